@@ -1,0 +1,59 @@
+// Takes the named arguments of one command call out of its JSON object, with the
+// "invalid args" texts the pages see when a key is absent or does not decode.
+#pragma once
+
+#include <cstdint>
+#include <functional>
+#include <map>
+#include <optional>
+#include <stdexcept>
+#include <string>
+#include <vector>
+
+#include <nlohmann/json.hpp>
+
+#include "lib/result.hpp"
+
+namespace tovik {
+
+// Thrown by Args when an argument fails; the dispatcher answers the call with text().
+class ArgError : public std::runtime_error {
+public:
+    explicit ArgError(const std::string& text) : std::runtime_error(text) {}
+};
+
+class Args {
+public:
+    Args(std::string command, const nlohmann::json& args, bool bytes_payload = false)
+        : command_(std::move(command)), args_(args), bytes_payload_(bytes_payload) {}
+
+    std::string text(const std::string& key) const;
+    std::uint32_t u32(const std::string& key) const;
+    std::vector<std::string> texts(const std::string& key) const;
+    std::map<std::string, std::string> text_map(const std::string& key) const;
+    std::optional<std::map<std::string, std::string>> optional_text_map(const std::string& key) const;
+    std::optional<std::uint64_t> optional_u64(const std::string& key) const;
+    std::optional<bool> optional_flag(const std::string& key) const;
+
+    // A params record: decode is the record's decoder (it also answers JSON null).
+    template <class R>
+    R record(const std::string& key, const std::function<Result<R>(const nlohmann::json&)>& decode) const {
+        const nlohmann::json& value = required(key);
+        Result<R> decoded = decode(value);
+        if (!decoded) fail(key, decoded.error());
+        return std::move(decoded).value();
+    }
+
+    const std::string& command() const { return command_; }
+
+private:
+    const nlohmann::json& required(const std::string& key) const;
+    const nlohmann::json* optional(const std::string& key) const;
+    [[noreturn]] void fail(const std::string& key, const std::string& reason) const;
+
+    std::string command_;
+    const nlohmann::json& args_;
+    bool bytes_payload_;
+};
+
+}  // namespace tovik

@@ -1,0 +1,10 @@
+#include "lib/config.hpp"
+
+namespace tovik {
+
+const AppConfig& default_config() {
+    static const AppConfig config;
+    return config;
+}
+
+}  // namespace tovik

@@ -1,0 +1,62 @@
+// The named-command dispatcher: finds a command, takes its arguments, runs its body and
+// answers the call exactly once with JSON text or an error text.
+#pragma once
+
+#include <functional>
+#include <map>
+#include <string>
+
+#include <nlohmann/json.hpp>
+
+#include "lib/app.hpp"
+#include "lib/args.hpp"
+#include "lib/result.hpp"
+
+namespace tovik {
+
+using OrderedJson = nlohmann::ordered_json;
+
+enum class Runs { Sync, Task };
+
+// A body reads its arguments from Args (which throws ArgError) and returns its value.
+using CommandBody = std::function<Result<OrderedJson>(const Args& args, App& app)>;
+
+struct Command {
+    Runs runs = Runs::Sync;
+    CommandBody body;
+};
+
+class CommandTable {
+public:
+    void add(const std::string& name, Runs runs, CommandBody body);
+    const Command* find(const std::string& name) const;
+    std::vector<std::string> names() const;
+
+private:
+    std::map<std::string, Command> commands_;
+};
+
+// ok: payload is the result as JSON text; otherwise payload is the error text itself.
+// May be called from a task worker thread; the shell marshals it to the main thread.
+using Responder = std::function<void(bool ok, const std::string& payload)>;
+
+// The text the bridge refuses an unknown command with.
+std::string command_not_found_text(const std::string& name);
+
+// Returns false (and answers nothing) when the name is not a command of the table.
+bool dispatch_command(const CommandTable& table, App& app, const std::string& name,
+                      const nlohmann::json& args, bool bytes_payload, Responder respond);
+
+// Runs one call to its end on this thread, tasks included (for the headless runner and tests).
+struct CallOutcome {
+    bool handled = false;
+    bool ok = false;
+    std::string payload;
+};
+CallOutcome invoke_blocking(const CommandTable& table, App& app, const std::string& name,
+                            const nlohmann::json& args);
+
+// The command set of the program.
+const CommandTable& command_table();
+
+}  // namespace tovik

@@ -1,0 +1,18 @@
+// Text helpers for bytes that come from outside: file names, file contents.
+#pragma once
+
+#include <filesystem>
+#include <string>
+#include <string_view>
+
+namespace tovik {
+
+bool is_valid_utf8(std::string_view bytes);
+
+// Invalid UTF-8 sequences replaced by U+FFFD, so the JSON writer never throws on them.
+std::string lossy_utf8(std::string_view bytes);
+
+// A path or file name as UTF-8 text (os_text_lossy).
+std::string path_text(const std::filesystem::path& path);
+
+}  // namespace tovik

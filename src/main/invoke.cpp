@@ -1,0 +1,63 @@
+// tovik-invoke: runs one command through the program's dispatcher without a window.
+//   tovik-invoke [--resource-dir DIR] [--pick PATH]... COMMAND [JSON_ARGS | @FILE]
+#include <cstdio>
+#include <fstream>
+#include <iostream>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "lib/dispatcher.hpp"
+#include "main/invoke_platform.hpp"
+#include "platform/posix_services.hpp"
+
+namespace {
+
+int usage() {
+    std::cerr << "usage: tovik-invoke [--resource-dir DIR] [--pick PATH]... COMMAND [JSON_ARGS | @FILE]\n";
+    return 2;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    std::optional<std::filesystem::path> resource_dir;
+    std::vector<std::string> picks;
+    std::vector<std::string> positional;
+    for (int i = 1; i < argc; ++i) {
+        std::string a = argv[i];
+        if (a == "--resource-dir" && i + 1 < argc) resource_dir = argv[++i];
+        else if (a == "--pick" && i + 1 < argc) picks.push_back(argv[++i]);
+        else positional.push_back(a);
+    }
+    if (positional.empty() || positional.size() > 2) return usage();
+
+    std::string args_text = positional.size() == 2 ? positional[1] : "{}";
+    if (!args_text.empty() && args_text[0] == '@') {
+        std::ifstream in(args_text.substr(1), std::ios::binary);
+        if (!in) {
+            std::cerr << "cannot read " << args_text.substr(1) << "\n";
+            return 2;
+        }
+        std::stringstream ss;
+        ss << in.rdbuf();
+        args_text = ss.str();
+    }
+    nlohmann::json args = nlohmann::json::parse(args_text, nullptr, false);
+    if (args.is_discarded()) {
+        std::cerr << "JSON_ARGS is not valid JSON\n";
+        return 2;
+    }
+
+    tovik::ExecutableResourceLocator resources(resource_dir);
+    tovik::ScriptedDialogs dialogs(picks);
+    tovik::InvokePlatform platform(resources, dialogs);
+    tovik::CallOutcome outcome =
+        tovik::invoke_blocking(tovik::command_table(), platform.app(), positional[0], args);
+    if (outcome.ok) {
+        std::cout << outcome.payload << "\n";
+        return 0;
+    }
+    std::cerr << outcome.payload << "\n";
+    return 1;
+}

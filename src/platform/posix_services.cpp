@@ -1,0 +1,74 @@
+#include "platform/posix_services.hpp"
+
+#include <spawn.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstring>
+#include <thread>
+
+extern char** environ;
+
+namespace tovik {
+
+Result<std::filesystem::path> ExecutableResourceLocator::resource_dir() {
+    if (override_) return *override_;
+    std::error_code ec;
+    std::filesystem::path exe = std::filesystem::read_symlink("/proc/self/exe", ec);
+    if (ec) return make_error("unable to resolve the resource directory: " + ec.message());
+    return exe.parent_path();
+}
+
+Result<void> spawn_detached(const std::vector<std::string>& argv) {
+    if (argv.empty()) return make_error("no program to start");
+    std::vector<char*> cargs;
+    for (const auto& a : argv) cargs.push_back(const_cast<char*>(a.c_str()));
+    cargs.push_back(nullptr);
+    // Double fork, so the program is never left a zombie and nobody waits for it.
+    pid_t child = fork();
+    if (child < 0) return make_error(std::strerror(errno));
+    if (child == 0) {
+        pid_t grandchild;
+        int rc = posix_spawnp(&grandchild, cargs[0], nullptr, nullptr, cargs.data(), environ);
+        _exit(rc == 0 ? 0 : 127);
+    }
+    int status = 0;
+    while (waitpid(child, &status, 0) < 0 && errno == EINTR) {
+    }
+    if (!WIFEXITED(status) || WEXITSTATUS(status) != 0)
+        return make_error("failed to start " + argv[0]);
+    return {};
+}
+
+Result<void> XdgLauncher::open_folder(const std::filesystem::path& folder) {
+    return spawn_detached({"xdg-open", folder.string()});
+}
+
+Result<void> XdgLauncher::open_file(const std::filesystem::path& file) {
+    return spawn_detached({"xdg-open", file.string()});
+}
+
+void SystemClock::sleep_for(std::chrono::milliseconds duration) { std::this_thread::sleep_for(duration); }
+
+void ThreadTaskRunner::spawn(std::function<void()> work) { std::thread(std::move(work)).detach(); }
+
+Result<std::optional<std::vector<std::string>>> ScriptedDialogs::pick_files(const std::vector<FileFilter>&,
+                                                                            bool multiple) {
+    if (next_ >= picks_.size()) return std::optional<std::vector<std::string>>{};
+    std::vector<std::string> picked;
+    if (multiple) {
+        picked.assign(picks_.begin() + static_cast<long>(next_), picks_.end());
+        next_ = picks_.size();
+    } else {
+        picked.push_back(picks_[next_++]);
+    }
+    return std::optional<std::vector<std::string>>{std::move(picked)};
+}
+
+Result<std::optional<std::string>> ScriptedDialogs::pick_folder() {
+    if (next_ >= picks_.size()) return std::optional<std::string>{};
+    return std::optional<std::string>{picks_[next_++]};
+}
+
+}  // namespace tovik

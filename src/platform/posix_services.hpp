@@ -1,0 +1,59 @@
+// Linux services that need no toolkit: resource lookup, processes, clock, task threads.
+#pragma once
+
+#include <filesystem>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "lib/services.hpp"
+
+namespace tovik {
+
+// The resource directory is the executable's folder, unless an override is given.
+class ExecutableResourceLocator : public ResourceLocator {
+public:
+    explicit ExecutableResourceLocator(std::optional<std::filesystem::path> override_dir = std::nullopt)
+        : override_(std::move(override_dir)) {}
+    Result<std::filesystem::path> resource_dir() override;
+
+private:
+    std::optional<std::filesystem::path> override_;
+};
+
+// Starts a program with an argument list, no shell, and does not wait for it.
+Result<void> spawn_detached(const std::vector<std::string>& argv);
+
+// Opens folders and files with the desktop's default handler (xdg-open).
+class XdgLauncher : public Launcher {
+public:
+    Result<void> open_folder(const std::filesystem::path& folder) override;
+    Result<void> open_file(const std::filesystem::path& file) override;
+};
+
+class SystemClock : public Clock {
+public:
+    std::chrono::steady_clock::time_point now() override { return std::chrono::steady_clock::now(); }
+    void sleep_for(std::chrono::milliseconds duration) override;
+};
+
+// One detached thread per task.
+class ThreadTaskRunner : public TaskRunner {
+public:
+    void spawn(std::function<void()> work) override;
+};
+
+// Answers file dialogs with fixed paths, in order; no paths means the dialog is cancelled.
+class ScriptedDialogs : public Dialogs {
+public:
+    explicit ScriptedDialogs(std::vector<std::string> picks) : picks_(std::move(picks)) {}
+    Result<std::optional<std::vector<std::string>>> pick_files(const std::vector<FileFilter>& filters,
+                                                               bool multiple) override;
+    Result<std::optional<std::string>> pick_folder() override;
+
+private:
+    std::vector<std::string> picks_;
+    size_t next_ = 0;
+};
+
+}  // namespace tovik
