@@ -7,6 +7,13 @@ const CommandTable& command_table() {
     static const CommandTable table = [] {
         CommandTable t;
         register_shell_commands(t);
+        register_update_commands(t);
+        register_import_commands(t);
+        register_lookup_commands(t);
+        register_generate_commands(t);
+        register_generate_more_commands(t);
+        register_grf_commands(t);
+        register_sprite_commands(t);
         return t;
     }();
     return table;

@@ -1,0 +1,8 @@
+// Commands of this family are added to the table here.
+#include "lib/command_modules.hpp"
+
+namespace tovik {
+
+void register_grf_commands(CommandTable&) {}
+
+}  // namespace tovik
