@@ -13,6 +13,7 @@
 #include "commands/grf/grf_names.hpp"
 #include "commands/grf/grf_writer.hpp"
 #include "commands/grf/picked_path.hpp"
+#include "commands/import/file_io.hpp"
 #include "commands/records/results.hpp"
 #include "lib/text.hpp"
 

@@ -7,9 +7,9 @@
 #include <cerrno>
 #include <cstring>
 
-namespace tovik {
+#include "commands/import/file_io.hpp"
 
-std::string io_error_text(int error_number) { return std::strerror(error_number); }
+namespace tovik {
 
 Result<std::string> MemorySource::read_at(std::uint64_t offset, std::size_t n) const {
     if (offset > bytes_.size() || n > bytes_.size() - offset) return make_error("unexpected end of file");

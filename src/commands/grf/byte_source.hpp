@@ -29,9 +29,6 @@ private:
     std::string_view bytes_;
 };
 
-// The platform's text for errno.
-std::string io_error_text(int error_number);
-
 class FileSource : public ByteSource {
 public:
     // Opens a regular file for reading (and writing when asked); the error is the platform's text.

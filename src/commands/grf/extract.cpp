@@ -1,8 +1,5 @@
 #include "commands/grf/extract.hpp"
 
-#include <fcntl.h>
-#include <unistd.h>
-
 #include <algorithm>
 #include <atomic>
 #include <cerrno>
@@ -12,26 +9,10 @@
 #include <unordered_map>
 #include <unordered_set>
 
+#include "commands/import/file_io.hpp"
+
 namespace tovik {
 namespace {
-
-Result<void> write_whole_file(const std::filesystem::path& target, const std::string& bytes) {
-    int fd = ::open(target.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
-    if (fd < 0) return make_error(io_error_text(errno));
-    std::size_t done = 0;
-    while (done < bytes.size()) {
-        ssize_t n = ::write(fd, bytes.data() + done, bytes.size() - done);
-        if (n < 0) {
-            if (errno == EINTR) continue;
-            int e = errno;
-            ::close(fd);
-            return make_error(io_error_text(e));
-        }
-        done += static_cast<std::size_t>(n);
-    }
-    if (::close(fd) != 0) return make_error(io_error_text(errno));
-    return {};
-}
 
 // Folders already made by this extraction, so 250,000 files do not mean 250,000 mkdir walks.
 class FolderMaker {

@@ -12,6 +12,7 @@
 #include "commands/grf/grf_names.hpp"
 #include "commands/grf/grf_reader.hpp"
 #include "commands/grf/inflate.hpp"
+#include "commands/import/file_io.hpp"
 
 namespace tovik {
 namespace {

@@ -4,9 +4,9 @@
 #include <algorithm>
 
 #include "commands/grf/base64.hpp"
-#include "commands/grf/byte_source.hpp"
 #include "commands/grf/grf_names.hpp"
 #include "commands/grf/picked_path.hpp"
+#include "commands/import/file_io.hpp"
 #include "commands/records/results.hpp"
 #include "commands/sprites/sprite_commands.hpp"
 #include "lib/text.hpp"
@@ -18,12 +18,6 @@ namespace fs = std::filesystem;
 
 const FileFilter kSpriteFilter{"Sprite Files", {"spr", "SPR"}};
 const FileFilter kActFilter{"ACT Files", {"act", "ACT"}};
-
-Result<std::string> read_whole_file(const fs::path& path) {
-    auto file = FileSource::open(path);
-    if (!file) return file.take_error();
-    return file->read_at(0, static_cast<std::size_t>(file->size()));
-}
 
 // The last component as text, or the fallback when the path has none.
 std::string file_name_or(const fs::path& path, const char* fallback) {
