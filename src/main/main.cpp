@@ -7,11 +7,13 @@
 #include <cstring>
 #include <optional>
 #include <string>
+#include <system_error>
 #include <thread>
 
 #include <gtk/gtk.h>
 
 #include "lib/app.hpp"
+#include "lib/bonus_watcher.hpp"
 #include "lib/dispatcher.hpp"
 #include "lib/embedded_content.hpp"
 #include "lib/splash.hpp"
@@ -118,6 +120,12 @@ Result<void> setup_app(App& app, Services& services, gtk::Shell& shell) {
     services.splash.started = app.clock->now();
     app.splash = &services.splash;
     if (Result<void> built = shell.build_window(splash_window_spec()); !built) return built;
+    try {
+        App* handle = &app;
+        std::thread([handle] { watch_bonus_templates(*handle); }).detach();
+    } catch (const std::system_error&) {
+        fatal("failed to spawn thread");
+    }
     start_splash_fallback(app);
     return {};
 }
