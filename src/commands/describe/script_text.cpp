@@ -11,7 +11,9 @@
 namespace tovik::describe {
 namespace {
 
-bool is_ascii_blank(char c) { return c == ' ' || c == '\t' || c == '\n' || c == '\f' || c == '\r'; }
+bool is_ascii_blank(char c) {
+    return c == ' ' || c == '\t' || c == '\n' || c == '\f' || c == '\r';
+}
 
 // Byte length of the `.@` variable name starting at `at` (".@" included); a trailing "$" (a text
 // variable) belongs to the name.
@@ -23,7 +25,8 @@ size_t variable_name_length(std::string_view text, size_t at) {
         int32_t next = i;
         UChar32 c = 0;
         U8_NEXT(bytes, next, size, c);
-        bool name_char = c == '_' || (c >= '0' && c <= '9') || (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z');
+        bool name_char =
+            c == '_' || (c >= '0' && c <= '9') || (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z');
         if (!name_char && c >= 0x80) {
             int8_t type = u_charType(c);
             name_char = u_hasBinaryProperty(c, UCHAR_ALPHABETIC) || type == U_DECIMAL_DIGIT_NUMBER ||
@@ -68,7 +71,8 @@ VariableScan scan_variables(std::string_view text) {
         scan.names.push_back({i, length});
         size_t after = i + length;
         while (after < text.size() && is_ascii_blank(text[after])) ++after;
-        bool assigns = after < text.size() && text[after] == '=' && (after + 1 >= text.size() || text[after + 1] != '=');
+        bool assigns =
+            after < text.size() && text[after] == '=' && (after + 1 >= text.size() || text[after + 1] != '=');
         if (assigns) {
             size_t semicolon = find_outside_strings(text, after + 1, ';');
             if (semicolon != std::string_view::npos) {
@@ -85,7 +89,7 @@ constexpr size_t k_max_value_size = 16 * 1024;
 constexpr size_t k_max_text_size = 1024 * 1024;
 
 class Substitution {
-public:
+   public:
     explicit Substitution(std::string_view text) : text_(text), scan_(scan_variables(text)) {
         for (size_t k = 0; k < scan_.assignments.size(); ++k) {
             by_name_[scan_.assignments[k].name].push_back(k);
@@ -95,7 +99,7 @@ public:
 
     std::string run() { return substitute(0, text_.size(), true); }
 
-private:
+   private:
     // The assignment a use at `at` takes: the last one that ends before it; for uses in statements
     // (not in assigned values) else the first one after it.
     std::optional<size_t> assignment_for(const std::string& name, size_t at, bool may_look_ahead) const {
@@ -224,6 +228,8 @@ std::string_view outer_block_body(std::string_view script) {
     return trimmed.substr(1, *close - 1);
 }
 
-std::string substitute_variables(std::string_view text) { return Substitution(text).run(); }
+std::string substitute_variables(std::string_view text) {
+    return Substitution(text).run();
+}
 
 }  // namespace tovik::describe
