@@ -12,7 +12,7 @@
 #include "commands/grf/extract.hpp"
 #include "commands/grf/grf_names.hpp"
 #include "commands/grf/grf_writer.hpp"
-#include "commands/grf/picked_path.hpp"
+#include "lib/picked_path.hpp"
 #include "commands/import/file_io.hpp"
 #include "commands/records/results.hpp"
 #include "lib/text.hpp"
@@ -59,7 +59,7 @@ Result<OrderedJson> pick_grf_file(const Args&, App& app) {
     if (!picked) return picked.take_error();
     if (!*picked || (*picked)->empty()) return OrderedJson(nullptr);
     auto path = picked_path_to_file_path((*picked)->front());
-    if (!path) return path.take_error();
+    if (!path) return make_error(kNotAValidPath);
     return OrderedJson(path_text(*path));
 }
 

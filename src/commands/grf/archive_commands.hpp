@@ -13,6 +13,9 @@
 
 namespace tovik {
 
+// The dialog service's answer to a picked entry that is no local file path.
+inline constexpr char kNotAValidPath[] = "URL is not a valid path";
+
 // Opens the archive for positioned reads; failure is "Failed to read GRF: {}".
 Result<FileSource> open_grf_file(const std::string& grf_path);
 // parse_grf's entries, or its error unchanged.

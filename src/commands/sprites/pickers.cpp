@@ -3,9 +3,10 @@
 
 #include <algorithm>
 
+#include "commands/grf/archive_commands.hpp"
 #include "commands/grf/base64.hpp"
 #include "commands/grf/grf_names.hpp"
-#include "commands/grf/picked_path.hpp"
+#include "lib/picked_path.hpp"
 #include "commands/import/file_io.hpp"
 #include "commands/records/results.hpp"
 #include "commands/sprites/sprite_commands.hpp"
@@ -66,7 +67,7 @@ Result<std::optional<fs::path>> pick_one(App& app, const FileFilter& filter) {
     if (!picked) return picked.take_error();
     if (!*picked || (*picked)->empty()) return std::optional<fs::path>{};
     auto path = picked_path_to_file_path((*picked)->front());
-    if (!path) return path.take_error();
+    if (!path) return make_error(kNotAValidPath);
     return std::optional<fs::path>{std::move(path).value()};
 }
 
