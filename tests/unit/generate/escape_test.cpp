@@ -73,9 +73,10 @@ TEST_P(CheckIdRange, StopsAtTheLargestId) {
     const RangeCase& c = GetParam();
     Result<void> checked = check_id_range("item ids", c.start, c.count);
     EXPECT_EQ(checked.ok(), c.ok);
-    if (!c.ok)
+    if (!c.ok) {
         EXPECT_EQ(checked.error(), "item ids from " + std::to_string(c.start) + " for " + std::to_string(c.count) +
                                        " rows pass 4294967295");
+    }
 }
 
 INSTANTIATE_TEST_SUITE_P(Cases, CheckIdRange,
