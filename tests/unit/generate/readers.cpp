@@ -34,6 +34,33 @@ std::string lua_long_string(std::string_view text) {
     return "[" + level + "[\n" + std::string(text) + "]" + level + "]";
 }
 
+std::vector<std::string> lua_item_info_entries(const std::string& fragment) {
+    const std::string chunk = "local tbl = assert(loadstring('return {' .. " + lua_long_string(fragment) +
+                              " .. '}'))()\n"
+                              "local ids = {}\n"
+                              "for id in pairs(tbl) do ids[#ids + 1] = id end\n"
+                              "table.sort(ids)\n"
+                              "local function shown(s) return (s:gsub('\\n', '\\\\n'):gsub('\\r', '\\\\r')) end\n"
+                              "for _, id in ipairs(ids) do\n"
+                              "  local e = tbl[id]\n"
+                              "  io.write(id, '|', shown(e.identifiedDisplayName), '|', shown(e.identifiedResourceName), '|',\n"
+                              "    e.slotCount, '|', e.ClassNum, '|', tostring(e.costume), '|',\n"
+                              "    shown(table.concat(e.identifiedDescriptionName, '/')), '\\n')\n"
+                              "  assert(#e.unidentifiedDescriptionName == 1)\n"
+                              "end\n";
+    LuaRun run = run_lua(chunk);
+    EXPECT_TRUE(run.ok) << run.output;
+    std::vector<std::string> entries;
+    size_t start = 0;
+    while (start < run.output.size()) {
+        size_t end = run.output.find('\n', start);
+        entries.push_back(run.output.substr(start, end - start));
+        if (end == std::string::npos) break;
+        start = end + 1;
+    }
+    return entries;
+}
+
 std::string read_file(const std::filesystem::path& file) {
     std::ifstream in(file, std::ios::binary);
     std::stringstream ss;

@@ -23,6 +23,11 @@ LuaRun run_lua(const std::string& chunk);
 // A Lua long-bracket string holding `text` as it is, for embedding fragments in a chunk.
 std::string lua_long_string(std::string_view text);
 
+// Loads an item-info fragment the way the client's table includes it ("tbl = {" fragment "}")
+// and lists each entry, ordered by id, as "id|display|resource|slotCount|ClassNum|costume|line1/line2..."
+// (the description lines joined with "/"; line feeds and carriage returns shown as \\n and \\r). Fails the test when Lua refuses the text.
+std::vector<std::string> lua_item_info_entries(const std::string& fragment);
+
 std::string read_file(const std::filesystem::path& file);
 void write_file(const std::filesystem::path& file, std::string_view bytes);
 
