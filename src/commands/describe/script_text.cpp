@@ -46,8 +46,11 @@ bool at_statement_start(std::string_view text, size_t at) {
     char before = text[at - 1];
     if (before == ';' || before == '{' || before == '}' || before == ')') return true;
     std::string_view head = text.substr(0, at);
-    return head.ends_with("else") &&
-           (head.size() == 4 || is_ascii_blank(head[head.size() - 5]) || head[head.size() - 5] == '}');
+    if (!head.ends_with("else")) return false;
+    if (head.size() == 4) return true;
+    char c = head[head.size() - 5];
+    return !(c == '_' || c == '.' || (c >= '0' && c <= '9') || (c >= 'a' && c <= 'z') ||
+             (c >= 'A' && c <= 'Z'));
 }
 
 struct Occurrence {

@@ -58,6 +58,7 @@ const FrameCase k_frame_cases[] = {
      {"show 1, .@c"}},
     {"assignments only begin statements", "show .@a += 2; show .@b = 1;", {"show .@a += 2", "show .@b = 1"}},
     {"assignment after else", "if (a) x; else .@b = 2; show .@b;", {label("[ a Class ]"), "x", "show 2"}},
+    {"assignment after a word ending in else", "show noelse .@b = 2;", {"show noelse .@b = 2"}},
     {"names in strings are uses", ".@a = 1; say \".@a; .@a = 2;\";", {"say \"1; .@a = 2;\""}},
     {"text variables", ".@s$ = \"x\"; .@s = 2; say .@s$, .@s;", {"say \"x\", 2"}},
     {"assignment under a condition leaves the next statement free",
