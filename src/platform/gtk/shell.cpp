@@ -210,9 +210,12 @@ Result<void> Shell::build_window(const WindowSpec& spec) {
     g_signal_connect(view->content, "script-message-with-reply-received::tovik", G_CALLBACK(on_script_message),
                      view.get());
 
+    // Later windows share the first one's web process: the splash page then starts at once
+    // instead of waiting for a process of its own, and reports ready before the main page asks.
+    WebKitWebView* related = views_.empty() ? nullptr : views_.front()->web;
     view->web = WEBKIT_WEB_VIEW(g_object_new(WEBKIT_TYPE_WEB_VIEW, "web-context", context_, "user-content-manager",
                                              view->content, "is-controlled-by-automation",
-                                             options_.automation ? TRUE : FALSE, nullptr));
+                                             options_.automation ? TRUE : FALSE, "related-view", related, nullptr));
     g_object_unref(view->content);  // the web view holds it
     WebKitSettings* settings = webkit_web_view_get_settings(view->web);
     webkit_settings_set_enable_developer_extras(settings, FALSE);
