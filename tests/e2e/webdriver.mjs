@@ -128,6 +128,9 @@ async function request(base, method, route, body) {
     method,
     headers: { "content-type": "application/json" },
     body: body === undefined ? undefined : JSON.stringify(body),
+    signal: AbortSignal.timeout(30000),
+  }).catch((error) => {
+    throw new Error(`${method} ${route}: ${error.message}`);
   });
   const json = await response.json();
   if (!response.ok) throw new Error(`${method} ${route}: ${JSON.stringify(json.value)}`);

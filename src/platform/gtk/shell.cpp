@@ -1,6 +1,7 @@
 #include "platform/gtk/shell.hpp"
 
 #include <random>
+#include <utility>
 
 #include <nlohmann/json.hpp>
 
@@ -144,6 +145,7 @@ void on_automation_started(WebKitWebContext*, WebKitAutomationSession* session, 
     webkit_application_info_set_version(info, 0, 1, 0);
     webkit_automation_session_set_application_info(session, info);
     webkit_application_info_unref(info);
+    shell->on_session_started();
     g_signal_connect(session, "create-web-view", G_CALLBACK(on_automation_create_view), shell);
 }
 
@@ -268,6 +270,10 @@ GtkWindow* Shell::dialog_parent() const {
         if (view->window && gtk_window_is_active(GTK_WINDOW(view->window))) return GTK_WINDOW(view->window);
     View* main = find("main");
     return main ? GTK_WINDOW(main->window) : nullptr;
+}
+
+void Shell::on_session_started() {
+    if (auto start = std::exchange(options_.on_session_start, nullptr)) start();
 }
 
 WebKitWebView* Shell::automation_view() {
