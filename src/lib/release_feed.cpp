@@ -142,11 +142,11 @@ Result<std::string> format_feed_date(std::string_view t) {
         std::optional<int> oh = fixed_digits(t, at + 1, 2), om = fixed_digits(t, at + 4, 2);
         if (!oh || !om || t[at + 3] != ':' || at + 6 != t.size() || *oh > 23 || *om > 59) return invalid;
         bool negative = t[at] == '-' && (*oh != 0 || *om != 0);
-        char text[16];
+        char text[32];
         std::snprintf(text, sizeof text, "%c%02d:%02d:00", negative ? '-' : '+', *oh, *om);
         offset = text;
     }
-    char head[64];
+    char head[96];
     std::snprintf(head, sizeof head, "%04d-%02d-%02d %d:%02d:%02d.", *year, *month, *day, *hour, *minute, *second);
     return std::string(head) + fraction + " " + offset;
 }
