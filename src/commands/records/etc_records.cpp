@@ -1,5 +1,5 @@
 // Field tables of the etc item row and the etc parameters.
-#include "commands/records/record_decoder.hpp"
+#include "commands/records/record_codec.hpp"
 
 namespace tovik {
 

@@ -1,5 +1,5 @@
 // Field tables of the headgear row, the item description and the headgear parameters.
-#include "commands/records/record_decoder.hpp"
+#include "commands/records/record_codec.hpp"
 
 namespace tovik {
 

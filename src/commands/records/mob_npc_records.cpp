@@ -1,5 +1,5 @@
 // Field tables of the monster and NPC rows and their parameters.
-#include "commands/records/record_decoder.hpp"
+#include "commands/records/record_codec.hpp"
 
 namespace tovik {
 

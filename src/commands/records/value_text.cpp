@@ -7,6 +7,8 @@
 
 #include <unicode/uchar.h>
 
+#include "lib/text.hpp"
+
 namespace tovik {
 namespace {
 
@@ -29,28 +31,12 @@ bool shown_escaped(char32_t cp) {
     }
 }
 
-// Decodes one UTF-8 sequence at text[i]; an invalid byte reads as U+FFFD of length 1.
+// One code point of valid UTF-8 at text[i].
 char32_t next_code_point(std::string_view text, std::size_t& i) {
-    auto byte = [&](std::size_t k) { return static_cast<unsigned char>(text[k]); };
-    unsigned char lead = byte(i);
-    std::size_t length = lead < 0x80 ? 1 : (lead >> 5) == 0x6 ? 2 : (lead >> 4) == 0xE ? 3 : (lead >> 3) == 0x1E ? 4 : 0;
-    if (length == 0 || i + length > text.size()) {
-        ++i;
-        return 0xFFFD;
-    }
+    auto lead = static_cast<unsigned char>(text[i]);
+    std::size_t length = lead < 0x80 ? 1 : lead < 0xE0 ? 2 : lead < 0xF0 ? 3 : 4;
     char32_t cp = length == 1 ? lead : lead & (0x7F >> length);
-    for (std::size_t k = 1; k < length; ++k) {
-        if ((byte(i + k) & 0xC0) != 0x80) {
-            ++i;
-            return 0xFFFD;
-        }
-        cp = (cp << 6) | (byte(i + k) & 0x3F);
-    }
-    static constexpr char32_t kSmallest[] = {0, 0, 0x80, 0x800, 0x10000};
-    if (cp < kSmallest[length] || cp > 0x10FFFF || (cp >= 0xD800 && cp <= 0xDFFF)) {
-        ++i;
-        return 0xFFFD;
-    }
+    for (std::size_t k = 1; k < length; ++k) cp = (cp << 6) | (static_cast<unsigned char>(text[i + k]) & 0x3F);
     i += length;
     return cp;
 }
@@ -112,7 +98,8 @@ std::string float_text(double value) {
     return out;
 }
 
-std::string quote_string(std::string_view text) {
+std::string quote_string(std::string_view bytes) {
+    const std::string text = lossy_utf8(bytes);
     std::string out = "\"";
     for (std::size_t i = 0; i < text.size();) {
         char32_t cp = next_code_point(text, i);

@@ -1,5 +1,5 @@
 // Field tables of the weapon row and the weapon parameters.
-#include "commands/records/record_decoder.hpp"
+#include "commands/records/record_codec.hpp"
 
 namespace tovik {
 

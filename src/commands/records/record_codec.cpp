@@ -1,4 +1,4 @@
-#include "commands/records/record_decoder.hpp"
+#include "commands/records/record_codec.hpp"
 
 namespace tovik {
 namespace {

@@ -1,8 +1,10 @@
-// The one decoder behind every received record: a record is a table of fields (name, kind,
-// default) and this walks a JSON object or array against it, giving the first fault's text.
+// The one codec behind every received record: a record is a table of fields (name, kind,
+// default). Decoding walks a JSON object or array against it, giving the first fault's text;
+// encoding writes the fields in table order, leaving absent optional values out.
 #pragma once
 
 #include <bitset>
+#include <cassert>
 #include <cstdint>
 #include <functional>
 #include <limits>
@@ -16,8 +18,10 @@
 
 #include <nlohmann/json.hpp>
 
+#include "commands/records/results.hpp"
 #include "commands/records/rows.hpp"
 #include "commands/records/value_text.hpp"
+#include "lib/text.hpp"
 
 namespace tovik {
 
@@ -36,6 +40,7 @@ struct Field {
     FieldKind kind;
     std::function<Fault(const nlohmann::json&, R&)> decode;
     std::function<void(R&)> fill_default;  // set for defaulted fields only
+    std::function<void(OrderedJson&, const R&)> encode;
 };
 
 template <class R>
@@ -142,7 +147,8 @@ const Field<R>* find_field(const RecordSpec<R>& spec, std::string_view key, std:
 
 template <class R>
 Fault decode_object(const nlohmann::json& object, const RecordSpec<R>& spec, R& out) {
-    std::bitset<64> filled;
+    std::bitset<64> filled;  // the largest record, MobRow, has 37 fields
+    assert(spec.fields.size() <= filled.size());
     for (auto it = object.begin(); it != object.end(); ++it) {
         std::size_t index = 0;
         const Field<R>* field = find_field(spec, it.key(), index);
@@ -188,15 +194,69 @@ Result<R> decode_record(const nlohmann::json& value) {
     return out;
 }
 
+// Encoding: the JSON form that decodes back to an equal value.
+inline OrderedJson encode_value(const std::string& text) { return json_text(text); }
+inline OrderedJson encode_value(bool flag) { return flag; }
+inline OrderedJson encode_value(std::uint32_t number) { return number; }
+inline OrderedJson encode_value(std::int32_t number) { return number; }
+inline OrderedJson encode_value(std::uint8_t number) { return number; }
+template <class T>
+OrderedJson encode_value(const std::optional<T>& value);
+template <class T>
+OrderedJson encode_value(const std::vector<T>& items);
+template <class T>
+OrderedJson encode_value(const std::map<std::string, T>& entries);
+template <DecodedRecord R>
+OrderedJson encode_value(const R& record);
+
+template <class T>
+OrderedJson encode_value(const std::optional<T>& value) {
+    return value ? encode_value(*value) : OrderedJson(nullptr);
+}
+
+template <class T>
+OrderedJson encode_value(const std::vector<T>& items) {
+    OrderedJson out = OrderedJson::array();
+    for (const T& item : items) out.push_back(encode_value(item));
+    return out;
+}
+
+template <class T>
+OrderedJson encode_value(const std::map<std::string, T>& entries) {
+    OrderedJson out = OrderedJson::object();
+    for (const auto& [key, item] : entries) out[lossy_utf8(key)] = encode_value(item);
+    return out;
+}
+
+template <DecodedRecord R>
+OrderedJson encode_value(const R& record) {
+    OrderedJson out = OrderedJson::object();
+    for (const Field<R>& field : record_spec(static_cast<const R*>(nullptr)).fields) field.encode(out, record);
+    return out;
+}
+
+// A member's key and value; an absent optional value leaves the key out.
+template <class T>
+void encode_member(OrderedJson& out, std::string_view name, const T& value) {
+    out[std::string(name)] = encode_value(value);
+}
+
+template <class T>
+void encode_member(OrderedJson& out, std::string_view name, const std::optional<T>& value) {
+    if (value) out[std::string(name)] = encode_value(*value);
+}
+
 // Field declarations: one line per field in a record's table.
 template <class R, class T>
 Field<R> required_field(std::string_view name, T R::*member) {
-    return {name, FieldKind::required, [member](const nlohmann::json& v, R& r) { return decode_value(v, r.*member); }, {}};
+    return {name, FieldKind::required, [member](const nlohmann::json& v, R& r) { return decode_value(v, r.*member); }, {},
+            [member, name](OrderedJson& out, const R& r) { encode_member(out, name, r.*member); }};
 }
 
 template <class R, class T>
 Field<R> optional_field(std::string_view name, std::optional<T> R::*member) {
-    return {name, FieldKind::optional, [member](const nlohmann::json& v, R& r) { return decode_value(v, r.*member); }, {}};
+    return {name, FieldKind::optional, [member](const nlohmann::json& v, R& r) { return decode_value(v, r.*member); }, {},
+            [member, name](OrderedJson& out, const R& r) { encode_member(out, name, r.*member); }};
 }
 
 // `fallback` is the default value, or a default maker taking nothing.
@@ -209,7 +269,8 @@ Field<R> defaulted_field(std::string_view name, T R::*member, D fallback) {
                     r.*member = fallback();
                 else
                     r.*member = T(fallback);
-            }};
+            },
+            [member, name](OrderedJson& out, const R& r) { encode_member(out, name, r.*member); }};
 }
 
 }  // namespace tovik
