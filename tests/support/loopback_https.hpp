@@ -45,6 +45,7 @@ class LoopbackHttps {
 public:
     LoopbackHttps()
         : server_(LoopbackCertificate::get().cert.c_str(), LoopbackCertificate::get().key.c_str()) {
+        server_.set_tcp_nodelay(true);  // small replies otherwise wait on delayed acknowledgements
         port_ = server_.bind_to_any_port("127.0.0.1");
         if (port_ <= 0) throw std::runtime_error("cannot bind a port on 127.0.0.1");
         thread_ = std::thread([this] { server_.listen_after_bind(); });

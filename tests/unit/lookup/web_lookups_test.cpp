@@ -7,6 +7,7 @@
 #include "commands/lookup/web_lookups.hpp"
 #include "platform/http_curl.hpp"
 #include "support/loopback_https.hpp"
+#include "support/run_invoke.hpp"
 #include "support/test_support.hpp"
 
 namespace tovik {
@@ -277,6 +278,19 @@ TEST_F(LookupTest, CertificatesAreChecked) {
     EXPECT_EQ(outcome.payload, "error sending request for url (https://" + server.host() +
                                    "/images/items/item/1.png): SSL peer certificate or SSH remote key was not OK");
     EXPECT_TRUE(seen.empty());
+}
+
+TEST_F(LookupTest, ThroughTheHeadlessRunner) {
+    serve({{kNpcPath, 200, kGif89, "image/gif"}, {"/api/database/Item/501", 404, "", "text/plain"}});
+    nlohmann::json settings{{"npc_list_host", server.host()},
+                            {"divine_pride_host", server.host()},
+                            {"ca_file", LoopbackHttps::ca_file()}};
+    test::InvokeRun sprite = test::run_invoke(settings, "fetch_npc_sprite", with_host(kNpcArgs, server.host()));
+    EXPECT_EQ(sprite.exit_code, 0) << sprite.err;
+    EXPECT_EQ(sprite.out, "\"data:image/gif;base64,R0lGODlhAQABAA==\"\n");
+    test::InvokeRun item = test::run_invoke(settings, "fetch_divine_pride_item", R"({"itemId":501,"apiKey":"k"})");
+    EXPECT_EQ(item.exit_code, 1);
+    EXPECT_EQ(item.err, "HTTP 404 Not Found\n");
 }
 
 }  // namespace
