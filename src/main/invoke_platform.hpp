@@ -13,6 +13,8 @@ public:
     InvokePlatform(ResourceLocator& resources, Dialogs& dialogs);
     ~InvokePlatform();
     App& app() { return app_; }
+    // Called before the program exits: keeps placed clipboard text available.
+    void finish();
 
 private:
     App app_;
