@@ -2,6 +2,10 @@
 
 #include <optional>
 
+#include "lib/service_settings.hpp"
+#include "platform/http_curl.hpp"
+#include "platform/program_control.hpp"
+
 #ifdef TOVIK_HAVE_GTK
 #include <gtk/gtk.h>
 
@@ -11,6 +15,10 @@
 namespace tovik {
 
 struct InvokePlatform::Extra {
+    AppConfig config = default_config();
+    std::string settings_error;
+    std::unique_ptr<CurlHttpClient> http;
+    std::unique_ptr<ExecProgramControl> program;
 #ifdef TOVIK_HAVE_GTK
     std::optional<gtk::GtkClipboardWriter> clipboard;
 #endif
@@ -25,6 +33,16 @@ InvokePlatform::InvokePlatform(ResourceLocator& resources, Dialogs& dialogs) : e
     app_.clock = &clock_;
     app_.tasks = &tasks_;
     app_.splash = &splash_;
+
+    // Service settings (hosts, update feed, CA file) may come from the TOVIK_SETTINGS file.
+    Result<AppConfig> config = config_from_environment();
+    if (config) extra_->config = std::move(config).value();
+    else extra_->settings_error = config.error();
+    app_.config = &extra_->config;
+    extra_->http = std::make_unique<CurlHttpClient>(extra_->config.services.ca_file);
+    app_.http = extra_->http.get();
+    extra_->program = std::make_unique<ExecProgramControl>(extra_->config.services.updater.install_path);
+    app_.program = extra_->program.get();
 #ifdef TOVIK_HAVE_GTK
     // The real clipboard when a display is there; without one write_clipboard reports it.
     if (gtk_init_check(nullptr, nullptr)) {
@@ -40,6 +58,8 @@ void InvokePlatform::finish() {
         gtk::keep_clipboard_served(*extra_->clipboard->placed_text());
 #endif
 }
+
+const std::string& InvokePlatform::settings_error() const { return extra_->settings_error; }
 
 InvokePlatform::~InvokePlatform() = default;
 

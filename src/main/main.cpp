@@ -6,6 +6,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <optional>
+#include <stdexcept>
 #include <string>
 #include <system_error>
 #include <thread>
@@ -16,12 +17,15 @@
 #include "lib/bonus_watcher.hpp"
 #include "lib/dispatcher.hpp"
 #include "lib/embedded_content.hpp"
+#include "lib/service_settings.hpp"
 #include "lib/splash.hpp"
 #include "platform/gtk/clipboard.hpp"
 #include "platform/gtk/dialogs.hpp"
 #include "platform/gtk/main_thread.hpp"
 #include "platform/gtk/shell.hpp"
+#include "platform/http_curl.hpp"
 #include "platform/posix_services.hpp"
+#include "platform/program_control.hpp"
 
 namespace tovik {
 namespace {
@@ -30,11 +34,16 @@ constexpr size_t kContextStackBytes = 8 * 1024 * 1024;
 
 // Everything the shell reads from the build: configuration and embedded pages. Constant.
 struct AppContext {
-    const AppConfig* config = nullptr;
+    AppConfig config;
     const AssetTable* assets = nullptr;
 };
 
-AppContext create_app_context(const AssetTable& assets) { return AppContext{&default_config(), &assets}; }
+// The built configuration; an installation names its update server in the TOVIK_SETTINGS file.
+AppContext create_app_context(const AssetTable& assets) {
+    Result<AppConfig> config = config_from_environment();
+    if (!config) throw std::runtime_error(config.error());
+    return AppContext{std::move(config).value(), &assets};
+}
 
 [[noreturn]] void fatal(const std::string& message) {
     std::fprintf(stderr, "%s\n", message.c_str());
@@ -45,20 +54,23 @@ AppContext create_app_context(const AssetTable& assets) { return AppContext{&def
 struct ContextJob {
     const AssetTable* assets;
     std::optional<AppContext> context;
+    std::string error;
 };
 
 void* context_creation_thread(void* data) {
     auto* job = static_cast<ContextJob*>(data);
     try {
         job->context = create_app_context(*job->assets);
+    } catch (const std::exception& e) {
+        job->error = e.what();
     } catch (...) {
-        job->context.reset();
+        job->error = "unknown failure";
     }
     return nullptr;
 }
 
 AppContext build_context_on_big_stack(const AssetTable& assets) {
-    ContextJob job{&assets, std::nullopt};
+    ContextJob job{&assets, std::nullopt, {}};
     pthread_attr_t attr;
     pthread_attr_init(&attr);
     pthread_attr_setstacksize(&attr, kContextStackBytes);
@@ -69,7 +81,7 @@ AppContext build_context_on_big_stack(const AssetTable& assets) {
     pthread_setname_np(thread, "app-context");
     pthread_join(thread, nullptr);
     if (!job.context) {
-        std::fprintf(stderr, "failed to create the generated application context\n");
+        std::fprintf(stderr, "failed to create the generated application context: %s\n", job.error.c_str());
         std::_Exit(101);
     }
     return *job.context;
@@ -112,6 +124,8 @@ struct Services {
     SystemClock clock;
     ThreadTaskRunner tasks;
     std::optional<gtk::GtkDialogs> dialogs;
+    std::optional<CurlHttpClient> http;
+    std::optional<ExecProgramControl> program;
     SplashTiming splash;
 };
 
@@ -136,7 +150,7 @@ void run(int argc, char** argv) {
     for (int i = 1; i < argc; ++i)
         if (std::strcmp(argv[i], "--automation") == 0) options.automation = true;
 
-    AppContext context = build_context_on_big_stack(embedded_assets());
+    static const AppContext context = build_context_on_big_stack(embedded_assets());
 
     int gtk_argc = 1;
     char** gtk_argv = argv;
@@ -144,14 +158,18 @@ void run(int argc, char** argv) {
 
     static Services services;
     static App app;
-    app.config = context.config;
+    app.config = &context.config;
+    services.http.emplace(context.config.services.ca_file);
+    app.http = &*services.http;
+    services.program.emplace(context.config.services.updater.install_path);
+    app.program = &*services.program;
     app.resources = &services.resources;
     app.clipboard = &services.clipboard;
     app.launcher = &services.launcher;
     app.clock = &services.clock;
     app.tasks = &services.tasks;
 
-    static const WindowConfig main_window = context.config->main_window;
+    static const WindowConfig main_window = context.config.main_window;
     static gtk::Shell* shell_handle = nullptr;
     // The configured window first; the set-up step once the event loop is ready.
     auto start = [] {
@@ -165,7 +183,7 @@ void run(int argc, char** argv) {
     };
     if (options.automation) options.on_session_start = start;
 
-    static gtk::Shell shell(*context.config, *context.assets, command_table(), app, options);
+    static gtk::Shell shell(context.config, *context.assets, command_table(), app, options);
     shell_handle = &shell;
     services.dialogs.emplace([] { return shell.dialog_parent(); });
     app.dialogs = &*services.dialogs;
