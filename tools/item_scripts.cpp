@@ -66,8 +66,7 @@ Result<std::vector<ItemScript>> read_item_scripts(const std::string& yaml_text) 
         case YAML_STREAM_END_EVENT: return scripts;
         case YAML_MAPPING_START_EVENT:
         case YAML_SEQUENCE_START_EVENT:
-            if (!frames.empty() && frames.back().is_mapping && frames.back().expecting_key) frames.back().key.clear();
-            frames.push_back({event.type == YAML_MAPPING_START_EVENT});
+            frames.push_back(Frame{event.type == YAML_MAPPING_START_EVENT, true, {}});
             break;
         case YAML_MAPPING_END_EVENT:
         case YAML_SEQUENCE_END_EVENT:
