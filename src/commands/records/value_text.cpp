@@ -1,35 +1,122 @@
 #include "commands/records/value_text.hpp"
 
 #include <charconv>
+#include <cmath>
 #include <cstdio>
+#include <cstdlib>
+
+#include <unicode/uchar.h>
+
+#include "lib/text.hpp"
 
 namespace tovik {
+namespace {
 
-std::string float_text(double value) {
-    char buf[400];
-    auto [end, ec] = std::to_chars(buf, buf + sizeof buf, value, std::chars_format::fixed);
-    std::string text = ec == std::errc{} ? std::string(buf, end) : std::to_string(value);
-    if (text.find('.') == std::string::npos) text += ".0";
-    return text;
+// Characters that the texts show as \u{...}: controls, formats, separators other than the
+// blank, private use, unassigned, and marks that would join the character before them.
+bool shown_escaped(char32_t cp) {
+    switch (u_charType(static_cast<UChar32>(cp))) {
+        case U_CONTROL_CHAR:
+        case U_FORMAT_CHAR:
+        case U_SURROGATE:
+        case U_PRIVATE_USE_CHAR:
+        case U_UNASSIGNED:
+        case U_LINE_SEPARATOR:
+        case U_PARAGRAPH_SEPARATOR:
+            return true;
+        case U_SPACE_SEPARATOR:
+            return cp != U' ';
+        default:
+            return u_hasBinaryProperty(static_cast<UChar32>(cp), UCHAR_GRAPHEME_EXTEND) != 0;
+    }
 }
 
-std::string quote_string(std::string_view text) {
+// One code point of valid UTF-8 at text[i].
+char32_t next_code_point(std::string_view text, std::size_t& i) {
+    auto lead = static_cast<unsigned char>(text[i]);
+    std::size_t length = lead < 0x80 ? 1 : lead < 0xE0 ? 2 : lead < 0xF0 ? 3 : 4;
+    char32_t cp = length == 1 ? lead : lead & (0x7F >> length);
+    for (std::size_t k = 1; k < length; ++k) cp = (cp << 6) | (static_cast<unsigned char>(text[i + k]) & 0x3F);
+    i += length;
+    return cp;
+}
+
+void append_utf8(std::string& out, char32_t cp) {
+    if (cp < 0x80) {
+        out += static_cast<char>(cp);
+    } else if (cp < 0x800) {
+        out += static_cast<char>(0xC0 | (cp >> 6));
+        out += static_cast<char>(0x80 | (cp & 0x3F));
+    } else if (cp < 0x10000) {
+        out += static_cast<char>(0xE0 | (cp >> 12));
+        out += static_cast<char>(0x80 | ((cp >> 6) & 0x3F));
+        out += static_cast<char>(0x80 | (cp & 0x3F));
+    } else {
+        out += static_cast<char>(0xF0 | (cp >> 18));
+        out += static_cast<char>(0x80 | ((cp >> 12) & 0x3F));
+        out += static_cast<char>(0x80 | ((cp >> 6) & 0x3F));
+        out += static_cast<char>(0x80 | (cp & 0x3F));
+    }
+}
+
+}  // namespace
+
+std::string float_text(double value) {
+    if (std::isnan(value)) return "NaN";
+    if (std::isinf(value)) return value < 0 ? "-inf" : "inf";
+    std::string sign = std::signbit(value) ? "-" : "";
+    if (value == 0) return sign + "0.0";
+
+    // Shortest round-trip digits in scientific form: "d.ddde+XX".
+    char buf[64];
+    auto [end, ec] = std::to_chars(buf, buf + sizeof buf, std::fabs(value), std::chars_format::scientific);
+    std::string_view sci(buf, static_cast<std::size_t>(end - buf));
+    std::size_t e_at = sci.find('e');
+    std::string digits;
+    for (char c : sci.substr(0, e_at))
+        if (c != '.') digits += c;
+    while (digits.size() > 1 && digits.back() == '0') digits.pop_back();
+    int exponent = std::atoi(std::string(sci.substr(e_at + 1)).c_str());
+    int n = static_cast<int>(digits.size());
+
+    std::string out = sign;
+    if (exponent >= -5 && exponent <= 15) {
+        if (exponent >= n - 1) {
+            out += digits + std::string(static_cast<std::size_t>(exponent - n + 1), '0') + ".0";
+        } else if (exponent >= 0) {
+            out += digits.substr(0, static_cast<std::size_t>(exponent + 1)) + "." +
+                   digits.substr(static_cast<std::size_t>(exponent + 1));
+        } else {
+            out += "0." + std::string(static_cast<std::size_t>(-exponent - 1), '0') + digits;
+        }
+    } else {
+        out += digits.substr(0, 1);
+        if (n > 1) out += "." + digits.substr(1);
+        out += exponent < 0 ? "e-" : "e+";
+        out += std::to_string(std::abs(exponent));
+    }
+    return out;
+}
+
+std::string quote_string(std::string_view bytes) {
+    const std::string text = lossy_utf8(bytes);
     std::string out = "\"";
-    for (unsigned char c : text) {
-        switch (c) {
-            case '"': out += "\\\""; break;
-            case '\\': out += "\\\\"; break;
-            case '\n': out += "\\n"; break;
-            case '\r': out += "\\r"; break;
-            case '\t': out += "\\t"; break;
-            case '\0': out += "\\0"; break;
+    for (std::size_t i = 0; i < text.size();) {
+        char32_t cp = next_code_point(text, i);
+        switch (cp) {
+            case U'"': out += "\\\""; break;
+            case U'\\': out += "\\\\"; break;
+            case U'\t': out += "\\t"; break;
+            case U'\r': out += "\\r"; break;
+            case U'\n': out += "\\n"; break;
+            case U'\0': out += "\\0"; break;
             default:
-                if (c < 0x20 || c == 0x7f) {
+                if (shown_escaped(cp)) {
                     char hex[16];
-                    std::snprintf(hex, sizeof hex, "\\u{%x}", c);
+                    std::snprintf(hex, sizeof hex, "\\u{%x}", static_cast<unsigned>(cp));
                     out += hex;
                 } else {
-                    out += static_cast<char>(c);
+                    append_utf8(out, cp);
                 }
         }
     }
@@ -58,6 +145,14 @@ std::string invalid_type_text(const nlohmann::json& found, std::string_view expe
 
 std::string invalid_value_text(const nlohmann::json& found, std::string_view expected) {
     return "invalid value: " + describe_found(found) + ", expected " + std::string(expected);
+}
+
+std::string invalid_length_text(std::size_t length, std::string_view expected) {
+    return "invalid length " + std::to_string(length) + ", expected " + std::string(expected);
+}
+
+std::string missing_field_text(std::string_view field) {
+    return "missing field `" + std::string(field) + "`";
 }
 
 }  // namespace tovik

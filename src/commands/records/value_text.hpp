@@ -2,6 +2,7 @@
 // shared by the argument reader and the record decoder.
 #pragma once
 
+#include <cstddef>
 #include <string>
 #include <string_view>
 
@@ -12,13 +13,16 @@ namespace tovik {
 // What was found, as in "invalid type: {found}, expected {expected}".
 std::string describe_found(const nlohmann::json& value);
 
-// A quoted string with escapes, as the error texts show text values.
+// A text between double quotes with the escapes the error texts use ("a\"b", "\u{7f}").
 std::string quote_string(std::string_view text);
 
-// A float in the layout error texts use: shortest form, never an exponent, ".0" when whole.
+// A float in its shortest round-trip digits: plain decimal for exponents -5 to 15
+// ("5.0", "0.001"), else "1e+16" / "1.5e-7".
 std::string float_text(double value);
 
 std::string invalid_type_text(const nlohmann::json& found, std::string_view expected);
 std::string invalid_value_text(const nlohmann::json& found, std::string_view expected);
+std::string invalid_length_text(std::size_t length, std::string_view expected);
+std::string missing_field_text(std::string_view field);
 
 }  // namespace tovik

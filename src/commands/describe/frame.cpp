@@ -1,0 +1,310 @@
+#include "commands/describe/frame.hpp"
+
+#include <unicode/locid.h>
+#include <unicode/unistr.h>
+#include <unicode/utf8.h>
+
+#include <limits>
+#include <map>
+#include <set>
+#include <unordered_map>
+
+#include "commands/describe/names.hpp"
+
+namespace tovik::describe {
+namespace {
+
+constexpr std::int64_t k_max = std::numeric_limits<std::int64_t>::max();
+constexpr std::int64_t k_min = std::numeric_limits<std::int64_t>::min();
+
+bool is_white_space(UChar32 c) {
+    return (c >= 0x09 && c <= 0x0D) || c == 0x20 || c == 0x85 || c == 0xA0 || c == 0x1680 ||
+           (c >= 0x2000 && c <= 0x200A) || c == 0x2028 || c == 0x2029 || c == 0x202F || c == 0x205F ||
+           c == 0x3000;
+}
+
+// The code point at byte i (negative for an invalid sequence) and the index after it.
+UChar32 next_code_point(std::string_view text, int32_t& i) {
+    UChar32 c = 0;
+    U8_NEXT(reinterpret_cast<const uint8_t*>(text.data()), i, static_cast<int32_t>(text.size()), c);
+    return c;
+}
+
+std::string replace_all(std::string text, std::string_view from, std::string_view to) {
+    std::string out;
+    size_t start = 0;
+    for (size_t at = text.find(from); at != std::string::npos; at = text.find(from, start)) {
+        out.append(text, start, at - start);
+        out += to;
+        start = at + from.size();
+    }
+    out.append(text, start);
+    return out;
+}
+
+// Words split at runs of white space, joined with one blank.
+std::string fold_white_space(std::string_view text) {
+    std::string out;
+    int32_t i = 0;
+    size_t word_start = 0;
+    bool in_word = false;
+    auto end_word = [&](size_t end) {
+        if (!out.empty()) out += ' ';
+        out.append(text.substr(word_start, end - word_start));
+    };
+    while (static_cast<size_t>(i) < text.size()) {
+        int32_t at = i;
+        UChar32 c = next_code_point(text, i);
+        bool blank = c >= 0 && is_white_space(c);
+        if (blank && in_word) end_word(static_cast<size_t>(at));
+        if (!blank && !in_word) word_start = static_cast<size_t>(at);
+        in_word = !blank;
+    }
+    if (in_word) end_word(text.size());
+    return out;
+}
+
+// Tag lines: NUL, the tag word, then each field followed by NUL. NUL never occurs inside a field,
+// so the fields come back exactly as they went in, ":" and all.
+constexpr char k_nul = '\0';
+const std::string k_element_tag = std::string(1, k_nul) + "ELE" + k_nul;
+const std::string k_critical_tag = std::string(1, k_nul) + "CRIT" + k_nul;
+
+void append_field(std::string& line, std::string_view field) {
+    for (char c : field) {
+        if (c != k_nul) line += c;
+    }
+    line += k_nul;
+}
+
+std::optional<std::vector<std::string_view>> tag_fields(std::string_view line, const std::string& tag,
+                                                        size_t count) {
+    if (!line.starts_with(tag) || !line.ends_with(k_nul)) return std::nullopt;
+    line.remove_prefix(tag.size());
+    std::vector<std::string_view> fields;
+    while (!line.empty()) {
+        size_t end = line.find(k_nul);
+        fields.push_back(line.substr(0, end));
+        line.remove_prefix(end + 1);
+    }
+    if (fields.size() != count) return std::nullopt;
+    return fields;
+}
+
+std::string name_list(const std::vector<std::string>& names) {
+    std::string out;
+    for (size_t i = 0; i < names.size(); ++i) {
+        if (i > 0) out += i + 1 == names.size() ? " and " : ", ";
+        out += names[i];
+    }
+    return out;
+}
+
+struct Group {
+    std::vector<std::string> names;
+    bool emitted = false;
+};
+
+// One pass: lines whose fields a tag gives join the group of their key; the first line of a group
+// becomes its sentence, later ones are dropped.
+template <typename Fields, typename Sentence>
+std::vector<std::string> merge_pass(const std::vector<std::string>& lines, Fields fields, Sentence sentence) {
+    std::map<std::vector<std::string>, Group> groups;
+    for (const std::string& line : lines) {
+        if (auto f = fields(line)) groups[f->first].names.push_back(f->second);
+    }
+    std::vector<std::string> out;
+    for (const std::string& line : lines) {
+        auto f = fields(line);
+        if (!f) {
+            out.push_back(line);
+            continue;
+        }
+        Group& group = groups[f->first];
+        if (group.emitted) continue;
+        group.emitted = true;
+        out.push_back(sentence(f->first, group.names));
+    }
+    return out;
+}
+
+using KeyAndName = std::optional<std::pair<std::vector<std::string>, std::string>>;
+
+KeyAndName critical_fields(std::string_view line) {
+    auto f = tag_fields(line, k_critical_tag, 2);
+    if (!f) return std::nullopt;
+    return std::pair{std::vector<std::string>{std::string((*f)[0])}, std::string((*f)[1])};
+}
+
+KeyAndName element_fields(std::string_view line) {
+    auto f = tag_fields(line, k_element_tag, 3);
+    if (!f) return std::nullopt;
+    return std::pair{std::vector<std::string>{std::string((*f)[0]), std::string((*f)[1])}, std::string((*f)[2])};
+}
+
+std::string critical_sentence(const std::vector<std::string>& key, const std::vector<std::string>& races) {
+    const std::string& value = key[0];
+    auto number = parse_whole_number(value);
+    std::string shown = number && *number >= 1 ? "+" + std::to_string(*number) : value;
+    return "CRIT vs " + name_list(races) + " " + shown;
+}
+
+std::string element_sentence(const std::vector<std::string>& key, const std::vector<std::string>& elements) {
+    const std::string& kind = key[0];
+    const std::string& value = key[1];
+    std::vector<std::string> colored;
+    for (const std::string& element : elements) colored.push_back(colored_element_name(element));
+    std::string names = name_list(colored);
+    std::string_view digits = value;
+    while (digits.ends_with('%')) digits.remove_suffix(1);
+    auto number = parse_whole_number(digits);
+    bool negative = number && *number < 0;
+    std::string shown = negative ? std::to_string(magnitude(*number)) + "%" : value;
+    if (kind == "sub") {
+        return negative ? "Receive " + shown + " more damage from " + names + " Property attacks."
+                        : "Add a " + shown + " resistance against " + names + " Property attacks.";
+    }
+    if (kind == "magsub") {
+        return negative ? "Receive " + shown + " more magical damage from " + names + " Property attacks."
+                        : "Add a " + shown + " magical resistance against " + names + " Property attacks.";
+    }
+    if (kind == "add") return "Increase damage on " + names + " Property enemies by " + shown + ".";
+    return "Increase magical damage on " + names + " Property enemies by " + shown + ".";
+}
+
+}  // namespace
+
+std::string_view trim_white_space(std::string_view text) {
+    size_t begin = 0;
+    while (begin < text.size()) {
+        int32_t i = static_cast<int32_t>(begin);
+        UChar32 c = next_code_point(text, i);
+        if (c < 0 || !is_white_space(c)) break;
+        begin = static_cast<size_t>(i);
+    }
+    size_t end = text.size();
+    while (end > begin) {
+        size_t start = end - 1;
+        while (start > begin && (static_cast<unsigned char>(text[start]) & 0xC0) == 0x80 && end - start < 4) --start;
+        int32_t i = static_cast<int32_t>(start);
+        UChar32 c = next_code_point(text, i);
+        if (c < 0 || static_cast<size_t>(i) != end || !is_white_space(c)) break;
+        end = start;
+    }
+    return text.substr(begin, end - begin);
+}
+
+std::string lower_case(std::string_view text) {
+    std::string out;
+    out.reserve(text.size());
+    size_t run_start = 0;
+    // Valid runs go through the Unicode mapping; invalid bytes are copied as they are.
+    auto flush = [&](size_t end) {
+        std::string_view run = text.substr(run_start, end - run_start);
+        bool ascii = true;
+        for (char c : run) ascii = ascii && static_cast<unsigned char>(c) < 0x80;
+        if (ascii) {
+            for (char c : run) out += (c >= 'A' && c <= 'Z') ? static_cast<char>(c - 'A' + 'a') : c;
+        } else {
+            icu::UnicodeString::fromUTF8(icu::StringPiece(run.data(), static_cast<int32_t>(run.size())))
+                .toLower(icu::Locale::getRoot())
+                .toUTF8String(out);
+        }
+    };
+    int32_t i = 0;
+    while (static_cast<size_t>(i) < text.size()) {
+        int32_t at = i;
+        if (next_code_point(text, i) < 0) {
+            flush(static_cast<size_t>(at));
+            out.append(text.substr(static_cast<size_t>(at), static_cast<size_t>(i - at)));
+            run_start = static_cast<size_t>(i);
+        }
+    }
+    flush(text.size());
+    return out;
+}
+
+std::optional<std::int64_t> parse_whole_number(std::string_view text) {
+    bool negative = false;
+    if (!text.empty() && (text[0] == '+' || text[0] == '-')) {
+        negative = text[0] == '-';
+        text.remove_prefix(1);
+    }
+    if (text.empty()) return std::nullopt;
+    // Accumulated as a negative number, whose range holds the most negative value.
+    std::int64_t value = 0;
+    for (char c : text) {
+        if (c < '0' || c > '9') return std::nullopt;
+        int digit = c - '0';
+        if (value < (k_min + digit) / 10) return std::nullopt;
+        value = value * 10 - digit;
+    }
+    if (!negative) {
+        if (value == k_min) return std::nullopt;
+        value = -value;
+    }
+    return value;
+}
+
+std::int64_t saturating_add(std::int64_t a, std::int64_t b) {
+    std::int64_t out = 0;
+    if (__builtin_add_overflow(a, b, &out)) return b > 0 ? k_max : k_min;
+    return out;
+}
+
+std::int64_t saturating_sub(std::int64_t a, std::int64_t b) {
+    std::int64_t out = 0;
+    if (__builtin_sub_overflow(a, b, &out)) return b < 0 ? k_max : k_min;
+    return out;
+}
+
+std::int64_t saturating_mul(std::int64_t a, std::int64_t b) {
+    std::int64_t out = 0;
+    if (__builtin_mul_overflow(a, b, &out)) return (a < 0) != (b < 0) ? k_min : k_max;
+    return out;
+}
+
+std::uint64_t magnitude(std::int64_t value) {
+    return value < 0 ? ~static_cast<std::uint64_t>(value) + 1 : static_cast<std::uint64_t>(value);
+}
+
+std::string expression_display_text(std::string_view expression) {
+    static constexpr std::pair<std::string_view, std::string_view> k_steps[] = {
+        {"BaseLevel", "Base Level"},
+        {"JobLevel", "Job Level"},
+        {"getrefine()", "Refine Rate"},
+        {"getequiprefinerycnt(EQI_HEAD_TOP)", "Refine Rate"},
+        {"getequiprefinerycnt(EQI_HAND_R)", "Refine Rate"},
+        {"getequiprefinerycnt(EQI_HAND_L)", "Refine Rate"},
+        {"getequiprefinerycnt(EQI_ARMOR)", "Refine Rate"},
+        {"getequiprefinerycnt(EQI_SHOES)", "Refine Rate"},
+        {"getequiprefinerycnt(EQI_GARMENT)", "Refine Rate"},
+        {"*", " * "},
+        {"/", " / "},
+    };
+    std::string text(expression);
+    for (const auto& [from, to] : k_steps) text = replace_all(std::move(text), from, to);
+    return fold_white_space(text);
+}
+
+std::string element_tag_line(ElementTagKind kind, std::string_view value_text, std::string_view element_name) {
+    static constexpr std::string_view k_kinds[] = {"sub", "magsub", "add", "magadd"};
+    std::string line = k_element_tag;
+    append_field(line, k_kinds[static_cast<int>(kind)]);
+    append_field(line, value_text);
+    append_field(line, element_name);
+    return line;
+}
+
+std::string critical_tag_line(std::string_view value, std::string_view race_name) {
+    std::string line = k_critical_tag;
+    append_field(line, value);
+    append_field(line, race_name);
+    return line;
+}
+
+std::vector<std::string> merge_tagged_lines(const std::vector<std::string>& lines) {
+    return merge_pass(merge_pass(lines, critical_fields, critical_sentence), element_fields, element_sentence);
+}
+
+}  // namespace tovik::describe

@@ -1,0 +1,43 @@
+#include "commands/records/record_codec.hpp"
+
+namespace tovik {
+namespace {
+
+// Integers only (a float fails even when whole), then the range of N.
+template <class N>
+Fault decode_integer(const nlohmann::json& value, N& out, std::string_view expected) {
+    if (!value.is_number_integer()) return invalid_type_text(value, expected);  // also true for unsigned
+    constexpr auto low = static_cast<std::int64_t>(std::numeric_limits<N>::min());
+    constexpr auto high = static_cast<std::uint64_t>(std::numeric_limits<N>::max());
+    if (value.is_number_unsigned()) {
+        auto number = value.get<std::uint64_t>();
+        if (number > high) return invalid_value_text(value, expected);
+        out = static_cast<N>(number);
+    } else {
+        auto number = value.get<std::int64_t>();
+        if (number < low || (number > 0 && static_cast<std::uint64_t>(number) > high))
+            return invalid_value_text(value, expected);
+        out = static_cast<N>(number);
+    }
+    return std::nullopt;
+}
+
+}  // namespace
+
+Fault decode_value(const nlohmann::json& value, std::string& out) {
+    if (!value.is_string()) return invalid_type_text(value, "a string");
+    out = value.get_ref<const std::string&>();
+    return std::nullopt;
+}
+
+Fault decode_value(const nlohmann::json& value, bool& out) {
+    if (!value.is_boolean()) return invalid_type_text(value, "a boolean");
+    out = value.get<bool>();
+    return std::nullopt;
+}
+
+Fault decode_value(const nlohmann::json& value, std::uint32_t& out) { return decode_integer(value, out, "u32"); }
+Fault decode_value(const nlohmann::json& value, std::int32_t& out) { return decode_integer(value, out, "i32"); }
+Fault decode_value(const nlohmann::json& value, std::uint8_t& out) { return decode_integer(value, out, "u8"); }
+
+}  // namespace tovik

@@ -1,0 +1,39 @@
+// One table-driven check for every received record: a case is a JSON text and what its
+// decoding gives, either the record's encoded form (defaults filled) or the whole error text.
+#pragma once
+
+#include <ostream>
+#include <string>
+
+#include <gtest/gtest.h>
+#include <nlohmann/json.hpp>
+
+#include "commands/records/record_codec.hpp"
+
+namespace tovik::test {
+
+using Outcome = std::string (*)(const nlohmann::json&);
+
+struct DecodeCase {
+    const char* label;
+    Outcome decode;
+    const char* json;
+    const char* expected;  // the encoded record on success, else the error text
+};
+
+inline std::ostream& operator<<(std::ostream& os, const DecodeCase& c) { return os << c.label; }
+
+// Decodes, and on success checks that the encoded form decodes back to an equal record.
+template <class R, Result<R> (*Decode)(const nlohmann::json&)>
+std::string outcome(const nlohmann::json& value) {
+    Result<R> decoded = Decode(value);
+    if (!decoded) return decoded.error();
+    std::string encoded = encode_value(*decoded).dump();
+    Result<R> again = Decode(nlohmann::json::parse(encoded));
+    if (!again || !(*again == *decoded)) return "round trip differs: " + encoded;
+    return encoded;
+}
+
+class RecordDecoding : public ::testing::TestWithParam<DecodeCase> {};
+
+}  // namespace tovik::test
