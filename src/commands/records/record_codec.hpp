@@ -4,6 +4,7 @@
 #pragma once
 
 #include <bitset>
+#include <cassert>
 #include <cstdint>
 #include <functional>
 #include <limits>
@@ -146,7 +147,8 @@ const Field<R>* find_field(const RecordSpec<R>& spec, std::string_view key, std:
 
 template <class R>
 Fault decode_object(const nlohmann::json& object, const RecordSpec<R>& spec, R& out) {
-    std::bitset<64> filled;
+    std::bitset<64> filled;  // the largest record, MobRow, has 37 fields
+    assert(spec.fields.size() <= filled.size());
     for (auto it = object.begin(); it != object.end(); ++it) {
         std::size_t index = 0;
         const Field<R>* field = find_field(spec, it.key(), index);
