@@ -67,8 +67,8 @@ std::string fold_white_space(std::string_view text) {
 // Tag lines: NUL, the tag word, then each field followed by NUL. NUL never occurs inside a field,
 // so the fields come back exactly as they went in, ":" and all.
 constexpr char k_nul = '\0';
-const std::string k_element_tag = std::string(1, k_nul) + "ELE" + k_nul;
-const std::string k_critical_tag = std::string(1, k_nul) + "CRIT" + k_nul;
+constexpr std::string_view k_element_tag{"\0ELE\0", 5};
+constexpr std::string_view k_critical_tag{"\0CRIT\0", 6};
 
 void append_field(std::string& line, std::string_view field) {
     for (char c : field) {
@@ -77,7 +77,7 @@ void append_field(std::string& line, std::string_view field) {
     line += k_nul;
 }
 
-std::optional<std::vector<std::string_view>> tag_fields(std::string_view line, const std::string& tag,
+std::optional<std::vector<std::string_view>> tag_fields(std::string_view line, std::string_view tag,
                                                         size_t count) {
     if (!line.starts_with(tag) || !line.ends_with(k_nul)) return std::nullopt;
     line.remove_prefix(tag.size());
@@ -289,7 +289,7 @@ std::string expression_display_text(std::string_view expression) {
 
 std::string element_tag_line(ElementTagKind kind, std::string_view value_text, std::string_view element_name) {
     static constexpr std::string_view k_kinds[] = {"sub", "magsub", "add", "magadd"};
-    std::string line = k_element_tag;
+    std::string line(k_element_tag);
     append_field(line, k_kinds[static_cast<int>(kind)]);
     append_field(line, value_text);
     append_field(line, element_name);
@@ -297,7 +297,7 @@ std::string element_tag_line(ElementTagKind kind, std::string_view value_text, s
 }
 
 std::string critical_tag_line(std::string_view value, std::string_view race_name) {
-    std::string line = k_critical_tag;
+    std::string line(k_critical_tag);
     append_field(line, value);
     append_field(line, race_name);
     return line;

@@ -1,0 +1,229 @@
+#include "commands/describe/script_text.hpp"
+
+#include <unicode/uchar.h>
+#include <unicode/utf8.h>
+
+#include <map>
+#include <vector>
+
+#include "commands/describe/frame.hpp"
+
+namespace tovik::describe {
+namespace {
+
+bool is_ascii_blank(char c) { return c == ' ' || c == '\t' || c == '\n' || c == '\f' || c == '\r'; }
+
+// Byte length of the `.@` variable name starting at `at` (".@" included); a trailing "$" (a text
+// variable) belongs to the name.
+size_t variable_name_length(std::string_view text, size_t at) {
+    int32_t i = static_cast<int32_t>(at + 2);
+    const auto* bytes = reinterpret_cast<const uint8_t*>(text.data());
+    const auto size = static_cast<int32_t>(text.size());
+    while (i < size) {
+        int32_t next = i;
+        UChar32 c = 0;
+        U8_NEXT(bytes, next, size, c);
+        bool name_char = c == '_' || (c >= '0' && c <= '9') || (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z');
+        if (!name_char && c >= 0x80) {
+            int8_t type = u_charType(c);
+            name_char = u_hasBinaryProperty(c, UCHAR_ALPHABETIC) || type == U_DECIMAL_DIGIT_NUMBER ||
+                        type == U_LETTER_NUMBER || type == U_OTHER_NUMBER;
+        }
+        if (!name_char) break;
+        i = next;
+    }
+    if (i < size && text[static_cast<size_t>(i)] == '$') ++i;
+    return static_cast<size_t>(i) - at;
+}
+
+struct Occurrence {
+    size_t at;
+    size_t length;
+};
+
+struct Assignment {
+    std::string name;
+    size_t at;           // start of the name
+    size_t value_begin;  // just after "="
+    size_t semicolon;    // the ";" that ends it
+};
+
+struct VariableScan {
+    std::vector<Occurrence> names;  // every `.@` name outside strings, in text order
+    std::vector<Assignment> assignments;
+};
+
+VariableScan scan_variables(std::string_view text) {
+    VariableScan scan;
+    for (size_t i = 0; i < text.size();) {
+        if (text[i] == '"') {
+            i = skip_string(text, i);
+            continue;
+        }
+        if (text.compare(i, 2, ".@") != 0) {
+            ++i;
+            continue;
+        }
+        size_t length = variable_name_length(text, i);
+        scan.names.push_back({i, length});
+        size_t after = i + length;
+        while (after < text.size() && is_ascii_blank(text[after])) ++after;
+        bool assigns = after < text.size() && text[after] == '=' && (after + 1 >= text.size() || text[after + 1] != '=');
+        if (assigns) {
+            size_t semicolon = find_outside_strings(text, after + 1, ';');
+            if (semicolon != std::string_view::npos) {
+                scan.assignments.push_back({std::string(text.substr(i, length)), i, after + 1, semicolon});
+            }
+        }
+        i += length;
+    }
+    return scan;
+}
+
+// Substituted values never grow past this: a chain of self-referencing assignments doubles each time.
+constexpr size_t k_max_value_size = 16 * 1024;
+constexpr size_t k_max_text_size = 1024 * 1024;
+
+class Substitution {
+public:
+    explicit Substitution(std::string_view text) : text_(text), scan_(scan_variables(text)) {
+        for (size_t k = 0; k < scan_.assignments.size(); ++k) {
+            by_name_[scan_.assignments[k].name].push_back(k);
+            assignment_at_[scan_.assignments[k].at] = k;
+        }
+    }
+
+    std::string run() { return substitute(0, text_.size(), true); }
+
+private:
+    // The assignment a use at `at` takes: the last one that ends before it; for uses in statements
+    // (not in assigned values) else the first one after it.
+    std::optional<size_t> assignment_for(const std::string& name, size_t at, bool may_look_ahead) const {
+        auto it = by_name_.find(name);
+        if (it == by_name_.end()) return std::nullopt;
+        std::optional<size_t> found;
+        for (size_t k : it->second) {
+            const Assignment& a = scan_.assignments[k];
+            if (a.semicolon < at) found = k;
+            if (a.at > at) return found || !may_look_ahead ? found : std::optional<size_t>(k);
+        }
+        return found;
+    }
+
+    const std::string& value_of(size_t k) {
+        auto it = values_.find(k);
+        if (it != values_.end()) return it->second;
+        const Assignment& a = scan_.assignments[k];
+        std::string value(trim_white_space(substitute(a.value_begin, a.semicolon, false)));
+        return values_.emplace(k, std::move(value)).first->second;
+    }
+
+    std::string substitute(size_t begin, size_t end, bool in_statements) {
+        std::string out;
+        size_t copied = begin;
+        for (const Occurrence& name : scan_.names) {
+            if (name.at < begin || name.at >= end || name.at < copied) continue;
+            auto assignment = assignment_at_.find(name.at);
+            if (assignment != assignment_at_.end() && in_statements) {
+                // The assignment leaves only its ";" (an empty statement).
+                out.append(text_.substr(copied, name.at - copied));
+                copied = scan_.assignments[assignment->second].semicolon;
+                continue;
+            }
+            auto k = assignment_for(std::string(text_.substr(name.at, name.length)), name.at, in_statements);
+            if (!k) continue;
+            const std::string& value = value_of(*k);
+            if (out.size() + value.size() > (in_statements ? k_max_text_size : k_max_value_size)) continue;
+            out.append(text_.substr(copied, name.at - copied));
+            out += value;
+            copied = name.at + name.length;
+        }
+        out.append(text_.substr(copied, end - copied));
+        return out;
+    }
+
+    std::string_view text_;
+    VariableScan scan_;
+    std::map<std::string, std::vector<size_t>> by_name_;
+    std::map<size_t, size_t> assignment_at_;
+    std::map<size_t, std::string> values_;
+};
+
+}  // namespace
+
+size_t skip_string(std::string_view text, size_t quote) {
+    for (size_t i = quote + 1; i < text.size(); ++i) {
+        if (text[i] == '\\') {
+            ++i;
+        } else if (text[i] == '"') {
+            return i + 1;
+        }
+    }
+    return text.size();
+}
+
+size_t find_outside_strings(std::string_view text, size_t from, char wanted) {
+    for (size_t i = from; i < text.size();) {
+        if (text[i] == wanted) return i;
+        i = text[i] == '"' ? skip_string(text, i) : i + 1;
+    }
+    return std::string_view::npos;
+}
+
+std::optional<size_t> matching_close(std::string_view text, size_t open, char open_char, char close_char) {
+    size_t depth = 0;
+    for (size_t i = open; i < text.size();) {
+        char c = text[i];
+        if (c == '"') {
+            i = skip_string(text, i);
+            continue;
+        }
+        if (c == open_char) ++depth;
+        if (c == close_char && --depth == 0) return i;
+        ++i;
+    }
+    return std::nullopt;
+}
+
+std::string strip_comments(std::string_view script) {
+    std::string out;
+    out.reserve(script.size());
+    for (size_t i = 0; i < script.size();) {
+        char c = script[i];
+        if (c == '"') {
+            size_t end = skip_string(script, i);
+            for (size_t k = i; k < end; ++k) {
+                char s = script[k];
+                if (s == '\r' && k + 1 < end && script[k + 1] == '\n') continue;
+                out += (s == '\n' || s == '\r') ? ' ' : s;
+            }
+            i = end;
+        } else if (script.compare(i, 2, "//") == 0) {
+            size_t line_end = script.find('\n', i);
+            i = line_end == std::string_view::npos ? script.size() : line_end;
+        } else if (script.compare(i, 2, "/*") == 0) {
+            size_t close = script.find("*/", i + 2);
+            i = close == std::string_view::npos ? script.size() : close + 2;
+            out += ' ';
+        } else if (c == '\r' && i + 1 < script.size() && script[i + 1] == '\n') {
+            out += ' ';
+            i += 2;
+        } else {
+            out += (c == '\n' || c == '\r') ? ' ' : c;
+            ++i;
+        }
+    }
+    return out;
+}
+
+std::string_view outer_block_body(std::string_view script) {
+    std::string_view trimmed = trim_white_space(script);
+    if (!trimmed.starts_with('{')) return script;
+    auto close = matching_close(trimmed, 0, '{', '}');
+    if (!close) return script;
+    return trimmed.substr(1, *close - 1);
+}
+
+std::string substitute_variables(std::string_view text) { return Substitution(text).run(); }
+
+}  // namespace tovik::describe

@@ -1,0 +1,78 @@
+#include "lib/picked_path.hpp"
+
+#include <unistd.h>
+
+#include <algorithm>
+#include <cctype>
+#include <string_view>
+
+namespace tovik {
+namespace {
+
+std::string lower_ascii(std::string_view text) {
+    std::string out(text);
+    std::transform(out.begin(), out.end(), out.begin(), [](unsigned char c) { return std::tolower(c); });
+    return out;
+}
+
+// The scheme of "scheme:..." (RFC 3986: a letter, then letters, digits, "+", "-", "."),
+// only when "//" follows or the scheme is "file": "a:b" stays a file name.
+std::string url_scheme(std::string_view entry) {
+    size_t colon = entry.find(':');
+    if (colon == std::string_view::npos || colon == 0 || !std::isalpha(static_cast<unsigned char>(entry[0]))) return {};
+    for (size_t i = 1; i < colon; ++i) {
+        unsigned char c = static_cast<unsigned char>(entry[i]);
+        if (!std::isalnum(c) && c != '+' && c != '-' && c != '.') return {};
+    }
+    std::string scheme = lower_ascii(entry.substr(0, colon));
+    if (scheme == "file" || entry.substr(colon + 1).starts_with("//")) return scheme;
+    return {};
+}
+
+bool is_this_machine(std::string_view host) {
+    if (host.empty() || lower_ascii(host) == "localhost") return true;
+    char name[256] = {};
+    return gethostname(name, sizeof name - 1) == 0 && lower_ascii(host) == lower_ascii(name);
+}
+
+int hex_value(char c) {
+    if (c >= '0' && c <= '9') return c - '0';
+    if (c >= 'a' && c <= 'f') return c - 'a' + 10;
+    if (c >= 'A' && c <= 'F') return c - 'A' + 10;
+    return -1;
+}
+
+}  // namespace
+
+Result<std::filesystem::path> picked_path_to_file_path(const std::string& entry) {
+    std::string scheme = url_scheme(entry);
+    if (scheme.empty()) return std::filesystem::path(entry);
+    auto refuse = [&] { return make_error("the picked entry is not a local file path: " + entry); };
+    if (scheme != "file") return refuse();
+    std::string_view rest = std::string_view(entry).substr(5);
+    rest = rest.substr(0, std::min(rest.find('?'), rest.find('#')));
+    if (rest.starts_with("//")) {
+        rest.remove_prefix(2);
+        size_t slash = rest.find('/');
+        if (slash == std::string_view::npos) return refuse();
+        if (!is_this_machine(rest.substr(0, slash))) return refuse();
+        rest.remove_prefix(slash);
+    }
+    if (!rest.starts_with('/')) return refuse();
+    std::string path;
+    for (size_t i = 0; i < rest.size(); ++i) {
+        if (rest[i] != '%') {
+            path += rest[i];
+            continue;
+        }
+        int hi = i + 2 < rest.size() ? hex_value(rest[i + 1]) : -1, lo = hi >= 0 ? hex_value(rest[i + 2]) : -1;
+        if (lo < 0) return refuse();
+        char byte = static_cast<char>(hi * 16 + lo);
+        if (byte == '\0') return refuse();
+        path += byte;
+        i += 2;
+    }
+    return std::filesystem::path(path);
+}
+
+}  // namespace tovik

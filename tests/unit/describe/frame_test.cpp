@@ -1,0 +1,157 @@
+// The shared frame pieces: whole numbers, saturating arithmetic, expression display text and the
+// grouping of tag lines.
+#include "commands/describe/frame.hpp"
+
+#include <gtest/gtest.h>
+
+#include <limits>
+
+namespace tovik::describe {
+namespace {
+
+using Lines = std::vector<std::string>;
+constexpr auto k_max = std::numeric_limits<std::int64_t>::max();
+constexpr auto k_min = std::numeric_limits<std::int64_t>::min();
+
+struct NumberCase {
+    std::string text;
+    std::optional<std::int64_t> expected;
+};
+
+const NumberCase k_numbers[] = {
+    {"5", 5},
+    {"+5", 5},
+    {"-5", -5},
+    {"007", 7},
+    {"9223372036854775807", k_max},
+    {"-9223372036854775808", k_min},
+    {"9223372036854775808", std::nullopt},
+    {"-9223372036854775809", std::nullopt},
+    {"", std::nullopt},
+    {"+", std::nullopt},
+    {"-", std::nullopt},
+    {"+-5", std::nullopt},
+    {" 5", std::nullopt},
+    {"1.5", std::nullopt},
+};
+
+class WholeNumber : public ::testing::TestWithParam<NumberCase> {};
+
+TEST_P(WholeNumber, ReadsOnlyWholeNumbers) { EXPECT_EQ(parse_whole_number(GetParam().text), GetParam().expected); }
+
+INSTANTIATE_TEST_SUITE_P(Texts, WholeNumber, ::testing::ValuesIn(k_numbers));
+
+TEST(Saturating, ClampsAtTheEnds) {
+    EXPECT_EQ(saturating_add(k_max, 1), k_max);
+    EXPECT_EQ(saturating_add(k_min, -1), k_min);
+    EXPECT_EQ(saturating_add(2, 3), 5);
+    EXPECT_EQ(saturating_sub(k_min, 1), k_min);
+    EXPECT_EQ(saturating_sub(k_max, -1), k_max);
+    EXPECT_EQ(saturating_mul(k_max, 2), k_max);
+    EXPECT_EQ(saturating_mul(k_min, 2), k_min);
+    EXPECT_EQ(saturating_mul(k_min, -1), k_max);
+    EXPECT_EQ(magnitude(k_min), 9223372036854775808u);
+}
+
+TEST(Text, TrimsUnicodeWhiteSpaceAndLowerCases) {
+    EXPECT_EQ(trim_white_space("\u3000\t x \u00a0\n"), "x");
+    EXPECT_EQ(trim_white_space("\xff "), "\xff");
+    EXPECT_EQ(lower_case("BONUS Ä\xff"), "bonus ä\xff");
+}
+
+struct DisplayCase {
+    std::string expression;
+    std::string expected;
+};
+
+const DisplayCase k_displays[] = {
+    {"getrefine()*2", "Refine Rate * 2"},
+    {"BaseLevel/10", "Base Level / 10"},
+    {"  JobLevel   +  getequiprefinerycnt(EQI_GARMENT) ", "Job Level + Refine Rate"},
+    {"readparam(bStr)/(2+1)", "readparam(bStr) / (2+1)"},
+};
+
+class Display : public ::testing::TestWithParam<DisplayCase> {};
+
+TEST_P(Display, RewritesTheExpression) {
+    EXPECT_EQ(expression_display_text(GetParam().expression), GetParam().expected);
+}
+
+INSTANTIATE_TEST_SUITE_P(Expressions, Display, ::testing::ValuesIn(k_displays));
+
+std::string sub(std::string_view value, std::string_view element) {
+    return element_tag_line(ElementTagKind::sub, value, element);
+}
+
+struct MergeCase {
+    const char* what;
+    Lines lines;
+    Lines expected;
+};
+
+const std::string k_fire = "^FF4400Fire^000000";
+const std::string k_water = "^4488FFWater^000000";
+
+const MergeCase k_merges[] = {
+    {"grouped at the first line",
+     {sub("10%", "Fire"), "Some line", sub("10%", "Water")},
+     {"Add a 10% resistance against " + k_fire + " and " + k_water + " Property attacks.", "Some line"}},
+    {"values apart",
+     {sub("10%", "Fire"), sub("5%", "Water")},
+     {"Add a 10% resistance against " + k_fire + " Property attacks.",
+      "Add a 5% resistance against " + k_water + " Property attacks."}},
+    {"kinds apart",
+     {sub("10%", "Fire"), element_tag_line(ElementTagKind::add, "10%", "Water")},
+     {"Add a 10% resistance against " + k_fire + " Property attacks.",
+      "Increase damage on " + k_water + " Property enemies by 10%."}},
+    {"three names, all elements uncoloured",
+     {sub("1%", "Fire"), sub("1%", "Water"), sub("1%", "All Elements")},
+     {"Add a 1% resistance against " + k_fire + ", " + k_water + " and All Elements Property attacks."}},
+    {"a name twice",
+     {sub("1%", "Fire"), sub("1%", "Fire")},
+     {"Add a 1% resistance against " + k_fire + " and " + k_fire + " Property attacks."}},
+    {"negative resistance", {sub("-10%", "Fire")}, {"Receive 10% more damage from " + k_fire + " Property attacks."}},
+    {"negative magical resistance",
+     {element_tag_line(ElementTagKind::magsub, "-10%", "Fire")},
+     {"Receive 10% more magical damage from " + k_fire + " Property attacks."}},
+    {"magical resistance",
+     {element_tag_line(ElementTagKind::magsub, "3%", "Fire")},
+     {"Add a 3% magical resistance against " + k_fire + " Property attacks."}},
+    {"added damage shows the magnitude",
+     {element_tag_line(ElementTagKind::add, "-10%", "Fire")},
+     {"Increase damage on " + k_fire + " Property enemies by 10%."}},
+    {"magical added damage",
+     {element_tag_line(ElementTagKind::magadd, "5%", "Water")},
+     {"Increase magical damage on " + k_water + " Property enemies by 5%."}},
+    {"expression value", {sub("(.@r*2)", "Fire")}, {"Add a (.@r*2) resistance against " + k_fire + " Property attacks."}},
+    {"values with colons group whole",
+     {sub("(.@r>=9?10:5)", "Fire"), sub("(.@r>=9?10:5)", "Water"), sub("(.@r>=9?10:6)", "Fire")},
+     {"Add a (.@r>=9?10:5) resistance against " + k_fire + " and " + k_water + " Property attacks.",
+      "Add a (.@r>=9?10:6) resistance against " + k_fire + " Property attacks."}},
+    {"critical group",
+     {critical_tag_line("10", "Brute"), critical_tag_line("10", "Demon")},
+     {"CRIT vs Brute and Demon +10"}},
+    {"critical zero and negative",
+     {critical_tag_line("0", "Brute"), critical_tag_line("-5", "Demon")},
+     {"CRIT vs Brute 0", "CRIT vs Demon -5"}},
+    {"critical values compare as written",
+     {critical_tag_line("10", "Brute"), critical_tag_line("+10", "Demon"), critical_tag_line("+05", "Fish")},
+     {"CRIT vs Brute +10", "CRIT vs Demon +10", "CRIT vs Fish +5"}},
+    {"critical value with a colon",
+     {critical_tag_line("(a?1:2)", "Brute"), critical_tag_line("(a?1:2)", "Fish")},
+     {"CRIT vs Brute and Fish (a?1:2)"}},
+    {"text that only looks like a tag passes",
+     {std::string("\0ELE:sub:10%:Fire\0", 18), std::string("\0CRIT:10\0", 9)},
+     {std::string("\0ELE:sub:10%:Fire\0", 18), std::string("\0CRIT:10\0", 9)}},
+    {"no tags", {"a", "b"}, {"a", "b"}},
+    {"empty", {}, {}},
+};
+
+class Merge : public ::testing::TestWithParam<MergeCase> {};
+
+TEST_P(Merge, GroupsTagLines) { EXPECT_EQ(merge_tagged_lines(GetParam().lines), GetParam().expected) << GetParam().what; }
+
+INSTANTIATE_TEST_SUITE_P(Lines, Merge, ::testing::ValuesIn(k_merges));
+
+}  // namespace
+}  // namespace tovik::describe

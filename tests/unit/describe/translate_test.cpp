@@ -1,0 +1,134 @@
+// The translator frame: preparing the script, cutting statements under their conditions, labels,
+// variables, comments and the fallback. The statements here are ones no handler takes, so they
+// show as written.
+#include "commands/describe/translate.hpp"
+
+#include <gtest/gtest.h>
+
+#include "commands/describe/conditions.hpp"
+
+namespace tovik {
+namespace {
+
+using Lines = std::vector<std::string>;
+
+std::string label(std::string_view text) { return "^009900" + std::string(text) + "^000000"; }
+
+const std::string k_r7 = "[ Refine Rate +7 or higher ]";
+const std::string k_r9 = "[ Refine Rate +9 or higher ]";
+
+struct FrameCase {
+    const char* what;
+    std::string script;
+    Lines expected;
+};
+
+const FrameCase k_frame_cases[] = {
+    {"empty", "", {}},
+    {"blank", "  \n  ", {}},
+    {"only comments", "// nothing\n/* at all */", {}},
+    {"outer block drops what follows", "{ x; } y;", {"x"}},
+    {"unclosed outer block", "{ x;", {"{ x"}},
+    {"line comment", "x; // strength", {"x"}},
+    {"line comment before crlf", "x; // a\r\ny;", {"x", "y"}},
+    {"block comments", "/* c */ x; /* multi\nline; */ y;", {"x", "y"}},
+    {"unclosed block comment", "x; /* y;", {"x"}},
+    {"comment marks inside strings stay", "say \"a//b\"; say \"/*\";", {"say \"a//b\"", "say \"/*\""}},
+    {"brace in a comment leaves the block", "{ x; // }\n y; }", {"x", "y"}},
+    {"line breaks join", "show\n1;", {"show 1"}},
+    {"variable use", ".@r = getrefine(); show .@r*2;", {"show getrefine()*2"}},
+    {"assignment after its use", "show .@a; .@a = 5;", {"show 5"}},
+    {"comparison is no assignment", "if (.@a >= 5) x; show .@a;", {label("[ Refine Rate +5 or higher ]"), "x", "show .@a"}},
+    {"equality is no assignment", "show .@a == 5;", {"show .@a == 5"}},
+    {"assignment without semicolon", ".@a = 5", {".@a = 5"}},
+    {"whole names only", ".@r = 1; show .@rate, .@r;", {"show .@rate, 1"}},
+    {"later unrelated assignment", "show .@a; .@b = 3;", {"show .@a"}},
+    {"any spacing of the sign", ".@a  =  5; show .@a;", {"show 5"}},
+    {"each use takes the assignment before it", ".@a = 1; show .@a; .@a = 2; show .@a;", {"show 1", "show 2"}},
+    {"values resolve earlier variables", ".@a = 2; .@b = .@a*3; show .@b;", {"show 2*3"}},
+    {"self reference stays", ".@a = .@a + 1; show .@a;", {"show .@a + 1"}},
+    {"compound assignment is not recorded", ".@a += 2; show .@a;", {".@a += 2", "show .@a"}},
+    {"names in strings stay", ".@a = 1; say \".@a\";", {"say \".@a\""}},
+    {"text variables", ".@s$ = \"x\"; .@s = 2; say .@s$, .@s;", {"say \"x\", 2"}},
+    {"assignment under a condition leaves the next statement free",
+     "if (getrefine() >= 7) .@a = 5; x;", {"x"}},
+    {"one label for a block", "if (getrefine() >= 7) { x; y; }", {label(k_r7), "x", "y"}},
+    {"label again after a free statement", "if (getrefine()>=7) x; y; if (getrefine()>=7) z;",
+     {label(k_r7), "x", "y", label(k_r7), "z"}},
+    {"label of a silent statement stays", "if (getrefine() >= 7) set .@x,1;", {label(k_r7)}},
+    {"79 bytes shown", "x" + std::string(78, 'y') + ";", {"x" + std::string(78, 'y')}},
+    {"80 bytes dropped", "x" + std::string(79, 'y') + ";", {}},
+    {"silent statements", "set .@x,1; setarray .@a,1,2; getitem 501,1; callfunc \"F_X\",1; End; Return; ELSE;", {}},
+    {"if and else", "if (a) x; else y;", {label("[ a Class ]"), "x", label("[ Otherwise ]"), "y"}},
+    {"else with a brace", "if (a) x; else{ y; }", {label("[ a Class ]"), "x", label("[ Otherwise ]"), "y"}},
+    {"capital Else is a plain statement, silent", "Else { y; }", {}},
+    {"three branches", "if (a) { x; } else if (b) { y; } else { z; }",
+     {label("[ a Class ]"), "x", label("[ b Class ]"), "y", label("[ Otherwise ]"), "z"}},
+    {"unclosed condition ends the scan", "x; if (a y;", {"x"}},
+    {"unclosed block ends the scan", "x; if (a) { y;", {"x"}},
+    {"quoted semicolon", "say \"a;b\"; y;", {"say \"a;b\"", "y"}},
+    {"escaped quote", "say \"a\\\";b\"; y;", {"say \"a\\\";b\"", "y"}},
+    // Nested blocks: each statement under every condition that holds over it.
+    {"refine tiers", "if (getrefine() >= 7) { x; if (getrefine() >= 9) { y; } z; } w;",
+     {label(k_r7), "x", label(k_r7 + " " + k_r9), "y", label(k_r7), "z", "w"}},
+    {"nested without braces", "if (a) if (b) x; y;", {label("[ a Class ] [ b Class ]"), "x", "y"}},
+    {"else inside a block", "if (getrefine()>=7) { if (getrefine()>=9) x; else y; }",
+     {label(k_r7 + " " + k_r9), "x", label(k_r7 + " [ Otherwise ]"), "y"}},
+    {"spaced else if", "if (a) x; else  if (b) y;", {label("[ a Class ]"), "x", label("[ b Class ]"), "y"}},
+    {"blanks before the parenthesis", "if  (a) x;", {label("[ a Class ]"), "x"}},
+    {"bare block", "x; { y; }", {"x", "y"}},
+    {"stray closing brace", "x; } y;", {"x", "y"}},
+    {"variables in conditions", ".@r = getrefine(); if (.@r >= 7) { x; }", {label(k_r7), "x"}},
+};
+
+class Frame : public ::testing::TestWithParam<FrameCase> {};
+
+TEST_P(Frame, GivesTheLines) {
+    const FrameCase& c = GetParam();
+    EXPECT_EQ(translate_item_script(c.script), c.expected) << c.what << "\n" << c.script;
+}
+
+INSTANTIATE_TEST_SUITE_P(Scripts, Frame, ::testing::ValuesIn(k_frame_cases));
+
+TEST(Frame, DeepNestingStopsTheScanWithoutFailing) {
+    std::string script;
+    for (int i = 0; i < 5000; ++i) script += "if (a) { ";
+    script += "x;";
+    EXPECT_TRUE(translate_item_script("y; " + script) == Lines{"y"});
+}
+
+struct LabelCase {
+    std::string condition;
+    std::string expected;
+};
+
+const LabelCase k_label_cases[] = {
+    {"getrefine() >= 7", "[ Refine Rate +7 or higher ]"},
+    {"getrefine()>6", "[ Refine Rate +7 or higher ]"},
+    {"getequiprefinerycnt(EQI_HAND_R) >= 9", "[ Refine Rate +9 or higher ]"},
+    {".@r >= 4", "[ Refine Rate +4 or higher ]"},
+    {"BaseLevel >= 99 && getrefine() >= 7", "[ Refine Rate +99 or higher ]"},
+    {"getrefine() >= 07", "[ Refine Rate +7 or higher ]"},
+    {"getrefine() < 7", "[ getrefine() < 7 Class ]"},
+    {"getrefine() > 9223372036854775807", "[ Refine Rate +9223372036854775807 or higher ]"},
+    {"getrefine() >= 99999999999999999999", "[ getrefine() >= 99999999999999999999 Class ]"},
+    {"readparam(bStr) >= 90", "[ Base Strength >= 90 ]"},
+    {"readparam( bLuk ) >= 120", "[ Base Luck >= 120 ]"},
+    {"readparam(bFoo) >= 1", "[ Base Stat >= 1 ]"},
+    {"readparam(bStr) > 89", "[ readparam(bStr) > 89 Class ]"},
+    {"BaseLevel >= 100", "[ BaseLevel >= 100 Class ]"},
+    {"Class == Job_Crusader || Class == Job_Knight", "[ Knight, Crusader Class ]"},
+    {"Class == Job_Knight2", "[ Knight Class ]"},
+    {" x ", "[  x  Class ]"},
+};
+
+class Label : public ::testing::TestWithParam<LabelCase> {};
+
+TEST_P(Label, NamesTheCondition) {
+    EXPECT_EQ(describe::condition_label(GetParam().condition), GetParam().expected);
+}
+
+INSTANTIATE_TEST_SUITE_P(Conditions, Label, ::testing::ValuesIn(k_label_cases));
+
+}  // namespace
+}  // namespace tovik
