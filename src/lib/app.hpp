@@ -17,6 +17,8 @@ struct SplashTiming {
     std::mutex lock;
     std::optional<std::chrono::steady_clock::time_point> ready_at;
     std::chrono::steady_clock::time_point started{};
+    // Set by the first hand-over request; the shell's own fallback then stays quiet.
+    bool close_requested = false;
 };
 
 struct App {

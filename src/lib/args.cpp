@@ -42,7 +42,7 @@ namespace {
 // Checks an integer against [0, max]; returns the reason text on failure.
 std::optional<std::string> unsigned_fault(const nlohmann::json& v, std::uint64_t max, const char* expected) {
     if (!is_integer(v)) return invalid_type_text(v, expected);
-    if (v.is_number_integer() && v.get<std::int64_t>() < 0) return invalid_value_text(v, expected);
+    if (!v.is_number_unsigned() && v.get<std::int64_t>() < 0) return invalid_value_text(v, expected);
     if (v.get<std::uint64_t>() > max) return invalid_value_text(v, expected);
     return std::nullopt;
 }

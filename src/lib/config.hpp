@@ -2,6 +2,7 @@
 #pragma once
 
 #include <string>
+#include <vector>
 
 namespace tovik {
 
@@ -15,15 +16,33 @@ struct WindowConfig {
     int min_height = 0;
 };
 
+// Hosts the pages may reach beyond their own origin, as the content security policy names them.
+struct PageHosts {
+    std::string asset = "asset.localhost";                    // the local asset protocol's host
+    std::string repository_raw = "raw.githubusercontent.com";  // rAthena's public item databases
+    std::string npc_list = "nn.ai4rei.net";
+    std::string item_service = "www.divine-pride.net";
+    std::string item_images = "static.divine-pride.net";
+};
+
 struct AppConfig {
     std::string identifier = "com.tovik.quillmark";
     std::string product_name = "Tovik";
     std::string version = "0.1.0";
     std::string description = "Emberhall Client";
     WindowConfig main_window{"main", "index.html", "Tovik", 1500, 980, 1280, 600};
+    PageHosts page_hosts;
 };
 
 // The configuration as built, with the defaults above.
 const AppConfig& default_config();
+
+// The content security policy of every page, one line, before the per-page hash and nonce sources.
+std::string content_security_policy(const AppConfig& config);
+
+// The policy sent with one page: script hash sources ("sha256-..." without quotes) added to
+// script-src and, when the page has a marked style element, its nonce added to style-src.
+std::string page_security_policy(const std::string& policy, const std::vector<std::string>& script_hashes,
+                                 const std::string& style_nonce);
 
 }  // namespace tovik

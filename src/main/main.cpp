@@ -1,0 +1,177 @@
+// tovik: the desktop program. Builds the application context on a thread of its own, opens the
+// hidden main window and the splash window, and serves the pages' commands from the GTK loop.
+#include <pthread.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <optional>
+#include <string>
+#include <system_error>
+#include <thread>
+
+#include <gtk/gtk.h>
+
+#include "lib/app.hpp"
+#include "lib/bonus_watcher.hpp"
+#include "lib/dispatcher.hpp"
+#include "lib/embedded_content.hpp"
+#include "lib/splash.hpp"
+#include "platform/gtk/clipboard.hpp"
+#include "platform/gtk/dialogs.hpp"
+#include "platform/gtk/main_thread.hpp"
+#include "platform/gtk/shell.hpp"
+#include "platform/posix_services.hpp"
+
+namespace tovik {
+namespace {
+
+constexpr size_t kContextStackBytes = 8 * 1024 * 1024;
+
+// Everything the shell reads from the build: configuration and embedded pages. Constant.
+struct AppContext {
+    const AppConfig* config = nullptr;
+    const AssetTable* assets = nullptr;
+};
+
+AppContext create_app_context(const AssetTable& assets) { return AppContext{&default_config(), &assets}; }
+
+[[noreturn]] void fatal(const std::string& message) {
+    std::fprintf(stderr, "%s\n", message.c_str());
+    std::fflush(stderr);
+    std::_Exit(101);
+}
+
+struct ContextJob {
+    const AssetTable* assets;
+    std::optional<AppContext> context;
+};
+
+void* context_creation_thread(void* data) {
+    auto* job = static_cast<ContextJob*>(data);
+    try {
+        job->context = create_app_context(*job->assets);
+    } catch (...) {
+        job->context.reset();
+    }
+    return nullptr;
+}
+
+AppContext build_context_on_big_stack(const AssetTable& assets) {
+    ContextJob job{&assets, std::nullopt};
+    pthread_attr_t attr;
+    pthread_attr_init(&attr);
+    pthread_attr_setstacksize(&attr, kContextStackBytes);
+    pthread_t thread;
+    int rc = pthread_create(&thread, &attr, context_creation_thread, &job);
+    pthread_attr_destroy(&attr);
+    if (rc != 0) fatal(std::string("unable to create thread with 8MiB stack: ") + std::strerror(rc));
+    pthread_setname_np(thread, "app-context");
+    pthread_join(thread, nullptr);
+    if (!job.context) {
+        std::fprintf(stderr, "failed to create the generated application context\n");
+        std::_Exit(101);
+    }
+    return *job.context;
+}
+
+gtk::WindowSpec main_window_spec(const WindowConfig& w) {
+    gtk::WindowSpec spec;
+    spec.label = w.label;
+    spec.page = w.page;
+    spec.title = w.title;
+    spec.width = w.width;
+    spec.height = w.height;
+    spec.min_width = w.min_width;
+    spec.min_height = w.min_height;
+    spec.maximized = true;
+    spec.visible = false;
+    return spec;
+}
+
+gtk::WindowSpec splash_window_spec() {
+    gtk::WindowSpec spec;
+    spec.label = "splashscreen";
+    spec.page = "splashscreen.html";
+    spec.title = "Emberhall Client 3.0";
+    spec.width = 560;
+    spec.height = 340;
+    spec.resizable = false;
+    spec.decorated = false;
+    spec.keep_above = true;
+    spec.centred = true;
+    spec.visible = true;
+    return spec;
+}
+
+// Every service the commands reach through the application handle.
+struct Services {
+    ExecutableResourceLocator resources;
+    gtk::GtkClipboardWriter clipboard;
+    XdgLauncher launcher;
+    SystemClock clock;
+    ThreadTaskRunner tasks;
+    std::optional<gtk::GtkDialogs> dialogs;
+    SplashTiming splash;
+};
+
+// The set-up step: runs once the event loop is ready and "main" exists (hidden).
+Result<void> setup_app(App& app, Services& services, gtk::Shell& shell) {
+    services.splash.started = app.clock->now();
+    app.splash = &services.splash;
+    if (Result<void> built = shell.build_window(splash_window_spec()); !built) return built;
+    try {
+        App* handle = &app;
+        std::thread([handle] { watch_bonus_templates(*handle); }).detach();
+    } catch (const std::system_error&) {
+        fatal("failed to spawn thread");
+    }
+    start_splash_fallback(app);
+    return {};
+}
+
+void run(int argc, char** argv) {
+    gtk::ShellOptions options;
+    // WebKitWebDriver starts the program with this flag and drives it over the inspector.
+    for (int i = 1; i < argc; ++i)
+        if (std::strcmp(argv[i], "--automation") == 0) options.automation = true;
+
+    AppContext context = build_context_on_big_stack(embedded_assets());
+
+    int gtk_argc = 1;
+    char** gtk_argv = argv;
+    if (!gtk_init_check(&gtk_argc, &gtk_argv)) fatal("running the application failed: cannot open display");
+
+    static Services services;
+    static App app;
+    app.config = context.config;
+    app.resources = &services.resources;
+    app.clipboard = &services.clipboard;
+    app.launcher = &services.launcher;
+    app.clock = &services.clock;
+    app.tasks = &services.tasks;
+
+    static gtk::Shell shell(*context.config, *context.assets, command_table(), app, options);
+    services.dialogs.emplace([] { return shell.dialog_parent(); });
+    app.dialogs = &*services.dialogs;
+    app.events = &shell;
+    app.windows = &shell;
+
+    if (Result<void> built = shell.build_window(main_window_spec(context.config->main_window)); !built)
+        fatal("Failed to setup app: " + built.error());
+    gtk::dispatch_to_main([] {
+        Result<void> done = setup_app(app, services, shell);
+        if (!done) fatal("Failed to setup app: error encountered during setup hook: " + done.error());
+    });
+    gtk_main();
+    std::fflush(nullptr);
+    std::_Exit(0);
+}
+
+}  // namespace
+}  // namespace tovik
+
+int main(int argc, char** argv) {
+    tovik::run(argc, argv);
+    return 0;
+}

@@ -1,0 +1,68 @@
+#include "platform/gtk/bridge_script.hpp"
+
+namespace tovik::gtk {
+
+namespace {
+
+const char* const kScript = R"JS((() => {
+  const token = "@TOKEN@";
+  const handler = window.webkit.messageHandlers.tovik;
+  const post = (message) => handler.postMessage(JSON.stringify(message));
+  const unwrap = (reply) => {
+    const [ok, value] = JSON.parse(reply);
+    if (ok) return value;
+    throw value;
+  };
+  const plainText = (error) => (error && typeof error.message === "string" ? error.message : String(error));
+
+  // Resolves with the decoded result; rejects with the command's error text as a plain string.
+  const invokeCommand = (name, args) => {
+    const bytes = args instanceof ArrayBuffer || ArrayBuffer.isView(args);
+    let text;
+    try {
+      text = { token, kind: "call", name: String(name), args: bytes || args === undefined ? {} : args, bytes };
+      return post(text).then(unwrap, (error) => { throw plainText(error); });
+    } catch (error) {
+      return Promise.reject(plainText(error));
+    }
+  };
+
+  const listeners = new Map();
+  let nextId = 1;
+  const listen = (event, callback) => {
+    const id = nextId++;
+    if (!listeners.has(event)) listeners.set(event, new Map());
+    listeners.get(event).set(id, callback);
+    return Promise.resolve(() => { listeners.get(event)?.delete(id); });
+  };
+  const deliver = (event, payload) => {
+    for (const callback of [...(listeners.get(event)?.values() ?? [])]) {
+      try { callback({ event, payload }); } catch (error) { console.error(error); }
+    }
+  };
+  const takeShared = (key, value) => {
+    try { window.sessionStorage.setItem(key, value); } catch (_) {}
+    window.dispatchEvent(new CustomEvent("tovik-session-shared", { detail: { key } }));
+  };
+  const shareSession = (key, value) =>
+    post({ token, kind: "share", key: String(key), value: String(value) }).then(unwrap, (e) => { throw plainText(e); });
+  const toAssetUrl = (path) => "asset://localhost/" + encodeURIComponent(path);
+
+  Object.defineProperty(window, "__tovikDeliver", { value: deliver });
+  Object.defineProperty(window, "__tovikTakeShared", { value: takeShared });
+  Object.defineProperty(window, "tovik", {
+    value: Object.freeze({ invokeCommand, listen, shareSession, toAssetUrl }),
+  });
+})();
+)JS";
+
+}  // namespace
+
+std::string bridge_script(const std::string& token) {
+    std::string out = kScript;
+    const std::string mark = "@TOKEN@";
+    out.replace(out.find(mark), mark.size(), token);
+    return out;
+}
+
+}  // namespace tovik::gtk

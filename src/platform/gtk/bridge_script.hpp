@@ -1,0 +1,13 @@
+// The script every page of the program gets before its own: window.tovik with invokeCommand,
+// listen, toAssetUrl and shareSession.
+#pragma once
+
+#include <string>
+
+namespace tovik::gtk {
+
+// token: this run's bridge token; a message without it is refused (other origins' frames
+// never get this script).
+std::string bridge_script(const std::string& token);
+
+}  // namespace tovik::gtk

@@ -1,0 +1,95 @@
+#include "platform/gtk/scheme.hpp"
+
+#include <brotli/decode.h>
+
+#include <fstream>
+#include <random>
+#include <sstream>
+
+#include "lib/config.hpp"
+
+namespace tovik::gtk {
+
+std::string inflate_asset(const EmbeddedAsset& asset) {
+    std::string out(asset.size, '\0');
+    size_t out_size = out.size();
+    if (BrotliDecoderDecompress(asset.compressed_size, asset.compressed, &out_size,
+                                reinterpret_cast<uint8_t*>(out.data())) != BROTLI_DECODER_RESULT_SUCCESS ||
+        out_size != asset.size)
+        return {};
+    return out;
+}
+
+namespace {
+
+std::string fresh_nonce() {
+    static const char* alphabet = "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789";
+    std::random_device rd;
+    std::string out;
+    for (int i = 0; i < 24; ++i) out += alphabet[rd() % 62];
+    return out;
+}
+
+void finish(WebKitURISchemeRequest* request, std::string body, const std::string& mime_type,
+            const std::string& policy) {
+    auto* owned = new std::string(std::move(body));
+    GBytes* bytes = g_bytes_new_with_free_func(owned->data(), owned->size(),
+                                               [](gpointer p) { delete static_cast<std::string*>(p); }, owned);
+    GInputStream* stream = g_memory_input_stream_new_from_bytes(bytes);
+    WebKitURISchemeResponse* response =
+        webkit_uri_scheme_response_new(stream, static_cast<gint64>(g_bytes_get_size(bytes)));
+    webkit_uri_scheme_response_set_content_type(response, mime_type.c_str());
+    if (!policy.empty()) {
+        SoupMessageHeaders* headers = soup_message_headers_new(SOUP_MESSAGE_HEADERS_RESPONSE);
+        soup_message_headers_append(headers, "Content-Security-Policy", policy.c_str());
+        webkit_uri_scheme_response_set_http_headers(response, headers);  // takes the headers
+    }
+    webkit_uri_scheme_request_finish_with_response(request, response);
+    g_object_unref(response);
+    g_object_unref(stream);
+    g_bytes_unref(bytes);
+}
+
+void refuse(WebKitURISchemeRequest* request, const std::string& why) {
+    GError* error = g_error_new_literal(G_IO_ERROR, G_IO_ERROR_NOT_FOUND, why.c_str());
+    webkit_uri_scheme_request_finish_error(request, error);
+    g_error_free(error);
+}
+
+}  // namespace
+
+void serve_page(WebKitURISchemeRequest* request, const AssetTable& assets, const std::string& policy,
+                const std::string& path) {
+    const EmbeddedAsset* file = find_page(assets, path);
+    if (!file) return refuse(request, "no page");
+    std::string body = inflate_asset(*file);
+    if (file->mime_type != "text/html") return finish(request, std::move(body), std::string(file->mime_type), {});
+
+    std::string nonce;
+    for (size_t at; (at = body.find(kStyleNoncePlaceholder)) != std::string::npos;) {
+        if (nonce.empty()) nonce = fresh_nonce();
+        body.replace(at, kStyleNoncePlaceholder.size(), nonce);
+    }
+    std::string page_policy = page_security_policy(policy, page_script_hashes(assets, *file), nonce);
+    finish(request, std::move(body), "text/html", page_policy);
+}
+
+void serve_asset(WebKitURISchemeRequest* request) {
+    const char* raw_path = webkit_uri_scheme_request_get_path(request);
+    char* decoded = raw_path ? g_uri_unescape_string(raw_path, nullptr) : nullptr;
+    std::string path = decoded ? decoded : "";
+    g_free(decoded);
+    // asset://localhost/<encoded absolute path>: the path part is "/" + the encoded path.
+    if (path.size() > 1 && path[0] == '/' && path[1] == '/') path.erase(0, 1);
+    std::optional<std::string> type = asset_image_type(path);
+    if (!type || path.empty() || path[0] != '/') return refuse(request, "not an image the pages show");
+    std::error_code ec;
+    if (!std::filesystem::is_regular_file(path, ec)) return refuse(request, "no such image");
+    std::ifstream in(path, std::ios::binary);
+    std::stringstream data;
+    data << in.rdbuf();
+    if (!in) return refuse(request, "unreadable image");
+    finish(request, data.str(), *type, {});
+}
+
+}  // namespace tovik::gtk

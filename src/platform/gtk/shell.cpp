@@ -1,0 +1,363 @@
+#include "platform/gtk/shell.hpp"
+
+#include <random>
+
+#include <nlohmann/json.hpp>
+
+#include "platform/gtk/bridge_script.hpp"
+#include "platform/gtk/main_thread.hpp"
+#include "platform/gtk/scheme.hpp"
+
+namespace tovik::gtk {
+
+struct Shell::View {
+    Shell* shell = nullptr;
+    std::string label;
+    GtkWidget* window = nullptr;
+    WebKitWebView* web = nullptr;
+    WebKitUserContentManager* content = nullptr;
+};
+
+namespace {
+
+std::string random_token(size_t bytes) {
+    static const char* hex = "0123456789abcdef";
+    std::random_device rd;
+    std::string out;
+    for (size_t i = 0; i < bytes; ++i) {
+        unsigned v = rd() & 0xff;
+        out += hex[v >> 4];
+        out += hex[v & 15];
+    }
+    return out;
+}
+
+std::string scheme_of(const char* uri) {
+    if (!uri) return {};
+    char* s = g_uri_parse_scheme(uri);
+    std::string out = s ? s : "";
+    g_free(s);
+    return out;
+}
+
+// A kept reply with the script context it belongs to. Released on the main thread whichever
+// thread drops the last reference.
+struct PendingReply {
+    PendingReply(WebKitScriptMessageReply* r, JSCContext* c)
+        : reply(webkit_script_message_reply_ref(r)), context(JSC_CONTEXT(g_object_ref(c))) {}
+    PendingReply(const PendingReply&) = delete;
+    PendingReply& operator=(const PendingReply&) = delete;
+    WebKitScriptMessageReply* reply;
+    JSCContext* context;
+    ~PendingReply() {
+        WebKitScriptMessageReply* r = reply;
+        JSCContext* c = context;
+        dispatch_to_main([r, c] {
+            webkit_script_message_reply_unref(r);
+            g_object_unref(c);
+        });
+    }
+};
+
+// Answers a page's call on the main thread: [true, result] or [false, "error text"].
+Responder make_responder(std::shared_ptr<PendingReply> pending) {
+    return [pending](bool ok, const std::string& payload) {
+        std::string text = ok ? "[true," + payload + "]"
+                              : "[false," + nlohmann::json(payload).dump(-1, ' ', false,
+                                                                         nlohmann::json::error_handler_t::replace) +
+                                    "]";
+        dispatch_to_main([pending, text = std::move(text)] {
+            JSCValue* value = jsc_value_new_string(pending->context, text.c_str());
+            webkit_script_message_reply_return_value(pending->reply, value);
+            g_object_unref(value);
+        });
+    };
+}
+
+gboolean on_script_message(WebKitUserContentManager*, JSCValue* message, WebKitScriptMessageReply* reply,
+                           gpointer data) {
+    auto* view = static_cast<Shell::View*>(data);
+    view->shell->on_message(*view, message, reply);
+    return TRUE;
+}
+
+bool is_web_link(const char* uri) {
+    std::string scheme = scheme_of(uri);
+    return scheme == "http" || scheme == "https";
+}
+
+gboolean on_decide_policy(WebKitWebView*, WebKitPolicyDecision* decision, WebKitPolicyDecisionType type, gpointer) {
+    if (type == WEBKIT_POLICY_DECISION_TYPE_RESPONSE) return FALSE;
+    WebKitNavigationAction* action =
+        webkit_navigation_policy_decision_get_navigation_action(WEBKIT_NAVIGATION_POLICY_DECISION(decision));
+    const char* uri = webkit_uri_request_get_uri(webkit_navigation_action_get_request(action));
+    if (type == WEBKIT_POLICY_DECISION_TYPE_NEW_WINDOW_ACTION) {
+        // Links meant for a new window go to the default browser, and only web links.
+        if (is_web_link(uri)) g_app_info_launch_default_for_uri(uri, nullptr, nullptr);
+        webkit_policy_decision_ignore(decision);
+        return TRUE;
+    }
+    std::string scheme = scheme_of(uri);
+    // The program's own pages, and frames the page policy admits (it names only https hosts);
+    // top-level loads elsewhere are stopped in on_load_changed.
+    if (scheme == kAppScheme || scheme == "about" || scheme == "https" || scheme == "data" || scheme == "blob")
+        return FALSE;
+    webkit_policy_decision_ignore(decision);
+    return TRUE;
+}
+
+void on_load_changed(WebKitWebView* web, WebKitLoadEvent event, gpointer data) {
+    auto* view = static_cast<Shell::View*>(data);
+    if (event == WEBKIT_LOAD_STARTED || event == WEBKIT_LOAD_COMMITTED) {
+        // A top-level page of another origin would replace the user's unsaved lists.
+        if (scheme_of(webkit_web_view_get_uri(web)) != kAppScheme) webkit_web_view_stop_loading(web);
+    } else if (event == WEBKIT_LOAD_FINISHED) {
+        view->shell->on_view_loaded(*view);
+    }
+}
+
+gboolean on_context_menu(WebKitWebView*, WebKitContextMenu*, GdkEvent*, WebKitHitTestResult*, gpointer) {
+    return TRUE;  // the web view's own menu offers Reload, which would wipe the page's state
+}
+
+GtkWidget* on_create(WebKitWebView*, WebKitNavigationAction*, gpointer) { return nullptr; }
+
+gboolean on_view_close(WebKitWebView*, gpointer data) {
+    auto* view = static_cast<Shell::View*>(data);
+    if (view->window) gtk_widget_destroy(view->window);
+    return TRUE;
+}
+
+void on_destroy(GtkWidget*, gpointer data) {
+    auto* view = static_cast<Shell::View*>(data);
+    view->shell->on_window_destroyed(*view);
+}
+
+WebKitWebView* on_automation_create_view(WebKitAutomationSession*, gpointer data) {
+    return static_cast<Shell*>(data)->automation_view();
+}
+
+void on_automation_started(WebKitWebContext*, WebKitAutomationSession* session, gpointer data) {
+    auto* shell = static_cast<Shell*>(data);
+    WebKitApplicationInfo* info = webkit_application_info_new();
+    webkit_application_info_set_name(info, "Tovik");
+    webkit_application_info_set_version(info, 0, 1, 0);
+    webkit_automation_session_set_application_info(session, info);
+    webkit_application_info_unref(info);
+    g_signal_connect(session, "create-web-view", G_CALLBACK(on_automation_create_view), shell);
+}
+
+void serve_app(WebKitURISchemeRequest* request, gpointer data) { static_cast<Shell*>(data)->serve_app_page(request); }
+
+void serve_asset_cb(WebKitURISchemeRequest* request, gpointer) { serve_asset(request); }
+
+}  // namespace
+
+Shell::Shell(const AppConfig& config, const AssetTable& assets, const CommandTable& table, App& app,
+             ShellOptions options)
+    : config_(config),
+      assets_(assets),
+      app_(app),
+      options_(options),
+      policy_(content_security_policy(config)),
+      bridge_token_(random_token(16)),
+      queue_([&table, &app](BridgeCall& call) { serve_bridge_call(table, app, call); }) {
+    // Local storage must outlive the program, so the data folder is fixed per user.
+    std::string data_dir = std::string(g_get_user_data_dir()) + "/" + config.identifier;
+    std::string cache_dir = std::string(g_get_user_cache_dir()) + "/" + config.identifier;
+    WebKitWebsiteDataManager* data = webkit_website_data_manager_new(
+        "base-data-directory", data_dir.c_str(), "base-cache-directory", cache_dir.c_str(), nullptr);
+    context_ = webkit_web_context_new_with_website_data_manager(data);
+    g_object_unref(data);
+
+    webkit_web_context_register_uri_scheme(context_, kAppScheme, serve_app, this, nullptr);
+    webkit_web_context_register_uri_scheme(context_, kAssetScheme, serve_asset_cb, nullptr, nullptr);
+    WebKitSecurityManager* security = webkit_web_context_get_security_manager(context_);
+    for (const char* scheme : {kAppScheme, kAssetScheme}) {
+        webkit_security_manager_register_uri_scheme_as_secure(security, scheme);
+        webkit_security_manager_register_uri_scheme_as_cors_enabled(security, scheme);
+    }
+    if (options_.automation) {
+        webkit_web_context_set_automation_allowed(context_, TRUE);
+        g_signal_connect(context_, "automation-started", G_CALLBACK(on_automation_started), this);
+    }
+}
+
+Shell::~Shell() {
+    for (auto& view : views_) {
+        if (view->window) {
+            g_signal_handlers_disconnect_by_data(view->window, view.get());
+            gtk_widget_destroy(view->window);
+        }
+    }
+    views_.clear();
+    if (context_) g_object_unref(context_);
+}
+
+Result<void> Shell::build_window(const WindowSpec& spec) {
+    if (find(spec.label)) return make_error("a window with label `" + spec.label + "` already exists");
+    auto view = std::make_unique<View>();
+    view->shell = this;
+    view->label = spec.label;
+
+    view->content = webkit_user_content_manager_new();
+    webkit_user_content_manager_register_script_message_handler_with_reply(view->content, "tovik", nullptr);
+    std::string script = bridge_script(bridge_token_);
+    WebKitUserScript* user_script = webkit_user_script_new(script.c_str(), WEBKIT_USER_CONTENT_INJECT_TOP_FRAME,
+                                                           WEBKIT_USER_SCRIPT_INJECT_AT_DOCUMENT_START, nullptr, nullptr);
+    webkit_user_content_manager_add_script(view->content, user_script);
+    webkit_user_script_unref(user_script);
+    g_signal_connect(view->content, "script-message-with-reply-received::tovik", G_CALLBACK(on_script_message),
+                     view.get());
+
+    view->web = WEBKIT_WEB_VIEW(g_object_new(WEBKIT_TYPE_WEB_VIEW, "web-context", context_, "user-content-manager",
+                                             view->content, "is-controlled-by-automation",
+                                             options_.automation ? TRUE : FALSE, nullptr));
+    g_object_unref(view->content);  // the web view holds it
+    WebKitSettings* settings = webkit_web_view_get_settings(view->web);
+    webkit_settings_set_enable_developer_extras(settings, FALSE);
+    webkit_settings_set_javascript_can_open_windows_automatically(settings, FALSE);
+    g_signal_connect(view->web, "decide-policy", G_CALLBACK(on_decide_policy), view.get());
+    g_signal_connect(view->web, "load-changed", G_CALLBACK(on_load_changed), view.get());
+    g_signal_connect(view->web, "context-menu", G_CALLBACK(on_context_menu), view.get());
+    g_signal_connect(view->web, "create", G_CALLBACK(on_create), view.get());
+    g_signal_connect(view->web, "close", G_CALLBACK(on_view_close), view.get());
+
+    GtkWidget* window = gtk_window_new(GTK_WINDOW_TOPLEVEL);
+    view->window = window;
+    GtkWindow* w = GTK_WINDOW(window);
+    gtk_window_set_title(w, spec.title.c_str());
+    gtk_window_set_default_size(w, spec.width, spec.height);
+    if (spec.min_width > 0 || spec.min_height > 0) {
+        GdkGeometry hints{};
+        hints.min_width = spec.min_width;
+        hints.min_height = spec.min_height;
+        gtk_window_set_geometry_hints(w, nullptr, &hints, GDK_HINT_MIN_SIZE);
+    }
+    gtk_window_set_resizable(w, spec.resizable);
+    gtk_window_set_decorated(w, spec.decorated);
+    if (spec.keep_above) {
+        gtk_window_set_keep_below(w, FALSE);
+        gtk_window_set_keep_above(w, TRUE);
+    }
+    if (spec.centred) gtk_window_set_position(w, GTK_WIN_POS_CENTER);
+    if (spec.maximized) gtk_window_maximize(w);
+    gtk_container_add(GTK_CONTAINER(window), GTK_WIDGET(view->web));
+    g_signal_connect(window, "destroy", G_CALLBACK(on_destroy), view.get());
+
+    std::string uri = std::string(kAppScheme) + "://localhost/" + spec.page;
+    webkit_web_view_load_uri(view->web, uri.c_str());
+    gtk_widget_show(GTK_WIDGET(view->web));
+    if (spec.visible) gtk_widget_show(window);
+    else gtk_widget_realize(window);
+    views_.push_back(std::move(view));
+    return {};
+}
+
+Shell::View* Shell::find(const std::string& label) const {
+    for (const auto& view : views_)
+        if (view->label == label) return view.get();
+    return nullptr;
+}
+
+GtkWindow* Shell::dialog_parent() const {
+    for (const auto& view : views_)
+        if (view->window && gtk_window_is_active(GTK_WINDOW(view->window))) return GTK_WINDOW(view->window);
+    View* main = find("main");
+    return main ? GTK_WINDOW(main->window) : nullptr;
+}
+
+WebKitWebView* Shell::automation_view() {
+    View* main = find("main");
+    return main ? main->web : nullptr;
+}
+
+void Shell::on_message(View& view, JSCValue* message, WebKitScriptMessageReply* reply) {
+    auto pending = std::make_shared<PendingReply>(reply, jsc_value_get_context(message));
+    Responder respond = make_responder(pending);
+
+    char* raw = jsc_value_is_string(message) ? jsc_value_to_string(message) : nullptr;
+    nlohmann::json parsed = nlohmann::json::parse(raw ? raw : "", nullptr, false);
+    g_free(raw);
+    // Only the program's own pages get the token, and only while they are its pages.
+    if (!parsed.is_object() || parsed.value("token", "") != bridge_token_ ||
+        scheme_of(webkit_web_view_get_uri(view.web)) != kAppScheme) {
+        respond(false, "Commands are served only to the program's own pages");
+        return;
+    }
+    std::string kind = parsed.value("kind", "");
+    if (kind == "share") {
+        share_session_value(view, parsed.value("key", ""), parsed.value("value", ""));
+        respond(true, "null");
+        return;
+    }
+    BridgeCall call;
+    call.name = parsed.value("name", "");
+    call.args = parsed.contains("args") ? parsed["args"] : nlohmann::json::object();
+    call.bytes_payload = parsed.value("bytes", false);
+    call.respond = std::move(respond);
+    queue_.submit(std::move(call));
+}
+
+namespace {
+
+std::string js_text(const std::string& text) {
+    return nlohmann::json(text).dump(-1, ' ', false, nlohmann::json::error_handler_t::replace);
+}
+
+void run_script(WebKitWebView* web, const std::string& script) {
+    webkit_web_view_evaluate_javascript(web, script.c_str(), -1, nullptr, nullptr, nullptr, nullptr, nullptr);
+}
+
+}  // namespace
+
+void Shell::share_session_value(View& from, const std::string& key, const std::string& value) {
+    shared_session_[key] = value;
+    std::string script = "window.__tovikTakeShared && window.__tovikTakeShared(" + js_text(key) + "," +
+                         js_text(value) + ")";
+    for (const auto& view : views_)
+        if (view.get() != &from) run_script(view->web, script);
+}
+
+void Shell::on_view_loaded(View& view) {
+    // A page that loads after a value was shared still finds it in its session storage.
+    for (const auto& [key, value] : shared_session_)
+        run_script(view.web, "window.__tovikTakeShared && window.__tovikTakeShared(" + js_text(key) + "," +
+                                 js_text(value) + ")");
+}
+
+void Shell::on_window_destroyed(View& view) {
+    bool was_main = view.label == "main";
+    for (auto it = views_.begin(); it != views_.end(); ++it) {
+        if (it->get() == &view) {
+            views_.erase(it);
+            break;
+        }
+    }
+    if (was_main) gtk_main_quit();
+}
+
+void Shell::emit(const std::string& event, const std::string& payload_json) {
+    std::string script = "window.__tovikDeliver && window.__tovikDeliver(" + js_text(event) + "," +
+                         (payload_json.empty() ? std::string("null") : payload_json) + ")";
+    dispatch_to_main([this, script] {
+        for (const auto& view : views_) run_script(view->web, script);
+    });
+}
+
+void Shell::close_splash_and_show_main() {
+    dispatch_to_main([this] {
+        if (View* splash = find("splashscreen")) gtk_window_close(GTK_WINDOW(splash->window));
+        if (View* main = find("main")) {
+            gtk_widget_show(main->window);
+            gtk_window_present(GTK_WINDOW(main->window));
+        }
+    });
+}
+
+void Shell::serve_app_page(WebKitURISchemeRequest* request) {
+    const char* path = webkit_uri_scheme_request_get_path(request);
+    serve_page(request, assets_, policy_, path ? path : "/");
+}
+
+}  // namespace tovik::gtk

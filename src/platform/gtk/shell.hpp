@@ -1,0 +1,85 @@
+// The desktop shell: windows holding WebKitGTK views that show the embedded front end, the
+// command bridge between their pages and the dispatcher, events to the pages, and the window
+// operations of the splash hand-over.
+#pragma once
+
+#include <map>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include <gtk/gtk.h>
+#include <webkit2/webkit2.h>
+
+#include "lib/app.hpp"
+#include "lib/call_queue.hpp"
+#include "lib/dispatcher.hpp"
+#include "lib/embedded_content.hpp"
+
+namespace tovik::gtk {
+
+inline constexpr const char* kAppScheme = "tovik";
+inline constexpr const char* kAssetScheme = "asset";
+
+struct WindowSpec {
+    std::string label;
+    std::string page;  // path of an embedded page, e.g. "splashscreen.html"
+    std::string title;
+    int width = 800;
+    int height = 600;
+    int min_width = 0;
+    int min_height = 0;
+    bool resizable = true;
+    bool decorated = true;
+    bool keep_above = false;
+    bool centred = false;
+    bool maximized = false;
+    bool visible = true;
+};
+
+struct ShellOptions {
+    bool automation = false;  // started by WebKitWebDriver
+};
+
+class Shell : public EventSink, public Windows {
+public:
+    Shell(const AppConfig& config, const AssetTable& assets, const CommandTable& table, App& app,
+          ShellOptions options);
+    ~Shell() override;
+    Shell(const Shell&) = delete;
+    Shell& operator=(const Shell&) = delete;
+
+    Result<void> build_window(const WindowSpec& spec);
+
+    // The window a dialog should be modal for: the focused one, else "main".
+    GtkWindow* dialog_parent() const;
+
+    void emit(const std::string& event, const std::string& payload_json) override;
+    void close_splash_and_show_main() override;
+
+    // Internal to the shell's callbacks.
+    struct View;
+    void on_message(View& view, JSCValue* message, WebKitScriptMessageReply* reply);
+    void on_view_loaded(View& view);
+    void on_window_destroyed(View& view);
+    void serve_app_page(WebKitURISchemeRequest* request);
+    WebKitWebView* automation_view();
+
+private:
+    View* find(const std::string& label) const;
+    void share_session_value(View& from, const std::string& key, const std::string& value);
+
+    const AppConfig& config_;
+    const AssetTable& assets_;
+    App& app_;
+    ShellOptions options_;
+    std::string policy_;
+    std::string bridge_token_;
+    WebKitWebContext* context_ = nullptr;
+    CallQueue queue_;
+    std::vector<std::unique_ptr<View>> views_;
+    // Values a page shares with the other windows' session storage (it is per view).
+    std::map<std::string, std::string> shared_session_;
+};
+
+}  // namespace tovik::gtk
