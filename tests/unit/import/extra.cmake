@@ -1,0 +1,2 @@
+find_package(yaml-cpp REQUIRED)
+target_link_libraries(tovik_${area}_tests PRIVATE yaml-cpp)
