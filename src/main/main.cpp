@@ -151,18 +151,28 @@ void run(int argc, char** argv) {
     app.clock = &services.clock;
     app.tasks = &services.tasks;
 
+    static const WindowConfig main_window = context.config->main_window;
+    static gtk::Shell* shell_handle = nullptr;
+    // The configured window first; the set-up step once the event loop is ready.
+    auto start = [] {
+        gtk::Shell& shell = *shell_handle;
+        if (Result<void> built = shell.build_window(main_window_spec(main_window)); !built)
+            fatal("Failed to setup app: " + built.error());
+        gtk::dispatch_to_main([&shell] {
+            Result<void> done = setup_app(app, services, shell);
+            if (!done) fatal("Failed to setup app: error encountered during setup hook: " + done.error());
+        });
+    };
+    if (options.automation) options.on_session_start = start;
+
     static gtk::Shell shell(*context.config, *context.assets, command_table(), app, options);
+    shell_handle = &shell;
     services.dialogs.emplace([] { return shell.dialog_parent(); });
     app.dialogs = &*services.dialogs;
     app.events = &shell;
     app.windows = &shell;
 
-    if (Result<void> built = shell.build_window(main_window_spec(context.config->main_window)); !built)
-        fatal("Failed to setup app: " + built.error());
-    gtk::dispatch_to_main([] {
-        Result<void> done = setup_app(app, services, shell);
-        if (!done) fatal("Failed to setup app: error encountered during setup hook: " + done.error());
-    });
+    if (!options.automation) start();
     gtk_main();
     std::fflush(nullptr);
     std::_Exit(0);
