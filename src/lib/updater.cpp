@@ -45,7 +45,8 @@ Result<void> replace_program_file(const std::filesystem::path& program_file, con
                                                 std::to_string(::getpid()));
     struct stat old_file {};
     mode_t mode = ::stat(program_file.c_str(), &old_file) == 0 ? (old_file.st_mode & 07777) : 0755;
-    int fd = ::open(temporary.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0700);
+    ::unlink(temporary.c_str());  // left by an earlier run that was killed
+    int fd = ::open(temporary.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0700);
     if (fd < 0) return install_error(errno);
     // Whatever fails, the half-written file goes and the old program stays.
     auto abandon = [&](int error_number, bool open) {

@@ -16,12 +16,15 @@
 #include "lib/bonus_watcher.hpp"
 #include "lib/dispatcher.hpp"
 #include "lib/embedded_content.hpp"
+#include "lib/service_settings.hpp"
 #include "lib/splash.hpp"
 #include "platform/gtk/clipboard.hpp"
 #include "platform/gtk/dialogs.hpp"
 #include "platform/gtk/main_thread.hpp"
 #include "platform/gtk/shell.hpp"
+#include "platform/http_curl.hpp"
 #include "platform/posix_services.hpp"
+#include "platform/program_control.hpp"
 
 namespace tovik {
 namespace {
@@ -113,6 +116,8 @@ struct Services {
     ThreadTaskRunner tasks;
     std::optional<gtk::GtkDialogs> dialogs;
     SplashTiming splash;
+    std::optional<CurlHttpClient> http;
+    std::optional<ExecProgramControl> program;
 };
 
 // The set-up step: runs once the event loop is ready and "main" exists (hidden).
@@ -142,9 +147,20 @@ void run(int argc, char** argv) {
     char** gtk_argv = argv;
     if (!gtk_init_check(&gtk_argc, &gtk_argv)) fatal("running the application failed: cannot open display");
 
+    // Service settings (hosts, update feed, CA file) may come from the TOVIK_SETTINGS file.
+    static AppConfig configured;
+    Result<AppConfig> from_environment = config_from_environment();
+    if (!from_environment) fatal(from_environment.error());
+    configured = std::move(from_environment).value();
+    context.config = &configured;
+
     static Services services;
     static App app;
     app.config = context.config;
+    services.http.emplace(configured.services.ca_file);
+    app.http = &*services.http;
+    services.program.emplace(configured.services.updater.install_path);
+    app.program = &*services.program;
     app.resources = &services.resources;
     app.clipboard = &services.clipboard;
     app.launcher = &services.launcher;
