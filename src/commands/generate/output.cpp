@@ -68,6 +68,8 @@ Result<ExistingText> read_existing_text(const fs::path& file) {
     int fd = ::open(file.c_str(), O_RDONLY | O_CLOEXEC);
     if (fd < 0) return file_error(file, io_error_text(last_os_error()));
     std::string text;
+    struct stat info {};
+    if (::fstat(fd, &info) == 0 && info.st_size > 0) text.reserve(static_cast<size_t>(info.st_size));
     char buffer[1 << 16];
     for (;;) {
         ssize_t n = ::read(fd, buffer, sizeof buffer);
@@ -130,6 +132,16 @@ std::string append_rows(const ExistingText& existing, std::string_view header, s
     std::string text = existing ? *existing : std::string(header);
     text += rows;
     return text;
+}
+
+std::string append_rows_start(ExistingText&& existing, std::string_view header) {
+    return existing ? std::move(*existing) : std::string(header);
+}
+
+void reserve_for_rows(std::string& text, std::size_t start_size, std::size_t rows_done, std::size_t rows_total) {
+    if (rows_done == 0 || rows_total <= rows_done) return;
+    const std::size_t per_row = (text.size() - start_size) / rows_done + 1;
+    text.reserve(text.size() + per_row * (rows_total - rows_done) + per_row * rows_total / 8);
 }
 
 std::string insert_before_last_brace(const ExistingText& existing, std::string_view header_line,

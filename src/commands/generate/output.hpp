@@ -2,6 +2,7 @@
 // writes and showing the folder. Every generator uses these; none keeps a writer of its own.
 #pragma once
 
+#include <cstddef>
 #include <filesystem>
 #include <optional>
 #include <string>
@@ -50,6 +51,11 @@ Result<void> write_output_files(const std::filesystem::path& folder, const std::
 
 // Existing text then the rows; a new file gets `header` before its rows.
 std::string append_rows(const ExistingText& existing, std::string_view header, std::string_view rows);
+// The same mode for rows appended in place: the existing text (taken over), or the header of a new
+// file. Large runs build their rows straight into it instead of copying them once more.
+std::string append_rows_start(ExistingText&& existing, std::string_view header);
+// Grows `text` once for all rows, judged from the rows written so far.
+void reserve_for_rows(std::string& text, std::size_t start_size, std::size_t rows_done, std::size_t rows_total);
 
 enum class CutRule {
     // Drop the last "}" and everything after it (npcidentity.lub, jobname.lub, selectpackageitem.lub).
