@@ -87,13 +87,8 @@ Result<void> generate_headgear(App& app, const GenerateParams& params, const Scr
     Result<std::vector<ExistingText>> existing = read_existing_texts(*folder, kFileNames, params.append);
     if (!existing) return existing.take_error();
 
-    // Rows are built straight into each file's text; index as in kFileNames.
-    std::vector<std::string> texts;
-    std::vector<std::size_t> start_sizes;
-    for (ExistingText& text : *existing) {
-        texts.push_back(append_rows_start(std::move(text), ""));
-        start_sizes.push_back(texts.back().size());
-    }
+    // Rows are built into their own texts; the kept text is written before them, never copied.
+    std::vector<std::string> texts(kFileNames.size());
     std::string& ids = texts[0];
     std::string& names = texts[1];
     std::string& item_info = texts[2];
@@ -101,7 +96,7 @@ Result<void> generate_headgear(App& app, const GenerateParams& params, const Scr
     const std::size_t count = params.items.size();
     for (size_t n = 0; n < count; ++n) {
         if (n == 1)
-            for (size_t f = 0; f < texts.size(); ++f) reserve_for_rows(texts[f], start_sizes[f], 1, count);
+            for (std::string& text : texts) reserve_for_rows(text, 0, 1, count);
         const ItemRow& row = params.items[n];
         const std::uint32_t item_id = params.item_id_start + static_cast<std::uint32_t>(n);
         const std::uint32_t view_id = params.view_id_start + static_cast<std::uint32_t>(n);
@@ -138,7 +133,8 @@ Result<void> generate_headgear(App& app, const GenerateParams& params, const Scr
     }
 
     std::vector<OutputFile> files;
-    for (size_t f = 0; f < texts.size(); ++f) files.push_back({std::string(kFileNames[f]), std::move(texts[f])});
+    for (size_t f = 0; f < texts.size(); ++f)
+        files.push_back({std::string(kFileNames[f]), std::move(texts[f]), append_rows_start(std::move((*existing)[f]), "")});
     Result<void> written = write_output_files(*folder, files);
     if (!written) return written;
     open_output_folder(app, *folder);
