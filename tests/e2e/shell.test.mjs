@@ -135,6 +135,16 @@ test("splash, then the main window, then a command through the bridge", async (t
     await sleep(100);
   await session.screenshot(path.join(artifacts, "main-window.png"));
 
+  // The page's own window: size and full screen.
+  const windowOp = (script) =>
+    session.runAsync(`const done = arguments[arguments.length - 1];
+      ${script}.then(() => done("done"), (e) => done("failed: " + e));`);
+  assert.equal(await windowOp("window.tovik.currentWindow.unmaximize()"), "done");
+  assert.equal(await windowOp("window.tovik.currentWindow.setSize(1400, 900)"), "done");
+  await sleep(500);
+  assert.deepEqual(await session.run("return [window.innerWidth, window.innerHeight]"), [1400, 900]);
+  assert.equal(await windowOp("window.tovik.currentWindow.setSize(0, 900)"), "failed: set_size needs a width and a height above 0");
+
   // Leaving the program's pages would wipe the user's unsaved lists: the page stays.
   for (const target of ["file:///etc/hostname", "http://127.0.0.1:9/", "https://127.0.0.1:9/"]) {
     await session.run("window.__stillHere = true; location.href = arguments[0];", target);
