@@ -59,15 +59,15 @@ struct Payload {
     std::string real, stored;
 };
 
-// Entry payloads of about 10 KB that deflate to about 8 KB, like mixed game files.
+// Entry payloads of about 12 KB that deflate to about 8 KB, like mixed game files.
 std::vector<Payload> make_payloads() {
     std::vector<Payload> payloads;
     std::uint32_t x = 12345;
     for (int k = 0; k < 16; ++k) {
         std::string real;
-        while (real.size() < 10000) {
+        while (real.size() < 12000) {
             x = x * 1103515245 + 12345;
-            real += (x >> 16) % 4 == 0 ? std::string(8, 'A' + k) : std::string(1, static_cast<char>(x >> 24));
+            real += (x >> 16) % 8 == 0 ? std::string(8, 'A' + k) : std::string(1, static_cast<char>(x >> 24));
         }
         payloads.push_back({real, zlib_of(real, 6)});
     }
