@@ -5,6 +5,7 @@
 
 #include <nlohmann/json.hpp>
 
+#include "lib/window_icon.hpp"
 #include "platform/gtk/bridge_script.hpp"
 #include "platform/gtk/main_thread.hpp"
 #include "platform/gtk/scheme.hpp"
@@ -153,6 +154,15 @@ void serve_app(WebKitURISchemeRequest* request, gpointer data) { static_cast<She
 
 void serve_asset_cb(WebKitURISchemeRequest* request, gpointer) { serve_asset(request); }
 
+// GTK keeps its own reference; the pixels are static, so the pixbuf needs no free function.
+void set_default_window_icon() {
+    auto pixels = window_icon_rgba();
+    GdkPixbuf* icon = gdk_pixbuf_new_from_data(pixels.data(), GDK_COLORSPACE_RGB, TRUE, 8, kWindowIconSize,
+                                               kWindowIconSize, kWindowIconSize * 4, nullptr, nullptr);
+    gtk_window_set_default_icon(icon);
+    g_object_unref(icon);
+}
+
 }  // namespace
 
 Shell::Shell(const AppConfig& config, const AssetTable& assets, const CommandTable& table, App& app,
@@ -164,6 +174,7 @@ Shell::Shell(const AppConfig& config, const AssetTable& assets, const CommandTab
       policy_(content_security_policy(config)),
       bridge_token_(random_token(16)),
       queue_([&table, &app](BridgeCall& call) { serve_bridge_call(table, app, call); }) {
+    set_default_window_icon();
     // Local storage must outlive the program, so the data folder is fixed per user.
     std::string data_dir = std::string(g_get_user_data_dir()) + "/" + config.identifier;
     std::string cache_dir = std::string(g_get_user_cache_dir()) + "/" + config.identifier;
