@@ -1,12 +1,14 @@
 // The window icon handed to GTK: 16 x 16 straight RGBA, clear corners, an opaque middle.
-#include <gtest/gtest.h>
-
 #include "lib/window_icon.hpp"
+
+#include <gtest/gtest.h>
 
 namespace tovik {
 namespace {
 
-TEST(WindowIcon, IsSixteenBySixteenRgba) { EXPECT_EQ(window_icon_rgba().size(), 1024u); }
+TEST(WindowIcon, IsSixteenBySixteenRgba) {
+    EXPECT_EQ(window_icon_rgba().size(), 1024u);
+}
 
 TEST(WindowIcon, CornersAreClearAndTheMiddleIsOpaque) {
     struct Case {
