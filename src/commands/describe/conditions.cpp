@@ -12,8 +12,12 @@ constexpr std::string_view k_otherwise = "[ Otherwise ]";
 // Deeper nesting than any real script; beyond it the scan ends, as for an unclosed block.
 constexpr size_t k_max_depth = 100;
 
-bool is_ascii_blank(char c) { return c == ' ' || c == '\t' || c == '\n' || c == '\f' || c == '\r'; }
-bool is_digit(char c) { return c >= '0' && c <= '9'; }
+bool is_ascii_blank(char c) {
+    return c == ' ' || c == '\t' || c == '\n' || c == '\f' || c == '\r';
+}
+bool is_digit(char c) {
+    return c >= '0' && c <= '9';
+}
 
 std::string_view trim_to_digits(std::string_view text) {
     while (!text.empty() && !is_digit(text.front())) text.remove_prefix(1);
@@ -27,7 +31,9 @@ std::string_view leading_ascii_digits(std::string_view text) {
     return text.substr(0, n);
 }
 
-std::string refine_label(std::int64_t level) { return "[ Refine Rate +" + std::to_string(level) + " or higher ]"; }
+std::string refine_label(std::int64_t level) {
+    return "[ Refine Rate +" + std::to_string(level) + " or higher ]";
+}
 
 std::optional<std::string> refine_test(std::string_view condition) {
     bool applies = condition.find("getrefine") != std::string_view::npos ||
@@ -89,7 +95,7 @@ size_t after_else(std::string_view text, size_t at) {
 }
 
 class Parser {
-public:
+   public:
     explicit Parser(std::string_view text) : text_(text) {}
 
     std::vector<ConditionedStatement> run() {
@@ -98,7 +104,7 @@ public:
         return std::move(out_);
     }
 
-private:
+   private:
     // Reads the statements of [pos, end); false when the whole scan must stop.
     bool block(size_t pos, size_t end, std::vector<std::string>& labels, size_t depth) {
         for (;;) {
@@ -114,12 +120,14 @@ private:
     std::optional<size_t> statement(size_t pos, size_t end, std::vector<std::string>& labels, size_t depth) {
         if (depth > k_max_depth) return std::nullopt;
         std::string_view view = text_.substr(0, end);
-        if (size_t paren = if_parenthesis(view, pos); paren < end) return conditional(paren, end, labels, depth);
+        if (size_t paren = if_parenthesis(view, pos); paren < end)
+            return conditional(paren, end, labels, depth);
         if (size_t after = after_else(view, pos); after <= end) {
             size_t i = after;
             while (i < end && is_ascii_blank(text_[i])) ++i;
             // "else if" is a branch of its own, with its own condition's label.
-            if (size_t paren = if_parenthesis(view, i); paren < end) return conditional(paren, end, labels, depth);
+            if (size_t paren = if_parenthesis(view, i); paren < end)
+                return conditional(paren, end, labels, depth);
             return body(i, end, labels, std::string(k_otherwise), depth);
         }
         if (text_[pos] == '{') {
@@ -137,7 +145,8 @@ private:
         return semicolon == std::string_view::npos ? end : semicolon + 1;
     }
 
-    std::optional<size_t> conditional(size_t paren, size_t end, std::vector<std::string>& labels, size_t depth) {
+    std::optional<size_t> conditional(size_t paren, size_t end, std::vector<std::string>& labels,
+                                      size_t depth) {
         auto close = matching_close(text_.substr(0, end), paren, '(', ')');
         if (!close) return std::nullopt;
         std::string label = condition_label(text_.substr(paren + 1, *close - paren - 1));
@@ -177,7 +186,9 @@ std::optional<std::string> ConditionedStatement::label() const {
     return joined;
 }
 
-std::vector<ConditionedStatement> translate_condition(std::string_view prepared) { return Parser(prepared).run(); }
+std::vector<ConditionedStatement> translate_condition(std::string_view prepared) {
+    return Parser(prepared).run();
+}
 
 std::string condition_label(std::string_view condition) {
     if (auto label = refine_test(condition)) return *label;

@@ -139,7 +139,8 @@ KeyAndName critical_fields(std::string_view line) {
 KeyAndName element_fields(std::string_view line) {
     auto f = tag_fields(line, k_element_tag, 3);
     if (!f) return std::nullopt;
-    return std::pair{std::vector<std::string>{std::string((*f)[0]), std::string((*f)[1])}, std::string((*f)[2])};
+    return std::pair{std::vector<std::string>{std::string((*f)[0]), std::string((*f)[1])},
+                     std::string((*f)[2])};
 }
 
 std::string critical_sentence(const std::vector<std::string>& key, const std::vector<std::string>& races) {
@@ -185,7 +186,8 @@ std::string_view trim_white_space(std::string_view text) {
     size_t end = text.size();
     while (end > begin) {
         size_t start = end - 1;
-        while (start > begin && (static_cast<unsigned char>(text[start]) & 0xC0) == 0x80 && end - start < 4) --start;
+        while (start > begin && (static_cast<unsigned char>(text[start]) & 0xC0) == 0x80 && end - start < 4)
+            --start;
         int32_t i = static_cast<int32_t>(start);
         UChar32 c = next_code_point(text, i);
         if (c < 0 || static_cast<size_t>(i) != end || !is_white_space(c)) break;
@@ -287,7 +289,8 @@ std::string expression_display_text(std::string_view expression) {
     return fold_white_space(text);
 }
 
-std::string element_tag_line(ElementTagKind kind, std::string_view value_text, std::string_view element_name) {
+std::string element_tag_line(ElementTagKind kind, std::string_view value_text,
+                             std::string_view element_name) {
     static constexpr std::string_view k_kinds[] = {"sub", "magsub", "add", "magadd"};
     std::string line(k_element_tag);
     append_field(line, k_kinds[static_cast<int>(kind)]);
@@ -304,7 +307,8 @@ std::string critical_tag_line(std::string_view value, std::string_view race_name
 }
 
 std::vector<std::string> merge_tagged_lines(const std::vector<std::string>& lines) {
-    return merge_pass(merge_pass(lines, critical_fields, critical_sentence), element_fields, element_sentence);
+    return merge_pass(merge_pass(lines, critical_fields, critical_sentence), element_fields,
+                      element_sentence);
 }
 
 }  // namespace tovik::describe

@@ -143,7 +143,8 @@ std::string item_display_name(std::string_view item_id) {
     static const std::unordered_map<std::uint32_t, std::string_view> items = [] {
         std::unordered_map<std::uint32_t, std::string_view> map;
         for (const TableRow& row : table_rows("item_names")) {
-            if (row.size() >= 2) map.emplace(static_cast<std::uint32_t>(std::stoul(std::string(row[0]))), row[1]);
+            if (row.size() >= 2)
+                map.emplace(static_cast<std::uint32_t>(std::stoul(std::string(row[0]))), row[1]);
         }
         return map;
     }();

@@ -22,9 +22,9 @@ std::string signed_value_text(std::string_view value, bool percent);
 std::string percent_text(std::string_view value);
 
 // Game constants; every comparison is exact and case-sensitive, no input is trimmed.
-std::string race_display_name(std::string_view race);        // "7", "RC_DemiHuman" -> "Demi-Human"
-std::string element_display_name(std::string_view element);  // "3", "Ele_Fire" -> "Fire"
-std::string size_display_name(std::string_view size);        // "0", "Size_Small" -> "Small"
+std::string race_display_name(std::string_view race);            // "7", "RC_DemiHuman" -> "Demi-Human"
+std::string element_display_name(std::string_view element);      // "3", "Ele_Fire" -> "Fire"
+std::string size_display_name(std::string_view size);            // "0", "Size_Small" -> "Small"
 std::string monster_class_name(std::string_view monster_class);  // "Class_Boss" -> "Boss"
 // "Eff_Stun" -> "^CC5500Stun^000000".
 std::string status_effect_label(std::string_view effect);

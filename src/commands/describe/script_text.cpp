@@ -11,7 +11,9 @@
 namespace tovik::describe {
 namespace {
 
-bool is_ascii_blank(char c) { return c == ' ' || c == '\t' || c == '\n' || c == '\f' || c == '\r'; }
+bool is_ascii_blank(char c) {
+    return c == ' ' || c == '\t' || c == '\n' || c == '\f' || c == '\r';
+}
 
 // Byte length of the `.@` variable name starting at `at` (".@" included); a trailing "$" (a text
 // variable) belongs to the name.
@@ -23,7 +25,8 @@ size_t variable_name_length(std::string_view text, size_t at) {
         int32_t next = i;
         UChar32 c = 0;
         U8_NEXT(bytes, next, size, c);
-        bool name_char = c == '_' || (c >= '0' && c <= '9') || (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z');
+        bool name_char =
+            c == '_' || (c >= '0' && c <= '9') || (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z');
         if (!name_char && c >= 0x80) {
             int8_t type = u_charType(c);
             name_char = u_hasBinaryProperty(c, UCHAR_ALPHABETIC) || type == U_DECIMAL_DIGIT_NUMBER ||
@@ -36,6 +39,20 @@ size_t variable_name_length(std::string_view text, size_t at) {
     return static_cast<size_t>(i) - at;
 }
 
+// Whether a name at `at` begins a statement: only there can it be assigned to.
+bool at_statement_start(std::string_view text, size_t at) {
+    while (at > 0 && is_ascii_blank(text[at - 1])) --at;
+    if (at == 0) return true;
+    char before = text[at - 1];
+    if (before == ';' || before == '{' || before == '}' || before == ')') return true;
+    std::string_view head = text.substr(0, at);
+    if (!head.ends_with("else")) return false;
+    if (head.size() == 4) return true;
+    char c = head[head.size() - 5];
+    return !(c == '_' || c == '.' || (c >= '0' && c <= '9') || (c >= 'a' && c <= 'z') ||
+             (c >= 'A' && c <= 'Z'));
+}
+
 struct Occurrence {
     size_t at;
     size_t length;
@@ -46,7 +63,18 @@ struct Assignment {
     size_t at;           // start of the name
     size_t value_begin;  // just after "="
     size_t semicolon;    // the ";" that ends it
+    // "+=", "-=" and the like: the change may hang on conditions, so it gives no value to uses.
+    bool compound;
 };
+
+// The index just after the assignment sign ("=", or an operator and "=") that follows a name, or npos.
+size_t after_assignment_sign(std::string_view text, size_t at, bool& compound) {
+    compound = at < text.size() && std::string_view("+-*/%").find(text[at]) != std::string_view::npos;
+    size_t sign = compound ? at + 1 : at;
+    if (sign >= text.size() || text[sign] != '=') return std::string_view::npos;
+    if (sign + 1 < text.size() && text[sign + 1] == '=') return std::string_view::npos;
+    return sign + 1;
+}
 
 struct VariableScan {
     std::vector<Occurrence> names;  // every `.@` name outside strings, in text order
@@ -55,24 +83,34 @@ struct VariableScan {
 
 VariableScan scan_variables(std::string_view text) {
     VariableScan scan;
+    // Uses inside strings count too (the inner script of an auto-bonus names the outer variables);
+    // assignments do not.
+    size_t string_end = 0;
     for (size_t i = 0; i < text.size();) {
-        if (text[i] == '"') {
-            i = skip_string(text, i);
-            continue;
-        }
+        if (i >= string_end && text[i] == '"') string_end = skip_string(text, i);
         if (text.compare(i, 2, ".@") != 0) {
             ++i;
             continue;
         }
         size_t length = variable_name_length(text, i);
-        scan.names.push_back({i, length});
         size_t after = i + length;
         while (after < text.size() && is_ascii_blank(text[after])) ++after;
-        bool assigns = after < text.size() && text[after] == '=' && (after + 1 >= text.size() || text[after + 1] != '=');
-        if (assigns) {
-            size_t semicolon = find_outside_strings(text, after + 1, ';');
+        bool compound = false;
+        if (i < string_end) {
+            // An assignment inside a string belongs to that inner script.
+            if (after_assignment_sign(text, after, compound) == std::string_view::npos)
+                scan.names.push_back({i, length});
+            i += length;
+            continue;
+        }
+        scan.names.push_back({i, length});
+        size_t value = at_statement_start(text, i) ? after_assignment_sign(text, after, compound)
+                                                   : std::string_view::npos;
+        if (value != std::string_view::npos) {
+            size_t semicolon = find_outside_strings(text, value, ';');
             if (semicolon != std::string_view::npos) {
-                scan.assignments.push_back({std::string(text.substr(i, length)), i, after + 1, semicolon});
+                scan.assignments.push_back(
+                    {std::string(text.substr(i, length)), i, value, semicolon, compound});
             }
         }
         i += length;
@@ -85,17 +123,17 @@ constexpr size_t k_max_value_size = 16 * 1024;
 constexpr size_t k_max_text_size = 1024 * 1024;
 
 class Substitution {
-public:
+   public:
     explicit Substitution(std::string_view text) : text_(text), scan_(scan_variables(text)) {
         for (size_t k = 0; k < scan_.assignments.size(); ++k) {
-            by_name_[scan_.assignments[k].name].push_back(k);
+            if (!scan_.assignments[k].compound) by_name_[scan_.assignments[k].name].push_back(k);
             assignment_at_[scan_.assignments[k].at] = k;
         }
     }
 
     std::string run() { return substitute(0, text_.size(), true); }
 
-private:
+   private:
     // The assignment a use at `at` takes: the last one that ends before it; for uses in statements
     // (not in assigned values) else the first one after it.
     std::optional<size_t> assignment_for(const std::string& name, size_t at, bool may_look_ahead) const {
@@ -224,6 +262,8 @@ std::string_view outer_block_body(std::string_view script) {
     return trimmed.substr(1, *close - 1);
 }
 
-std::string substitute_variables(std::string_view text) { return Substitution(text).run(); }
+std::string substitute_variables(std::string_view text) {
+    return Substitution(text).run();
+}
 
 }  // namespace tovik::describe

@@ -24,8 +24,9 @@ std::string strip_comments(std::string_view script);
 // everything after that block is dropped. Otherwise the whole script.
 std::string_view outer_block_body(std::string_view script);
 
-// Every use of a `.@` variable replaced by the value of its assignment (`.@name = value;`), matched as
-// whole names outside strings; the assignments themselves leave only their ";". A use takes the last
+// Every use of a `.@` variable (also inside strings) replaced by the value of its assignment
+// (`.@name = value;` at the start of a statement), matched as whole names; the assignments themselves
+// leave only their ";" ("+=" and the like too, without giving a value). A use takes the last
 // assignment before it, or else the first one after it.
 std::string substitute_variables(std::string_view text);
 

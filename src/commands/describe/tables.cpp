@@ -35,7 +35,8 @@ std::vector<TableRow> parse_tsv(std::string_view text) {
 const std::vector<TableRow>& table_rows(std::string_view name) {
     static const std::map<std::string_view, std::vector<TableRow>, std::less<>> all = [] {
         std::map<std::string_view, std::vector<TableRow>, std::less<>> tables;
-        for (const EmbeddedTable& table : embedded_tables()) tables.emplace(table.name, parse_tsv(table.text));
+        for (const EmbeddedTable& table : embedded_tables())
+            tables.emplace(table.name, parse_tsv(table.text));
         return tables;
     }();
     static const std::vector<TableRow> none;

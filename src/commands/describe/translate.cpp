@@ -11,7 +11,7 @@ namespace tovik {
 namespace {
 
 // Statements that describe nothing for the wearer.
-constexpr std::array<std::string_view, 7> k_silent_prefixes = {"set",  "getitem", "callfunc", "if",
+constexpr std::array<std::string_view, 7> k_silent_prefixes = {"set", "getitem", "callfunc", "if",
                                                                "end", "else",    "return"};
 // Unrecognised statements this long or longer are dropped rather than shown raw.
 constexpr size_t k_max_raw_statement_bytes = 80;

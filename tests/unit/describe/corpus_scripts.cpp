@@ -9,7 +9,8 @@
 namespace tovik::describe_test {
 namespace {
 
-constexpr const char* k_files[] = {"item_db_equip.yml", "item_db_etc.yml", "item_db_usable.yml", "item_combos.yml"};
+constexpr const char* k_files[] = {"item_db_equip.yml", "item_db_etc.yml", "item_db_usable.yml",
+                                   "item_combos.yml"};
 
 bool is_script_key(std::string_view key) {
     return key == "Script" || key == "OnEquipScript" || key == "OnUnequipScript";
@@ -40,7 +41,8 @@ void read_scripts(const std::filesystem::path& file, std::vector<std::string>& s
             contexts.back().next_is_key = !is_key;
         }
         if (type == YAML_SCALAR_EVENT) {
-            std::string_view text(reinterpret_cast<const char*>(event.data.scalar.value), event.data.scalar.length);
+            std::string_view text(reinterpret_cast<const char*>(event.data.scalar.value),
+                                  event.data.scalar.length);
             if (is_key) {
                 script_next = is_script_key(text);
             } else {

@@ -37,7 +37,9 @@ const NumberCase k_numbers[] = {
 
 class WholeNumber : public ::testing::TestWithParam<NumberCase> {};
 
-TEST_P(WholeNumber, ReadsOnlyWholeNumbers) { EXPECT_EQ(parse_whole_number(GetParam().text), GetParam().expected); }
+TEST_P(WholeNumber, ReadsOnlyWholeNumbers) {
+    EXPECT_EQ(parse_whole_number(GetParam().text), GetParam().expected);
+}
 
 INSTANTIATE_TEST_SUITE_P(Texts, WholeNumber, ::testing::ValuesIn(k_numbers));
 
@@ -110,7 +112,9 @@ const MergeCase k_merges[] = {
     {"a name twice",
      {sub("1%", "Fire"), sub("1%", "Fire")},
      {"Add a 1% resistance against " + k_fire + " and " + k_fire + " Property attacks."}},
-    {"negative resistance", {sub("-10%", "Fire")}, {"Receive 10% more damage from " + k_fire + " Property attacks."}},
+    {"negative resistance",
+     {sub("-10%", "Fire")},
+     {"Receive 10% more damage from " + k_fire + " Property attacks."}},
     {"negative magical resistance",
      {element_tag_line(ElementTagKind::magsub, "-10%", "Fire")},
      {"Receive 10% more magical damage from " + k_fire + " Property attacks."}},
@@ -123,7 +127,9 @@ const MergeCase k_merges[] = {
     {"magical added damage",
      {element_tag_line(ElementTagKind::magadd, "5%", "Water")},
      {"Increase magical damage on " + k_water + " Property enemies by 5%."}},
-    {"expression value", {sub("(.@r*2)", "Fire")}, {"Add a (.@r*2) resistance against " + k_fire + " Property attacks."}},
+    {"expression value",
+     {sub("(.@r*2)", "Fire")},
+     {"Add a (.@r*2) resistance against " + k_fire + " Property attacks."}},
     {"values with colons group whole",
      {sub("(.@r>=9?10:5)", "Fire"), sub("(.@r>=9?10:5)", "Water"), sub("(.@r>=9?10:6)", "Fire")},
      {"Add a (.@r>=9?10:5) resistance against " + k_fire + " and " + k_water + " Property attacks.",
@@ -149,7 +155,9 @@ const MergeCase k_merges[] = {
 
 class Merge : public ::testing::TestWithParam<MergeCase> {};
 
-TEST_P(Merge, GroupsTagLines) { EXPECT_EQ(merge_tagged_lines(GetParam().lines), GetParam().expected) << GetParam().what; }
+TEST_P(Merge, GroupsTagLines) {
+    EXPECT_EQ(merge_tagged_lines(GetParam().lines), GetParam().expected) << GetParam().what;
+}
 
 INSTANTIATE_TEST_SUITE_P(Lines, Merge, ::testing::ValuesIn(k_merges));
 

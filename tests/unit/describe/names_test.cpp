@@ -1,10 +1,11 @@
 // The name tables and value texts: lookups, fallbacks and the sizes of the tables.
+#include "commands/describe/names.hpp"
+
 #include <gtest/gtest.h>
 
 #include <functional>
 #include <set>
 
-#include "commands/describe/names.hpp"
 #include "commands/describe/tables.hpp"
 
 namespace tovik::describe {
@@ -31,7 +32,8 @@ const LookupCase k_lookups[] = {
     {"canonical empty", canonical_bonus_name, "", ""},
     {"label exact only", label_or_none, "bstr", "<none>"},
     {"label shared", label_or_none, "bAtk2", "ATK"},
-    {"label unbreakable shoes", label_or_none, "bUnbreakableShoes", "Indestructible (except in upgrade attempts)."},
+    {"label unbreakable shoes", label_or_none, "bUnbreakableShoes",
+     "Indestructible (except in upgrade attempts)."},
     {"label unbreakable", label_or_none, "bUnbreakable", "Break Chance Reduction"},
     {"label none", label_or_none, "bAddEle", "<none>"},
     {"label splash", label_or_none, "bSplashAddRange", "Splash Range"},
@@ -43,10 +45,10 @@ const LookupCase k_lookups[] = {
     {"signed empty", [](std::string_view v) { return signed_value_text(v, false); }, "", "()"},
     {"signed sign alone", [](std::string_view v) { return signed_value_text(v, false); }, "+", "(+)"},
     {"signed decimal", [](std::string_view v) { return signed_value_text(v, false); }, "1.5", "(1.5)"},
-    {"signed expression percent", [](std::string_view v) { return signed_value_text(v, true); }, "getrefine()*2",
-     "(getrefine()*2%)"},
-    {"signed above range", [](std::string_view v) { return signed_value_text(v, false); }, "9223372036854775808",
-     "(9223372036854775808)"},
+    {"signed expression percent", [](std::string_view v) { return signed_value_text(v, true); },
+     "getrefine()*2", "(getrefine()*2%)"},
+    {"signed above range", [](std::string_view v) { return signed_value_text(v, false); },
+     "9223372036854775808", "(9223372036854775808)"},
     {"signed most negative", [](std::string_view v) { return signed_value_text(v, false); },
      "-9223372036854775808", "- 9223372036854775808"},
     {"percent padded", percent_text, " 25 ", "25%"},
@@ -78,7 +80,8 @@ const LookupCase k_lookups[] = {
     {"effect repeated prefix", status_effect_label, "Eff_Eff_Stun", "^CC5500Stun^000000"},
     {"effect other form", status_effect_label, "SC_STUN", "^CC5500SC STUN^000000"},
     {"effect capital s", status_effect_label, "Eff_DeepSleep", "^CC5500DeepSleep^000000"},
-    {"stat job level", [](std::string_view v) { return std::string(stat_display_name(v)); }, "bJobLevel", "Job Level"},
+    {"stat job level", [](std::string_view v) { return std::string(stat_display_name(v)); }, "bJobLevel",
+     "Job Level"},
     {"stat case", [](std::string_view v) { return std::string(stat_display_name(v)); }, "bstr", "Stat"},
     {"stat space", [](std::string_view v) { return std::string(stat_display_name(v)); }, "bLuk ", "Stat"},
     {"color undead", colored_element_name, "Undead", "^445566Undead^000000"},

@@ -5,7 +5,7 @@
 #include <gtest/gtest.h>
 #include <nlohmann/json.hpp>
 
-#include "support/test_support.hpp"
+#include "command_fixture.hpp"
 
 namespace tovik {
 namespace {
@@ -13,24 +13,7 @@ namespace {
 namespace fs = std::filesystem;
 using nlohmann::json;
 
-class LoaderTest : public ::testing::Test {
-protected:
-    std::string file(const std::string& name, const std::string& bytes) {
-        fs::path path = dir.path() / name;
-        std::ofstream(path, std::ios::binary) << bytes;
-        return path.string();
-    }
-    void pick(std::vector<std::string> paths) { fake.dialogs.answers.push_back(std::move(paths)); }
-    CallOutcome run(const char* command) { return test::call(fake.app, command, "{}"); }
-    json run_ok(const char* command) {
-        CallOutcome out = run(command);
-        EXPECT_TRUE(out.ok) << out.payload;
-        return out.ok ? json::parse(out.payload) : json();
-    }
-
-    test::TempDir dir;
-    test::FakeApp fake;
-};
+using LoaderTest = test::CommandFixture;
 
 const char* kTwoItems = "Body:\n  - Id: 501\n    AegisName: Red_Potion\n    Name: Red Potion\n    Type: Healing\n"
                         "  - Id: 502\n    AegisName: Orange_Potion\n    Name: \"Orange Potion\"\n";
@@ -71,7 +54,7 @@ TEST_F(LoaderTest, BrokenFilesFailWithTheirError) {
         {"load_item_combos", "latin1.yml", "Body:\n# caf\xE9\n", "stream did not contain valid UTF-8"},
     };
     for (const auto& c : cases) {
-        std::string path = c.bytes ? file(c.name, c.bytes) : (dir.path() / c.name).string();
+        fs::path path = c.bytes ? file(c.name, c.bytes) : dir.path() / c.name;
         // The good file before the bad one is abandoned too.
         if (std::string(c.command) == "load_item_db") pick({file("good.yml", kTwoItems), path});
         else pick({path});
@@ -89,9 +72,9 @@ TEST_F(LoaderTest, RemoteUrlIsRefused) {
 }
 
 TEST_F(LoaderTest, CombosFromFileUrlAndCancel) {
-    std::string path = file("combo db.yml", "Body:\n  - Combos:\n      - Combo:\n          - A # 1\n"
+    fs::path path = file("combo db.yml", "Body:\n  - Combos:\n      - Combo:\n          - A # 1\n"
                                             "          - B\n    Script: |\n      bonus bStr,1;\n");
-    pick({"file://" + fs::path(path).parent_path().string() + "/combo%20db.yml"});
+    pick({"file://" + path.parent_path().string() + "/combo%20db.yml"});
     EXPECT_EQ(run("load_item_combos").payload, R"([{"combos":[["A","B"]],"script":"bonus bStr,1;"}])");
     EXPECT_FALSE(fake.dialogs.seen_multiple[0]);
     fake.dialogs.answers.push_back(std::nullopt);
@@ -100,7 +83,7 @@ TEST_F(LoaderTest, CombosFromFileUrlAndCancel) {
 
 TEST_F(LoaderTest, RealRenewalEquipDatabase) {
     TOVIK_REQUIRE_CORPUS(corpus);
-    pick({(corpus / "rathena/re/item_db_equip.yml").string(), (corpus / "rathena/pre-re/item_db_usable.yml").string()});
+    pick({corpus / "rathena/re/item_db_equip.yml", corpus / "rathena/pre-re/item_db_usable.yml"});
     json files = run_ok("load_item_db");
     ASSERT_EQ(files.size(), 2u);
     EXPECT_EQ(files[0]["name"], "item_db_equip.yml");
@@ -125,7 +108,7 @@ TEST_F(LoaderTest, RealRenewalEquipDatabase) {
 
 TEST_F(LoaderTest, RealRenewalCombos) {
     TOVIK_REQUIRE_CORPUS(corpus);
-    pick({(corpus / "rathena/re/item_combos.yml").string()});
+    pick({corpus / "rathena/re/item_combos.yml"});
     json combos = run_ok("load_item_combos");
     ASSERT_EQ(combos.size(), 5114u);
     // In the file each name carries its item id as a comment: "- Dragon_Slayer    # 1166".
@@ -135,7 +118,7 @@ TEST_F(LoaderTest, RealRenewalCombos) {
     for (const json& combo : combos)
         for (const json& names : combo["combos"])
             for (const json& name : names) EXPECT_EQ(std::string(name).find('#'), std::string::npos) << name;
-    pick({(corpus / "rathena/pre-re/item_combos.yml").string()});
+    pick({corpus / "rathena/pre-re/item_combos.yml"});
     EXPECT_EQ(run_ok("load_item_combos").size(), 105u);
 }
 

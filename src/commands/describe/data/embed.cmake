@@ -2,6 +2,7 @@
 # written at configure time; editing a table re-runs the configure step.
 file(GLOB TOVIK_DESCRIBE_TABLE_FILES CONFIGURE_DEPENDS ${CMAKE_CURRENT_LIST_DIR}/*.tsv)
 list(SORT TOVIK_DESCRIBE_TABLE_FILES)
+set_property(DIRECTORY ${CMAKE_SOURCE_DIR} APPEND PROPERTY CMAKE_CONFIGURE_DEPENDS ${TOVIK_DESCRIBE_TABLE_FILES})
 set(TOVIK_DESCRIBE_TABLES_SOURCE ${CMAKE_BINARY_DIR}/generated_src/describe_tables.cpp)
 set(_text "// Generated from src/commands/describe/data/*.tsv by embed.cmake; do not edit.\n")
 string(APPEND _text "#include \"commands/describe/tables.hpp\"\n\nnamespace tovik::describe {\nnamespace {\n")

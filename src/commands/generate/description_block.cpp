@@ -1,0 +1,106 @@
+#include "commands/generate/description_block.hpp"
+
+#include <array>
+#include <utility>
+
+#include "commands/generate/text_rules.hpp"
+
+namespace tovik::generate {
+namespace {
+
+struct PositionLine {
+    std::string_view code;
+    std::string_view line;
+};
+
+constexpr std::array<PositionLine, 7> kPositionLines = {{
+    {"U", "Position: ^6666CCUpper^000000"},
+    {"M", "Position: ^6666CCMiddle^000000"},
+    {"L", "Position: ^6666CCLower^000000"},
+    {"UM", "Position: ^6666CCUpper & Middle^000000"},
+    {"UL", "Position: ^6666CCUpper & Lower^000000"},
+    {"ML", "Position: ^6666CCMiddle & Lower^000000"},
+    {"UML", "Position: ^6666CCUpper, Middle & Lower^000000"},
+}};
+
+std::string_view position_line(std::string_view code) {
+    for (const PositionLine& entry : kPositionLines)
+        if (entry.code == code) return entry.line;
+    return kPositionLines[0].line;
+}
+
+}  // namespace
+
+const ItemDescription* find_description(const ItemDescriptions& descriptions, std::uint32_t item_id) {
+    auto found = descriptions.find(std::to_string(item_id));
+    return found == descriptions.end() ? nullptr : &found->second;
+}
+
+std::vector<std::string> combo_item_names(std::string_view names_part) {
+    std::vector<std::string> names = comma_names(names_part);
+    for (std::string& name : names)
+        for (char& c : name)
+            if (c == '_') c = ' ';
+    return names;
+}
+
+std::vector<std::string> describe_combos(std::string_view combos, const ScriptTranslator& translate) {
+    std::vector<std::string> lines;
+    for (std::string_view raw : text_lines(combos)) {
+        std::string_view line = trim_white_space(raw);
+        if (line.empty()) continue;
+        size_t bar = line.find('|');
+        std::string_view names_part = line.substr(0, bar);
+        std::string_view script = bar == std::string_view::npos ? std::string_view{} : trim_white_space(line.substr(bar + 1));
+        std::vector<std::string> names = combo_item_names(names_part);
+        if (names.empty()) continue;
+        std::string header = "^009900[ ";
+        for (size_t i = 0; i < names.size(); ++i) {
+            if (i > 0) header += " + ";
+            header += names[i];
+        }
+        header += " ]^000000";
+        lines.push_back(std::move(header));
+        if (!script.empty())
+            for (std::string& translated : translate(script)) lines.push_back(std::move(translated));
+    }
+    return lines;
+}
+
+DescriptionBlock build_description_block(const ItemDescription* entry, std::vector<std::string> kind_lines,
+                                         const ScriptTranslator& translate) {
+    DescriptionBlock block;
+    block.kind_lines = std::move(kind_lines);
+    if (!entry || entry->description.empty()) {
+        block.lines.emplace_back(kPlaceholderLine);
+    } else {
+        block.lines = normalized_lines(entry->description);
+    }
+    std::vector<std::string> script_lines;
+    std::vector<std::string> combo_lines;
+    if (entry) {
+        if (!entry->script.empty()) script_lines = translate(entry->script);
+        combo_lines = describe_combos(entry->combos, translate);
+    }
+    if (!block.lines.empty() && (!script_lines.empty() || !combo_lines.empty())) block.lines.emplace_back(kSpacerLine);
+    for (std::string& line : script_lines) block.lines.push_back(std::move(line));
+    for (std::string& line : combo_lines) block.lines.push_back(std::move(line));
+    return block;
+}
+
+std::vector<std::string> headgear_kind_lines(const ItemRow& row, bool costume) {
+    std::vector<std::string> lines;
+    lines.emplace_back(costume ? "Class: ^6666CCCostume^000000" : "Class: ^6666CCHeadgear^000000");
+    if (!row.defense.empty() && row.defense != "0") lines.push_back("Defense:^CC0000 " + row.defense + "^000000");
+    lines.emplace_back(position_line(row.position));
+    lines.push_back("Weight:^009900 " + row.weight + "^000000");
+    std::optional<std::int32_t> refine = read_i32_text(row.refineable);
+    if (!costume && refine && *refine > 0) {
+        lines.emplace_back("Refine:^009900 Refineable^000000");
+    } else {
+        lines.emplace_back("Refine:^CC0000Not Refineable^000000");
+    }
+    return lines;
+}
+
+}  // namespace tovik::generate

@@ -1,0 +1,70 @@
+#include "commands/generate/item_entries.hpp"
+
+#include "commands/generate/escape.hpp"
+#include "commands/generate/text_rules.hpp"
+
+namespace tovik::generate {
+namespace {
+
+void append_lua_field(std::string& out, std::string_view key, std::string_view value) {
+    out += "\t\t";
+    out += key;
+    out += " = \"";
+    out += escape_lua_string(value);
+    out += "\",\n";
+}
+
+void append_description_line(std::string& out, std::string_view line) {
+    out += "\t\t\t\"";
+    out += escape_lua_string(line);
+    out += "\",\n";
+}
+
+}  // namespace
+
+void append_item_info_entry(std::string& out, const ItemInfoEntry& entry) {
+    if (entry.indent_key) out += '\t';
+    out += '[';
+    out += std::to_string(entry.item_id);
+    out += "] = {\n";
+    append_lua_field(out, "unidentifiedDisplayName", entry.unidentified_display_name);
+    append_lua_field(out, "unidentifiedResourceName", entry.unidentified_resource_name);
+    out += "\t\tunidentifiedDescriptionName = { \"";
+    out += escape_lua_string(entry.unidentified_description);
+    out += "\" },\n";
+    append_lua_field(out, "identifiedDisplayName", entry.identified_display_name);
+    append_lua_field(out, "identifiedResourceName", entry.identified_resource_name);
+    out += "\t\tidentifiedDescriptionName = {\n";
+    if (entry.description) {
+        for (const std::string& line : entry.description->lines) append_description_line(out, line);
+        append_description_line(out, kSeparatorLine);
+        // Kind lines carry cell texts (defence, weight): escaped like every other Lua string.
+        for (const std::string& line : entry.description->kind_lines) append_description_line(out, line);
+    }
+    out += "\t\t},\n";
+    out += "\t\tslotCount = " + std::to_string(entry.slot_count) + ",\n";
+    out += "\t\tClassNum = " + std::to_string(entry.class_num) + ",\n";
+    out += entry.costume ? "\t\tcostume = true\n" : "\t\tcostume = false\n";
+    out += "\t},\n";
+}
+
+void append_yaml_field(std::string& out, std::string_view indent, std::string_view key, std::string_view value) {
+    out += indent;
+    out += key;
+    out += ": ";
+    out += yaml_scalar(value);
+    out += '\n';
+}
+
+void append_yaml_flag(std::string& out, std::string_view name) {
+    out += "      ";
+    out += yaml_scalar(name);
+    out += ": true\n";
+}
+
+void append_yaml_script(std::string& out, std::string_view script) {
+    if (script.empty()) return;
+    append_yaml_literal_block(out, "    ", "Script", normalized_lines(script));
+}
+
+}  // namespace tovik::generate

@@ -1,0 +1,65 @@
+// read_last_ids: the largest view id in accessoryid.txt and item id in item_db_equip.yml.
+#include "commands/generate/generators.hpp"
+#include "commands/generate/output.hpp"
+#include "commands/generate/text_rules.hpp"
+
+namespace tovik::generate {
+namespace {
+
+namespace fs = std::filesystem;
+
+// Only the ASCII digits of the text, in order, read as one number; nullopt when there are none
+// or they pass 4294967295.
+std::optional<std::uint32_t> digits_number(std::string_view text) {
+    std::string digits;
+    for (char c : text)
+        if (c >= '0' && c <= '9') digits += c;
+    return read_u32_text(digits);
+}
+
+// "id:" in any case. Only ASCII letters lower-case to "i" and "d" (U+0130 gives "i" and a
+// combining dot), so an ASCII fold finds what the Unicode lower-case form holds.
+bool holds_id_key(std::string_view line) {
+    for (size_t i = 0; i + 3 <= line.size(); ++i) {
+        char a = line[i], b = line[i + 1];
+        if ((a == 'i' || a == 'I') && (b == 'd' || b == 'D') && line[i + 2] == ':') return true;
+    }
+    return false;
+}
+
+// The whole file or nullopt when it is missing, unreadable or not UTF-8.
+std::optional<std::string> file_text(const fs::path& file) {
+    Result<ExistingText> text = read_existing_text(file);
+    if (!text) return std::nullopt;
+    return text->value_or(std::string{});
+}
+
+template <class Pick>
+std::optional<std::uint32_t> largest(const std::optional<std::string>& text, Pick pick) {
+    if (!text) return std::nullopt;
+    std::optional<std::uint32_t> best;
+    for (std::string_view line : text_lines(*text)) {
+        std::optional<std::uint32_t> candidate = pick(line);
+        if (candidate && (!best || *candidate > *best)) best = candidate;
+    }
+    return best;
+}
+
+}  // namespace
+
+Result<LastIds> read_last_ids(App& app) {
+    Result<fs::path> resources = app.resources->resource_dir();
+    if (!resources) return resources.take_error();
+    const fs::path folder = *resources / "generated" / "headgear";
+    LastIds ids;
+    ids.last_view_id = largest(file_text(folder / "accessoryid.txt"), [](std::string_view line) {
+        size_t equals = line.find('=');
+        return equals == std::string_view::npos ? std::nullopt : digits_number(line.substr(equals + 1));
+    });
+    ids.last_item_id = largest(file_text(folder / "item_db_equip.yml"), [](std::string_view line) {
+        return holds_id_key(line) ? digits_number(line) : std::nullopt;
+    });
+    return ids;
+}
+
+}  // namespace tovik::generate

@@ -1,0 +1,191 @@
+#include "commands/generate/output.hpp"
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstdlib>
+
+#include "commands/generate/text_rules.hpp"
+#include "lib/text.hpp"
+
+namespace tovik::generate {
+namespace {
+
+namespace fs = std::filesystem;
+
+constexpr std::string_view kNotUtf8 = " is not UTF-8 text; convert it to UTF-8 or turn off merging";
+constexpr std::string_view kIsFolder = " is a folder, not a file";
+constexpr std::string_view kTerminatorRow = "{ 0, 0, 0, 0 }";
+
+std::error_code last_os_error() { return {errno, std::generic_category()}; }
+
+// The read error names the file: the user must know which one blocks the merge.
+Error file_error(const fs::path& file, const std::string& text) { return make_error(path_text(file) + ": " + text); }
+
+Result<void> write_all(int fd, std::string_view text) {
+    while (!text.empty()) {
+        ssize_t n = ::write(fd, text.data(), text.size());
+        if (n < 0) {
+            if (errno == EINTR) continue;
+            return make_error(io_error_text(last_os_error()));
+        }
+        text.remove_prefix(static_cast<size_t>(n));
+    }
+    return {};
+}
+
+bool ends_with(std::string_view text, std::string_view tail) {
+    return text.size() >= tail.size() && text.substr(text.size() - tail.size()) == tail;
+}
+
+}  // namespace
+
+std::string io_error_text(const std::error_code& error) {
+    return error.message() + " (os error " + std::to_string(error.value()) + ")";
+}
+
+Result<fs::path> generated_output_dir(App& app, std::string_view kind) {
+    Result<fs::path> resources = app.resources->resource_dir();
+    if (!resources) return resources.take_error();
+    fs::path folder = *resources / "generated";
+    if (!kind.empty()) folder /= fs::path(std::string(kind));
+    std::error_code error;
+    fs::create_directories(folder, error);
+    if (error) return make_error(io_error_text(error));
+    // create_directories reports success when a file already holds the name; say what mkdir says.
+    if (!fs::is_directory(folder, error)) return make_error(io_error_text(std::make_error_code(std::errc::file_exists)));
+    return folder;
+}
+
+Result<ExistingText> read_existing_text(const fs::path& file) {
+    std::error_code error;
+    fs::file_status status = fs::status(file, error);
+    if (status.type() == fs::file_type::not_found) return ExistingText{};
+    if (error) return file_error(file, io_error_text(error));
+    if (status.type() == fs::file_type::directory) return make_error(path_text(file) + std::string(kIsFolder));
+    int fd = ::open(file.c_str(), O_RDONLY | O_CLOEXEC);
+    if (fd < 0) return file_error(file, io_error_text(last_os_error()));
+    std::string text;
+    char buffer[1 << 16];
+    for (;;) {
+        ssize_t n = ::read(fd, buffer, sizeof buffer);
+        if (n < 0) {
+            if (errno == EINTR) continue;
+            std::error_code read_error = last_os_error();
+            ::close(fd);
+            return file_error(file, io_error_text(read_error));
+        }
+        if (n == 0) break;
+        text.append(buffer, static_cast<size_t>(n));
+    }
+    ::close(fd);
+    if (!is_valid_utf8(text)) return make_error(path_text(file) + std::string(kNotUtf8));
+    // Left empty (as clearing leaves it) or blank: start it anew with its header.
+    if (is_blank(text)) return ExistingText{};
+    return ExistingText{std::move(text)};
+}
+
+Result<std::vector<ExistingText>> read_existing_texts(const fs::path& folder,
+                                                      const std::vector<std::string_view>& file_names,
+                                                      bool append) {
+    std::vector<ExistingText> texts(file_names.size());
+    if (!append) return texts;
+    for (size_t i = 0; i < file_names.size(); ++i) {
+        Result<ExistingText> text = read_existing_text(folder / fs::path(std::string(file_names[i])));
+        if (!text) return text.take_error();
+        texts[i] = std::move(*text);
+    }
+    return texts;
+}
+
+Result<void> write_whole_file(const fs::path& file, std::string_view text) {
+    std::error_code error;
+    if (fs::is_directory(file, error)) return make_error(io_error_text(std::make_error_code(std::errc::is_a_directory)));
+    std::string temp = (file.parent_path() / ("." + file.filename().string() + ".tmp-XXXXXX")).string();
+    int fd = ::mkstemp(temp.data());
+    if (fd < 0) return make_error(io_error_text(last_os_error()));
+    // Keep the target's permissions; a new file gets the usual rw-r--r--.
+    fs::perms perms = fs::perms::owner_read | fs::perms::owner_write | fs::perms::group_read | fs::perms::others_read;
+    fs::file_status current = fs::status(file, error);
+    if (!error && fs::exists(current)) perms = current.permissions();
+    ::fchmod(fd, static_cast<mode_t>(perms));
+    Result<void> written = write_all(fd, text);
+    if (::close(fd) != 0 && written) written = make_error(io_error_text(last_os_error()));
+    if (written && ::rename(temp.c_str(), file.c_str()) != 0) written = make_error(io_error_text(last_os_error()));
+    if (!written) ::unlink(temp.c_str());
+    return written;
+}
+
+Result<void> write_output_files(const fs::path& folder, const std::vector<OutputFile>& files) {
+    for (const OutputFile& file : files) {
+        Result<void> written = write_whole_file(folder / fs::path(file.name), file.text);
+        if (!written) return written;
+    }
+    return {};
+}
+
+std::string append_rows(const ExistingText& existing, std::string_view header, std::string_view rows) {
+    std::string text = existing ? *existing : std::string(header);
+    text += rows;
+    return text;
+}
+
+std::string insert_before_last_brace(const ExistingText& existing, std::string_view header_line,
+                                     std::string_view rows, CutRule rule) {
+    std::string text;
+    if (!existing) {
+        text = header_line;
+    } else if (rule == CutRule::A) {
+        size_t brace = existing->rfind('}');
+        text = brace == std::string::npos ? *existing : existing->substr(0, brace);
+    } else {
+        std::string_view kept = *existing;
+        while (ends_with(kept, "}\n")) kept.remove_suffix(2);
+        std::string_view trimmed = trim_white_space(kept);
+        // Only the end is trimmed: keep leading white space.
+        text = kept.substr(0, trimmed.empty() ? 0 : static_cast<size_t>(trimmed.data() - kept.data()) + trimmed.size());
+    }
+    text += rows;
+    text += "}\n";
+    return text;
+}
+
+std::string insert_before_terminator_row(const ExistingText& existing, std::string_view rows) {
+    std::string text;
+    if (!existing) {
+        text = "transparentItemlist = {\n";
+        text += rows;
+        text += "\t{ 0, 0, 0, 0 }\n}\n";
+        return text;
+    }
+    const std::string& old = *existing;
+    if (size_t p = old.rfind(kTerminatorRow); p != std::string::npos) {
+        text = old.substr(0, p);
+        text += rows;
+        text += old.substr(p);
+    } else if (size_t q = old.rfind("}\n"); q != std::string::npos) {
+        text = old.substr(0, q);
+        text += rows;
+        text += "\t{ 0, 0, 0, 0 }\n";
+        text += old.substr(q);
+    } else {
+        text = old;
+        text += '\n';
+        text += rows;
+        text += "\n\t{ 0, 0, 0, 0 }\n}\n";
+    }
+    return text;
+}
+
+void open_output_folder(App& app, const fs::path& folder, FolderArgument argument) {
+    if (!app.launcher) return;
+    if (argument == FolderArgument::Utf8OrDot && !is_valid_utf8(folder.native())) {
+        (void)app.launcher->open_folder(fs::path("."));
+        return;
+    }
+    (void)app.launcher->open_folder(folder);
+}
+
+}  // namespace tovik::generate

@@ -1,0 +1,79 @@
+// The generated output tree: kind folders, reading what a merge keeps, the merge modes, whole-file
+// writes and showing the folder. Every generator uses these; none keeps a writer of its own.
+#pragma once
+
+#include <filesystem>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <system_error>
+#include <vector>
+
+#include "lib/app.hpp"
+#include "lib/result.hpp"
+
+namespace tovik::generate {
+
+// "{message} (os error {code})", the text a failed file-system call reports.
+std::string io_error_text(const std::error_code& error);
+
+// The resource directory, then `generated`, then `kind` (empty kind: `generated` itself), created
+// with all missing parents.
+Result<std::filesystem::path> generated_output_dir(App& app, std::string_view kind);
+
+// What a merge keeps of one file. nullopt: the file is new (merge off, missing, or holding only
+// white space, so it gets its header or table opening again).
+using ExistingText = std::optional<std::string>;
+
+// Reads one merge input. A file that exists but cannot be read, or is not UTF-8, is an error:
+// merging over it would lose its rows.
+Result<ExistingText> read_existing_text(const std::filesystem::path& file);
+
+// Reads every merge input of a run before anything is written. Without `append` every file is new.
+Result<std::vector<ExistingText>> read_existing_texts(const std::filesystem::path& folder,
+                                                      const std::vector<std::string_view>& file_names,
+                                                      bool append);
+
+// Writes the whole text through a temporary file in the same folder renamed over the target, so a
+// failed write leaves the earlier content in place.
+Result<void> write_whole_file(const std::filesystem::path& file, std::string_view text);
+
+struct OutputFile {
+    std::string name;  // file name inside the output folder
+    std::string text;  // complete new content
+};
+
+// Writes the files in order; stops at the first failure with its error text.
+Result<void> write_output_files(const std::filesystem::path& folder, const std::vector<OutputFile>& files);
+
+// Merge modes: each gives the file's complete new text.
+
+// Existing text then the rows; a new file gets `header` before its rows.
+std::string append_rows(const ExistingText& existing, std::string_view header, std::string_view rows);
+
+enum class CutRule {
+    // Drop the last "}" and everything after it (npcidentity.lub, jobname.lub, selectpackageitem.lub).
+    A,
+    // Strip trailing "}\n" pairs, then trailing white space (spriterobeid.lua, spriterobename.lua).
+    B,
+};
+
+// A table closed by a brace line: a new file is `header_line`, the rows and "}\n"; an existing one
+// keeps its text up to the cut, then the rows and "}\n".
+std::string insert_before_last_brace(const ExistingText& existing, std::string_view header_line,
+                                     std::string_view rows, CutRule rule);
+
+// transparentitem.lua: rows go before the terminator row "{ 0, 0, 0, 0 }".
+std::string insert_before_terminator_row(const ExistingText& existing, std::string_view rows);
+
+// How the folder is named to the file manager.
+enum class FolderArgument {
+    OsPath,     // the path as the operating system holds it
+    Utf8OrDot,  // the path as UTF-8 text, or "." when it is not valid UTF-8
+};
+
+// Shows the folder in the desktop file manager; a failure to start it is ignored.
+void open_output_folder(App& app, const std::filesystem::path& folder,
+                        FolderArgument argument = FolderArgument::OsPath);
+
+}  // namespace tovik::generate

@@ -1,0 +1,131 @@
+#include "commands/generate/text_rules.hpp"
+
+#include <charconv>
+#include <limits>
+
+namespace tovik::generate {
+namespace {
+
+// The code point at text[i] and its length; an invalid byte counts as a one-byte non-space.
+std::pair<char32_t, size_t> code_point_at(std::string_view text, size_t i) {
+    auto b = [&](size_t k) { return static_cast<unsigned char>(text[k]); };
+    unsigned char c = b(i);
+    size_t length = c < 0x80 ? 1 : c >= 0xF0 ? 4 : c >= 0xE0 ? 3 : c >= 0xC0 ? 2 : 1;
+    if (i + length > text.size()) return {U'\uFFFD', 1};
+    char32_t cp = length == 1 ? c : c & (0xFF >> (length + 1));
+    for (size_t k = 1; k < length; ++k) cp = (cp << 6) | (b(i + k) & 0x3F);
+    return {cp, length};
+}
+
+bool is_white_space(char32_t cp) {
+    return (cp >= 0x09 && cp <= 0x0D) || cp == 0x20 || cp == 0x85 || cp == 0xA0 || cp == 0x1680 ||
+           (cp >= 0x2000 && cp <= 0x200A) || cp == 0x2028 || cp == 0x2029 || cp == 0x202F || cp == 0x205F ||
+           cp == 0x3000;
+}
+
+bool all_digits(std::string_view text) {
+    if (text.empty()) return false;
+    for (char c : text)
+        if (c < '0' || c > '9') return false;
+    return true;
+}
+
+}  // namespace
+
+std::string_view trim_white_space(std::string_view text) {
+    size_t begin = text.size(), end = 0;
+    for (size_t i = 0; i < text.size();) {
+        auto [cp, length] = code_point_at(text, i);
+        if (!is_white_space(cp)) {
+            if (begin == text.size()) begin = i;
+            end = i + length;
+        }
+        i += length;
+    }
+    if (begin == text.size()) return {};
+    return text.substr(begin, end - begin);
+}
+
+bool is_blank(std::string_view text) { return trim_white_space(text).empty(); }
+
+std::vector<std::string_view> text_lines(std::string_view text) {
+    std::vector<std::string_view> lines;
+    size_t start = 0;
+    while (start < text.size()) {
+        size_t feed = text.find('\n', start);
+        size_t end = feed == std::string_view::npos ? text.size() : feed;
+        std::string_view line = text.substr(start, end - start);
+        if (feed != std::string_view::npos && !line.empty() && line.back() == '\r') line.remove_suffix(1);
+        lines.push_back(line);
+        if (feed == std::string_view::npos) break;
+        start = feed + 1;
+    }
+    return lines;
+}
+
+std::vector<std::string> normalized_lines(std::string_view text) {
+    std::string unified;
+    unified.reserve(text.size());
+    for (size_t i = 0; i < text.size(); ++i) {
+        if (text[i] != '\r') {
+            unified += text[i];
+        } else {
+            unified += '\n';
+            if (i + 1 < text.size() && text[i + 1] == '\n') ++i;
+        }
+    }
+    std::vector<std::string> lines;
+    for (std::string_view line : text_lines(unified)) lines.emplace_back(line);
+    return lines;
+}
+
+std::string_view without_leading_underscores(std::string_view text) {
+    size_t first = text.find_first_not_of('_');
+    return first == std::string_view::npos ? std::string_view{} : text.substr(first);
+}
+
+std::vector<std::string> comma_names(std::string_view text) {
+    std::vector<std::string> names;
+    size_t start = 0;
+    for (;;) {
+        size_t comma = text.find(',', start);
+        std::string_view piece = trim_white_space(text.substr(start, comma - start));
+        if (!piece.empty()) names.emplace_back(piece);
+        if (comma == std::string_view::npos) break;
+        start = comma + 1;
+    }
+    return names;
+}
+
+std::set<std::string> flag_names(std::string_view text) {
+    std::vector<std::string> names = comma_names(text);
+    return {names.begin(), names.end()};
+}
+
+std::optional<std::int32_t> read_i32_text(std::string_view text) {
+    bool negative = false;
+    if (!text.empty() && (text[0] == '+' || text[0] == '-')) {
+        negative = text[0] == '-';
+        text.remove_prefix(1);
+    }
+    if (!all_digits(text)) return std::nullopt;
+    std::uint64_t magnitude = 0;
+    for (char c : text) {
+        magnitude = magnitude * 10 + static_cast<std::uint64_t>(c - '0');
+        if (magnitude > std::uint64_t{1} << 31) return std::nullopt;
+    }
+    if (negative) return static_cast<std::int32_t>(-static_cast<std::int64_t>(magnitude));
+    if (magnitude > static_cast<std::uint64_t>(std::numeric_limits<std::int32_t>::max())) return std::nullopt;
+    return static_cast<std::int32_t>(magnitude);
+}
+
+std::optional<std::uint32_t> read_u32_text(std::string_view text) {
+    if (!text.empty() && text[0] == '+') text.remove_prefix(1);
+    if (!all_digits(text)) return std::nullopt;
+    std::uint32_t value = 0;
+    auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), value);
+    if (error != std::errc() || end != text.data() + text.size()) return std::nullopt;
+    return value;
+}
+
+}  // namespace tovik::generate

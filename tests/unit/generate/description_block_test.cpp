@@ -1,0 +1,144 @@
+// The description lines of an item: user lines, spacer, script and combo lines, separator, kind lines.
+#include <gtest/gtest.h>
+
+#include "commands/generate/description_block.hpp"
+#include "readers.hpp"
+
+namespace tovik::generate {
+namespace {
+
+using Lines = std::vector<std::string>;
+
+struct BlockCase {
+    const char* name;
+    std::optional<ItemDescription> entry;
+    Lines lines;
+};
+
+class DescriptionBlockLines : public testing::TestWithParam<BlockCase> {};
+
+TEST_P(DescriptionBlockLines, AssemblesInOrder) {
+    const BlockCase& c = GetParam();
+    DescriptionBlock block =
+        build_description_block(c.entry ? &*c.entry : nullptr, {"Class: ^6666CCHeadgear^000000"}, test::fake_translate);
+    EXPECT_EQ(block.lines, c.lines);
+    EXPECT_EQ(block.kind_lines, Lines{"Class: ^6666CCHeadgear^000000"});
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, DescriptionBlockLines,
+    testing::Values(
+        BlockCase{"no_entry_gives_placeholder", std::nullopt, {"Effects will be added soon"}},
+        BlockCase{"empty_description_and_script",
+                  ItemDescription{"", "bonus bStr,1; bonus bAgi,2;", ""},
+                  {"Effects will be added soon", " ", "<bonus bStr,1>", "<bonus bAgi,2>"}},
+        BlockCase{"lone_carriage_return_splits", ItemDescription{"one\rtwo", "", ""}, {"one", "two"}},
+        BlockCase{"final_line_feed_gives_no_empty_line", ItemDescription{"one\r\n", "", ""}, {"one"}},
+        BlockCase{"two_line_feeds_give_two_empty_lines", ItemDescription{"\n\n", "", ""}, {"", ""}},
+        BlockCase{"lines_are_not_trimmed", ItemDescription{" a \n\nb", "", ""}, {" a ", "", "b"}},
+        BlockCase{"blank_script_translates_to_nothing", ItemDescription{"d", "   ", ""}, {"d"}},
+        BlockCase{"combos_follow_script",
+                  ItemDescription{"d", "bonus bStr,1;", "Poring_Card, Drops_Card | bonus bLuk,3;"},
+                  {"d", " ", "<bonus bStr,1>", "^009900[ Poring Card + Drops Card ]^000000", "<bonus bLuk,3>"}},
+        BlockCase{"combos_alone_get_the_spacer", ItemDescription{"d", "", "A,B"},
+                  {"d", " ", "^009900[ A + B ]^000000"}}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+struct ComboCase {
+    const char* name;
+    const char* combos;
+    Lines lines;
+};
+
+class DescribeCombos : public testing::TestWithParam<ComboCase> {};
+
+TEST_P(DescribeCombos, GivesHeadersAndTranslations) {
+    EXPECT_EQ(describe_combos(GetParam().combos, test::fake_translate), GetParam().lines);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, DescribeCombos,
+    testing::Values(ComboCase{"names_without_bar", "A_B,C", {"^009900[ A B + C ]^000000"}},
+                    ComboCase{"no_names_gives_nothing", " | bonus bStr,1;", {}},
+                    ComboCase{"blank_lines_skipped", "\n  \r\nA|x;\n", {"^009900[ A ]^000000", "<x>"}},
+                    ComboCase{"empty_pieces_dropped", "A,,B", {"^009900[ A + B ]^000000"}},
+                    ComboCase{"repeats_kept", "A,A|", {"^009900[ A + A ]^000000"}},
+                    ComboCase{"first_bar_splits", "A|x;|y;", {"^009900[ A ]^000000", "<x>", "<|y>"}}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+ItemRow headgear_row(std::string position, std::string defense, std::string refineable) {
+    ItemRow row;
+    row.sprite_name = "hat";
+    row.display_name = "Hat";
+    row.position = std::move(position);
+    row.slot = "0";
+    row.defense = std::move(defense);
+    row.weight = "10";
+    row.armor_level = "1";
+    row.refineable = std::move(refineable);
+    return row;
+}
+
+struct PositionCase {
+    const char* code;
+    const char* line;
+};
+
+class HeadgearPositionLine : public testing::TestWithParam<PositionCase> {};
+
+TEST_P(HeadgearPositionLine, FollowsTheExactCode) {
+    Lines lines = headgear_kind_lines(headgear_row(GetParam().code, "0", "1"), false);
+    ASSERT_EQ(lines.size(), 4u);
+    EXPECT_EQ(lines[1], GetParam().line);
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, HeadgearPositionLine,
+                         testing::Values(PositionCase{"U", "Position: ^6666CCUpper^000000"},
+                                         PositionCase{"M", "Position: ^6666CCMiddle^000000"},
+                                         PositionCase{"L", "Position: ^6666CCLower^000000"},
+                                         PositionCase{"UM", "Position: ^6666CCUpper & Middle^000000"},
+                                         PositionCase{"UL", "Position: ^6666CCUpper & Lower^000000"},
+                                         PositionCase{"ML", "Position: ^6666CCMiddle & Lower^000000"},
+                                         PositionCase{"UML", "Position: ^6666CCUpper, Middle & Lower^000000"},
+                                         PositionCase{"um", "Position: ^6666CCUpper^000000"},
+                                         PositionCase{"MU", "Position: ^6666CCUpper^000000"},
+                                         PositionCase{"", "Position: ^6666CCUpper^000000"}));
+
+struct RefineCase {
+    const char* refineable;
+    bool costume;
+    bool refineable_line;
+};
+
+class HeadgearRefineLine : public testing::TestWithParam<RefineCase> {};
+
+TEST_P(HeadgearRefineLine, NeedsAPositiveNumberAndNoCostume) {
+    Lines lines = headgear_kind_lines(headgear_row("U", "0", GetParam().refineable), GetParam().costume);
+    EXPECT_EQ(lines.back(), GetParam().refineable_line ? "Refine:^009900 Refineable^000000"
+                                                       : "Refine:^CC0000Not Refineable^000000");
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, HeadgearRefineLine,
+                         testing::Values(RefineCase{"1", false, true}, RefineCase{"+3", false, true},
+                                         RefineCase{"0010", false, true}, RefineCase{"0", false, false},
+                                         RefineCase{"-1", false, false}, RefineCase{"", false, false},
+                                         RefineCase{" 1", false, false}, RefineCase{"1.0", false, false},
+                                         RefineCase{"yes", false, false}, RefineCase{"1", true, false}));
+
+TEST(HeadgearKindLines, DefenceLineOnlyForATextOtherThanEmptyOrZero) {
+    EXPECT_EQ(headgear_kind_lines(headgear_row("U", "", "0"), false).size(), 4u);
+    EXPECT_EQ(headgear_kind_lines(headgear_row("U", "0", "0"), false).size(), 4u);
+    EXPECT_EQ(headgear_kind_lines(headgear_row("U", " 0", "0"), true),
+              (Lines{"Class: ^6666CCCostume^000000", "Defense:^CC0000  0^000000", "Position: ^6666CCUpper^000000",
+                     "Weight:^009900 10^000000", "Refine:^CC0000Not Refineable^000000"}));
+}
+
+TEST(FindDescription, LooksUpTheDecimalTextExactly) {
+    ItemDescriptions descriptions{{"0501", {"leading zero", "", ""}}, {"502", {"found", "", ""}}};
+    EXPECT_EQ(find_description(descriptions, 501), nullptr);
+    ASSERT_NE(find_description(descriptions, 502), nullptr);
+    EXPECT_EQ(find_description(descriptions, 502)->description, "found");
+}
+
+}  // namespace
+}  // namespace tovik::generate

@@ -1,0 +1,176 @@
+// The etc generator: golden outputs, YAML and Lua read back, the move table and its header.
+#include <gtest/gtest.h>
+
+#include "commands/generate/generators.hpp"
+#include "readers.hpp"
+#include "support/test_support.hpp"
+
+namespace tovik::generate {
+namespace {
+
+namespace fs = std::filesystem;
+using test::read_file;
+using test::write_file;
+
+EtcRow etc_row(std::string sprite, std::string display, std::string buy, std::string sell, std::string weight,
+               std::string flags, std::string trade) {
+    return EtcRow{std::move(sprite), std::move(display), std::move(buy),   std::move(sell),
+                  std::move(weight), std::move(flags),   std::move(trade), std::nullopt};
+}
+
+GenerateEtcParams sample_params() {
+    GenerateEtcParams params;
+    params.item_id_start = 40000;
+    params.etc_items = {
+        etc_row("__red_gem", "Red \"Gem\"\tShard", "+150", "-5", "", " BuyingStore , ,NoConsume", "NoMail,NoDrop,NoDrop"),
+        etc_row("___", "Blank", " 150", "75", "heavy", "   ", "nodrop"),
+        etc_row("box", "#1 Box: Gold", "0", "0", "0", ",", ""),
+    };
+    params.descriptions = {{"40000", {"Shiny.", "a\r\nb\rc", "A,B|bonus bStr,1;"}}};
+    return params;
+}
+
+class EtcRun : public testing::Test {
+protected:
+    EtcRun() { fake.resources.dir_ = dir.path(); }
+    fs::path folder() const { return dir.path() / "generated" / "etc"; }
+    std::string file(const std::string& name) const { return read_file(folder() / name); }
+    Result<void> run(const GenerateEtcParams& params) {
+        return generate_etc_items(fake.app, params, test::fake_translate);
+    }
+
+    test::TempDir dir;
+    test::FakeApp fake;
+};
+
+TEST_F(EtcRun, WritesTheThreeFilesAsTheGoldenFilesShow) {
+    ASSERT_TRUE(run(sample_params()));
+    for (const char* name : {"item_db.yml", "iteminfo.lua", "itemmoveinfov5.txt"})
+        test::expect_golden(std::string("etc/") + name, file(name));
+    EXPECT_EQ(fake.launcher.folders, std::vector<fs::path>{folder()});
+}
+
+TEST_F(EtcRun, YamlReadsTheServerEntriesBack) {
+    ASSERT_TRUE(run(sample_params()));
+    YAML::Node entries = YAML::Load(file("item_db.yml"));
+    ASSERT_EQ(entries.size(), 3u);
+    EXPECT_EQ(entries[0]["AegisName"].as<std::string>(), "red_gem");
+    EXPECT_EQ(entries[0]["Buy"].as<int>(), 150);
+    EXPECT_FALSE(entries[0]["Sell"]);
+    EXPECT_EQ(entries[0]["Weight"].as<int>(), 10);
+    EXPECT_EQ(entries[0]["Flags"].size(), 2u);
+    EXPECT_TRUE(entries[0]["Trade"]["NoDrop"].as<bool>());
+    EXPECT_TRUE(entries[0]["Trade"]["NoMail"].as<bool>());
+    EXPECT_EQ(entries[0]["Trade"].size(), 2u);
+    EXPECT_EQ(entries[0]["Script"].as<std::string>(), "a\nb\nc\n");
+    EXPECT_EQ(entries[0]["Name"].as<std::string>(), "Red \"Gem\"\tShard");
+    EXPECT_EQ(entries[1]["Buy"].as<int>(), 0);
+    EXPECT_EQ(entries[1]["Sell"].as<int>(), 75);
+    EXPECT_FALSE(entries[1]["Flags"]);
+    EXPECT_TRUE(entries[1]["Trade"].IsNull()) << "a Trade key with none of the eight names";
+    EXPECT_EQ(entries[2]["Name"].as<std::string>(), "#1 Box: Gold");
+    EXPECT_EQ(entries[2]["Weight"].as<int>(), 0);
+    EXPECT_TRUE(entries[2]["Flags"].IsNull());
+}
+
+TEST_F(EtcRun, LuaReadsTheClientEntriesBack) {
+    ASSERT_TRUE(run(sample_params()));
+    std::vector<std::string> entries = test::lua_item_info_entries(file("iteminfo.lua"));
+    ASSERT_EQ(entries.size(), 3u);
+    EXPECT_EQ(entries[0],
+              "40000|Red \"Gem\"\tShard|__red_gem|0|0|false|Shiny./ /<a\\r\\nb\\rc>/^009900[ A + B ]^000000/<bonus bStr,1>/"
+              "^FFFFFF_^000000/Class:^6666CC Etc^000000/Buy:^009900 150^000000/Weight:^009900 10^000000");
+    EXPECT_EQ(entries[2].substr(entries[2].find("Effects")),
+              "Effects will be added soon/^FFFFFF_^000000/Class:^6666CC Etc^000000/Buy:^009900 0^000000/"
+              "Weight:^009900 0^000000");
+}
+
+TEST_F(EtcRun, MoveRowsFollowTheTradeSet) {
+    ASSERT_TRUE(run(sample_params()));
+    EXPECT_EQ(file("itemmoveinfov5.txt"),
+              "// ItemID | Drop | Trade | Storage | Cart | SelltoNPC | Mail | Auction | Guild Storage\n"
+              "40000\t0\t1\t1\t1\t1\t0\t1\t1\t// Red \"Gem\" Shard\n"
+              "40001\t1\t1\t1\t1\t1\t1\t1\t1\t// Blank\n"
+              "40002\t1\t1\t1\t1\t1\t1\t1\t1\t// #1 Box: Gold\n");
+}
+
+struct MergeCase {
+    const char* name;
+    std::optional<std::string> old_move_table;
+    std::string expected_start;
+};
+
+class EtcMerge : public testing::TestWithParam<MergeCase> {};
+
+TEST_P(EtcMerge, HeaderOnlyForANewMoveTable) {
+    const MergeCase& c = GetParam();
+    test::TempDir dir;
+    test::FakeApp fake;
+    fake.resources.dir_ = dir.path();
+    const fs::path folder = dir.path() / "generated" / "etc";
+    fs::create_directories(folder);
+    if (c.old_move_table) write_file(folder / "itemmoveinfov5.txt", *c.old_move_table);
+    GenerateEtcParams params;
+    params.item_id_start = 7;
+    params.etc_items = {etc_row("a", "A", "1", "0", "1", "", "")};
+    params.append = true;
+    ASSERT_TRUE(generate_etc_items(fake.app, params, test::fake_translate));
+    EXPECT_EQ(read_file(folder / "itemmoveinfov5.txt"), c.expected_start + "7\t1\t1\t1\t1\t1\t1\t1\t1\t// A\n");
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, EtcMerge,
+    testing::Values(
+        MergeCase{"missing", std::nullopt,
+                  "// ItemID | Drop | Trade | Storage | Cart | SelltoNPC | Mail | Auction | Guild Storage\n"},
+        MergeCase{"emptied", std::string(""),
+                  "// ItemID | Drop | Trade | Storage | Cart | SelltoNPC | Mail | Auction | Guild Storage\n"},
+        MergeCase{"existing", std::string("// old\n1\t1\t1\t1\t1\t1\t1\t1\t1\t// X\n"),
+                  "// old\n1\t1\t1\t1\t1\t1\t1\t1\t1\t// X\n"},
+        MergeCase{"no_final_line_break", std::string("// old"), "// old"}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+TEST_F(EtcRun, AppendingTheSameRowsKeepsBothRuns) {
+    GenerateEtcParams params = sample_params();
+    ASSERT_TRUE(run(params));
+    params.append = true;
+    ASSERT_TRUE(run(params));
+    EXPECT_EQ(YAML::Load(file("item_db.yml")).size(), 6u);
+    std::string moves = file("itemmoveinfov5.txt");
+    EXPECT_EQ(std::count(moves.begin(), moves.end(), '\n'), 7);
+    EXPECT_EQ(test::lua_item_info_entries(file("iteminfo.lua")).size(), 3u);
+}
+
+TEST_F(EtcRun, AnUnreadableMergeInputChangesNoFile) {
+    fs::create_directories(folder());
+    write_file(folder() / "item_db.yml", "  - Id: 1\n");
+    write_file(folder() / "itemmoveinfov5.txt", "\xC0\xCC\n");
+    GenerateEtcParams params = sample_params();
+    params.append = true;
+    Result<void> done = run(params);
+    ASSERT_FALSE(done);
+    EXPECT_EQ(done.error(),
+              (folder() / "itemmoveinfov5.txt").string() + " is not UTF-8 text; convert it to UTF-8 or turn off merging");
+    EXPECT_EQ(file("item_db.yml"), "  - Id: 1\n");
+    EXPECT_FALSE(fs::exists(folder() / "iteminfo.lua"));
+}
+
+TEST_F(EtcRun, AnEmptyRowListWritesTheStartTexts) {
+    ASSERT_TRUE(run(GenerateEtcParams{}));
+    EXPECT_EQ(file("item_db.yml"), "");
+    EXPECT_EQ(file("iteminfo.lua"), "");
+    EXPECT_EQ(file("itemmoveinfov5.txt"),
+              "// ItemID | Drop | Trade | Storage | Cart | SelltoNPC | Mail | Auction | Guild Storage\n");
+}
+
+TEST_F(EtcRun, IdsPastTheLimitFailBeforeAnythingIsWritten) {
+    GenerateEtcParams params = sample_params();
+    params.item_id_start = 4294967294u;
+    Result<void> done = run(params);
+    ASSERT_FALSE(done);
+    EXPECT_EQ(done.error(), "item ids from 4294967294 for 3 rows pass 4294967295");
+    EXPECT_FALSE(fs::exists(dir.path() / "generated"));
+}
+
+}  // namespace
+}  // namespace tovik::generate

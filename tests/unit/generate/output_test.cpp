@@ -1,0 +1,248 @@
+// The output tree, the merge inputs, whole-file writes and the merge modes.
+#include <gtest/gtest.h>
+
+#include "commands/generate/output.hpp"
+#include "readers.hpp"
+#include "support/test_support.hpp"
+
+namespace tovik::generate {
+namespace {
+
+namespace fs = std::filesystem;
+using test::read_file;
+using test::write_file;
+
+struct AppendCase {
+    const char* name;
+    ExistingText existing;
+    const char* header;
+    const char* rows;
+    const char* expected;
+};
+
+class AppendRows : public testing::TestWithParam<AppendCase> {};
+
+TEST_P(AppendRows, GivesTheWholeText) {
+    const AppendCase& c = GetParam();
+    EXPECT_EQ(append_rows(c.existing, c.header, c.rows), c.expected);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, AppendRows,
+    testing::Values(AppendCase{"new_with_header", std::nullopt, "// H\n", "r1\n", "// H\nr1\n"},
+                    AppendCase{"new_without_header", std::nullopt, "", "r1\n", "r1\n"},
+                    AppendCase{"existing_keeps_text_no_header", std::string("old\n"), "// H\n", "r1\n", "old\nr1\n"},
+                    AppendCase{"old_text_without_line_break_continues", std::string("old"), "", "r1\n", "oldr1\n"},
+                    AppendCase{"no_rows_keeps_old_text", std::string("old\n"), "// H\n", "", "old\n"},
+                    AppendCase{"no_rows_new_holds_header", std::nullopt, "// H\n", "", "// H\n"}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+struct BraceCase {
+    const char* name;
+    ExistingText existing;
+    CutRule rule;
+    const char* expected;
+};
+
+class InsertBeforeLastBrace : public testing::TestWithParam<BraceCase> {};
+
+TEST_P(InsertBeforeLastBrace, GivesTheWholeText) {
+    const BraceCase& c = GetParam();
+    EXPECT_EQ(insert_before_last_brace(c.existing, "T = {\n", "\tnew,\n", c.rule), c.expected);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, InsertBeforeLastBrace,
+    testing::Values(
+        BraceCase{"new_file", std::nullopt, CutRule::A, "T = {\n\tnew,\n}\n"},
+        BraceCase{"a_cuts_last_brace_line", std::string("T = {\n\told,\n}\n"), CutRule::A, "T = {\n\told,\n\tnew,\n}\n"},
+        BraceCase{"a_cuts_at_last_brace_anywhere", std::string("T = {\n\told,\n}\n-- {x} tail"), CutRule::A,
+                  "T = {\n\told,\n}\n-- {x\tnew,\n}\n"},
+        BraceCase{"a_without_brace_keeps_all", std::string("no table here\n"), CutRule::A,
+                  "no table here\n\tnew,\n}\n"},
+        BraceCase{"b_strips_two_brace_lines_and_line_break", std::string("T = {\n\told,\n}\n}\n"), CutRule::B,
+                  "T = {\n\told,\tnew,\n}\n"},
+        BraceCase{"b_strips_trailing_white_space", std::string("T = {\n\told,\n}\n \n\t\n"), CutRule::B,
+                  "T = {\n\told,\n}\tnew,\n}\n"},
+        BraceCase{"b_keeps_leading_white_space", std::string("  T = {\n\told,\n}\n"), CutRule::B,
+                  "  T = {\n\told,\tnew,\n}\n"}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+struct TerminatorCase {
+    const char* name;
+    ExistingText existing;
+    const char* rows;
+    const char* expected;
+};
+
+class InsertBeforeTerminatorRow : public testing::TestWithParam<TerminatorCase> {};
+
+TEST_P(InsertBeforeTerminatorRow, GivesTheWholeText) {
+    const TerminatorCase& c = GetParam();
+    EXPECT_EQ(insert_before_terminator_row(c.existing, c.rows), c.expected);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, InsertBeforeTerminatorRow,
+    testing::Values(
+        TerminatorCase{"new_file", std::nullopt, "\t{ 5 },\n", "transparentItemlist = {\n\t{ 5 },\n\t{ 0, 0, 0, 0 }\n}\n"},
+        TerminatorCase{"new_file_without_rows", std::nullopt, "", "transparentItemlist = {\n\t{ 0, 0, 0, 0 }\n}\n"},
+        TerminatorCase{"before_terminator_row", std::string("t = {\n\t{ 1 },\n\t{ 0, 0, 0, 0 }\n}\n"), "{ 5 },\n\t",
+                       "t = {\n\t{ 1 },\n\t{ 5 },\n\t{ 0, 0, 0, 0 }\n}\n"},
+        TerminatorCase{"no_terminator_before_last_brace", std::string("t = {\n\t{ 1 },\n}\n"), "\t{ 5 },\n",
+                       "t = {\n\t{ 1 },\n\t{ 5 },\n\t{ 0, 0, 0, 0 }\n}\n"},
+        TerminatorCase{"neither_found", std::string("-- notes"), "\t{ 5 },",
+                       "-- notes\n\t{ 5 },\n\t{ 0, 0, 0, 0 }\n}\n"}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+// Bytes of "아이템" in CP949, as real client tables hold it: not UTF-8.
+constexpr std::string_view kCp949Text = "\xBE\xC6\xC0\xCC\xC5\xDB = 1\n";
+
+enum class Prepared { Missing, Empty, Blank, Text, NotUtf8, Folder };
+
+struct ExistingCase {
+    const char* name;
+    Prepared prepared;
+    std::optional<std::string> text;   // expected text, when the read succeeds
+    std::optional<std::string> error;  // expected error after the path, when it fails
+};
+
+class ReadExistingText : public testing::TestWithParam<ExistingCase> {};
+
+TEST_P(ReadExistingText, ReadsOrRefuses) {
+    const ExistingCase& c = GetParam();
+    test::TempDir dir;
+    const fs::path file = dir.path() / "accname.txt";
+    switch (c.prepared) {
+        case Prepared::Missing: break;
+        case Prepared::Empty: write_file(file, ""); break;
+        case Prepared::Blank: write_file(file, " \n\t\r\n"); break;
+        case Prepared::Text: write_file(file, "old\n"); break;
+        case Prepared::NotUtf8: write_file(file, kCp949Text); break;
+        case Prepared::Folder: fs::create_directory(file); break;
+    }
+    Result<ExistingText> read = read_existing_text(file);
+    if (c.error) {
+        ASSERT_FALSE(read);
+        EXPECT_EQ(read.error(), file.string() + *c.error);
+    } else {
+        ASSERT_TRUE(read) << read.error();
+        EXPECT_EQ(*read, c.text);
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, ReadExistingText,
+    testing::Values(ExistingCase{"missing_is_new", Prepared::Missing, std::nullopt, std::nullopt},
+                    ExistingCase{"empty_is_new", Prepared::Empty, std::nullopt, std::nullopt},
+                    ExistingCase{"blank_is_new", Prepared::Blank, std::nullopt, std::nullopt},
+                    ExistingCase{"text_is_kept", Prepared::Text, std::string("old\n"), std::nullopt},
+                    ExistingCase{"not_utf8_fails", Prepared::NotUtf8, std::nullopt,
+                                 std::string(" is not UTF-8 text; convert it to UTF-8 or turn off merging")},
+                    ExistingCase{"folder_fails", Prepared::Folder, std::nullopt,
+                                 std::string(" is a folder, not a file")}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+TEST(ReadExistingTexts, WithoutAppendEveryFileIsNewAndNothingIsRead) {
+    test::TempDir dir;
+    write_file(dir.path() / "a.txt", kCp949Text);
+    Result<std::vector<ExistingText>> texts = read_existing_texts(dir.path(), {"a.txt", "b.txt"}, false);
+    ASSERT_TRUE(texts);
+    EXPECT_EQ(*texts, (std::vector<ExistingText>{std::nullopt, std::nullopt}));
+}
+
+TEST(ReadExistingTexts, StopsAtTheFirstUnreadableFile) {
+    test::TempDir dir;
+    write_file(dir.path() / "a.txt", "a\n");
+    write_file(dir.path() / "b.txt", kCp949Text);
+    Result<std::vector<ExistingText>> texts = read_existing_texts(dir.path(), {"a.txt", "b.txt"}, true);
+    ASSERT_FALSE(texts);
+    EXPECT_EQ(texts.error(),
+              (dir.path() / "b.txt").string() + " is not UTF-8 text; convert it to UTF-8 or turn off merging");
+}
+
+TEST(WriteWholeFile, ReplacesTheTargetAndLeavesNoTemporaryFile) {
+    test::TempDir dir;
+    const fs::path file = dir.path() / "itemInfo.lua";
+    write_file(file, "old content that is longer\n");
+    ASSERT_TRUE(write_whole_file(file, "new\n"));
+    EXPECT_EQ(read_file(file), "new\n");
+    size_t entries = 0;
+    for ([[maybe_unused]] const auto& entry : fs::directory_iterator(dir.path())) ++entries;
+    EXPECT_EQ(entries, 1u);
+}
+
+TEST(WriteWholeFile, AFolderInTheWayFailsWithTheSystemText) {
+    test::TempDir dir;
+    fs::create_directory(dir.path() / "itemInfo.lua");
+    Result<void> written = write_whole_file(dir.path() / "itemInfo.lua", "x");
+    ASSERT_FALSE(written);
+    EXPECT_EQ(written.error(), "Is a directory (os error 21)");
+}
+
+TEST(WriteWholeFile, AMissingFolderFailsWithTheSystemText) {
+    test::TempDir dir;
+    Result<void> written = write_whole_file(dir.path() / "nowhere" / "a.txt", "x");
+    ASSERT_FALSE(written);
+    EXPECT_EQ(written.error(), "No such file or directory (os error 2)");
+}
+
+TEST(WriteOutputFiles, StopsAtTheFirstFailureAndKeepsEarlierFiles) {
+    test::TempDir dir;
+    fs::create_directory(dir.path() / "b.txt");
+    write_file(dir.path() / "c.txt", "untouched");
+    Result<void> written = write_output_files(dir.path(), {{"a.txt", "A"}, {"b.txt", "B"}, {"c.txt", "C"}});
+    ASSERT_FALSE(written);
+    EXPECT_EQ(read_file(dir.path() / "a.txt"), "A");
+    EXPECT_EQ(read_file(dir.path() / "c.txt"), "untouched");
+}
+
+TEST(GeneratedOutputDir, CreatesTheKindFolderWithItsParents) {
+    test::TempDir dir;
+    test::FakeApp fake;
+    fake.resources.dir_ = dir.path();
+    Result<fs::path> folder = generated_output_dir(fake.app, "headgear");
+    ASSERT_TRUE(folder) << folder.error();
+    EXPECT_EQ(*folder, dir.path() / "generated" / "headgear");
+    EXPECT_TRUE(fs::is_directory(*folder));
+    EXPECT_TRUE(generated_output_dir(fake.app, "headgear")) << "an existing folder is no error";
+    Result<fs::path> top = generated_output_dir(fake.app, "");
+    ASSERT_TRUE(top);
+    EXPECT_EQ(*top, dir.path() / "generated");
+}
+
+TEST(GeneratedOutputDir, FailsWithTheLookupTextOrTheSystemText) {
+    test::FakeApp fake;
+    Result<fs::path> unresolved = generated_output_dir(fake.app, "etc");
+    ASSERT_FALSE(unresolved);
+    EXPECT_EQ(unresolved.error(), "unable to resolve the resource directory");
+
+    test::TempDir dir;
+    fake.resources.dir_ = dir.path();
+    fs::create_directory(dir.path() / "generated");
+    write_file(dir.path() / "generated" / "etc", "a file named like the folder");
+    Result<fs::path> blocked = generated_output_dir(fake.app, "etc");
+    ASSERT_FALSE(blocked);
+    EXPECT_EQ(blocked.error(), "Not a directory (os error 20)");
+}
+
+class FailingLauncher : public Launcher {
+public:
+    Result<void> open_folder(const fs::path&) override { return make_error("no file manager"); }
+    Result<void> open_file(const fs::path&) override { return make_error("no file manager"); }
+};
+
+TEST(OpenOutputFolder, PassesThePathOrADotAndIgnoresFailures) {
+    test::FakeApp fake;
+    const fs::path odd = fs::path("/tmp/gen\xFF");
+    open_output_folder(fake.app, odd);
+    open_output_folder(fake.app, odd, FolderArgument::Utf8OrDot);
+    open_output_folder(fake.app, "/tmp/gen", FolderArgument::Utf8OrDot);
+    EXPECT_EQ(fake.launcher.folders, (std::vector<fs::path>{odd, ".", "/tmp/gen"}));
+    FailingLauncher failing;
+    fake.app.launcher = &failing;
+    open_output_folder(fake.app, "/tmp/gen");  // nothing to report
+}
+
+}  // namespace
+}  // namespace tovik::generate
