@@ -4,6 +4,7 @@
 
 #include "commands/generate/constant_names.hpp"
 #include "commands/generate/escape.hpp"
+#include "commands/generate/table_rows.hpp"
 #include "commands/generate/generators_more.hpp"
 #include "commands/generate/item_entries.hpp"
 #include "commands/generate/output.hpp"
@@ -128,9 +129,9 @@ Result<void> generate_garments(App& app, const GenerateGarmentsParams& params, c
                                                 g.client_name, sprite, &block, g.slots, g.robe_id, false});
     }
     Result<void> written = write_output_files(*folder, {
-        {std::string(kRobeIdFile), insert_before_last_brace((*existing)[0], "SpriteRobe_IDs = {\n", id_rows, CutRule::B)},
+        {std::string(kRobeIdFile), merge_table_rows((*existing)[0], "SpriteRobe_IDs = {\n", id_rows, CutRule::B)},
         {std::string(kRobeNameFile),
-         insert_before_last_brace((*existing)[1], "SpriteRobe_Name = {\n", name_rows, CutRule::B)},
+         merge_table_rows((*existing)[1], "SpriteRobe_Name = {\n", name_rows, CutRule::B)},
         {std::string(kTransparentFile), insert_before_terminator_row((*existing)[2], transparent_rows)},
         {std::string(kItemDbFile), append_rows((*existing)[3], "", server_entries)},
         {std::string(kItemInfoFile), append_rows((*existing)[4], "", client_entries)},

@@ -2,6 +2,7 @@
 
 #include "commands/generate/constant_names.hpp"
 #include "commands/generate/escape.hpp"
+#include "commands/generate/table_rows.hpp"
 
 namespace tovik::generate {
 
@@ -26,14 +27,14 @@ Result<std::vector<IdentityRow>> identity_rows(const std::vector<std::string>& s
 std::string npc_identity_table(const ExistingText& existing, const std::vector<IdentityRow>& rows) {
     std::string text;
     for (const IdentityRow& row : rows) text += "\tJT_" + row.constant_suffix + " = " + std::to_string(row.id) + ",\n";
-    return insert_before_last_brace(existing, "NPCIDENTITY = {\n", text, CutRule::A);
+    return merge_table_rows(existing, "NPCIDENTITY = {\n", text, CutRule::A);
 }
 
 std::string job_name_table(const ExistingText& existing, const std::vector<IdentityRow>& rows) {
     std::string text;
     for (const IdentityRow& row : rows)
         text += "\t[jobtbl.JT_" + row.constant_suffix + "] = \"" + escape_lua_string(row.sprite_name) + "\",\n";
-    return insert_before_last_brace(existing, "JobNameTable = {\n", text, CutRule::A);
+    return merge_table_rows(existing, "JobNameTable = {\n", text, CutRule::A);
 }
 
 }  // namespace tovik::generate

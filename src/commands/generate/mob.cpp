@@ -18,6 +18,14 @@ void line(std::string& out, std::string_view key, std::string_view value) {
     out += '\n';
 }
 
+// The server database's own form, the name in double quotes, where that reads back as the name;
+// a name holding a quote, a backslash or a control character takes the form yaml_scalar gives.
+std::string quoted_name(std::string_view name) {
+    bool plain = yaml_scalar(name) == name;
+    if (plain && name.find_first_of("\"\\") == std::string_view::npos) return "\"" + std::string(name) + "\"";
+    return yaml_scalar(name);
+}
+
 template <class Number>
 void number_line(std::string& out, std::string_view key, Number value) {
     line(out, key, std::to_string(value));
@@ -33,9 +41,8 @@ void number_line_unless(std::string& out, std::string_view key, Number value, Nu
 std::string mob_db_entry(const MobRow& row, std::uint32_t mob_id) {
     std::string out = "  - Id: " + std::to_string(mob_id) + "\n";
     line(out, "AegisName", yaml_scalar(row.sprite_name));
-    // Always in double quotes, as the server's own database writes names.
-    line(out, "Name", yaml_double_quoted(row.mob_name));
-    line(out, "JapaneseName", yaml_double_quoted(row.mob_name));
+    line(out, "Name", quoted_name(row.mob_name));
+    line(out, "JapaneseName", quoted_name(row.mob_name));
     number_line(out, "Level", row.level);
     number_line(out, "Hp", row.hp);
     number_line_unless(out, "Sp", row.sp, 0u);

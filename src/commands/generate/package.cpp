@@ -1,6 +1,7 @@
 // The item package generator: the boxes' server and client item entries, the server's package
 // database and the client's package box table.
 #include "commands/generate/escape.hpp"
+#include "commands/generate/table_rows.hpp"
 #include "commands/generate/generators_more.hpp"
 #include "commands/generate/item_entries.hpp"
 #include "commands/generate/output.hpp"
@@ -88,7 +89,7 @@ Result<void> generate_package(App& app, const GeneratePackageParams& params) {
         {std::string(kItemPackagesFile), append_rows((*existing)[1], kItemPackagesHeader, packages)},
         {std::string(kItemInfoFile), append_rows((*existing)[2], "", client_entries)},
         {std::string(kSelectPackageFile),
-         insert_before_last_brace((*existing)[3], kSelectPackageOpening, box_rows, CutRule::A)},
+         merge_table_rows((*existing)[3], kSelectPackageOpening, box_rows, CutRule::A)},
     });
     if (!written) return written;
     open_output_folder(app, *folder, FolderArgument::Utf8OrDot);

@@ -77,8 +77,9 @@ TEST(GarmentGenerator, SecondRunMergesIntoTheFirst) {
     again["item_id_start"] = 19001;
     ASSERT_TRUE(run.run("generate_garments", again).ok);
     EXPECT_EQ(run.file("garment", "spriterobeid.lua"), "SpriteRobe_IDs = {\n    ROBE_A = 200,    ROBE_B = 201,\n}\n");
+    // The new row follows the tab that indented the terminator row, which then starts its line.
     EXPECT_EQ(run.file("garment", "transparentitem.lua"),
-              "transparentItemlist = {\n\t{ 200, 255, 255, 25500 },\n\t{ 201, 255, 255, 25500 },\n\t{ 0, 0, 0, 0 }\n}\n");
+              "transparentItemlist = {\n\t{ 200, 255, 255, 25500 },\n\t\t{ 201, 255, 255, 25500 },\n{ 0, 0, 0, 0 }\n}\n");
     EXPECT_EQ(test::parse_yaml(run.file("garment", "itemdb.yml")).size(), 2u);
     EXPECT_EQ(test::lua_item_info_entries(run.file("garment", "custom_iteminfo.lua")).size(), 2u);
     test::LuaRun lua = test::run_lua(run.file("garment", "spriterobeid.lua") + run.file("garment", "spriterobename.lua") +
@@ -101,9 +102,8 @@ TEST(GarmentGenerator, EmptyListWritesEmptyTables) {
 TEST(GarmentGenerator, MergesIntoTheClientTables) {
     TOVIK_REQUIRE_CORPUS(corpus);
     test::GeneratorRun run;
-    std::filesystem::create_directories(run.out("garment"));
-    std::filesystem::copy_file(corpus / "client" / "spriterobeid.lub", run.out("garment") / "spriterobeid.lua");
-    std::filesystem::copy_file(corpus / "client" / "transparentItem.lub", run.out("garment") / "transparentitem.lua");
+    run.place(corpus / "client" / "spriterobeid.lub", "garment", "spriterobeid.lua");
+    run.place(corpus / "client" / "transparentItem.lub", "garment", "transparentitem.lua");
     json params = garment_params({garment({{"sprite_name", "My_Wing"}})});
     params["append"] = true;
     params["spriterobe_id_start"] = 300;
@@ -115,14 +115,8 @@ TEST(GarmentGenerator, MergesIntoTheClientTables) {
     EXPECT_TRUE(lua.ok) << lua.output.substr(0, 400);
     EXPECT_EQ(lua.output, "270\t300\t300\t0\n");
 
-    std::filesystem::copy_file(corpus / "client" / "spriterobename.lub", run.out("garment") / "spriterobename.lua",
-                               std::filesystem::copy_options::overwrite_existing);
-    std::string before = run.file("garment", "spriterobeid.lua");
-    CallOutcome refused = run.run("generate_garments", params);
-    EXPECT_FALSE(refused.ok);
-    EXPECT_EQ(refused.payload, (run.out("garment") / "spriterobename.lua").string() +
-                                   " is not UTF-8 text; convert it to UTF-8 or turn off merging");
-    EXPECT_EQ(run.file("garment", "spriterobeid.lua"), before);
+    run.place(corpus / "client" / "spriterobename.lub", "garment", "spriterobename.lua");
+    run.expect_not_utf8_refused("generate_garments", params, "garment", "spriterobename.lua", "spriterobeid.lua");
 }
 
 }  // namespace

@@ -53,8 +53,8 @@ TEST(MobGenerator, WritesTheThreeFiles) {
     std::string db = run.file("mob", "mob_db.yml");
     const std::string start =
               "Header:\n  Type: MOB_DB\n  Version: 3\n\nBody:\n"
-              "  - Id: 4000\n    AegisName: poring king\n    Name: \"King \\\"P\\\" \\\\ 1\"\n"
-              "    JapaneseName: \"King \\\"P\\\" \\\\ 1\"\n    Level: 10\n    Hp: 100\n    BaseExp: 0\n    JobExp: 0\n"
+              "  - Id: 4000\n    AegisName: poring king\n    Name: King \"P\" \\ 1\n"
+              "    JapaneseName: King \"P\" \\ 1\n    Level: 10\n    Hp: 100\n    BaseExp: 0\n    JobExp: 0\n"
               "    Attack: 1\n    Attack2: 2\n    Defense: 3\n    MagicDefense: 4\n    Resistance: -5\n";
     EXPECT_EQ(db.substr(0, start.size()), start);
     YAML::Node body = test::parse_yaml(db)["Body"];
@@ -168,8 +168,7 @@ TEST(NpcGenerator, EmptyListWritesEmptyTables) {
 TEST(MobGenerator, MergesIntoTheClientTables) {
     TOVIK_REQUIRE_CORPUS(corpus);
     test::GeneratorRun run;
-    std::filesystem::create_directories(run.out("mob"));
-    std::filesystem::copy_file(corpus / "client" / "npcidentity.lub", run.out("mob") / "npcidentity.lub");
+    run.place(corpus / "client" / "npcidentity.lub", "mob", "npcidentity.lub");
     json params = {{"mob_id_start", 30000}, {"mobs", {mob("my_poring")}}, {"append", true}};
     ASSERT_TRUE(run.run("generate_mob", params).ok);
     test::LuaRun lua = test::run_lua(run.file("mob", "npcidentity.lub") +
@@ -177,14 +176,8 @@ TEST(MobGenerator, MergesIntoTheClientTables) {
     EXPECT_TRUE(lua.ok) << lua.output.substr(0, 400);
     EXPECT_EQ(lua.output, "30000\t10636\n");
 
-    std::filesystem::copy_file(corpus / "client" / "jobname.lub", run.out("mob") / "jobname.lub",
-                               std::filesystem::copy_options::overwrite_existing);
-    std::string before = run.file("mob", "npcidentity.lub");
-    CallOutcome refused = run.run("generate_mob", params);
-    EXPECT_FALSE(refused.ok);
-    EXPECT_EQ(refused.payload, (run.out("mob") / "jobname.lub").string() +
-                                   " is not UTF-8 text; convert it to UTF-8 or turn off merging");
-    EXPECT_EQ(run.file("mob", "npcidentity.lub"), before);
+    run.place(corpus / "client" / "jobname.lub", "mob", "jobname.lub");
+    run.expect_not_utf8_refused("generate_mob", params, "mob", "jobname.lub", "npcidentity.lub");
 }
 
 }  // namespace

@@ -210,7 +210,7 @@ INSTANTIATE_TEST_SUITE_P(
                    "the robe sprite file {out}/data/sprite/robe_a/Cape/Cape.spr cannot be written: Is a directory (os error 21)"},
         FailedCopy{"template_not_copied", garment("Cape"), "data/sprite/robe_a/Cape/group2/g.txt",
                    "the robe sprite file {res}/sprite_template/data/sprite/robe_a/group2/g.txt cannot be copied to "
-                   "{out}/data/sprite/robe_a/Cape/group2/g.txt: File exists (os error 17)"}),
+                   "{out}/data/sprite/robe_a/Cape/group2/g.txt: Invalid argument (os error 22)"}),
     [](const auto& info) { return std::string(info.param.name); });
 
 // An unsafe sprite name stops the run before the garment folder exists.

@@ -47,8 +47,9 @@ TEST_P(WeaponCells, ReadAsTheWeaponPageMeansThem) {
     EXPECT_EQ(yaml_text(entry[GetParam().key]), GetParam().value);
     std::vector<std::string> client = test::lua_item_info_entries(run.file("weapon", "custom_iteminfo.lua"));
     ASSERT_EQ(client.size(), 1u);
-    if (!GetParam().shown_line.empty())
+    if (!GetParam().shown_line.empty()) {
         EXPECT_NE(client[0].find("/" + GetParam().shown_line), std::string::npos) << client[0];
+    }
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -74,7 +75,7 @@ INSTANTIATE_TEST_SUITE_P(
         CellCase{"costume", {{"costume_weapon", true}}, "Locations", "Shadow_Weapon",
                  "Refine:^CC0000Not Refineable^000000"},
         CellCase{"costume_name", {{"costume_weapon", true}}, "Name", "[C] : Blade", ""},
-        CellCase{"aegis_always_costume", {}, "AegisName", "Costume_my sword-2", ""},
+        CellCase{"aegis_always_costume", json::object(), "AegisName", "Costume_my sword-2", ""},
         CellCase{"jobs_named", {{"jobs", "Knight, Crusader"}}, "Jobs", "Knight,Crusader",
                  "Jobs:^6666CC Knight, Crusader Class^000000"},
         CellCase{"jobs_only_all", {{"jobs", ", all ,"}}, "Jobs", "", "Jobs:^6666CC All Class^000000"},
