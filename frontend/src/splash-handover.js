@@ -3,7 +3,7 @@
 // when no frame comes.
 
 export const FRAME_DELAY_MS = 50;
-export const NO_FRAME_FALLBACK_MS = 250;
+export const NO_FRAME_FALLBACK_MS = 1000;
 
 // Calls request() once: 50 ms after the next animation frame, or after the fallback timer.
 export function afterNextRender(request, timers = globalThis) {

@@ -32,6 +32,7 @@ struct App {
     TaskRunner* tasks = nullptr;
     Windows* windows = nullptr;
     HttpClient* http = nullptr;
+    ProgramControl* program = nullptr;
     SplashTiming* splash = nullptr;
 };
 

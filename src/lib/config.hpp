@@ -1,10 +1,34 @@
 // The configuration compiled into the program: identity, windows and service settings.
 #pragma once
 
+#include <cstdint>
+#include <optional>
 #include <string>
 #include <vector>
 
 namespace tovik {
+
+// The release feed and the key every downloaded package must be signed with.
+struct UpdaterSettings {
+    // Tried in order; each https, with {{target}}, {{arch}} and {{current_version}} filled in.
+    // No built-in host: an installation names its update server.
+    std::vector<std::string> endpoints;
+    // Base64 of a minisign public key file.
+    std::string pubkey;
+    // The program file an update replaces; empty means the running executable (tests set it).
+    std::string install_path;
+};
+
+// Hosts of the web services and the HTTP client settings. Hosts are "name" or "name:port".
+struct ServiceSettings {
+    std::string divine_pride_host = "www.divine-pride.net";
+    std::string divine_pride_image_host = "static.divine-pride.net";
+    std::string npc_list_host = "nn.ai4rei.net";
+    std::uint32_t http_timeout_ms = 30000;
+    // A PEM file of trusted certificates used instead of the system store (tests only).
+    std::string ca_file;
+    UpdaterSettings updater;
+};
 
 struct WindowConfig {
     std::string label;
@@ -32,6 +56,7 @@ struct AppConfig {
     std::string description = "Emberhall Client";
     WindowConfig main_window{"main", "index.html", "Tovik", 1500, 980, 1280, 600};
     PageHosts page_hosts;
+    ServiceSettings services;
 };
 
 // The configuration as built, with the defaults above.

@@ -2,6 +2,7 @@
 #pragma once
 
 #include <chrono>
+#include <functional>
 #include <optional>
 #include <string>
 
@@ -13,14 +14,21 @@ struct HttpRequest {
     std::string url;
     std::string user_agent;
     std::optional<std::string> referer;
-    std::chrono::seconds timeout{30};
+    // For the whole request, redirects included; zero means no limit.
+    std::chrono::milliseconds timeout{30000};
     bool follow_redirects = true;
+    // When set, a redirect is followed only to an absolute address it accepts; any other
+    // redirect fails the request.
+    std::function<bool(const std::string& url)> redirect_allowed;
+    // The address that error texts quote instead of url (url may carry a secret).
+    std::optional<std::string> display_url;
 };
 
 struct HttpResponse {
     long status = 0;
-    std::string reason;  // reason phrase of the status line; empty over HTTP/2
-    std::string body;    // raw bytes
+    std::string reason;        // reason phrase of the status line; empty over HTTP/2
+    std::string content_type;  // the Content-Type header, empty when none
+    std::string body;          // raw bytes
 };
 
 class HttpClient {
@@ -28,5 +36,18 @@ public:
     virtual ~HttpClient() = default;
     virtual Result<HttpResponse> get(const HttpRequest& request) = 0;
 };
+
+// The status as its code, a space and its standard reason phrase, or "<unknown status code>"
+// when the code has none ("404 Not Found", "599 <unknown status code>").
+std::string http_status_text(long status);
+
+inline bool is_success_status(long status) { return status >= 200 && status <= 299; }
+
+// The charset parameter of a Content-Type value, lower-cased; empty when none.
+std::string content_type_charset(const std::string& content_type);
+
+// A body as UTF-8 text, decoded by the given charset (UTF-8 when empty or unknown),
+// malformed sequences replaced by U+FFFD.
+std::string decode_body_text(const std::string& body, const std::string& charset);
 
 }  // namespace tovik

@@ -78,4 +78,14 @@ public:
     virtual Result<std::filesystem::path> resource_dir() = 0;
 };
 
+// The running program: its file, which an update replaces, and starting it again afterwards.
+class ProgramControl {
+public:
+    virtual ~ProgramControl() = default;
+    virtual Result<std::filesystem::path> program_file() = 0;
+    // Replaces the running program by a fresh start of program_file; returns only on failure
+    // (a fake in the tests records the call and returns).
+    virtual Result<void> restart(const std::filesystem::path& program_file) = 0;
+};
+
 }  // namespace tovik

@@ -52,6 +52,10 @@ int main(int argc, char** argv) {
     tovik::ExecutableResourceLocator resources(resource_dir);
     tovik::ScriptedDialogs dialogs(picks);
     tovik::InvokePlatform platform(resources, dialogs);
+    if (!platform.settings_error().empty()) {
+        std::cerr << platform.settings_error() << "\n";
+        return 2;
+    }
     tovik::CallOutcome outcome =
         tovik::invoke_blocking(tovik::command_table(), platform.app(), positional[0], args);
     if (outcome.ok) {

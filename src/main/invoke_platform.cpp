@@ -1,8 +1,17 @@
 #include "main/invoke_platform.hpp"
 
+#include "lib/service_settings.hpp"
+#include "platform/http_curl.hpp"
+#include "platform/program_control.hpp"
+
 namespace tovik {
 
-struct InvokePlatform::Extra {};
+struct InvokePlatform::Extra {
+    AppConfig config = default_config();
+    std::string settings_error;
+    std::unique_ptr<CurlHttpClient> http;
+    std::unique_ptr<ExecProgramControl> program;
+};
 
 InvokePlatform::InvokePlatform(ResourceLocator& resources, Dialogs& dialogs) : extra_(std::make_unique<Extra>()) {
     splash_.started = clock_.now();
@@ -13,7 +22,19 @@ InvokePlatform::InvokePlatform(ResourceLocator& resources, Dialogs& dialogs) : e
     app_.clock = &clock_;
     app_.tasks = &tasks_;
     app_.splash = &splash_;
+
+    // Service settings (hosts, update feed, CA file) may come from the TOVIK_SETTINGS file.
+    Result<AppConfig> config = config_from_environment();
+    if (config) extra_->config = std::move(config).value();
+    else extra_->settings_error = config.error();
+    app_.config = &extra_->config;
+    extra_->http = std::make_unique<CurlHttpClient>(extra_->config.services.ca_file);
+    app_.http = extra_->http.get();
+    extra_->program = std::make_unique<ExecProgramControl>(extra_->config.services.updater.install_path);
+    app_.program = extra_->program.get();
 }
+
+const std::string& InvokePlatform::settings_error() const { return extra_->settings_error; }
 
 InvokePlatform::~InvokePlatform() = default;
 

@@ -16,12 +16,15 @@
 #include "lib/bonus_watcher.hpp"
 #include "lib/dispatcher.hpp"
 #include "lib/embedded_content.hpp"
+#include "lib/service_settings.hpp"
 #include "lib/splash.hpp"
 #include "platform/gtk/clipboard.hpp"
 #include "platform/gtk/dialogs.hpp"
 #include "platform/gtk/main_thread.hpp"
 #include "platform/gtk/shell.hpp"
+#include "platform/http_curl.hpp"
 #include "platform/posix_services.hpp"
+#include "platform/program_control.hpp"
 
 namespace tovik {
 namespace {
@@ -113,6 +116,8 @@ struct Services {
     ThreadTaskRunner tasks;
     std::optional<gtk::GtkDialogs> dialogs;
     SplashTiming splash;
+    std::optional<CurlHttpClient> http;
+    std::optional<ExecProgramControl> program;
 };
 
 // The set-up step: runs once the event loop is ready and "main" exists (hidden).
@@ -142,27 +147,48 @@ void run(int argc, char** argv) {
     char** gtk_argv = argv;
     if (!gtk_init_check(&gtk_argc, &gtk_argv)) fatal("running the application failed: cannot open display");
 
+    // Service settings (hosts, update feed, CA file) may come from the TOVIK_SETTINGS file.
+    static AppConfig configured;
+    Result<AppConfig> from_environment = config_from_environment();
+    if (!from_environment) fatal(from_environment.error());
+    configured = std::move(from_environment).value();
+    context.config = &configured;
+
     static Services services;
     static App app;
     app.config = context.config;
+    services.http.emplace(configured.services.ca_file);
+    app.http = &*services.http;
+    services.program.emplace(configured.services.updater.install_path);
+    app.program = &*services.program;
     app.resources = &services.resources;
     app.clipboard = &services.clipboard;
     app.launcher = &services.launcher;
     app.clock = &services.clock;
     app.tasks = &services.tasks;
 
+    static const WindowConfig main_window = context.config->main_window;
+    static gtk::Shell* shell_handle = nullptr;
+    // The configured window first; the set-up step once the event loop is ready.
+    auto start = [] {
+        gtk::Shell& shell = *shell_handle;
+        if (Result<void> built = shell.build_window(main_window_spec(main_window)); !built)
+            fatal("Failed to setup app: " + built.error());
+        gtk::dispatch_to_main([&shell] {
+            Result<void> done = setup_app(app, services, shell);
+            if (!done) fatal("Failed to setup app: error encountered during setup hook: " + done.error());
+        });
+    };
+    if (options.automation) options.on_session_start = start;
+
     static gtk::Shell shell(*context.config, *context.assets, command_table(), app, options);
+    shell_handle = &shell;
     services.dialogs.emplace([] { return shell.dialog_parent(); });
     app.dialogs = &*services.dialogs;
     app.events = &shell;
     app.windows = &shell;
 
-    if (Result<void> built = shell.build_window(main_window_spec(context.config->main_window)); !built)
-        fatal("Failed to setup app: " + built.error());
-    gtk::dispatch_to_main([] {
-        Result<void> done = setup_app(app, services, shell);
-        if (!done) fatal("Failed to setup app: error encountered during setup hook: " + done.error());
-    });
+    if (!options.automation) start();
     gtk_main();
     std::fflush(nullptr);
     std::_Exit(0);

@@ -87,18 +87,28 @@ std::string double_quoted(std::string_view text) {
 
 }  // namespace
 
+void append_lua_escaped(std::string& out, std::string_view text) {
+    size_t plain_from = 0;
+    for (size_t i = 0; i < text.size(); ++i) {
+        std::string_view replacement;
+        switch (text[i]) {
+            case '\\': replacement = "\\\\"; break;
+            case '"': replacement = "\\\""; break;
+            case '\n': replacement = "\\n"; break;
+            case '\r': replacement = "\\r"; break;
+            default: continue;
+        }
+        out.append(text.substr(plain_from, i - plain_from));
+        out.append(replacement);
+        plain_from = i + 1;
+    }
+    out.append(text.substr(plain_from));
+}
+
 std::string escape_lua_string(std::string_view text) {
     std::string out;
     out.reserve(text.size() + 8);
-    for (char c : text) {
-        switch (c) {
-            case '\\': out += "\\\\"; break;
-            case '"': out += "\\\""; break;
-            case '\n': out += "\\n"; break;
-            case '\r': out += "\\r"; break;
-            default: out += c;
-        }
-    }
+    append_lua_escaped(out, text);
     return out;
 }
 

@@ -15,6 +15,8 @@ namespace tovik::generate {
 // For a double-quoted Lua string: backslash doubled first, then double quote, line feed and
 // carriage return escaped (Lua 5.1 ends a string at a raw carriage return).
 std::string escape_lua_string(std::string_view text);
+// The same, appended to `out`.
+void append_lua_escaped(std::string& out, std::string_view text);
 
 // A Lua 5.1 name: a letter or "_", then letters, digits and "_", and not a reserved word.
 bool is_lua_identifier(std::string_view text);

@@ -106,9 +106,10 @@ Result<void> generate_etc_items(App& app, const GenerateEtcParams& params, const
     }
 
     std::vector<OutputFile> files;
-    files.push_back({"item_db.yml", append_rows((*existing)[0], "", item_db)});
-    files.push_back({"iteminfo.lua", append_rows((*existing)[1], "", item_info)});
-    files.push_back({"itemmoveinfov5.txt", append_rows((*existing)[2], kMoveTableHeader, moves)});
+    files.push_back({"item_db.yml", std::move(item_db), append_rows_start(std::move((*existing)[0]), "")});
+    files.push_back({"iteminfo.lua", std::move(item_info), append_rows_start(std::move((*existing)[1]), "")});
+    files.push_back({"itemmoveinfov5.txt", std::move(moves),
+                     append_rows_start(std::move((*existing)[2]), kMoveTableHeader)});
     Result<void> written = write_output_files(*folder, files);
     if (!written) return written;
     open_output_folder(app, *folder);

@@ -14,6 +14,8 @@ namespace {
 // The four characters U+00C7 U+00EF U+00B8 U+00A7 as the client expects them, in UTF-8.
 constexpr std::string_view kUnidentifiedMaskResource = "\xC3\x87\xC3\xAF\xC2\xB8\xC2\xA7";
 constexpr std::string_view kUnidentifiedMaskName = "Unidentified Mask";
+// Written in this order.
+const std::vector<std::string_view> kFileNames = {"accessoryid.txt", "accname.txt", "itemInfo.lua", "item_db_equip.yml"};
 
 struct Locations {
     std::string_view code;
@@ -82,19 +84,33 @@ Result<void> generate_headgear(App& app, const GenerateParams& params, const Scr
     if (Result<void> ok = check_rows(params); !ok) return ok;
     Result<std::filesystem::path> folder = generated_output_dir(app, "headgear");
     if (!folder) return folder.take_error();
-    Result<std::vector<ExistingText>> existing = read_existing_texts(
-        *folder, {"accessoryid.txt", "accname.txt", "itemInfo.lua", "item_db_equip.yml"}, params.append);
+    Result<std::vector<ExistingText>> existing = read_existing_texts(*folder, kFileNames, params.append);
     if (!existing) return existing.take_error();
 
-    std::string ids, names, item_info, item_db;
-    for (size_t n = 0; n < params.items.size(); ++n) {
+    // Rows are built into their own texts; the kept text is written before them, never copied.
+    std::vector<std::string> texts(kFileNames.size());
+    std::string& ids = texts[0];
+    std::string& names = texts[1];
+    std::string& item_info = texts[2];
+    std::string& item_db = texts[3];
+    const std::size_t count = params.items.size();
+    for (size_t n = 0; n < count; ++n) {
+        if (n == 1)
+            for (std::string& text : texts) reserve_for_rows(text, 0, 1, count);
         const ItemRow& row = params.items[n];
         const std::uint32_t item_id = params.item_id_start + static_cast<std::uint32_t>(n);
         const std::uint32_t view_id = params.view_id_start + static_cast<std::uint32_t>(n);
         const std::string_view accessory = without_leading_underscores(row.sprite_name);
-        ids += "    ACCESSORY_" + std::string(accessory) + " = " + std::to_string(view_id) + ",\n";
-        names += "    [ACCESSORY_IDs.ACCESSORY_" + std::string(accessory) + "] = \"_" +
-                 escape_lua_string(accessory) + "\",\n";
+        ids += "    ACCESSORY_";
+        ids += accessory;
+        ids += " = ";
+        ids += std::to_string(view_id);
+        ids += ",\n";
+        names += "    [ACCESSORY_IDs.ACCESSORY_";
+        names += accessory;
+        names += "] = \"_";
+        append_lua_escaped(names, accessory);
+        names += "\",\n";
 
         const ItemDescription* entry = find_description(params.descriptions, item_id);
         DescriptionBlock block = build_description_block(entry, headgear_kind_lines(row, params.costume), translate);
@@ -117,10 +133,8 @@ Result<void> generate_headgear(App& app, const GenerateParams& params, const Scr
     }
 
     std::vector<OutputFile> files;
-    files.push_back({"accessoryid.txt", append_rows((*existing)[0], "", ids)});
-    files.push_back({"accname.txt", append_rows((*existing)[1], "", names)});
-    files.push_back({"itemInfo.lua", append_rows((*existing)[2], "", item_info)});
-    files.push_back({"item_db_equip.yml", append_rows((*existing)[3], "", item_db)});
+    for (size_t f = 0; f < texts.size(); ++f)
+        files.push_back({std::string(kFileNames[f]), std::move(texts[f]), append_rows_start(std::move((*existing)[f]), "")});
     Result<void> written = write_output_files(*folder, files);
     if (!written) return written;
     open_output_folder(app, *folder);

@@ -10,13 +10,13 @@ void append_lua_field(std::string& out, std::string_view key, std::string_view v
     out += "\t\t";
     out += key;
     out += " = \"";
-    out += escape_lua_string(value);
+    append_lua_escaped(out, value);
     out += "\",\n";
 }
 
 void append_description_line(std::string& out, std::string_view line) {
     out += "\t\t\t\"";
-    out += escape_lua_string(line);
+    append_lua_escaped(out, line);
     out += "\",\n";
 }
 
@@ -30,7 +30,7 @@ void append_item_info_entry(std::string& out, const ItemInfoEntry& entry) {
     append_lua_field(out, "unidentifiedDisplayName", entry.unidentified_display_name);
     append_lua_field(out, "unidentifiedResourceName", entry.unidentified_resource_name);
     out += "\t\tunidentifiedDescriptionName = { \"";
-    out += escape_lua_string(entry.unidentified_description);
+    append_lua_escaped(out, entry.unidentified_description);
     out += "\" },\n";
     append_lua_field(out, "identifiedDisplayName", entry.identified_display_name);
     append_lua_field(out, "identifiedResourceName", entry.identified_resource_name);
@@ -42,8 +42,11 @@ void append_item_info_entry(std::string& out, const ItemInfoEntry& entry) {
         for (const std::string& line : entry.description->kind_lines) append_description_line(out, line);
     }
     out += "\t\t},\n";
-    out += "\t\tslotCount = " + std::to_string(entry.slot_count) + ",\n";
-    out += "\t\tClassNum = " + std::to_string(entry.class_num) + ",\n";
+    out += "\t\tslotCount = ";
+    out += std::to_string(entry.slot_count);
+    out += ",\n\t\tClassNum = ";
+    out += std::to_string(entry.class_num);
+    out += ",\n";
     out += entry.costume ? "\t\tcostume = true\n" : "\t\tcostume = false\n";
     out += "\t},\n";
 }

@@ -4,6 +4,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <cstdlib>
 
@@ -67,10 +68,14 @@ Result<ExistingText> read_existing_text(const fs::path& file) {
     if (status.type() == fs::file_type::directory) return make_error(path_text(file) + std::string(kIsFolder));
     int fd = ::open(file.c_str(), O_RDONLY | O_CLOEXEC);
     if (fd < 0) return file_error(file, io_error_text(last_os_error()));
+    // Read straight into the text: merge inputs can be large.
     std::string text;
-    char buffer[1 << 16];
+    struct stat info {};
+    size_t expected = ::fstat(fd, &info) == 0 && info.st_size > 0 ? static_cast<size_t>(info.st_size) : 0;
+    size_t used = 0;
     for (;;) {
-        ssize_t n = ::read(fd, buffer, sizeof buffer);
+        if (used == text.size()) text.resize(std::max<size_t>(text.size() + 1, expected + 1) + used / 2);
+        ssize_t n = ::read(fd, text.data() + used, text.size() - used);
         if (n < 0) {
             if (errno == EINTR) continue;
             std::error_code read_error = last_os_error();
@@ -78,8 +83,9 @@ Result<ExistingText> read_existing_text(const fs::path& file) {
             return file_error(file, io_error_text(read_error));
         }
         if (n == 0) break;
-        text.append(buffer, static_cast<size_t>(n));
+        used += static_cast<size_t>(n);
     }
+    text.resize(used);
     ::close(fd);
     if (!is_valid_utf8(text)) return make_error(path_text(file) + std::string(kNotUtf8));
     // Left empty (as clearing leaves it) or blank: start it anew with its header.
@@ -100,7 +106,7 @@ Result<std::vector<ExistingText>> read_existing_texts(const fs::path& folder,
     return texts;
 }
 
-Result<void> write_whole_file(const fs::path& file, std::string_view text) {
+Result<void> write_whole_file(const fs::path& file, std::string_view text, std::string_view head) {
     std::error_code error;
     if (fs::is_directory(file, error)) return make_error(io_error_text(std::make_error_code(std::errc::is_a_directory)));
     std::string temp = (file.parent_path() / ("." + file.filename().string() + ".tmp-XXXXXX")).string();
@@ -111,7 +117,8 @@ Result<void> write_whole_file(const fs::path& file, std::string_view text) {
     fs::file_status current = fs::status(file, error);
     if (!error && fs::exists(current)) perms = current.permissions();
     ::fchmod(fd, static_cast<mode_t>(perms));
-    Result<void> written = write_all(fd, text);
+    Result<void> written = write_all(fd, head);
+    if (written) written = write_all(fd, text);
     if (::close(fd) != 0 && written) written = make_error(io_error_text(last_os_error()));
     if (written && ::rename(temp.c_str(), file.c_str()) != 0) written = make_error(io_error_text(last_os_error()));
     if (!written) ::unlink(temp.c_str());
@@ -120,7 +127,7 @@ Result<void> write_whole_file(const fs::path& file, std::string_view text) {
 
 Result<void> write_output_files(const fs::path& folder, const std::vector<OutputFile>& files) {
     for (const OutputFile& file : files) {
-        Result<void> written = write_whole_file(folder / fs::path(file.name), file.text);
+        Result<void> written = write_whole_file(folder / fs::path(file.name), file.text, file.head);
         if (!written) return written;
     }
     return {};
@@ -130,6 +137,16 @@ std::string append_rows(const ExistingText& existing, std::string_view header, s
     std::string text = existing ? *existing : std::string(header);
     text += rows;
     return text;
+}
+
+std::string append_rows_start(ExistingText&& existing, std::string_view header) {
+    return existing ? std::move(*existing) : std::string(header);
+}
+
+void reserve_for_rows(std::string& text, std::size_t start_size, std::size_t rows_done, std::size_t rows_total) {
+    if (rows_done == 0 || rows_total <= rows_done) return;
+    const std::size_t per_row = (text.size() - start_size) / rows_done + 1;
+    text.reserve(text.size() + per_row * (rows_total - rows_done) + per_row * rows_total / 8);
 }
 
 std::string insert_before_last_brace(const ExistingText& existing, std::string_view header_line,

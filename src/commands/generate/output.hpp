@@ -1,7 +1,13 @@
 // The generated output tree: kind folders, reading what a merge keeps, the merge modes, whole-file
 // writes and showing the folder. Every generator uses these; none keeps a writer of its own.
+//
+// A generator runs: check its rows (check_id_range, check_lua_identifier), generated_output_dir,
+// read_existing_texts for all its files, build each text (append_rows, insert_before_last_brace,
+// insert_before_terminator_row), write_output_files in its file order, open_output_folder.
+// Nothing is written until every merge input has been read.
 #pragma once
 
+#include <cstddef>
 #include <filesystem>
 #include <optional>
 #include <string>
@@ -35,12 +41,13 @@ Result<std::vector<ExistingText>> read_existing_texts(const std::filesystem::pat
                                                       bool append);
 
 // Writes the whole text through a temporary file in the same folder renamed over the target, so a
-// failed write leaves the earlier content in place.
-Result<void> write_whole_file(const std::filesystem::path& file, std::string_view text);
+// failed write leaves the earlier content in place. `head` goes before `text`.
+Result<void> write_whole_file(const std::filesystem::path& file, std::string_view text, std::string_view head = {});
 
 struct OutputFile {
     std::string name;  // file name inside the output folder
-    std::string text;  // complete new content
+    std::string text;  // complete new content, or what follows `head`
+    std::string head = {};  // written before `text`: an append merge's kept text, so it is never copied
 };
 
 // Writes the files in order; stops at the first failure with its error text.
@@ -50,6 +57,11 @@ Result<void> write_output_files(const std::filesystem::path& folder, const std::
 
 // Existing text then the rows; a new file gets `header` before its rows.
 std::string append_rows(const ExistingText& existing, std::string_view header, std::string_view rows);
+// The same mode without copying the kept text: what goes before the rows (the existing text,
+// taken over, or the header of a new file), for OutputFile::head.
+std::string append_rows_start(ExistingText&& existing, std::string_view header);
+// Grows `text` once for all rows, judged from the rows written so far.
+void reserve_for_rows(std::string& text, std::size_t start_size, std::size_t rows_done, std::size_t rows_total);
 
 enum class CutRule {
     // Drop the last "}" and everything after it (npcidentity.lub, jobname.lub, selectpackageitem.lub).

@@ -46,7 +46,14 @@ std::string_view trim_white_space(std::string_view text) {
     return text.substr(begin, end - begin);
 }
 
-bool is_blank(std::string_view text) { return trim_white_space(text).empty(); }
+bool is_blank(std::string_view text) {
+    for (size_t i = 0; i < text.size();) {
+        auto [cp, length] = code_point_at(text, i);
+        if (!is_white_space(cp)) return false;
+        i += length;
+    }
+    return true;
+}
 
 std::vector<std::string_view> text_lines(std::string_view text) {
     std::vector<std::string_view> lines;

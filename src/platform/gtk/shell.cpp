@@ -1,6 +1,7 @@
 #include "platform/gtk/shell.hpp"
 
 #include <random>
+#include <utility>
 
 #include <nlohmann/json.hpp>
 
@@ -144,6 +145,7 @@ void on_automation_started(WebKitWebContext*, WebKitAutomationSession* session, 
     webkit_application_info_set_version(info, 0, 1, 0);
     webkit_automation_session_set_application_info(session, info);
     webkit_application_info_unref(info);
+    shell->on_session_started();
     g_signal_connect(session, "create-web-view", G_CALLBACK(on_automation_create_view), shell);
 }
 
@@ -210,9 +212,12 @@ Result<void> Shell::build_window(const WindowSpec& spec) {
     g_signal_connect(view->content, "script-message-with-reply-received::tovik", G_CALLBACK(on_script_message),
                      view.get());
 
+    // Later windows share the first one's web process: the splash page then starts at once
+    // instead of waiting for a process of its own, and reports ready before the main page asks.
+    WebKitWebView* related = views_.empty() ? nullptr : views_.front()->web;
     view->web = WEBKIT_WEB_VIEW(g_object_new(WEBKIT_TYPE_WEB_VIEW, "web-context", context_, "user-content-manager",
                                              view->content, "is-controlled-by-automation",
-                                             options_.automation ? TRUE : FALSE, nullptr));
+                                             options_.automation ? TRUE : FALSE, "related-view", related, nullptr));
     g_object_unref(view->content);  // the web view holds it
     WebKitSettings* settings = webkit_web_view_get_settings(view->web);
     webkit_settings_set_enable_developer_extras(settings, FALSE);
@@ -265,6 +270,10 @@ GtkWindow* Shell::dialog_parent() const {
         if (view->window && gtk_window_is_active(GTK_WINDOW(view->window))) return GTK_WINDOW(view->window);
     View* main = find("main");
     return main ? GTK_WINDOW(main->window) : nullptr;
+}
+
+void Shell::on_session_started() {
+    if (auto start = std::exchange(options_.on_session_start, nullptr)) start();
 }
 
 WebKitWebView* Shell::automation_view() {

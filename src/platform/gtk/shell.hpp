@@ -3,6 +3,7 @@
 // operations of the splash hand-over.
 #pragma once
 
+#include <functional>
 #include <map>
 #include <memory>
 #include <string>
@@ -39,6 +40,9 @@ struct WindowSpec {
 
 struct ShellOptions {
     bool automation = false;  // started by WebKitWebDriver
+    // With automation, runs when the driver's session starts, before it asks for a view: the
+    // windows are built then, so the driver sees the program from its first frame.
+    std::function<void()> on_session_start;
 };
 
 class Shell : public EventSink, public Windows {
@@ -64,6 +68,7 @@ public:
     void on_window_destroyed(View& view);
     void serve_app_page(WebKitURISchemeRequest* request);
     WebKitWebView* automation_view();
+    void on_session_started();
 
 private:
     View* find(const std::string& label) const;

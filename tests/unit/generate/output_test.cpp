@@ -143,6 +143,16 @@ INSTANTIATE_TEST_SUITE_P(
                                  std::string(" is a folder, not a file")}),
     [](const auto& info) { return std::string(info.param.name); });
 
+TEST(ReadExistingText, ReadsALargeFileWhole) {
+    test::TempDir dir;
+    std::string text;
+    for (int n = 0; n < 20000; ++n) text += "    ACCESSORY_hat_" + std::to_string(n) + " = " + std::to_string(n) + ",\n";
+    write_file(dir.path() / "accessoryid.txt", text);
+    Result<ExistingText> read = read_existing_text(dir.path() / "accessoryid.txt");
+    ASSERT_TRUE(read);
+    EXPECT_EQ(*read, text);
+}
+
 TEST(ReadExistingTexts, WithoutAppendEveryFileIsNewAndNothingIsRead) {
     test::TempDir dir;
     write_file(dir.path() / "a.txt", kCp949Text);
@@ -167,6 +177,8 @@ TEST(WriteWholeFile, ReplacesTheTargetAndLeavesNoTemporaryFile) {
     write_file(file, "old content that is longer\n");
     ASSERT_TRUE(write_whole_file(file, "new\n"));
     EXPECT_EQ(read_file(file), "new\n");
+    ASSERT_TRUE(write_whole_file(file, "rows\n", "kept\n"));
+    EXPECT_EQ(read_file(file), "kept\nrows\n");
     size_t entries = 0;
     for ([[maybe_unused]] const auto& entry : fs::directory_iterator(dir.path())) ++entries;
     EXPECT_EQ(entries, 1u);

@@ -1,0 +1,109 @@
+// Headgear generation with descriptions: a fresh run of N rows, then N more rows appended to
+// that output. Both should grow linearly with N (and with the size of the existing files).
+#include <benchmark/benchmark.h>
+
+#include <filesystem>
+#include <random>
+
+#include "commands/describe/translate.hpp"
+#include "commands/generate/generators.hpp"
+
+namespace {
+
+namespace fs = std::filesystem;
+using namespace tovik;
+
+class BenchResources : public ResourceLocator {
+public:
+    explicit BenchResources(fs::path dir) : dir_(std::move(dir)) {}
+    Result<fs::path> resource_dir() override { return dir_; }
+
+private:
+    fs::path dir_;
+};
+
+class QuietLauncher : public Launcher {
+public:
+    Result<void> open_folder(const fs::path&) override { return {}; }
+    Result<void> open_file(const fs::path&) override { return {}; }
+};
+
+struct BenchDir {
+    BenchDir() {
+        std::random_device rd;
+        path = fs::temp_directory_path() / ("tovik-bench-" + std::to_string(rd()));
+        fs::create_directories(path);
+    }
+    ~BenchDir() {
+        std::error_code ignored;
+        fs::remove_all(path, ignored);
+    }
+    fs::path path;
+};
+
+GenerateParams headgear_params(std::size_t rows) {
+    GenerateParams params;
+    params.view_id_start = 3000;
+    params.item_id_start = 500000;
+    params.items.reserve(rows);
+    for (std::size_t n = 0; n < rows; ++n) {
+        const std::string id = std::to_string(n);
+        params.items.push_back(ItemRow{"hat_" + id, "Bench Hat " + id, n % 2 ? "UM" : "U", "1", "3", "20", "1", "1",
+                                       std::nullopt});
+        params.descriptions.emplace(
+            std::to_string(params.item_id_start + n),
+            ItemDescription{"A hat for the bench.\nSecond line.", "bonus bStr,1;\nbonus2 bSubEle,Ele_Fire,10;",
+                            "Poring_Card,Drops_Card|bonus bLuk,3;"});
+    }
+    return params;
+}
+
+// The generator's own cost shows with a translator that does no work.
+std::vector<std::string> two_fixed_lines(std::string_view) { return {"Str +1", "Fire resistance +10%"}; }
+
+void run_or_fail(benchmark::State& state, App& app, const GenerateParams& params,
+                 const generate::ScriptTranslator& translate) {
+    Result<void> done = generate::generate_headgear(app, params, translate);
+    if (!done) state.SkipWithError(done.error().c_str());
+}
+
+void BM_GenerateHeadgear(benchmark::State& state, generate::ScriptTranslator translate) {
+    BenchDir dir;
+    BenchResources resources(dir.path);
+    QuietLauncher launcher;
+    App app;
+    app.resources = &resources;
+    app.launcher = &launcher;
+    const GenerateParams params = headgear_params(static_cast<std::size_t>(state.range(0)));
+    for (auto _ : state) run_or_fail(state, app, params, translate);
+    state.SetComplexityN(state.range(0));
+}
+
+void BM_AppendHeadgear(benchmark::State& state, generate::ScriptTranslator translate) {
+    BenchDir dir;
+    BenchResources resources(dir.path);
+    QuietLauncher launcher;
+    App app;
+    app.resources = &resources;
+    app.launcher = &launcher;
+    GenerateParams params = headgear_params(static_cast<std::size_t>(state.range(0)));
+    for (auto _ : state) {
+        state.PauseTiming();
+        params.append = false;
+        run_or_fail(state, app, params, translate);
+        params.append = true;
+        state.ResumeTiming();
+        run_or_fail(state, app, params, translate);
+    }
+    state.SetComplexityN(state.range(0));
+}
+
+#define TOVIK_ROWS ->Arg(25000)->Arg(50000)->Arg(100000)->Unit(benchmark::kMillisecond)->Complexity(benchmark::oN)
+BENCHMARK_CAPTURE(BM_GenerateHeadgear, translated, translate_item_script) TOVIK_ROWS;
+BENCHMARK_CAPTURE(BM_GenerateHeadgear, fixed_lines, two_fixed_lines) TOVIK_ROWS;
+BENCHMARK_CAPTURE(BM_AppendHeadgear, translated, translate_item_script) TOVIK_ROWS;
+BENCHMARK_CAPTURE(BM_AppendHeadgear, fixed_lines, two_fixed_lines) TOVIK_ROWS;
+
+}  // namespace
+
+BENCHMARK_MAIN();

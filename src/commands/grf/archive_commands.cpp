@@ -1,0 +1,164 @@
+// The archive commands of the GRF content browser: pick, list, modification time, read,
+// extract and save renames.
+#include <fcntl.h>
+#include <sys/stat.h>
+
+#include <cerrno>
+#include <unordered_map>
+
+#include "commands/grf/archive_commands.hpp"
+#include "commands/grf/base64.hpp"
+#include "commands/grf/euc_kr.hpp"
+#include "commands/grf/extract.hpp"
+#include "commands/grf/grf_names.hpp"
+#include "commands/grf/grf_writer.hpp"
+#include "lib/picked_path.hpp"
+#include "commands/import/file_io.hpp"
+#include "commands/records/results.hpp"
+#include "lib/text.hpp"
+
+namespace tovik {
+
+Result<FileSource> open_grf_file(const std::string& grf_path) {
+    auto file = FileSource::open(grf_path);
+    if (!file) return make_error(kGrfReadFailed + file.error());
+    return file;
+}
+
+Result<std::vector<GrfEntry>> read_grf_entries(const FileSource& file) {
+    auto archive = parse_grf(file);
+    if (!archive) return archive.take_error();
+    return std::move(archive->entries);
+}
+
+std::unordered_map<std::string, const GrfEntry*> grf_lookup_map(const std::vector<GrfEntry>& entries) {
+    std::unordered_map<std::string, const GrfEntry*> map;
+    map.reserve(entries.size());
+    for (const GrfEntry& e : entries) map[grf_lookup_key(e.name)] = &e;
+    return map;
+}
+
+std::vector<GrfFileInfo> collect_grf_file_infos(const std::vector<GrfEntry>& entries) {
+    std::vector<GrfFileInfo> infos;
+    infos.reserve(entries.size());
+    for (const GrfEntry& e : entries) infos.push_back(GrfFileInfo{e.name, std::nullopt, e.real_size});
+    return infos;
+}
+
+Result<std::uint64_t> file_mtime_ms(const std::string& path) {
+    struct stat st {};
+    if (::stat(path.c_str(), &st) != 0) return make_error("Failed to read file: " + io_error_text(errno));
+    if (st.st_mtim.tv_sec < 0) return make_error("Invalid file time");
+    return static_cast<std::uint64_t>(st.st_mtim.tv_sec) * 1000 + static_cast<std::uint64_t>(st.st_mtim.tv_nsec) / 1000000;
+}
+
+namespace {
+
+Result<OrderedJson> pick_grf_file(const Args&, App& app) {
+    auto picked = app.dialogs->pick_files({FileFilter{"GRF Files", {"grf", "GRF"}}}, false);
+    if (!picked) return picked.take_error();
+    if (!*picked || (*picked)->empty()) return OrderedJson(nullptr);
+    auto path = picked_path_to_file_path((*picked)->front());
+    if (!path) return make_error(kNotAValidPath);
+    return OrderedJson(path_text(*path));
+}
+
+Result<OrderedJson> grf_list_all_files(const Args& args, App&) {
+    auto file = open_grf_file(args.text("grfPath"));
+    if (!file) return file.take_error();
+    auto entries = read_grf_entries(*file);
+    if (!entries) return entries.take_error();
+    OrderedJson out = OrderedJson::array();
+    for (const GrfFileInfo& info : collect_grf_file_infos(*entries)) out.push_back(to_json(info));
+    return out;
+}
+
+Result<OrderedJson> grf_get_mtime(const Args& args, App&) {
+    auto ms = file_mtime_ms(args.text("grfPath"));
+    if (!ms) return ms.take_error();
+    return OrderedJson(*ms);
+}
+
+// The first entry in table order whose name has this lookup key; names are decoded only
+// when they are not plain ASCII.
+Result<OrderedJson> grf_read_file(const Args& args, App&) {
+    const std::string grf_path = args.text("grfPath");
+    const std::string path = args.text("path");
+    auto file = open_grf_file(grf_path);
+    if (!file) return file.take_error();
+    auto archive = read_grf_table(*file);
+    if (!archive) return archive.take_error();
+    const std::string key = grf_lookup_key(path);
+    std::optional<GrfEntry> found;
+    // The walk goes on past the entry found: a later name without its zero byte still
+    // fails the parse.
+    GrfWalk walk = walk_grf_table(archive->table, [&](const GrfTableRecord& r) {
+        if (found || !grf_is_file(r.flags) || !grf_name_has_lookup_key(r.raw_name, key)) return true;
+        found = GrfEntry{std::string(r.raw_name), decode_euc_kr(r.raw_name),
+                         kGrfHeaderSize + std::uint64_t{r.data_offset}, r.aligned_size, r.real_size, r.flags};
+        return true;
+    });
+    if (walk == GrfWalk::Unterminated) return make_error("GRF entry: unterminated filename");
+    if (!found) return make_error("File not found: " + path);
+    auto data = read_grf_entry(*file, *found);
+    if (!data) return data.take_error();
+    return OrderedJson(encode_base64(*data));
+}
+
+Result<OrderedJson> grf_extract_files(const Args& args, App&) {
+    const std::string grf_path = args.text("grfPath");
+    const std::string output_dir = args.text("outputDir");
+    const std::vector<std::string> paths = args.texts("paths");
+    const auto renames = args.optional_text_map("renameMap").value_or(std::map<std::string, std::string>{});
+    auto file = open_grf_file(grf_path);
+    if (!file) return file.take_error();
+    auto entries = read_grf_entries(*file);
+    if (!entries) return entries.take_error();
+    auto map = grf_lookup_map(*entries);
+    std::vector<ExtractJob> jobs;
+    for (const std::string& p : paths) {
+        auto it = map.find(grf_lookup_key(p));
+        if (it == map.end()) continue;
+        auto renamed = renames.find(p);
+        jobs.push_back(ExtractJob{it->second, p, renamed == renames.end() ? p : renamed->second});
+    }
+    auto written = extract_grf_entries(*file, output_dir, jobs);
+    if (!written) return written.take_error();
+    return OrderedJson(*written);
+}
+
+Result<OrderedJson> grf_save_changes(const Args& args, App&) {
+    const std::string grf_path = args.text("grfPath");
+    const auto renames = args.text_map("renameMap");
+    const auto expected_mtime = args.optional_u64("expectedMtime");
+    const bool force = args.optional_flag("force").value_or(false);
+    if (expected_mtime && !force) {
+        auto now = file_mtime_ms(grf_path);
+        if (!now) return make_error("Cannot verify file: " + now.error());
+        if (*now != *expected_mtime) return make_error("FILE_MODIFIED_EXTERNALLY");
+    }
+    auto file = FileSource::open(grf_path);
+    if (!file) return make_error(kGrfReadFailed + file.error());
+    auto plan = plan_grf_rename(*file, renames);
+    if (!plan) return plan.take_error();
+    if (plan->renamed == 0) return OrderedJson(0);
+    auto writable = FileSource::open(grf_path, true);
+    if (!writable) return make_error("Failed to write GRF: " + writable.error());
+    if (writable->size() != file->size()) return make_error("Failed to write GRF: the file changed while saving");
+    FileWriteTarget target(writable->fd());
+    if (auto applied = apply_grf_plan(target, *plan); !applied) return applied.take_error();
+    return OrderedJson(plan->renamed);
+}
+
+}  // namespace
+
+void register_grf_archive_commands(CommandTable& table) {
+    table.add("pick_grf_file", Runs::Sync, pick_grf_file);
+    table.add("grf_list_all_files", Runs::Sync, grf_list_all_files);
+    table.add("grf_get_mtime", Runs::Sync, grf_get_mtime);
+    table.add("grf_read_file", Runs::Sync, grf_read_file);
+    table.add("grf_extract_files", Runs::Sync, grf_extract_files);
+    table.add("grf_save_changes", Runs::Sync, grf_save_changes);
+}
+
+}  // namespace tovik

@@ -1,0 +1,33 @@
+// Helpers the archive and sprite commands share.
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <unordered_map>
+#include <vector>
+
+#include "commands/grf/byte_source.hpp"
+#include "commands/grf/grf_reader.hpp"
+#include "commands/records/results.hpp"
+#include "lib/dispatcher.hpp"
+
+namespace tovik {
+
+// The dialog service's answer to a picked entry that is no local file path.
+inline constexpr char kNotAValidPath[] = "URL is not a valid path";
+
+// Opens the archive for positioned reads; failure is "Failed to read GRF: {}".
+Result<FileSource> open_grf_file(const std::string& grf_path);
+// parse_grf's entries, or its error unchanged.
+Result<std::vector<GrfEntry>> read_grf_entries(const FileSource& file);
+
+// Lookup key of each entry's name to the entry; of equal keys the later entry wins.
+std::unordered_map<std::string, const GrfEntry*> grf_lookup_map(const std::vector<GrfEntry>& entries);
+std::vector<GrfFileInfo> collect_grf_file_infos(const std::vector<GrfEntry>& entries);
+
+// Last-write time in whole milliseconds since 1970 ("Failed to read file: {}", "Invalid file time").
+Result<std::uint64_t> file_mtime_ms(const std::string& path);
+
+void register_grf_archive_commands(CommandTable& table);
+
+}  // namespace tovik

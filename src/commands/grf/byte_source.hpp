@@ -1,0 +1,50 @@
+// Where archive bytes come from: positioned reads of a file (never the whole file), or
+// bytes in memory (tests, the fuzz target).
+#pragma once
+
+#include <cstdint>
+#include <filesystem>
+#include <string>
+#include <string_view>
+
+#include "lib/result.hpp"
+
+namespace tovik {
+
+class ByteSource {
+public:
+    virtual ~ByteSource() = default;
+    virtual std::uint64_t size() const = 0;
+    // Exactly n bytes at offset; the error text is the platform's.
+    virtual Result<std::string> read_at(std::uint64_t offset, std::size_t n) const = 0;
+};
+
+class MemorySource : public ByteSource {
+public:
+    explicit MemorySource(std::string_view bytes) : bytes_(bytes) {}
+    std::uint64_t size() const override { return bytes_.size(); }
+    Result<std::string> read_at(std::uint64_t offset, std::size_t n) const override;
+
+private:
+    std::string_view bytes_;
+};
+
+class FileSource : public ByteSource {
+public:
+    // Opens a regular file for reading (and writing when asked); the error is the platform's text.
+    static Result<FileSource> open(const std::filesystem::path& path, bool writable = false);
+    FileSource(FileSource&& other) noexcept;
+    FileSource& operator=(FileSource&&) = delete;
+    ~FileSource() override;
+
+    std::uint64_t size() const override { return size_; }
+    Result<std::string> read_at(std::uint64_t offset, std::size_t n) const override;
+    int fd() const { return fd_; }
+
+private:
+    FileSource(int fd, std::uint64_t size) : fd_(fd), size_(size) {}
+    int fd_ = -1;
+    std::uint64_t size_ = 0;
+};
+
+}  // namespace tovik

@@ -1,0 +1,77 @@
+#include "commands/grf/grf_names.hpp"
+
+#include <unicode/unistr.h>
+#include <unicode/locid.h>
+
+#include <algorithm>
+
+#include "commands/grf/euc_kr.hpp"
+#include "lib/text.hpp"
+
+namespace tovik {
+namespace {
+
+void append_latin1(std::string& out, unsigned char c) {
+    if (c < 0x80) {
+        out += static_cast<char>(c);
+    } else {
+        out += static_cast<char>(0xC0 | c >> 6);
+        out += static_cast<char>(0x80 | (c & 0x3F));
+    }
+}
+
+}  // namespace
+
+std::string to_lower_text(std::string_view utf8) {
+    // ASCII text lower-cases the same by the Unicode rules; most names are ASCII.
+    if (std::all_of(utf8.begin(), utf8.end(), [](char c) { return static_cast<unsigned char>(c) < 0x80; })) {
+        std::string out(utf8);
+        for (char& c : out)
+            if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
+        return out;
+    }
+    icu::UnicodeString text = icu::UnicodeString::fromUTF8(icu::StringPiece(utf8.data(), static_cast<int32_t>(utf8.size())));
+    text.toLower(icu::Locale::getRoot());
+    std::string out;
+    text.toUTF8String(out);
+    return out;
+}
+
+bool grf_name_has_lookup_key(std::string_view raw, std::string_view key) {
+    bool ascii = true;
+    for (char c : raw) ascii = ascii && static_cast<unsigned char>(c) < 0x80;
+    if (!ascii) return to_lower_text(decode_euc_kr(raw)) == key;
+    if (raw.size() != key.size()) return false;
+    for (std::size_t i = 0; i < raw.size(); ++i) {
+        char c = raw[i];
+        if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
+        if (c != key[i]) return false;
+    }
+    return true;
+}
+
+std::string grf_rename_key(std::string_view text) {
+    std::string key = to_lower_text(text);
+    std::replace(key.begin(), key.end(), '/', '\\');
+    return key;
+}
+
+std::string grf_name_to_string(std::string_view bytes) {
+    if (is_valid_utf8(bytes)) return std::string(bytes);
+    std::string out;
+    out.reserve(bytes.size() * 2);
+    for (std::size_t i = 0; i < bytes.size(); ++i) {
+        auto c = static_cast<unsigned char>(bytes[i]);
+        if (c < 0x80) {
+            out += static_cast<char>(c);
+        } else if (c == 0x80 || i + 1 == bytes.size()) {
+            out += '?';
+        } else {
+            append_latin1(out, c);
+            append_latin1(out, static_cast<unsigned char>(bytes[++i]));
+        }
+    }
+    return out;
+}
+
+}  // namespace tovik

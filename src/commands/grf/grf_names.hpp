@@ -1,0 +1,26 @@
+// The ways stored entry names become text and keys: the lookup key of reading and
+// extraction, the rename key of the writer, and the byte-preserving display text.
+#pragma once
+
+#include <string>
+#include <string_view>
+
+namespace tovik {
+
+// Full Unicode lower case (final sigma included); '/' and '\' stay apart.
+std::string to_lower_text(std::string_view utf8);
+
+// The lookup key of a text: its lower-case form.
+inline std::string grf_lookup_key(std::string_view text) { return to_lower_text(text); }
+
+// Whether stored name bytes, decoded, have this lookup key (plain ASCII is not decoded).
+bool grf_name_has_lookup_key(std::string_view raw_name, std::string_view key);
+
+// Lower case, then every '/' as '\': a rename matches either separator.
+std::string grf_rename_key(std::string_view text);
+
+// Valid UTF-8 stays as it is; otherwise bytes 0x81-0xFF take the next byte with them as
+// the two characters U+0000-U+00FF of their values, 0x80 and a lone last byte become '?'.
+std::string grf_name_to_string(std::string_view bytes);
+
+}  // namespace tovik

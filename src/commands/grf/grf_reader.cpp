@@ -1,0 +1,113 @@
+#include "commands/grf/grf_reader.hpp"
+
+#include <algorithm>
+#include <cstdio>
+
+#include "commands/grf/byte_reader.hpp"
+#include "commands/grf/euc_kr.hpp"
+#include "commands/grf/inflate.hpp"
+
+namespace tovik {
+namespace {
+
+// The header layout, in file order.
+struct HeaderField {
+    const char* name;
+    std::size_t width;
+};
+constexpr HeaderField kHeaderLayout[] = {{"magic", 16},       {"key_area", 14}, {"file_table_offset", 4},
+                                         {"seed", 4},         {"seeded_count", 4}, {"version", 4}};
+constexpr std::size_t layout_size() {
+    std::size_t n = 0;
+    for (const auto& f : kHeaderLayout) n += f.width;
+    return n;
+}
+static_assert(layout_size() == kGrfHeaderSize, "the GRF header is 46 bytes");
+
+std::string upper_hex(std::uint32_t v) {
+    char buf[16];
+    std::snprintf(buf, sizeof buf, "%X", v);
+    return buf;
+}
+
+Error read_failed(const std::string& io_text) { return make_error(kGrfReadFailed + io_text); }
+
+}  // namespace
+
+GrfHeader decode_grf_header(std::string_view bytes46) {
+    ByteReader r(bytes46);
+    GrfHeader h;
+    h.magic = r.bytes(kHeaderLayout[0].width, kHeaderLayout[0].name);
+    h.key_area = r.bytes(kHeaderLayout[1].width, kHeaderLayout[1].name);
+    h.file_table_offset = r.u32le(kHeaderLayout[2].name);
+    h.seed = r.u32le(kHeaderLayout[3].name);
+    h.seeded_count = r.u32le(kHeaderLayout[4].name);
+    h.version = r.u32le(kHeaderLayout[5].name);
+    return h;
+}
+
+Result<GrfArchive> read_grf_table(const ByteSource& source) {
+    const std::uint64_t length = source.size();
+    if (length < kGrfHeaderSize) return make_error("File too small to be a GRF");
+    auto head_bytes = source.read_at(0, kGrfHeaderSize);
+    if (!head_bytes) return read_failed(head_bytes.error());
+    GrfArchive archive;
+    archive.header = decode_grf_header(*head_bytes);
+    const GrfHeader& h = archive.header;
+    if (h.magic != kGrfMagic) return make_error("Not a GRF file (bad signature)");
+    if (h.version != kGrfVersion)
+        return make_error("Unsupported GRF version 0x" + upper_hex(h.version) + " (only 0x200 is supported)");
+
+    const std::uint64_t table_pos = kGrfHeaderSize + std::uint64_t{h.file_table_offset};
+    if (table_pos + 8 > length) return make_error("GRF filetable offset out of bounds");
+    auto table_head = source.read_at(table_pos, 8);
+    if (!table_head) return read_failed(table_head.error());
+    ByteReader tr(*table_head, table_pos);
+    const std::uint32_t compressed_length = tr.u32le("compressed_length");
+    const std::uint32_t uncompressed_length = tr.u32le("uncompressed_length");
+    if (table_pos + 8 + compressed_length > length) return make_error("GRF filetable data out of bounds");
+
+    auto stream = source.read_at(table_pos + 8, compressed_length);
+    if (!stream) return read_failed(stream.error());
+    auto table = inflate_zlib(*stream, uncompressed_length);
+    if (!table) return make_error("Filetable decompress error: " + table.error());
+    archive.table = std::move(table).value();
+    return archive;
+}
+
+Result<GrfArchive> parse_grf(const ByteSource& source) {
+    auto read = read_grf_table(source);
+    if (!read) return read;
+    GrfArchive archive = std::move(read).value();
+    const GrfHeader& h = archive.header;
+    // Only sizes the list; a lying count cannot ask for more than the table can hold.
+    std::uint64_t expected = h.seeded_count > h.seed ? h.seeded_count - h.seed : 0;
+    expected = expected > 7 ? expected - 7 : 0;
+    archive.entries.reserve(static_cast<std::size_t>(std::min<std::uint64_t>(expected, archive.table.size() / 18)));
+    GrfWalk walk = walk_grf_table(archive.table, [&](const GrfTableRecord& r) {
+        if (!grf_is_file(r.flags)) return true;
+        GrfEntry e;
+        e.raw_name = std::string(r.raw_name);
+        e.name = decode_euc_kr(r.raw_name);
+        e.absolute_offset = kGrfHeaderSize + std::uint64_t{r.data_offset};
+        e.aligned_size = r.aligned_size;
+        e.real_size = r.real_size;
+        e.flags = r.flags;
+        archive.entries.push_back(std::move(e));
+        return true;
+    });
+    if (walk == GrfWalk::Unterminated) return make_error("GRF entry: unterminated filename");
+    return archive;
+}
+
+Result<std::string> read_grf_entry(const ByteSource& source, const GrfEntry& entry) {
+    const std::uint64_t end = entry.absolute_offset + entry.aligned_size;
+    if (end > source.size()) return make_error("Entry '" + entry.name + "': data out of bounds");
+    auto stored = source.read_at(entry.absolute_offset, entry.aligned_size);
+    if (!stored) return read_failed(stored.error());
+    auto data = inflate_zlib(*stored, entry.real_size);
+    if (!data) return make_error("Decompress '" + entry.name + "': " + data.error());
+    return data;
+}
+
+}  // namespace tovik

@@ -1,0 +1,108 @@
+// GRF archives, version 0x200: the header, the file table and one entry's data, each read
+// with positioned reads and checked against the file's length before use.
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "commands/grf/byte_source.hpp"
+#include "lib/result.hpp"
+
+namespace tovik {
+
+inline constexpr std::size_t kGrfHeaderSize = 46;
+inline constexpr std::uint32_t kGrfVersion = 0x200;
+inline constexpr std::string_view kGrfMagic{"Master of Magic\0", 16};
+// The fixed part of a table record after its name's zero byte.
+inline constexpr std::size_t kGrfRecordTail = 17;
+
+struct GrfHeader {
+    std::string magic;     // 16 bytes
+    std::string key_area;  // 14 bytes, carried unchanged
+    std::uint32_t file_table_offset = 0;  // from byte 46
+    std::uint32_t seed = 0;
+    std::uint32_t seeded_count = 0;
+    std::uint32_t version = 0;
+};
+
+// The 46 header bytes into fields (no checks).
+GrfHeader decode_grf_header(std::string_view bytes46);
+
+struct GrfTableHead {
+    std::uint64_t position = 0;  // absolute
+    std::uint32_t compressed_length = 0;
+    std::uint32_t uncompressed_length = 0;
+};
+
+// One record of the inflated table; raw_name views the table bytes.
+struct GrfTableRecord {
+    std::string_view raw_name;
+    std::uint32_t compressed_size = 0;
+    std::uint32_t aligned_size = 0;
+    std::uint32_t real_size = 0;
+    std::uint8_t flags = 0;
+    std::uint32_t data_offset = 0;  // from byte 46
+};
+
+inline bool grf_is_file(std::uint8_t flags) { return (flags & 1) != 0; }
+
+enum class GrfWalk { Complete, Unterminated };
+
+// Walks the records in table order; `visit` returns false to stop early. A trailing record
+// cut short ends the walk without an error (archives are seen with such a tail).
+template <class Visit>
+GrfWalk walk_grf_table(std::string_view table, Visit&& visit);
+
+struct GrfEntry {
+    std::string raw_name;  // as stored, without the zero byte
+    std::string name;      // raw_name by decode_euc_kr
+    std::uint64_t absolute_offset = 0;
+    std::uint32_t aligned_size = 0;
+    std::uint32_t real_size = 0;
+    std::uint8_t flags = 0;
+};
+
+struct GrfArchive {
+    GrfHeader header;
+    std::string table;  // the inflated file table
+    std::vector<GrfEntry> entries;
+};
+
+// Header and table checks of the reader (steps up to the inflated table).
+Result<GrfArchive> read_grf_table(const ByteSource& source);
+// The file entries of the archive, in table order.
+Result<GrfArchive> parse_grf(const ByteSource& source);
+// One entry's inflated bytes (never more than its real_size).
+Result<std::string> read_grf_entry(const ByteSource& source, const GrfEntry& entry);
+
+inline constexpr char kGrfReadFailed[] = "Failed to read GRF: ";
+
+// ---- implementation of the walk
+template <class Visit>
+GrfWalk walk_grf_table(std::string_view table, Visit&& visit) {
+    auto u32_at = [&](std::size_t p) {
+        auto u = [&](std::size_t k) { return static_cast<std::uint32_t>(static_cast<unsigned char>(table[p + k])); };
+        return u(0) | u(1) << 8 | u(2) << 16 | u(3) << 24;
+    };
+    std::size_t p = 0;
+    while (p < table.size()) {
+        std::size_t zero = table.find('\0', p);
+        if (zero == std::string_view::npos) return GrfWalk::Unterminated;
+        std::size_t tail = zero + 1;
+        if (table.size() - tail < kGrfRecordTail) break;  // a record cut short: the walk ends here
+        GrfTableRecord r;
+        r.raw_name = table.substr(p, zero - p);
+        r.compressed_size = u32_at(tail);
+        r.aligned_size = u32_at(tail + 4);
+        r.real_size = u32_at(tail + 8);
+        r.flags = static_cast<std::uint8_t>(table[tail + 12]);
+        r.data_offset = u32_at(tail + 13);
+        p = tail + kGrfRecordTail;
+        if (!visit(r)) break;
+    }
+    return GrfWalk::Complete;
+}
+
+}  // namespace tovik

@@ -1,0 +1,218 @@
+#include "commands/grf/grf_writer.hpp"
+
+#include <unistd.h>
+
+#include <algorithm>
+#include <cerrno>
+#include <unordered_map>
+#include <unordered_set>
+
+#include "commands/grf/byte_reader.hpp"
+#include "commands/grf/euc_kr.hpp"
+#include "commands/grf/grf_names.hpp"
+#include "commands/grf/grf_reader.hpp"
+#include "commands/grf/inflate.hpp"
+#include "commands/import/file_io.hpp"
+
+namespace tovik {
+namespace {
+
+constexpr int kTableCompressionLevel = 6;
+constexpr std::uint64_t kU32Max = 0xFFFFFFFFull;
+constexpr char kBeyond4GiB[] =
+    "GRF too large: the new file table would lie beyond the 4 GiB a GRF can address";
+
+std::string u32le(std::uint64_t v) {
+    std::string s(4, '\0');
+    for (int k = 0; k < 4; ++k) s[k] = static_cast<char>(v >> (8 * k) & 0xFF);
+    return s;
+}
+
+// The rename key straight from stored bytes: ASCII names need no decoding.
+std::string rename_key_of_raw(std::string_view raw) {
+    bool ascii = std::all_of(raw.begin(), raw.end(), [](char c) { return static_cast<unsigned char>(c) < 0x80; });
+    if (!ascii) return grf_rename_key(decode_euc_kr(raw));
+    std::string key(raw);
+    for (char& c : key) {
+        if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
+        else if (c == '/') c = '\\';
+    }
+    return key;
+}
+
+struct Record {
+    std::string raw_name;
+    std::string tail;  // the 17 bytes after the name's zero, written back unchanged
+    std::uint8_t flags = 0;
+    bool renamed = false;
+    std::string key;  // rename key of the name it ends with (file records only)
+};
+
+}  // namespace
+
+Result<std::map<std::string, std::string>> normalize_rename_map(const std::map<std::string, std::string>& renames) {
+    std::map<std::string, std::string> out;
+    std::map<std::string, std::string> key_source;
+    for (const auto& [old_name, new_name] : renames) {
+        if (new_name.find('\0') != std::string::npos)
+            return make_error("New name for '" + old_name + "' holds a NUL character");
+        std::string key = grf_rename_key(old_name);
+        if (auto seen = key_source.find(key); seen != key_source.end())
+            return make_error("Rename keys '" + seen->second + "' and '" + old_name + "' name the same entry");
+        key_source.emplace(key, old_name);
+        std::string value = new_name;
+        std::replace(value.begin(), value.end(), '/', '\\');
+        out.emplace(std::move(key), std::move(value));
+    }
+    return out;
+}
+
+Result<GrfRenamePlan> plan_grf_rename(const ByteSource& archive, const std::map<std::string, std::string>& renames) {
+    const std::uint64_t length = archive.size();
+    if (length < kGrfHeaderSize) return make_error("File too small to be a GRF");
+    auto head = archive.read_at(0, kGrfHeaderSize);
+    if (!head) return make_error(kGrfReadFailed + head.error());
+    const GrfHeader header = decode_grf_header(*head);
+    // Checked before anything is written, as the reader checks it.
+    if (header.magic != kGrfMagic) return make_error("Not a GRF file (bad signature)");
+    if (header.version != kGrfVersion) return make_error("Unsupported GRF version");
+    const std::uint64_t table_pos = kGrfHeaderSize + std::uint64_t{header.file_table_offset};
+    if (table_pos + 8 > length) return make_error("File table offset out of bounds");
+    auto table_head = archive.read_at(table_pos, 8);
+    if (!table_head) return make_error(kGrfReadFailed + table_head.error());
+    ByteReader hr(*table_head, table_pos);
+    const std::uint32_t old_compressed = hr.u32le("compressed_length");
+    const std::uint32_t old_uncompressed = hr.u32le("uncompressed_length");
+    const std::uint64_t old_end = table_pos + 8 + old_compressed;
+    if (old_end > length) return make_error("File table data out of bounds");
+    auto old_stream = archive.read_at(table_pos + 8, old_compressed);
+    if (!old_stream) return make_error(kGrfReadFailed + old_stream.error());
+    auto table = inflate_zlib(*old_stream, old_uncompressed);
+    if (!table) return make_error("Filetable decompress: " + table.error());
+
+    auto normalized = normalize_rename_map(renames);
+    if (!normalized) return normalized.take_error();
+    const auto& map = *normalized;
+
+    std::vector<Record> records;
+    std::uint64_t data_end = 0;
+    GrfRenamePlan plan;
+    GrfWalk walk = walk_grf_table(*table, [&](const GrfTableRecord& r) {
+        Record rec;
+        rec.raw_name = std::string(r.raw_name);
+        const char* tail = r.raw_name.data() + r.raw_name.size() + 1;
+        rec.tail.assign(tail, kGrfRecordTail);
+        rec.flags = r.flags;
+        if (grf_is_file(r.flags)) {
+            data_end = std::max(data_end, kGrfHeaderSize + std::uint64_t{r.data_offset} + r.aligned_size);
+            rec.key = rename_key_of_raw(r.raw_name);
+            if (!map.empty()) {
+                if (auto it = map.find(rec.key); it != map.end()) {
+                    rec.raw_name = encode_euc_kr(it->second);
+                    rec.key = rename_key_of_raw(rec.raw_name);
+                    rec.renamed = true;
+                    ++plan.renamed;
+                }
+            }
+        }
+        records.push_back(std::move(rec));
+        return true;
+    });
+    if (walk == GrfWalk::Unterminated) return make_error("GRF: unterminated filename");
+    if (plan.renamed == 0) return plan;
+
+    // Two file entries of one name would make one of them unreachable; names already
+    // doubled in the archive are left as they are.
+    std::unordered_map<std::string_view, const Record*> new_names;
+    for (const Record& rec : records) {
+        if (!rec.renamed) continue;
+        if (!new_names.emplace(rec.key, &rec).second)
+            return make_error("Rename would give two entries the name '" + decode_euc_kr(rec.raw_name) + "'");
+    }
+    for (const Record& rec : records) {
+        if (rec.renamed || !grf_is_file(rec.flags)) continue;
+        if (auto it = new_names.find(rec.key); it != new_names.end())
+            return make_error("Rename to '" + decode_euc_kr(it->second->raw_name) + "' names an existing entry");
+    }
+
+    std::string new_table;
+    new_table.reserve(table->size() + 64);
+    for (const Record& rec : records) {
+        new_table += rec.raw_name;
+        new_table += '\0';
+        new_table += rec.tail;
+    }
+    if (new_table.size() > kU32Max) return make_error(kBeyond4GiB);
+    auto stream = deflate_zlib(new_table, kTableCompressionLevel);
+    if (!stream) return make_error("Compress error: " + stream.error());
+    const std::uint64_t compressed = stream->size();
+    std::string new_head = u32le(compressed) + u32le(new_table.size());
+
+    using Kind = GrfWriteStep::Kind;
+    auto write = [&](std::uint64_t at, std::string bytes) {
+        plan.steps.push_back({Kind::Write, at, std::move(bytes)});
+        plan.steps.push_back({Kind::Sync, 0, {}});
+    };
+    auto truncate = [&](std::uint64_t to) {
+        plan.steps.push_back({Kind::Truncate, to, {}});
+        plan.steps.push_back({Kind::Sync, 0, {}});
+    };
+    const std::uint64_t header_offset_field = 30;
+    if (compressed <= old_compressed) {
+        // In place. The old table is first copied past the end and the header pointed at
+        // the copy, so overwriting it never leaves the header on a half-written table.
+        const std::uint64_t copy_at = std::max(length, data_end);
+        if (copy_at - kGrfHeaderSize > kU32Max) return make_error(kBeyond4GiB);
+        write(copy_at, *table_head + *old_stream);
+        write(header_offset_field, u32le(copy_at - kGrfHeaderSize));
+        write(table_pos, new_head + *stream);
+        write(header_offset_field, u32le(header.file_table_offset));  // the new names take effect here
+        truncate(length);
+        plan.final_length = length;
+    } else {
+        // Appended after the old table, which stays as dead space; past any entry data that
+        // lies after it, so no entry is cut off.
+        const std::uint64_t place_at = std::max(old_end, data_end);
+        if (place_at - kGrfHeaderSize > kU32Max) return make_error(kBeyond4GiB);
+        write(place_at, new_head + *stream);
+        write(header_offset_field, u32le(place_at - kGrfHeaderSize));  // the new names take effect here
+        plan.final_length = place_at + 8 + compressed;
+        if (length > plan.final_length) truncate(plan.final_length);
+    }
+    return plan;
+}
+
+Result<void> apply_grf_plan(GrfWriteTarget& target, const GrfRenamePlan& plan) {
+    for (const GrfWriteStep& step : plan.steps) {
+        Result<void> done = step.kind == GrfWriteStep::Kind::Write  ? target.write_at(step.offset, step.bytes)
+                            : step.kind == GrfWriteStep::Kind::Sync ? target.sync()
+                                                                    : target.truncate(step.offset);
+        if (!done) return make_error("Failed to write GRF: " + done.error());
+    }
+    return {};
+}
+
+Result<void> FileWriteTarget::write_at(std::uint64_t offset, std::string_view bytes) {
+    std::size_t done = 0;
+    while (done < bytes.size()) {
+        ssize_t n = ::pwrite(fd_, bytes.data() + done, bytes.size() - done, static_cast<off_t>(offset + done));
+        if (n < 0) {
+            if (errno == EINTR) continue;
+            return make_error(io_error_text(errno));
+        }
+        done += static_cast<std::size_t>(n);
+    }
+    return {};
+}
+
+Result<void> FileWriteTarget::sync() {
+    if (::fdatasync(fd_) != 0) return make_error(io_error_text(errno));
+    return {};
+}
+
+Result<void> FileWriteTarget::truncate(std::uint64_t length) {
+    if (::ftruncate(fd_, static_cast<off_t>(length)) != 0) return make_error(io_error_text(errno));
+    return {};
+}
+
+}  // namespace tovik

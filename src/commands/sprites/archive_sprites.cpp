@@ -1,0 +1,98 @@
+// Sprite pairs in archives: the listings of the GRF sprite browser and the extraction of
+// one pair or of a whole folder's pairs.
+#include "commands/grf/archive_commands.hpp"
+#include "commands/grf/base64.hpp"
+#include "commands/grf/grf_names.hpp"
+#include "commands/sprites/sprite_commands.hpp"
+#include "commands/sprites/sprite_pairs.hpp"
+
+namespace tovik {
+namespace {
+
+Result<std::vector<GrfEntry>> open_and_parse(const std::string& grf_path, std::optional<FileSource>& file) {
+    auto opened = open_grf_file(grf_path);
+    if (!opened) return opened.take_error();
+    file.emplace(std::move(opened).value());
+    return read_grf_entries(*file);
+}
+
+Result<OrderedJson> grf_list_all_sprites(const Args& args, App&) {
+    std::optional<FileSource> file;
+    auto entries = open_and_parse(args.text("grfPath"), file);
+    if (!entries) return entries.take_error();
+    return to_json_list(list_grf_sprites(*entries));
+}
+
+Result<OrderedJson> list_folder(const Args& args, std::string_view folder) {
+    std::optional<FileSource> file;
+    auto entries = open_and_parse(args.text("grfPath"), file);
+    if (!entries) return entries.take_error();
+    return to_json_list(list_grf_sprites_in_folder(*entries, folder));
+}
+
+Result<OrderedJson> grf_extract_sprite(const Args& args, App&) {
+    const std::string grf_path = args.text("grfPath");
+    const std::string act_path = args.text("actPath");
+    const std::string spr_path = args.text("sprPath");
+    std::optional<FileSource> file;
+    auto entries = open_and_parse(grf_path, file);
+    if (!entries) return entries.take_error();
+    const std::string act_key = grf_lookup_key(act_path), spr_key = grf_lookup_key(spr_path);
+    std::optional<std::string> act, spr;
+    for (const GrfEntry& e : *entries) {
+        if (act && spr) break;
+        std::string key = grf_lookup_key(e.name);
+        if (!act && key == act_key) {
+            auto data = read_grf_entry(*file, e);
+            if (!data) return make_error("ACT: " + data.error());
+            act = std::move(data).value();
+        } else if (!spr && key == spr_key) {
+            auto data = read_grf_entry(*file, e);
+            if (!data) return make_error("SPR: " + data.error());
+            spr = std::move(data).value();
+        }
+    }
+    if (!act) return make_error("ACT not found: " + act_path);
+    if (!spr) return make_error("SPR not found: " + spr_path);
+    return to_json(SpriteFilePair{last_path_part(spr_path), encode_base64(*spr), last_path_part(act_path),
+                                  encode_base64(*act)});
+}
+
+Result<OrderedJson> grf_extract_all_sprites(const Args& args, App&) {
+    const std::string grf_path = args.text("grfPath");
+    // Only the exact text "mob" selects the monster folder.
+    const std::string_view folder = args.text("spriteType") == "mob" ? kMobFolder : kNpcFolder;
+    std::optional<FileSource> file;
+    auto entries = open_and_parse(grf_path, file);
+    if (!entries) return entries.take_error();
+    auto pairs = list_grf_sprites_in_folder(*entries, folder);
+    auto map = grf_lookup_map(*entries);
+    std::vector<SpriteFilePair> out;
+    for (const GrfFolderSpritePair& pair : pairs) {
+        auto act = map.find(grf_lookup_key(pair.act_path));
+        if (act == map.end()) return make_error("ACT not found: " + pair.act_path);
+        auto spr = map.find(grf_lookup_key(pair.spr_path));
+        if (spr == map.end()) return make_error("SPR not found: " + pair.spr_path);
+        auto act_data = read_grf_entry(*file, *act->second);
+        if (!act_data) return act_data.take_error();
+        auto spr_data = read_grf_entry(*file, *spr->second);
+        if (!spr_data) return spr_data.take_error();
+        out.push_back(SpriteFilePair{last_path_part(pair.spr_path), encode_base64(*spr_data),
+                                     last_path_part(pair.act_path), encode_base64(*act_data)});
+    }
+    return to_json_list(out);
+}
+
+}  // namespace
+
+void register_archive_sprite_commands(CommandTable& table) {
+    table.add("grf_list_all_sprites", Runs::Sync, grf_list_all_sprites);
+    table.add("grf_list_npc_sprites", Runs::Sync,
+              [](const Args& a, App&) { return list_folder(a, kNpcFolder); });
+    table.add("grf_list_mob_sprites", Runs::Sync,
+              [](const Args& a, App&) { return list_folder(a, kMobFolder); });
+    table.add("grf_extract_sprite", Runs::Sync, grf_extract_sprite);
+    table.add("grf_extract_all_sprites", Runs::Sync, grf_extract_all_sprites);
+}
+
+}  // namespace tovik

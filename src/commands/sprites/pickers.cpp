@@ -1,0 +1,125 @@
+// Sprite files picked on disk with the open-file dialog, read whole and sent as base64.
+#include <sys/stat.h>
+
+#include <algorithm>
+
+#include "commands/grf/archive_commands.hpp"
+#include "commands/grf/base64.hpp"
+#include "commands/grf/grf_names.hpp"
+#include "lib/picked_path.hpp"
+#include "commands/import/file_io.hpp"
+#include "commands/records/results.hpp"
+#include "commands/sprites/sprite_commands.hpp"
+#include "lib/text.hpp"
+
+namespace tovik {
+namespace {
+
+namespace fs = std::filesystem;
+
+const FileFilter kSpriteFilter{"Sprite Files", {"spr", "SPR"}};
+const FileFilter kActFilter{"ACT Files", {"act", "ACT"}};
+
+// The last component as text, or the fallback when the path has none.
+std::string file_name_or(const fs::path& path, const char* fallback) {
+    fs::path name = path.filename();
+    if (name.empty() || name == "." || name == "..") return fallback;
+    return path_text(name);
+}
+
+bool attributes_readable(const fs::path& path) {
+    struct stat st {};
+    return ::stat(path.c_str(), &st) == 0;
+}
+
+// Linux names are case-sensitive where the game's tools assume they are not: when the
+// exact SPR name is missing, one in the same folder that differs only in case is taken.
+std::optional<fs::path> find_spr(const fs::path& spr_path) {
+    if (attributes_readable(spr_path)) return spr_path;
+    const std::string wanted = to_lower_text(lossy_utf8(spr_path.filename().native()));
+    fs::path folder = spr_path.parent_path();
+    std::error_code ec;
+    std::vector<fs::path> matches;
+    for (fs::directory_iterator it(folder.empty() ? fs::path(".") : folder, ec), end; !ec && it != end;
+         it.increment(ec))
+        if (to_lower_text(lossy_utf8(it->path().filename().native())) == wanted) matches.push_back(it->path());
+    if (matches.empty()) return std::nullopt;
+    return *std::min_element(matches.begin(), matches.end());
+}
+
+// Steps of one ACT pick; errors carry the texts of the single pick.
+Result<SpriteFilePair> read_act_with_spr(const fs::path& act_path) {
+    auto act = read_whole_file(act_path);
+    if (!act) return make_error("Failed to read ACT: " + act.error());
+    fs::path spr_path = act_path;
+    spr_path.replace_extension("spr");
+    auto found = find_spr(spr_path);
+    if (!found) return make_error("Could not find matching SPR file: " + path_text(spr_path));
+    auto spr = read_whole_file(*found);
+    if (!spr) return make_error("Failed to read SPR: " + spr.error());
+    return SpriteFilePair{file_name_or(spr_path, "sprite.spr"), encode_base64(*spr),
+                          file_name_or(act_path, "sprite.act"), encode_base64(*act)};
+}
+
+// The one picked path, none on cancel.
+Result<std::optional<fs::path>> pick_one(App& app, const FileFilter& filter) {
+    auto picked = app.dialogs->pick_files({filter}, false);
+    if (!picked) return picked.take_error();
+    if (!*picked || (*picked)->empty()) return std::optional<fs::path>{};
+    auto path = picked_path_to_file_path((*picked)->front());
+    if (!path) return make_error(kNotAValidPath);
+    return std::optional<fs::path>{std::move(path).value()};
+}
+
+Result<OrderedJson> pick_spr_file(const Args&, App& app) {
+    auto path = pick_one(app, kSpriteFilter);
+    if (!path) return path.take_error();
+    if (!*path) return OrderedJson(nullptr);
+    return OrderedJson(path_text(**path));
+}
+
+Result<OrderedJson> pick_and_read(App& app, const FileFilter& filter, const char* fallback) {
+    auto path = pick_one(app, filter);
+    if (!path) return path.take_error();
+    if (!*path) return OrderedJson(nullptr);
+    auto data = read_whole_file(**path);
+    if (!data) return data.take_error();
+    return to_json(PickedFile{path_text(**path), file_name_or(**path, fallback), encode_base64(*data)});
+}
+
+Result<OrderedJson> pick_and_read_spr_act(const Args&, App& app) {
+    auto path = pick_one(app, kActFilter);
+    if (!path) return path.take_error();
+    if (!*path) return OrderedJson(nullptr);
+    auto pair = read_act_with_spr(**path);
+    if (!pair) return pair.take_error();
+    return to_json(*pair);
+}
+
+// Picks that are no path, or whose files cannot be read, are dropped without a message.
+Result<OrderedJson> pick_and_read_spr_act_bulk(const Args&, App& app) {
+    auto picked = app.dialogs->pick_files({kActFilter}, true);
+    if (!picked) return picked.take_error();
+    if (!*picked) return OrderedJson(nullptr);
+    std::vector<SpriteFilePair> pairs;
+    for (const std::string& entry : **picked) {
+        auto path = picked_path_to_file_path(entry);
+        if (!path) continue;
+        if (auto pair = read_act_with_spr(*path)) pairs.push_back(std::move(pair).value());
+    }
+    return to_json_list(pairs);
+}
+
+}  // namespace
+
+void register_sprite_picker_commands(CommandTable& table) {
+    table.add("pick_spr_file", Runs::Sync, pick_spr_file);
+    table.add("pick_and_read_spr", Runs::Sync,
+              [](const Args&, App& app) { return pick_and_read(app, kSpriteFilter, "sprite.spr"); });
+    table.add("pick_and_read_act", Runs::Sync,
+              [](const Args&, App& app) { return pick_and_read(app, kActFilter, "sprite.act"); });
+    table.add("pick_and_read_spr_act", Runs::Sync, pick_and_read_spr_act);
+    table.add("pick_and_read_spr_act_bulk", Runs::Sync, pick_and_read_spr_act_bulk);
+}
+
+}  // namespace tovik

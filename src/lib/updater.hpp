@@ -1,0 +1,47 @@
+// The application updater on Linux: asks the release feed, downloads the package, checks its
+// minisign signature and puts it in place of the running program file.
+#pragma once
+
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "lib/config.hpp"
+#include "lib/http.hpp"
+#include "lib/minisign.hpp"
+#include "lib/release_feed.hpp"
+#include "lib/result.hpp"
+#include "lib/services.hpp"
+
+namespace tovik {
+
+inline constexpr const char* kNoEndpoint = "No update endpoint is configured";
+inline constexpr const char* kEndpointNotHttps = "The configured updater endpoint must use the `https` protocol.";
+inline constexpr const char* kPackageNotHttps = "The update package address must use the `https` protocol.";
+inline constexpr const char* kDownloadFailed = "Download request failed with status: ";
+inline constexpr const char* kInstallFailed = "Failed to install the update: ";
+
+struct Updater {
+    std::vector<std::string> feed_urls;  // the endpoints with their placeholders filled in
+    MinisignPublicKey key;
+    std::string current_version;
+    std::string user_agent;
+    std::chrono::milliseconds feed_timeout{30000};
+};
+
+// The names the feed path carries for this build.
+std::string update_target();
+std::string update_arch();
+
+Result<Updater> build_updater(const AppConfig& config);
+
+// The newest release the feed offers above the running version, or nullopt. Endpoints are
+// asked in order; the first that answers decides.
+Result<std::optional<Release>> updater_check(const Updater& updater, HttpClient& http);
+
+// Downloads the package, verifies it, then writes it beside program_file and renames it over
+// that file. Nothing is written before the signature verifies.
+Result<void> updater_download_and_install(const Updater& updater, const Release& release, HttpClient& http,
+                                          const std::filesystem::path& program_file);
+
+}  // namespace tovik

@@ -1,0 +1,129 @@
+#include "platform/http_curl.hpp"
+
+#include <curl/curl.h>
+
+#include <memory>
+#include <mutex>
+
+namespace tovik {
+
+namespace {
+
+constexpr int kMaxRedirects = 10;
+constexpr const char* kRefusedRedirect = "redirect to a refused address";
+constexpr const char* kTooManyRedirects = "too many redirects";
+
+using Clock = std::chrono::steady_clock;
+
+struct Exchange {
+    HttpResponse response;
+};
+
+size_t on_body(char* data, size_t size, size_t count, void* user) {
+    static_cast<Exchange*>(user)->response.body.append(data, size * count);
+    return size * count;
+}
+
+// The reason phrase is only in the status line; a new status line (after a 100 Continue,
+// say) replaces the one before.
+size_t on_header(char* data, size_t size, size_t count, void* user) {
+    std::string line(data, size * count);
+    if (line.rfind("HTTP/", 0) == 0) {
+        std::string& reason = static_cast<Exchange*>(user)->response.reason;
+        reason.clear();
+        size_t code_at = line.find(' ');
+        size_t reason_at = code_at == std::string::npos ? code_at : line.find(' ', code_at + 1);
+        if (reason_at != std::string::npos) {
+            reason = line.substr(reason_at + 1);
+            while (!reason.empty() && (reason.back() == '\r' || reason.back() == '\n')) reason.pop_back();
+        }
+    }
+    return size * count;
+}
+
+bool is_https(const std::string& url) {
+    if (url.size() < 8) return false;
+    std::string scheme = url.substr(0, 8);
+    for (char& c : scheme)
+        if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
+    return scheme == "https://";
+}
+
+struct EasyDeleter {
+    void operator()(CURL* easy) const { curl_easy_cleanup(easy); }
+};
+struct ListDeleter {
+    void operator()(curl_slist* list) const { curl_slist_free_all(list); }
+};
+
+}  // namespace
+
+CurlHttpClient::CurlHttpClient(std::string ca_file) : ca_file_(std::move(ca_file)) {
+    static std::once_flag once;
+    std::call_once(once, [] { curl_global_init(CURL_GLOBAL_DEFAULT); });
+}
+
+Result<HttpResponse> CurlHttpClient::get(const HttpRequest& request) {
+    const std::string& shown = request.display_url ? *request.display_url : request.url;
+    auto fail = [&](const std::string& what) {
+        return make_error("error sending request for url (" + shown + "): " + what);
+    };
+    const bool limited = request.timeout.count() > 0;
+    const Clock::time_point deadline = Clock::now() + request.timeout;
+
+    std::string url = request.url;
+    for (int hop = 0;; ++hop) {
+        long remaining_ms = 0;
+        if (limited) {
+            remaining_ms = static_cast<long>(
+                std::chrono::duration_cast<std::chrono::milliseconds>(deadline - Clock::now()).count());
+            if (remaining_ms <= 0) return fail(curl_easy_strerror(CURLE_OPERATION_TIMEDOUT));
+        }
+        std::unique_ptr<CURL, EasyDeleter> easy(curl_easy_init());
+        if (!easy) return fail(curl_easy_strerror(CURLE_FAILED_INIT));
+        std::unique_ptr<curl_slist, ListDeleter> headers;
+        if (request.referer) headers.reset(curl_slist_append(nullptr, ("Referer: " + *request.referer).c_str()));
+        Exchange exchange;
+        CURL* h = easy.get();
+        curl_easy_setopt(h, CURLOPT_URL, url.c_str());
+        curl_easy_setopt(h, CURLOPT_PROTOCOLS_STR, "https");
+        curl_easy_setopt(h, CURLOPT_REDIR_PROTOCOLS_STR, "https");
+        // Redirects are followed here, one request per hop, so each target can be checked.
+        curl_easy_setopt(h, CURLOPT_FOLLOWLOCATION, 0L);
+        curl_easy_setopt(h, CURLOPT_NOSIGNAL, 1L);
+        curl_easy_setopt(h, CURLOPT_SSL_VERIFYPEER, 1L);
+        curl_easy_setopt(h, CURLOPT_SSL_VERIFYHOST, 2L);
+        if (!ca_file_.empty()) {
+            curl_easy_setopt(h, CURLOPT_CAINFO, ca_file_.c_str());
+            curl_easy_setopt(h, CURLOPT_CAPATH, nullptr);
+        }
+        curl_easy_setopt(h, CURLOPT_USERAGENT, request.user_agent.c_str());
+        if (headers) curl_easy_setopt(h, CURLOPT_HTTPHEADER, headers.get());
+        curl_easy_setopt(h, CURLOPT_TIMEOUT_MS, remaining_ms);
+        curl_easy_setopt(h, CURLOPT_WRITEFUNCTION, &on_body);
+        curl_easy_setopt(h, CURLOPT_WRITEDATA, &exchange);
+        curl_easy_setopt(h, CURLOPT_HEADERFUNCTION, &on_header);
+        curl_easy_setopt(h, CURLOPT_HEADERDATA, &exchange);
+
+        CURLcode code = curl_easy_perform(h);
+        if (code != CURLE_OK) return fail(curl_easy_strerror(code));
+
+        HttpResponse& response = exchange.response;
+        curl_easy_getinfo(h, CURLINFO_RESPONSE_CODE, &response.status);
+        const char* content_type = nullptr;
+        if (curl_easy_getinfo(h, CURLINFO_CONTENT_TYPE, &content_type) == CURLE_OK && content_type)
+            response.content_type = content_type;
+        const char* location = nullptr;
+        curl_easy_getinfo(h, CURLINFO_REDIRECT_URL, &location);
+        bool redirect = response.status >= 300 && response.status <= 399 && location && *location;
+        if (!redirect || !request.follow_redirects) return std::move(response);
+
+        std::string next = location;
+        if (!is_https(next) || (request.redirect_allowed && !request.redirect_allowed(next)))
+            return fail(kRefusedRedirect);
+        if (hop + 1 >= kMaxRedirects) return fail(kTooManyRedirects);
+        url = std::move(next);
+    }
+}
+
+}  // namespace tovik

@@ -1,0 +1,103 @@
+// The real tovik window under Xvfb, driven through WebKitWebDriver: the splash comes first, the
+// main window is shown and focused no earlier than 5000 ms after the splash page began, and a
+// command called from the page through the bridge answers.
+//   TOVIK_BINARY_DIR=build node tests/e2e/shell.test.mjs   (exit 77: skipped)
+import assert from "node:assert/strict";
+import fs from "node:fs";
+import path from "node:path";
+import test from "node:test";
+
+import { hasProgram, Session, sleep, startDisplay, startDriver } from "./webdriver.mjs";
+
+const binaryDir = path.resolve(process.env.TOVIK_BINARY_DIR ?? "build");
+const binary = path.join(binaryDir, "tovik");
+const artifacts = path.join(binaryDir, "test-artifacts");
+
+for (const program of ["Xvfb", "WebKitWebDriver"]) {
+  if (!hasProgram(program)) {
+    console.log(`SKIP: ${program} is not installed`);
+    process.exit(77);
+  }
+}
+if (!fs.existsSync(binary)) {
+  console.log(`SKIP: ${binary} was not built`);
+  process.exit(77);
+}
+
+const byTitle = async (session, title) => {
+  for (const handle of await session.handles()) {
+    await session.switchTo(handle);
+    if ((await session.run("return document.title")) === title) return handle;
+  }
+  return null;
+};
+
+const invoke = (session, name, args) =>
+  session.runAsync(
+    `const done = arguments[arguments.length - 1];
+     window.tovik.invokeCommand(arguments[0], arguments[1]).then(
+       (value) => done({ ok: true, value }),
+       (error) => done({ ok: false, type: typeof error, error }));`,
+    name,
+    args,
+  );
+
+test("splash, then the main window, then a command through the bridge", async (t) => {
+  const display = await startDisplay();
+  t.after(() => display.stop());
+  const driver = await startDriver(display.env);
+  t.after(() => driver.stop());
+  const session = await Session.start(driver.base, binary, ["--automation"]);
+  t.after(() => session.end().catch(() => {}));
+
+  const main = await byTitle(session, "Emberhall Client 3.0");
+  assert.ok(main, "the main window's page is there from the start");
+  // Note the moment the hidden main page becomes visible, from inside the page.
+  await session.run(`
+    window.__shownAt = document.visibilityState === "visible" ? -1 : null;
+    document.addEventListener("visibilitychange", () => {
+      if (document.visibilityState === "visible" && window.__shownAt === null) window.__shownAt = Date.now();
+    });`);
+
+  const splash = await byTitle(session, "Loading…");
+  assert.ok(splash, "the splash window is open");
+  const splashBegan = await session.run("return performance.timeOrigin");
+  assert.equal(await session.run("return document.getElementById('app-version').textContent"), "v3.0");
+  await session.screenshot(path.join(artifacts, "splash-window.png"));
+
+  await session.switchTo(main);
+  let shownAt = null;
+  for (let i = 0; i < 300 && !shownAt; i++) {
+    shownAt = await session.run("return window.__shownAt");
+    if (!shownAt) await sleep(100);
+  }
+  assert.ok(shownAt > 0, "the main window was hidden at first and then shown");
+  // splash_ready is called by the splash page's script, so never before the page began.
+  assert.ok(shownAt - splashBegan >= 5000, `shown ${shownAt - splashBegan} ms after the splash page began`);
+
+  let focused = false;
+  for (let i = 0; i < 50 && !focused; i++) {
+    focused = await session.run("return document.hasFocus()");
+    if (!focused) await sleep(100);
+  }
+  assert.ok(focused, "the main window has the focus");
+  assert.equal((await session.handles()).length, 1, "the splash window is closed");
+
+  assert.deepEqual(await invoke(session, "write_clipboard", { text: "from the page" }), { ok: true, value: null });
+  assert.deepEqual(await invoke(session, "write_clipboard", {}), {
+    ok: false,
+    type: "string",
+    error: "invalid args `text` for command `write_clipboard`: command write_clipboard missing required key text",
+  });
+  assert.deepEqual(await invoke(session, "no_such_command", {}), {
+    ok: false,
+    type: "string",
+    error: "Command no_such_command not found",
+  });
+  assert.equal(await session.run("return document.querySelector('#app .status').textContent"), "Ready");
+
+  // A hidden page loads its images only once shown.
+  for (let i = 0; i < 50 && !(await session.run("return document.querySelector('.tovik-logo').complete")); i++)
+    await sleep(100);
+  await session.screenshot(path.join(artifacts, "main-window.png"));
+});

@@ -1,0 +1,190 @@
+// The archive reader on fixture archives: header and table checks, the table walk and
+// the reading of one entry.
+#include <gtest/gtest.h>
+
+#include "commands/grf/grf_reader.hpp"
+#include "grf_fixture.hpp"
+
+namespace tovik {
+namespace {
+
+using test::FixtureEntry;
+using test::GrfFixture;
+using test::le32;
+
+std::string parse_error(const std::string& bytes) {
+    MemorySource source(bytes);
+    auto parsed = parse_grf(source);
+    return parsed ? std::string("parsed") : parsed.error();
+}
+
+std::string header_with(std::uint32_t table_offset, std::uint32_t version = 0x200) {
+    return std::string("Master of Magic\0", 16) + std::string(14, '\0') + le32(table_offset) + le32(0) + le32(7) +
+           le32(version);
+}
+
+struct ErrorCase {
+    const char* what;
+    std::string bytes;
+    const char* error;
+};
+
+std::vector<ErrorCase> error_cases() {
+    GrfFixture bad_magic;
+    bad_magic.magic = std::string("Master of Magic!", 16);
+    GrfFixture v103;
+    v103.version = 0x103;
+    GrfFixture v1a;
+    v1a.version = 0x1A;
+    GrfFixture damaged;
+    damaged.stream_override = "not a zlib stream";
+    GrfFixture unterminated;
+    unterminated.table_override = std::string("a\0", 2) + std::string(17, '\x01') + "no-zero-byte";
+    GrfFixture larger_than_declared;
+    larger_than_declared.entries = {FixtureEntry{"a.txt", "abc"}};
+    larger_than_declared.uncompressed_override = 5;
+    std::string head_beyond = header_with(100) + std::string(20, '\0');
+    std::string stream_beyond = header_with(0) + le32(1000) + le32(10) + "xx";
+    return {
+        {"45 bytes", std::string(45, '\0'), "File too small to be a GRF"},
+        {"magic without its zero byte", bad_magic.build(), "Not a GRF file (bad signature)"},
+        {"version 0x103", v103.build(), "Unsupported GRF version 0x103 (only 0x200 is supported)"},
+        {"version 0x1A", v1a.build(), "Unsupported GRF version 0x1A (only 0x200 is supported)"},
+        {"46 bytes, table at 0", header_with(0), "GRF filetable offset out of bounds"},
+        {"table head past the end", head_beyond, "GRF filetable offset out of bounds"},
+        {"table offset near 4 GiB", header_with(0xFFFFFFF0), "GRF filetable offset out of bounds"},
+        {"table stream past the end", stream_beyond, "GRF filetable data out of bounds"},
+        {"damaged table stream", damaged.build(), "Filetable decompress error: incorrect header check"},
+        {"last name unterminated", unterminated.build(), "GRF entry: unterminated filename"},
+        {"table larger than declared", larger_than_declared.build(),
+         "Filetable decompress error: inflated data exceeds the declared size"},
+    };
+}
+
+TEST(GrfReader, RefusesBrokenArchivesWithTheirTexts) {
+    for (const ErrorCase& c : error_cases()) EXPECT_EQ(parse_error(c.bytes), c.error) << c.what;
+}
+
+TEST(GrfReader, KeepsFileRecordsInTableOrder) {
+    GrfFixture f;
+    f.entries = {
+        {"data", "", 0x00},                                 // a folder record
+        {"data\\a.txt", "first", 0x01},                     // a file
+        {"data\\b.txt", "third bit", 0x03},                 // other bits are not read
+        {"data\\\xC7\xD1\xB1\xDB.txt", "korean", 0x01},     // 한글
+        {"", "empty name", 0x01},
+    };
+    f.seeded_count = 1;  // lies: only sizes the list
+    std::string bytes = f.build();
+    MemorySource source(bytes);
+    auto archive = parse_grf(source);
+    ASSERT_TRUE(archive) << archive.error();
+    std::vector<std::string> names;
+    for (const GrfEntry& e : archive->entries) names.push_back(e.name);
+    EXPECT_EQ(names, (std::vector<std::string>{"data\\a.txt", "data\\b.txt", "data\\한글.txt", ""}));
+    EXPECT_EQ(archive->entries[2].raw_name, "data\\\xC7\xD1\xB1\xDB.txt");
+    EXPECT_EQ(archive->entries[1].flags, 0x03);
+    for (std::size_t i = 0; i < archive->entries.size(); ++i) {
+        auto data = read_grf_entry(source, archive->entries[i]);
+        ASSERT_TRUE(data) << data.error();
+        EXPECT_EQ(*data, f.entries[i + 1].data);
+    }
+}
+
+TEST(GrfReader, TableEdges) {
+    struct Case {
+        const char* what;
+        std::string table;
+        std::size_t entries;
+    };
+    std::string record = std::string("x\0", 2) + le32(1) + le32(1) + le32(1) + std::string(1, '\x01') + le32(0);
+    std::vector<Case> cases = {
+        {"empty table", "", 0},
+        {"last record short of its tail", record + std::string("y\0", 2) + std::string(16, '\x01'), 1},
+        {"only a short record", std::string("y\0", 2) + std::string(3, '\x01'), 0},
+    };
+    for (const Case& c : cases) {
+        GrfFixture f;
+        f.table_override = c.table;
+        std::string bytes = f.build();
+        MemorySource source(bytes);
+        auto archive = parse_grf(source);
+        ASSERT_TRUE(archive) << c.what << ": " << archive.error();
+        EXPECT_EQ(archive->entries.size(), c.entries) << c.what;
+    }
+}
+
+TEST(GrfReader, EntryBoundsAndSizes) {
+    GrfFixture f;
+    f.entries = {{"end.txt", "the last bytes"}};
+    std::string bytes = f.build();
+    MemorySource source(bytes);
+    auto archive = parse_grf(source);
+    ASSERT_TRUE(archive);
+    GrfEntry e = archive->entries[0];
+    e.absolute_offset = bytes.size() - e.aligned_size;  // ends exactly at the end: readable
+    e.aligned_size = e.aligned_size;
+    GrfEntry one_more = e;
+    one_more.aligned_size += 1;
+    EXPECT_EQ(read_grf_entry(source, one_more).error(), "Entry 'end.txt': data out of bounds");
+    GrfEntry far = e;
+    far.absolute_offset = 0xFFFFFFFFull + 46;
+    far.aligned_size = 0xFFFFFFFF;
+    EXPECT_EQ(read_grf_entry(source, far).error(), "Entry 'end.txt': data out of bounds");
+
+    GrfEntry at_end = archive->entries[0];
+    GrfFixture g;
+    g.entries = {{"a", "12345", 1}};
+    g.entries[0].real_size = 100;  // more than inflates: the bytes come back as inflated
+    std::string gb = g.build();
+    MemorySource gs(gb);
+    auto ga = parse_grf(gs);
+    EXPECT_EQ(*read_grf_entry(gs, ga->entries[0]), "12345");
+
+    g.entries[0].real_size = 3;  // less than inflates: refused, never a larger buffer
+    gb = g.build();
+    MemorySource gs2(gb);
+    ga = parse_grf(gs2);
+    EXPECT_EQ(read_grf_entry(gs2, ga->entries[0]).error(), "Decompress 'a': inflated data exceeds the declared size");
+
+    g.entries[0].stored = "garbage";
+    g.entries[0].real_size = std::nullopt;
+    gb = g.build();
+    MemorySource gs3(gb);
+    ga = parse_grf(gs3);
+    EXPECT_EQ(read_grf_entry(gs3, ga->entries[0]).error(), "Decompress 'a': incorrect header check");
+
+    // Stored bytes after the end of the zlib stream (aligned beyond compressed) are ignored.
+    g.entries[0].stored = test::zlib_bytes("12345") + "pad";
+    gb = g.build();
+    MemorySource gs4(gb);
+    ga = parse_grf(gs4);
+    EXPECT_EQ(*read_grf_entry(gs4, ga->entries[0]), "12345");
+}
+
+TEST(GrfReader, HugeClaimedSizesAllocateOnlyWhatTheStreamCanHold) {
+    GrfFixture f;
+    f.entries = {{"bomb", "x"}};
+    f.entries[0].real_size = 0xFFFFFFFF;
+    f.uncompressed_override = 0xFFFFFFFF;
+    f.seeded_count = 0xFFFFFFFF;
+    std::string bytes = f.build();
+    MemorySource source(bytes);
+    auto archive = parse_grf(source);
+    ASSERT_TRUE(archive) << archive.error();
+    EXPECT_EQ(*read_grf_entry(source, archive->entries[0]), "x");
+}
+
+TEST(GrfReader, TableFirstLayout) {
+    GrfFixture f;
+    f.table_first = true;
+    f.entries = {{"a", "alpha"}, {"b", "beta"}};
+    std::string bytes = f.build();
+    MemorySource source(bytes);
+    auto archive = parse_grf(source);
+    ASSERT_TRUE(archive) << archive.error();
+    EXPECT_EQ(*read_grf_entry(source, archive->entries[1]), "beta");
+}
+
+}  // namespace
+}  // namespace tovik

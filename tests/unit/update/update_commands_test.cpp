@@ -1,0 +1,279 @@
+// check_for_update and install_update against a loopback HTTPS server standing in for the
+// update feed and the package host; the program file lives in a temporary install folder.
+#include <gtest/gtest.h>
+#include <sys/stat.h>
+
+#include <functional>
+
+#include "lib/updater.hpp"
+#include "platform/http_curl.hpp"
+#include "signing_key.hpp"
+#include "support/loopback_https.hpp"
+#include "support/run_invoke.hpp"
+#include "support/test_support.hpp"
+
+namespace tovik {
+namespace {
+
+using test::LoopbackHttps;
+using test::SigningKey;
+
+constexpr const char* kNothingOffered = R"({"available":false,"version":null,"notes":null,"date":null})";
+const std::string kOldProgram = "#!/bin/sh\necho old\n";
+const std::string kNewProgram = "#!/bin/sh\necho \"restarted $*\"\n";
+
+class RecordingProgram : public ProgramControl {
+public:
+    std::filesystem::path file;
+    std::vector<std::filesystem::path> restarts;
+    Result<std::filesystem::path> program_file() override { return file; }
+    Result<void> restart(const std::filesystem::path& program_file) override {
+        restarts.push_back(program_file);
+        return {};
+    }
+};
+
+std::string release_json(const std::string& version, const std::string& url, const std::string& signature,
+                         const std::string& extra = "") {
+    return "{\"version\":\"" + version + "\",\"url\":\"" + url + "\",\"signature\":\"" +
+           standard_base64_encode(signature) + "\"" + extra + "}";
+}
+
+class UpdateTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        config.services.updater.endpoints = {server.url("/updates/{{target}}/{{arch}}/{{current_version}}")};
+        config.services.updater.pubkey = SigningKey::first().pubkey_setting();
+        program.file = install.path() / "tovik";
+        test::write_file(program.file, kOldProgram);
+        ::chmod(program.file.c_str(), 0751);
+        fake.app.config = &config;
+        fake.app.http = &http;
+        fake.app.program = &program;
+    }
+
+    void feed(int status, const std::string& body) {
+        server.server().Get(feed_path, [status, body](const httplib::Request&, httplib::Response& res) {
+            res.status = status;
+            res.set_content(body, "application/json");
+        });
+    }
+
+    // Offers 0.2.0 whose package is served bytes, signed as the signature says.
+    void offer_package(const std::string& served, const std::string& signature, int package_status = 200) {
+        feed(200, release_json("0.2.0", server.url("/packages/tovik"), signature));
+        server.server().Get("/packages/tovik", [=](const httplib::Request&, httplib::Response& res) {
+            res.status = package_status;
+            res.set_content(served, "application/octet-stream");
+        });
+    }
+
+    std::vector<std::string> install_folder() const {
+        std::vector<std::string> names;
+        for (const auto& entry : std::filesystem::directory_iterator(install.path()))
+            names.push_back(entry.path().filename().string());
+        return names;
+    }
+
+    LoopbackHttps server;
+    test::FakeApp fake;
+    AppConfig config = default_config();
+    CurlHttpClient http{LoopbackHttps::ca_file()};
+    RecordingProgram program;
+    test::TempDir install;
+    const std::string feed_path = "/updates/linux/" + update_arch() + "/0.1.0";
+};
+
+TEST(UpdateCommandTable, BothRunAsTasks) {
+    for (const char* name : {"check_for_update", "install_update"}) {
+        const Command* command = command_table().find(name);
+        ASSERT_NE(command, nullptr) << name;
+        EXPECT_EQ(command->runs, Runs::Task) << name;
+    }
+}
+
+struct CheckCase {
+    const char* label;
+    int status;
+    std::string body;
+    std::string answer;
+};
+
+class CheckForUpdateTest : public UpdateTest, public ::testing::WithParamInterface<CheckCase> {};
+
+TEST_P(CheckForUpdateTest, AnswersWhatTheFeedOffers) {
+    feed(GetParam().status, GetParam().body);
+    CallOutcome outcome = test::call(fake.app, "check_for_update", "{}");
+    EXPECT_TRUE(outcome.ok);
+    EXPECT_EQ(outcome.payload, GetParam().answer);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Feeds, CheckForUpdateTest,
+    ::testing::Values(
+        CheckCase{"no_content", 204, "", kNothingOffered},
+        CheckCase{"same_version", 200, release_json("0.1.0", "https://h/p", "s"), kNothingOffered},
+        CheckCase{"older_version", 200, release_json("0.0.9", "https://h/p", "s"), kNothingOffered},
+        CheckCase{"newer_with_notes_and_date", 200,
+                  release_json("0.2.0", "https://h/p", "s", R"(,"notes":"Fixes","pub_date":"2025-03-01T14:05:09Z")"),
+                  R"({"available":true,"version":"0.2.0","notes":"Fixes","date":"2025-03-01 14:05:09.0 +00:00:00"})"},
+        CheckCase{"newer_without_notes_and_date", 200, release_json("v0.2.0", "https://h/p", "s"),
+                  R"({"available":true,"version":"0.2.0","notes":null,"date":null})"},
+        CheckCase{"feed_error_status", 500, "oops", kNothingOffered},
+        CheckCase{"feed_not_json", 200, "<html>", kNothingOffered}),
+    [](const auto& info) { return std::string(info.param.label); });
+
+TEST_F(UpdateTest, UnusableSettingsOfferNothing) {
+    feed(200, release_json("0.2.0", "https://h/p", "s"));
+    std::vector<std::function<void(UpdaterSettings&)>> breaks{
+        [&](UpdaterSettings& s) { s.endpoints = {"https://127.0.0.1:" + std::to_string(test::closed_loopback_port()) + "/u"}; },
+        [&](UpdaterSettings& s) { s.endpoints = {"http://" + server.host() + feed_path}; },
+        [](UpdaterSettings& s) { s.endpoints.clear(); },
+        [](UpdaterSettings& s) { s.pubkey = "bm90IGEga2V5"; },
+    };
+    for (auto& broken : breaks) {
+        UpdaterSettings saved = config.services.updater;
+        broken(config.services.updater);
+        CallOutcome outcome = test::call(fake.app, "check_for_update", "{}");
+        EXPECT_TRUE(outcome.ok);
+        EXPECT_EQ(outcome.payload, kNothingOffered);
+        config.services.updater = saved;
+    }
+}
+
+TEST_F(UpdateTest, InstallsAVerifiedPackageAndRestarts) {
+    offer_package(kNewProgram, SigningKey::first().sign(kNewProgram));
+    CallOutcome outcome = test::call(fake.app, "install_update", "{}");
+    ASSERT_TRUE(outcome.ok) << outcome.payload;
+    EXPECT_EQ(outcome.payload, "null");
+    EXPECT_EQ(test::read_file(program.file), kNewProgram);
+    struct stat installed {};
+    ASSERT_EQ(::stat(program.file.c_str(), &installed), 0);
+    EXPECT_EQ(installed.st_mode & 07777, 0751u);
+    EXPECT_EQ(program.restarts, std::vector<std::filesystem::path>{program.file});
+    EXPECT_EQ(install_folder(), std::vector<std::string>{"tovik"});
+}
+
+struct RefusalCase {
+    const char* label;
+    std::function<void(UpdateTest&)> arrange;
+    std::function<std::string(UpdateTest&)> error;
+};
+
+class InstallRefusalTest : public UpdateTest, public ::testing::WithParamInterface<RefusalCase> {
+public:
+    using UpdateTest::config;
+    using UpdateTest::feed;
+    using UpdateTest::feed_path;
+    using UpdateTest::offer_package;
+    using UpdateTest::program;
+    using UpdateTest::server;
+};
+
+TEST_P(InstallRefusalTest, LeavesTheProgramAsItWas) {
+    GetParam().arrange(*this);
+    CallOutcome outcome = test::call(fake.app, "install_update", "{}");
+    EXPECT_FALSE(outcome.ok);
+    EXPECT_EQ(outcome.payload, GetParam().error(*this));
+    EXPECT_EQ(test::read_file(install.path() / "tovik"), kOldProgram);
+    EXPECT_TRUE(program.restarts.empty());
+    EXPECT_EQ(install_folder(), std::vector<std::string>{"tovik"});
+}
+
+auto fixed(const std::string& text) {
+    return [text](UpdateTest&) { return text; };
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Installs, InstallRefusalTest,
+    ::testing::Values(
+        RefusalCase{"signed_with_another_key",
+                    [](UpdateTest& t) {
+                        static_cast<InstallRefusalTest&>(t).offer_package(kNewProgram,
+                                                                          SigningKey::second().sign(kNewProgram));
+                    },
+                    fixed(kWrongSigningKey)},
+        RefusalCase{"tampered_package",
+                    [](UpdateTest& t) {
+                        static_cast<InstallRefusalTest&>(t).offer_package(kNewProgram + "rm -rf /\n",
+                                                                          SigningKey::first().sign(kNewProgram));
+                    },
+                    fixed(kSignatureMismatch)},
+        RefusalCase{"package_not_found",
+                    [](UpdateTest& t) {
+                        static_cast<InstallRefusalTest&>(t).offer_package(kNewProgram,
+                                                                          SigningKey::first().sign(kNewProgram), 404);
+                    },
+                    fixed("Download request failed with status: 404 Not Found")},
+        RefusalCase{"package_over_http",
+                    [](UpdateTest& t) {
+                        static_cast<InstallRefusalTest&>(t).feed(
+                            200, release_json("0.2.0", "http://127.0.0.1/p", SigningKey::first().sign(kNewProgram)));
+                    },
+                    fixed(kPackageNotHttps)},
+        RefusalCase{"nothing_offered", [](UpdateTest& t) { static_cast<InstallRefusalTest&>(t).feed(204, ""); },
+                    fixed("No update available")},
+        RefusalCase{"feed_unreachable",
+                    [](UpdateTest& t) {
+                        static_cast<InstallRefusalTest&>(t).config.services.updater.endpoints = {
+                            "https://127.0.0.1:" + std::to_string(test::closed_loopback_port()) + "/u"};
+                    },
+                    [](UpdateTest& t) {
+                        return "error sending request for url (" +
+                               static_cast<InstallRefusalTest&>(t).config.services.updater.endpoints[0] +
+                               "): Couldn't connect to server";
+                    }},
+        RefusalCase{"feed_over_http",
+                    [](UpdateTest& t) {
+                        static_cast<InstallRefusalTest&>(t).config.services.updater.endpoints = {"http://127.0.0.1/u"};
+                    },
+                    fixed(kEndpointNotHttps)},
+        RefusalCase{"install_folder_missing",
+                    [](UpdateTest& t) {
+                        auto& self = static_cast<InstallRefusalTest&>(t);
+                        self.offer_package(kNewProgram, SigningKey::first().sign(kNewProgram));
+                        self.program.file = self.program.file.parent_path() / "missing" / "tovik";
+                    },
+                    fixed("Failed to install the update: No such file or directory")}),
+    [](const auto& info) { return std::string(info.param.label); });
+
+}  // namespace
+}  // namespace tovik
+
+namespace tovik {
+namespace {
+
+// The headless runner reads the settings file, checks, installs and starts the new program
+// with the arguments it was given.
+TEST_F(UpdateTest, ThroughTheHeadlessRunner) {
+    nlohmann::json settings{{"ca_file", LoopbackHttps::ca_file()},
+                            {"updater",
+                             {{"endpoints", config.services.updater.endpoints},
+                              {"pubkey", config.services.updater.pubkey},
+                              {"install_path", program.file.string()}}}};
+    feed(200, release_json("0.2.0", server.url("/packages/tovik"), SigningKey::first().sign(kNewProgram),
+                           R"(,"notes":"Fixes","pub_date":"2025-03-01T14:05:09Z")"));
+    server.server().Get("/packages/tovik", [](const httplib::Request&, httplib::Response& res) {
+        res.set_content(kNewProgram, "application/octet-stream");
+    });
+
+    test::InvokeRun check = test::run_invoke(settings, "check_for_update", "{}");
+    EXPECT_EQ(check.exit_code, 0) << check.err;
+    EXPECT_EQ(check.out,
+              "{\"available\":true,\"version\":\"0.2.0\",\"notes\":\"Fixes\",\"date\":\"2025-03-01 14:05:09.0 "
+              "+00:00:00\"}\n");
+
+    test::InvokeRun installed = test::run_invoke(settings, "install_update", "{}");
+    EXPECT_EQ(installed.exit_code, 0) << installed.err;
+    EXPECT_EQ(installed.out.substr(0, 26), "restarted install_update @");
+    EXPECT_EQ(test::read_file(program.file), kNewProgram);
+}
+
+TEST(UpdateSettingsTest, ABadSettingsFileStopsTheRunner) {
+    test::InvokeRun run = test::run_invoke({{"updater", {{"endpoint", "https://x"}}}}, "check_for_update", "{}");
+    EXPECT_EQ(run.exit_code, 2);
+    EXPECT_NE(run.err.find(": unknown setting `updater.endpoint`\n"), std::string::npos) << run.err;
+}
+
+}  // namespace
+}  // namespace tovik
