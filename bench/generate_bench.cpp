@@ -14,16 +14,16 @@ namespace fs = std::filesystem;
 using namespace tovik;
 
 class BenchResources : public ResourceLocator {
-public:
+   public:
     explicit BenchResources(fs::path dir) : dir_(std::move(dir)) {}
     Result<fs::path> resource_dir() override { return dir_; }
 
-private:
+   private:
     fs::path dir_;
 };
 
 class QuietLauncher : public Launcher {
-public:
+   public:
     Result<void> open_folder(const fs::path&) override { return {}; }
     Result<void> open_file(const fs::path&) override { return {}; }
 };
@@ -48,18 +48,20 @@ GenerateParams headgear_params(std::size_t rows) {
     params.items.reserve(rows);
     for (std::size_t n = 0; n < rows; ++n) {
         const std::string id = std::to_string(n);
-        params.items.push_back(ItemRow{"hat_" + id, "Bench Hat " + id, n % 2 ? "UM" : "U", "1", "3", "20", "1", "1",
-                                       std::nullopt});
-        params.descriptions.emplace(
-            std::to_string(params.item_id_start + n),
-            ItemDescription{"A hat for the bench.\nSecond line.", "bonus bStr,1;\nbonus2 bSubEle,Ele_Fire,10;",
-                            "Poring_Card,Drops_Card|bonus bLuk,3;"});
+        params.items.push_back(ItemRow{"hat_" + id, "Bench Hat " + id, n % 2 ? "UM" : "U", "1", "3", "20",
+                                       "1", "1", std::nullopt});
+        params.descriptions.emplace(std::to_string(params.item_id_start + n),
+                                    ItemDescription{"A hat for the bench.\nSecond line.",
+                                                    "bonus bStr,1;\nbonus2 bSubEle,Ele_Fire,10;",
+                                                    "Poring_Card,Drops_Card|bonus bLuk,3;"});
     }
     return params;
 }
 
 // The generator's own cost shows with a translator that does no work.
-std::vector<std::string> two_fixed_lines(std::string_view) { return {"Str +1", "Fire resistance +10%"}; }
+std::vector<std::string> two_fixed_lines(std::string_view) {
+    return {"Str +1", "Fire resistance +10%"};
+}
 
 void run_or_fail(benchmark::State& state, App& app, const GenerateParams& params,
                  const generate::ScriptTranslator& translate) {
@@ -98,7 +100,8 @@ void BM_AppendHeadgear(benchmark::State& state, generate::ScriptTranslator trans
     state.SetComplexityN(state.range(0));
 }
 
-#define TOVIK_ROWS ->Arg(25000)->Arg(50000)->Arg(100000)->Unit(benchmark::kMillisecond)->Complexity(benchmark::oN)
+#define TOVIK_ROWS \
+    ->Arg(25000)->Arg(50000)->Arg(100000)->Unit(benchmark::kMillisecond)->Complexity(benchmark::oN)
 BENCHMARK_CAPTURE(BM_GenerateHeadgear, translated, translate_item_script) TOVIK_ROWS;
 BENCHMARK_CAPTURE(BM_GenerateHeadgear, fixed_lines, two_fixed_lines) TOVIK_ROWS;
 BENCHMARK_CAPTURE(BM_AppendHeadgear, translated, translate_item_script) TOVIK_ROWS;

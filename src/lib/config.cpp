@@ -15,16 +15,18 @@ using Directive = std::pair<std::string, std::vector<std::string>>;
 
 std::vector<Directive> policy_directives(const AppConfig& config) {
     const PageHosts& h = config.page_hosts;
+    const ServiceSettings& s = config.services;
     auto https = [](const std::string& host) { return "https://" + host; };
     return {
         {"default-src", {"'self'"}},
         {"script-src", {"'self'", "'unsafe-inline'"}},
         {"style-src", {"'self'", "'unsafe-inline'"}},
         {"img-src",
-         {"'self'", "asset:", https(h.asset), "http://" + h.asset, "blob:", "data:", https(h.npc_list),
-          https(h.item_images)}},
-        {"frame-src", {https(h.npc_list)}},
-        {"connect-src", {"'self'", https(h.repository_raw), https(h.npc_list), https(h.item_service)}},
+         {"'self'", "asset:", https(h.asset), "http://" + h.asset, "blob:", "data:", https(s.npc_list_host),
+          https(s.divine_pride_image_host)}},
+        {"frame-src", {https(s.npc_list_host)}},
+        {"connect-src",
+         {"'self'", https(h.repository_raw), https(s.npc_list_host), https(s.divine_pride_host)}},
     };
 }
 

@@ -40,13 +40,11 @@ struct WindowConfig {
     int min_height = 0;
 };
 
-// Hosts the pages may reach beyond their own origin, as the content security policy names them.
+// Hosts the pages may reach beyond their own origin and the web services' hosts, as the
+// content security policy names them.
 struct PageHosts {
     std::string asset = "asset.localhost";                    // the local asset protocol's host
     std::string repository_raw = "raw.githubusercontent.com";  // rAthena's public item databases
-    std::string npc_list = "nn.ai4rei.net";
-    std::string item_service = "www.divine-pride.net";
-    std::string item_images = "static.divine-pride.net";
 };
 
 struct AppConfig {

@@ -59,7 +59,8 @@ int main(int argc, char** argv) {
     tovik::CallOutcome outcome =
         tovik::invoke_blocking(tovik::command_table(), platform.app(), positional[0], args);
     if (outcome.ok) {
-        std::cout << outcome.payload << "\n";
+        std::cout << outcome.payload << std::endl;
+        platform.finish();
         return 0;
     }
     std::cerr << outcome.payload << "\n";

@@ -1,8 +1,16 @@
 #include "main/invoke_platform.hpp"
 
+#include <optional>
+
 #include "lib/service_settings.hpp"
 #include "platform/http_curl.hpp"
 #include "platform/program_control.hpp"
+
+#ifdef TOVIK_HAVE_GTK
+#include <gtk/gtk.h>
+
+#include "platform/gtk/clipboard.hpp"
+#endif
 
 namespace tovik {
 
@@ -11,6 +19,9 @@ struct InvokePlatform::Extra {
     std::string settings_error;
     std::unique_ptr<CurlHttpClient> http;
     std::unique_ptr<ExecProgramControl> program;
+#ifdef TOVIK_HAVE_GTK
+    std::optional<gtk::GtkClipboardWriter> clipboard;
+#endif
 };
 
 InvokePlatform::InvokePlatform(ResourceLocator& resources, Dialogs& dialogs) : extra_(std::make_unique<Extra>()) {
@@ -32,6 +43,20 @@ InvokePlatform::InvokePlatform(ResourceLocator& resources, Dialogs& dialogs) : e
     app_.http = extra_->http.get();
     extra_->program = std::make_unique<ExecProgramControl>(extra_->config.services.updater.install_path);
     app_.program = extra_->program.get();
+#ifdef TOVIK_HAVE_GTK
+    // The real clipboard when a display is there; without one write_clipboard reports it.
+    if (gtk_init_check(nullptr, nullptr)) {
+        extra_->clipboard.emplace();
+        app_.clipboard = &*extra_->clipboard;
+    }
+#endif
+}
+
+void InvokePlatform::finish() {
+#ifdef TOVIK_HAVE_GTK
+    if (extra_->clipboard && extra_->clipboard->placed_text())
+        gtk::keep_clipboard_served(*extra_->clipboard->placed_text());
+#endif
 }
 
 const std::string& InvokePlatform::settings_error() const { return extra_->settings_error; }

@@ -13,6 +13,8 @@ public:
     InvokePlatform(ResourceLocator& resources, Dialogs& dialogs);
     ~InvokePlatform();
     App& app() { return app_; }
+    // Called before the program exits: keeps placed clipboard text available.
+    void finish();
     // Why the TOVIK_SETTINGS file could not be applied; empty when it was (or none is named).
     const std::string& settings_error() const;
 

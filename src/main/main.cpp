@@ -6,6 +6,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <optional>
+#include <stdexcept>
 #include <string>
 #include <system_error>
 #include <thread>
@@ -33,11 +34,16 @@ constexpr size_t kContextStackBytes = 8 * 1024 * 1024;
 
 // Everything the shell reads from the build: configuration and embedded pages. Constant.
 struct AppContext {
-    const AppConfig* config = nullptr;
+    AppConfig config;
     const AssetTable* assets = nullptr;
 };
 
-AppContext create_app_context(const AssetTable& assets) { return AppContext{&default_config(), &assets}; }
+// The built configuration; an installation names its update server in the TOVIK_SETTINGS file.
+AppContext create_app_context(const AssetTable& assets) {
+    Result<AppConfig> config = config_from_environment();
+    if (!config) throw std::runtime_error(config.error());
+    return AppContext{std::move(config).value(), &assets};
+}
 
 [[noreturn]] void fatal(const std::string& message) {
     std::fprintf(stderr, "%s\n", message.c_str());
@@ -48,20 +54,23 @@ AppContext create_app_context(const AssetTable& assets) { return AppContext{&def
 struct ContextJob {
     const AssetTable* assets;
     std::optional<AppContext> context;
+    std::string error;
 };
 
 void* context_creation_thread(void* data) {
     auto* job = static_cast<ContextJob*>(data);
     try {
         job->context = create_app_context(*job->assets);
+    } catch (const std::exception& e) {
+        job->error = e.what();
     } catch (...) {
-        job->context.reset();
+        job->error = "unknown failure";
     }
     return nullptr;
 }
 
 AppContext build_context_on_big_stack(const AssetTable& assets) {
-    ContextJob job{&assets, std::nullopt};
+    ContextJob job{&assets, std::nullopt, {}};
     pthread_attr_t attr;
     pthread_attr_init(&attr);
     pthread_attr_setstacksize(&attr, kContextStackBytes);
@@ -72,7 +81,7 @@ AppContext build_context_on_big_stack(const AssetTable& assets) {
     pthread_setname_np(thread, "app-context");
     pthread_join(thread, nullptr);
     if (!job.context) {
-        std::fprintf(stderr, "failed to create the generated application context\n");
+        std::fprintf(stderr, "failed to create the generated application context: %s\n", job.error.c_str());
         std::_Exit(101);
     }
     return *job.context;
@@ -115,9 +124,9 @@ struct Services {
     SystemClock clock;
     ThreadTaskRunner tasks;
     std::optional<gtk::GtkDialogs> dialogs;
-    SplashTiming splash;
     std::optional<CurlHttpClient> http;
     std::optional<ExecProgramControl> program;
+    SplashTiming splash;
 };
 
 // The set-up step: runs once the event loop is ready and "main" exists (hidden).
@@ -141,25 +150,18 @@ void run(int argc, char** argv) {
     for (int i = 1; i < argc; ++i)
         if (std::strcmp(argv[i], "--automation") == 0) options.automation = true;
 
-    AppContext context = build_context_on_big_stack(embedded_assets());
+    static const AppContext context = build_context_on_big_stack(embedded_assets());
 
     int gtk_argc = 1;
     char** gtk_argv = argv;
     if (!gtk_init_check(&gtk_argc, &gtk_argv)) fatal("running the application failed: cannot open display");
 
-    // Service settings (hosts, update feed, CA file) may come from the TOVIK_SETTINGS file.
-    static AppConfig configured;
-    Result<AppConfig> from_environment = config_from_environment();
-    if (!from_environment) fatal(from_environment.error());
-    configured = std::move(from_environment).value();
-    context.config = &configured;
-
     static Services services;
     static App app;
-    app.config = context.config;
-    services.http.emplace(configured.services.ca_file);
+    app.config = &context.config;
+    services.http.emplace(context.config.services.ca_file);
     app.http = &*services.http;
-    services.program.emplace(configured.services.updater.install_path);
+    services.program.emplace(context.config.services.updater.install_path);
     app.program = &*services.program;
     app.resources = &services.resources;
     app.clipboard = &services.clipboard;
@@ -167,7 +169,7 @@ void run(int argc, char** argv) {
     app.clock = &services.clock;
     app.tasks = &services.tasks;
 
-    static const WindowConfig main_window = context.config->main_window;
+    static const WindowConfig main_window = context.config.main_window;
     static gtk::Shell* shell_handle = nullptr;
     // The configured window first; the set-up step once the event loop is ready.
     auto start = [] {
@@ -181,7 +183,7 @@ void run(int argc, char** argv) {
     };
     if (options.automation) options.on_session_start = start;
 
-    static gtk::Shell shell(*context.config, *context.assets, command_table(), app, options);
+    static gtk::Shell shell(context.config, *context.assets, command_table(), app, options);
     shell_handle = &shell;
     services.dialogs.emplace([] { return shell.dialog_parent(); });
     app.dialogs = &*services.dialogs;

@@ -63,7 +63,14 @@ test("splash, then the main window, then a command through the bridge", async (t
   assert.ok(splash, "the splash window is open");
   const splashBegan = await session.run("return performance.timeOrigin");
   assert.equal(await session.run("return document.getElementById('app-version').textContent"), "v3.0");
-  await session.screenshot(path.join(artifacts, "splash-window.png"));
+  // Session storage is per window: a value the splash page shares reaches the main page.
+  assert.deepEqual(
+    await session.runAsync(
+      `const done = arguments[arguments.length - 1];
+       window.tovik.shareSession("tovik_e2e_shared", "from the splash").then(done, (e) => done("failed: " + e));`,
+    ),
+    null,
+  );
 
   await session.switchTo(main);
   let shownAt = null;
@@ -96,8 +103,52 @@ test("splash, then the main window, then a command through the bridge", async (t
   });
   assert.equal(await session.run("return document.querySelector('#app .status').textContent"), "Ready");
 
+  assert.equal(await session.run("return sessionStorage.getItem('tovik_e2e_shared')"), "from the splash");
+
+  // The asset protocol serves local images, nothing else.
+  const image = path.join(display.env.HOME, "thumb.png");
+  fs.copyFileSync(new URL("../../frontend/public/Tovik.png", import.meta.url), image);
+  fs.copyFileSync(image, image + ".txt");
+  const loads = (file) =>
+    session.runAsync(
+      `const done = arguments[arguments.length - 1];
+       const img = new Image();
+       img.onload = () => done("loaded");
+       img.onerror = () => done("refused");
+       img.src = window.tovik.toAssetUrl(arguments[0]);`,
+      file,
+    );
+  assert.equal(await loads(image), "loaded");
+  assert.equal(await loads(image + ".txt"), "refused");
+
+  // Pages come with their policy; a path the table lacks gives the main page.
+  const served = await session.runAsync(
+    `const done = arguments[arguments.length - 1];
+     Promise.all([fetch("/index.html"), fetch("/no/such/file.js")]).then(async ([page, missing]) =>
+       done([page.headers.get("content-security-policy"), await missing.text()]), (e) => done(String(e)));`,
+  );
+  assert.match(served[0], /^default-src 'self'; script-src 'self' 'unsafe-inline' 'sha256-[^']+'; style-src /);
+  assert.match(served[1], /<div id="app"><\/div>/);
+
   // A hidden page loads its images only once shown.
   for (let i = 0; i < 50 && !(await session.run("return document.querySelector('.tovik-logo').complete")); i++)
     await sleep(100);
   await session.screenshot(path.join(artifacts, "main-window.png"));
+
+  // The page's own window: size and full screen.
+  const windowOp = (script) =>
+    session.runAsync(`const done = arguments[arguments.length - 1];
+      ${script}.then(() => done("done"), (e) => done("failed: " + e));`);
+  assert.equal(await windowOp("window.tovik.currentWindow.unmaximize()"), "done");
+  assert.equal(await windowOp("window.tovik.currentWindow.setSize(1400, 900)"), "done");
+  await sleep(500);
+  assert.deepEqual(await session.run("return [window.innerWidth, window.innerHeight]"), [1400, 900]);
+  assert.equal(await windowOp("window.tovik.currentWindow.setSize(0, 900)"), "failed: set_size needs a width and a height above 0");
+
+  // Leaving the program's pages would wipe the user's unsaved lists: the page stays.
+  for (const target of ["file:///etc/hostname", "http://127.0.0.1:9/", "https://127.0.0.1:9/"]) {
+    await session.run("window.__stillHere = true; location.href = arguments[0];", target);
+    await sleep(700);
+    assert.equal(await session.run("return window.__stillHere === true && location.protocol"), "tovik:", target);
+  }
 });

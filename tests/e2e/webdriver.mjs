@@ -24,7 +24,7 @@ export const sleep = (ms) => new Promise((resolve) => setTimeout(resolve, ms));
 
 // Xvfb on a display of its choosing (-displayfd), with openbox as window manager when present,
 // and a throw-away HOME and XDG folders so nothing of the user's desktop is read or written.
-export async function startDisplay() {
+export async function startDisplay({ windowManager = true } = {}) {
   const home = fs.mkdtempSync(path.join(os.tmpdir(), "tovik-e2e-"));
   for (const dir of ["config", "data", "cache", "runtime"]) fs.mkdirSync(path.join(home, dir), { mode: 0o700 });
   const xvfb = spawn("Xvfb", ["-displayfd", "3", "-screen", "0", "1920x1080x24", "-nolisten", "tcp"], {
@@ -51,7 +51,7 @@ export async function startDisplay() {
   };
   delete env.WAYLAND_DISPLAY;
   const children = [xvfb];
-  if (hasProgram("openbox")) {
+  if (windowManager && hasProgram("openbox")) {
     children.push(spawn("openbox", ["--sm-disable"], { env, stdio: "ignore" }));
     await sleep(300);
   }

@@ -19,7 +19,8 @@ const std::array<ClearedFolder, 4>& cleared_folders() {
         {"headgear", {"item_db_equip.yml", "itemInfo.lua", "accessoryid.txt", "accname.txt"}},
         {"weapon", {"weapontable.lub", "itemdb.yml", "custom_iteminfo.lua"}},
         {"garment",
-         {"spriterobeid.lua", "spriterobename.lua", "transparentitem.lua", "itemdb.yml", "custom_iteminfo.lua"}},
+         {"spriterobeid.lua", "spriterobename.lua", "transparentitem.lua", "itemdb.yml",
+          "custom_iteminfo.lua"}},
         {"etc", {"item_db.yml", "iteminfo.lua", "itemmoveinfov5.txt"}},
     }};
     return folders;
@@ -37,7 +38,8 @@ Result<void> clear_generated_files(App& app) {
     }
     for (const ClearedFolder& folder : cleared_folders()) {
         for (std::string_view name : folder.files) {
-            const fs::path file = generated / fs::path(std::string(folder.kind)) / fs::path(std::string(name));
+            const fs::path file =
+                generated / fs::path(std::string(folder.kind)) / fs::path(std::string(name));
             std::error_code error;
             if (!fs::exists(fs::status(file, error))) continue;
             if (Result<void> emptied = write_whole_file(file, ""); !emptied) return emptied;

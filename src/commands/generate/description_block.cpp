@@ -51,7 +51,8 @@ std::vector<std::string> describe_combos(std::string_view combos, const ScriptTr
         if (line.empty()) continue;
         size_t bar = line.find('|');
         std::string_view names_part = line.substr(0, bar);
-        std::string_view script = bar == std::string_view::npos ? std::string_view{} : trim_white_space(line.substr(bar + 1));
+        std::string_view script =
+            bar == std::string_view::npos ? std::string_view{} : trim_white_space(line.substr(bar + 1));
         std::vector<std::string> names = combo_item_names(names_part);
         if (names.empty()) continue;
         std::string header = "^009900[ ";
@@ -82,7 +83,8 @@ DescriptionBlock build_description_block(const ItemDescription* entry, std::vect
         if (!entry->script.empty()) script_lines = translate(entry->script);
         combo_lines = describe_combos(entry->combos, translate);
     }
-    if (!block.lines.empty() && (!script_lines.empty() || !combo_lines.empty())) block.lines.emplace_back(kSpacerLine);
+    if (!block.lines.empty() && (!script_lines.empty() || !combo_lines.empty()))
+        block.lines.emplace_back(kSpacerLine);
     for (std::string& line : script_lines) block.lines.push_back(std::move(line));
     for (std::string& line : combo_lines) block.lines.push_back(std::move(line));
     return block;
@@ -91,7 +93,8 @@ DescriptionBlock build_description_block(const ItemDescription* entry, std::vect
 std::vector<std::string> headgear_kind_lines(const ItemRow& row, bool costume) {
     std::vector<std::string> lines;
     lines.emplace_back(costume ? "Class: ^6666CCCostume^000000" : "Class: ^6666CCHeadgear^000000");
-    if (!row.defense.empty() && row.defense != "0") lines.push_back("Defense:^CC0000 " + row.defense + "^000000");
+    if (!row.defense.empty() && row.defense != "0")
+        lines.push_back("Defense:^CC0000 " + row.defense + "^000000");
     lines.emplace_back(position_line(row.position));
     lines.push_back("Weight:^009900 " + row.weight + "^000000");
     std::optional<std::int32_t> refine = read_i32_text(row.refineable);

@@ -13,8 +13,12 @@ constexpr std::array<std::string_view, 21> kLuaReservedWords = {
 constexpr std::string_view kNotLuaIdentifier = "{} row {}: \"{}\" is not a Lua identifier";
 constexpr std::string_view kIdRangePassesLimit = "{} from {} for {} rows pass 4294967295";
 
-bool is_name_start(char c) { return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || c == '_'; }
-bool is_name_char(char c) { return is_name_start(c) || (c >= '0' && c <= '9'); }
+bool is_name_start(char c) {
+    return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || c == '_';
+}
+bool is_name_char(char c) {
+    return is_name_start(c) || (c >= '0' && c <= '9');
+}
 
 // Fills "{}" places in order.
 std::string format_text(std::string_view pattern, const std::vector<std::string>& values) {
@@ -31,17 +35,16 @@ std::string format_text(std::string_view pattern, const std::vector<std::string>
     return out;
 }
 
+// Characters that start a YAML indicator wherever they stand first.
+constexpr std::string_view kAlwaysIndicators = ",[]{}#&*!|>'\"%@`";
+
 bool is_always_indicator(char c) {
-    switch (c) {
-        case ',': case '[': case ']': case '{': case '}': case '#': case '&': case '*':
-        case '!': case '|': case '>': case '\'': case '"': case '%': case '@': case '`':
-            return true;
-        default:
-            return false;
-    }
+    return kAlwaysIndicators.find(c) != std::string_view::npos;
 }
 
-bool is_yaml_space(char c) { return c == ' ' || c == '\t'; }
+bool is_yaml_space(char c) {
+    return c == ' ' || c == '\t';
+}
 
 bool plain_reads_back(std::string_view text) {
     if (text.empty()) return true;
@@ -66,11 +69,21 @@ std::string double_quoted(std::string_view text) {
     for (char ch : text) {
         unsigned char c = static_cast<unsigned char>(ch);
         switch (c) {
-            case '"': out += "\\\""; break;
-            case '\\': out += "\\\\"; break;
-            case '\n': out += "\\n"; break;
-            case '\r': out += "\\r"; break;
-            case '\t': out += "\\t"; break;
+            case '"':
+                out += "\\\"";
+                break;
+            case '\\':
+                out += "\\\\";
+                break;
+            case '\n':
+                out += "\\n";
+                break;
+            case '\r':
+                out += "\\r";
+                break;
+            case '\t':
+                out += "\\t";
+                break;
             default:
                 if (c < 0x20 || c == 0x7F) {
                     char hex[5];
@@ -92,11 +105,20 @@ void append_lua_escaped(std::string& out, std::string_view text) {
     for (size_t i = 0; i < text.size(); ++i) {
         std::string_view replacement;
         switch (text[i]) {
-            case '\\': replacement = "\\\\"; break;
-            case '"': replacement = "\\\""; break;
-            case '\n': replacement = "\\n"; break;
-            case '\r': replacement = "\\r"; break;
-            default: continue;
+            case '\\':
+                replacement = "\\\\";
+                break;
+            case '"':
+                replacement = "\\\"";
+                break;
+            case '\n':
+                replacement = "\\n";
+                break;
+            case '\r':
+                replacement = "\\r";
+                break;
+            default:
+                continue;
         }
         out.append(text.substr(plain_from, i - plain_from));
         out.append(replacement);
@@ -121,7 +143,8 @@ bool is_lua_identifier(std::string_view text) {
     return true;
 }
 
-Result<void> check_lua_identifier(std::string_view identifier, std::string_view row_kind, std::size_t row_index) {
+Result<void> check_lua_identifier(std::string_view identifier, std::string_view row_kind,
+                                  std::size_t row_index) {
     if (is_lua_identifier(identifier)) return {};
     return make_error(format_text(
         kNotLuaIdentifier, {std::string(row_kind), std::to_string(row_index + 1), std::string(identifier)}));

@@ -22,7 +22,8 @@ void append_lua_escaped(std::string& out, std::string_view text);
 bool is_lua_identifier(std::string_view text);
 
 // Fails, naming the row (counted from 1), when `identifier` is not a Lua name.
-Result<void> check_lua_identifier(std::string_view identifier, std::string_view row_kind, std::size_t row_index);
+Result<void> check_lua_identifier(std::string_view identifier, std::string_view row_kind,
+                                  std::size_t row_index);
 
 // Fails when numbering `count` rows from `start` would pass 4294967295; `what` names the ids
 // ("item ids", "view ids").

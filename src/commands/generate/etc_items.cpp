@@ -39,7 +39,8 @@ std::vector<std::string> etc_kind_lines(const EtcValues& values) {
     return lines;
 }
 
-void append_yaml_entry(std::string& out, const EtcRow& row, const EtcValues& values, const ItemDescription* entry) {
+void append_yaml_entry(std::string& out, const EtcRow& row, const EtcValues& values,
+                       const ItemDescription* entry) {
     out += "  - Id: " + std::to_string(values.item_id) + "\n";
     append_yaml_field(out, "    ", "AegisName", without_leading_underscores(row.sprite_name));
     append_yaml_field(out, "    ", "Name", row.display_name);
@@ -62,7 +63,8 @@ void append_yaml_entry(std::string& out, const EtcRow& row, const EtcValues& val
 
 void append_move_row(std::string& out, const EtcRow& row, const EtcValues& values) {
     out += std::to_string(values.item_id);
-    for (std::string_view column : kMoveColumns) out += values.trade.count(std::string(column)) ? "\t0" : "\t1";
+    for (std::string_view column : kMoveColumns)
+        out += values.trade.count(std::string(column)) ? "\t0" : "\t1";
     out += "\t// ";
     for (char c : row.display_name) out += (c == '\t' || c == '\n' || c == '\r') ? ' ' : c;
     out += '\n';
@@ -70,8 +72,10 @@ void append_move_row(std::string& out, const EtcRow& row, const EtcValues& value
 
 }  // namespace
 
-Result<void> generate_etc_items(App& app, const GenerateEtcParams& params, const ScriptTranslator& translate) {
-    if (Result<void> ok = check_id_range("item ids", params.item_id_start, params.etc_items.size()); !ok) return ok;
+Result<void> generate_etc_items(App& app, const GenerateEtcParams& params,
+                                const ScriptTranslator& translate) {
+    if (Result<void> ok = check_id_range("item ids", params.item_id_start, params.etc_items.size()); !ok)
+        return ok;
     Result<std::filesystem::path> folder = generated_output_dir(app, "etc");
     if (!folder) return folder.take_error();
     Result<std::vector<ExistingText>> existing =

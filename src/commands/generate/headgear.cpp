@@ -15,7 +15,8 @@ namespace {
 constexpr std::string_view kUnidentifiedMaskResource = "\xC3\x87\xC3\xAF\xC2\xB8\xC2\xA7";
 constexpr std::string_view kUnidentifiedMaskName = "Unidentified Mask";
 // Written in this order.
-const std::vector<std::string_view> kFileNames = {"accessoryid.txt", "accname.txt", "itemInfo.lua", "item_db_equip.yml"};
+const std::vector<std::string_view> kFileNames = {"accessoryid.txt", "accname.txt", "itemInfo.lua",
+                                                  "item_db_equip.yml"};
 
 struct Locations {
     std::string_view code;
@@ -41,7 +42,9 @@ const std::vector<std::string_view>& locations_of(std::string_view code) {
     return location_table()[0].slots;
 }
 
-std::uint32_t slot_count(std::string_view text) { return std::min<std::uint32_t>(read_u32_text(text).value_or(0), 4); }
+std::uint32_t slot_count(std::string_view text) {
+    return std::min<std::uint32_t>(read_u32_text(text).value_or(0), 4);
+}
 
 std::uint32_t armor_level(std::string_view text) {
     std::uint32_t level = read_u32_text(text).value_or(0);
@@ -56,7 +59,8 @@ void append_yaml_entry(std::string& out, const ItemRow& row, bool costume, std::
     out += "    Type: Armor\n";
     if (row.weight != "0") append_yaml_field(out, "    ", "Weight", row.weight);
     if (row.defense != "0") append_yaml_field(out, "    ", "Defense", row.defense);
-    if (std::uint32_t slots = slot_count(row.slot); slots > 0) out += "    Slots: " + std::to_string(slots) + "\n";
+    if (std::uint32_t slots = slot_count(row.slot); slots > 0)
+        out += "    Slots: " + std::to_string(slots) + "\n";
     out += "    Locations:\n";
     for (std::string_view slot : locations_of(row.position))
         append_yaml_flag(out, costume ? "Costume_" + std::string(slot) : std::string(slot));
@@ -72,7 +76,8 @@ Result<void> check_rows(const GenerateParams& params) {
     if (Result<void> ok = check_id_range("item ids", params.item_id_start, count); !ok) return ok;
     if (Result<void> ok = check_id_range("view ids", params.view_id_start, count); !ok) return ok;
     for (size_t i = 0; i < count; ++i) {
-        std::string constant = "ACCESSORY_" + std::string(without_leading_underscores(params.items[i].sprite_name));
+        std::string constant =
+            "ACCESSORY_" + std::string(without_leading_underscores(params.items[i].sprite_name));
         if (Result<void> ok = check_lua_identifier(constant, "headgear", i); !ok) return ok;
     }
     return {};
@@ -113,8 +118,10 @@ Result<void> generate_headgear(App& app, const GenerateParams& params, const Scr
         names += "\",\n";
 
         const ItemDescription* entry = find_description(params.descriptions, item_id);
-        DescriptionBlock block = build_description_block(entry, headgear_kind_lines(row, params.costume), translate);
-        const std::string display_name = params.costume ? params.costume_prefix + row.display_name : row.display_name;
+        DescriptionBlock block =
+            build_description_block(entry, headgear_kind_lines(row, params.costume), translate);
+        const std::string display_name =
+            params.costume ? params.costume_prefix + row.display_name : row.display_name;
         ItemInfoEntry info;
         info.item_id = item_id;
         info.indent_key = false;
@@ -134,7 +141,8 @@ Result<void> generate_headgear(App& app, const GenerateParams& params, const Scr
 
     std::vector<OutputFile> files;
     for (size_t f = 0; f < texts.size(); ++f)
-        files.push_back({std::string(kFileNames[f]), std::move(texts[f]), append_rows_start(std::move((*existing)[f]), "")});
+        files.push_back({std::string(kFileNames[f]), std::move(texts[f]),
+                         append_rows_start(std::move((*existing)[f]), "")});
     Result<void> written = write_output_files(*folder, files);
     if (!written) return written;
     open_output_folder(app, *folder);

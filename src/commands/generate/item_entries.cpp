@@ -51,7 +51,8 @@ void append_item_info_entry(std::string& out, const ItemInfoEntry& entry) {
     out += "\t},\n";
 }
 
-void append_yaml_field(std::string& out, std::string_view indent, std::string_view key, std::string_view value) {
+void append_yaml_field(std::string& out, std::string_view indent, std::string_view key,
+                       std::string_view value) {
     out += indent;
     out += key;
     out += ": ";

@@ -20,10 +20,14 @@ constexpr std::string_view kNotUtf8 = " is not UTF-8 text; convert it to UTF-8 o
 constexpr std::string_view kIsFolder = " is a folder, not a file";
 constexpr std::string_view kTerminatorRow = "{ 0, 0, 0, 0 }";
 
-std::error_code last_os_error() { return {errno, std::generic_category()}; }
+std::error_code last_os_error() {
+    return {errno, std::generic_category()};
+}
 
 // The read error names the file: the user must know which one blocks the merge.
-Error file_error(const fs::path& file, const std::string& text) { return make_error(path_text(file) + ": " + text); }
+Error file_error(const fs::path& file, const std::string& text) {
+    return make_error(path_text(file) + ": " + text);
+}
 
 Result<void> write_all(int fd, std::string_view text) {
     while (!text.empty()) {
@@ -56,7 +60,8 @@ Result<fs::path> generated_output_dir(App& app, std::string_view kind) {
     fs::create_directories(folder, error);
     if (error) return make_error(io_error_text(error));
     // create_directories reports success when a file already holds the name; say what mkdir says.
-    if (!fs::is_directory(folder, error)) return make_error(io_error_text(std::make_error_code(std::errc::file_exists)));
+    if (!fs::is_directory(folder, error))
+        return make_error(io_error_text(std::make_error_code(std::errc::file_exists)));
     return folder;
 }
 
@@ -65,7 +70,8 @@ Result<ExistingText> read_existing_text(const fs::path& file) {
     fs::file_status status = fs::status(file, error);
     if (status.type() == fs::file_type::not_found) return ExistingText{};
     if (error) return file_error(file, io_error_text(error));
-    if (status.type() == fs::file_type::directory) return make_error(path_text(file) + std::string(kIsFolder));
+    if (status.type() == fs::file_type::directory)
+        return make_error(path_text(file) + std::string(kIsFolder));
     int fd = ::open(file.c_str(), O_RDONLY | O_CLOEXEC);
     if (fd < 0) return file_error(file, io_error_text(last_os_error()));
     // Read straight into the text: merge inputs can be large.
@@ -108,19 +114,22 @@ Result<std::vector<ExistingText>> read_existing_texts(const fs::path& folder,
 
 Result<void> write_whole_file(const fs::path& file, std::string_view text, std::string_view head) {
     std::error_code error;
-    if (fs::is_directory(file, error)) return make_error(io_error_text(std::make_error_code(std::errc::is_a_directory)));
+    if (fs::is_directory(file, error))
+        return make_error(io_error_text(std::make_error_code(std::errc::is_a_directory)));
     std::string temp = (file.parent_path() / ("." + file.filename().string() + ".tmp-XXXXXX")).string();
     int fd = ::mkstemp(temp.data());
     if (fd < 0) return make_error(io_error_text(last_os_error()));
     // Keep the target's permissions; a new file gets the usual rw-r--r--.
-    fs::perms perms = fs::perms::owner_read | fs::perms::owner_write | fs::perms::group_read | fs::perms::others_read;
+    fs::perms perms =
+        fs::perms::owner_read | fs::perms::owner_write | fs::perms::group_read | fs::perms::others_read;
     fs::file_status current = fs::status(file, error);
     if (!error && fs::exists(current)) perms = current.permissions();
     ::fchmod(fd, static_cast<mode_t>(perms));
     Result<void> written = write_all(fd, head);
     if (written) written = write_all(fd, text);
     if (::close(fd) != 0 && written) written = make_error(io_error_text(last_os_error()));
-    if (written && ::rename(temp.c_str(), file.c_str()) != 0) written = make_error(io_error_text(last_os_error()));
+    if (written && ::rename(temp.c_str(), file.c_str()) != 0)
+        written = make_error(io_error_text(last_os_error()));
     if (!written) ::unlink(temp.c_str());
     return written;
 }
@@ -143,7 +152,8 @@ std::string append_rows_start(ExistingText&& existing, std::string_view header) 
     return existing ? std::move(*existing) : std::string(header);
 }
 
-void reserve_for_rows(std::string& text, std::size_t start_size, std::size_t rows_done, std::size_t rows_total) {
+void reserve_for_rows(std::string& text, std::size_t start_size, std::size_t rows_done,
+                      std::size_t rows_total) {
     if (rows_done == 0 || rows_total <= rows_done) return;
     const std::size_t per_row = (text.size() - start_size) / rows_done + 1;
     text.reserve(text.size() + per_row * (rows_total - rows_done) + per_row * rows_total / 8);
@@ -162,7 +172,8 @@ std::string insert_before_last_brace(const ExistingText& existing, std::string_v
         while (ends_with(kept, "}\n")) kept.remove_suffix(2);
         std::string_view trimmed = trim_white_space(kept);
         // Only the end is trimmed: keep leading white space.
-        text = kept.substr(0, trimmed.empty() ? 0 : static_cast<size_t>(trimmed.data() - kept.data()) + trimmed.size());
+        text = kept.substr(
+            0, trimmed.empty() ? 0 : static_cast<size_t>(trimmed.data() - kept.data()) + trimmed.size());
     }
     text += rows;
     text += "}\n";

@@ -42,11 +42,12 @@ Result<std::vector<ExistingText>> read_existing_texts(const std::filesystem::pat
 
 // Writes the whole text through a temporary file in the same folder renamed over the target, so a
 // failed write leaves the earlier content in place. `head` goes before `text`.
-Result<void> write_whole_file(const std::filesystem::path& file, std::string_view text, std::string_view head = {});
+Result<void> write_whole_file(const std::filesystem::path& file, std::string_view text,
+                              std::string_view head = {});
 
 struct OutputFile {
-    std::string name;  // file name inside the output folder
-    std::string text;  // complete new content, or what follows `head`
+    std::string name;       // file name inside the output folder
+    std::string text;       // complete new content, or what follows `head`
     std::string head = {};  // written before `text`: an append merge's kept text, so it is never copied
 };
 
@@ -61,7 +62,8 @@ std::string append_rows(const ExistingText& existing, std::string_view header, s
 // taken over, or the header of a new file), for OutputFile::head.
 std::string append_rows_start(ExistingText&& existing, std::string_view header);
 // Grows `text` once for all rows, judged from the rows written so far.
-void reserve_for_rows(std::string& text, std::size_t start_size, std::size_t rows_done, std::size_t rows_total);
+void reserve_for_rows(std::string& text, std::size_t start_size, std::size_t rows_done,
+                      std::size_t rows_total);
 
 enum class CutRule {
     // Drop the last "}" and everything after it (npcidentity.lub, jobname.lub, selectpackageitem.lub).

@@ -6,6 +6,7 @@
 #include "commands/import/import_commands.hpp"
 #include "commands/import/sibling_file.hpp"
 #include "commands/import/unicode_text.hpp"
+#include "lib/base64.hpp"
 #include "lib/picked_path.hpp"
 #include "lib/text.hpp"
 
@@ -36,8 +37,6 @@ std::optional<fs::path> parent_of(const fs::path& path) {
     if (path.empty() || !path.has_relative_path()) return std::nullopt;
     return path.parent_path();
 }
-
-std::string base64_text(std::string_view bytes);
 
 // Runs the dialog and builds one row per accepted file, in the dialog's order.
 template <class Row>
@@ -105,7 +104,7 @@ EtcRow etc_row(const fs::path& path) {
 std::optional<std::string> file_base64(const fs::path& path) {
     auto bytes = read_whole_file(path);
     if (!bytes) return std::nullopt;  // an unreadable sprite leaves its data out, unreported
-    return base64_text(*bytes);
+    return standard_base64_encode(*bytes);
 }
 
 GarmentRow garment_row(const fs::path& spr) {
@@ -134,22 +133,6 @@ GarmentRow garment_row(const fs::path& spr) {
         break;
     }
     return row;
-}
-
-std::string base64_text(std::string_view bytes) {
-    static constexpr char kAlphabet[] = "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789+/";
-    std::string out;
-    out.reserve((bytes.size() + 2) / 3 * 4);
-    for (size_t i = 0; i < bytes.size(); i += 3) {
-        uint32_t n = static_cast<uint8_t>(bytes[i]) << 16;
-        if (i + 1 < bytes.size()) n |= static_cast<uint8_t>(bytes[i + 1]) << 8;
-        if (i + 2 < bytes.size()) n |= static_cast<uint8_t>(bytes[i + 2]);
-        out += kAlphabet[(n >> 18) & 63];
-        out += kAlphabet[(n >> 12) & 63];
-        out += i + 1 < bytes.size() ? kAlphabet[(n >> 6) & 63] : '=';
-        out += i + 2 < bytes.size() ? kAlphabet[n & 63] : '=';
-    }
-    return out;
 }
 
 }  // namespace

@@ -47,11 +47,24 @@ const char* const kScript = R"JS((() => {
   const shareSession = (key, value) =>
     post({ token, kind: "share", key: String(key), value: String(value) }).then(unwrap, (e) => { throw plainText(e); });
   const toAssetUrl = (path) => "asset://localhost/" + encodeURIComponent(path);
+  // Operations on the calling page's own window (the permission set's window commands).
+  const windowOp = (op, args = {}) =>
+    post({ token, kind: "window", op, args }).then(unwrap, (e) => { throw plainText(e); });
+  const currentWindow = Object.freeze({
+    close: () => windowOp("close"),
+    hide: () => windowOp("hide"),
+    show: () => windowOp("show"),
+    setFocus: () => windowOp("set_focus"),
+    setFullscreen: (fullscreen) => windowOp("set_fullscreen", { fullscreen: Boolean(fullscreen) }),
+    setSize: (width, height) => windowOp("set_size", { width: Number(width), height: Number(height) }),
+    maximize: () => windowOp("maximize"),
+    unmaximize: () => windowOp("unmaximize"),
+  });
 
   Object.defineProperty(window, "__tovikDeliver", { value: deliver });
   Object.defineProperty(window, "__tovikTakeShared", { value: takeShared });
   Object.defineProperty(window, "tovik", {
-    value: Object.freeze({ invokeCommand, listen, shareSession, toAssetUrl }),
+    value: Object.freeze({ invokeCommand, listen, shareSession, toAssetUrl, currentWindow }),
   });
 })();
 )JS";

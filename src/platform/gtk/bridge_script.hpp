@@ -1,5 +1,5 @@
 // The script every page of the program gets before its own: window.tovik with invokeCommand,
-// listen, toAssetUrl and shareSession.
+// listen, toAssetUrl, shareSession and currentWindow.
 #pragma once
 
 #include <string>

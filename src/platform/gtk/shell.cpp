@@ -295,6 +295,13 @@ void Shell::on_message(View& view, JSCValue* message, WebKitScriptMessageReply* 
         return;
     }
     std::string kind = parsed.value("kind", "");
+    if (kind == "window") {
+        std::string op = parsed.value("op", "");
+        Result<void> done = window_operation(view, op, parsed.contains("args") ? parsed["args"] : nlohmann::json());
+        if (done) respond(true, "null");
+        else respond(false, done.error());
+        return;
+    }
     if (kind == "share") {
         share_session_value(view, parsed.value("key", ""), parsed.value("value", ""));
         respond(true, "null");
@@ -319,6 +326,34 @@ void run_script(WebKitWebView* web, const std::string& script) {
 }
 
 }  // namespace
+
+Result<void> Shell::window_operation(View& view, const std::string& op, const nlohmann::json& args) {
+    GtkWindow* w = GTK_WINDOW(view.window);
+    if (op == "close") gtk_window_close(w);
+    else if (op == "hide") gtk_widget_hide(view.window);
+    else if (op == "show") gtk_widget_show(view.window);
+    else if (op == "set_focus") gtk_window_present(w);
+    else if (op == "maximize") gtk_window_maximize(w);
+    else if (op == "unmaximize") gtk_window_unmaximize(w);
+    else if (op == "set_fullscreen") {
+        bool on = args.is_object() && args.contains("fullscreen") && args["fullscreen"].is_boolean() &&
+                  args["fullscreen"].get<bool>();
+        if (on) gtk_window_fullscreen(w);
+        else gtk_window_unfullscreen(w);
+    } else if (op == "set_size") {
+        auto dimension = [&args](const char* key) {
+            if (!args.is_object() || !args.contains(key) || !args[key].is_number()) return 0;
+            double v = args[key].get<double>();
+            return v >= 1 && v <= 100000 ? static_cast<int>(v) : 0;
+        };
+        int width = dimension("width"), height = dimension("height");
+        if (width <= 0 || height <= 0) return make_error("set_size needs a width and a height above 0");
+        gtk_window_resize(w, width, height);
+    } else {
+        return make_error("window." + op + " not allowed");
+    }
+    return {};
+}
 
 void Shell::share_session_value(View& from, const std::string& key, const std::string& value) {
     shared_session_[key] = value;

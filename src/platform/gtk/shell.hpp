@@ -10,6 +10,7 @@
 #include <vector>
 
 #include <gtk/gtk.h>
+#include <nlohmann/json.hpp>
 #include <webkit2/webkit2.h>
 
 #include "lib/app.hpp"
@@ -73,6 +74,7 @@ public:
 private:
     View* find(const std::string& label) const;
     void share_session_value(View& from, const std::string& key, const std::string& value);
+    Result<void> window_operation(View& view, const std::string& op, const nlohmann::json& args);
 
     const AppConfig& config_;
     const AssetTable& assets_;

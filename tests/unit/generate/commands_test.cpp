@@ -10,7 +10,7 @@ namespace {
 namespace fs = std::filesystem;
 
 class GenerateCommands : public testing::Test {
-protected:
+   protected:
     GenerateCommands() { fake.resources.dir_ = dir.path(); }
     test::TempDir dir;
     test::FakeApp fake;
@@ -48,14 +48,16 @@ TEST_F(GenerateCommands, GenerateEtcWritesItsThreeFiles) {
         "etc_items": [{"sprite_name": "gem", "display_name": "Gem", "buy": "10", "sell": "5", "weight": "1"}]}})");
     ASSERT_TRUE(out.ok) << out.payload;
     const fs::path folder = dir.path() / "generated" / "etc";
-    EXPECT_EQ(test::read_file(folder / "itemmoveinfov5.txt").substr(87), "7\t1\t1\t1\t1\t1\t1\t1\t1\t// Gem\n");
+    EXPECT_EQ(test::read_file(folder / "itemmoveinfov5.txt").substr(87),
+              "7\t1\t1\t1\t1\t1\t1\t1\t1\t// Gem\n");
     EXPECT_EQ(test::lua_item_info_entries(test::read_file(folder / "iteminfo.lua")).size(), 1u);
 }
 
 TEST_F(GenerateCommands, ErrorsReachTheCaller) {
     CallOutcome missing = test::call(fake.app, "generate_etc", R"({"params": {"etc_items": []}})");
     ASSERT_FALSE(missing.ok);
-    EXPECT_EQ(missing.payload.rfind("invalid args `params` for command `generate_etc`: ", 0), 0u) << missing.payload;
+    EXPECT_EQ(missing.payload.rfind("invalid args `params` for command `generate_etc`: ", 0), 0u)
+        << missing.payload;
     fake.resources.dir_ = std::nullopt;
     CallOutcome unresolved = test::call(fake.app, "clear_generated_files", "{}");
     ASSERT_FALSE(unresolved.ok);

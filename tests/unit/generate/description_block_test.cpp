@@ -1,7 +1,8 @@
 // The description lines of an item: user lines, spacer, script and combo lines, separator, kind lines.
+#include "commands/generate/description_block.hpp"
+
 #include <gtest/gtest.h>
 
-#include "commands/generate/description_block.hpp"
 #include "readers.hpp"
 
 namespace tovik::generate {
@@ -19,8 +20,8 @@ class DescriptionBlockLines : public testing::TestWithParam<BlockCase> {};
 
 TEST_P(DescriptionBlockLines, AssemblesInOrder) {
     const BlockCase& c = GetParam();
-    DescriptionBlock block =
-        build_description_block(c.entry ? &*c.entry : nullptr, {"Class: ^6666CCHeadgear^000000"}, test::fake_translate);
+    DescriptionBlock block = build_description_block(c.entry ? &*c.entry : nullptr,
+                                                     {"Class: ^6666CCHeadgear^000000"}, test::fake_translate);
     EXPECT_EQ(block.lines, c.lines);
     EXPECT_EQ(block.kind_lines, Lines{"Class: ^6666CCHeadgear^000000"});
 }
@@ -37,10 +38,12 @@ INSTANTIATE_TEST_SUITE_P(
         BlockCase{"two_line_feeds_give_two_empty_lines", ItemDescription{"\n\n", "", ""}, {"", ""}},
         BlockCase{"lines_are_not_trimmed", ItemDescription{" a \n\nb", "", ""}, {" a ", "", "b"}},
         BlockCase{"blank_script_translates_to_nothing", ItemDescription{"d", "   ", ""}, {"d"}},
-        BlockCase{"combos_follow_script",
-                  ItemDescription{"d", "bonus bStr,1;", "Poring_Card, Drops_Card | bonus bLuk,3;"},
-                  {"d", " ", "<bonus bStr,1>", "^009900[ Poring Card + Drops Card ]^000000", "<bonus bLuk,3>"}},
-        BlockCase{"combos_alone_get_the_spacer", ItemDescription{"d", "", "A,B"},
+        BlockCase{
+            "combos_follow_script",
+            ItemDescription{"d", "bonus bStr,1;", "Poring_Card, Drops_Card | bonus bLuk,3;"},
+            {"d", " ", "<bonus bStr,1>", "^009900[ Poring Card + Drops Card ]^000000", "<bonus bLuk,3>"}},
+        BlockCase{"combos_alone_get_the_spacer",
+                  ItemDescription{"d", "", "A,B"},
                   {"d", " ", "^009900[ A + B ]^000000"}}),
     [](const auto& info) { return std::string(info.param.name); });
 
@@ -128,9 +131,10 @@ INSTANTIATE_TEST_SUITE_P(Cases, HeadgearRefineLine,
 TEST(HeadgearKindLines, DefenceLineOnlyForATextOtherThanEmptyOrZero) {
     EXPECT_EQ(headgear_kind_lines(headgear_row("U", "", "0"), false).size(), 4u);
     EXPECT_EQ(headgear_kind_lines(headgear_row("U", "0", "0"), false).size(), 4u);
-    EXPECT_EQ(headgear_kind_lines(headgear_row("U", " 0", "0"), true),
-              (Lines{"Class: ^6666CCCostume^000000", "Defense:^CC0000  0^000000", "Position: ^6666CCUpper^000000",
-                     "Weight:^009900 10^000000", "Refine:^CC0000Not Refineable^000000"}));
+    EXPECT_EQ(
+        headgear_kind_lines(headgear_row("U", " 0", "0"), true),
+        (Lines{"Class: ^6666CCCostume^000000", "Defense:^CC0000  0^000000", "Position: ^6666CCUpper^000000",
+               "Weight:^009900 10^000000", "Refine:^CC0000Not Refineable^000000"}));
 }
 
 TEST(FindDescription, LooksUpTheDecimalTextExactly) {

@@ -1,8 +1,9 @@
 // Lua strings and identifiers, YAML scalars and script blocks, id ranges: checked against
 // Lua 5.1 and yaml-cpp reading the text back.
+#include "commands/generate/escape.hpp"
+
 #include <gtest/gtest.h>
 
-#include "commands/generate/escape.hpp"
 #include "readers.hpp"
 
 namespace tovik::generate {
@@ -74,8 +75,8 @@ TEST_P(CheckIdRange, StopsAtTheLargestId) {
     Result<void> checked = check_id_range("item ids", c.start, c.count);
     EXPECT_EQ(checked.ok(), c.ok);
     if (!c.ok) {
-        EXPECT_EQ(checked.error(), "item ids from " + std::to_string(c.start) + " for " + std::to_string(c.count) +
-                                       " rows pass 4294967295");
+        EXPECT_EQ(checked.error(), "item ids from " + std::to_string(c.start) + " for " +
+                                       std::to_string(c.count) + " rows pass 4294967295");
     }
 }
 
@@ -103,25 +104,26 @@ TEST_P(YamlScalar, QuotesOnlyWhenThePlainFormWouldReadDifferently) {
     for (const std::string& document : {"Name: " + written + "\n", written + ": true\n"}) {
         YAML::Node node = YAML::Load(document);
         ASSERT_TRUE(node.IsMap()) << document;
-        const std::string read =
-            document.rfind("Name: ", 0) == 0 ? node["Name"].as<std::string>() : node.begin()->first.as<std::string>();
+        const std::string read = document.rfind("Name: ", 0) == 0 ? node["Name"].as<std::string>()
+                                                                  : node.begin()->first.as<std::string>();
         EXPECT_EQ(read, c.text) << document;
     }
 }
 
 INSTANTIATE_TEST_SUITE_P(
     Cases, YamlScalar,
-    testing::Values(ScalarCase{"plain_name", "Blue Hat", true}, ScalarCase{"costume_name", "Costume_blue_hat", true},
-                    ScalarCase{"leading_minus_digit", "-5", true}, ScalarCase{"colon_inside", "a:b", true},
-                    ScalarCase{"hash_inside", "a#b", true}, ScalarCase{"korean", "\xEA\xB0\x80\xEB\x82\x98", true},
-                    ScalarCase{"colon_space", "Hat: Red", false}, ScalarCase{"space_hash", "Hat #2", false},
-                    ScalarCase{"trailing_colon", "Hat:", false}, ScalarCase{"leading_hash", "#1", false},
-                    ScalarCase{"leading_dash_space", "- x", false}, ScalarCase{"leading_bracket", "[C] Hat", false},
-                    ScalarCase{"leading_star", "*star", false}, ScalarCase{"leading_quote", "'q", false},
-                    ScalarCase{"leading_percent", "%x", false}, ScalarCase{"leading_at", "@x", false},
-                    ScalarCase{"leading_bar", "|x", false}, ScalarCase{"leading_space", " x", false},
-                    ScalarCase{"trailing_space", "x ", false}, ScalarCase{"line_break", "a\nb", false},
-                    ScalarCase{"quote_and_backslash", "[\"\\\"]", false}),
+    testing::Values(
+        ScalarCase{"plain_name", "Blue Hat", true}, ScalarCase{"costume_name", "Costume_blue_hat", true},
+        ScalarCase{"leading_minus_digit", "-5", true}, ScalarCase{"colon_inside", "a:b", true},
+        ScalarCase{"hash_inside", "a#b", true}, ScalarCase{"korean", "\xEA\xB0\x80\xEB\x82\x98", true},
+        ScalarCase{"colon_space", "Hat: Red", false}, ScalarCase{"space_hash", "Hat #2", false},
+        ScalarCase{"trailing_colon", "Hat:", false}, ScalarCase{"leading_hash", "#1", false},
+        ScalarCase{"leading_dash_space", "- x", false}, ScalarCase{"leading_bracket", "[C] Hat", false},
+        ScalarCase{"leading_star", "*star", false}, ScalarCase{"leading_quote", "'q", false},
+        ScalarCase{"leading_percent", "%x", false}, ScalarCase{"leading_at", "@x", false},
+        ScalarCase{"leading_bar", "|x", false}, ScalarCase{"leading_space", " x", false},
+        ScalarCase{"trailing_space", "x ", false}, ScalarCase{"line_break", "a\nb", false},
+        ScalarCase{"quote_and_backslash", "[\"\\\"]", false}),
     [](const auto& info) { return std::string(info.param.name); });
 
 struct BlockCase {
@@ -145,11 +147,12 @@ TEST_P(LiteralBlock, ReadsBackAsTheScript) {
 
 INSTANTIATE_TEST_SUITE_P(
     Cases, LiteralBlock,
-    testing::Values(BlockCase{"ordinary", {"bonus bStr,1;", "if (x) {", "  bonus bAgi,2;", "}"}, "    Script: |\n"},
-                    BlockCase{"indented_first_line", {"  bonus bStr,1;", "bonus bAgi,2;"}, "    Script: |2\n"},
-                    BlockCase{"blank_then_indented", {"", "   bonus bStr,1;"}, "    Script: |2\n"},
-                    BlockCase{"spaces_only", {"   "}, "    Script: |2\n"},
-                    BlockCase{"hash_and_colon", {"bonus bStr,1; // a: #b"}, "    Script: |\n"}),
+    testing::Values(
+        BlockCase{"ordinary", {"bonus bStr,1;", "if (x) {", "  bonus bAgi,2;", "}"}, "    Script: |\n"},
+        BlockCase{"indented_first_line", {"  bonus bStr,1;", "bonus bAgi,2;"}, "    Script: |2\n"},
+        BlockCase{"blank_then_indented", {"", "   bonus bStr,1;"}, "    Script: |2\n"},
+        BlockCase{"spaces_only", {"   "}, "    Script: |2\n"},
+        BlockCase{"hash_and_colon", {"bonus bStr,1; // a: #b"}, "    Script: |\n"}),
     [](const auto& info) { return std::string(info.param.name); });
 
 }  // namespace

@@ -22,7 +22,8 @@ GenerateEtcParams sample_params() {
     GenerateEtcParams params;
     params.item_id_start = 40000;
     params.etc_items = {
-        etc_row("__red_gem", "Red \"Gem\"\tShard", "+150", "-5", "", " BuyingStore , ,NoConsume", "NoMail,NoDrop,NoDrop"),
+        etc_row("__red_gem", "Red \"Gem\"\tShard", "+150", "-5", "", " BuyingStore , ,NoConsume",
+                "NoMail,NoDrop,NoDrop"),
         etc_row("___", "Blank", " 150", "75", "heavy", "   ", "nodrop"),
         etc_row("box", "#1 Box: Gold", "0", "0", "0", ",", ""),
     };
@@ -31,7 +32,7 @@ GenerateEtcParams sample_params() {
 }
 
 class EtcRun : public testing::Test {
-protected:
+   protected:
     EtcRun() { fake.resources.dir_ = dir.path(); }
     fs::path folder() const { return dir.path() / "generated" / "etc"; }
     std::string file(const std::string& name) const { return read_file(folder() / name); }
@@ -78,7 +79,8 @@ TEST_F(EtcRun, LuaReadsTheClientEntriesBack) {
     std::vector<std::string> entries = test::lua_item_info_entries(file("iteminfo.lua"));
     ASSERT_EQ(entries.size(), 3u);
     EXPECT_EQ(entries[0],
-              "40000|Red \"Gem\"\tShard|__red_gem|0|0|false|Shiny./ /<a\\r\\nb\\rc>/^009900[ A + B ]^000000/<bonus bStr,1>/"
+              "40000|Red \"Gem\"\tShard|__red_gem|0|0|false|Shiny./ /<a\\r\\nb\\rc>/^009900[ A + B "
+              "]^000000/<bonus bStr,1>/"
               "^FFFFFF_^000000/Class:^6666CC Etc^000000/Buy:^009900 150^000000/Weight:^009900 10^000000");
     EXPECT_EQ(entries[2].substr(entries[2].find("Effects")),
               "Effects will be added soon/^FFFFFF_^000000/Class:^6666CC Etc^000000/Buy:^009900 0^000000/"
@@ -115,7 +117,8 @@ TEST_P(EtcMerge, HeaderOnlyForANewMoveTable) {
     params.etc_items = {etc_row("a", "A", "1", "0", "1", "", "")};
     params.append = true;
     ASSERT_TRUE(generate_etc_items(fake.app, params, test::fake_translate));
-    EXPECT_EQ(read_file(folder / "itemmoveinfov5.txt"), c.expected_start + "7\t1\t1\t1\t1\t1\t1\t1\t1\t// A\n");
+    EXPECT_EQ(read_file(folder / "itemmoveinfov5.txt"),
+              c.expected_start + "7\t1\t1\t1\t1\t1\t1\t1\t1\t// A\n");
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -149,8 +152,8 @@ TEST_F(EtcRun, AnUnreadableMergeInputChangesNoFile) {
     params.append = true;
     Result<void> done = run(params);
     ASSERT_FALSE(done);
-    EXPECT_EQ(done.error(),
-              (folder() / "itemmoveinfov5.txt").string() + " is not UTF-8 text; convert it to UTF-8 or turn off merging");
+    EXPECT_EQ(done.error(), (folder() / "itemmoveinfov5.txt").string() +
+                                " is not UTF-8 text; convert it to UTF-8 or turn off merging");
     EXPECT_EQ(file("item_db.yml"), "  - Id: 1\n");
     EXPECT_FALSE(fs::exists(folder() / "iteminfo.lua"));
 }

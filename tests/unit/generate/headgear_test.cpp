@@ -13,13 +13,14 @@ namespace fs = std::filesystem;
 using test::read_file;
 using test::write_file;
 
-const std::vector<std::string> kFiles = {"accessoryid.txt", "accname.txt", "itemInfo.lua", "item_db_equip.yml"};
+const std::vector<std::string> kFiles = {"accessoryid.txt", "accname.txt", "itemInfo.lua",
+                                         "item_db_equip.yml"};
 
-ItemRow row(std::string sprite, std::string display, std::string position, std::string slot, std::string defense,
-            std::string weight, std::string armor_level, std::string refineable) {
-    return ItemRow{std::move(sprite), std::move(display),     std::move(position),   std::move(slot),
-                   std::move(defense), std::move(weight), std::move(armor_level), std::move(refineable),
-                   std::nullopt};
+ItemRow row(std::string sprite, std::string display, std::string position, std::string slot,
+            std::string defense, std::string weight, std::string armor_level, std::string refineable) {
+    return ItemRow{std::move(sprite),      std::move(display),    std::move(position),
+                   std::move(slot),        std::move(defense),    std::move(weight),
+                   std::move(armor_level), std::move(refineable), std::nullopt};
 }
 
 GenerateParams sample_params() {
@@ -32,7 +33,9 @@ GenerateParams sample_params() {
         row("blue_hat", "Blue Hat: Reborn", "UML", "", "", "", "abc", "0"),
     };
     params.descriptions = {
-        {"31000", {"A mask.\r\nWorn by ^FF0000Porings^000000.", "bonus bStr,1;\r\nbonus bAgi,2;", "Poring_Card, Drops_Card | bonus bLuk,3;"}},
+        {"31000",
+         {"A mask.\r\nWorn by ^FF0000Porings^000000.", "bonus bStr,1;\r\nbonus bAgi,2;",
+          "Poring_Card, Drops_Card | bonus bLuk,3;"}},
         {"31002", {"", "  bonus bDex,1;", ""}},
         {"031001", {"never found", "bonus bInt,9;", ""}},
     };
@@ -40,11 +43,13 @@ GenerateParams sample_params() {
 }
 
 class HeadgearRun : public testing::Test {
-protected:
+   protected:
     HeadgearRun() { fake.resources.dir_ = dir.path(); }
     fs::path folder() const { return dir.path() / "generated" / "headgear"; }
     std::string file(const std::string& name) const { return read_file(folder() / name); }
-    Result<void> run(const GenerateParams& params) { return generate_headgear(fake.app, params, test::fake_translate); }
+    Result<void> run(const GenerateParams& params) {
+        return generate_headgear(fake.app, params, test::fake_translate);
+    }
 
     test::TempDir dir;
     test::FakeApp fake;
@@ -121,14 +126,16 @@ TEST_P(HeadgearCells, SlotAndArmourLevelReadings) {
     YAML::Node entry = YAML::Load(read_file(dir.path() / "generated/headgear/item_db_equip.yml"))[0];
     EXPECT_EQ(entry["Slots"] ? entry["Slots"].as<std::uint32_t>() : 0u, c.slots);
     EXPECT_EQ(entry["ArmorLevel"].as<std::uint32_t>(), c.level);
-    std::vector<std::string> info = test::lua_item_info_entries(read_file(dir.path() / "generated/headgear/itemInfo.lua"));
+    std::vector<std::string> info =
+        test::lua_item_info_entries(read_file(dir.path() / "generated/headgear/itemInfo.lua"));
     ASSERT_EQ(info.size(), 1u);
     EXPECT_EQ(info[0].substr(0, info[0].find("|false")), "0|Hat|hat|" + std::to_string(c.slots) + "|0");
 }
 
 INSTANTIATE_TEST_SUITE_P(Cases, HeadgearCells,
-                         testing::Values(CellCase{"+2", "", 2, 1}, CellCase{"7", "0", 4, 1}, CellCase{"-1", "+3", 0, 3},
-                                         CellCase{"", "9", 0, 4}, CellCase{"2 ", "abc", 0, 1}));
+                         testing::Values(CellCase{"+2", "", 2, 1}, CellCase{"7", "0", 4, 1},
+                                         CellCase{"-1", "+3", 0, 3}, CellCase{"", "9", 0, 4},
+                                         CellCase{"2 ", "abc", 0, 1}));
 
 TEST_F(HeadgearRun, AppendingTheSameRowsKeepsBothRuns) {
     GenerateParams params = sample_params();
@@ -140,10 +147,12 @@ TEST_F(HeadgearRun, AppendingTheSameRowsKeepsBothRuns) {
     EXPECT_EQ(std::count(ids.begin(), ids.end(), '\n'), 6);
     std::string info = file("itemInfo.lua");
     size_t entries = 0;
-    for (size_t at = info.find("] = {\n"); at != std::string::npos; at = info.find("] = {\n", at + 1)) ++entries;
+    for (size_t at = info.find("] = {\n"); at != std::string::npos; at = info.find("] = {\n", at + 1))
+        ++entries;
     EXPECT_EQ(entries, 6u);
     EXPECT_EQ(test::lua_item_info_entries(info).size(), 3u) << "repeated ids collapse in Lua";
-    test::LuaRun names = test::run_lua("ACCESSORY_IDs = {\n" + ids + "}\nAccNameTable = {\n" + file("accname.txt") + "}\n");
+    test::LuaRun names =
+        test::run_lua("ACCESSORY_IDs = {\n" + ids + "}\nAccNameTable = {\n" + file("accname.txt") + "}\n");
     EXPECT_TRUE(names.ok) << names.output;
 }
 
@@ -166,10 +175,17 @@ TEST_P(HeadgearMerge, ReadsEveryInputBeforeWriting) {
     fs::create_directories(folder);
     write_file(folder / "accessoryid.txt", "    ACCESSORY_old = 1,\n");
     switch (c.accname) {
-        case Prepared::Missing: break;
-        case Prepared::Empty: write_file(folder / "accname.txt", ""); break;
-        case Prepared::Folder: fs::create_directory(folder / "accname.txt"); break;
-        case Prepared::NotUtf8: write_file(folder / "accname.txt", "\xBE\xC6\xC0\xCC\n"); break;
+        case Prepared::Missing:
+            break;
+        case Prepared::Empty:
+            write_file(folder / "accname.txt", "");
+            break;
+        case Prepared::Folder:
+            fs::create_directory(folder / "accname.txt");
+            break;
+        case Prepared::NotUtf8:
+            write_file(folder / "accname.txt", "\xBE\xC6\xC0\xCC\n");
+            break;
     }
     GenerateParams params = sample_params();
     params.append = true;
@@ -183,7 +199,8 @@ TEST_P(HeadgearMerge, ReadsEveryInputBeforeWriting) {
     } else {
         ASSERT_TRUE(done) << done.error();
         EXPECT_EQ(read_file(folder / "accessoryid.txt").substr(0, 23), "    ACCESSORY_old = 1,\n");
-        EXPECT_EQ(read_file(folder / "accname.txt").substr(0, 48), "    [ACCESSORY_IDs.ACCESSORY_mask_] = \"_mask_\",\n");
+        EXPECT_EQ(read_file(folder / "accname.txt").substr(0, 48),
+                  "    [ACCESSORY_IDs.ACCESSORY_mask_] = \"_mask_\",\n");
     }
 }
 

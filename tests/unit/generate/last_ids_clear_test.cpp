@@ -42,17 +42,19 @@ INSTANTIATE_TEST_SUITE_P(
     testing::Values(
         LastIdsCase{"missing_files", std::nullopt, std::nullopt, std::nullopt, std::nullopt},
         LastIdsCase{"empty_files", std::string(""), std::string(""), std::nullopt, std::nullopt},
-        LastIdsCase{"digits_before_equals_do_not_count", std::string("    ACCESSORY_hat9 = 25,\n    ACCESSORY_b = 26,\n"),
-                    std::nullopt, 26u, std::nullopt},
-        LastIdsCase{"digits_after_equals_join", std::string("a = 1 2\nb = -5\nc =\nno equals 99\n"), std::nullopt, 12u,
+        LastIdsCase{"digits_before_equals_do_not_count",
+                    std::string("    ACCESSORY_hat9 = 25,\n    ACCESSORY_b = 26,\n"), std::nullopt, 26u,
                     std::nullopt},
-        LastIdsCase{"out_of_range_skipped", std::string("a = 4294967296\nb = 7\r\n"), std::nullopt, 7u, std::nullopt},
-        LastIdsCase{"id_key_any_case_view_ignored",
-                    std::nullopt, std::string("  - Id: 500\n    View: 9999\n  - ID: 501\n"), std::nullopt, 501u},
+        LastIdsCase{"digits_after_equals_join", std::string("a = 1 2\nb = -5\nc =\nno equals 99\n"),
+                    std::nullopt, 12u, std::nullopt},
+        LastIdsCase{"out_of_range_skipped", std::string("a = 4294967296\nb = 7\r\n"), std::nullopt, 7u,
+                    std::nullopt},
+        LastIdsCase{"id_key_any_case_view_ignored", std::nullopt,
+                    std::string("  - Id: 500\n    View: 9999\n  - ID: 501\n"), std::nullopt, 501u},
         LastIdsCase{"script_line_with_id_counts_all_digits", std::nullopt,
                     std::string("  - Id: 500\n      getitem 7, 1; // id: 3\n"), std::nullopt, 713u},
-        LastIdsCase{"not_utf8_is_null", std::string("a = 5 \xBE\n"), std::string("  - Id: 5 \xBE\n"), std::nullopt,
-                    std::nullopt}),
+        LastIdsCase{"not_utf8_is_null", std::string("a = 5 \xBE\n"), std::string("  - Id: 5 \xBE\n"),
+                    std::nullopt, std::nullopt}),
     [](const auto& info) { return std::string(info.param.name); });
 
 TEST(ReadLastIdsRun, CreatesNothingAndFollowsTheHeadgearOutput) {
@@ -82,7 +84,7 @@ TEST(ReadLastIdsRun, CreatesNothingAndFollowsTheHeadgearOutput) {
 }
 
 class ClearGeneratedFiles : public testing::Test {
-protected:
+   protected:
     ClearGeneratedFiles() { fake.resources.dir_ = dir.path(); }
     fs::path generated() const { return dir.path() / "generated"; }
     void put(const std::string& relative, const std::string& text) {

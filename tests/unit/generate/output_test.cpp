@@ -1,7 +1,8 @@
 // The output tree, the merge inputs, whole-file writes and the merge modes.
+#include "commands/generate/output.hpp"
+
 #include <gtest/gtest.h>
 
-#include "commands/generate/output.hpp"
 #include "readers.hpp"
 #include "support/test_support.hpp"
 
@@ -29,12 +30,13 @@ TEST_P(AppendRows, GivesTheWholeText) {
 
 INSTANTIATE_TEST_SUITE_P(
     Cases, AppendRows,
-    testing::Values(AppendCase{"new_with_header", std::nullopt, "// H\n", "r1\n", "// H\nr1\n"},
-                    AppendCase{"new_without_header", std::nullopt, "", "r1\n", "r1\n"},
-                    AppendCase{"existing_keeps_text_no_header", std::string("old\n"), "// H\n", "r1\n", "old\nr1\n"},
-                    AppendCase{"old_text_without_line_break_continues", std::string("old"), "", "r1\n", "oldr1\n"},
-                    AppendCase{"no_rows_keeps_old_text", std::string("old\n"), "// H\n", "", "old\n"},
-                    AppendCase{"no_rows_new_holds_header", std::nullopt, "// H\n", "", "// H\n"}),
+    testing::Values(
+        AppendCase{"new_with_header", std::nullopt, "// H\n", "r1\n", "// H\nr1\n"},
+        AppendCase{"new_without_header", std::nullopt, "", "r1\n", "r1\n"},
+        AppendCase{"existing_keeps_text_no_header", std::string("old\n"), "// H\n", "r1\n", "old\nr1\n"},
+        AppendCase{"old_text_without_line_break_continues", std::string("old"), "", "r1\n", "oldr1\n"},
+        AppendCase{"no_rows_keeps_old_text", std::string("old\n"), "// H\n", "", "old\n"},
+        AppendCase{"no_rows_new_holds_header", std::nullopt, "// H\n", "", "// H\n"}),
     [](const auto& info) { return std::string(info.param.name); });
 
 struct BraceCase {
@@ -53,19 +55,19 @@ TEST_P(InsertBeforeLastBrace, GivesTheWholeText) {
 
 INSTANTIATE_TEST_SUITE_P(
     Cases, InsertBeforeLastBrace,
-    testing::Values(
-        BraceCase{"new_file", std::nullopt, CutRule::A, "T = {\n\tnew,\n}\n"},
-        BraceCase{"a_cuts_last_brace_line", std::string("T = {\n\told,\n}\n"), CutRule::A, "T = {\n\told,\n\tnew,\n}\n"},
-        BraceCase{"a_cuts_at_last_brace_anywhere", std::string("T = {\n\told,\n}\n-- {x} tail"), CutRule::A,
-                  "T = {\n\told,\n}\n-- {x\tnew,\n}\n"},
-        BraceCase{"a_without_brace_keeps_all", std::string("no table here\n"), CutRule::A,
-                  "no table here\n\tnew,\n}\n"},
-        BraceCase{"b_strips_two_brace_lines_and_line_break", std::string("T = {\n\told,\n}\n}\n"), CutRule::B,
-                  "T = {\n\told,\tnew,\n}\n"},
-        BraceCase{"b_strips_trailing_white_space", std::string("T = {\n\told,\n}\n \n\t\n"), CutRule::B,
-                  "T = {\n\told,\n}\tnew,\n}\n"},
-        BraceCase{"b_keeps_leading_white_space", std::string("  T = {\n\told,\n}\n"), CutRule::B,
-                  "  T = {\n\told,\tnew,\n}\n"}),
+    testing::Values(BraceCase{"new_file", std::nullopt, CutRule::A, "T = {\n\tnew,\n}\n"},
+                    BraceCase{"a_cuts_last_brace_line", std::string("T = {\n\told,\n}\n"), CutRule::A,
+                              "T = {\n\told,\n\tnew,\n}\n"},
+                    BraceCase{"a_cuts_at_last_brace_anywhere", std::string("T = {\n\told,\n}\n-- {x} tail"),
+                              CutRule::A, "T = {\n\told,\n}\n-- {x\tnew,\n}\n"},
+                    BraceCase{"a_without_brace_keeps_all", std::string("no table here\n"), CutRule::A,
+                              "no table here\n\tnew,\n}\n"},
+                    BraceCase{"b_strips_two_brace_lines_and_line_break", std::string("T = {\n\told,\n}\n}\n"),
+                              CutRule::B, "T = {\n\told,\tnew,\n}\n"},
+                    BraceCase{"b_strips_trailing_white_space", std::string("T = {\n\told,\n}\n \n\t\n"),
+                              CutRule::B, "T = {\n\told,\n}\tnew,\n}\n"},
+                    BraceCase{"b_keeps_leading_white_space", std::string("  T = {\n\told,\n}\n"), CutRule::B,
+                              "  T = {\n\told,\tnew,\n}\n"}),
     [](const auto& info) { return std::string(info.param.name); });
 
 struct TerminatorCase {
@@ -84,15 +86,17 @@ TEST_P(InsertBeforeTerminatorRow, GivesTheWholeText) {
 
 INSTANTIATE_TEST_SUITE_P(
     Cases, InsertBeforeTerminatorRow,
-    testing::Values(
-        TerminatorCase{"new_file", std::nullopt, "\t{ 5 },\n", "transparentItemlist = {\n\t{ 5 },\n\t{ 0, 0, 0, 0 }\n}\n"},
-        TerminatorCase{"new_file_without_rows", std::nullopt, "", "transparentItemlist = {\n\t{ 0, 0, 0, 0 }\n}\n"},
-        TerminatorCase{"before_terminator_row", std::string("t = {\n\t{ 1 },\n\t{ 0, 0, 0, 0 }\n}\n"), "{ 5 },\n\t",
-                       "t = {\n\t{ 1 },\n\t{ 5 },\n\t{ 0, 0, 0, 0 }\n}\n"},
-        TerminatorCase{"no_terminator_before_last_brace", std::string("t = {\n\t{ 1 },\n}\n"), "\t{ 5 },\n",
-                       "t = {\n\t{ 1 },\n\t{ 5 },\n\t{ 0, 0, 0, 0 }\n}\n"},
-        TerminatorCase{"neither_found", std::string("-- notes"), "\t{ 5 },",
-                       "-- notes\n\t{ 5 },\n\t{ 0, 0, 0, 0 }\n}\n"}),
+    testing::Values(TerminatorCase{"new_file", std::nullopt, "\t{ 5 },\n",
+                                   "transparentItemlist = {\n\t{ 5 },\n\t{ 0, 0, 0, 0 }\n}\n"},
+                    TerminatorCase{"new_file_without_rows", std::nullopt, "",
+                                   "transparentItemlist = {\n\t{ 0, 0, 0, 0 }\n}\n"},
+                    TerminatorCase{"before_terminator_row",
+                                   std::string("t = {\n\t{ 1 },\n\t{ 0, 0, 0, 0 }\n}\n"), "{ 5 },\n\t",
+                                   "t = {\n\t{ 1 },\n\t{ 5 },\n\t{ 0, 0, 0, 0 }\n}\n"},
+                    TerminatorCase{"no_terminator_before_last_brace", std::string("t = {\n\t{ 1 },\n}\n"),
+                                   "\t{ 5 },\n", "t = {\n\t{ 1 },\n\t{ 5 },\n\t{ 0, 0, 0, 0 }\n}\n"},
+                    TerminatorCase{"neither_found", std::string("-- notes"), "\t{ 5 },",
+                                   "-- notes\n\t{ 5 },\n\t{ 0, 0, 0, 0 }\n}\n"}),
     [](const auto& info) { return std::string(info.param.name); });
 
 // Bytes of "아이템" in CP949, as real client tables hold it: not UTF-8.
@@ -114,12 +118,23 @@ TEST_P(ReadExistingText, ReadsOrRefuses) {
     test::TempDir dir;
     const fs::path file = dir.path() / "accname.txt";
     switch (c.prepared) {
-        case Prepared::Missing: break;
-        case Prepared::Empty: write_file(file, ""); break;
-        case Prepared::Blank: write_file(file, " \n\t\r\n"); break;
-        case Prepared::Text: write_file(file, "old\n"); break;
-        case Prepared::NotUtf8: write_file(file, kCp949Text); break;
-        case Prepared::Folder: fs::create_directory(file); break;
+        case Prepared::Missing:
+            break;
+        case Prepared::Empty:
+            write_file(file, "");
+            break;
+        case Prepared::Blank:
+            write_file(file, " \n\t\r\n");
+            break;
+        case Prepared::Text:
+            write_file(file, "old\n");
+            break;
+        case Prepared::NotUtf8:
+            write_file(file, kCp949Text);
+            break;
+        case Prepared::Folder:
+            fs::create_directory(file);
+            break;
     }
     Result<ExistingText> read = read_existing_text(file);
     if (c.error) {
@@ -146,7 +161,8 @@ INSTANTIATE_TEST_SUITE_P(
 TEST(ReadExistingText, ReadsALargeFileWhole) {
     test::TempDir dir;
     std::string text;
-    for (int n = 0; n < 20000; ++n) text += "    ACCESSORY_hat_" + std::to_string(n) + " = " + std::to_string(n) + ",\n";
+    for (int n = 0; n < 20000; ++n)
+        text += "    ACCESSORY_hat_" + std::to_string(n) + " = " + std::to_string(n) + ",\n";
     write_file(dir.path() / "accessoryid.txt", text);
     Result<ExistingText> read = read_existing_text(dir.path() / "accessoryid.txt");
     ASSERT_TRUE(read);
@@ -167,8 +183,8 @@ TEST(ReadExistingTexts, StopsAtTheFirstUnreadableFile) {
     write_file(dir.path() / "b.txt", kCp949Text);
     Result<std::vector<ExistingText>> texts = read_existing_texts(dir.path(), {"a.txt", "b.txt"}, true);
     ASSERT_FALSE(texts);
-    EXPECT_EQ(texts.error(),
-              (dir.path() / "b.txt").string() + " is not UTF-8 text; convert it to UTF-8 or turn off merging");
+    EXPECT_EQ(texts.error(), (dir.path() / "b.txt").string() +
+                                 " is not UTF-8 text; convert it to UTF-8 or turn off merging");
 }
 
 TEST(WriteWholeFile, ReplacesTheTargetAndLeavesNoTemporaryFile) {
@@ -239,7 +255,7 @@ TEST(GeneratedOutputDir, FailsWithTheLookupTextOrTheSystemText) {
 }
 
 class FailingLauncher : public Launcher {
-public:
+   public:
     Result<void> open_folder(const fs::path&) override { return make_error("no file manager"); }
     Result<void> open_file(const fs::path&) override { return make_error("no file manager"); }
 };

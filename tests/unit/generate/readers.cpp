@@ -35,19 +35,20 @@ std::string lua_long_string(std::string_view text) {
 }
 
 std::vector<std::string> lua_item_info_entries(const std::string& fragment) {
-    const std::string chunk = "local tbl = assert(loadstring('return {' .. " + lua_long_string(fragment) +
-                              " .. '}'))()\n"
-                              "local ids = {}\n"
-                              "for id in pairs(tbl) do ids[#ids + 1] = id end\n"
-                              "table.sort(ids)\n"
-                              "local function shown(s) return (s:gsub('\\n', '\\\\n'):gsub('\\r', '\\\\r')) end\n"
-                              "for _, id in ipairs(ids) do\n"
-                              "  local e = tbl[id]\n"
-                              "  io.write(id, '|', shown(e.identifiedDisplayName), '|', shown(e.identifiedResourceName), '|',\n"
-                              "    e.slotCount, '|', e.ClassNum, '|', tostring(e.costume), '|',\n"
-                              "    shown(table.concat(e.identifiedDescriptionName, '/')), '\\n')\n"
-                              "  assert(#e.unidentifiedDescriptionName == 1)\n"
-                              "end\n";
+    const std::string chunk =
+        "local tbl = assert(loadstring('return {' .. " + lua_long_string(fragment) +
+        " .. '}'))()\n"
+        "local ids = {}\n"
+        "for id in pairs(tbl) do ids[#ids + 1] = id end\n"
+        "table.sort(ids)\n"
+        "local function shown(s) return (s:gsub('\\n', '\\\\n'):gsub('\\r', '\\\\r')) end\n"
+        "for _, id in ipairs(ids) do\n"
+        "  local e = tbl[id]\n"
+        "  io.write(id, '|', shown(e.identifiedDisplayName), '|', shown(e.identifiedResourceName), '|',\n"
+        "    e.slotCount, '|', e.ClassNum, '|', tostring(e.costume), '|',\n"
+        "    shown(table.concat(e.identifiedDescriptionName, '/')), '\\n')\n"
+        "  assert(#e.unidentifiedDescriptionName == 1)\n"
+        "end\n";
     LuaRun run = run_lua(chunk);
     EXPECT_TRUE(run.ok) << run.output;
     std::vector<std::string> entries;
@@ -81,7 +82,8 @@ void expect_golden(const std::string& name, const std::string& actual) {
         write_file(file, actual);
         return;
     }
-    ASSERT_TRUE(std::filesystem::exists(file)) << "missing golden file " << file << " (run with TOVIK_UPDATE_GOLDEN=1)";
+    ASSERT_TRUE(std::filesystem::exists(file))
+        << "missing golden file " << file << " (run with TOVIK_UPDATE_GOLDEN=1)";
     EXPECT_EQ(read_file(file), actual) << "golden file " << name;
 }
 

@@ -2,13 +2,12 @@
 // yaml-cpp for YAML, and helpers to read and compare whole files.
 #pragma once
 
+#include <yaml-cpp/yaml.h>
+
 #include <filesystem>
 #include <string>
 #include <string_view>
 #include <vector>
-
-#include <yaml-cpp/yaml.h>
-
 
 namespace tovik::test {
 
@@ -25,7 +24,8 @@ std::string lua_long_string(std::string_view text);
 
 // Loads an item-info fragment the way the client's table includes it ("tbl = {" fragment "}")
 // and lists each entry, ordered by id, as "id|display|resource|slotCount|ClassNum|costume|line1/line2..."
-// (the description lines joined with "/"; line feeds and carriage returns shown as \\n and \\r). Fails the test when Lua refuses the text.
+// (the description lines joined with "/"; line feeds and carriage returns shown as \\n and \\r). Fails the
+// test when Lua refuses the text.
 std::vector<std::string> lua_item_info_entries(const std::string& fragment);
 
 std::string read_file(const std::filesystem::path& file);

@@ -1,7 +1,7 @@
 // Number readings of the row cells and the line and list rules.
-#include <gtest/gtest.h>
-
 #include "commands/generate/text_rules.hpp"
+
+#include <gtest/gtest.h>
 
 namespace tovik::generate {
 namespace {
@@ -13,16 +13,18 @@ struct I32Case {
 
 class ReadI32Text : public testing::TestWithParam<I32Case> {};
 
-TEST_P(ReadI32Text, ReadsOnlyWholeSignedNumbers) { EXPECT_EQ(read_i32_text(GetParam().text), GetParam().value); }
+TEST_P(ReadI32Text, ReadsOnlyWholeSignedNumbers) {
+    EXPECT_EQ(read_i32_text(GetParam().text), GetParam().value);
+}
 
 INSTANTIATE_TEST_SUITE_P(Cases, ReadI32Text,
                          testing::Values(I32Case{"150", 150}, I32Case{"+150", 150}, I32Case{"-5", -5},
                                          I32Case{"0010", 10}, I32Case{"2147483647", 2147483647},
-                                         I32Case{"-2147483648", -2147483647 - 1}, I32Case{"2147483648", std::nullopt},
-                                         I32Case{" 150", std::nullopt}, I32Case{"150 ", std::nullopt},
-                                         I32Case{"", std::nullopt}, I32Case{"+", std::nullopt},
-                                         I32Case{"1.0", std::nullopt}, I32Case{"heavy", std::nullopt},
-                                         I32Case{"--1", std::nullopt}));
+                                         I32Case{"-2147483648", -2147483647 - 1},
+                                         I32Case{"2147483648", std::nullopt}, I32Case{" 150", std::nullopt},
+                                         I32Case{"150 ", std::nullopt}, I32Case{"", std::nullopt},
+                                         I32Case{"+", std::nullopt}, I32Case{"1.0", std::nullopt},
+                                         I32Case{"heavy", std::nullopt}, I32Case{"--1", std::nullopt}));
 
 struct U32Case {
     const char* text;
@@ -31,17 +33,20 @@ struct U32Case {
 
 class ReadU32Text : public testing::TestWithParam<U32Case> {};
 
-TEST_P(ReadU32Text, ReadsOnlyWholeUnsignedNumbers) { EXPECT_EQ(read_u32_text(GetParam().text), GetParam().value); }
+TEST_P(ReadU32Text, ReadsOnlyWholeUnsignedNumbers) {
+    EXPECT_EQ(read_u32_text(GetParam().text), GetParam().value);
+}
 
 INSTANTIATE_TEST_SUITE_P(Cases, ReadU32Text,
-                         testing::Values(U32Case{"+2", 2u}, U32Case{"7", 7u}, U32Case{"4294967295", 4294967295u},
+                         testing::Values(U32Case{"+2", 2u}, U32Case{"7", 7u},
+                                         U32Case{"4294967295", 4294967295u},
                                          U32Case{"4294967296", std::nullopt}, U32Case{"-1", std::nullopt},
                                          U32Case{"", std::nullopt}, U32Case{"2 ", std::nullopt},
                                          U32Case{"abc", std::nullopt}));
 
 TEST(TrimWhiteSpace, TrimsUnicodeWhiteSpaceAtBothEnds) {
     EXPECT_EQ(trim_white_space(" \t a b \n"), "a b");
-    EXPECT_EQ(trim_white_space("\xE3\x80\x80x\xC2\xA0"), "x");  // U+3000, U+00A0
+    EXPECT_EQ(trim_white_space("\xE3\x80\x80x\xC2\xA0"), "x");      // U+3000, U+00A0
     EXPECT_EQ(trim_white_space("\xE2\x80\x8Bx"), "\xE2\x80\x8Bx");  // U+200B is not White_Space
     EXPECT_EQ(trim_white_space(" \n "), "");
 }

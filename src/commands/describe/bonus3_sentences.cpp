@@ -1,0 +1,140 @@
+// Three-argument bonus sentences: auto-spells whose chance grows with a stat, and add-drop-item bonuses.
+#include <array>
+#include <cmath>
+#include <cstdio>
+
+#include "commands/describe/handlers.hpp"
+#include "commands/describe/names.hpp"
+
+namespace tovik::describe::sentences {
+namespace {
+
+struct AutoSpellTrigger {
+    std::string_view name, phrase;
+};
+constexpr std::array<AutoSpellTrigger, 3> auto_spell_triggers{{
+    {"bAutoSpell", "on attack"},
+    {"bAutoSpellWhenHit", "on the user when the user receives Physical Damage"},
+    {"bAutoSpellOnSkill", "when using the skill"},
+}};
+
+// Longer operators first, so ">=" is not read as ">".
+constexpr std::array<std::string_view, 4> comparison_operators{">=", ">", "<=", "<"};
+
+std::string_view trim_parentheses(std::string_view text) { return strip_both(text, "()"); }
+std::string_view trim_end_paren_space(std::string_view text) { return strip_trailing(text, ") "); }
+
+std::string_view without_trailing_semicolons(std::string_view statement) { return strip_trailing(statement, ";"); }
+
+// A chance in tenths of a percent: one decimal when it has a fraction, none otherwise.
+std::string chance_text(double tenths) {
+    const double chance = tenths / 10.0;
+    char buffer[64];
+    std::snprintf(buffer, sizeof buffer, std::trunc(chance) == chance ? "%.0f" : "%.1f", chance);
+    return buffer;
+}
+
+struct StatRate {
+    std::int64_t base = 0, extra = 0;
+    std::string_view parameter, comparison, operand;
+};
+
+// "BASE[+EXTRA]*readparam(STAT) OP OPERAND", optionally wrapped in parentheses.
+std::optional<StatRate> read_stat_rate(std::string_view rate) {
+    const std::size_t p = find_ignoring_ascii_case(rate, "readparam(");
+    if (p == std::string::npos) return std::nullopt;
+    StatRate out;
+    const std::string_view head = trim_white_space(strip_trailing(trim_white_space(rate.substr(0, p)), "*"));
+    if (std::size_t plus = head.rfind('+'); plus != std::string_view::npos) {
+        auto base = parse_whole_number(trim_white_space(head.substr(0, plus)));
+        auto extra = parse_whole_number(trim_white_space(head.substr(plus + 1)));
+        if (!base || !extra) return std::nullopt;
+        out.base = *base;
+        out.extra = *extra;
+    } else {
+        auto base = parse_whole_number(trim_parentheses(head));
+        if (!base) return std::nullopt;
+        out.base = *base;
+    }
+    const std::string_view after = rate.substr(p + std::string_view("readparam(").size());
+    const std::size_t close = after.find(')');
+    if (close == std::string_view::npos) return std::nullopt;
+    out.parameter = trim_white_space(after.substr(0, close));
+    const std::string_view tail = trim_white_space(after.substr(close + 1));
+    for (std::string_view op : comparison_operators) {
+        if (!tail.starts_with(op)) continue;
+        out.comparison = op;
+        out.operand = trim_end_paren_space(trim_white_space(trim_parentheses(trim_white_space(tail.substr(op.size())))));
+        return out;
+    }
+    return std::nullopt;
+}
+
+struct DropItemKind {
+    std::string_view name;
+    bool by_class;  // the target is a monster class; otherwise it goes through the race table
+};
+constexpr std::array<DropItemKind, 3> drop_item_kinds{{
+    {"bAddClassDropItem", true},
+    {"bAddMonsterDropItem", false},
+    {"bAddMonsterIdDropItem", false},
+}};
+constexpr std::array<std::string_view, 3> drop_item_prefixes{
+    "bonus3 baddmonsterdropi", "bonus3 baddclassdropi", "bonus3 baddmonsteriddropitem"};
+
+}  // namespace
+
+Taken auto_spell_with_stat(std::string_view statement) {
+    statement = without_trailing_semicolons(statement);
+    if (!statement.starts_with("bonus3 ")) return std::nullopt;
+    const auto first = split_first(trim_white_space(statement.substr(7)), ',');
+    if (!first) return std::nullopt;
+    const std::string_view name = trim_white_space(strip_prefix_repeated(trim_white_space(first->before), "bonus"));
+    const AutoSpellTrigger* trigger = nullptr;
+    for (const auto& row : auto_spell_triggers)
+        if (row.name == name) trigger = &row;
+    if (!trigger) return std::nullopt;
+    const auto second = split_first(trim_white_space(first->after), ',');
+    if (!second) return std::nullopt;
+    const std::string_view skill = strip_both(trim_white_space(second->before), "\"");
+    const auto third = split_first(trim_white_space(second->after), ',');
+    if (!third) return std::nullopt;
+    const std::string_view level = trim_white_space(third->before);
+    const auto rate = read_stat_rate(trim_parentheses(trim_white_space(third->after)));
+    if (!rate) return std::nullopt;
+
+    const std::string skill_name{skill_display_name(skill)};
+    const std::string first_chance = chance_text(static_cast<double>(rate->base));
+    const std::string raised_chance = chance_text(static_cast<double>(rate->base) + static_cast<double>(rate->extra));
+    return std::vector<std::string>{
+        fill("Add a {}% chance of auto casting Level {} ^009900{}^000000 {}.",
+             {first_chance, level, skill_name, trigger->phrase}),
+        fill("^6699FF[ Base {} {} {} ]^000000",
+             {std::string_view(stat_display_name(rate->parameter)), rate->comparison, rate->operand}),
+        fill("Add a chance of auto casting Level {} ^009900{}^000000 is increased to {}%.",
+             {level, skill_name, raised_chance}),
+    };
+}
+
+Taken add_drop_item_bonus(std::string_view statement) {
+    statement = without_trailing_semicolons(statement);
+    if (!statement.starts_with("bonus3 ")) return std::nullopt;
+    const std::string lowered = ascii_lower(statement.substr(0, 40));
+    bool known_prefix = false;
+    for (std::string_view prefix : drop_item_prefixes) known_prefix = known_prefix || lowered.starts_with(prefix);
+    if (!known_prefix) return std::nullopt;
+    const auto pieces = split_trimmed(statement.substr(7), ',', 4);
+    if (pieces.size() != 4) return std::nullopt;
+    const std::string name{canonical_bonus_name(pieces[0])};
+    for (const auto& kind : drop_item_kinds) {
+        if (kind.name != name) continue;
+        const std::string target{kind.by_class ? std::string(monster_class_name(pieces[2]))
+                                               : std::string(race_display_name(pieces[2]))};
+        return std::vector<std::string>{
+            fill("Add a chance of gaining '^009900{}^000000' each time a {} monster is killed.",
+                 {std::string_view(item_display_name(pieces[1])), target})};
+    }
+    return std::nullopt;
+}
+
+}  // namespace tovik::describe::sentences

@@ -1,0 +1,262 @@
+// Script statements and the description lines they give, one table per statement family.
+#include "sentence_cases.hpp"
+
+#include "commands/describe/frame.hpp"
+
+namespace tovik::test {
+namespace {
+
+using describe::critical_tag_line;
+using describe::element_tag_line;
+using describe::ElementTagKind;
+
+TEST_P(StatementSentences, GivesTheExpectedLines) {
+    EXPECT_EQ(translate_statement(GetParam().statement), GetParam().lines);
+}
+
+const StatementCase one_argument_cases[] = {
+    // Stat label and signed value.
+    {"bonus bStr,5", Lines{"STR + 5"}},
+    {"bonus bMaxHPrate,10", Lines{"MaxHP + 10%"}},
+    {"bonus bAtk,-3", Lines{"ATK - 3"}},
+    {"bonus bFoo,2", Lines{"bFoo + 2"}},
+    {"bonus   bLuk , +07 ", Lines{"LUK + 7"}},
+    // Own sentences.
+    {"bonus bmatkrate,5", Lines{"Increases MATK + 5%."}},
+    {"bonus bMatkRate,-5", Lines{"Decreases MATK - 5%."}},
+    {"bonus bWeaponMatkRate,+3", Lines{"Increases Weapon MATK + 3%."}},
+    {"bonus bCastrate,-10", Lines{"Reduces casting time by 10%."}},
+    {"bonus bCastrate,0", Lines{"Increases casting time by 0%."}},
+    {"bonus bVariableCastrate,20", Lines{"Increases casting time by 20%."}},
+    {"bonus bFixedCastrate,-5", Lines{"Reduces fixed casting time by 5%."}},
+    {"bonus bDelayrate,-4", Lines{"Aftercast Delay - 4%."}},
+    {"bonus bSPDrainValue,1", Lines{"Recover 1 SP on each attack."}},
+    {"bonus bSPDrainValue,-1", Lines{"Drain 1 SP from its owner on each attack."}},
+    {"bonus bHPDrainValue,-9223372036854775808", Lines{"Drain 9223372036854775808 HP from its owner on each attack."}},
+    {"bonus bDefRatioAtkRace,RC_Demon", Lines{"Deals more damage depending on the target's defense."}},
+    {"bonus bAtkEle,Ele_Fire", Lines{"Weapon is endowed with ^009900Fire^000000 element."}},
+    {"bonus bDefEle,3", Lines{"An armor that is enchanted with the ^009900Fire^000000 Property."}},
+    {"bonus bAtkEle,Ele_Foo", Lines{"Weapon is endowed with ^009900Ele_Foo^000000 element."}},
+    // A value that is not a whole number is an expression, also for the own sentences.
+    {"bonus bAtk,getrefine()*2", Lines{"Increases ATK by ^6699FFRefine Rate * 2^000000."}},
+    {"bonus bMaxHP,BaseLevel*10", Lines{"Increases MaxHP by ^6699FFBase Level * 10^000000."}},
+    {"bonus bFlee,JobLevel/5", Lines{"Increases Flee Rate by ^6699FFJob Level / 5^000000."}},
+    {"bonus bStr,readparam(bAgi)/10", Lines{"Increase certain amount of STR based on wearer's ^6699FFlevel^000000."}},
+    {"bonus bStr,1,2", Lines{"Increase certain amount of STR based on wearer's ^6699FFlevel^000000."}},
+    {"bonus bMatkRate,5*getrefine()", Lines{"Increases MATK by ^6699FF5 * Refine Rate^000000."}},
+    {"bonus bDelayrate,-getequiprefinerycnt(EQI_ARMOR)", Lines{"Increases After-cast Delay by ^6699FF-Refine Rate^000000."}},
+    {"bonus bCastrate,-", Lines{"Increase certain amount of Cast Time based on wearer's ^6699FFlevel^000000."}},
+    {"bonus bSPDrainValue,x", Lines{"Increase certain amount of SP Drain (melee) based on wearer's ^6699FFlevel^000000."}},
+    // Flag form.
+    {"bonus bNoKnockback", Lines{"No Knockback"}},
+    {"bonus bintravision", Lines{"See Hidden"}},
+    {"bonus bUnbreakableShoes", Lines{"Indestructible (except in upgrade attempts)."}},
+    {"bonus bFooFlag", Lines{"bFooFlag"}},
+    // Taken by neither form.
+    {"bonus bStr,", not_taken},
+    {"bonus ,5", not_taken},
+    {"bonus bonusX", not_taken},
+    {"bonus bonus bStr,1", not_taken},
+    {"Bonus bStr,1", not_taken},
+    {"bonus ", not_taken},
+};
+INSTANTIATE_TEST_SUITE_P(OneArgumentBonus, StatementSentences, ::testing::ValuesIn(one_argument_cases));
+
+const StatementCase three_argument_cases[] = {
+    {"bonus3 bAutoSpell,MG_FIREBOLT,3,10+20*readparam(bInt)>=120",
+     Lines{"Add a 1% chance of auto casting Level 3 ^009900Fire Bolt^000000 on attack.",
+           "^6699FF[ Base Intelligence >= 120 ]^000000",
+           "Add a chance of auto casting Level 3 ^009900Fire Bolt^000000 is increased to 3%."}},
+    {"bonus3 bAutoSpell,MG_FIREBOLT,3,25*readparam(bInt)>=100;",
+     Lines{"Add a 2.5% chance of auto casting Level 3 ^009900Fire Bolt^000000 on attack.",
+           "^6699FF[ Base Intelligence >= 100 ]^000000",
+           "Add a chance of auto casting Level 3 ^009900Fire Bolt^000000 is increased to 2.5%."}},
+    {"bonus3 bAutoSpellWhenHit,MG_FIREBOLT,3,(10+20*readparam(bInt)>=120)",
+     Lines{"Add a 1% chance of auto casting Level 3 ^009900Fire Bolt^000000 on the user when the user receives "
+           "Physical Damage.",
+           "^6699FF[ Base Intelligence >= 120 ]^000000",
+           "Add a chance of auto casting Level 3 ^009900Fire Bolt^000000 is increased to 3%."}},
+    {"bonus3 bonusbAutoSpellOnSkill,\"AL_HEAL\",2,-5+10*READPARAM( bFoo )<(50)",
+     Lines{"Add a -0.5% chance of auto casting Level 2 ^009900Heal^000000 when using the skill.",
+           "^6699FF[ Base Stat < 50 ]^000000",
+           "Add a chance of auto casting Level 2 ^009900Heal^000000 is increased to 0.5%."}},
+    {"bonus3 bAutoSpell,MG_FIREBOLT,3,10+20*(readparam(bInt)>=120)", not_taken},
+    {"bonus3 bAutoSpell,MG_FIREBOLT,3,100", not_taken},
+    {"bonus3 bAutoSpell,MG_FIREBOLT,3,10+20*readparam(bInt)", not_taken},
+    {"bonus3 bAutoSpell,MG_FIREBOLT,3,10+readparam(bInt)>=120", not_taken},
+    {"bonus3 bautospell,MG_FIREBOLT,3,10+20*readparam(bInt)>=120", not_taken},
+    // Add-drop-item bonuses.
+    {"bonus3 bAddMonsterDropItem,501,RC_Plant,300",
+     Lines{"Add a chance of gaining '^009900Red Potion^000000' each time a Plant monster is killed."}},
+    {"bonus3 baddclassdropitem,501,Class_Boss,100",
+     Lines{"Add a chance of gaining '^009900Red Potion^000000' each time a Boss monster is killed."}},
+    {"bonus3 bAddMonsterIdDropItem,501,1002,100",
+     Lines{"Add a chance of gaining '^009900Red Potion^000000' each time a 1002 monster is killed."}},
+    {"bonus3 bAddClassDropItem,501,Class_Mini,100",
+     Lines{"Add a chance of gaining '^009900Red Potion^000000' each time a Class_Mini monster is killed."}},
+    {"BONUS3 bAddClassDropItem,501,Class_Boss,100", not_taken},
+    {"bonus3 bAddClassDropItem,501,Class_Boss", not_taken},
+    {"bonus3 bAddMonsterDropItemGroup,IG_Ore,RC_Plant,300", not_taken},
+    {"bonus3 bSubEle,Ele_Fire,10,BF_MAGIC", not_taken},
+};
+INSTANTIATE_TEST_SUITE_P(ThreeArgumentBonus, StatementSentences, ::testing::ValuesIn(three_argument_cases));
+
+const StatementCase two_argument_cases[] = {
+    // Race, class and size damage.
+    {"bonus2 baddrace,RC_All,5", Lines{"Increase physical damage against All Races monsters by 5%."}},
+    {"bonus2 bMagicAddRace,7,-5", Lines{"Increase magical damage against Demi-Human monsters by -5%."}},
+    {"bonus2 bSubRace,RC_Demon,10", Lines{"Adds 10% tolerance against Demon monster."}},
+    {"bonus2 bAddRace,RC_Player_Human,5", Lines{}},
+    {"bonus2 bAddRace,RC_All,5,6", Lines{"Increase physical damage against All Races monsters by 5,6."}},
+    {"bonus2 bAddRace2,RC2_Goblin,10", Lines{"Increase physical damage against Goblin monsters by 10%."}},
+    {"bonus2 bSubRace2,RC2_RC2_Orc,10", Lines{"Adds 10% tolerance against Orc monster."}},
+    {"bonus2 bAddClass,Class_Boss,15", Lines{"Increases physical damage against Boss monsters by 15%."}},
+    {"bonus2 bSubClass,Class_Normal,getrefine()", Lines{"Adds getrefine() damage reduction against Normal monsters."}},
+    {"bonus2 bAddSize,Size_Large,+8", Lines{"Increases physical damage against Large monsters by 8%."}},
+    {"bonus2 bWeaponSubSize,0,3", Lines{"Adds 3% damage reduction against Small monsters."}},
+    {"bonus2 bMagicSubSize,Size_All,3", Lines{"Adds 3% magical damage reduction against All monsters."}},
+    // Status effects and the rate text.
+    {"bonus2 bAddEff,Eff_Stun,500", Lines{"Inflict ^CC5500Stun^000000 on target + 5% chance"}},
+    {"bonus2 bAddEff2,Eff_Curse,50", Lines{"Inflict ^CC5500Curse^000000 on self + 0% chance"}},
+    {"bonus2 bAddEffWhenHit,Eff_DPoison,-300", Lines{"Inflict ^CC5500Deadly Poison^000000 on attacker + 0% chance"}},
+    {"bonus2 bAddEff,Eff_Stun,getrefine()*100", Lines{"Inflict ^CC5500Stun^000000 on target (getrefine()*100%) chance"}},
+    {"bonus2 bAddEff,Eff_Stun,+", Lines{"Inflict ^CC5500Stun^000000 on target (+%) chance"}},
+    {"bonus2 bResEff,Eff_Freeze,9999", Lines{"Add a 99% resistance against ^CC5500Freeze^000000."}},
+    {"bonus2 bResEff,Eff_Freeze,-250", Lines{"Add a -2% resistance against ^CC5500Freeze^000000."}},
+    {"bonus2 bResEff,Eff_Freeze,10000", Lines{"Gain immunity to ^CC5500Freeze^000000."}},
+    {"bonus2 bResEff,Eff_Freeze,x", Lines{"Add a x resistance against ^CC5500Freeze^000000."}},
+    // Skills.
+    {"bonus2 bSkillAtk,\"MG_FIREBOLT\",20", Lines{"^009900Fire Bolt^000000 damage increased by 20%."}},
+    {"bonus2 bSkillHeal2,AL_HEAL,5", Lines{"^009900Heal^000000 heal amount increased by 5%."}},
+    {"bonus2 bSkillUseSPrate,AL_HEAL,-10", Lines{"^009900Heal^000000 SP cost - 10%."}},
+    {"bonus2 bSkillUseSP,AL_HEAL,-10", Lines{"^009900Heal^000000 SP cost - 10."}},
+    {"bonus2 bCastrate,MG_FIREBOLT,-25", Lines{"^009900Fire Bolt^000000 cast time - 25%."}},
+    {"bonus2 bFixedCastrate,MG_FIREBOLT,-25", Lines{"^009900Fire Bolt^000000 fixed cast time - 25%."}},
+    {"bonus2 bVariableCastrate,MG_FIREBOLT,x", Lines{"^009900Fire Bolt^000000 variable cast time (x%)."}},
+    {"bonus2 bSkillDelay,AL_HEAL,-500", Lines{"^009900Heal^000000 delay + -500ms."}},
+    {"bonus2 bSkillCooldown,AL_HEAL,1000", Lines{"^009900Heal^000000 cooldown + 1000ms."}},
+    {"bonus2 bSkillFixedCast,AL_HEAL,-100", Lines{"^009900Heal^000000 fixed cast + -100ms."}},
+    {"bonus2 bSkillVariableCast,AL_HEAL,100", Lines{"^009900Heal^000000 variable cast + 100ms."}},
+    {"bonus2 bAutoSpell,AL_HEAL,3", Lines{"AutoSpell ^009900Heal^000000 Lv 3 on attack"}},
+    {"bonus2 bAutoSpellWhenHit,NO_SUCH_SKILL,3", Lines{"AutoSpell ^009900NO_SUCH_SKILL^000000 Lv 3 when hit"}},
+    // Short lines.
+    {"bonus2 bWeaponComaRace,RC_Brute,100", Lines{"Coma vs Brute (weapon) + 1%"}},
+    {"bonus2 bWeaponComaRace,RC_Player,100", Lines{}},
+    {"bonus2 bComaClass,Class_Boss,1000", Lines{"Coma vs Boss + 10%"}},
+    {"bonus2 bExpAddRace,RC_Insect,5", Lines{"EXP from Insect + 5%"}},
+    {"bonus2 bDropAddClass,Class_All,-5", Lines{"Drop Rate vs All Classes - 5%"}},
+    {"bonus2 bHPDrainValueRace,RC_Fish,10", Lines{"HP Drain vs Fish + 10"}},
+    {"bonus2 bSpDrainValueClass,Class_Guardian,2", Lines{"SP Drain vs Guardian + 2"}},
+    {"bonus2 bSPGainRace,RC_Angel,5", Lines{"SP Gain on Kill (Angel) + 5"}},
+    {"bonus2 bMagicAtkEle,Ele_Holy,10", Lines{"Holy Magic Damage + 10%"}},
+    // Other sentences.
+    {"bonus2 bWeaponAtk,W_DAGGER,10", Lines{"ATK with weapon type W_DAGGER + 10"}},
+    {"bonus2 bSubSkill,MG_FIREBOLT,10", Lines{"Damage from skill MG_FIREBOLT + 10"}},
+    {"bonus2 bAddItemHealRate,501,50", Lines{"Item HP Recovery (item 501) + 50%"}},
+    {"bonus2 bAddItemGroupSPHealRate,IG_Potion,10", Lines{"Item Group SP Recovery + 10%"}},
+    {"bonus2 bGetZenyNum,100,5", Lines{"Gain 1~100 Zeny on kill + 5"}},
+    {"bonus2 bAddSkillBlow,MG_FIREBOLT,2", Lines{"Knockback 2 cells when using MG_FIREBOLT"}},
+    {"bonus2 bSpeedRate,0,25", Lines{"Movement Speed + 25%"}},
+    {"bonus2 bNoRegen,1,0", Lines{"Stop HP Regen"}},
+    {"bonus2 bNoRegen,2,0", Lines{"Stop SP Regen"}},
+    {"bonus2 bHPVanishRate,50,10", Lines{"HP Vanish + 50 chance, 10%"}},
+    {"bonus2 bSPVanishRate,x,10", Lines{"SP Vanish (x) chance, 10%"}},
+    {"bonus2 bIgnoreDefRace,RC_Demon,1", Lines{"Ignore DEF (RC_Demon)"}},
+    {"bonus2 bIgnoreMDefEle,Ele_Fire,1", Lines{"Ignore MDEF (Ele_Fire)"}},
+    {"bonus2 bHPRegenRate,10,5000", Lines{"Gain 10 HP every 5000ms"}},
+    {"bonus2 bSPRegenRate,3,10000", Lines{"Gain 3 SP every 10000ms"}},
+    {"bonus2 bHPLossRate,100,1000", Lines{"Lose 100 HP every 1000ms"}},
+    {"bonus2 bSPLossRate,1,500", Lines{"Lose 1 SP every 500ms"}},
+    {"bonus2 bAddMonsterDropItem,501,100",
+     Lines{"Add a chance of gaining '^009900Red Potion^000000' each time a monster is killed."}},
+    {"bonus2 bHPDrainRate,15,5",
+     Lines{"When dealing physical damage there's a 1% chance that you'll recover 5% of your damage as HP."}},
+    {"bonus2 bSPDrainRate,a,b",
+     Lines{"When dealing physical damage there's a a chance that you'll recover b of your damage as SP."}},
+    {"bonus2 bIgnoreDefClassRate,Class_Boss,-30", Lines{"Adds 30% defense bypassing on Boss monster."}},
+    {"bonus2 bIgnoreMdefRaceRate,RC_Undead,x", Lines{"Adds 0% magical defense bypassing on Undead monster."}},
+    {"bonus2 bIgnoreDefRaceRate,RC_PlayerDoram,30", Lines{}},
+    // Names without a sentence.
+    {"bonus2 bFooBar,x,10", Lines{"bFooBar x + 10"}},
+    {"bonus2 bsubskill,x,10", Lines{"bsubskill x + 10"}},
+    {"bonus2 bAtkEle,Ele_Fire,10", Lines{"bAtkEle Ele_Fire + 10"}},
+    {"bonus2 bRegenPercentHP,5,10000", Lines{"bRegenPercentHP 5 + 10000"}},
+    // Not taken.
+    {"bonus2 bAddRace,RC_All", not_taken},
+    {"bonus2 bAddRace,RC_All,", not_taken},
+    {"bonus2 ,RC_All,5", not_taken},
+    {"Bonus2 bAddRace,RC_All,5", not_taken},
+    {"bonus2\tbAddRace,RC_All,5", not_taken},
+};
+INSTANTIATE_TEST_SUITE_P(TwoArgumentBonus, StatementSentences, ::testing::ValuesIn(two_argument_cases));
+
+// Tag lines are built when the test runs: the tag constructors are not usable during static start-up.
+struct TagCase {
+    std::string statement;
+    std::optional<ElementTagKind> element_kind;  // nullopt: a critical tag
+    std::string value, name;
+};
+void PrintTo(const TagCase& c, std::ostream* os) { *os << "'" << c.statement << "'"; }
+
+class TagLineStatements : public ::testing::TestWithParam<TagCase> {};
+
+TEST_P(TagLineStatements, GiveOneTagLine) {
+    const TagCase& c = GetParam();
+    const std::string tag = c.element_kind ? element_tag_line(*c.element_kind, c.value, c.name)
+                                           : critical_tag_line(c.value, c.name);
+    EXPECT_EQ(translate_statement(c.statement), Lines{tag});
+}
+
+const TagCase tag_cases[] = {
+    {"bonus2 bAddEle,Ele_Fire,10", ElementTagKind::add, "10%", "Fire"},
+    {"bonus2 bMagicAddEle,Ele_All,5", ElementTagKind::magadd, "5%", "All Elements"},
+    {"bonus2 bSubDefEle,2,10", ElementTagKind::sub, "10%", "Earth"},
+    {"bonus2 bsubele,Ele_Water,-7", ElementTagKind::sub, "-7%", "Water"},
+    {"bonus2 bMagicSubDefEle,Ele_Dark,.@x", ElementTagKind::magsub, ".@x", "Dark"},
+    {"bonus2 bCriticalAddRace,RC_Player_Human,10", std::nullopt, "10", "Human"},
+    {"bonus2 bCriticalAddRace,RC_PlayerDoram,10", std::nullopt, "10", "Doram"},
+    {"bonus2 bCriticalAddRace,RC_Player,10", std::nullopt, "10", "Player"},
+    {"bonus2 bCriticalAddRace,RC_NonPlayer,10", std::nullopt, "10", "Non-Player"},
+    {"bonus2 bCriticalAddRace,RC_Brute,+5", std::nullopt, "+5", "Brute"},
+    {"bonus2 bCriticalAddRace,9,5", std::nullopt, "5", "Dragon"},
+    {"bonus2 bCriticalAddRace,RC_Foo,10", std::nullopt, "10", "RC_Foo"},
+};
+INSTANTIATE_TEST_SUITE_P(TwoArgumentBonus, TagLineStatements, ::testing::ValuesIn(tag_cases));
+
+const StatementCase skill_and_status_cases[] = {
+    {"skill \"AL_HEAL\",1", Lines{"Enables use of Level 1 ^009900Heal^000000."}},
+    {"skill AL_HEAL,1", Lines{"Enables use of Level 1 ^009900Heal^000000."}},
+    {"skill \"AL_TELEPORT\",1,1", Lines{"Enables use of Level 1,1 ^009900Teleport^000000."}},
+    {"skill NO_SUCH_SKILL, 5", Lines{"Enables use of Level 5 ^009900NO_SUCH_SKILL^000000."}},
+    {"skill AL_HEAL", not_taken},
+    {"Skill AL_HEAL,1", not_taken},
+    {"sc_start SC_INC_AGI,60000,10", Lines{"Grants: INC AGI"}},
+    {"sc_start SC_SC_STUN,1000", Lines{"Grants: STUN"}},
+    {"sc_start4 SC_X,1000,1,2,3", Lines{"Grants: 4 SC X"}},
+    {"sc_start SC_Endure", Lines{"Grants: Endure"}},
+    {"sc_start ,1000", not_taken},
+    {"sc_start", not_taken},
+};
+INSTANTIATE_TEST_SUITE_P(SkillAndStatus, StatementSentences, ::testing::ValuesIn(skill_and_status_cases));
+
+const StatementCase auto_bonus_cases[] = {
+    {"autobonus \"{}\",100,3000", Lines{"Adds a 10% chance  for 3 seconds when dealing physical damage."}},
+    {"autobonus \"{ sc_start SC_STUN,1000,1; }\",5,2000,BF_SHORT",
+     Lines{"Adds a 0.5% chance Grants: STUN for 2 seconds when dealing melee damage."}},
+    {"autobonus \"{ sc_start SC_STUN,1000,1; sc_start SC_FREEZE,1000,1; }\",25,5000,BF_LONG",
+     Lines{"Adds a 2.5% chance Grants: STUN, Grants: FREEZE for 5 seconds when dealing ranged damage."}},
+    {"autobonus3 \"{ bonus bStr,5; }\",+1005,999,BF_MISC",
+     Lines{"Adds a 100.5% chance STR + 5 for 0 seconds when dealing misc damage."}},
+    {"AutoBonus2 \"{}\",10,1000,BF_WEAPON|BF_MAGIC", Lines{"Adds a 1% chance  for 1 seconds when dealing magical damage."}},
+    {"autobonus \"{ set .@x,1; }\",10,1000", Lines{"Adds a 1% chance set .@x,1; for 1 seconds when dealing physical damage."}},
+    {"autobonus \"{}\"", Lines{"Autobonus on attack"}},
+    {"autobonus \"{}\",x,1000", Lines{"Autobonus on attack"}},
+    {"autobonus \"{}\",-5,1000", Lines{"Autobonus on attack"}},
+    {"autobonus \"{}\",10", Lines{"Autobonus on attack"}},
+    {"autobonus \"{}\",4294967296,1000", Lines{"Autobonus on attack"}},
+    {"autobonus {}", Lines{"Autobonus on attack"}},
+};
+INSTANTIATE_TEST_SUITE_P(AutoBonus, StatementSentences, ::testing::ValuesIn(auto_bonus_cases));
+
+}  // namespace
+}  // namespace tovik::test
