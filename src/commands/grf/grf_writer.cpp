@@ -28,10 +28,13 @@ std::string u32le(std::uint64_t v) {
     return s;
 }
 
+bool is_ascii(std::string_view s) {
+    return std::all_of(s.begin(), s.end(), [](char c) { return static_cast<unsigned char>(c) < 0x80; });
+}
+
 // The rename key straight from stored bytes: ASCII names need no decoding.
 std::string rename_key_of_raw(std::string_view raw) {
-    bool ascii = std::all_of(raw.begin(), raw.end(), [](char c) { return static_cast<unsigned char>(c) < 0x80; });
-    if (!ascii) return grf_rename_key(decode_euc_kr(raw));
+    if (!is_ascii(raw)) return grf_rename_key(decode_euc_kr(raw));
     std::string key(raw);
     for (char& c : key) {
         if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
@@ -40,12 +43,26 @@ std::string rename_key_of_raw(std::string_view raw) {
     return key;
 }
 
+// Views into the inflated table; only a new name is owned.
 struct Record {
-    std::string raw_name;
-    std::string tail;  // the 17 bytes after the name's zero, written back unchanged
+    std::string_view stored_name;
+    std::string_view tail;  // the 17 bytes after the name's zero, written back unchanged
     std::uint8_t flags = 0;
-    bool renamed = false;
-    std::string key;  // rename key of the name it ends with (file records only)
+    std::optional<std::string> new_name;
+    std::string_view name() const { return new_name ? std::string_view(*new_name) : stored_name; }
+};
+
+// Keys of plain ASCII names are as long as the names: most records are ruled out by their
+// length alone, without forming a key.
+class KeySet {
+public:
+    void add(std::string key, std::string_view name = {}) {
+        lengths_.insert(key.size());
+        keys_.emplace(std::move(key), name);
+    }
+    bool may_hold(std::string_view raw) const { return !is_ascii(raw) || lengths_.count(raw.size()) != 0; }
+    std::unordered_set<std::size_t> lengths_;
+    std::unordered_map<std::string, std::string_view> keys_;  // key -> the name that has it
 };
 
 }  // namespace
@@ -94,23 +111,19 @@ Result<GrfRenamePlan> plan_grf_rename(const ByteSource& archive, const std::map<
     if (!normalized) return normalized.take_error();
     const auto& map = *normalized;
 
+    KeySet old_keys;
+    for (const auto& [key, value] : map) old_keys.add(key);
     std::vector<Record> records;
     std::uint64_t data_end = 0;
     GrfRenamePlan plan;
     GrfWalk walk = walk_grf_table(*table, [&](const GrfTableRecord& r) {
-        Record rec;
-        rec.raw_name = std::string(r.raw_name);
-        const char* tail = r.raw_name.data() + r.raw_name.size() + 1;
-        rec.tail.assign(tail, kGrfRecordTail);
-        rec.flags = r.flags;
+        Record rec{r.raw_name, std::string_view(r.raw_name.data() + r.raw_name.size() + 1, kGrfRecordTail), r.flags,
+                   std::nullopt};
         if (grf_is_file(r.flags)) {
             data_end = std::max(data_end, kGrfHeaderSize + std::uint64_t{r.data_offset} + r.aligned_size);
-            rec.key = rename_key_of_raw(r.raw_name);
-            if (!map.empty()) {
-                if (auto it = map.find(rec.key); it != map.end()) {
-                    rec.raw_name = encode_euc_kr(it->second);
-                    rec.key = rename_key_of_raw(rec.raw_name);
-                    rec.renamed = true;
+            if (!map.empty() && old_keys.may_hold(r.raw_name)) {
+                if (auto it = map.find(rename_key_of_raw(r.raw_name)); it != map.end()) {
+                    rec.new_name = encode_euc_kr(it->second);
                     ++plan.renamed;
                 }
             }
@@ -123,22 +136,24 @@ Result<GrfRenamePlan> plan_grf_rename(const ByteSource& archive, const std::map<
 
     // Two file entries of one name would make one of them unreachable; names already
     // doubled in the archive are left as they are.
-    std::unordered_map<std::string_view, const Record*> new_names;
+    KeySet new_keys;
     for (const Record& rec : records) {
-        if (!rec.renamed) continue;
-        if (!new_names.emplace(rec.key, &rec).second)
-            return make_error("Rename would give two entries the name '" + decode_euc_kr(rec.raw_name) + "'");
+        if (!rec.new_name) continue;
+        std::string key = rename_key_of_raw(*rec.new_name);
+        if (new_keys.keys_.count(key))
+            return make_error("Rename would give two entries the name '" + decode_euc_kr(*rec.new_name) + "'");
+        new_keys.add(std::move(key), *rec.new_name);
     }
     for (const Record& rec : records) {
-        if (rec.renamed || !grf_is_file(rec.flags)) continue;
-        if (auto it = new_names.find(rec.key); it != new_names.end())
-            return make_error("Rename to '" + decode_euc_kr(it->second->raw_name) + "' names an existing entry");
+        if (rec.new_name || !grf_is_file(rec.flags) || !new_keys.may_hold(rec.stored_name)) continue;
+        if (auto it = new_keys.keys_.find(rename_key_of_raw(rec.stored_name)); it != new_keys.keys_.end())
+            return make_error("Rename to '" + decode_euc_kr(it->second) + "' names an existing entry");
     }
 
     std::string new_table;
     new_table.reserve(table->size() + 64);
     for (const Record& rec : records) {
-        new_table += rec.raw_name;
+        new_table += rec.name();
         new_table += '\0';
         new_table += rec.tail;
     }

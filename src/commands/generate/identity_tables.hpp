@@ -1,0 +1,34 @@
+// The client's NPC identity and job name tables, written alike for monsters and NPCs.
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "commands/generate/output.hpp"
+#include "lib/result.hpp"
+
+namespace tovik::generate {
+
+inline constexpr std::string_view kNpcIdentityFile = "npcidentity.lub";
+inline constexpr std::string_view kJobNameFile = "jobname.lub";
+
+struct IdentityRow {
+    std::string sprite_name;
+    std::string constant_suffix;  // npc_constant_name of the sprite name
+    std::uint32_t id = 0;
+};
+
+// Numbers the sprite names from `id_start`. Fails before anything is written when an id would
+// pass 4294967295 or a "JT_" constant would not be a Lua name (the error names the row).
+Result<std::vector<IdentityRow>> identity_rows(const std::vector<std::string>& sprite_names,
+                                               std::uint32_t id_start, std::string_view row_kind);
+
+// "NPCIDENTITY = {\n" ... "\tJT_{} = {},\n" ... "}\n", merged by cut rule A.
+std::string npc_identity_table(const ExistingText& existing, const std::vector<IdentityRow>& rows);
+
+// "JobNameTable = {\n" ... "\t[jobtbl.JT_{}] = \"{}\",\n" ... "}\n", merged by cut rule A.
+std::string job_name_table(const ExistingText& existing, const std::vector<IdentityRow>& rows);
+
+}  // namespace tovik::generate

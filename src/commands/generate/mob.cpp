@@ -1,0 +1,108 @@
+// The monster generator: identity and job name rows and the server's mob_db.yml entries.
+#include "commands/generate/escape.hpp"
+#include "commands/generate/generators_more.hpp"
+#include "commands/generate/identity_tables.hpp"
+#include "commands/generate/output.hpp"
+
+namespace tovik::generate {
+namespace {
+
+constexpr std::string_view kMobDbFile = "mob_db.yml";
+constexpr std::string_view kMobDbHeader = "Header:\n  Type: MOB_DB\n  Version: 3\n\nBody:\n";
+
+void line(std::string& out, std::string_view key, std::string_view value) {
+    out += "    ";
+    out += key;
+    out += ": ";
+    out += value;
+    out += '\n';
+}
+
+// The server database's own form, the name in double quotes, where that reads back as the name;
+// a name holding a quote, a backslash or a control character takes the form yaml_scalar gives.
+std::string quoted_name(std::string_view name) {
+    bool plain = yaml_scalar(name) == name;
+    if (plain && name.find_first_of("\"\\") == std::string_view::npos) return "\"" + std::string(name) + "\"";
+    return yaml_scalar(name);
+}
+
+template <class Number>
+void number_line(std::string& out, std::string_view key, Number value) {
+    line(out, key, std::to_string(value));
+}
+
+template <class Number>
+void number_line_unless(std::string& out, std::string_view key, Number value, Number left_out) {
+    if (value != left_out) number_line(out, key, value);
+}
+
+}  // namespace
+
+std::string mob_db_entry(const MobRow& row, std::uint32_t mob_id) {
+    std::string out = "  - Id: " + std::to_string(mob_id) + "\n";
+    line(out, "AegisName", yaml_scalar(row.sprite_name));
+    line(out, "Name", quoted_name(row.mob_name));
+    line(out, "JapaneseName", quoted_name(row.mob_name));
+    number_line(out, "Level", row.level);
+    number_line(out, "Hp", row.hp);
+    number_line_unless(out, "Sp", row.sp, 0u);
+    number_line(out, "BaseExp", row.base_exp);
+    number_line(out, "JobExp", row.job_exp);
+    number_line_unless(out, "MvpExp", row.mvp_exp, 0u);
+    number_line(out, "Attack", row.atk_min);
+    number_line(out, "Attack2", row.atk_max);
+    number_line(out, "Defense", row.def);
+    number_line(out, "MagicDefense", row.mdef);
+    number_line_unless(out, "Resistance", row.resistance, 0);
+    number_line_unless(out, "MagicResistance", row.magic_resistance, 0);
+    number_line_unless(out, "Str", row.str, 0u);
+    number_line_unless(out, "Agi", row.agi, 0u);
+    number_line_unless(out, "Vit", row.vit, 0u);
+    number_line_unless(out, "Int", row.int_, 0u);
+    number_line_unless(out, "Dex", row.dex, 0u);
+    number_line_unless(out, "Luk", row.luk, 0u);
+    number_line(out, "AttackRange", row.attack_range);
+    number_line(out, "SkillRange", row.skill_range);
+    number_line(out, "ChaseRange", row.chase_range);
+    line(out, "Size", yaml_scalar(row.size));
+    line(out, "Race", yaml_scalar(row.race));
+    line(out, "Element", yaml_scalar(row.element));
+    number_line(out, "ElementLevel", row.element_level);
+    number_line(out, "WalkSpeed", row.walk_speed);
+    number_line(out, "AttackDelay", row.attack_delay);
+    number_line(out, "AttackMotion", row.attack_motion);
+    number_line_unless(out, "ClientAttackMotion", row.client_attack_motion, 0u);
+    number_line(out, "DamageMotion", row.damage_motion);
+    number_line_unless(out, "DamageTaken", row.damage_taken, 100u);
+    number_line(out, "Ai", row.ai);
+    line(out, "Class", yaml_scalar(row.mob_class));
+    number_line(out, "MoveSpeed", row.move_speed);
+    out += '\n';
+    return out;
+}
+
+Result<void> generate_mob(App& app, const GenerateMobParams& params) {
+    std::vector<std::string> sprite_names;
+    for (const MobRow& row : params.mobs) sprite_names.push_back(row.sprite_name);
+    Result<std::vector<IdentityRow>> rows = identity_rows(sprite_names, params.mob_id_start, "monster");
+    if (!rows) return rows.take_error();
+
+    Result<std::filesystem::path> folder = generated_output_dir(app, "mob");
+    if (!folder) return folder.take_error();
+    Result<std::vector<ExistingText>> existing =
+        read_existing_texts(*folder, {kNpcIdentityFile, kJobNameFile, kMobDbFile}, params.append);
+    if (!existing) return existing.take_error();
+
+    std::string entries;
+    for (size_t i = 0; i < params.mobs.size(); ++i) entries += mob_db_entry(params.mobs[i], (*rows)[i].id);
+    Result<void> written = write_output_files(*folder, {
+        {std::string(kNpcIdentityFile), npc_identity_table((*existing)[0], *rows)},
+        {std::string(kJobNameFile), job_name_table((*existing)[1], *rows)},
+        {std::string(kMobDbFile), append_rows((*existing)[2], kMobDbHeader, entries)},
+    });
+    if (!written) return written;
+    open_output_folder(app, *folder, FolderArgument::Utf8OrDot);
+    return {};
+}
+
+}  // namespace tovik::generate

@@ -1,0 +1,223 @@
+#include "commands/generate/robe_sprites.hpp"
+
+#include <algorithm>
+#include <array>
+
+#include "commands/generate/fill_text.hpp"
+#include "commands/generate/output.hpp"
+#include "commands/generate/text_rules.hpp"
+#include "commands/import/file_io.hpp"
+#include "lib/text.hpp"
+
+namespace tovik::generate {
+namespace {
+
+namespace fs = std::filesystem;
+
+constexpr std::string_view kUnsafeFolderName =
+    "garment row {}: the sprite name \"{}\" cannot name a robe sprite folder: it holds {}";
+constexpr std::string_view kSprNotRead = "garment row {}: the SPR file {} cannot be read: {}";
+constexpr std::string_view kSprNotBase64 = "garment row {}: the SPR data is not valid base64";
+constexpr std::string_view kTemplateNotListed = "the robe sprite template folder {} cannot be listed: {}";
+constexpr std::string_view kFolderNotCreated = "the robe sprite folder {} cannot be created: {}";
+constexpr std::string_view kFileNotCopied = "the robe sprite file {} cannot be copied to {}: {}";
+constexpr std::string_view kSprNotWritten = "the robe sprite file {} cannot be written: {}";
+constexpr std::string_view kExtendedLengthPrefix = "\\\\?\\";
+
+// What a name must not hold, with the words the error uses.
+struct UnsafePart {
+    std::string_view part;
+    std::string_view words;
+};
+constexpr std::array<UnsafePart, 5> kUnsafeParts = {{
+    {"/", "a path separator"},
+    {"\\", "a path separator"},
+    {"..", "\"..\""},
+    {":", "a drive"},
+    {std::string_view("\0", 1), "a NUL"},
+}};
+
+int base64_value(char c) {
+    if (c >= 'A' && c <= 'Z') return c - 'A';
+    if (c >= 'a' && c <= 'z') return c - 'a' + 26;
+    if (c >= '0' && c <= '9') return c - '0' + 52;
+    if (c == '+') return 62;
+    if (c == '/') return 63;
+    if (c == '=') return 0;
+    return -1;
+}
+
+std::uint32_t u16le(std::string_view bytes, size_t offset) {
+    return static_cast<std::uint8_t>(bytes[offset]) | (static_cast<std::uint32_t>(static_cast<std::uint8_t>(bytes[offset + 1])) << 8);
+}
+
+// Entries of a folder in byte order of their names, so every run picks the same template files.
+Result<std::vector<fs::directory_entry>> sorted_entries(const fs::path& folder) {
+    std::error_code error;
+    std::vector<fs::directory_entry> entries;
+    fs::directory_iterator it(folder, error);
+    if (error) return make_error(fill_text(kTemplateNotListed, {path_text(folder), io_error_text(error)}));
+    for (; it != fs::directory_iterator(); it.increment(error)) {
+        if (error) return make_error(fill_text(kTemplateNotListed, {path_text(folder), io_error_text(error)}));
+        entries.push_back(*it);
+    }
+    std::sort(entries.begin(), entries.end(), [](const fs::directory_entry& a, const fs::directory_entry& b) {
+        return a.path().filename().native() < b.path().filename().native();
+    });
+    return entries;
+}
+
+bool path_exists(const fs::path& path) {
+    std::error_code error;
+    (void)fs::status(path, error);
+    return !error;
+}
+
+// The template root: under the resource directory, else under the fallback root.
+std::optional<fs::path> template_root(const fs::path& resource_dir, const RobeTemplateRoots& roots,
+                                      std::string_view template_folder) {
+    fs::path relative = fs::path(std::string(template_folder)) / "data" / "sprite";
+    if (path_exists(resource_dir / relative)) return resource_dir / relative;
+    if (roots.fallback_root && path_exists(*roots.fallback_root / relative)) return *roots.fallback_root / relative;
+    return std::nullopt;
+}
+
+Result<std::optional<RobeTemplate>> read_template(const std::optional<fs::path>& root) {
+    if (!root) return std::optional<RobeTemplate>{};
+    Result<std::vector<fs::directory_entry>> robes = sorted_entries(*root);
+    if (!robes) return robes.take_error();
+    for (const fs::directory_entry& robe : *robes) {
+        std::error_code error;
+        if (!robe.is_directory(error)) continue;
+        RobeTemplate found{robe.path(), robe.path().filename().string(), {}};
+        Result<std::vector<fs::directory_entry>> groups = sorted_entries(robe.path());
+        if (!groups) return groups.take_error();
+        for (const fs::directory_entry& group : *groups) {
+            if (!group.is_directory(error)) continue;  // files beside the group folders are not part of it
+            RobeTemplate::Group entry{group.path().filename().string(), {}};
+            Result<std::vector<fs::directory_entry>> files = sorted_entries(group.path());
+            if (!files) return files.take_error();
+            for (const fs::directory_entry& file : *files)
+                if (file.is_regular_file(error)) entry.files.push_back(file.path());
+            found.groups.push_back(std::move(entry));
+        }
+        return std::optional<RobeTemplate>{std::move(found)};
+    }
+    return std::optional<RobeTemplate>{};
+}
+
+fs::path spr_file_path(std::string_view spr_path) {
+    // Imported rows carry the Windows extended-length prefix; it means nothing here.
+    if (spr_path.substr(0, kExtendedLengthPrefix.size()) == kExtendedLengthPrefix)
+        spr_path.remove_prefix(kExtendedLengthPrefix.size());
+    return fs::path(std::string(spr_path));
+}
+
+Result<void> create_folder(const fs::path& folder) {
+    std::error_code error;
+    fs::create_directories(folder, error);
+    if (!error && !fs::is_directory(folder, error)) error = std::make_error_code(std::errc::not_a_directory);
+    if (error) return make_error(fill_text(kFolderNotCreated, {path_text(folder), io_error_text(error)}));
+    return {};
+}
+
+}  // namespace
+
+Result<void> check_robe_folder_name(std::string_view name, std::size_t row_index) {
+    for (const UnsafePart& unsafe : kUnsafeParts)
+        if (name.find(unsafe.part) != std::string_view::npos)
+            return make_error(fill_text(kUnsafeFolderName, {std::to_string(row_index + 1), lossy_utf8(name), unsafe.words}));
+    return {};
+}
+
+std::optional<std::string> decode_base64_lenient(std::string_view text) {
+    std::string compact;
+    compact.reserve(text.size());
+    for (char c : text)
+        if (c != '\r' && c != '\n') compact += c;
+    if (compact.size() % 4 != 0) return std::nullopt;
+    std::string bytes;
+    bytes.reserve(compact.size() / 4 * 3);
+    for (size_t i = 0; i < compact.size(); i += 4) {
+        int v[4];
+        for (int k = 0; k < 4; ++k) {
+            v[k] = base64_value(compact[i + k]);
+            if (v[k] < 0) return std::nullopt;
+        }
+        bytes += static_cast<char>(((v[0] << 2) | (v[1] >> 4)) & 0xFF);
+        if (compact[i + 2] != '=') bytes += static_cast<char>(((v[1] << 4) | (v[2] >> 2)) & 0xFF);
+        if (compact[i + 3] != '=') bytes += static_cast<char>(((v[2] << 6) | v[3]) & 0xFF);
+    }
+    return bytes;
+}
+
+std::uint32_t spr_image_count(std::string_view spr) {
+    if (spr.size() < 6 || spr[0] != 'S' || spr[1] != 'P') return 0;
+    std::uint32_t count = u16le(spr, 4);
+    // The version is major.minor in bytes 3 and 2; RGBA images exist from 1.2 on.
+    unsigned major = static_cast<std::uint8_t>(spr[3]);
+    unsigned minor = static_cast<std::uint8_t>(spr[2]);
+    if (spr.size() >= 8 && major * 10 + minor > 11) count += u16le(spr, 6);
+    return count;
+}
+
+Result<std::optional<RobeTemplates>> find_robe_templates(const fs::path& resource_dir, const RobeTemplateRoots& roots) {
+    Result<std::optional<RobeTemplate>> standard = read_template(template_root(resource_dir, roots, "sprite_template"));
+    if (!standard) return standard.take_error();
+    if (!*standard) return std::optional<RobeTemplates>{};
+    Result<std::optional<RobeTemplate>> more = read_template(template_root(resource_dir, roots, "sprite_template_more"));
+    if (!more) return more.take_error();
+    return std::optional<RobeTemplates>{RobeTemplates{std::move(**standard), std::move(*more)}};
+}
+
+Result<std::vector<RobeSprite>> load_robe_sprites(const std::vector<GarmentRow>& garments) {
+    std::vector<RobeSprite> sprites;
+    for (size_t i = 0; i < garments.size(); ++i) {
+        const GarmentRow& row = garments[i];
+        RobeSprite sprite{std::string(trim_white_space(row.sprite_name)), std::nullopt};
+        std::string number = std::to_string(i + 1);
+        if (row.spr_path) {
+            fs::path file = spr_file_path(*row.spr_path);
+            Result<std::string> bytes = read_whole_file(file);
+            if (!bytes) return make_error(fill_text(kSprNotRead, {number, path_text(file), bytes.error()}));
+            sprite.spr = std::move(*bytes);
+        } else if (row.spr_data) {
+            sprite.spr = decode_base64_lenient(*row.spr_data);
+            if (!sprite.spr) return make_error(fill_text(kSprNotBase64, {number}));
+        }
+        sprites.push_back(std::move(sprite));
+    }
+    return sprites;
+}
+
+Result<void> copy_robe_sprites(const fs::path& garment_folder, const RobeTemplates& templates,
+                               const std::vector<RobeSprite>& sprites) {
+    // Every name joined below is one checked component: the sprite name (check_robe_folder_name)
+    // or an entry name read from a template folder.
+    fs::path robe_root = garment_folder / "data" / "sprite" / templates.standard.robe_name;
+    for (const RobeSprite& sprite : sprites) {
+        fs::path folder = robe_root / sprite.folder_name;
+        if (Result<void> created = create_folder(folder); !created) return created;
+        const RobeTemplate* source = &templates.standard;
+        if (sprite.spr) {
+            fs::path spr_file = folder / (sprite.folder_name + ".spr");
+            if (Result<void> written = write_whole_file(spr_file, *sprite.spr); !written)
+                return make_error(fill_text(kSprNotWritten, {path_text(spr_file), written.error()}));
+            if (spr_image_count(*sprite.spr) >= 11 && templates.more) source = &*templates.more;
+        }
+        for (const RobeTemplate::Group& group : source->groups) {
+            fs::path group_folder = folder / group.name;
+            if (Result<void> created = create_folder(group_folder); !created) return created;
+            for (const fs::path& file : group.files) {
+                fs::path target = group_folder / file.filename();
+                std::error_code error;
+                fs::copy_file(file, target, fs::copy_options::overwrite_existing, error);
+                if (error)
+                    return make_error(fill_text(kFileNotCopied, {path_text(file), path_text(target), io_error_text(error)}));
+            }
+        }
+    }
+    return {};
+}
+
+}  // namespace tovik::generate

@@ -1,0 +1,217 @@
+// The weapon generator: a weapon table snippet to merge by hand, the server's item entries and
+// the client's item-info entries.
+#include <algorithm>
+#include <array>
+
+#include "commands/generate/constant_names.hpp"
+#include "commands/generate/escape.hpp"
+#include "commands/generate/fill_text.hpp"
+#include "commands/generate/generators_more.hpp"
+#include "commands/generate/item_entries.hpp"
+#include "commands/generate/output.hpp"
+#include "commands/generate/text_rules.hpp"
+#include "commands/generate/wear_descriptions.hpp"
+
+namespace tovik::generate {
+namespace {
+
+constexpr std::string_view kWeaponTableFile = "weapontable.lub";
+constexpr std::string_view kItemDbFile = "itemdb.yml";
+constexpr std::string_view kItemInfoFile = "custom_iteminfo.lua";
+constexpr std::string_view kShadowWeapon = "Shadow_Weapon";
+constexpr std::string_view kUnknownWeaponType =
+    "weapon row {}: the weapon type \"{}\" is not a weapon type code of the client's weapon table";
+
+// The client's weapon type codes: the type is written as a Lua name (Weapon_IDs.{}), so only these.
+constexpr std::array<std::string_view, 31> kWeaponTypeCodes = {
+    "WEAPONTYPE_NONE", "WEAPONTYPE_SHORTSWORD", "WEAPONTYPE_SWORD", "WEAPONTYPE_TWOHANDSWORD",
+    "WEAPONTYPE_SPEAR", "WEAPONTYPE_TWOHANDSPEAR", "WEAPONTYPE_AXE", "WEAPONTYPE_TWOHANDAXE",
+    "WEAPONTYPE_MACE", "WEAPONTYPE_TWOHANDMACE", "WEAPONTYPE_ROD", "WEAPONTYPE_BOW", "WEAPONTYPE_KNUKLE",
+    "WEAPONTYPE_INSTRUMENT", "WEAPONTYPE_WHIP", "WEAPONTYPE_BOOK", "WEAPONTYPE_CATARRH", "WPCLASS_GUN_HANDGUN",
+    "WPCLASS_GUN_RIFLE", "WPCLASS_GUN_GATLING", "WPCLASS_GUN_SHOTGUN", "WPCLASS_GUN_GRANADE", "WPCLASS_SYURIKEN",
+    "WPCLASS_TWOHANDROD", "WPCLASS_LAST", "WEAPONTYPE_SHORTSWORD_SHORTSWORD", "WEAPONTYPE_SWORD_SWORD",
+    "WEAPONTYPE_AXE_AXE", "WEAPONTYPE_SHORTSWORD_SWORD", "WEAPONTYPE_SHORTSWORD_AXE", "WEAPONTYPE_SWORD_AXE",
+};
+
+constexpr std::array<std::string_view, 28> kWeaponJobTable = {
+    "Acolyte", "Alchemist", "Archer", "Assassin", "BardDancer", "Blacksmith", "Crusader", "Gunslinger",
+    "Hunter", "KagerouOboro", "Knight", "Mage", "Merchant", "Monk", "Ninja", "Novice", "Priest",
+    "Rebellion", "Rogue", "Sage", "SoulLinker", "StarGladiator", "Summoner", "SuperNovice", "Swordman",
+    "Taekwon", "Thief", "Wizard",
+};
+
+bool is_all(std::string_view text) {
+    return text.size() == 3 && std::equal(text.begin(), text.end(), "all",
+                                          [](char a, char b) { return (a | 0x20) == b; });
+}
+
+std::vector<std::string> job_names(std::string_view jobs) {
+    std::vector<std::string> names = comma_names(jobs);
+    std::erase_if(names, [](const std::string& name) { return is_all(name); });
+    return names;
+}
+
+std::string replace_all(std::string text, std::string_view from, std::string_view to) {
+    for (size_t at = text.find(from); at != std::string::npos; at = text.find(from, at + to.size()))
+        text.replace(at, from.size(), to);
+    return text;
+}
+
+// Everything one row gives, read once.
+struct Weapon {
+    const WeaponRow* row = nullptr;
+    std::uint32_t item_id = 0;
+    std::uint32_t weapon_id = 0;
+    std::string constant;
+    std::string name_text;
+    std::string aegis_name;
+    std::string display_name;
+    std::int32_t attack = 0;
+    std::uint32_t range = 1;
+    std::uint32_t slots = 0;
+    std::uint32_t level = 1;
+    bool server_refineable = false;
+    bool client_refineable = true;
+    std::string location;
+    std::vector<std::string> jobs;
+    std::string jobs_label;
+};
+
+Weapon read_weapon(const WeaponRow& row, std::uint32_t item_id, std::uint32_t weapon_id, std::string_view prefix) {
+    Weapon w;
+    w.row = &row;
+    w.item_id = item_id;
+    w.weapon_id = weapon_id;
+    w.constant = weapon_constant_name(row.sprite_name);
+    std::string_view table_name = trim_white_space(row.weapon_name_table);
+    if (table_name.empty()) {
+        w.name_text = "_" + std::string(without_leading_underscores(row.sprite_name));
+    } else {
+        w.name_text = table_name.front() == '_' ? std::string(table_name) : "_" + std::string(table_name);
+    }
+    w.aegis_name = "Costume_" + row.sprite_name;
+    w.display_name = row.costume_weapon ? std::string(prefix) + row.display_name : row.display_name;
+    w.attack = read_i32_text(row.attack).value_or(0);
+    w.range = read_u32_text(row.range).value_or(1);
+    w.slots = std::min<std::uint32_t>(read_u32_text(row.slot).value_or(0), 4);
+    w.level = std::clamp<std::uint32_t>(read_u32_text(row.weapon_level).value_or(1), 1, 5);
+    w.server_refineable = trim_white_space(row.refineable) == "1";
+    std::optional<std::int32_t> refine = read_i32_text(row.refineable);
+    w.client_refineable = !row.costume_weapon && row.weapon_location != kShadowWeapon && !(refine && *refine <= 0);
+    if (row.costume_weapon || row.weapon_location == kShadowWeapon) {
+        w.location = kShadowWeapon;
+    } else {
+        w.location = row.weapon_location == "Both_Hand" ? "Both_Hand" : "Right_Hand";
+    }
+    bool jobs_blank = is_blank(row.jobs) || is_all(trim_white_space(row.jobs));
+    std::vector<std::string> named = jobs_blank ? std::vector<std::string>{} : job_names(row.jobs);
+    w.jobs = jobs_blank ? std::vector<std::string>(kWeaponJobTable.begin(), kWeaponJobTable.end()) : named;
+    if (named.empty()) {
+        w.jobs_label = "All Class";
+    } else {
+        for (size_t i = 0; i < named.size(); ++i) w.jobs_label += (i ? ", " : "") + named[i];
+        w.jobs_label += " Class";
+    }
+    return w;
+}
+
+Result<std::vector<Weapon>> read_weapons(const GenerateWeaponsParams& params) {
+    if (Result<void> r = check_id_range("item ids", params.item_id_start, params.weapons.size()); !r) return r.take_error();
+    if (Result<void> r = check_id_range("weapon ids", params.weapon_id_start, params.weapons.size()); !r)
+        return r.take_error();
+    std::vector<Weapon> weapons;
+    for (size_t i = 0; i < params.weapons.size(); ++i) {
+        const WeaponRow& row = params.weapons[i];
+        auto n = static_cast<std::uint32_t>(i);
+        Weapon w = read_weapon(row, params.item_id_start + n, params.weapon_id_start + n, params.costume_prefix);
+        if (Result<void> r = check_lua_identifier(w.constant, "weapon", i); !r) return r.take_error();
+        if (std::find(kWeaponTypeCodes.begin(), kWeaponTypeCodes.end(), row.weapon_type) == kWeaponTypeCodes.end())
+            return make_error(fill_text(kUnknownWeaponType, {std::to_string(i + 1), row.weapon_type}));
+        weapons.push_back(std::move(w));
+    }
+    return weapons;
+}
+
+std::string weapon_table_text(const std::vector<Weapon>& weapons) {
+    std::string ids, names, expansions;
+    for (const Weapon& w : weapons) {
+        ids += "\t" + w.constant + " = " + std::to_string(w.weapon_id) + ",\n";
+        names += "\t[Weapon_IDs." + w.constant + "] = \"" + escape_lua_string(w.name_text) + "\",\n";
+        expansions += "\t[Weapon_IDs." + w.constant + "] = Weapon_IDs." + w.row->weapon_type + ",\n";
+    }
+    return "-- Custom weapons - merge into your weapontable.lub\n-- Add to Weapon_IDs:\n" + ids +
+           "\n-- Add to WeaponNameTable:\n" + names + "\n-- Add to Expansion_Weapon_IDs:\n" + expansions + "\n";
+}
+
+void append_server_entry(std::string& out, const Weapon& w, const ItemDescription* entry) {
+    const WeaponRow& row = *w.row;
+    out += "  - Id: " + std::to_string(w.item_id) + "\n";
+    append_yaml_field(out, "    ", "AegisName", w.aegis_name);
+    append_yaml_field(out, "    ", "Name", w.display_name);
+    out += "    Type: Weapon\n";
+    if (row.weight != "0") append_yaml_field(out, "    ", "Weight", row.weight);
+    if (w.attack != 0) out += "    Attack: " + std::to_string(w.attack) + "\n";
+    out += "    Range: " + std::to_string(w.range) + "\n";
+    if (w.slots != 0) out += "    Slots: " + std::to_string(w.slots) + "\n";
+    if (w.server_refineable) out += "    Refineable: true\n";
+    out += "    WeaponLevel: " + std::to_string(w.level) + "\n";
+    out += "    View: " + std::to_string(w.weapon_id) + "\n";
+    append_yaml_field(out, "    ", "SubType", row.weapon_subtype);
+    if (!w.jobs.empty()) {
+        out += "    Jobs:\n";
+        for (const std::string& job : w.jobs) append_yaml_flag(out, job);
+    }
+    out += "    Locations:\n";
+    append_yaml_flag(out, w.location);
+    if (entry) append_yaml_script(out, entry->script);
+    out += '\n';
+}
+
+DescriptionBlock weapon_description(const Weapon& w, const ItemDescription* entry, const ScriptTranslator& translate) {
+    const WeaponRow& row = *w.row;
+    std::string text = entry && !entry->description.empty() ? entry->description : std::string(kPlaceholderLine);
+    // The weapon page's text goes through the pair replacement twice.
+    text = replace_all(replace_all(text, "\r\n", "\n"), "\r\n", "\n");
+    std::vector<std::string> user_lines;
+    for (std::string_view line : text_lines(text)) user_lines.emplace_back(line);
+    std::vector<std::string> kind_lines = {
+        "Class:^6666CC " + row.weapon_subtype + "^000000",
+        "Attack:^CC0000 " + row.attack + "^000000",
+        "Weight:^009900 " + row.weight + "^000000",
+        "Weapon Level:^009900 " + row.weapon_level + "^000000",
+        "Jobs:^6666CC " + w.jobs_label + "^000000",
+        w.client_refineable ? "Refine:^009900 Refineable^000000" : "Refine:^CC0000Not Refineable^000000",
+    };
+    return wear_description_block(text, std::move(user_lines), entry, std::move(kind_lines), translate);
+}
+
+}  // namespace
+
+Result<void> generate_weapons(App& app, const GenerateWeaponsParams& params, const ScriptTranslator& translate) {
+    Result<std::vector<Weapon>> weapons = read_weapons(params);
+    if (!weapons) return weapons.take_error();
+    Result<std::filesystem::path> folder = generated_output_dir(app, "weapon");
+    if (!folder) return folder.take_error();
+    Result<std::vector<ExistingText>> existing = read_existing_texts(*folder, {kItemDbFile, kItemInfoFile}, params.append);
+    if (!existing) return existing.take_error();
+
+    std::string server_entries, client_entries;
+    for (const Weapon& w : *weapons) {
+        const ItemDescription* entry = find_description(params.descriptions, w.item_id);
+        append_server_entry(server_entries, w, entry);
+        DescriptionBlock block = weapon_description(w, entry, translate);
+        const std::string& sprite = w.row->sprite_name;
+        append_item_info_entry(client_entries, {w.item_id, true, w.display_name, sprite, kUnidentifiedMagnifierLine,
+                                                w.display_name, sprite, &block, w.slots, w.weapon_id, false});
+    }
+    Result<void> written = write_output_files(*folder, {
+        {std::string(kWeaponTableFile), weapon_table_text(*weapons)},
+        {std::string(kItemDbFile), append_rows((*existing)[0], "", server_entries)},
+        {std::string(kItemInfoFile), append_rows((*existing)[1], "", client_entries)},
+    });
+    if (!written) return written;
+    open_output_folder(app, *folder, FolderArgument::OsPath);
+    return {};
+}
+
+}  // namespace tovik::generate
