@@ -92,59 +92,63 @@ Result<void> generate_headgear(App& app, const GenerateParams& params, const Scr
     Result<std::vector<ExistingText>> existing = read_existing_texts(*folder, kFileNames, params.append);
     if (!existing) return existing.take_error();
 
-    // Rows are built into their own texts; the kept text is written before them, never copied.
-    std::vector<std::string> texts(kFileNames.size());
-    std::string& ids = texts[0];
-    std::string& names = texts[1];
-    std::string& item_info = texts[2];
-    std::string& item_db = texts[3];
     const std::size_t count = params.items.size();
-    for (size_t n = 0; n < count; ++n) {
-        if (n == 1)
-            for (std::string& text : texts) reserve_for_rows(text, 0, 1, count);
+    std::vector<const ItemDescription*> entries(count);
+    for (size_t n = 0; n < count; ++n)
+        entries[n] = find_description(params.descriptions, params.item_id_start + static_cast<std::uint32_t>(n));
+
+    // One file at a time, in order: the kept text first, then its rows in pieces, so the output
+    // never sits whole in memory and a failure leaves the later files as they were.
+    auto append_row = [&](size_t f, std::string& out, size_t n) {
         const ItemRow& row = params.items[n];
         const std::uint32_t item_id = params.item_id_start + static_cast<std::uint32_t>(n);
         const std::uint32_t view_id = params.view_id_start + static_cast<std::uint32_t>(n);
         const std::string_view accessory = without_leading_underscores(row.sprite_name);
-        ids += "    ACCESSORY_";
-        ids += accessory;
-        ids += " = ";
-        ids += std::to_string(view_id);
-        ids += ",\n";
-        names += "    [ACCESSORY_IDs.ACCESSORY_";
-        names += accessory;
-        names += "] = \"_";
-        append_lua_escaped(names, accessory);
-        names += "\",\n";
-
-        const ItemDescription* entry = find_description(params.descriptions, item_id);
-        DescriptionBlock block =
-            build_description_block(entry, headgear_kind_lines(row, params.costume), translate);
-        const std::string display_name =
-            params.costume ? params.costume_prefix + row.display_name : row.display_name;
-        ItemInfoEntry info;
-        info.item_id = item_id;
-        info.indent_key = false;
-        info.unidentified_display_name = kUnidentifiedMaskName;
-        info.unidentified_resource_name = kUnidentifiedMaskResource;
-        info.unidentified_description = kUnidentifiedMagnifierLine;
-        info.identified_display_name = display_name;
-        info.identified_resource_name = row.sprite_name;
-        info.description = &block;
-        info.slot_count = slot_count(row.slot);
-        info.class_num = view_id;
-        info.costume = params.costume;
-        append_item_info_entry(item_info, info);
-
-        append_yaml_entry(item_db, row, params.costume, item_id, view_id, entry);
+        if (f == 0) {
+            out += "    ACCESSORY_";
+            out += accessory;
+            out += " = ";
+            out += std::to_string(view_id);
+            out += ",\n";
+        } else if (f == 1) {
+            out += "    [ACCESSORY_IDs.ACCESSORY_";
+            out += accessory;
+            out += "] = \"_";
+            append_lua_escaped(out, accessory);
+            out += "\",\n";
+        } else if (f == 2) {
+            DescriptionBlock block =
+                build_description_block(entries[n], headgear_kind_lines(row, params.costume), translate);
+            const std::string display_name =
+                params.costume ? params.costume_prefix + row.display_name : row.display_name;
+            ItemInfoEntry info;
+            info.item_id = item_id;
+            info.indent_key = false;
+            info.unidentified_display_name = kUnidentifiedMaskName;
+            info.unidentified_resource_name = kUnidentifiedMaskResource;
+            info.unidentified_description = kUnidentifiedMagnifierLine;
+            info.identified_display_name = display_name;
+            info.identified_resource_name = row.sprite_name;
+            info.description = &block;
+            info.slot_count = slot_count(row.slot);
+            info.class_num = view_id;
+            info.costume = params.costume;
+            append_item_info_entry(out, info);
+        } else {
+            append_yaml_entry(out, row, params.costume, item_id, view_id, entries[n]);
+        }
+    };
+    for (size_t f = 0; f < kFileNames.size(); ++f) {
+        Result<StreamedFile> out = StreamedFile::open(*folder / std::filesystem::path(std::string(kFileNames[f])));
+        if (!out) return out.take_error();
+        Result<void> written = out->write(append_rows_start(std::move((*existing)[f]), ""));
+        for (size_t n = 0; written && n < count; ++n) {
+            append_row(f, out->text(), n);
+            written = out->flush_if_full();
+        }
+        if (written) written = out->finish();
+        if (!written) return written;
     }
-
-    std::vector<OutputFile> files;
-    for (size_t f = 0; f < texts.size(); ++f)
-        files.push_back({std::string(kFileNames[f]), std::move(texts[f]),
-                         append_rows_start(std::move((*existing)[f]), "")});
-    Result<void> written = write_output_files(*folder, files);
-    if (!written) return written;
     open_output_folder(app, *folder);
     return {};
 }

@@ -7,6 +7,7 @@
 #include <algorithm>
 #include <cerrno>
 #include <cstdlib>
+#include <utility>
 
 #include "commands/generate/text_rules.hpp"
 #include "lib/text.hpp"
@@ -112,7 +113,27 @@ Result<std::vector<ExistingText>> read_existing_texts(const fs::path& folder,
     return texts;
 }
 
-Result<void> write_whole_file(const fs::path& file, std::string_view text, std::string_view head) {
+namespace {
+constexpr std::size_t kFlushSize = std::size_t{1} << 20;
+}  // namespace
+
+StreamedFile::StreamedFile(fs::path file, std::string temp, int fd)
+    : file_(std::move(file)), temp_(std::move(temp)), fd_(fd) {}
+
+StreamedFile::StreamedFile(StreamedFile&& other) noexcept
+    : file_(std::move(other.file_)),
+      temp_(std::move(other.temp_)),
+      fd_(std::exchange(other.fd_, -1)),
+      done_(std::exchange(other.done_, true)),
+      pending_(std::move(other.pending_)) {}
+
+StreamedFile::~StreamedFile() {
+    if (done_) return;
+    if (fd_ >= 0) ::close(fd_);
+    ::unlink(temp_.c_str());
+}
+
+Result<StreamedFile> StreamedFile::open(const fs::path& file) {
     std::error_code error;
     if (fs::is_directory(file, error))
         return make_error(io_error_text(std::make_error_code(std::errc::is_a_directory)));
@@ -125,13 +146,46 @@ Result<void> write_whole_file(const fs::path& file, std::string_view text, std::
     fs::file_status current = fs::status(file, error);
     if (!error && fs::exists(current)) perms = current.permissions();
     ::fchmod(fd, static_cast<mode_t>(perms));
-    Result<void> written = write_all(fd, head);
-    if (written) written = write_all(fd, text);
-    if (::close(fd) != 0 && written) written = make_error(io_error_text(last_os_error()));
-    if (written && ::rename(temp.c_str(), file.c_str()) != 0)
+    StreamedFile opened(file, std::move(temp), fd);
+    opened.pending_.reserve(kFlushSize + kFlushSize / 4);
+    return opened;
+}
+
+Result<void> StreamedFile::write(std::string_view text) {
+    if (!pending_.empty()) {
+        Result<void> flushed = write_all(fd_, pending_);
+        pending_.clear();
+        if (!flushed) return flushed;
+    }
+    return write_all(fd_, text);
+}
+
+Result<void> StreamedFile::flush_if_full() {
+    if (pending_.size() < kFlushSize) return {};
+    Result<void> flushed = write_all(fd_, pending_);
+    pending_.clear();
+    return flushed;
+}
+
+Result<void> StreamedFile::finish() {
+    Result<void> written = write_all(fd_, pending_);
+    pending_.clear();
+    if (::close(fd_) != 0 && written) written = make_error(io_error_text(last_os_error()));
+    fd_ = -1;
+    if (written && ::rename(temp_.c_str(), file_.c_str()) != 0)
         written = make_error(io_error_text(last_os_error()));
-    if (!written) ::unlink(temp.c_str());
+    if (!written) ::unlink(temp_.c_str());
+    done_ = true;
     return written;
+}
+
+Result<void> write_whole_file(const fs::path& file, std::string_view text, std::string_view head) {
+    Result<StreamedFile> out = StreamedFile::open(file);
+    if (!out) return out.take_error();
+    Result<void> written = out->write(head);
+    if (written) written = out->write(text);
+    if (!written) return written;
+    return out->finish();
 }
 
 Result<void> write_output_files(const fs::path& folder, const std::vector<OutputFile>& files) {

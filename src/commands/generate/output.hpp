@@ -51,6 +51,30 @@ struct OutputFile {
     std::string head = {};  // written before `text`: an append merge's kept text, so it is never copied
 };
 
+// A file written piece by piece through the same temporary file as write_whole_file: a large
+// output never sits whole in memory. Rows go into text(); flush_if_full() after each row.
+class StreamedFile {
+   public:
+    static Result<StreamedFile> open(const std::filesystem::path& file);
+    StreamedFile(StreamedFile&& other) noexcept;
+    StreamedFile& operator=(StreamedFile&&) = delete;
+    ~StreamedFile();  // an unfinished file leaves the target as it was
+
+    std::string& text() { return pending_; }
+    Result<void> write(std::string_view text);
+    Result<void> flush_if_full();
+    // Writes what is pending and renames the temporary file over the target.
+    Result<void> finish();
+
+   private:
+    StreamedFile(std::filesystem::path file, std::string temp, int fd);
+    std::filesystem::path file_;
+    std::string temp_;
+    int fd_ = -1;
+    bool done_ = false;
+    std::string pending_;
+};
+
 // Writes the files in order; stops at the first failure with its error text.
 Result<void> write_output_files(const std::filesystem::path& folder, const std::vector<OutputFile>& files);
 
