@@ -89,8 +89,13 @@ Result<void> generate_headgear(App& app, const GenerateParams& params, const Scr
     if (Result<void> ok = check_rows(params); !ok) return ok;
     Result<std::filesystem::path> folder = generated_output_dir(app, "headgear");
     if (!folder) return folder.take_error();
-    Result<std::vector<ExistingText>> existing = read_existing_texts(*folder, kFileNames, params.append);
-    if (!existing) return existing.take_error();
+    // The kept texts are checked before anything is written, and copied in pieces when written.
+    std::vector<bool> kept(kFileNames.size(), false);
+    for (size_t f = 0; params.append && f < kFileNames.size(); ++f) {
+        Result<bool> checked = check_kept_file(*folder / std::filesystem::path(std::string(kFileNames[f])));
+        if (!checked) return checked.take_error();
+        kept[f] = *checked;
+    }
 
     const std::size_t count = params.items.size();
     std::vector<const ItemDescription*> entries(count);
@@ -141,7 +146,8 @@ Result<void> generate_headgear(App& app, const GenerateParams& params, const Scr
     for (size_t f = 0; f < kFileNames.size(); ++f) {
         Result<StreamedFile> out = StreamedFile::open(*folder / std::filesystem::path(std::string(kFileNames[f])));
         if (!out) return out.take_error();
-        Result<void> written = out->write(append_rows_start(std::move((*existing)[f]), ""));
+        Result<void> written = kept[f] ? out->copy_from(*folder / std::filesystem::path(std::string(kFileNames[f])))
+                                       : Result<void>{};
         for (size_t n = 0; written && n < count; ++n) {
             append_row(f, out->text(), n);
             written = out->flush_if_full();

@@ -7,6 +7,7 @@
 #include <algorithm>
 #include <cerrno>
 #include <cstdlib>
+#include <cstring>
 #include <utility>
 
 #include "commands/generate/text_rules.hpp"
@@ -66,15 +67,68 @@ Result<fs::path> generated_output_dir(App& app, std::string_view kind) {
     return folder;
 }
 
-Result<ExistingText> read_existing_text(const fs::path& file) {
+namespace {
+
+// Opens a merge input: -1 when it does not exist.
+Result<int> open_merge_input(const fs::path& file) {
     std::error_code error;
     fs::file_status status = fs::status(file, error);
-    if (status.type() == fs::file_type::not_found) return ExistingText{};
+    if (status.type() == fs::file_type::not_found) return -1;
     if (error) return file_error(file, io_error_text(error));
     if (status.type() == fs::file_type::directory)
         return make_error(path_text(file) + std::string(kIsFolder));
     int fd = ::open(file.c_str(), O_RDONLY | O_CLOEXEC);
     if (fd < 0) return file_error(file, io_error_text(last_os_error()));
+    return fd;
+}
+
+constexpr std::size_t kPieceSize = std::size_t{1} << 20;
+
+}  // namespace
+
+Result<bool> check_kept_file(const fs::path& file) {
+    Result<int> opened = open_merge_input(file);
+    if (!opened) return opened.take_error();
+    const int fd = *opened;
+    if (fd < 0) return false;
+    std::string piece(kPieceSize + 4, '\0');
+    size_t carried = 0;
+    bool blank = true, valid = true;
+    for (;;) {
+        ssize_t n = ::read(fd, piece.data() + carried, kPieceSize);
+        if (n < 0) {
+            if (errno == EINTR) continue;
+            std::error_code read_error = last_os_error();
+            ::close(fd);
+            return file_error(file, io_error_text(read_error));
+        }
+        size_t used = carried + static_cast<size_t>(n);
+        // Checked up to the last code point start, the rest carried: a sequence cut between two
+        // pieces reads as a whole.
+        size_t cut = used;
+        if (n > 0)
+            for (size_t back = 0; back < 4 && back < used; ++back)
+                if ((static_cast<unsigned char>(piece[used - 1 - back]) & 0xC0) != 0x80) {
+                    cut = used - 1 - back;
+                    break;
+                }
+        std::string_view checked(piece.data(), cut);
+        if (valid && !is_valid_utf8(checked)) valid = false;
+        if (valid && blank && !is_blank(checked)) blank = false;
+        std::memmove(piece.data(), piece.data() + cut, used - cut);
+        carried = used - cut;
+        if (n == 0) break;
+    }
+    ::close(fd);
+    if (!valid) return make_error(path_text(file) + std::string(kNotUtf8));
+    return !blank;
+}
+
+Result<ExistingText> read_existing_text(const fs::path& file) {
+    Result<int> opened = open_merge_input(file);
+    if (!opened) return opened.take_error();
+    const int fd = *opened;
+    if (fd < 0) return ExistingText{};
     // Read straight into the text: merge inputs can be large.
     std::string text;
     struct stat info {};
@@ -158,6 +212,25 @@ Result<void> StreamedFile::write(std::string_view text) {
         if (!flushed) return flushed;
     }
     return write_all(fd_, text);
+}
+
+Result<void> StreamedFile::copy_from(const fs::path& file) {
+    if (Result<void> flushed = write({}); !flushed) return flushed;
+    int in = ::open(file.c_str(), O_RDONLY | O_CLOEXEC);
+    if (in < 0) return file_error(file, io_error_text(last_os_error()));
+    pending_.resize(kPieceSize);
+    Result<void> copied;
+    for (;;) {
+        ssize_t n = ::read(in, pending_.data(), kPieceSize);
+        if (n < 0 && errno == EINTR) continue;
+        if (n < 0) copied = file_error(file, io_error_text(last_os_error()));
+        if (n <= 0) break;
+        copied = write_all(fd_, std::string_view(pending_.data(), static_cast<size_t>(n)));
+        if (!copied) break;
+    }
+    ::close(in);
+    pending_.clear();
+    return copied;
 }
 
 Result<void> StreamedFile::flush_if_full() {

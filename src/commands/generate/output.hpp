@@ -40,6 +40,10 @@ Result<std::vector<ExistingText>> read_existing_texts(const std::filesystem::pat
                                                       const std::vector<std::string_view>& file_names,
                                                       bool append);
 
+// The same reading for a merge input kept whole (an append): checked in pieces, never held in
+// memory; true when its bytes are kept (StreamedFile::copy_from writes them).
+Result<bool> check_kept_file(const std::filesystem::path& file);
+
 // Writes the whole text through a temporary file in the same folder renamed over the target, so a
 // failed write leaves the earlier content in place. `head` goes before `text`.
 Result<void> write_whole_file(const std::filesystem::path& file, std::string_view text,
@@ -62,6 +66,8 @@ class StreamedFile {
 
     std::string& text() { return pending_; }
     Result<void> write(std::string_view text);
+    // Writes the bytes of `file` after what is pending.
+    Result<void> copy_from(const std::filesystem::path& file);
     Result<void> flush_if_full();
     // Writes what is pending and renames the temporary file over the target.
     Result<void> finish();
