@@ -218,6 +218,17 @@ Result<void> StreamedFile::copy_from(const fs::path& file) {
     if (Result<void> flushed = write({}); !flushed) return flushed;
     int in = ::open(file.c_str(), O_RDONLY | O_CLOEXEC);
     if (in < 0) return file_error(file, io_error_text(last_os_error()));
+    // In the kernel when it can; otherwise through the buffer.
+    for (;;) {
+        ssize_t n = ::copy_file_range(in, nullptr, fd_, nullptr, std::size_t{1} << 30, 0);
+        if (n > 0) continue;
+        if (n == 0) {
+            ::close(in);
+            return {};
+        }
+        if (errno == EINTR) continue;
+        break;
+    }
     pending_.resize(kPieceSize);
     Result<void> copied;
     for (;;) {
