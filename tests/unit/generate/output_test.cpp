@@ -274,3 +274,47 @@ TEST(OpenOutputFolder, PassesThePathOrADotAndIgnoresFailures) {
 
 }  // namespace
 }  // namespace tovik::generate
+
+namespace tovik::generate {
+namespace {
+
+// An append checks kept files in pieces; around the piece boundary it must judge a file exactly as
+// reading it whole does (a character split between two pieces, blanks only, a cut-off character).
+struct KeptCase {
+    const char* name;
+    std::string tail;  // placed so that it straddles the first 1 MiB boundary
+    char filler;
+};
+
+class CheckKeptFile : public testing::TestWithParam<KeptCase> {};
+
+TEST_P(CheckKeptFile, AgreesWithReadingTheFileWhole) {
+    test::TempDir dir;
+    const fs::path file = dir.path() / "accessoryid.txt";
+    const KeptCase& c = GetParam();
+    std::string text(std::size_t{1} << 20, c.filler);
+    text.resize(text.size() - 1);
+    text += c.tail;
+    write_file(file, text);
+
+    Result<ExistingText> whole = read_existing_text(file);
+    Result<bool> pieces = check_kept_file(file);
+    ASSERT_EQ(pieces.ok(), whole.ok());
+    if (whole) {
+        EXPECT_EQ(*pieces, whole->has_value());
+    } else {
+        EXPECT_EQ(pieces.error(), whole.error());
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, CheckKeptFile,
+    testing::Values(KeptCase{"hangul_across_the_boundary_is_kept", "\xED\x95\x9C rows\n", 'a'},
+                    KeptCase{"ideographic_space_across_the_boundary_is_blank", "\xE3\x80\x80  \n", ' '},
+                    KeptCase{"text_after_blanks_is_kept", "\xE3\x80\x80 x\n", ' '},
+                    KeptCase{"cut_off_character_at_the_end_fails", "\xED\x95", 'a'},
+                    KeptCase{"invalid_byte_after_the_boundary_fails", "a\xFF\n", 'a'}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+}  // namespace
+}  // namespace tovik::generate
