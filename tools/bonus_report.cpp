@@ -11,7 +11,6 @@
 #include "commands/describe/conditions.hpp"
 #include "commands/describe/frame.hpp"
 #include "commands/describe/names.hpp"
-#include "commands/describe/script_text.hpp"
 #include "commands/describe/statements.hpp"
 #include "commands/describe/translate.hpp"
 #include "item_scripts.hpp"
@@ -35,13 +34,6 @@ std::string bonus_kind(std::string_view statement) {
     return std::string(word) + " " + describe::canonical_bonus_name(rest);
 }
 
-// The statements of a script as the translator cuts them (its preparation steps, in its order).
-std::vector<describe::ConditionedStatement> script_statements(std::string_view script) {
-    if (describe::trim_white_space(script).empty()) return {};
-    const std::string text = describe::strip_comments(script);
-    return describe::translate_condition(describe::substitute_variables(describe::outer_block_body(text)));
-}
-
 // A statement no handler takes goes to the translator's fallback: translated alone, it is either
 // shown as it is or gives nothing.
 bool fallback_shows(std::string_view statement) { return !translate_item_script(statement).empty(); }
@@ -63,7 +55,7 @@ int main(int argc, char** argv) {
         }
         for (const auto& script : *read) {
             ++scripts;
-            for (const auto& entry : script_statements(script.text)) {
+            for (const auto& entry : describe::script_statements(script.text)) {
                 const std::string_view statement = describe::trim_white_space(entry.statement);
                 Counts& counts = by_kind[bonus_kind(statement)];
                 if (translate_statement(statement))

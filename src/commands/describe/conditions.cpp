@@ -196,4 +196,10 @@ std::string condition_label(std::string_view condition) {
     return class_label(condition);
 }
 
+std::vector<ConditionedStatement> script_statements(std::string_view script) {
+    if (trim_white_space(script).empty()) return {};
+    const std::string text = strip_comments(script);
+    return translate_condition(substitute_variables(outer_block_body(text)));
+}
+
 }  // namespace tovik::describe

@@ -21,6 +21,10 @@ struct ConditionedStatement {
 // Blocks are read recursively, at any depth; `.@` assignments (already substituted) give no entry.
 std::vector<ConditionedStatement> translate_condition(std::string_view prepared);
 
+// A raw script prepared as the translator reads it (comments removed, outer block taken, variables
+// substituted) and cut into its statements; empty for a blank script.
+std::vector<ConditionedStatement> script_statements(std::string_view script);
+
 // The label of the text between the parentheses of an if: refine, base stat or class.
 std::string condition_label(std::string_view condition);
 

@@ -4,7 +4,6 @@
 
 #include "commands/describe/conditions.hpp"
 #include "commands/describe/frame.hpp"
-#include "commands/describe/script_text.hpp"
 #include "commands/describe/statements.hpp"
 
 namespace tovik {
@@ -28,12 +27,9 @@ void fallback(std::string_view statement, std::vector<std::string>& lines) {
 
 std::vector<std::string> translate_item_script(std::string_view script) {
     if (describe::trim_white_space(script).empty()) return {};
-    std::string text = describe::strip_comments(script);
-    text = describe::substitute_variables(describe::outer_block_body(text));
-
     std::vector<std::string> lines;
     std::optional<std::string> last_label;
-    for (const describe::ConditionedStatement& entry : describe::translate_condition(text)) {
+    for (const describe::ConditionedStatement& entry : describe::script_statements(script)) {
         std::optional<std::string> label = entry.label();
         if (label && label != last_label) lines.push_back("^009900" + *label + "^000000");
         last_label = std::move(label);
