@@ -3,6 +3,7 @@ import "./style.css";
 import { invokeCommand, listen } from "./bridge.js";
 import { afterNextRender } from "./splash-handover.js";
 import { PENDING_UPDATE_KEY, showPendingUpdateNotice } from "./update-notice.js";
+import { startFrame } from "./core/frame.js";
 
 export { invokeCommand, listen };
 export { toAssetUrl } from "./bridge.js";
@@ -20,16 +21,7 @@ window.addEventListener("tovik-session-shared", (event) => {
   if (event.detail && event.detail.key === PENDING_UPDATE_KEY) showPendingUpdateNotice(noticeEnv);
 });
 
-function renderApp() {
-  const app = document.getElementById("app");
-  app.innerHTML =
-    '<header class="app-header"><div class="header-top">' +
-    '<img class="tovik-logo" src="/Tovik.png" alt="Emberhall"></div></header>' +
-    '<div class="main-layout"></div>' +
-    '<footer class="app-footer"><span class="status" id="status">Ready</span></footer>';
-}
-
-renderApp();
+startFrame();
 afterNextRender(() => {
   invokeCommand("close_splashscreen").catch(() => {});
 });

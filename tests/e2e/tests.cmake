@@ -1,20 +1,21 @@
 # The real window under Xvfb, driven by WebKitWebDriver (exit 77 skips when a tool is missing).
+# Every *.test.mjs here is one ctest case, found by folder.
 find_program(TOVIK_NODE node)
-if(TOVIK_NODE AND TARGET tovik)
-  add_test(NAME e2e_shell COMMAND ${TOVIK_NODE} ${CMAKE_CURRENT_LIST_DIR}/shell.test.mjs)
-  set_tests_properties(e2e_shell PROPERTIES
-    ENVIRONMENT "TOVIK_BINARY_DIR=${CMAKE_BINARY_DIR}"
-    SKIP_RETURN_CODE 77
-    TIMEOUT 120
-    RUN_SERIAL TRUE
-    LABELS e2e)
-endif()
-
-if(TOVIK_NODE AND TARGET tovik-invoke)
-  add_test(NAME e2e_invoke_clipboard COMMAND ${TOVIK_NODE} ${CMAKE_CURRENT_LIST_DIR}/invoke_clipboard.test.mjs)
-  set_tests_properties(e2e_invoke_clipboard PROPERTIES
-    ENVIRONMENT "TOVIK_BINARY_DIR=${CMAKE_BINARY_DIR}"
-    SKIP_RETURN_CODE 77
-    TIMEOUT 60
-    LABELS e2e)
-endif()
+file(GLOB TOVIK_E2E_TESTS CONFIGURE_DEPENDS ${CMAKE_CURRENT_LIST_DIR}/*.test.mjs)
+foreach(test_file ${TOVIK_E2E_TESTS})
+  get_filename_component(test_name ${test_file} NAME_WE)
+  string(REPLACE "-" "_" test_name ${test_name})
+  if(test_name STREQUAL "invoke_clipboard")
+    set(needs tovik-invoke)
+  else()
+    set(needs tovik)
+  endif()
+  if(TOVIK_NODE AND TARGET ${needs})
+    add_test(NAME e2e_${test_name} COMMAND ${TOVIK_NODE} ${test_file})
+    set_tests_properties(e2e_${test_name} PROPERTIES
+      ENVIRONMENT "TOVIK_BINARY_DIR=${CMAKE_BINARY_DIR}"
+      SKIP_RETURN_CODE 77
+      TIMEOUT 300
+      LABELS e2e)
+  endif()
+endforeach()

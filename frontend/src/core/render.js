@@ -1,0 +1,12 @@
+// The one way a handler asks for the page to be rebuilt: `renderApp()` rebuilds #app from
+// AppState and binds it again. The frame installs the renderer at start.
+
+let renderer = () => {};
+
+export function setRenderer(fn) {
+  renderer = fn;
+}
+
+export function renderApp() {
+  renderer();
+}
