@@ -22,6 +22,8 @@ const result = await esbuild.build({
   outdir: path.join(outDir, "assets"),
   entryNames: "[name]-[hash]",
   metafile: true,
+  // Name tables shared with the back end are read from its data files as text.
+  loader: { ".tsv": "text" },
   logLevel: "warning",
 });
 

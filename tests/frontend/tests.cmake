@@ -1,6 +1,6 @@
 # Front-end logic under Node's test runner: every *.test.mjs below tests/frontend is found by folder.
 find_program(TOVIK_NODE node)
 if(TOVIK_NODE)
-  add_test(NAME frontend_logic COMMAND ${TOVIK_NODE} --test ${CMAKE_CURRENT_LIST_DIR}/)
+  add_test(NAME frontend_logic COMMAND ${TOVIK_NODE} --import ${CMAKE_CURRENT_LIST_DIR}/support/register.mjs --test ${CMAKE_CURRENT_LIST_DIR}/)
   set_tests_properties(frontend_logic PROPERTIES LABELS frontend)
 endif()
