@@ -6,7 +6,7 @@ import { readMobDefaults } from "./defaults.js";
 import { openMobDefaults } from "./defaults-dialog.js";
 import { openMonsterInfo } from "./info-dialog.js";
 import { buildMobParams, MOB_ID_RANGES } from "./params.js";
-import { bulkAddFromPicker, stemOf } from "./sprite-rows.js";
+import { bulkAddFromPicker, spriteMembers, stemOf } from "./sprite-rows.js";
 import { generateList } from "./generate.js";
 import { bindListPage, toggleRow } from "./list-page.js";
 import "./sprite-pages.css";
@@ -99,6 +99,7 @@ function bind(app) {
     removeQuestion: "Remove this mob?",
     thumbKey: "thumb",
     newRow: () => newMobRow(),
+    rowFromGrf: (item) => ({ ...newMobRow(item.name, item.name), ...spriteMembers(item) }),
     bulkAdd: bulkAddMobs,
     generate: generateMobs,
     openInfo: openMonsterInfo,

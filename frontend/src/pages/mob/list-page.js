@@ -6,11 +6,12 @@ import { renderApp } from "../../core/render.js";
 import { once } from "../../core/pending.js";
 import { animateSpriteThumbnail, stopAllSpriteAnimations } from "../../sprites/index.js";
 import { readIdStart } from "./numbers.js";
-import { loadFromGrf } from "./grf-import.js";
+import { loadSpritesFromGrf } from "../../grf/index.js";
 
 // `page`: { kind ("mob"/"npc"), name ("Mob"/"Npc"), rowsKey, idStartKey, defaultIdStart,
 // appendKey, removeKey, clearQuestion, removeQuestion, thumbKey (dataset key of the thumbnail
-// canvas), newRow, bulkAdd, generate, openInfo, cellChanged(row, key) -> whether to render }.
+// canvas), newRow, rowFromGrf (a row from a pair read out of an archive), bulkAdd, generate,
+// openInfo, cellChanged(row, key) -> whether to render }.
 export function bindListPage(app, page) {
   const { kind, name } = page;
   const rows = () => AppState[page.rowsKey];
@@ -28,7 +29,7 @@ export function bindListPage(app, page) {
     renderApp();
   });
   on(`btn${name}BulkAdd`, "click", () => once(`${kind}:bulk-add`, page.bulkAdd));
-  on(`btn${name}FromGrf`, "click", () => loadFromGrf(kind));
+  on(`btn${name}FromGrf`, "click", () => loadSpritesFromGrf(kind, (item) => rows().push(page.rowFromGrf(item))));
   on(`btn${name}NewList`, "click", () => {
     if (!AppState[page.removeKey] && rows().length > 0 && !window.confirm(page.clearQuestion)) return;
     AppState[page.rowsKey] = [];

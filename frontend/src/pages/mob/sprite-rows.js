@@ -18,7 +18,12 @@ export function stemOf(fileName) {
 export function readSpritePair(pair) {
   const spr = parseSpr(base64ToArrayBuffer(pair.spr_data));
   const act = parseAct(base64ToArrayBuffer(pair.act_data));
-  return { spr, act, spr_name: pair.spr_name, act_name: pair.act_name };
+  return spriteMembers({ spr, act, spr_name: pair.spr_name, act_name: pair.act_name });
+}
+
+// The sprite members a row keeps (never sent to the generators).
+export function spriteMembers({ spr, act, spr_name, act_name }) {
+  return { spr, act, spr_name, act_name };
 }
 
 export function errorText(error) {

@@ -3,7 +3,7 @@
 import { html } from "../../core/html.js";
 import { AppState } from "../../core/state.js";
 import { buildNpcParams, NPC_ID_RANGES } from "../mob/params.js";
-import { bulkAddFromPicker, stemOf } from "../mob/sprite-rows.js";
+import { bulkAddFromPicker, spriteMembers, stemOf } from "../mob/sprite-rows.js";
 import { generateList } from "../mob/generate.js";
 import { bindListPage, toggleRow } from "../mob/list-page.js";
 import { openNpcInfo } from "./info-dialog.js";
@@ -96,6 +96,7 @@ function bind(app) {
     removeQuestion: "Remove this NPC?",
     thumbKey: "npcThumb",
     newRow: () => ({ sprite_name: "", npc_name: "" }),
+    rowFromGrf: (item) => ({ sprite_name: item.name, npc_name: npcNameFromSprite(item.name), ...spriteMembers(item) }),
     bulkAdd: bulkAddNpcs,
     generate: generateNpcs,
     openInfo: openNpcInfo,
