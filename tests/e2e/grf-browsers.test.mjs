@@ -241,3 +241,21 @@ test("Load from GRF on 250,000 entries: 25,000 pairs in one folder", async () =>
   await waitStatus("Loaded 1 garment from GRF (1 skipped).");
   assert.deepEqual(await app.run("return window.__added"), ["mob_000010", "mob_000020"]);
 });
+
+test("the monster page's Load from GRF appends its row with an animated thumbnail", async (t) => {
+  await app.click(".page-btn[data-page='add-mob']");
+  if (!(await app.exists("#btnMobFromGrf"))) {
+    t.skip("the monster page has no Load from GRF button");
+    return;
+  }
+  const names = () => app.run("return [...document.querySelectorAll('input[data-mob-col=mob_name]')].map((e) => e.value)");
+  const before = await names();
+  await app.queuePicks([copyArchive("rpatchur_200-small.grf")]);
+  await app.click("#btnMobFromGrf");
+  await app.waitFor("return !!document.querySelector('#grfSpriteOverlay .grf-sprite-row')", { timeoutMs: 15000 });
+  await app.click("#grfSpriteRows .grf-sprite-check");
+  await app.click("#grfSpriteAdd");
+  await waitStatus("Loaded 1 mob from GRF.");
+  assert.deepEqual(await names(), [...before, "high_orc"]);
+  await app.waitFor("return [...document.querySelectorAll('canvas.mob-thumb-canvas')].some((c) => c.width > 1)");
+});
