@@ -58,13 +58,13 @@ inline OutputFileSpec rows_file(std::string name, MergeMode mode, std::string op
 }
 
 struct OutputRun {
-    std::string kind;  // kind folder under `generated`; empty: `generated` itself
+    std::string kind = {};  // kind folder under `generated`; empty: `generated` itself
     bool append = false;
     std::size_t rows = 0;
-    std::vector<OutputFileSpec> files;
+    std::vector<OutputFileSpec> files = {};
     // Writes files of its own (the garments' robe sprites) once every listed file is staged and
     // before any is replaced, so its failure leaves the listed files as they were.
-    std::function<Result<void>(const std::filesystem::path& folder)> before_commit;
+    std::function<Result<void>(const std::filesystem::path& folder)> before_commit = {};
     FolderArgument folder_argument = FolderArgument::OsPath;
     // How long a run waits for another run on the same folder to finish.
     std::chrono::milliseconds lock_wait = std::chrono::seconds(10);

@@ -156,6 +156,38 @@ TEST(RobeSprites, CopiesTheChosenTemplate) {
     }());
 }
 
+// A link planted where a copy goes is replaced, not written through.
+TEST(RobeSprites, APlantedLinkIsReplacedNotFollowed) {
+    test::GeneratorRun run;
+    make_templates(run.dir.path());
+    const fs::path outside = run.dir.path() / "outside.txt";
+    test::write_file(outside, "keep me");
+    const fs::path group = run.out("garment") / "data" / "sprite" / "robe_a" / "Plain" / "group1";
+    fs::create_directories(group);
+    fs::create_symlink(outside, group / "f1.act");
+    CallOutcome outcome = run.run("generate_garments", params({garment("Plain")}));
+    ASSERT_TRUE(outcome.ok) << outcome.payload;
+    EXPECT_EQ(test::read_file(outside), "keep me");
+    EXPECT_FALSE(fs::is_symlink(group / "f1.act"));
+    EXPECT_EQ(test::read_file(group / "f1.act"), "template robe_a/group1/f1.act");
+}
+
+// A link planted in place of a folder of the robe tree is refused.
+TEST(RobeSprites, APlantedFolderLinkIsRefused) {
+    test::GeneratorRun run;
+    make_templates(run.dir.path());
+    test::TempDir outside;
+    const fs::path robe = run.out("garment") / "data" / "sprite" / "robe_a";
+    fs::create_directories(robe);
+    fs::create_directory_symlink(outside.path(), robe / "Plain");
+    CallOutcome outcome = run.run("generate_garments", params({garment("Plain")}));
+    EXPECT_FALSE(outcome.ok);
+    EXPECT_EQ(outcome.payload, "the robe sprite folder " + (robe / "Plain").string() +
+                                   " cannot be created: Not a directory (os error 20)");
+    EXPECT_TRUE(fs::is_empty(outside.path()));
+    EXPECT_FALSE(run.exists("garment", "itemdb.yml"));
+}
+
 TEST(RobeSprites, FallbackRootServesWhenTheResourceDirectoryHasNone) {
     test::GeneratorRun run;
     test::TempDir elsewhere;
