@@ -155,7 +155,9 @@ export function expressionText(t) {
     .trim();
 }
 
-function namedLine(row, name, v) {
+function namedLine(row, name, value, v) {
+  // A signed sentence needs a number; an expression is said as one.
+  if (row.key && row.V === "A" && v.n === undefined) return genericLine(name, value, v);
   if (row.group) {
     const key = row.key ? row.key(v) : name;
     const values = {};
@@ -189,7 +191,7 @@ function genericLine(name, value, v) {
 export function bonusValueLine(writtenName, value) {
   const name = canonicalBonusName(writtenName);
   const v = terms(value);
-  if (Object.hasOwn(NAMED, name)) return namedLine(NAMED[name], name, v);
+  if (Object.hasOwn(NAMED, name)) return namedLine(NAMED[name], name, value, v);
   if (Object.hasOwn(FLAG_SENTENCES, name)) return bonusPhrase("bonus1", name) ?? FLAG_SENTENCES[name];
   return genericLine(name, value, v);
 }

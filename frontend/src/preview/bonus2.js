@@ -5,7 +5,7 @@ import {
   skillNamePreview, skillNameLoose, statusEffectName, colorStatusEffect, criticalRaceName, itemName,
 } from "./tables.js";
 import {
-  lenient, lenientOr, signedValueText, signedPercentText, percentValueText, perMyriadText, perMilleText,
+  lenient, lenientOr, lenientPercent, signedValueText, signedPercentText, percentValueText, perMyriadText, perMilleText,
   roundedRateText, plainValueText, negatedValueText,
   fill,
 } from "./values.js";
@@ -18,7 +18,7 @@ function terms(name, a, value) {
   const player = playerRaceName(a);
   const known = {
     name, a, v: value, t, n,
-    Lp: n === undefined ? t : `${n}%`,
+    Lp: lenientPercent(t),
     player: player !== undefined && !raceName(a),
   };
   const lazy = {

@@ -5,7 +5,7 @@ import {
   skillNamePreview, skillNameLoose, hasSkill, statusEffectName, colorStatusEffect, itemName,
 } from "./tables.js";
 import {
-  lenient, signedValueText, signedPercentText, perMyriadText, perMilleText, roundedRateText,
+  lenient, lenientPercent, signedValueText, signedPercentText, perMyriadText, perMilleText, roundedRateText,
   decimalText,
   fill,
 } from "./values.js";
@@ -14,7 +14,7 @@ const effect = (text) => colorStatusEffect(statusEffectName(text));
 const race = (text) => raceName(text) || playerRaceName(text) || text;
 const item = (text) => itemName(lenient(text) ?? 0);
 // n% where rAthena gives a plain percentage.
-const percent = (text) => (lenient(text) === undefined ? text : `${lenient(text)}%`);
+const percent = (text) => lenientPercent(text);
 
 // ----- Form 4: an auto-spell whose chance grows with a stat -----
 
@@ -73,7 +73,7 @@ const BONUS3 = [
     fill("{} chance to inflict {} on the target when using ^009900{}^000000.", perMyriadText(n), effect(b), skillNamePreview(a)) },
   { names: ["bSubRace"], trigger: true, line: (a, b) => {
     const name = race(a);
-    return name === "" ? null : fill("Damage reduction against {} monsters + {}.", name, lenient(b) === undefined ? b : `${lenient(b)}%`);
+    return name === "" ? null : fill("Damage reduction against {} monsters + {}.", name, lenientPercent(b));
   } },
 ];
 

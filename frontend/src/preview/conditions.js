@@ -167,7 +167,10 @@ function stripOuterParentheses(text) {
 }
 
 // The labels of the job constants found in the condition, in table order.
+const ANY_JOB = new RegExp(jobClasses.map(([key]) => key).join("|"));
+
 export function jobClassLabel(condition) {
+  if (!ANY_JOB.test(condition)) return undefined;
   const found = jobClasses.filter(([key]) => condition.includes(key)).map(([, label]) => label);
   return found.length ? `[ ${found.join(", ")} Class ]` : undefined;
 }

@@ -5,18 +5,31 @@ const WHOLE = /^(?:0|-?[1-9][0-9]*)$/;
 
 export const isWhole = (value) => WHOLE.test(String(value).trim());
 
-// The number at the start of the trimmed text, or undefined.
+// The number the trimmed text holds, a "%" after it allowed; undefined for anything else. An
+// expression such as '4+(getrefine()/2)' is not cut down to the number it begins with.
 export function lenient(value) {
-  const match = /^[+-]?[0-9]+/.exec(String(value).trim());
+  const match = /^([+-]?[0-9]+)%*$/.exec(String(value).trim());
   if (!match) return undefined;
-  const n = Number(match[0]);
+  const n = Number(match[1]);
   return n === 0 ? 0 : n;
+}
+
+// An expression in parentheses, so that a unit after it reads as applying to all of it.
+export function grouped(t) {
+  return /[-+*/%\s]/.test(t) && !(t.startsWith("(") && t.endsWith(")")) ? `(${t})` : t;
 }
 
 // The lenient number, or the trimmed text itself.
 export function lenientOr(value) {
   const n = lenient(value);
-  return n === undefined ? String(value).trim() : String(n);
+  return n === undefined ? grouped(String(value).trim()) : String(n);
+}
+
+// The lenient number followed by "%", or the expression with the "%" after it.
+export function lenientPercent(value) {
+  const t = String(value).trim();
+  const n = lenient(t);
+  return n === undefined ? `${grouped(t)}%` : `${n}%`;
 }
 
 function signedWhole(t) {

@@ -87,7 +87,6 @@ table("one-argument bonuses", [
   ["bonus bDelayrate,-3;", ["Aftercast Delay - 3%."]],
   ["bonus bMatkRate,5;", ["Increases MATK + 5%."]],
   ["bonus bWeaponMatkRate,-5;", ["Decreases Weapon MATK - 5%."]],
-  ["bonus bSPDrainValue,x;", ["Recover 0 SP on each attack."]],
   ["bonus bHPDrainValue,-2;", ["Drain 2 HP from its owner on each attack."]],
   ["bonus bIgnoreDefRace,RC_Demon;", ["Disregards DEF against ^009900Demon^000000 enemies."]],
   ["bonus bIgnoreDefClass,Class_Boss;", ["Disregards DEF against ^009900Boss^000000 class enemies."]],
@@ -247,6 +246,11 @@ table("meanings kept as rAthena has them", [
     ["Adds a 1% chance AutoSpell ^009900Fire Bolt^000000 Lv 3 on attack for 5 seconds when using ^009900Cold Bolt^000000."]],
   ["autobonus2 \"{ bonus bDef,5; }\",100,5000;", ["Autobonus when hit"]],
   ["bonus bMaxHPrate,getrefine()-7;", ["Increases MaxHP by ^6699FFRefine Rate - 7^000000%."]],
+  ["bonus bSPDrainValue,x;", ["Increases SP Drain (melee) by ^6699FFx^000000."]],
+  ["bonus bMatkRate,2+(getrefine()/2);", ["Increases MATK by ^6699FF2 + (Refine Rate / 2)^000000%."]],
+  ["bonus2 bHPDrainRate,40,4+(getrefine()/2);",
+    ["When dealing physical damage there's a 4% chance that you'll recover (4+(getrefine()/2))% of your damage as HP."]],
+  ["bonus2 bSkillAtk,\"KO_BAKURETSU\",20*(getrefine()/3);", ["^009900Kunai Explosion^000000 damage increased by (20*(getrefine()/3))%."]],
   ["bonus bLuk,getskilllv(\"AL_HEAL\")*2;", ["Increases LUK by ^6699FFgetskilllv(\"AL_HEAL\") * 2^000000."]],
 ]);
 
@@ -278,5 +282,5 @@ table("conditions and variables", [
   ["bonus bStr,1;\u0001 bonus bAgi,\t2;", ["STR + 1", "  bonus bAgi, 2"]],
   ["weird\u0000statement;", ["weird statement"]],
   ["bonus2 bSubEle,Ele_Fire,a:b; bonus2 bSubEle,Ele_Water,a:b;",
-    ["Add a a:b resistance against ^FF4400Fire^000000 and ^4488FFWater^000000 Property attacks."]],
+    ["Add a a:b% resistance against ^FF4400Fire^000000 and ^4488FFWater^000000 Property attacks."]],
 ]);
