@@ -4,6 +4,7 @@ import { html, markupText } from "./html.js";
 import { AppState, addStateSlice } from "./state.js";
 import { setRenderer } from "./render.js";
 import { PAGES, pageByKey } from "../pages/index.js";
+import { openGrfContentsBrowser } from "../grf/index.js";
 import { listen } from "../bridge.js";
 import { showToast } from "./widgets.js";
 import { loadBonusTemplates } from "../preview/index.js";
@@ -45,6 +46,7 @@ function bindPageEvents(app, page) {
       renderApp();
     });
   }
+  app.querySelector("#btnGrfRenamer")?.addEventListener("click", () => openGrfContentsBrowser());
   page.bind(app);
 }
 

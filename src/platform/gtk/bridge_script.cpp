@@ -1,11 +1,14 @@
 #include "platform/gtk/bridge_script.hpp"
 
+#include <utility>
+
 namespace tovik::gtk {
 
 namespace {
 
 const char* const kScript = R"JS((() => {
   const token = "@TOKEN@";
+  const hosts = Object.freeze(@HOSTS@);
   const handler = window.webkit.messageHandlers.tovik;
   const post = (message) => handler.postMessage(JSON.stringify(message));
   const unwrap = (reply) => {
@@ -64,17 +67,17 @@ const char* const kScript = R"JS((() => {
   Object.defineProperty(window, "__tovikDeliver", { value: deliver });
   Object.defineProperty(window, "__tovikTakeShared", { value: takeShared });
   Object.defineProperty(window, "tovik", {
-    value: Object.freeze({ invokeCommand, listen, shareSession, toAssetUrl, currentWindow }),
+    value: Object.freeze({ invokeCommand, listen, shareSession, toAssetUrl, currentWindow, hosts }),
   });
 })();
 )JS";
 
 }  // namespace
 
-std::string bridge_script(const std::string& token) {
+std::string bridge_script(const std::string& token, const std::string& hosts_json) {
     std::string out = kScript;
-    const std::string mark = "@TOKEN@";
-    out.replace(out.find(mark), mark.size(), token);
+    for (const auto& [mark, value] : {std::pair<std::string, std::string>{"@TOKEN@", token}, {"@HOSTS@", hosts_json}})
+        out.replace(out.find(mark), mark.size(), value);
     return out;
 }
 

@@ -1,5 +1,5 @@
 // The script every page of the program gets before its own: window.tovik with invokeCommand,
-// listen, toAssetUrl, shareSession and currentWindow.
+// listen, toAssetUrl, shareSession, currentWindow and hosts.
 #pragma once
 
 #include <string>
@@ -7,7 +7,8 @@
 namespace tovik::gtk {
 
 // token: this run's bridge token; a message without it is refused (other origins' frames
-// never get this script).
-std::string bridge_script(const std::string& token);
+// never get this script). hosts_json: a JSON object of the web hosts the pages address
+// (window.tovik.hosts), so they follow the service settings.
+std::string bridge_script(const std::string& token, const std::string& hosts_json);
 
 }  // namespace tovik::gtk
