@@ -5,44 +5,42 @@ import {
   skillNamePreview, skillNameLoose, statusEffectName, colorStatusEffect, criticalRaceName, itemName,
 } from "./tables.js";
 import {
-  lenient, lenientOr, lenientPercent, signedValueText, signedPercentText, percentValueText, perMyriadText, perMilleText,
+  lenient, lenientOr, lenientPercent, grouped, signedValueText, signedPercentText, percentValueText, perMyriadText, perMilleText,
   roundedRateText, plainValueText, negatedValueText,
   fill,
 } from "./values.js";
 import { elementTag, criticalTag } from "./merge.js";
 
-// The terms a row reads, each worked out when a row first asks for it.
-function terms(name, a, value) {
-  const t = value.trim();
-  const n = lenient(t);
-  const player = playerRaceName(a);
-  const known = {
-    name, a, v: value, t, n,
-    Lp: lenientPercent(t),
-    player: player !== undefined && !raceName(a),
-  };
-  const lazy = {
-    rate: () => roundedRateText(t),
-    P: () => (isPercentBonus(name) ? signedPercentText(value) : signedValueText(value)),
-    sp: () => signedPercentText(value),
-    pv: () => percentValueText(value),
-    race: () => raceName(a) || player || a,
-    strictRace: () => (races.has(a) ? races.get(a) || player : a),
-    class: () => className(a),
-    element: () => elementName(a),
-    size: () => sizeName(a),
-    skill: () => skillNamePreview(a),
-    cskill: () => `^009900${skillNamePreview(a)}^000000`,
-    D: () => (n === undefined ? t : String(Math.abs(n))),
-    item: () => itemName(lenient(a) ?? 0),
-    chance: () => (lenient(a) === undefined ? a : `${Math.floor(lenient(a) / 10 + 0.5)}%`),
-    myriad: () => perMyriadText(t),
-    mille: () => perMilleText(t),
-  };
-  for (const [key, make] of Object.entries(lazy)) {
-    Object.defineProperty(known, key, { get: make, enumerable: true });
+// The terms a row reads; the dearer ones are worked out only when a row asks for them.
+class Terms {
+  constructor(name, a, value) {
+    this.name = name;
+    this.a = a;
+    this.v = value;
+    this.t = value.trim();
+    this.n = lenient(this.t);
+    this.Lp = lenientPercent(this.t);
+    const player = playerRaceName(a);
+    this.playerName = player;
+    this.player = player !== undefined && !raceName(a);
   }
-  return known;
+
+  get rate() { return roundedRateText(this.t); }
+  get P() { return isPercentBonus(this.name) ? signedPercentText(this.v) : signedValueText(this.v); }
+  get sp() { return signedPercentText(this.v); }
+  get pv() { return percentValueText(this.v); }
+  get race() { return raceName(this.a) || this.playerName || this.a; }
+  get strictRace() { return races.has(this.a) ? races.get(this.a) || this.playerName : this.a; }
+  get class() { return className(this.a); }
+  get element() { return elementName(this.a); }
+  get size() { return sizeName(this.a); }
+  get skill() { return skillNamePreview(this.a); }
+  get cskill() { return `^009900${skillNamePreview(this.a)}^000000`; }
+  get D() { return this.n === undefined ? grouped(this.t) : String(Math.abs(this.n)); }
+  get item() { return itemName(lenient(this.a) ?? 0); }
+  get chance() { return lenient(this.a) === undefined ? this.a : `${Math.floor(lenient(this.a) / 10 + 0.5)}%`; }
+  get myriad() { return perMyriadText(this.t); }
+  get mille() { return perMilleText(this.t); }
 }
 
 // Player races have no monster race name: their lines speak of enemies, not monsters.
@@ -201,20 +199,26 @@ function resistance(c) {
   return c.n === undefined ? c.t : `${Math.floor(c.n / 100 + 0.5)}%`;
 }
 
-// The rows in table order decide: an exact name first in its place, or an any-case row.
-function findRow(name) {
-  const lower = name.toLowerCase();
-  for (const r of ROWS) {
-    if (r.names.includes(name)) return r;
-    if (r.anyCase && r.names.some((n) => n.toLowerCase() === lower)) return r;
+// The rows in table order decide: the first row that has the name exactly, or that has it in any
+// case and says so.
+const exactRow = new Map();
+const anyCaseRow = new Map();
+ROWS.forEach((r, index) => {
+  for (const name of r.names) {
+    if (!exactRow.has(name)) exactRow.set(name, index);
+    if (r.anyCase && !anyCaseRow.has(name.toLowerCase())) anyCaseRow.set(name.toLowerCase(), index);
   }
-  return undefined;
+});
+
+function findRow(name) {
+  const index = Math.min(exactRow.get(name) ?? Infinity, anyCaseRow.get(name.toLowerCase()) ?? Infinity);
+  return ROWS[index];
 }
 
 // One line, one tag line, or null for no line.
 export function bonus2Line(writtenName, argument, value) {
   const name = canonicalBonusName(writtenName);
-  const c = terms(name, argument.trim(), value);
+  const c = new Terms(name, argument.trim(), value);
   const r = findRow(name);
   if (!r) return fill("{} {} {}", name, c.a, c.P);
   if (r.key) {

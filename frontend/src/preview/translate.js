@@ -29,23 +29,40 @@ const ALWAYS_LABEL = "[ Always ]";
 const CONTROL = /[\u0000-\u001F\u007F-\u009F]/g;
 const HAS_CONTROL = /[\u0000-\u001F\u007F-\u009F]/;
 
-function statementLines(statement) {
-  let m = FORM_1.exec(statement);
-  if (m) return [bonusValueLine(m[1], m[2])];
-  if ((m = FORM_2.exec(statement))) return [bonusFlagLine(m[1])];
-  if ((m = FORM_3.exec(statement))) {
-    const line = bonus2Line(m[1], m[2], m[3]);
-    return line === null ? [] : [line];
+function bonusLines(statement) {
+  const kind = statement.charAt(5);
+  let m;
+  if (kind === "2") {
+    if ((m = FORM_3.exec(statement))) {
+      const line = bonus2Line(m[1], m[2], m[3]);
+      return line === null ? [] : [line];
+    }
+  } else if (kind === "3") {
+    if ((m = FORM_4_5.exec(statement))) {
+      const lines = scaledAutoSpellLines(m[1], m[2], m[3], m[4]) ?? bonus3Line(m[1], m[2], m[3], m[4]);
+      if (lines) return lines;
+    }
+  } else if (kind === "4" || kind === "5") {
+    if ((m = FORM_6.exec(statement))) {
+      const line = bonus45Line(m[1], m[2]);
+      return line === null ? [] : [line];
+    }
+  } else if ((m = FORM_1.exec(statement))) {
+    return [bonusValueLine(m[1], m[2])];
+  } else if ((m = FORM_2.exec(statement))) {
+    return [bonusFlagLine(m[1])];
   }
-  if ((m = FORM_4_5.exec(statement))) {
-    const lines = scaledAutoSpellLines(m[1], m[2], m[3], m[4]) ?? bonus3Line(m[1], m[2], m[3], m[4]);
+  return undefined;
+}
+
+function statementLines(statement) {
+  const head = statement.slice(0, 5).toLowerCase();
+  if (head === "bonus") {
+    const lines = bonusLines(statement);
     if (lines) return lines;
   }
-  if ((m = FORM_6.exec(statement))) {
-    const line = bonus45Line(m[1], m[2]);
-    return line === null ? [] : [line];
-  }
-  if (FORM_7.test(statement)) return [autobonusLine(statement, translateScriptPreview)];
+  let m;
+  if (head === "autob" && FORM_7.test(statement)) return [autobonusLine(statement, translateScriptPreview)];
   if ((m = FORM_8.exec(statement))) return [skillLine(m[2], m[3])];
   if (FORM_9.test(statement)) return [];
   if ((m = FORM_10.exec(statement))) return [statusStartLine(m[1])];

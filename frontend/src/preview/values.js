@@ -93,6 +93,8 @@ export function decimalText(n) {
 
 // A sentence's "{}" places filled in order.
 export function fill(line, ...values) {
-  let i = 0;
-  return line.replace(/\{\}/g, () => String(values[i++] ?? ""));
+  const parts = line.split("{}");
+  let out = parts[0];
+  for (let i = 1; i < parts.length; i++) out += String(values[i - 1] ?? "") + parts[i];
+  return out;
 }
