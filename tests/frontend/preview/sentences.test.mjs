@@ -270,6 +270,15 @@ table("conditions and variables", [
   [".@sum = getrefine()+3; bonus bAtk,.@sum/2;", ["Increases ATK by ^6699FF(Refine Rate + 3) / 2^000000."]],
   [".@a = 20; if (getrefine() >= 9) .@a = 30; bonus bAtk,.@a;", ["Increases ATK by ^6699FF.@a^000000."]],
   [".@a = 20; if (getrefine() >= 9) { .@a = 30; bonus bStr,.@a; }", [G("[ Refine Rate +9 or higher ]"), "STR + 30"]],
+  // An amount added under a condition is said under that condition; the lines add up as the script does.
+  [".@b = 40; if (getrefine() >= 5) { .@b += 20; } bonus2 bAddRace2,RC2_BioLab,.@b;",
+    ["Damage to BioLab + 40%", G("[ Refine Rate +5 or higher ]"), "Damage to BioLab + 20%"]],
+  ["if (getrefine() >= 9) { .@d = 5; if (getrefine() >= 12) .@d += 7; bonus bMatkRate,.@d; }", [
+    G("[ Refine Rate +9 or higher ]"), "Increases MATK + 5%.",
+    G("[ Refine Rate +9 or higher ] [ Refine Rate +12 or higher ]"), "Increases MATK + 7%."]],
+  ["if (getrefine() >= 7) .@v += 3; bonus bStr,.@v;", [G("[ Refine Rate +7 or higher ]"), "STR + 3"]],
+  [".@a = 5; if (getrefine() >= 7) .@a += 3; bonus bAgi,.@a*2;", ["Increases AGI by ^6699FF.@a * 2^000000."]],
+  [".@a = 5; if (getrefine() >= 7) .@a -= 3; bonus bAgi,.@a;", ["Increases AGI by ^6699FF.@a^000000."]],
   [".@r = getrefine(); if (.@r >= 9) bonus bStr,1;", [G("[ Refine Rate +9 or higher ]"), "STR + 1"]],
   ["if (.@x >= 4) bonus bStr,1;", [G("[ .@x >= 4 ]"), "STR + 1"]],
   ["if (getrefine()>=7 && getrefine()<9) bonus bStr,1;", [G("[ Refine Rate >= 7 and Refine Rate < 9 ]"), "STR + 1"]],
