@@ -1,7 +1,8 @@
 // Preparing an item script and cutting it into statements, each with the labels of the
 // conditions over it. `.@` variables are substituted while the statements are read, so that a use
 // takes the value its own assignment gave it at that point of the script.
-import { jobClasses, statName, equipSlots, itemName } from "./tables.js";
+import { jobClasses, statName, itemName } from "./tables.js";
+import { readableExpression, slotName } from "./readable.js";
 
 const BLANK = /\s/u;
 function isBlank(c) {
@@ -214,20 +215,10 @@ export function jobClassLabel(condition) {
 const NOT_A_CLASS_TEST = /getrefine|getequip|readparam|baselevel|joblevel|getskilllv|\.@|enchantgrade|getiteminfo|isequipped|countitem/i;
 
 // The condition as a reader can take it: the game's functions named, operators spelt out.
-const slotName = (slot) => equipSlots.get(slot) ?? slot.replace(/^EQI_/, "").replaceAll("_", " ");
-const slotPrefix = (slot) => (slot === "" ? "" : `${slotName(slot)} `);
-
 export function readableCondition(condition) {
-  return condition
-    .replace(/getrefine\s*\(\s*\)/gi, "Refine Rate")
-    .replace(/getequiprefinerycnt\s*\(\s*([^)]*?)\s*\)/gi, (_, slot) => `${slotPrefix(slot)}Refine Rate`)
-    .replace(/getenchantgrade\s*\(\s*([^)]*?)\s*\)/gi, (_, slot) => `${slotPrefix(slot)}Enchant Grade`)
-    .replace(/\bENCHANTGRADE_([A-Z]+)\b/g, "$1")
+  return readableExpression(condition)
     .replace(/getequipid\s*\(\s*([^)]*?)\s*\)\s*==\s*([0-9]+)/gi, (_, slot, id) => `${slotName(slot)} is ${itemName(Number(id))}`)
     .replace(/\b(?:Class|BaseClass|BaseJob)\s*==\s*Job_([A-Za-z0-9_]+)/g, (_, job) => `${job.replaceAll("_", " ")} Class`)
-    .replace(/readparam\s*\(\s*([^)]*?)\s*\)/gi, (_, stat) => `Base ${statName(stat)}`)
-    .replaceAll("BaseLevel", "Base Level")
-    .replaceAll("JobLevel", "Job Level")
     .replace(/\s*&&\s*/g, " and ")
     .replace(/\s*\|\|\s*/g, " or ")
     .replace(/\s*(>=|<=|==|!=|>|<)\s*/g, " $1 ")

@@ -249,9 +249,9 @@ table("meanings kept as rAthena has them", [
   ["bonus bSPDrainValue,x;", ["Increases SP Drain (melee) by ^6699FFx^000000."]],
   ["bonus bMatkRate,2+(getrefine()/2);", ["Increases MATK by ^6699FF2 + (Refine Rate / 2)^000000%."]],
   ["bonus2 bHPDrainRate,40,4+(getrefine()/2);",
-    ["When dealing physical damage there's a 4% chance that you'll recover (4+(getrefine()/2))% of your damage as HP."]],
-  ["bonus2 bSkillAtk,\"KO_BAKURETSU\",20*(getrefine()/3);", ["^009900Kunai Explosion^000000 damage increased by (20*(getrefine()/3))%."]],
-  ["bonus bLuk,getskilllv(\"AL_HEAL\")*2;", ["Increases LUK by ^6699FFgetskilllv(\"AL_HEAL\") * 2^000000."]],
+    ["When dealing physical damage there's a 4% chance that you'll recover (4+(Refine Rate/2))% of your damage as HP."]],
+  ["bonus2 bSkillAtk,\"KO_BAKURETSU\",20*(getrefine()/3);", ["^009900Kunai Explosion^000000 damage increased by (20*(Refine Rate/3))%."]],
+  ["bonus bLuk,getskilllv(\"AL_HEAL\")*2;", ["Increases LUK by ^6699FFHeal Level * 2^000000."]],
 ]);
 
 table("conditions and variables", [
