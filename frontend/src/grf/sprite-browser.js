@@ -73,7 +73,12 @@ export async function importGrfSprites(grfPath, chosen, kind, addRow) {
   let skipped = 0;
   for (const [i, pair] of chosen.entries()) {
     progress.update(i + 1, chosen.length, pair.name);
-    await new Promise((resolve) => requestAnimationFrame(resolve));
+    // The next frame lets the dialog repaint; the timer keeps the import going where frames are
+    // held back (a window in the background).
+    await new Promise((resolve) => {
+      requestAnimationFrame(resolve);
+      setTimeout(resolve, 100);
+    });
     try {
       const item = await readPair(grfPath, pair);
       if (addRow(item) === false) skipped++;
