@@ -36,8 +36,9 @@ after(() => app?.close());
 const status = () => app.text("#status");
 const rowNames = () => app.run("return [...document.querySelectorAll('input[data-mob-col=mob_name]')].map((e) => e.value)");
 const rowIds = () => app.run("return [...document.querySelectorAll('.col-mob-id input')].map((e) => e.value)");
-const alertText = () => app.session.call("GET", "/alert/text");
-const answer = (accept) => app.session.call("POST", accept ? "/alert/accept" : "/alert/dismiss", {});
+// The page's question dialog: its text, and the answer (the confirming button or the other).
+const question = () => app.waitFor("return document.querySelector('.modal-confirm p')?.textContent");
+const answer = (yes) => app.click(`.modal-confirm [data-modal-button='${yes ? 1 : 0}']`);
 const storedDefaults = () => app.run("return localStorage.getItem('wendral-mob-defaults')");
 const mobFolder = () => path.join(app.resourceDir, "generated", "mob");
 const lua = (script) => spawnSync("lua5.1", ["-e", script], { encoding: "utf8" });
@@ -88,7 +89,7 @@ test("Add Mob takes the defaults; Monster Info edits the row live; Remove asks",
   assert.equal(await app.exists("#mob-info-modal"), false);
 
   await app.click("[data-mob-remove='0']");
-  assert.equal(await alertText(), "Remove this mob?");
+  assert.equal(await question(), "Remove this mob?");
   await answer(false);
   assert.deepEqual(await rowNames(), ['Boss "Q"']);
   await app.click("[data-mob-remove='0']");
@@ -153,7 +154,7 @@ test("Generate All refuses a number the back end cannot take, asks about ids, wr
   await app.click("#mob-info-close");
 
   await app.click("#btnMobGenerate");
-  assert.match(await alertText(), /^Monster ids 4000-4002 lie outside the range: .*1001-3998 and 20021-31998.*"Invalid monster ID"/);
+  assert.match(await question(), /^Monster ids 4000-4002 lie outside the range: .*1001-3998 and 20021-31998.*"Invalid monster ID"/);
   await answer(false);
   assert.equal(fs.existsSync(path.join(mobFolder(), "mob_db.yml")), false);
 
