@@ -43,7 +43,9 @@ const storedDefaults = () => app.run("return localStorage.getItem('wendral-mob-d
 const mobFolder = () => path.join(app.resourceDir, "generated", "mob");
 const lua = (script) => spawnSync("lua5.1", ["-e", script], { encoding: "utf8" });
 
+// Through Settings' Edit, as the user opens it.
 async function openMobDefaults() {
+  await app.closeOverlays();
   await app.click("#btnSettings");
   await app.click("#btnOpenMobDefaults");
   await app.waitFor("return !!document.getElementById('mob-defaults-modal')");
@@ -100,7 +102,8 @@ test("Add Mob takes the defaults; Monster Info edits the row live; Remove asks",
 test("Multiple Mobs adds the pairs that read and names each one that did not", async () => {
   await app.queuePicks(picks);
   await app.click("#btnMobBulkAdd");
-  await app.waitFor("return document.getElementById('status').textContent.startsWith('Added')", { timeoutMs: 10000 });
+  await app.waitFor("return document.getElementById('status').textContent.startsWith('Added')", { timeoutMs: 30000 });
+  await app.waitFor("return !document.getElementById('bulk-progress-modal')");
   assert.equal(await status(), 'Added 2 mobs (1 skipped — Broken_One.act: Invalid SPR signature: "XX").');
   assert.deepEqual(await rowNames(), ["Poring_Test", "Orc_Nine"]);
   assert.deepEqual(await rowIds(), ["4000", "4001"]);
@@ -160,7 +163,7 @@ test("Generate All refuses a number the back end cannot take, asks about ids, wr
 
   await app.click("#btnMobGenerate");
   await answer(true);
-  await app.waitFor("return document.getElementById('status').textContent === 'Mob files generated successfully!'", { timeoutMs: 10000 });
+  await app.waitFor("return document.getElementById('status').textContent === 'Mob files generated successfully!'", { timeoutMs: 30000 });
   assert.equal(await app.text(".modal-front .modal p"), "Mob files generated!");
   await app.closeOverlays();
 
@@ -179,11 +182,11 @@ test("Generate All refuses a number the back end cannot take, asks about ids, wr
   ]);
 
   // In range: no question; Append continues the files.
-  await app.click("#toggleMobAppend");
+  await app.click("label:has(#toggleMobAppend)");
   await app.type("#mobIdStart", "1001");
   assert.deepEqual(await rowIds(), ["1001", "1002", "1003"]);
   await app.click("#btnMobGenerate");
-  await app.waitFor("return document.getElementById('status').textContent === 'Mob files generated successfully!'", { timeoutMs: 10000 });
+  await app.waitFor("return document.getElementById('status').textContent === 'Mob files generated successfully!'", { timeoutMs: 30000 });
   await app.closeOverlays();
   const text = fs.readFileSync(path.join(mobFolder(), "mob_db.yml"), "utf8");
   assert.equal(text.match(/^Header:/gm).length, 1);

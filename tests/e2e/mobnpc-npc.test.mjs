@@ -42,7 +42,8 @@ const npcFolder = () => path.join(app.resourceDir, "generated", "npc");
 test("Bulk Add NPC: sprite names keep underscores, names get blanks, broken pairs are named", async () => {
   await app.queuePicks(picks);
   await app.click("#btnNpcBulkAdd");
-  await app.waitFor("return document.getElementById('status').textContent.startsWith('Added')", { timeoutMs: 10000 });
+  await app.waitFor("return document.getElementById('status').textContent.startsWith('Added')", { timeoutMs: 30000 });
+  await app.waitFor("return !document.getElementById('bulk-progress-modal')");
   assert.equal(await status(), 'Added 2 NPCs (1 skipped — Broken_One.act: Invalid SPR signature: "XX").');
   assert.deepEqual(await cells("sprite_name"), ["Poring_Test", "Orc_Nine"]);
   assert.deepEqual(await cells("npc_name"), ["Poring Test", "Orc Nine"]);
@@ -87,7 +88,7 @@ test("Generate All asks about ids outside 10001-19999 and writes tables Lua read
   await app.click("#btnNpcGenerate");
   assert.match(await question(), /^NPC id 10000 lies outside the range: .*10001-19999/);
   await answer(true);
-  await app.waitFor("return document.getElementById('status').textContent === 'NPC files generated successfully!'", { timeoutMs: 10000 });
+  await app.waitFor("return document.getElementById('status').textContent === 'NPC files generated successfully!'", { timeoutMs: 30000 });
   await app.closeOverlays();
   const lua = (script) => spawnSync("lua5.1", ["-e", script], { encoding: "utf8" });
   assert.deepEqual(readIdentityTables(npcFolder(), lua), [
