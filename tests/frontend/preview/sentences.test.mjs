@@ -205,6 +205,10 @@ describe("phrases in the sentences", () => {
     // Values put in are never read for placeholders again.
     [{ autobonus: { default: "INNER PCT" } }, "autobonus \"{ foo PCT; }\",100,5000,BF_WEAPON;", ["foo PCT 10%"]],
     [{ bonus2: { bAddMonsterDropItem: "ARG V" } }, "bonus2 bAddMonsterDropItem,501,1;", ["^009900Red Potion^000000 "]],
+    [{ bonus2: { bAddRace: "V more on ARG monsters" } }, "bonus2 bAddRace,RC_Player_Doram,4;", ["4% more on Doram Player monsters"]],
+    // Phrases that would state the opposite of rAthena's meaning are not used.
+    [{ bonus2: { bSkillUseSP: "ARG SP cost + V." } }, "bonus2 bSkillUseSP,AL_HEAL,35;", ["^009900Heal^000000 SP cost - 35."]],
+    [{ bonus2: { bHPRegenRate: "Gain V HP every ARGms" } }, "bonus2 bHPRegenRate,10,5000;", ["Gain 10 HP every 5000ms"]],
   ];
   for (const [templates, script, expected] of cases) {
     test(`${JSON.stringify(templates)} ${script}`, () => {
@@ -249,9 +253,9 @@ table("meanings kept as rAthena has them", [
   ["bonus bSPDrainValue,x;", ["Increases SP Drain (melee) by ^6699FFx^000000."]],
   ["bonus bMatkRate,2+(getrefine()/2);", ["Increases MATK by ^6699FF2 + (Refine Rate / 2)^000000%."]],
   ["bonus2 bHPDrainRate,40,4+(getrefine()/2);",
-    ["When dealing physical damage there's a 4% chance that you'll recover (4+(getrefine()/2))% of your damage as HP."]],
-  ["bonus2 bSkillAtk,\"KO_BAKURETSU\",20*(getrefine()/3);", ["^009900Kunai Explosion^000000 damage increased by (20*(getrefine()/3))%."]],
-  ["bonus bLuk,getskilllv(\"AL_HEAL\")*2;", ["Increases LUK by ^6699FFgetskilllv(\"AL_HEAL\") * 2^000000."]],
+    ["When dealing physical damage there's a 4% chance that you'll recover (4+(Refine Rate/2))% of your damage as HP."]],
+  ["bonus2 bSkillAtk,\"KO_BAKURETSU\",20*(getrefine()/3);", ["^009900Kunai Explosion^000000 damage increased by (20*(Refine Rate/3))%."]],
+  ["bonus bLuk,getskilllv(\"AL_HEAL\")*2;", ["Increases LUK by ^6699FFHeal Level * 2^000000."]],
 ]);
 
 table("conditions and variables", [
@@ -270,15 +274,30 @@ table("conditions and variables", [
   [".@sum = getrefine()+3; bonus bAtk,.@sum/2;", ["Increases ATK by ^6699FF(Refine Rate + 3) / 2^000000."]],
   [".@a = 20; if (getrefine() >= 9) .@a = 30; bonus bAtk,.@a;", ["Increases ATK by ^6699FF.@a^000000."]],
   [".@a = 20; if (getrefine() >= 9) { .@a = 30; bonus bStr,.@a; }", [G("[ Refine Rate +9 or higher ]"), "STR + 30"]],
+  // An amount added under a condition is said under that condition; the lines add up as the script does.
+  [".@b = 40; if (getrefine() >= 5) { .@b += 20; } bonus2 bAddRace2,RC2_BioLab,.@b;",
+    ["Damage to BioLab + 40%", G("[ Refine Rate +5 or higher ]"), "Damage to BioLab + 20%"]],
+  ["if (getrefine() >= 9) { .@d = 5; if (getrefine() >= 12) .@d += 7; bonus bMatkRate,.@d; }", [
+    G("[ Refine Rate +9 or higher ]"), "Increases MATK + 5%.",
+    G("[ Refine Rate +9 or higher ] [ Refine Rate +12 or higher ]"), "Increases MATK + 7%."]],
+  ["if (getrefine() >= 7) .@v += 3; bonus bStr,.@v;", [G("[ Refine Rate +7 or higher ]"), "STR + 3"]],
+  [".@a = 5; if (getrefine() >= 7) .@a += 3; bonus bAgi,.@a*2;", ["Increases AGI by ^6699FF.@a * 2^000000."]],
+  [".@a = 5; if (getrefine() >= 7) .@a -= 3; bonus bAgi,.@a;", ["Increases AGI by ^6699FF.@a^000000."]],
   [".@r = getrefine(); if (.@r >= 9) bonus bStr,1;", [G("[ Refine Rate +9 or higher ]"), "STR + 1"]],
   ["if (.@x >= 4) bonus bStr,1;", [G("[ .@x >= 4 ]"), "STR + 1"]],
   ["if (getrefine()>=7 && getrefine()<9) bonus bStr,1;", [G("[ Refine Rate >= 7 and Refine Rate < 9 ]"), "STR + 1"]],
   ["if (getequiprefinerycnt(EQI_ARMOR)+getequiprefinerycnt(EQI_GARMENT)>=25) bonus bStr,1;",
-    [G("[ Armor Refine Rate+Garment Refine Rate >= 25 ]"), "STR + 1"]],
+    [G("[ Armor Refine Rate + Garment Refine Rate >= 25 ]"), "STR + 1"]],
+  ["if (getenchantgrade() >= ENCHANTGRADE_C) bonus bStr,1;", [G("[ Enchant Grade >= C ]"), "STR + 1"]],
+  ["if (getenchantgrade(EQI_HAND_R) >= ENCHANTGRADE_A && getequiprefinerycnt(EQI_SHADOW_WEAPON) >= 9) bonus bStr,1;",
+    [G("[ Weapon Enchant Grade >= A and Shadow Weapon Refine Rate >= 9 ]"), "STR + 1"]],
+  ["if (getequipid(EQI_HAND_L) == 501) bonus bStr,1;", [G("[ Shield is Red Potion ]"), "STR + 1"]],
+  ["if (BaseJob == Job_Rune_Knight || BaseJob == Job_Royal_Guard) bonus bStr,1;",
+    [G("[ Rune Knight Class or Royal Guard Class ]"), "STR + 1"]],
   ["if (BaseLevel >= 20) bonus bStr,1;", [G("[ Base Level >= 20 ]"), "STR + 1"]],
   ["if (getrefine() < 7) bonus bStr,1;", [G("[ Refine Rate < 7 ]"), "STR + 1"]],
   ["if (BaseLevel >= 99 && getrefine() >= 7) bonus bStr,1;", [G("[ Base Level >= 99 and Refine Rate >= 7 ]"), "STR + 1"]],
-  ["if (Class == Job_Knight && BaseLevel >= 99) bonus bStr,1;", [G("[ Class == Job_Knight and Base Level >= 99 ]"), "STR + 1"]],
+  ["if (Class == Job_Knight && BaseLevel >= 99) bonus bStr,1;", [G("[ Knight Class and Base Level >= 99 ]"), "STR + 1"]],
   ["bonus bStr,1;\u0001 bonus bAgi,\t2;", ["STR + 1", "  bonus bAgi, 2"]],
   ["weird\u0000statement;", ["weird statement"]],
   ["bonus2 bSubEle,Ele_Fire,a:b; bonus2 bSubEle,Ele_Water,a:b;",
