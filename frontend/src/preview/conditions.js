@@ -1,7 +1,8 @@
 // Preparing an item script and cutting it into statements, each with the labels of the
 // conditions over it. `.@` variables are substituted while the statements are read, so that a use
 // takes the value its own assignment gave it at that point of the script.
-import { jobClasses, statName, equipSlots } from "./tables.js";
+import { jobClasses, statName, itemName } from "./tables.js";
+import { readableExpression, slotName } from "./readable.js";
 
 const BLANK = /\s/u;
 function isBlank(c) {
@@ -101,7 +102,13 @@ function isNameChar(text, i) {
 }
 const NAME_CHAR = /[\p{L}\p{N}]/u;
 
+// A variable's value: `base`, set where the label chain `chain` holds, plus `steps`: amounts that
+// `+=` added under further conditions ({ labels, delta }, labels the whole chain of the step).
+const known = (base, chain) => ({ base, chain, steps: [] });
+const chainKey = (labels) => labels.join("\u0000");
+
 // Every known `.@` use replaced by its value, in parentheses where an operator could bind into it.
+// A variable with conditional steps, or unknown, stays as written.
 function substitute(text, env) {
   if (env.size === 0) return text;
   let at = text.indexOf(".@");
@@ -113,8 +120,8 @@ function substitute(text, env) {
     while (end < text.length && isNameChar(text, end)) end++;
     if (text[end] === "$") end++;
     const value = env.get(text.slice(at + 2, end));
-    if (end === at + 2 || value === undefined || value === UNKNOWN) continue;
-    const wrapped = !SIMPLE.test(value) && isOperatorAround(text, at, end) ? `(${value})` : value;
+    if (end === at + 2 || value === undefined || value === UNKNOWN || value.steps.length) continue;
+    const wrapped = !SIMPLE.test(value.base) && isOperatorAround(text, at, end) ? `(${value.base})` : value.base;
     out += text.slice(copied, at) + wrapped;
     copied = end;
     at = end - 2;
@@ -136,26 +143,56 @@ function combine(previous, op, operand) {
 }
 
 // Applies an assignment statement to the variables; false when the statement is not one.
-function assign(statement, env) {
+function assign(statement, env, labels) {
   const match = ASSIGNMENT.exec(statement);
   if (!match) return false;
   const [, name, op, rawValue] = match;
   const value = substitute(rawValue, env).trim();
-  let next = value;
+  const chain = chainKey(labels);
+  let next = known(value, chain);
   if (op) {
-    const previous = env.has(name) ? env.get(name) : "0";
-    next = previous === UNKNOWN ? UNKNOWN : combine(previous, op, value);
+    const previous = env.has(name) ? env.get(name) : known("0", "");
+    if (previous === UNKNOWN) next = UNKNOWN;
+    else if (previous.chain === chain) next = { ...previous, base: combine(previous.base, op, value) };
+    else if (op === "+" && chain.startsWith(previous.chain)) {
+      // An amount added under a further condition: said as a line of its own under that condition.
+      next = { ...previous, steps: [...previous.steps, { labels: [...labels], delta: value }] };
+    } else next = UNKNOWN;
   }
-  env.set(name, next !== UNKNOWN && next.length > MAX_VALUE ? UNKNOWN : next);
+  env.set(name, next !== UNKNOWN && next.base.length > MAX_VALUE ? UNKNOWN : next);
   return true;
 }
 
-// After a branch: a variable the branch changed may or may not hold the new value.
+// After a branch: a variable the branch set may or may not hold the new value; amounts it added
+// stay, as steps under their conditions.
 function mergeBranch(env, branch) {
   if (branch.size === 0) return;
   for (const [name, value] of branch) {
-    if (env.get(name) !== value) env.set(name, UNKNOWN);
+    // A variable never set counts as 0 everywhere.
+    const outer = env.has(name) ? env.get(name) : known("0", "");
+    if (outer === value) continue;
+    const kept = value !== UNKNOWN && outer !== UNKNOWN && value.chain === outer.chain &&
+      value.base === outer.base;
+    env.set(name, kept ? value : UNKNOWN);
   }
+}
+
+const STEPPED_USE = /^(bonus2?\s[\s\S]*,)\s*\.@([\p{L}\p{N}_]+\$?)$/iu;
+
+// A bonus whose whole value is a variable with steps: one statement for the base and one for each
+// step under its own condition, which add up to the same as the script.
+function steppedStatements(piece, env, labels) {
+  const m = STEPPED_USE.exec(piece);
+  const value = m && env.get(m[2]);
+  if (!value || !value.steps.length) return undefined;
+  const head = substitute(m[1], env);
+  const out = value.base === "0" ? [] : [{ labels: [...labels], statement: head + value.base }];
+  for (const step of value.steps) {
+    let common = 0;
+    while (common < labels.length && common < step.labels.length && labels[common] === step.labels[common]) common++;
+    out.push({ labels: [...labels, ...step.labels.slice(common)], statement: head + step.delta });
+  }
+  return out;
 }
 
 // ----- Condition labels -----
@@ -179,17 +216,13 @@ const NOT_A_CLASS_TEST = /getrefine|getequip|readparam|baselevel|joblevel|getski
 
 // The condition as a reader can take it: the game's functions named, operators spelt out.
 export function readableCondition(condition) {
-  return condition
-    .replace(/getrefine\s*\(\s*\)/gi, "Refine Rate")
-    .replace(/getequiprefinerycnt\s*\(\s*([^)]*?)\s*\)/gi, (_, slot) =>
-      equipSlots.has(slot) ? `${equipSlots.get(slot)} Refine Rate` : "Refine Rate",
-    )
-    .replace(/readparam\s*\(\s*([^)]*?)\s*\)/gi, (_, stat) => `Base ${statName(stat)}`)
-    .replaceAll("BaseLevel", "Base Level")
-    .replaceAll("JobLevel", "Job Level")
+  return readableExpression(condition)
+    .replace(/getequipid\s*\(\s*([^)]*?)\s*\)\s*==\s*([0-9]+)/gi, (_, slot, id) => `${slotName(slot)} is ${itemName(Number(id))}`)
+    .replace(/\b(?:Class|BaseClass|BaseJob)\s*==\s*Job_([A-Za-z0-9_]+)/g, (_, job) => `${job.replaceAll("_", " ")} Class`)
     .replace(/\s*&&\s*/g, " and ")
     .replace(/\s*\|\|\s*/g, " or ")
     .replace(/\s*(>=|<=|==|!=|>|<)\s*/g, " $1 ")
+    .replace(/\s*([+*/])\s*/g, " $1 ")
     .replace(/\s+/gu, " ")
     .trim();
 }
@@ -249,7 +282,10 @@ class Parser {
     const semicolon = findOutsideStrings(text, pos, end, ";");
     const stop = semicolon < 0 ? end : semicolon;
     const piece = text.slice(pos, stop).trim();
-    if (piece !== "" && !(piece.startsWith(".@") && assign(piece, env))) this.out.push({ labels: [...labels], statement: substitute(piece, env) });
+    if (piece === "" || (piece.startsWith(".@") && assign(piece, env, labels))) return semicolon < 0 ? end : semicolon + 1;
+    const stepped = steppedStatements(piece, env, labels);
+    if (stepped) this.out.push(...stepped);
+    else this.out.push({ labels: [...labels], statement: substitute(piece, env) });
     return semicolon < 0 ? end : semicolon + 1;
   }
 
