@@ -5,6 +5,9 @@ import { AppState, addStateSlice } from "./state.js";
 import { setRenderer } from "./render.js";
 import { PAGES, pageByKey } from "../pages/index.js";
 import { openGrfContentsBrowser } from "../grf/index.js";
+import { listen } from "../bridge.js";
+import { showToast } from "./widgets.js";
+import { loadBonusTemplates } from "../preview/index.js";
 
 function header(page) {
   return html`<header class="app-header">
@@ -47,7 +50,21 @@ function bindPageEvents(app, page) {
   page.bind(app);
 }
 
+// The preview's phrases: loaded at start and again whenever the shell says the file changed; the
+// notice only when the new phrases are in force. Without the subscription they load at start only.
+async function watchBonusTemplates() {
+  await loadBonusTemplates();
+  try {
+    await listen("bonus-templates-changed", async () => {
+      if (await loadBonusTemplates()) showToast("Bonus templates reloaded!");
+    });
+  } catch {
+    // ignored: the phrases of the start stay in force
+  }
+}
+
 export function startFrame() {
+  watchBonusTemplates();
   for (const page of PAGES) addStateSlice(page.state());
   setRenderer(renderApp);
   renderApp();
