@@ -205,6 +205,10 @@ describe("phrases in the sentences", () => {
     // Values put in are never read for placeholders again.
     [{ autobonus: { default: "INNER PCT" } }, "autobonus \"{ foo PCT; }\",100,5000,BF_WEAPON;", ["foo PCT 10%"]],
     [{ bonus2: { bAddMonsterDropItem: "ARG V" } }, "bonus2 bAddMonsterDropItem,501,1;", ["^009900Red Potion^000000 "]],
+    [{ bonus2: { bAddRace: "V more on ARG monsters" } }, "bonus2 bAddRace,RC_Player_Doram,4;", ["4% more on Doram Player monsters"]],
+    // Phrases that would state the opposite of rAthena's meaning are not used.
+    [{ bonus2: { bSkillUseSP: "ARG SP cost + V." } }, "bonus2 bSkillUseSP,AL_HEAL,35;", ["^009900Heal^000000 SP cost - 35."]],
+    [{ bonus2: { bHPRegenRate: "Gain V HP every ARGms" } }, "bonus2 bHPRegenRate,10,5000;", ["Gain 10 HP every 5000ms"]],
   ];
   for (const [templates, script, expected] of cases) {
     test(`${JSON.stringify(templates)} ${script}`, () => {
