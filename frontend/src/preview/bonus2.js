@@ -43,10 +43,12 @@ class Terms {
   get mille() { return perMilleText(this.t); }
 }
 
-// Player races have no monster race name: their lines speak of enemies, not monsters.
+// Player races have no monster race name: their lines name the players where they say
+// "{} monsters".
 function playerWording(line, c) {
   if (!c.player || typeof line !== "string") return line;
-  return line.replace(/ monsters?\b/g, " enemies");
+  const name = c.playerName;
+  return line.replaceAll(`${name} monsters`, name).replaceAll(`${name} monster`, name);
 }
 
 const row = (names, key, ph, line, options = {}) => ({ names, key, ph, line, ...options });
@@ -224,10 +226,4 @@ export function bonus2Line(writtenName, argument, value) {
     if (phrase !== undefined) return phrase;
   }
   return playerWording(r.line(c), c);
-}
-
-// Whether the race is a player race, and the race whose statement beside it says the same.
-export function playerTwinRace(race) {
-  if (!playerRaceName(race) || raceName(race)) return undefined;
-  return /doram/i.test(race) ? "RC_Brute" : "RC_DemiHuman";
 }

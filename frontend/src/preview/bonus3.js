@@ -96,8 +96,14 @@ export function bonus3Line(writtenName, a, b, last) {
 }
 
 function playerWording(line, ...args) {
-  if (!args.some((arg) => playerRaceName(arg) && !raceName(arg))) return line;
-  return line.replace(/ monsters?\b/g, " enemies");
+  for (const arg of args) {
+    const name = !raceName(arg) && playerRaceName(arg);
+    if (!name) continue;
+    // "a Doram players" reads as one player.
+    const one = name.replace(/s$/, "");
+    return line.replaceAll(`a ${name} monster`, `a ${one}`).replaceAll(`${name} monsters`, name).replaceAll(`${name} monster`, name);
+  }
+  return line;
 }
 
 // ----- Form 6: bonus4 and bonus5 -----

@@ -3,8 +3,7 @@
 import { scriptStatements } from "./conditions.js";
 import { mergeTaggedLinesPreview } from "./merge.js";
 import { bonusValueLine, bonusFlagLine } from "./bonus1.js";
-import { bonus2Line, playerTwinRace } from "./bonus2.js";
-import { canonicalBonusName } from "./tables.js";
+import { bonus2Line } from "./bonus2.js";
 import {
   scaledAutoSpellLines, bonus3Line, bonus45Line, autobonusLine, skillLine, statusStartLine,
 } from "./bonus3.js";
@@ -70,45 +69,27 @@ function statementLines(statement) {
   return statement.length < MAX_RAW ? [statement] : [];
 }
 
-function twinKey(label, statement) {
-  const m = /^bonus2/i.test(statement) && /rc_/i.test(statement) ? FORM_3.exec(statement) : null;
-  return m ? [label, canonicalBonusName(m[1]), m[2].trim(), m[3].trim()] : undefined;
-}
-
-// A bonus against players beside the same bonus against their monster race (Demi-Human for
-// humans, Brute for Doram) says nothing more; alone, it is kept.
-function playerTwins(entries) {
-  const seen = new Set();
-  const keys = entries.map(({ label, statement }) => twinKey(label, statement));
-  for (const key of keys) if (key) seen.add(key.join("\u0000"));
-  return keys.map((key) => {
-    const twin = key && playerTwinRace(key[2]);
-    return twin !== undefined && seen.has([key[0], key[1], twin, key[3]].join("\u0000"));
-  });
-}
-
 export function translateScriptPreview(script) {
   if (typeof script !== "string" || script.trim() === "") return [];
   const entries = scriptStatements(script).map(({ labels, statement }) => ({
     label: labels.length ? labels.join(" ") : undefined,
     statement,
   }));
-  const dropped = playerTwins(entries);
   const lines = [];
   let last;
   let closing = false;
-  entries.forEach(({ label, statement }, i) => {
+  for (const { label, statement } of entries) {
     if (label !== last) {
       if (label !== undefined) lines.push(`^009900${label}^000000`);
       closing = label === undefined;
       last = label;
     }
-    const own = dropped[i] ? [] : statementLines(statement);
+    const own = statementLines(statement);
     if (closing && own.length) {
       lines.push(`^009900${ALWAYS_LABEL}^000000`);
       closing = false;
     }
     lines.push(...own);
-  });
+  }
   return mergeTaggedLinesPreview(lines).map((line) => (HAS_CONTROL.test(line) ? line.replace(CONTROL, " ") : line));
 }
