@@ -146,7 +146,7 @@ const ROWS = [
   row(["bSPLossRate"], "bSPLossRate", (c) => ({ V: c.a, ARG: c.t }), (c) => fill("Lose {} SP every {}ms", c.a, c.t)),
   row(["bCriticalAddRace"], null, null, (c) => criticalTag(c.t, criticalRaceName(c.a))),
   // rAthena: a positive value lowers the damage taken from the skill. No phrase, as above.
-  row(["bSubSkill"], null, null, (c) => fill("Damage from skill {} {}", c.a, negatedValueText(c.v, true))),
+  row(["bSubSkill"], null, null, (c) => fill("Damage from skill {} {}", c.skill, negatedValueText(c.v, true))),
   row(["bAddSkillBlow"], "bAddSkillBlow", (c) => ({ V: c.v, ARG: c.a }), (c) => fill("Knockback by {} cells when using {}", c.v, c.a)),
   row(["bAutoSpell"], "bAutoSpell", (c) => ({ V: c.v, ARG: `^009900${skillNameLoose(c.a)}^000000` }), (c) =>
     fill("AutoSpell ^009900{}^000000 Lv {} on attack", skillNameLoose(c.a), c.v)),
