@@ -1,5 +1,6 @@
 // Preview sentences of one-argument bonuses: "bonus NAME,VALUE" and "bonus NAME".
 import { bonusPhrase } from "./templates.js";
+import { readableExpression } from "./readable.js";
 import {
   bonusLabel, canonicalBonusName, isPercentBonus, elements, races, monsterClasses, sizes, elementName,
   raceName, playerRaceName,
@@ -146,11 +147,7 @@ const labelOrName = (name) => bonusLabel(name) ?? name;
 
 // 'getrefine()*2' -> 'Refine Rate * 2'.
 export function expressionText(t) {
-  return t
-    .replaceAll("BaseLevel", "Base Level")
-    .replaceAll("JobLevel", "Job Level")
-    .replace(/getrefine\(\)/gi, "Refine Rate")
-    .replace(/getequiprefinerycnt\([^)]*\)/gi, "Refine Rate")
+  return readableExpression(t)
     .replace(/\s*([*/+-])\s*/g, " $1 ")
     .trim();
 }

@@ -1,7 +1,8 @@
 // Preparing an item script and cutting it into statements, each with the labels of the
 // conditions over it. `.@` variables are substituted while the statements are read, so that a use
 // takes the value its own assignment gave it at that point of the script.
-import { jobClasses, statName, equipSlots } from "./tables.js";
+import { jobClasses, statName, itemName } from "./tables.js";
+import { readableExpression, slotName } from "./readable.js";
 
 const BLANK = /\s/u;
 function isBlank(c) {
@@ -211,21 +212,17 @@ export function jobClassLabel(condition) {
   return found.length ? `[ ${found.join(", ")} Class ]` : undefined;
 }
 
-const NOT_A_CLASS_TEST = /getrefine|getequip|readparam|baselevel|joblevel|getskilllv|\.@|enchantgrade|getiteminfo|isequipped|countitem/i;
+const NOT_A_CLASS_TEST = /getrefine|getequip|readparam|baselevel|joblevel|getskilllv|\.@|enchantgrade|getiteminfo|isequipped|countitem|eaclass|upper/i;
 
 // The condition as a reader can take it: the game's functions named, operators spelt out.
 export function readableCondition(condition) {
-  return condition
-    .replace(/getrefine\s*\(\s*\)/gi, "Refine Rate")
-    .replace(/getequiprefinerycnt\s*\(\s*([^)]*?)\s*\)/gi, (_, slot) =>
-      equipSlots.has(slot) ? `${equipSlots.get(slot)} Refine Rate` : "Refine Rate",
-    )
-    .replace(/readparam\s*\(\s*([^)]*?)\s*\)/gi, (_, stat) => `Base ${statName(stat)}`)
-    .replaceAll("BaseLevel", "Base Level")
-    .replaceAll("JobLevel", "Job Level")
+  return readableExpression(condition, "Base ")
+    .replace(/getequipid\s*\(\s*([^)]*?)\s*\)\s*==\s*([0-9]+)/gi, (_, slot, id) => `${slotName(slot)} is ${itemName(Number(id))}`)
+    .replace(/\b(?:Class|BaseClass|BaseJob)\s*==\s*Job_([A-Za-z0-9_]+)/g, (_, job) => `${job.replaceAll("_", " ")} Class`)
     .replace(/\s*&&\s*/g, " and ")
     .replace(/\s*\|\|\s*/g, " or ")
     .replace(/\s*(>=|<=|==|!=|>|<)\s*/g, " $1 ")
+    .replace(/\s*([+*/])\s*/g, " $1 ")
     .replace(/\s+/gu, " ")
     .trim();
 }

@@ -1,6 +1,8 @@
 // Value texts of the preview sentences. A whole number is written exactly in its canonical form
 // ('5', '-3'); a lenient number is the integer a text begins with ('5abc' -> 5).
 
+import { readableExpression } from "./readable.js";
+
 const WHOLE = /^(?:0|-?[1-9][0-9]*)$/;
 
 export const isWhole = (value) => WHOLE.test(String(value).trim());
@@ -14,10 +16,27 @@ export function lenient(value) {
   return n === 0 ? 0 : n;
 }
 
-// An expression in parentheses, so that a unit after it reads as applying to all of it.
+// An expression, readable, in parentheses so that a unit after it reads as applying to all of it.
 export function grouped(t) {
-  return /[-+*/%\s]/.test(t) && !(t.startsWith("(") && t.endsWith(")")) ? `(${t})` : t;
+  const r = readableExpression(t);
+  return /[-+*/%\s]/.test(r) && !isWrapped(r) ? `(${r})` : r;
 }
+
+// Whether the whole text is one parenthesised group.
+function isWrapped(t) {
+  if (!t.startsWith("(") || !t.endsWith(")")) return false;
+  let depth = 0;
+  for (let i = 0; i < t.length; i++) {
+    if (t[i] === "(") depth++;
+    else if (t[i] === ")" && --depth === 0 && i < t.length - 1) return false;
+  }
+  return true;
+}
+
+const wrapOnce = (t) => {
+  const r = readableExpression(t);
+  return isWrapped(r) ? r : `(${r})`;
+};
 
 // The lenient number, or the trimmed text itself.
 export function lenientOr(value) {
@@ -38,19 +57,19 @@ function signedWhole(t) {
 
 export function signedValueText(value) {
   const t = String(value).trim();
-  return isWhole(t) ? signedWhole(t) : `(${t})`;
+  return isWhole(t) ? signedWhole(t) : wrapOnce(t);
 }
 
 export function signedPercentText(value) {
   const t = String(value).trim();
-  return isWhole(t) ? `${signedWhole(t)}%` : `(${t})%`;
+  return isWhole(t) ? `${signedWhole(t)}%` : `${wrapOnce(t)}%`;
 }
 
 // The opposite sign: for bonuses whose positive value lowers what the sentence names.
 export function negatedValueText(value, percent = false) {
   const t = String(value).trim();
   const unit = percent ? "%" : "";
-  if (!isWhole(t)) return `- (${t})${unit}`;
+  if (!isWhole(t)) return `- ${wrapOnce(t)}${unit}`;
   if (t === "0") return `+ 0${unit}`;
   return (t.startsWith("-") ? `+ ${t.slice(1)}` : `- ${t}`) + unit;
 }
@@ -80,10 +99,16 @@ export function perMilleText(value) {
   return n === undefined ? String(value).trim() : `${fractionText(n, 10)}%`;
 }
 
+// A chance in hundredths of a percent, exact: 1000 -> '+ 10%', 10 -> '+ 0.1%' (rounding to a whole
+// percent said "+ 0%" for a real chance).
 export function roundedRateText(value) {
   const t = String(value).trim();
-  if (!isWhole(t)) return `(${t})%`;
-  return signedPercentText(String(Math.floor(Number(t) / 100 + 0.5)));
+  if (!isWhole(t)) return `${wrapOnce(t)}%`;
+  const negative = t.startsWith("-");
+  const digits = (negative ? t.slice(1) : t).padStart(3, "0");
+  const fraction = digits.slice(-2).replace(/0+$/, "");
+  const whole = digits.slice(0, -2).replace(/^0+(?=.)/, "");
+  return `${negative ? "- " : "+ "}${whole}${fraction ? `.${fraction}` : ""}%`;
 }
 
 // A decimal without trailing zeros: 50 / 10 -> '5', 55 / 10 -> '5.5'.

@@ -66,7 +66,8 @@ describe("loadBonusTemplates", () => {
 
 describe("bonusPhrase", () => {
   const store = {
-    bonus1: { a: "X + V", b: "V% chance", c: "VIT V", d: "v V", e: "ARG2ARG ARG2 ARG", f: "", g: 7, h: "PCT INNER DUR EFF" },
+    bonus1: { a: "X + V", b: "V% chance", c: "VIT V", d: "v V", e: "ARG2ARG ARG2 ARG", f: "", g: 7, h: "PCT INNER DUR EFF",
+      i: "Vms ARGument ARG msx Vmsx", j: "by V%. V" },
     bonus2: ["not", "a", "mapping"],
   };
   const cases = [
@@ -83,6 +84,8 @@ describe("bonusPhrase", () => {
     // A value that holds a placeholder word stays as it was given.
     ["bonus1", "h", { PCT: "DUR", INNER: "V and EFF", DUR: "5", EFF: "^CC5500Stun^000000" }, "DUR V and EFF 5 ^CC5500Stun^000000"],
     ["bonus1", "a", { V: "$& $1" }, "X + $& $1"],
+    ["bonus1", "i", { V: "500", ARG: "Heal" }, "500ms ARGument Heal msx Vmsx"],
+    ["bonus1", "j", { V: "10%" }, "by 10%. 10%"],
   ];
   for (const [group, key, values, expected] of cases) {
     test(`${group}.${key} ${JSON.stringify(values)}`, () => {
