@@ -31,8 +31,9 @@ table("frame: preparation, conditions, dispatch", [
   ["if (Class == Job_Crusader || Class == Job_Knight) bonus bStr,1;", [G("[ Knight, Crusader Class ]"), "STR + 1"]],
   ["if (a) bonus bStr,1; else if (b) bonus bStr,2; else bonus bStr,3;",
     [G("[ a ]"), "STR + 1", G("[ b ]"), "STR + 2", G("[ Otherwise ]"), "STR + 3"]],
+  // What always holds comes first; each label's statements stand together.
   ["if (getrefine() >= 7) bonus bStr,1; bonus bAgi,1; if (getrefine() >= 7) bonus bVit,1;",
-    [G("[ Refine Rate +7 or higher ]"), "STR + 1", G("[ Always ]"), "AGI + 1", G("[ Refine Rate +7 or higher ]"), "VIT + 1"]],
+    ["AGI + 1", G("[ Refine Rate +7 or higher ]"), "STR + 1", "VIT + 1"]],
   ["getitem 501,1; set .@a,1; callfunc \"F_X\"; end; close;", []],
   ["getitem2 501,1;", ["getitem2 501,1"]],
   ["sc_start4 SC_X,1,2,3,4,5;", ["sc_start4 SC_X,1,2,3,4,5"]],
@@ -267,8 +268,7 @@ table("conditions and variables", [
   ["if (getrefine() >= 7) { if (getrefine() >= 9) bonus bStr,1; }",
     [G("[ Refine Rate +7 or higher ] [ Refine Rate +9 or higher ]"), "STR + 1"]],
   ["if (getrefine() >= 7) { bonus bStr,1; if (getrefine() >= 9) { bonus bAgi,1; } bonus bVit,1; }", [
-    G("[ Refine Rate +7 or higher ]"), "STR + 1", G("[ Refine Rate +7 or higher ] [ Refine Rate +9 or higher ]"), "AGI + 1",
-    G("[ Refine Rate +7 or higher ]"), "VIT + 1"]],
+    G("[ Refine Rate +7 or higher ]"), "STR + 1", "VIT + 1", G("[ Refine Rate +7 or higher ] [ Refine Rate +9 or higher ]"), "AGI + 1"]],
   ["if (a) bonus bStr,1; else{ bonus bStr,2; }", [G("[ a ]"), "STR + 1", G("[ Otherwise ]"), "STR + 2"]],
   ["if (a) { bonus bStr,1; } else { bonus bStr,2; }", [G("[ a ]"), "STR + 1", G("[ Otherwise ]"), "STR + 2"]],
   [".@a = 5; bonus bStr,.@a; .@a = 7; bonus bAgi,.@a;", ["STR + 5", "AGI + 7"]],
