@@ -11,6 +11,12 @@
 namespace tovik::describe::sentences {
 namespace {
 
+// The rows of data/bonus_units.tsv, built once.
+const std::vector<TableRow>& k_bonus_units() {
+    static const std::vector<TableRow>& rows = table_rows("bonus_units");
+    return rows;
+}
+
 // element: the value names an element; target: a race, element or class the bonus is against.
 enum class Own { element, signed_number, fixed, target };
 
@@ -75,7 +81,7 @@ std::string signed_number_sentence(const OwnSentence& row, std::int64_t n) {
 
 // Bonuses whose value is given in 1/divisor of a percent (data/bonus_units.tsv).
 std::int64_t value_divisor(std::string_view canonical) {
-    for (const TableRow& row : table_rows("bonus_units"))
+    for (const TableRow& row : k_bonus_units())
         if (row.size() >= 2 && row[0] == canonical) return parse_whole_number(row[1]).value_or(1);
     return 1;
 }

@@ -9,6 +9,12 @@
 namespace tovik::describe {
 namespace {
 
+// The rows of data/job_classes.tsv, built once.
+const std::vector<TableRow>& k_job_classes() {
+    static const std::vector<TableRow>& rows = table_rows("job_classes");
+    return rows;
+}
+
 constexpr std::string_view k_otherwise = "[ Otherwise ]";
 // Deeper nesting than any real script; beyond it the scan ends, as for an unclosed block.
 constexpr size_t k_max_depth = 100;
@@ -31,8 +37,8 @@ std::optional<std::int64_t> lower_bound_test(const std::optional<Comparison>& te
 }
 
 // One refine count (this item's, or one slot's) compared against a number: the refine label.
-std::optional<std::string> refine_test(std::string_view condition) {
-    auto level = lower_bound_test(read_comparison(condition), [](std::string_view side) {
+std::optional<std::string> refine_test(const std::optional<Comparison>& test) {
+    auto level = lower_bound_test(test, [](std::string_view side) {
         if (side == "getrefine()") return true;
         if (!side.starts_with("getequiprefinerycnt(") || !side.ends_with(")")) return false;
         std::string_view slot = trim_white_space(side.substr(20, side.size() - 21));
@@ -43,9 +49,9 @@ std::optional<std::string> refine_test(std::string_view condition) {
 }
 
 // One base stat compared against a number: the stat label.
-std::optional<std::string> stat_test(std::string_view condition) {
+std::optional<std::string> stat_test(const std::optional<Comparison>& test) {
     std::string_view stat;
-    auto level = lower_bound_test(read_comparison(condition), [&stat](std::string_view side) {
+    auto level = lower_bound_test(test, [&stat](std::string_view side) {
         if (!side.starts_with("readparam(") || !side.ends_with(")")) return false;
         stat = stat_display_name(trim_white_space(side.substr(10, side.size() - 11)));
         return stat != "Stat";
@@ -56,6 +62,7 @@ std::optional<std::string> stat_test(std::string_view condition) {
 
 // Only job tests joined by "||": the class label, the classes in table order.
 std::optional<std::string> class_test(std::string_view condition) {
+    if (condition.find("Job_") == std::string_view::npos) return std::nullopt;
     std::vector<std::string> named;
     for (std::string_view test : split_top_level(strip_enclosing_parentheses(condition), "||")) {
         std::string words = readable_condition(test);
@@ -68,7 +75,7 @@ std::optional<std::string> class_test(std::string_view condition) {
         classes += name;
     };
     std::vector<bool> used(named.size(), false);
-    for (const TableRow& row : table_rows("job_classes")) {
+    for (const TableRow& row : k_job_classes()) {
         bool found = false;
         for (size_t i = 0; i < named.size(); ++i) {
             if (named[i] != row[1]) continue;
@@ -264,8 +271,9 @@ std::vector<StatementSpan> statement_spans(std::string_view text) {
 }
 
 std::string condition_label(std::string_view condition) {
-    if (auto label = refine_test(condition)) return *label;
-    if (auto label = stat_test(condition)) return *label;
+    const auto test = read_comparison(condition);
+    if (auto label = refine_test(test)) return *label;
+    if (auto label = stat_test(test)) return *label;
     if (auto label = class_test(condition)) return *label;
     // What no label states truly is shown as it reads.
     return "[ " + readable_condition(condition) + " ]";

@@ -32,6 +32,7 @@ UChar32 next_code_point(std::string_view text, int32_t& i) {
 }
 
 std::string replace_all(std::string text, std::string_view from, std::string_view to) {
+    if (text.find(from) == std::string::npos) return text;
     std::string out;
     size_t start = 0;
     for (size_t at = text.find(from); at != std::string::npos; at = text.find(from, start)) {
@@ -184,6 +185,14 @@ std::string element_sentence(const std::vector<std::string>& key, const std::vec
 }  // namespace
 
 std::string_view trim_white_space(std::string_view text) {
+    // ASCII ends are read byte by byte; only other characters are decoded.
+    auto ascii_blank = [](unsigned char c) { return (c >= 0x09 && c <= 0x0D) || c == 0x20; };
+    while (!text.empty() && static_cast<unsigned char>(text.front()) < 0x80 && ascii_blank(text.front()))
+        text.remove_prefix(1);
+    while (!text.empty() && static_cast<unsigned char>(text.back()) < 0x80 && ascii_blank(text.back()))
+        text.remove_suffix(1);
+    if (text.empty() || (static_cast<unsigned char>(text.front()) < 0x80 && static_cast<unsigned char>(text.back()) < 0x80))
+        return text;
     size_t begin = 0;
     while (begin < text.size()) {
         int32_t i = static_cast<int32_t>(begin);

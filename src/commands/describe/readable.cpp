@@ -13,6 +13,24 @@
 namespace tovik::describe {
 namespace {
 
+// The rows of data/readable_terms.tsv, built once.
+const std::vector<TableRow>& k_readable_terms() {
+    static const std::vector<TableRow>& rows = table_rows("readable_terms");
+    return rows;
+}
+
+// The rows of data/job_classes.tsv, built once.
+const std::vector<TableRow>& k_job_classes() {
+    static const std::vector<TableRow>& rows = table_rows("job_classes");
+    return rows;
+}
+
+// The rows of data/equip_slots.tsv, built once.
+const std::vector<TableRow>& k_equip_slots() {
+    static const std::vector<TableRow>& rows = table_rows("equip_slots");
+    return rows;
+}
+
 bool is_blank(char c) {
     return c == ' ' || c == '\t' || c == '\n' || c == '\f' || c == '\r';
 }
@@ -140,7 +158,7 @@ std::set<std::string> call_arguments(std::string_view text, std::string_view nam
 }
 
 std::string slot_name(std::string_view slot) {
-    for (const TableRow& row : table_rows("equip_slots"))
+    for (const TableRow& row : k_equip_slots())
         if (row.size() >= 2 && row[0] == slot) return std::string(row[1]);
     return std::string(slot);
 }
@@ -190,7 +208,7 @@ std::optional<std::string> class_of_test(const Comparison& test) {
     if (is_class_word(test.left) && test.right.starts_with("Job_")) job = test.right;
     if (is_class_word(test.right) && test.left.starts_with("Job_")) job = test.left;
     if (job.empty()) return std::nullopt;
-    for (const TableRow& row : table_rows("job_classes"))
+    for (const TableRow& row : k_job_classes())
         if (job.find(row[0]) != std::string_view::npos) return std::string(row[1]);
     std::string name(job.substr(4));
     for (char& c : name)
@@ -220,6 +238,10 @@ std::optional<std::int64_t> constant_value(std::string_view expression) {
 }
 
 std::string readable_expression(std::string_view expression) {
+    // Most values are numbers and names: nothing below would change them.
+    if (expression.find_first_of("(*/") == std::string_view::npos &&
+        expression.find("Level") == std::string_view::npos && expression.find("ENCHANTGRADE") == std::string_view::npos)
+        return expression_display_text(expression);
     std::set<std::string> refines = call_arguments(expression, "getequiprefinerycnt");
     if (expression.find("getrefine()") != std::string_view::npos) refines.emplace("");
     std::string text = name_slot_calls(expression, "getequiprefinerycnt", "Refine Rate", refines);
@@ -232,12 +254,14 @@ std::string readable_expression(std::string_view expression) {
     text = replace_calls(text, "getskilllv", [](std::string_view skill) -> std::optional<std::string> {
         return skill_display_name(skill) + " Level";
     });
-    for (const TableRow& row : table_rows("readable_terms"))
+    for (const TableRow& row : k_readable_terms())
         if (row.size() >= 2) text = sentences::replace_all(text, row[0], row[1]);
     return expression_display_text(text);
 }
 
 std::string readable_condition(std::string_view condition) {
+    if (condition.find("&&") == std::string_view::npos && condition.find("||") == std::string_view::npos)
+        return readable_test(condition);
     std::string out;
     for (std::string_view alternative : split_top_level(condition, "||")) {
         if (!out.empty()) out += " or ";
@@ -294,7 +318,7 @@ std::vector<std::string_view> split_top_level(std::string_view text, std::string
     std::vector<std::string_view> pieces;
     size_t start = 0;
     walk_top_level(text, [&](size_t i) -> std::optional<size_t> {
-        if (text.compare(i, separator.size(), separator) != 0) return 0;
+        if (text[i] != separator[0] || text.compare(i, separator.size(), separator) != 0) return 0;
         pieces.push_back(trim_white_space(text.substr(start, i - start)));
         start = i + separator.size();
         return separator.size() - 1;
@@ -315,11 +339,16 @@ std::string_view strip_enclosing_parentheses(std::string_view text) {
 
 std::optional<Comparison> read_comparison(std::string_view condition) {
     std::string_view text = strip_enclosing_parentheses(condition);
-    if (split_top_level(text, "&&").size() > 1 || split_top_level(text, "||").size() > 1) return std::nullopt;
     static constexpr std::string_view k_operators[] = {">=", "<=", "==", "!=", ">", "<"};
     std::optional<Comparison> found;
     bool chain = false;
     walk_top_level(text, [&](size_t i) -> std::optional<size_t> {
+        const char c = text[i];
+        if (c != '<' && c != '>' && c != '=' && c != '!' && c != '&' && c != '|') return 0;
+        if (text.compare(i, 2, "&&") == 0 || text.compare(i, 2, "||") == 0) {
+            chain = true;  // tests joined: no single comparison
+            return std::nullopt;
+        }
         for (std::string_view op : k_operators) {
             if (text.compare(i, op.size(), op) != 0) continue;
             if (found) {

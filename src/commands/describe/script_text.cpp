@@ -185,6 +185,12 @@ class Substitution {
             assignment_at_[scan_.assignments[k].at] = k;
         }
         if (!scan_.assignments.empty()) spans_ = statement_spans(text);
+        guard_texts_.reserve(spans_.size());
+        for (const StatementSpan& span : spans_) {
+            std::vector<std::string> texts;
+            for (const Guard& g : span.guards) texts.push_back(guard_text(g));
+            guard_texts_.push_back(std::move(texts));
+        }
     }
 
     // Statement by statement; a statement whose variable holds different values under conditions
@@ -209,19 +215,19 @@ class Substitution {
         return guard.negated ? "!(" + text + ")" : text;
     }
 
-    const StatementSpan* span_at(size_t at) const {
+    // The index of the statement that holds `at`, or npos.
+    size_t span_at(size_t at) const {
         auto it = std::upper_bound(spans_.begin(), spans_.end(), at,
                                    [](size_t pos, const StatementSpan& span) { return pos < span.begin; });
-        if (it == spans_.begin()) return nullptr;
+        if (it == spans_.begin()) return std::string_view::npos;
         --it;
-        return at < it->end ? &*it : nullptr;
+        return at < it->end ? static_cast<size_t>(it - spans_.begin()) : std::string_view::npos;
     }
 
     // The conditions over `at` that are not over `use` as well.
     std::vector<std::string> extra_guard(size_t at, const std::vector<std::string>& use) {
         std::vector<std::string> guard;
-        if (const StatementSpan* span = span_at(at))
-            for (const Guard& g : span->guards) guard.push_back(guard_text(g));
+        if (size_t span = span_at(at); span != std::string_view::npos) guard = guard_texts_[span];
         size_t common = 0;
         while (common < guard.size() && common < use.size() && guard[common] == use[common]) ++common;
         guard.erase(guard.begin(), guard.begin() + static_cast<std::ptrdiff_t>(common));
@@ -269,8 +275,7 @@ class Substitution {
     }
 
     std::string statement_text(const StatementSpan& span) {
-        std::vector<std::string> use;
-        for (const Guard& g : span.guards) use.push_back(guard_text(g));
+        const std::vector<std::string>& use = guard_texts_[static_cast<size_t>(&span - spans_.data())];
         for (const Occurrence& name : scan_.names) {
             if (name.at < span.begin || name.at >= span.end || assignment_at_.count(name.at)) continue;
             std::string variable(text_.substr(name.at, name.length));
@@ -393,6 +398,7 @@ class Substitution {
     std::map<std::string, std::vector<size_t>> by_name_;
     std::map<std::string, std::vector<size_t>> all_by_name_;
     std::vector<StatementSpan> spans_;
+    std::vector<std::vector<std::string>> guard_texts_;  // of each span, as guard_text gives them
     std::map<std::string, std::string> forced_;
     std::vector<std::string> use_;  // the conditions over the statement being substituted
     std::map<size_t, size_t> assignment_at_;

@@ -80,6 +80,7 @@ std::optional<std::uint32_t> read_unsigned32(std::string_view text) {
 }
 
 std::string replace_all(std::string_view text, std::string_view from, std::string_view to) {
+    if (from.empty() || text.find(from) == std::string_view::npos) return std::string(text);
     std::string out;
     std::size_t pos = 0;
     while (true) {

@@ -12,13 +12,19 @@
 namespace tovik::describe::sentences {
 namespace {
 
+// The rows of data/autobonus_triggers.tsv, built once.
+const std::vector<TableRow>& k_autobonus_triggers() {
+    static const std::vector<TableRow>& rows = table_rows("autobonus_triggers");
+    return rows;
+}
+
 constexpr std::string_view unreadable_auto_bonus = "Autobonus on attack";
 
 // When each auto-bonus command fires (data/autobonus_triggers.tsv): the rows of one command in order,
 // the first whose flag the statement's flags hold wins, a row without a flag always matches. autobonus
 // fires on attacking, autobonus2 on being hit, autobonus3 on using the skill its fourth piece names.
 std::string trigger_condition(std::string_view command, std::string_view flags) {
-    for (const TableRow& row : table_rows("autobonus_triggers")) {
+    for (const TableRow& row : k_autobonus_triggers()) {
         if (row.size() < 3 || row[0] != command) continue;
         if (row[1].empty() || flags.find(row[1]) != std::string_view::npos)
             return fill(row[2], {std::string_view(skill_display_name(flags))});

@@ -27,17 +27,19 @@ void fallback(std::string_view statement, std::vector<std::string>& lines) {
 // What always holds comes first, so that a statement written after an if block never reads as part
 // of it; then the statements of each label together, the labels in the order they first appear.
 std::vector<describe::ConditionedStatement> in_label_order(std::vector<describe::ConditionedStatement> entries) {
+    std::vector<std::optional<std::string>> labels;
+    labels.reserve(entries.size());
+    for (const auto& entry : entries) labels.push_back(entry.label());
     std::vector<std::optional<std::string>> order;
-    for (const auto& entry : entries) {
-        auto label = entry.label();
-        if (std::find(order.begin(), order.end(), label) == order.end()) order.push_back(std::move(label));
-    }
+    for (const auto& label : labels)
+        if (std::find(order.begin(), order.end(), label) == order.end()) order.push_back(label);
+    if (order.size() < 2) return entries;
     std::stable_sort(order.begin(), order.end(), [](const auto& a, const auto& b) { return !a && b; });
     std::vector<describe::ConditionedStatement> sorted;
     sorted.reserve(entries.size());
     for (const auto& label : order)
-        for (auto& entry : entries)
-            if (entry.label() == label) sorted.push_back(std::move(entry));
+        for (size_t i = 0; i < entries.size(); ++i)
+            if (labels[i] == label) sorted.push_back(std::move(entries[i]));
     return sorted;
 }
 
