@@ -30,7 +30,8 @@ struct Counts {
 };
 
 // Texts that only script code holds: function and variable names, operators, constant prefixes.
-constexpr std::array<std::string_view, 34> k_script_markers{
+constexpr std::array<std::string_view, 36> k_script_markers{
+    "BaseLevel",   "JobLevel",
     "getrefine",   "getequiprefinerycnt", "readparam", "getskilllv", "getenchantgrade", "eaclass", "BaseJob",
     "BaseClass",   ".@",                  "&&",        "||",         "==",              "!=",      ";",
     "\"",          "bonus",               "sc_start",  "RC_",        "RC2_",            "Ele_",    "Eff_",
