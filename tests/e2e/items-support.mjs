@@ -1,0 +1,105 @@
+// What the item page tests share: tiny BMP fixtures, reading the generated files back (YAML by a
+// YAML parser, Lua checked by luac5.1), and a few page steps.
+import assert from "node:assert/strict";
+import { spawnSync } from "node:child_process";
+import fs from "node:fs";
+import path from "node:path";
+import yaml from "js-yaml";
+
+import { repoRoot, sleep } from "./app-session.mjs";
+
+export const corpus = path.join(repoRoot, "..", "shared", "corpus");
+export const hasCorpus = fs.existsSync(corpus);
+
+// A 2 x 2 24-bit BMP: enough for the importers, which only look at names.
+export function writeBmp(file) {
+  const width = 2;
+  const height = 2;
+  const rowSize = 8; // 2 pixels x 3 bytes, padded to 4
+  const pixels = Buffer.alloc(rowSize * height, 0x80);
+  const header = Buffer.alloc(54);
+  header.write("BM", 0, "ascii");
+  header.writeUInt32LE(54 + pixels.length, 2);
+  header.writeUInt32LE(54, 10);
+  header.writeUInt32LE(40, 14);
+  header.writeInt32LE(width, 18);
+  header.writeInt32LE(height, 22);
+  header.writeUInt16LE(1, 26);
+  header.writeUInt16LE(24, 28);
+  header.writeUInt32LE(pixels.length, 34);
+  fs.mkdirSync(path.dirname(file), { recursive: true });
+  fs.writeFileSync(file, Buffer.concat([header, pixels]));
+  return file;
+}
+
+export function bmpFixtures(dir, names) {
+  return names.map((name) => writeBmp(path.join(dir, name + ".bmp")));
+}
+
+export function generatedDir(app, kind) {
+  return path.join(app.resourceDir, "generated", kind);
+}
+
+export function readYaml(file) {
+  return yaml.load(fs.readFileSync(file, "utf8"));
+}
+
+// The Lua file parses as Lua 5.1 (the client's version).
+export function assertLuaParses(file) {
+  const result = spawnSync("luac5.1", ["-p", file], { encoding: "utf8" });
+  assert.equal(result.status, 0, `${file}: ${result.stderr}`);
+}
+
+// Runs a Lua 5.1 snippet after loading the file; gives its printed output.
+export function luaEval(file, snippet) {
+  const result = spawnSync("lua5.1", ["-e", `dofile(${JSON.stringify(file)}) ${snippet}`], { encoding: "utf8" });
+  assert.equal(result.status, 0, result.stderr);
+  return result.stdout;
+}
+
+export async function waitForSuccess(app, text, timeoutMs = 15000) {
+  const shown = await app.waitFor(
+    `const box = [...document.querySelectorAll(".modal-front .modal p")].pop(); return box ? box.textContent : null;`,
+    { timeoutMs },
+  );
+  assert.equal(shown, text);
+  await app.closeOverlays();
+}
+
+export const status = (app) => app.text("#status");
+
+// Drags a row by its handle onto another row with real pointer steps.
+export async function dragRow(app, handleSelector, targetSelector) {
+  const handle = await app.find(handleSelector);
+  const target = await app.find(targetSelector);
+  const el = (id) => ({ "element-6066-11e4-a52e-4f735466cecf": id });
+  await app.pointer([
+    { type: "pointerMove", origin: el(handle), x: 0, y: 0 },
+    { type: "pointerDown", button: 0 },
+    { type: "pointerMove", origin: el(handle), x: 0, y: 12, duration: 50 },
+    { type: "pointerMove", origin: el(target), x: 0, y: 0, duration: 100 },
+    { type: "pointerUp", button: 0 },
+  ]);
+  await sleep(100);
+}
+
+// The values of one column's inputs, top to bottom.
+export function columnValues(app, selector) {
+  return app.run(`return [...document.querySelectorAll(arguments[0])].map((e) => e.value);`, selector);
+}
+
+// Sets a text box of an open editor as typing would (an input event that bubbles).
+export function setEditorText(app, id, text) {
+  return app.run(
+    `const box = document.getElementById(arguments[0]); box.value = arguments[1];
+     box.dispatchEvent(new Event("input", { bubbles: true }));`,
+    id,
+    text,
+  );
+}
+
+// Flips a switch: its check box is hidden behind the slider, so it is clicked from the page.
+export function flip(app, id) {
+  return app.run("document.getElementById(arguments[0]).click()", id);
+}
+export { sleep };
