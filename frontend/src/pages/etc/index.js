@@ -2,7 +2,7 @@
 import { AppState } from "../../core/state.js";
 import { html } from "../../core/html.js";
 import { renderApp } from "../../core/render.js";
-import { bindGridNavigation, enableRowDragReorder, removeRow, startNewList } from "../../core/rows.js";
+import { removeRow, startNewList } from "../../core/rows.js";
 import { toAssetUrl } from "../../bridge.js";
 import { openDescriptionEditor } from "../../item-editor/index.js";
 import { askRemove, descriptionsObject, runGenerate, runImport, toggleRow } from "../../item-editor/list-page.js";
@@ -136,8 +136,6 @@ function bind(app) {
       if (row && applyEtcCell(row, input.dataset.etcCol, input.value).rerender) renderApp();
     });
   }
-  enableRowDragReorder(app);
-  bindGridNavigation(app);
   app.querySelector("#btnEtcNewList")?.addEventListener("click", () => startNewList(PAGE, importEtc));
   app.querySelector("#btnEtcImport")?.addEventListener("click", importEtc);
   app.querySelector("#btnEtcGenerate")?.addEventListener("click", generateEtc);

@@ -4,7 +4,7 @@ import { AppState } from "../../core/state.js";
 import { html } from "../../core/html.js";
 import { renderApp } from "../../core/render.js";
 import { SettingsStore } from "../../core/settings.js";
-import { bindGridNavigation, clampGarmentRow, enableRowDragReorder, removeRow, startNewList } from "../../core/rows.js";
+import { clampGarmentRow, removeRow, startNewList } from "../../core/rows.js";
 import { base64ToArrayBuffer } from "../../core/widgets.js";
 import { openDialog } from "../../core/dialogs.js";
 import { setStatus } from "../../core/status.js";
@@ -179,8 +179,6 @@ function bind(app) {
     const row = AppState.garmentRows[Number(canvas.dataset.garmentThumb)];
     if (row?.spr && row?.act) animateSpriteThumbnail(canvas, row.spr, row.act);
   }
-  enableRowDragReorder(app);
-  bindGridNavigation(app);
   app.querySelector("#btnGarmentNewList")?.addEventListener("click", () => startNewList(PAGE, importGarments));
   app.querySelector("#btnGarmentImport")?.addEventListener("click", importGarments);
   app.querySelector("#btnGarmentFromGrf")?.addEventListener("click", loadFromGrf);

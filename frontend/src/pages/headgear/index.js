@@ -5,7 +5,7 @@ import { html } from "../../core/html.js";
 import { renderApp } from "../../core/render.js";
 import { SettingsStore } from "../../core/settings.js";
 import {
-  bindGridNavigation, clampHeadgearRow, displayNameFromSprite, enableRowDragReorder, removeRow, startNewList,
+  clampHeadgearRow, displayNameFromSprite, removeRow, startNewList,
 } from "../../core/rows.js";
 import { toAssetUrl } from "../../bridge.js";
 import { openDescriptionEditor } from "../../item-editor/index.js";
@@ -151,8 +151,6 @@ function bind(app) {
       if (outcome.rerender) renderApp();
     });
   }
-  enableRowDragReorder(app);
-  bindGridNavigation(app);
   app.querySelector("#btnNewList")?.addEventListener("click", () => startNewList(PAGE, importHeadgears));
   app.querySelector("#btnImport")?.addEventListener("click", importHeadgears);
   app.querySelector("#btnGenerate")?.addEventListener("click", generateHeadgears);

@@ -4,7 +4,7 @@ import { AppState } from "../../core/state.js";
 import { html } from "../../core/html.js";
 import { renderApp } from "../../core/render.js";
 import { SettingsStore } from "../../core/settings.js";
-import { bindGridNavigation, enableRowDragReorder, removeRow, startNewList, weaponNameTableFromSprite } from "../../core/rows.js";
+import { removeRow, startNewList, weaponNameTableFromSprite } from "../../core/rows.js";
 import { toAssetUrl } from "../../bridge.js";
 import { openDescriptionEditor } from "../../item-editor/index.js";
 import { askRemove, descriptionsObject, runGenerate, runImport, toggleRow } from "../../item-editor/list-page.js";
@@ -176,8 +176,6 @@ function bind(app) {
       row[field] = input.value.trim();
     });
   }
-  enableRowDragReorder(app);
-  bindGridNavigation(app);
   app.querySelector("#btnWeaponNewList")?.addEventListener("click", () => startNewList(PAGE, importWeapons));
   app.querySelector("#btnWeaponImport")?.addEventListener("click", importWeapons);
   app.querySelector("#btnWeaponGenerate")?.addEventListener("click", generateWeapons);
