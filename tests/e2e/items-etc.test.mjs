@@ -8,7 +8,7 @@ import test from "node:test";
 
 import { openApp } from "./app-session.mjs";
 import {
-  assertLuaParses, bmpFixtures, columnValues, dragRow, flip, generatedDir, readYaml, setEditorText, waitForSuccess,
+  assertLuaParses, bmpFixtures, columnValues, commitCell, dragRow, flip, generatedDir, readYaml, setEditorText, waitForSuccess,
 } from "./items-support.mjs";
 
 const app = await openApp();
@@ -29,7 +29,7 @@ test("prices, flags and trade restrictions reach the item database once each", a
   await waitForSuccess(app, "Import complete. Added 2 items.");
   assert.equal(await app.value("input[data-etc-col='weight'][data-etc-row='0']"), "10");
 
-  await app.type("input[data-etc-col='buy'][data-etc-row='0']", "15");
+  await commitCell(app, "input[data-etc-col='buy'][data-etc-row='0']", "15");
   assert.equal(await app.value("input[data-etc-col='sell'][data-etc-row='0']"), "7");
 
   await app.click("[data-etc-flags='0']");

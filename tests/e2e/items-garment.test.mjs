@@ -8,7 +8,7 @@ import test from "node:test";
 
 import { openApp } from "./app-session.mjs";
 import {
-  assertLuaParses, columnValues, corpus, flip, generatedDir, hasCorpus, readYaml, setEditorText, sleep, waitForSuccess,
+  assertLuaParses, columnValues, commitCell, corpus, flip, generatedDir, hasCorpus, readYaml, setEditorText, sleep, waitForSuccess,
 } from "./items-support.mjs";
 
 if (!hasCorpus) {
@@ -46,9 +46,9 @@ test("imported pairs animate; a pair loaded in the editor fills the thumbnail; g
   await sleep(300);
   assert.ok(await app.run("return document.querySelector('canvas.garment-thumb-canvas').width > 1"), "the thumbnail is drawn");
 
-  await app.type("input[data-garment-col='slot'][data-garment-row='0']", "9");
+  await commitCell(app, "input[data-garment-col='slot'][data-garment-row='0']", "9");
   assert.equal(await app.value("input[data-garment-col='slot'][data-garment-row='0']"), "4");
-  await app.type("input[data-garment-col='defense'][data-garment-row='0']", "3");
+  await commitCell(app, "input[data-garment-col='defense'][data-garment-row='0']", "3");
 
   // The second robe gets its pair from the editor's panel: the .act picked, its .spr beside it.
   fs.copyFileSync(path.join(sprites, "korangar_missing.act"), path.join(fixtures, "Bare_Robe.act"));

@@ -9,7 +9,7 @@ import test from "node:test";
 
 import { openApp } from "./app-session.mjs";
 import {
-  assertLuaParses, bmpFixtures, columnValues, corpus, flip, dragRow, generatedDir, hasCorpus, readYaml, setEditorText, status,
+  assertLuaParses, bmpFixtures, columnValues, commitCell, corpus, flip, dragRow, generatedDir, hasCorpus, readYaml, setEditorText, status,
   waitForSuccess,
 } from "./items-support.mjs";
 
@@ -28,13 +28,13 @@ test("import skips a name already listed, edits clamp, drag keeps descriptions, 
   await waitForSuccess(app, "Import complete. Added 0 items. Duplicate skipped: sun_hat");
   assert.equal(await app.text(".item-count"), "3 items");
 
-  await app.type("input[data-col='slot'][data-row='0']", "7");
+  await commitCell(app, "input[data-col='slot'][data-row='0']", "7");
   assert.equal(await app.value("input[data-col='slot'][data-row='0']"), "4");
-  await app.type("input[data-col='armor'][data-row='0']", "0");
-  await app.type("input[data-col='refine'][data-row='0']", "1");
-  await app.type("input[data-col='position'][data-row='0']", "UM");
-  await app.type("input[data-col='weight'][data-row='1']", "25");
-  await app.type("input[data-col='sprite'][data-row='2']", "BIG_WIG");
+  await commitCell(app, "input[data-col='armor'][data-row='0']", "0");
+  await commitCell(app, "input[data-col='refine'][data-row='0']", "1");
+  await commitCell(app, "input[data-col='position'][data-row='0']", "UM");
+  await commitCell(app, "input[data-col='weight'][data-row='1']", "25");
+  await commitCell(app, "input[data-col='sprite'][data-row='2']", "BIG_WIG");
   assert.equal(await app.value("input[data-col='display'][data-row='2']"), "Big Wig");
   assert.equal(await app.exists("[data-desc='2'] img"), false, "a new sprite name drops the picture");
 

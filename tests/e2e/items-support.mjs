@@ -103,3 +103,14 @@ export function flip(app, id) {
   return app.run("document.getElementById(arguments[0]).click()", id);
 }
 export { sleep };
+
+// Commits a cell's text as leaving the field would (a change event). WebDriver's clear would
+// commit an empty text first, and some cells re-render the page on every commit.
+export function commitCell(app, selector, text) {
+  return app.run(
+    `const input = document.querySelector(arguments[0]); input.focus(); input.value = arguments[1];
+     input.dispatchEvent(new Event("change", { bubbles: true }));`,
+    selector,
+    text,
+  );
+}

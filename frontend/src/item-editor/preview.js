@@ -17,7 +17,7 @@ export function buildItemInfoPreview(kind, index, overrides = {}) {
   return previewLines({
     kind,
     row,
-    record: state.descriptions().get(state.itemIdStart() + index),
+    record: index >= 0 ? state.descriptions().get(state.itemIdStart() + index) : undefined,
     overrides,
     pageCostume: state.pageCostume(),
     translate: translateScriptPreview,
