@@ -4,6 +4,7 @@ import { html, markupText } from "./html.js";
 import { AppState, addStateSlice } from "./state.js";
 import { setRenderer } from "./render.js";
 import { PAGES, pageByKey } from "../pages/index.js";
+import { openGrfContentsBrowser } from "../grf/index.js";
 
 function header(page) {
   return html`<header class="app-header">
@@ -42,6 +43,7 @@ function bindPageEvents(app, page) {
       renderApp();
     });
   }
+  app.querySelector("#btnGrfRenamer")?.addEventListener("click", () => openGrfContentsBrowser());
   page.bind(app);
 }
 
