@@ -4,7 +4,7 @@ import assert from "node:assert/strict";
 import test from "node:test";
 
 import { applyHeadgearCell } from "../../../frontend/src/pages/headgear/cells.js";
-import { applyGarmentCell, garmentRecord } from "../../../frontend/src/pages/garment/cells.js";
+import { applyGarmentCell, garmentFromGrf, garmentRecord } from "../../../frontend/src/pages/garment/cells.js";
 import { applyEtcCell, joinTicked, namesButtonText, sellFromBuy, splitNames } from "../../../frontend/src/pages/etc/cells.js";
 import { initialJobs, jobsText, optionsFromDialog, resetWeaponRow, weaponStatus } from "../../../frontend/src/pages/weapon/rules.js";
 import { subtypeForWeaponType, weaponTypeForSubtype, weaponSubtypeLabels } from "../../../frontend/src/pages/weapon/tables.js";
@@ -128,4 +128,9 @@ test("the generators get descriptions by decimal id and garment rows without the
   assert.equal(sent.act_data, "AQ==");
   assert.equal(sent.robe_root, "/");
   assert.equal(Object.keys(sent).length, 13);
+  const fromGrf = garmentFromGrf({ name: "Angel_Wing", spr: {}, act: {}, spr_data: "AA==", act_data: "AQ==", spr_name: "a.spr", act_name: "a.act", pair: {} }, true);
+  assert.deepEqual(garmentRecord(fromGrf), {
+    sprite_name: "Angel_Wing", display_name: "Angel Wing", slot: "0", defense: "0", weight: "0", refineable: "0",
+    costume_garment: true, spr_data: "AA==", spr_name: "a.spr", act_data: "AQ==", act_name: "a.act",
+  });
 });

@@ -39,3 +39,22 @@ export function garmentRecord(row) {
   for (const field of GARMENT_ROW_FIELDS) if (row[field] !== undefined) record[field] = row[field];
   return record;
 }
+
+// A garment row made from a sprite pair read out of an archive.
+export function garmentFromGrf(item, costume) {
+  return {
+    sprite_name: item.name,
+    display_name: String(item.name).replace(/_/g, " "),
+    slot: "0",
+    defense: "0",
+    weight: "0",
+    refineable: "0",
+    costume_garment: Boolean(costume),
+    spr: item.spr,
+    act: item.act,
+    spr_data: item.spr_data,
+    act_data: item.act_data,
+    spr_name: item.spr_name,
+    act_name: item.act_name,
+  };
+}

@@ -6,12 +6,11 @@ import { renderApp } from "../../core/render.js";
 import { SettingsStore } from "../../core/settings.js";
 import { clampGarmentRow, removeRow, startNewList } from "../../core/rows.js";
 import { base64ToArrayBuffer } from "../../core/widgets.js";
-import { openDialog } from "../../core/dialogs.js";
-import { setStatus } from "../../core/status.js";
 import { animateSpriteThumbnail, parseAct, parseSpr, stopAllSpriteAnimations } from "../../sprites/index.js";
+import { loadSpritesFromGrf } from "../../grf/index.js";
 import { openDescriptionEditor } from "../../item-editor/index.js";
 import { askRemove, descriptionsObject, runGenerate, runImport, toggleRow } from "../../item-editor/list-page.js";
-import { applyGarmentCell, garmentRecord } from "./cells.js";
+import { applyGarmentCell, garmentFromGrf, garmentRecord } from "./cells.js";
 import "./garment.css";
 
 const PAGE = "costume-garment";
@@ -132,8 +131,12 @@ async function removeGarment(index) {
   if (position >= 0) removeRow(PAGE, position);
 }
 
-function loadFromGrf() {
-  openDialog("load-sprites-from-grf", "garment").catch((error) => setStatus(String(error), true));
+// One row per pair read from the archive; a name already listed is skipped.
+function addGrfGarment(item) {
+  const key = String(item.name).toLowerCase();
+  if (AppState.garmentRows.some((row) => String(row.sprite_name ?? "").toLowerCase() === key)) return false;
+  AppState.garmentRows.push(garmentFromGrf(item, AppState.costumeGarment));
+  return true;
 }
 
 function bind(app) {
@@ -181,7 +184,7 @@ function bind(app) {
   }
   app.querySelector("#btnGarmentNewList")?.addEventListener("click", () => startNewList(PAGE, importGarments));
   app.querySelector("#btnGarmentImport")?.addEventListener("click", importGarments);
-  app.querySelector("#btnGarmentFromGrf")?.addEventListener("click", loadFromGrf);
+  app.querySelector("#btnGarmentFromGrf")?.addEventListener("click", () => loadSpritesFromGrf("garment", addGrfGarment));
   app.querySelector("#btnGarmentGenerate")?.addEventListener("click", generateGarments);
 }
 
