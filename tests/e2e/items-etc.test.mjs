@@ -8,7 +8,7 @@ import test from "node:test";
 
 import { openApp } from "./app-session.mjs";
 import {
-  assertLuaParses, bmpFixtures, columnValues, commitCell, dragRow, flip, generatedDir, readYaml, setEditorText, waitForSuccess,
+  assertLuaParses, bmpFixtures, columnValues, commitCell, dragRow, flip, generatedDir, readItemEntries, setEditorText, waitForSuccess,
 } from "./items-support.mjs";
 
 const app = await openApp();
@@ -19,7 +19,7 @@ const dir = () => generatedDir(app, "etc");
 async function generate() {
   await app.click("#btnEtcGenerate");
   await waitForSuccess(app, "Etc generation success.");
-  return (readYaml(path.join(dir(), "item_db.yml")).Body ?? []);
+  return readItemEntries(path.join(dir(), "item_db.yml"));
 }
 
 test("prices, flags and trade restrictions reach the item database once each", async () => {

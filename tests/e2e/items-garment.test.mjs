@@ -8,7 +8,7 @@ import test from "node:test";
 
 import { openApp } from "./app-session.mjs";
 import {
-  assertLuaParses, columnValues, commitCell, corpus, flip, generatedDir, hasCorpus, readYaml, setEditorText, sleep, waitForSuccess,
+  assertLuaParses, columnValues, commitCell, corpus, flip, generatedDir, hasCorpus, readItemEntries, setEditorText, sleep, waitForSuccess,
 } from "./items-support.mjs";
 
 if (!hasCorpus) {
@@ -33,7 +33,7 @@ function robe(name, withAct = true) {
 async function generate() {
   await app.click("#btnGarmentGenerate");
   await waitForSuccess(app, "Garment generation success.");
-  return readYaml(path.join(dir(), "itemdb.yml")).Body ?? [];
+  return readItemEntries(path.join(dir(), "itemdb.yml"));
 }
 
 test("imported pairs animate; a pair loaded in the editor fills the thumbnail; generate sends the sprite data", async () => {

@@ -9,14 +9,14 @@ import test from "node:test";
 
 import { openApp } from "./app-session.mjs";
 import {
-  assertLuaParses, bmpFixtures, columnValues, commitCell, corpus, flip, dragRow, generatedDir, hasCorpus, readYaml, setEditorText, status,
+  assertLuaParses, bmpFixtures, columnValues, commitCell, corpus, flip, dragRow, generatedDir, hasCorpus, readItemEntries, setEditorText, status,
   waitForSuccess,
 } from "./items-support.mjs";
 
 const app = await openApp();
 test.after(() => app.close());
 const fixtures = path.join(app.home, "fixtures");
-const body = (file) => readYaml(file).Body ?? [];
+const body = (file) => readItemEntries(file);
 
 test("import skips a name already listed, edits clamp, drag keeps descriptions, generate writes them", async () => {
   const [hat, cap, wig] = bmpFixtures(fixtures, ["Sun_Hat", "RED_CAP", "Wig"]);
@@ -121,7 +121,7 @@ test("combos from the rAthena combo database complete on blur and preview as blo
   await app.click("#modalCancel"); // the headgear editor's Cancel saves too
   await app.click("#btnGenerate");
   await waitForSuccess(app, "Generating Success.");
-  assert.match(fs.readFileSync(path.join(generatedDir(app, "headgear"), "itemInfo.lua"), "utf8"), /Dragon/);
+  assert.match(fs.readFileSync(path.join(generatedDir(app, "headgear"), "itemInfo.lua"), "utf8"), /\[ dragon slayer \+ DRAGON BREATH \]/i);
 });
 
 test("generating an empty list is refused before any call", async () => {

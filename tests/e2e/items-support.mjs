@@ -40,21 +40,24 @@ export function generatedDir(app, kind) {
   return path.join(app.resourceDir, "generated", kind);
 }
 
-export function readYaml(file) {
-  return yaml.load(fs.readFileSync(file, "utf8"));
+// The item entries of a generated item database: a list of "- Id:" entries ready to be pasted
+// under the server's Body (js-yaml refuses repeated keys, so a flag written twice fails here).
+export function readItemEntries(file) {
+  const loaded = yaml.load(fs.readFileSync(file, "utf8"));
+  return Array.isArray(loaded) ? loaded : (loaded?.Body ?? []);
 }
 
-// The Lua file parses as Lua 5.1 (the client's version).
+// The Lua file parses as Lua 5.1 (the client's version). Item info files hold the entries to
+// merge into the client's item table, so they are checked inside one.
 export function assertLuaParses(file) {
-  const result = spawnSync("luac5.1", ["-p", file], { encoding: "utf8" });
+  let checked = file;
+  const text = fs.readFileSync(file, "utf8");
+  if (text.trimStart().startsWith("[")) {
+    checked = file + ".check.lua";
+    fs.writeFileSync(checked, "tbl = {\n" + text + "\n}\n");
+  }
+  const result = spawnSync("luac5.1", ["-p", checked], { encoding: "utf8" });
   assert.equal(result.status, 0, `${file}: ${result.stderr}`);
-}
-
-// Runs a Lua 5.1 snippet after loading the file; gives its printed output.
-export function luaEval(file, snippet) {
-  const result = spawnSync("lua5.1", ["-e", `dofile(${JSON.stringify(file)}) ${snippet}`], { encoding: "utf8" });
-  assert.equal(result.status, 0, result.stderr);
-  return result.stdout;
 }
 
 export async function waitForSuccess(app, text, timeoutMs = 15000) {

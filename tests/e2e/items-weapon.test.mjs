@@ -7,7 +7,7 @@ import path from "node:path";
 import test from "node:test";
 
 import { openApp } from "./app-session.mjs";
-import { assertLuaParses, bmpFixtures, columnValues, flip, generatedDir, readYaml, setEditorText, waitForSuccess } from "./items-support.mjs";
+import { assertLuaParses, bmpFixtures, columnValues, flip, generatedDir, readItemEntries, setEditorText, waitForSuccess } from "./items-support.mjs";
 
 const app = await openApp();
 test.after(() => app.close());
@@ -17,7 +17,7 @@ const dir = () => generatedDir(app, "weapon");
 async function generate() {
   await app.click("#btnWeaponGenerate");
   await waitForSuccess(app, "Weapon generation success.");
-  return readYaml(path.join(dir(), "itemdb.yml")).Body ?? [];
+  return readItemEntries(path.join(dir(), "itemdb.yml"));
 }
 
 const pick = async (select, value) => {
