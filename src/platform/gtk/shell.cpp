@@ -215,7 +215,7 @@ Result<void> Shell::build_window(const WindowSpec& spec) {
 
     view->content = webkit_user_content_manager_new();
     webkit_user_content_manager_register_script_message_handler_with_reply(view->content, "tovik", nullptr);
-    std::string script = bridge_script(bridge_token_);
+    std::string script = bridge_script(bridge_token_, options_.automation);
     WebKitUserScript* user_script = webkit_user_script_new(script.c_str(), WEBKIT_USER_CONTENT_INJECT_TOP_FRAME,
                                                            WEBKIT_USER_SCRIPT_INJECT_AT_DOCUMENT_START, nullptr, nullptr);
     webkit_user_content_manager_add_script(view->content, user_script);
@@ -310,6 +310,13 @@ void Shell::on_message(View& view, JSCValue* message, WebKitScriptMessageReply* 
         std::string op = parsed.value("op", "");
         Result<void> done = window_operation(view, op, parsed.contains("args") ? parsed["args"] : nlohmann::json());
         if (done) respond(true, "null");
+        else respond(false, done.error());
+        return;
+    }
+    if (kind == "automation" && options_.automation && options_.automation_hook) {
+        Result<nlohmann::json> done = options_.automation_hook(parsed.value("op", ""),
+                                                               parsed.contains("args") ? parsed["args"] : nlohmann::json());
+        if (done) respond(true, done.value().dump());
         else respond(false, done.error());
         return;
     }

@@ -1,0 +1,235 @@
+// The page frame in the real window: tabs and id-range boxes, F5 and the context menu, the
+// settings round trip, the tutorial and Clear Cache dialogs, toasts and the success box.
+//   TOVIK_BINARY_DIR=build node tests/e2e/frame.test.mjs   (exit 77: skipped)
+import assert from "node:assert/strict";
+import fs from "node:fs";
+import path from "node:path";
+import { after, before, test } from "node:test";
+
+import { openApp, sleep } from "./app-session.mjs";
+
+let app;
+before(async () => {
+  app = await openApp({ secretStore: "fake" });
+});
+after(() => app?.close());
+
+const labels = () => app.run("return [...document.querySelectorAll('.grp-ids label')].map((l) => l.textContent)");
+const successText = () => app.text(".modal-front .modal p");
+
+test("the headgear tab, its id-range box and the status line at start", async () => {
+  assert.equal(await app.text(".page-btn.active"), "Add Headgears");
+  assert.deepEqual(await app.run("return [...document.querySelectorAll('.page-btn')].map((b) => b.dataset.page)"), [
+    "headgears",
+    "costume-weapon",
+    "costume-garment",
+    "costume-etc",
+    "item-package",
+    "add-mob",
+    "add-npc",
+    "add-shop-npc",
+    "add-gm-commands",
+  ]);
+  assert.deepEqual(await labels(), ["View ID Start (Last: —)", "Item ID Start (Last: —)"]);
+  assert.equal(await app.value("#viewIdStart"), "2661");
+  assert.equal(await app.value("#itemIdStart"), "40068");
+  assert.equal(await app.text("#status"), "Ready");
+  assert.equal(await app.run("return getComputedStyle(document.body).overflowX"), "hidden");
+  await app.screenshot("frame-start");
+});
+
+test("tabs switch the id-range box", async () => {
+  for (const page of ["item-package", "add-mob", "add-shop-npc", "add-gm-commands"]) {
+    await app.click(`.page-btn[data-page='${page}']`);
+    assert.equal(await app.exists(".grp-ids"), false, page);
+    assert.equal(await app.run("return document.querySelector('.page-btn.active').dataset.page"), page);
+  }
+  await app.click(".page-btn[data-page='add-npc']");
+  assert.equal(await app.text(".grp-ids .card-title"), "ID Range");
+  assert.equal(await app.text(".grp-ids .row"), "—");
+  await app.click(".page-btn[data-page='costume-weapon']");
+  assert.deepEqual(await labels(), ["Item ID Start (Last: —)", "Weapon ID Start (Last: —)"]);
+  assert.deepEqual(await app.run("return [weaponItemIdStart.value, weaponIdStart.value]"), ["13000", "103"]);
+  await app.click(".page-btn[data-page='costume-garment']");
+  assert.deepEqual(await app.run("return [garmentItemIdStart.value, garmentSpriterobeIdStart.value]"), ["25000", "1"]);
+  await app.click(".page-btn[data-page='costume-etc']");
+  assert.deepEqual(await labels(), ["Item ID Start (Last: —)"]);
+  await app.click(".page-btn[data-page='headgears']");
+});
+
+test("an id start takes the leading integer of its text when committed", async () => {
+  await app.type("#viewIdStart", "abc");
+  assert.equal(await app.value("#viewIdStart"), "0");
+  assert.deepEqual(await labels(), ["View ID Start (Last: —)", "Item ID Start (Last: —)"]);
+  await app.type("#itemIdStart", "-5x");
+  assert.equal(await app.value("#itemIdStart"), "-5");
+  await app.type("#viewIdStart", "2661");
+  await app.type("#itemIdStart", "40068");
+  // Last ids follow the rows.
+  await app.run("__tovikTest.AppState.headgearRows.push({ sprite_name: 'a' }, { sprite_name: 'b' }); __tovikTest.renderApp();");
+  assert.deepEqual(await labels(), ["View ID Start (Last: 2662)", "Item ID Start (Last: 40069)"]);
+  await app.run("__tovikTest.AppState.headgearRows.length = 0; __tovikTest.renderApp();");
+});
+
+test("F5 and the context menu rebuild the page without reloading it", async () => {
+  await app.closeOverlays();
+  await app.run("window.__notReloaded = true");
+  await app.click(".page-btn[data-page='add-mob']");
+  await app.keys("\uE035");
+  assert.equal(await app.waitFor("return document.querySelector('.modal-front .modal p')?.textContent"), "Refreshed.");
+  assert.equal(await app.text(".modal-front h3"), "Success");
+  await app.click("#modalSuccessOk");
+  assert.equal(await app.exists(".modal-front"), false);
+  assert.equal(await app.run("return window.__notReloaded === true"), true);
+  assert.equal(await app.run("return document.querySelector('.page-btn.active').dataset.page"), "add-mob");
+
+  const rightClick = (x, y) =>
+    app.pointer([
+      { type: "pointerMove", x, y, origin: "viewport" },
+      { type: "pointerDown", button: 2 },
+      { type: "pointerUp", button: 2 },
+    ]);
+  await rightClick(300, 400);
+  assert.deepEqual(await app.run("return [...document.querySelectorAll('.context-menu .context-menu-item')].map((b) => b.textContent)"), [
+    "Refresh (F5)",
+  ]);
+  assert.deepEqual(await app.run("const m = document.querySelector('.context-menu'); return [m.style.left, m.style.top]"), ["300px", "400px"]);
+  await rightClick(320, 420);
+  assert.equal(await app.count(".context-menu"), 1, "a second right click replaces the menu");
+  await app.pointer([
+    { type: "pointerMove", x: 900, y: 300, origin: "viewport" },
+    { type: "pointerDown", button: 0 },
+    { type: "pointerUp", button: 0 },
+  ]);
+  assert.equal(await app.exists(".context-menu"), false, "a click elsewhere closes it");
+  await rightClick(300, 400);
+  await app.click(".context-menu-item[data-action=refresh]");
+  assert.equal(await app.waitFor("return document.querySelector('.modal-front .modal p')?.textContent"), "Refreshed.");
+  assert.equal(await app.exists(".context-menu"), false);
+  assert.equal(await app.run("return window.__notReloaded === true"), true);
+  await app.closeOverlays();
+  await app.click(".page-btn[data-page='headgears']");
+});
+
+test("toasts stay 3000 ms after the latest call; success boxes escape their text", async () => {
+  await app.run("__tovikTest.showToast('first')");
+  await sleep(1500);
+  await app.run("__tovikTest.showToast('second')");
+  assert.equal(await app.text("#app-toast"), "second");
+  await sleep(2000);
+  assert.equal(await app.run("return document.getElementById('app-toast').classList.contains('app-toast-visible')"), true);
+  await sleep(1300);
+  assert.equal(await app.run("return document.getElementById('app-toast').classList.contains('app-toast-visible')"), false);
+
+  await app.run("__tovikTest.showSuccess('<b>bold</b> & done')");
+  assert.equal(await successText(), "<b>bold</b> & done");
+  assert.equal(await app.exists(".modal-front b"), false);
+  await app.closeOverlays();
+});
+
+test("settings round trip: local storage keys and the API key in the secret store", async () => {
+  await app.run("localStorage.setItem('wendral-divine-pride-api-key', ' legacy-key ')");
+  await app.click("#btnSettings");
+  await app.waitFor("return document.querySelector('.modal-settings-compact')");
+  assert.equal(await app.value("#modalSettingsDivinePrideKey"), "legacy-key", "the old key moved into the store");
+  assert.equal(await app.run("return localStorage.getItem('wendral-divine-pride-api-key')"), null);
+  assert.equal(await app.value("#modalSettingsResolution"), "1500,980");
+  assert.equal(await app.run("return modalSettingsCostumePrefixCustom.style.display"), "none");
+  await app.run("modalSettingsCostumePrefix.value = '__custom__'; modalSettingsCostumePrefix.dispatchEvent(new Event('change'))");
+  assert.equal(await app.run("return modalSettingsCostumePrefixCustom.style.display"), "");
+  await app.type("#modalSettingsCostumePrefixCustom", "  Costume", { commit: false });
+  await app.run("modalSettingsSpacingPrefix.value = '-'.repeat(24)");
+  await app.type("#modalSettingsDescPlaceholder", "  To be written  ", { commit: false });
+  await app.type("#modalSettingsDivinePrideKey", "  k1  ", { commit: false });
+  await app.click("#toggleSkipModal");
+  await app.click("#modalSettingsOk");
+  await app.waitFor("return !document.querySelector('.modal-settings-compact')");
+  await sleep(200);
+  const stored = await app.run(`return Object.fromEntries(Object.keys(localStorage).map((k) => [k, localStorage.getItem(k)]))`);
+  assert.deepEqual(stored, {
+    "wendral-costume-prefix": "__custom__",
+    "wendral-costume-prefix-custom": "Costume",
+    "wendral-spacing-prefix": "-".repeat(24),
+    "wendral-desc-placeholder": "To be written",
+  });
+  assert.deepEqual(await app.invoke("api_key_read"), { ok: true, value: { key: "k1", persistent: true } });
+
+  // Skip Success Modal: a success only sets the status line.
+  await app.run("__tovikTest.showSuccess('Done here.')");
+  assert.equal(await app.exists(".modal-front"), false);
+  assert.equal(await app.text("#status"), "Done here.");
+
+  // An outside click closes without storing; clearing the key and the description on OK.
+  await app.click("#btnSettings");
+  await app.waitFor("return document.querySelector('.modal-settings-compact')");
+  assert.equal(await app.value("#modalSettingsDivinePrideKey"), "k1");
+  assert.equal(await app.run("return toggleSkipModal.checked"), true);
+  await app.run("modalSettingsCostumePrefix.value = 'C. '");
+  await app.pointer([
+    { type: "pointerMove", x: 5, y: 5, origin: "viewport" },
+    { type: "pointerDown", button: 0 },
+    { type: "pointerUp", button: 0 },
+  ]);
+  assert.equal(await app.exists(".modal-settings-compact"), false);
+  assert.equal(await app.run("return localStorage.getItem('wendral-costume-prefix')"), "__custom__");
+  await app.click("#btnSettings");
+  await app.waitFor("return document.querySelector('.modal-settings-compact')");
+  await app.type("#modalSettingsDivinePrideKey", "", { commit: false });
+  await app.type("#modalSettingsDescPlaceholder", "", { commit: false });
+  await app.click("#toggleSkipModal");
+  await app.click("#modalSettingsOk");
+  await sleep(300);
+  assert.deepEqual(await app.invoke("api_key_read"), { ok: true, value: { key: "", persistent: true } });
+  assert.equal(await app.run("return localStorage.getItem('wendral-desc-placeholder')"), null);
+  const everything = await app.run("return JSON.stringify(localStorage) + document.body.innerHTML");
+  assert.equal(everything.includes("k1"), false, "the key is in no storage and no markup");
+});
+
+test("the tutorial and Clear Cache dialogs", async () => {
+  await app.click("#btnHelp");
+  assert.equal(await app.text(".modal-tutorial h3"), "Tutorial — All Add Pages");
+  assert.deepEqual(await app.run("return [...document.querySelectorAll('.tutorial-section h4')].map((h) => h.textContent)"), [
+    "Navigation",
+    "Add Headgears",
+    "Add Weapon",
+    "Add Garment",
+    "Add Etc",
+    "New List & Append",
+  ]);
+  await app.click("#modalTutorialClose");
+  assert.equal(await app.exists(".modal-tutorial"), false);
+
+  const accname = path.join(app.resourceDir, "generated", "headgear", "accname.txt");
+  fs.mkdirSync(path.dirname(accname), { recursive: true });
+  fs.writeFileSync(accname, "old output");
+  await app.click("#btnSettings");
+  await app.waitFor("return document.querySelector('#modalSettingsClearCache')");
+  await app.click("#modalSettingsClearCache");
+  assert.equal(await app.exists(".modal-settings-compact"), false);
+  assert.equal(await app.count(".modal-confirm li"), 4);
+  await app.click("#modalClearCacheCancel");
+  assert.equal(fs.readFileSync(accname, "utf8"), "old output", "Cancel calls nothing");
+
+  await app.run("__tovikTest.AppState.skipSuccessModal = false");
+  await app.click("#btnSettings");
+  await app.waitFor("return document.querySelector('#modalSettingsClearCache')");
+  await app.click("#modalSettingsClearCache");
+  await app.click("#modalClearCacheOk");
+  assert.equal(await app.waitFor("return document.querySelector('.modal-front .modal p')?.textContent"), "Generated files cleared.");
+  assert.equal(fs.readFileSync(accname, "utf8"), "");
+  await app.closeOverlays();
+});
+
+test("a change of the bonus templates file shows the reload toast", async () => {
+  const file = path.join(app.resourceDir, "Resources", "bonus_templates.yml");
+  await sleep(1200); // the watcher's first reading only records the time
+  const later = new Date(Date.now() + 5000);
+  fs.utimesSync(file, later, later);
+  assert.equal(
+    await app.waitFor(
+      "const t = document.getElementById('app-toast'); return t && t.classList.contains('app-toast-visible') && t.textContent",
+      { timeoutMs: 5000 },
+    ),
+    "Bonus templates reloaded!",
+  );
+});
