@@ -117,6 +117,7 @@ gtk::WindowSpec splash_window_spec() {
     spec.keep_above = true;
     spec.centred = true;
     spec.visible = true;
+    spec.background = "#1a1208";  // the splash page's own background
     return spec;
 }
 

@@ -94,7 +94,12 @@ export class AppSession {
   async close() {
     await this.session.end().catch(() => {});
     this.parts.driver.stop();
-    this.parts.display.stop();
+    await sleep(300); // the program's last writes into HOME
+    try {
+      this.parts.display.stop();
+    } catch (error) {
+      console.log("leaving the test HOME behind:", error.message);
+    }
   }
 
   // Switches to the main window and waits until the splash has handed over and it is shown.
@@ -102,12 +107,16 @@ export class AppSession {
     const deadline = Date.now() + timeoutMs;
     while (Date.now() < deadline) {
       for (const handle of await this.session.handles()) {
-        await this.session.switchTo(handle);
-        if ((await this.session.run("return document.title")) !== MAIN_TITLE) continue;
-        const shown = await this.session.run(
-          "return document.visibilityState === 'visible' && !!document.querySelector('#app .status')",
-        );
-        if (shown && (await this.session.handles()).length === 1) return;
+        try {
+          await this.session.switchTo(handle);
+          if ((await this.session.run("return document.title")) !== MAIN_TITLE) continue;
+          const shown = await this.session.run(
+            "return document.visibilityState === 'visible' && !!document.querySelector('#app .status')",
+          );
+          if (shown && (await this.session.handles()).length === 1) return;
+        } catch (_) {
+          // the splash window closed meanwhile
+        }
       }
       await sleep(200);
     }
@@ -182,11 +191,37 @@ export class AppSession {
     await this.session.call("POST", `/element/${id}/click`, {});
   }
 
-  // Replaces an input's text by typing; `commit` then presses Enter (a change event).
-  async type(selector, text, { commit = true, clear = true } = {}) {
-    const id = await this.find(selector);
-    if (clear) await this.session.call("POST", `/element/${id}/clear`, {});
-    await this.session.call("POST", `/element/${id}/value`, { text: text + (commit ? ENTER : "") });
+  // Sets an input's text as typing would (an input event); `commit` then commits it as Enter or
+  // leaving the field does (a change event). The driver's own typing loses upper case under
+  // Xvfb, and a field whose text a script set fires no change of its own, so both are sent here.
+  async type(selector, text, { commit = true } = {}) {
+    await this.run(
+      `const e = document.querySelector(arguments[0]); e.focus(); e.value = arguments[1];
+       e.dispatchEvent(new Event("input", { bubbles: true }));
+       if (arguments[2]) e.dispatchEvent(new Event("change", { bubbles: true }));`,
+      selector,
+      text,
+      commit,
+    );
+  }
+
+  // A right click at a viewport position. The driver's pointer actions bring no contextmenu
+  // event here, so the event the web view would send is dispatched where the pointer is.
+  async rightClick(x, y) {
+    await this.run(
+      `const target = document.elementFromPoint(arguments[0], arguments[1]);
+       target.dispatchEvent(new MouseEvent("contextmenu", { bubbles: true, cancelable: true, clientX: arguments[0], clientY: arguments[1], button: 2 }));`,
+      x,
+      y,
+    );
+  }
+
+  async clickAt(x, y) {
+    await this.pointer([
+      { type: "pointerMove", x, y, origin: "viewport" },
+      { type: "pointerDown", button: 0 },
+      { type: "pointerUp", button: 0 },
+    ]);
   }
 
   async pressKeys(selector, keys) {

@@ -4,7 +4,7 @@
 import assert from "node:assert/strict";
 import fs from "node:fs";
 import path from "node:path";
-import { after, before, test } from "node:test";
+import { after, before, beforeEach, test } from "node:test";
 
 import { openApp, sleep } from "./app-session.mjs";
 
@@ -13,6 +13,7 @@ before(async () => {
   app = await openApp({ secretStore: "fake" });
 });
 after(() => app?.close());
+beforeEach(() => app.closeOverlays());
 
 const labels = () => app.run("return [...document.querySelectorAll('.grp-ids label')].map((l) => l.textContent)");
 const successText = () => app.text(".modal-front .modal p");
@@ -83,12 +84,7 @@ test("F5 and the context menu rebuild the page without reloading it", async () =
   assert.equal(await app.run("return window.__notReloaded === true"), true);
   assert.equal(await app.run("return document.querySelector('.page-btn.active').dataset.page"), "add-mob");
 
-  const rightClick = (x, y) =>
-    app.pointer([
-      { type: "pointerMove", x, y, origin: "viewport" },
-      { type: "pointerDown", button: 2 },
-      { type: "pointerUp", button: 2 },
-    ]);
+  const rightClick = (x, y) => app.rightClick(x, y);
   await rightClick(300, 400);
   assert.deepEqual(await app.run("return [...document.querySelectorAll('.context-menu .context-menu-item')].map((b) => b.textContent)"), [
     "Refresh (F5)",
@@ -96,11 +92,7 @@ test("F5 and the context menu rebuild the page without reloading it", async () =
   assert.deepEqual(await app.run("const m = document.querySelector('.context-menu'); return [m.style.left, m.style.top]"), ["300px", "400px"]);
   await rightClick(320, 420);
   assert.equal(await app.count(".context-menu"), 1, "a second right click replaces the menu");
-  await app.pointer([
-    { type: "pointerMove", x: 900, y: 300, origin: "viewport" },
-    { type: "pointerDown", button: 0 },
-    { type: "pointerUp", button: 0 },
-  ]);
+  await app.clickAt(900, 300);
   assert.equal(await app.exists(".context-menu"), false, "a click elsewhere closes it");
   await rightClick(300, 400);
   await app.click(".context-menu-item[data-action=refresh]");
@@ -141,7 +133,7 @@ test("settings round trip: local storage keys and the API key in the secret stor
   await app.run("modalSettingsSpacingPrefix.value = '-'.repeat(24)");
   await app.type("#modalSettingsDescPlaceholder", "  To be written  ", { commit: false });
   await app.type("#modalSettingsDivinePrideKey", "  k1  ", { commit: false });
-  await app.click("#toggleSkipModal");
+  await app.click("label[for=toggleSkipModal] .toggle-slider");
   await app.click("#modalSettingsOk");
   await app.waitFor("return !document.querySelector('.modal-settings-compact')");
   await sleep(200);
@@ -165,18 +157,14 @@ test("settings round trip: local storage keys and the API key in the secret stor
   assert.equal(await app.value("#modalSettingsDivinePrideKey"), "k1");
   assert.equal(await app.run("return toggleSkipModal.checked"), true);
   await app.run("modalSettingsCostumePrefix.value = 'C. '");
-  await app.pointer([
-    { type: "pointerMove", x: 5, y: 5, origin: "viewport" },
-    { type: "pointerDown", button: 0 },
-    { type: "pointerUp", button: 0 },
-  ]);
+  await app.clickAt(5, 5);
   assert.equal(await app.exists(".modal-settings-compact"), false);
   assert.equal(await app.run("return localStorage.getItem('wendral-costume-prefix')"), "__custom__");
   await app.click("#btnSettings");
   await app.waitFor("return document.querySelector('.modal-settings-compact')");
   await app.type("#modalSettingsDivinePrideKey", "", { commit: false });
   await app.type("#modalSettingsDescPlaceholder", "", { commit: false });
-  await app.click("#toggleSkipModal");
+  await app.click("label[for=toggleSkipModal] .toggle-slider");
   await app.click("#modalSettingsOk");
   await sleep(300);
   assert.deepEqual(await app.invoke("api_key_read"), { ok: true, value: { key: "", persistent: true } });
@@ -232,4 +220,28 @@ test("a change of the bonus templates file shows the reload toast", async () => 
     ),
     "Bonus templates reloaded!",
   );
+});
+
+test("test hooks: queued dialog answers and the stub xdg-open", async () => {
+  const folder = path.join(app.home, "picked");
+  fs.mkdirSync(folder, { recursive: true });
+  await app.queuePicks([folder]);
+  await app.queuePicks([]);
+  assert.equal(await app.pendingPicks(), 2);
+  assert.deepEqual(await app.invoke("pick_folder"), { ok: true, value: folder });
+  assert.deepEqual(await app.invoke("pick_folder"), { ok: true, value: null }, "an empty answer cancels");
+  assert.deepEqual(await app.invoke("pick_folder"), { ok: true, value: null }, "no answer queued cancels");
+  const bmps = ["a_hat.bmp", "b_hat.bmp"].map((name) => path.join(folder, name));
+  for (const file of bmps) fs.writeFileSync(file, "BM");
+  await app.queuePicks(bmps);
+  const imported = await app.invoke("import_items");
+  assert.deepEqual(imported.value.map((row) => row.image_path), bmps);
+  assert.equal(await app.pendingPicks(), 0);
+
+  await app.click("#btnSettings");
+  await app.waitFor("return document.querySelector('#btnOpenBonusTemplates')");
+  await app.click("#btnOpenBonusTemplates");
+  const file = path.join(app.resourceDir, "Resources", "bonus_templates.yml");
+  for (let i = 0; i < 50 && app.xdgOpenCalls().length === 0; i++) await sleep(100);
+  assert.deepEqual(app.xdgOpenCalls(), [[file]]);
 });

@@ -37,6 +37,8 @@ struct WindowSpec {
     bool centred = false;
     bool maximized = false;
     bool visible = true;
+    // Painted by the view before the page's first frame (no white flash), as "#rrggbb".
+    std::string background = "#0a0a0a";
 };
 
 struct ShellOptions {
