@@ -3,14 +3,15 @@
 import { html, markupText } from "./html.js";
 import { AppState, addStateSlice } from "./state.js";
 import { setRenderer } from "./render.js";
-import { callProvider, hasProvider, openDialog } from "./dialogs.js";
+import { callProvider, hasProvider } from "./dialogs.js";
 import { ITEM_PAGES, applyStartChange, bindGridNavigation, clampGarmentRow, clampHeadgearRow, enableRowDragReorder, lastId, leadingInt } from "./rows.js";
-import { setStatus } from "./status.js";
 import { showSuccess, showToast } from "./widgets.js";
 import { SettingsStore, readStoredWindowMode } from "./settings.js";
 import { openSettingsDialog } from "./settings-dialog.js";
 import { openTutorialDialog } from "./help.js";
 import { PAGES, pageByKey } from "../pages/index.js";
+import { openGrfContentsBrowser } from "../grf/index.js";
+import { stopAllSpriteAnimations } from "../sprites/render.js";
 import { invokeCommand, listen } from "../bridge.js";
 import { afterNextRender } from "../splash-handover.js";
 
@@ -87,9 +88,7 @@ function bindPageEvents(app, page) {
       renderApp();
     });
   }
-  app.querySelector("#btnGrfRenamer")?.addEventListener("click", () => {
-    openDialog("grf-content-browser").catch((error) => setStatus(String(error), true));
-  });
+  app.querySelector("#btnGrfRenamer")?.addEventListener("click", () => openGrfContentsBrowser());
   for (const range of ID_RANGES[page.key] ?? []) {
     const input = app.querySelector("#" + range.id);
     input?.addEventListener("change", () => {
@@ -98,7 +97,7 @@ function bindPageEvents(app, page) {
     });
   }
   // Thumbnail timers of the previous render stop before any of this one starts.
-  if (hasProvider("stop-sprite-animations")) callProvider("stop-sprite-animations");
+  stopAllSpriteAnimations();
   page.bind(app);
   if (ITEM_PAGES[page.key]) {
     enableRowDragReorder(app);

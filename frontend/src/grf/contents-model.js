@@ -1,0 +1,375 @@
+// The GRF content browser's state and rules, without the page: the listing with its pending
+// renames, selection and undo history, the table's rows, the tree's rows, and the arguments of
+// the save and extraction commands. Built for archives of a few hundred thousand entries: the
+// order by shown path is kept sorted across renames, and the listed rows are cached per search,
+// folder and renames.
+import { buildGrfFolderTree, filterGrfFolderTree, pathComponents } from "./tree.js";
+import { glossaryLookup, translateGrfPath } from "./glossary.js";
+import { makePathCollation } from "./collate.js";
+import { baseNameOf, extensionOf, fileNameOf, folderPartOf, joinFolder, sizeText } from "./names.js";
+
+const RESORT_ABOVE = 256;
+
+function escapeRegExp(text) {
+  return text.replace(/[.*+?^${}()|[\]\\]/g, "\\$&");
+}
+
+const backslashes = (path) => String(path).replace(/\//g, "\\");
+export const renameKey = (path) => backslashes(path).toLowerCase();
+
+export function buildFolderTranslations(files) {
+  const out = new Map();
+  for (const file of files) {
+    if (!file.path_translated) continue;
+    const own = backslashes(file.path).split("\\");
+    const translated = backslashes(file.path_translated).split("\\");
+    for (let i = 0; i < Math.min(own.length, translated.length); i++) {
+      if (own[i] === translated[i]) continue;
+      const prefix = own.slice(0, i + 1).join("\\");
+      if (!out.has(prefix)) out.set(prefix, translated[i]);
+    }
+  }
+  return out;
+}
+
+export class GrfContentsModel {
+  constructor({ files, grfPath, mtime, storedRenames = new Map(), collator = new Intl.Collator() }) {
+    this.files = files;
+    this.grfPath = grfPath;
+    this.knownMtime = mtime;
+    this.collation = makePathCollation(collator);
+    this.compare = collator.compare;
+    this.byShown = (a, b) => this.collation.compare(a.key, b.key, a.shown, b.shown);
+    this.pendingRenames = new Map(storedRenames);
+    this.selectedPaths = new Set();
+    this.renameUndoStack = [];
+    this.searchText = "";
+    this.currentFolder = "";
+    this.renamingPath = null;
+    this.version = 0;
+    this.cache = new Map();
+
+    this.recs = files.map((file) => {
+      const shown = this.pendingRenames.get(file.path) ?? file.path;
+      return { file, shown, key: this.collation.keyOf(shown), lower: shown.toLowerCase(), bs: backslashes(file.path) };
+    });
+    this.indexPaths();
+    this.sorted = this.recs.slice().sort(this.byShown);
+
+    this.tree = buildGrfFolderTree(files);
+    for (const child of this.tree.children.values()) child.expanded = true;
+    this.nodesByPath = new Map();
+    const walk = (node) => {
+      this.nodesByPath.set(node.fullPath, node);
+      for (const child of node.children.values()) walk(child);
+    };
+    walk(this.tree);
+    this.folderTranslations = buildFolderTranslations(files);
+  }
+
+  indexPaths() {
+    this.byPath = new Map();
+    for (const rec of this.recs) {
+      const list = this.byPath.get(rec.file.path);
+      if (list) list.push(rec);
+      else this.byPath.set(rec.file.path, [rec]);
+    }
+    this.lowerOf = new Map(this.recs.map((rec) => [rec.file, rec.lower]));
+  }
+
+  shownPath(path) {
+    return this.pendingRenames.get(path) ?? path;
+  }
+
+  // Replaces the pending renames and moves the files whose shown path changed to their place.
+  setRenames(next) {
+    const touched = new Set();
+    for (const key of new Set([...this.pendingRenames.keys(), ...next.keys()]))
+      for (const rec of this.byPath.get(key) ?? []) touched.add(rec);
+    this.pendingRenames = next;
+    const moved = [];
+    for (const rec of touched) {
+      const shown = next.get(rec.file.path) ?? rec.file.path;
+      if (shown === rec.shown) continue;
+      this.setShown(rec, shown);
+      moved.push(rec);
+    }
+    this.reorder(moved);
+    this.changed();
+  }
+
+  setShown(rec, shown) {
+    rec.shown = shown;
+    rec.key = this.collation.keyOf(shown);
+    rec.lower = shown.toLowerCase();
+    this.lowerOf.set(rec.file, rec.lower);
+  }
+
+  // Few moved files are taken out and put back by binary search; many mean one sort.
+  reorder(moved) {
+    if (moved.length > RESORT_ABOVE) {
+      this.sorted.sort(this.byShown);
+      return;
+    }
+    if (moved.length === 0) return;
+    const out = new Set(moved);
+    this.sorted = this.sorted.filter((rec) => !out.has(rec));
+    for (const rec of moved) {
+      let lo = 0;
+      let hi = this.sorted.length;
+      while (lo < hi) {
+        const mid = (lo + hi) >> 1;
+        if (this.byShown(this.sorted[mid], rec) <= 0) lo = mid + 1;
+        else hi = mid;
+      }
+      this.sorted.splice(lo, 0, rec);
+    }
+  }
+
+  changed() {
+    this.version++;
+    this.cache.clear();
+  }
+
+  cached(key, make) {
+    if (!this.cache.has(key)) this.cache.set(key, make());
+    return this.cache.get(key);
+  }
+
+  get needle() {
+    return this.searchText.trim().toLowerCase();
+  }
+
+  // The table's files (as records with `file` and `shown`), in shown-path order.
+  listed() {
+    return this.cached(`listed\u0000${this.searchText}\u0000${this.currentFolder}`, () => {
+      if (this.searchText !== "") {
+        const needle = this.needle;
+        return needle === "" ? this.sorted : this.sorted.filter((rec) => rec.lower.includes(needle));
+      }
+      if (this.currentFolder !== "") {
+        const prefix = backslashes(this.currentFolder).replace(/[\\/]+$/, "") + "\\";
+        return this.sorted.filter((rec) => rec.bs.startsWith(prefix));
+      }
+      return this.sorted;
+    });
+  }
+
+  heading() {
+    const search = this.searchText.trim();
+    if (search !== "") {
+      const n = this.listed().length;
+      return `FILES — Search: "${search}" (${n} ${n === 1 ? "match" : "matches"})`;
+    }
+    return this.currentFolder !== "" ? `FILES — ${this.currentFolder}` : "FILES — (all)";
+  }
+
+  get showSelectSearched() {
+    return this.searchText.trim() !== "" && this.listed().length > 0;
+  }
+
+  get canBulkRename() {
+    return this.searchText.trim() !== "";
+  }
+
+  counter() {
+    const n = this.selectedPaths.size;
+    return { text: `${n} / ${this.files.length} selected`, title: `${n} file(s) will be extracted` };
+  }
+
+  // The cells of one table row.
+  row(rec) {
+    const file = rec.file;
+    let translation = "";
+    const source = file.path_translated ?? file.path;
+    const translated = translateGrfPath(source);
+    if (translated !== backslashes(source)) translation = translated;
+    return {
+      path: file.path,
+      checked: this.selectedPaths.has(file.path),
+      name: fileNameOf(rec.shown),
+      translation,
+      size: sizeText(file.uncompressed_size),
+      ext: extensionOf(file.path) ?? "—",
+      renaming: this.renamingPath === file.path,
+    };
+  }
+
+  filteredTree() {
+    return this.cached(`tree\u0000${this.searchText}`, () =>
+      filterGrfFolderTree(this.tree, this.searchText, this.pendingRenames, (file) => this.lowerOf.get(file) ?? file.path.toLowerCase()),
+    );
+  }
+
+  // The tree panel's rows: "(All files)" then each drawn folder. The expanded state is always
+  // the full tree's, so a folder opened during a search stays open.
+  treeRows() {
+    const root = this.filteredTree();
+    if (!root) return [];
+    const rows = [{ all: true, active: this.currentFolder === "", depth: 0 }];
+    const draw = (node, depth) => {
+      const children = [...node.children.values()].sort((a, b) => this.compare(a.name, b.name));
+      for (const child of children) {
+        const expanded = this.nodesByPath.get(child.fullPath)?.expanded ?? child.expanded;
+        const source = this.folderTranslations.get(child.fullPath) ?? child.name;
+        const word = glossaryLookup(source);
+        rows.push({
+          fullPath: child.fullPath,
+          name: child.name,
+          depth,
+          expanded,
+          translation: word !== child.name ? word : "",
+          active: child.fullPath === this.currentFolder,
+        });
+        if (expanded) draw(child, depth + 1);
+      }
+    };
+    draw(root, 0);
+    return rows;
+  }
+
+  toggleFolder(fullPath) {
+    const node = this.nodesByPath.get(fullPath);
+    if (node) node.expanded = !node.expanded;
+  }
+
+  chooseFolder(fullPath) {
+    const node = this.nodesByPath.get(fullPath);
+    if (node && !node.expanded) node.expanded = true;
+    this.currentFolder = fullPath;
+  }
+
+  toggleSelected(path, on) {
+    if (on) this.selectedPaths.add(path);
+    else this.selectedPaths.delete(path);
+  }
+
+  selectSearched() {
+    for (const rec of this.listed()) this.selectedPaths.add(rec.file.path);
+  }
+
+  deselectAll() {
+    this.selectedPaths.clear();
+  }
+
+  // Text and selection of the inline rename field.
+  renameField(path) {
+    const name = fileNameOf(this.shownPath(path));
+    const search = this.searchText.trim();
+    if (search !== "") {
+      const at = name.toLowerCase().indexOf(search.toLowerCase());
+      if (at >= 0) {
+        const value = name.slice(at, at + search.length);
+        return { value, start: 0, end: value.length };
+      }
+    }
+    const dot = name.lastIndexOf(".");
+    return { value: name, start: 0, end: dot > 0 ? dot : name.length };
+  }
+
+  pushUndo() {
+    this.renameUndoStack.push(new Map(this.pendingRenames));
+  }
+
+  // Leaving the field: true when the renames changed.
+  commitInlineRename(path, text) {
+    if (this.renamingPath !== path) return false;
+    this.renamingPath = null;
+    const typed = String(text).trim();
+    if (typed === "") return false;
+    this.pushUndo();
+    const search = this.searchText.trim();
+    if (search !== "") {
+      this.replaceAcrossArchive(search, typed);
+      return true;
+    }
+    const base = baseNameOf(this.shownPath(path)).toLowerCase();
+    const stem = baseNameOf(typed) === "" ? typed : baseNameOf(typed);
+    const next = new Map(this.pendingRenames);
+    for (const rec of this.recs) {
+      if (baseNameOf(rec.shown).toLowerCase() !== base) continue;
+      const ext = extensionOf(rec.file.path);
+      next.set(rec.file.path, joinFolder(folderPartOf(rec.shown), ext === null ? stem : `${stem}.${ext}`));
+    }
+    this.setRenames(next);
+    return true;
+  }
+
+  // Every file whose shown path holds `search` gets it replaced in its file name; the count of
+  // files recorded, including those matched only in their folder part.
+  replaceAcrossArchive(search, replacement) {
+    const needle = search.toLowerCase();
+    const pattern = new RegExp(escapeRegExp(search), "giu");
+    const next = new Map(this.pendingRenames);
+    let count = 0;
+    for (const rec of this.recs) {
+      if (!rec.lower.includes(needle)) continue;
+      const name = fileNameOf(rec.shown).replace(pattern, () => replacement);
+      next.set(rec.file.path, joinFolder(folderPartOf(rec.shown), name));
+      count++;
+    }
+    this.setRenames(next);
+    return count;
+  }
+
+  bulkRename(replacement) {
+    this.pushUndo();
+    return this.replaceAcrossArchive(this.searchText.trim(), replacement);
+  }
+
+  // Takes back the last rename operation; renames keyed by a path no file has any more (the
+  // file was saved under its new name since) are dropped.
+  undoRename() {
+    const previous = this.renameUndoStack.pop();
+    if (!previous) return false;
+    for (const key of previous.keys()) if (!this.byPath.has(key)) previous.delete(key);
+    this.setRenames(previous);
+    return true;
+  }
+
+  saveRequest() {
+    // Own properties even for a name like __proto__.
+    const renameMap = Object.fromEntries([...this.pendingRenames].map(([from, to]) => [renameKey(from), backslashes(to)]));
+    const excluded = this.files.filter((file) => !this.selectedPaths.has(file.path)).map((file) => file.path);
+    return { renameMap, excluded };
+  }
+
+  saveArgs(renameMap, force) {
+    const args = { grfPath: this.grfPath, renameMap, expectedMtime: this.knownMtime };
+    if (force) args.force = true;
+    return args;
+  }
+
+  // After a successful save: the renamed files carry their new names; the selection follows them.
+  applySaved(renameMap) {
+    const moved = new Map();
+    for (const rec of this.recs) {
+      const key = renameKey(rec.file.path);
+      if (!Object.prototype.hasOwnProperty.call(renameMap, key)) continue;
+      moved.set(rec.file.path, renameMap[key]);
+      rec.file.path = renameMap[key];
+      rec.bs = backslashes(rec.file.path);
+    }
+    this.selectedPaths = new Set([...this.selectedPaths].map((path) => moved.get(path) ?? path));
+    this.pendingRenames = new Map();
+    this.indexPaths();
+    const shifted = this.recs.filter((rec) => rec.shown !== rec.file.path);
+    for (const rec of shifted) this.setShown(rec, rec.file.path);
+    this.reorder(shifted);
+    this.changed();
+  }
+
+  saveAsArgs(outputDir) {
+    return { grfPath: this.grfPath, outputDir, paths: [...this.pendingRenames.keys()], renameMap: Object.fromEntries(this.pendingRenames) };
+  }
+
+  extractArgs(outputDir) {
+    const paths = [...this.selectedPaths];
+    const args = { grfPath: this.grfPath, outputDir, paths };
+    const renames = paths.filter((path) => this.pendingRenames.has(path));
+    if (renames.length > 0) args.renameMap = Object.fromEntries(renames.map((path) => [path, this.pendingRenames.get(path)]));
+    return args;
+  }
+}
+
+export { pathComponents };

@@ -1,0 +1,72 @@
+// The GRF sprite browser's rules without the page: the folder tree of the sprite pairs, the
+// folders and their pairs, the list under a search, action names and the import's texts.
+
+export const KIND_NOUNS = { npc: "NPC", garment: "garment", mob: "mob" };
+const ACTION_NAMES = ["Idle", "Walk", "Sit", "Look", "Damage", "Dead", "Atk1", "Atk2", "Cast", "Win", "Dead2", "Atk3"];
+
+export function actionLabel(index) {
+  return index < ACTION_NAMES.length ? `${ACTION_NAMES[index]}  (${index})` : `Action ${index}`;
+}
+
+export function buildSpriteFolderTree(rootName, pairs) {
+  const root = { name: rootName, fullPath: "", children: new Map(), pairs: [], expanded: true };
+  for (const pair of pairs) {
+    let at = root;
+    const parts = String(pair.folder).split("\\").filter((c) => c !== "");
+    for (let i = 0; i < parts.length; i++) {
+      let child = at.children.get(parts[i]);
+      if (!child) {
+        child = { name: parts[i], fullPath: parts.slice(0, i + 1).join("\\"), children: new Map(), pairs: [], expanded: false };
+        at.children.set(parts[i], child);
+      }
+      at = child;
+    }
+    at.pairs.push(pair);
+  }
+  return root;
+}
+
+// Opens the way to the first folder (depth first, first-met order) that holds pairs.
+export function expandFirstWithPairs(root) {
+  const walk = (node, trail) => {
+    if (node.pairs.length > 0) {
+      for (const n of [...trail, node]) n.expanded = true;
+      return true;
+    }
+    for (const child of node.children.values()) if (walk(child, [...trail, node])) return true;
+    return false;
+  };
+  walk(root, []);
+}
+
+export function groupPairs(pairs) {
+  const byFolder = new Map();
+  for (const pair of pairs) {
+    const list = byFolder.get(pair.folder);
+    if (list) list.push(pair);
+    else byFolder.set(pair.folder, [pair]);
+  }
+  // Plain character order, not the locale's.
+  const folders = [...byFolder.keys()].sort((a, b) => (a < b ? -1 : a > b ? 1 : 0));
+  return { byFolder, folders };
+}
+
+export function visiblePairs(folderPairs, searchText) {
+  const needle = String(searchText).toLowerCase();
+  if (needle === "") return folderPairs;
+  return folderPairs.filter((pair) => String(pair.name).toLowerCase().includes(needle));
+}
+
+export function importTitle(kind) {
+  return `LOADING ${KIND_NOUNS[kind].toUpperCase()}S FROM GRF`;
+}
+
+export function importStatus(kind, total, skipped) {
+  const loaded = total - skipped;
+  const noun = KIND_NOUNS[kind] + (loaded === 1 ? "" : "s");
+  return skipped > 0 ? `Loaded ${loaded} ${noun} from GRF (${skipped} skipped).` : `Loaded ${loaded} ${noun} from GRF.`;
+}
+
+export function frameLine(frame, count) {
+  return count > 1 ? `Frame ${frame + 1} / ${count}` : "";
+}

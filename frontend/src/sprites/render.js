@@ -1,0 +1,85 @@
+// Sprite drawing on canvases and the list thumbnails' timers (one per canvas).
+import { PLACEHOLDER_SIZE, composeLayout, sprFramePixels, thumbnailPlan } from "./geometry.js";
+
+export { paletteToArgb } from "./geometry.js";
+
+const PLACEHOLDER_COLOUR = "#ff4757";
+
+function placeholder(canvas) {
+  canvas.width = PLACEHOLDER_SIZE;
+  canvas.height = PLACEHOLDER_SIZE;
+  const ctx = canvas.getContext("2d");
+  ctx.clearRect(0, 0, PLACEHOLDER_SIZE, PLACEHOLDER_SIZE);
+  ctx.fillStyle = PLACEHOLDER_COLOUR;
+  ctx.font = "14px sans-serif";
+  ctx.textAlign = "center";
+  ctx.textBaseline = "middle";
+  ctx.fillText("?", PLACEHOLDER_SIZE / 2, PLACEHOLDER_SIZE / 2);
+}
+
+export function drawSprFrame(spr, index, canvas) {
+  const image = sprFramePixels(spr, index);
+  if (!image) {
+    placeholder(canvas);
+    return;
+  }
+  canvas.width = image.width;
+  canvas.height = image.height;
+  if (!image.rgba) return;
+  const ctx = canvas.getContext("2d");
+  const data = ctx.createImageData(image.width, image.height);
+  data.data.set(image.rgba);
+  ctx.putImageData(data, 0, 0);
+}
+
+export function composeActFrame(spr, act, actionIndex, frameIndex, canvas) {
+  const layout = composeLayout(spr, act, actionIndex, frameIndex);
+  if (!layout) return;
+  canvas.width = layout.width;
+  canvas.height = layout.height;
+  const ctx = canvas.getContext("2d");
+  ctx.clearRect(0, 0, layout.width, layout.height);
+  for (const place of layout.placements) {
+    const picture = canvas.ownerDocument.createElement("canvas");
+    drawSprFrame(spr, place.sprIndex, picture);
+    ctx.drawImage(picture, place.left, place.top, place.width, place.height);
+  }
+}
+
+const timers = new Map();
+
+export function stopSpriteAnimation(canvas) {
+  const timer = timers.get(canvas);
+  if (timer === undefined) return;
+  clearInterval(timer);
+  timers.delete(canvas);
+}
+
+export function stopAllSpriteAnimations() {
+  for (const timer of timers.values()) clearInterval(timer);
+  timers.clear();
+}
+
+export function animateSpriteThumbnail(canvas, spr, act) {
+  stopSpriteAnimation(canvas);
+  const plan = thumbnailPlan(spr, act);
+  const draw = (frame) => {
+    if (plan.action === null) drawSprFrame(spr, frame, canvas);
+    else composeActFrame(spr, act, plan.action, frame, canvas);
+  };
+  draw(0);
+  if (plan.count <= 1) return;
+  let frame = 0;
+  timers.set(
+    canvas,
+    setInterval(() => {
+      frame = (frame + 1) % plan.count;
+      draw(frame);
+    }, plan.stepMs),
+  );
+}
+
+// How many thumbnails are animating; for tests.
+export function runningSpriteAnimations() {
+  return timers.size;
+}

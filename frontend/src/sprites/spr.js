@@ -1,0 +1,93 @@
+// SPR reader: palette-indexed frames (raw, or run-length coded from 2.1 on), RGBA frames and the
+// 256-colour palette that always sits in the file's last 1024 bytes.
+import { ByteReader, readHeader } from "./bytes.js";
+
+export const PALETTE_SIZE = 1024;
+// What one frame's code may expand to when the code itself cannot fill it (a short code leaves
+// the rest transparent), and what a whole file may decode to: a tiny file claiming huge frames
+// is refused before anything is allocated for them.
+export const SMALL_FRAME_PIXELS = 65536;
+export const MAX_DECODED_BYTES = 256 * 1024 * 1024;
+
+// "00 c" stands for c zeros (two for c = 0), so L coded bytes give at most 255 per pair.
+function rleCapacity(codeLength) {
+  return Math.ceil(codeLength / 2) * 255;
+}
+
+function readRleFrame(reader, index, budget) {
+  const width = reader.u16(`frame ${index} width`);
+  const height = reader.u16(`frame ${index} height`);
+  const codeLength = reader.u16(`frame ${index} code length`);
+  const pixels = width * height;
+  if (pixels > Math.max(SMALL_FRAME_PIXELS, rleCapacity(codeLength)))
+    reader.fail(`frame ${index} claims ${width} x ${height} pixels, more than its ${codeLength} byte(s) of code can hold`);
+  budget.take(pixels, reader);
+  reader.need(codeLength, `frame ${index} code`);
+  const data = new Uint8Array(pixels);
+  const end = reader.offset + codeLength;
+  let out = 0;
+  while (reader.offset < end) {
+    const b = reader.u8(`frame ${index} code`);
+    if (b !== 0) {
+      if (out < pixels) data[out] = b;
+      out++;
+      continue;
+    }
+    // The count after a 0 is read even when it lies past the code's stated length.
+    const count = reader.u8(`frame ${index} zero count`);
+    out += count === 0 ? 2 : count;
+  }
+  return { type: 0, width, height, data };
+}
+
+function readRawFrame(reader, index, budget) {
+  const width = reader.u16(`frame ${index} width`);
+  const height = reader.u16(`frame ${index} height`);
+  reader.need(width * height, `frame ${index} pixels`);
+  budget.take(width * height, reader);
+  return { type: 0, width, height, data: reader.bytesCopy(width * height, `frame ${index} pixels`) };
+}
+
+function readRgbaFrame(reader, index, budget) {
+  const width = reader.i16(`frame ${index} width`);
+  const height = reader.i16(`frame ${index} height`);
+  const size = width * height * 4;
+  if (size < 0) reader.fail(`frame ${index} has a negative size ${width} x ${height}`);
+  reader.need(size, `frame ${index} pixels`);
+  budget.take(size, reader);
+  return { type: 1, width, height, data: reader.bytesCopy(size, `frame ${index} pixels`) };
+}
+
+function decodeBudget() {
+  let left = MAX_DECODED_BYTES;
+  return {
+    take(size, reader) {
+      if (size > left) reader.fail(`frames decode to more than ${MAX_DECODED_BYTES} bytes`);
+      left -= size;
+    },
+  };
+}
+
+export function parseSpr(buffer) {
+  const reader = new ByteReader(buffer, "SPR");
+  const { version, tenths } = readHeader(reader, "SP");
+  const indexedCount = reader.u16("indexed frame count");
+  const rgbaCount = tenths > 11 ? reader.u16("RGBA frame count") : 0;
+  const coded = tenths >= 21;
+  const headerBytes = indexedCount * (coded ? 6 : 4) + rgbaCount * 4;
+  if (headerBytes > reader.left)
+    reader.fail(`${indexedCount} indexed and ${rgbaCount} RGBA frame(s) need at least ${headerBytes} bytes, ${reader.left} left`);
+
+  const budget = decodeBudget();
+  const frames = [];
+  for (let i = 0; i < indexedCount; i++)
+    frames.push(coded ? readRleFrame(reader, i, budget) : readRawFrame(reader, i, budget));
+  for (let i = 0; i < rgbaCount; i++) frames.push(readRgbaFrame(reader, indexedCount + i, budget));
+
+  let palette = null;
+  if (tenths > 10) {
+    if (reader.length < PALETTE_SIZE) reader.fail(`palette needs the last ${PALETTE_SIZE} bytes, the file has ${reader.length}`);
+    palette = reader.bytes.slice(reader.length - PALETTE_SIZE);
+  }
+  return { version, frames, palette, indexed_count: indexedCount, rgba_index: indexedCount };
+}

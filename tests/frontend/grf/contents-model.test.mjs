@@ -1,0 +1,184 @@
+// The content browser's rules: listing, headings, renames, undo, save, Save As and extraction
+// arguments.
+import assert from "node:assert/strict";
+import test from "node:test";
+
+import { GrfContentsModel } from "../../../frontend/src/grf/contents-model.js";
+import { sizeText } from "../../../frontend/src/grf/names.js";
+import { visibleRange } from "../../../frontend/src/grf/virtual-list.js";
+
+const files = () =>
+  [
+    "data\\Test.spr",
+    "data\\sprite\\Test.act",
+    "data\\texture\\abc_wall.bmp",
+    "data\\texture\\ABC\\floor.bmp",
+    "data\\README",
+    "top.txt",
+    "data\\sprite\\몬스터\\poring.act",
+  ].map((path, i) => ({ path, path_translated: null, uncompressed_size: [10, 1024, 1536, 3 * 1048576, 0, 1023, 5][i] }));
+
+const model = (stored) => new GrfContentsModel({ files: files(), grfPath: "C:\\x.grf", mtime: 1234, storedRenames: stored });
+const names = (m) => m.listed().map((rec) => rec.shown);
+
+test("listing: all, by folder (with sub-folders), by search over the whole archive", () => {
+  const m = model();
+  assert.equal(m.heading(), "FILES — (all)");
+  assert.equal(m.listed().length, 7);
+  m.chooseFolder("data\\texture");
+  assert.deepEqual(names(m), ["data\\texture\\abc_wall.bmp", "data\\texture\\ABC\\floor.bmp"]);
+  assert.equal(m.heading(), "FILES — data\\texture");
+  m.searchText = " abc ";
+  assert.deepEqual(names(m), ["data\\texture\\abc_wall.bmp", "data\\texture\\ABC\\floor.bmp"]);
+  assert.equal(m.heading(), 'FILES — Search: "abc" (2 matches)');
+  m.searchText = "poring";
+  assert.equal(m.heading(), 'FILES — Search: "poring" (1 match)');
+  assert.equal(m.showSelectSearched, true);
+  m.searchText = "   ";
+  assert.equal(m.listed().length, 7, "blanks list every file, whatever the folder");
+  assert.equal(m.heading(), "FILES — data\\texture");
+  assert.equal(m.showSelectSearched, false);
+  assert.equal(m.canBulkRename, false);
+  m.searchText = "zzz";
+  assert.deepEqual(m.treeRows(), []);
+  assert.equal(m.heading(), 'FILES — Search: "zzz" (0 matches)');
+});
+
+test("rows: sizes, extensions, the glossary's translation", () => {
+  assert.deepEqual([0, 1023, 1024, 1536, 1048575, 1048576, 3 * 1048576].map(sizeText), ["0 B", "1023 B", "1.0 KB", "1.5 KB", "1024.0 KB", "1.00 MB", "3.00 MB"]);
+  const m = model();
+  const byPath = Object.fromEntries(m.listed().map((rec) => [rec.file.path, m.row(rec)]));
+  assert.equal(byPath["data\\README"].ext, "—");
+  assert.equal(byPath["data\\Test.spr"].ext, "spr");
+  assert.equal(byPath["data\\sprite\\몬스터\\poring.act"].translation, "data\\sprite\\Monster\\poring.act");
+  assert.equal(byPath["top.txt"].translation, "");
+  m.toggleSelected("top.txt", true);
+  assert.deepEqual(m.counter(), { text: "1 / 7 selected", title: "1 file(s) will be extracted" });
+});
+
+test("tree rows: all files, top level open, toggles kept during a search", () => {
+  const m = model();
+  const view = () => m.treeRows().map((r) => (r.all ? `(all)${r.active ? "*" : ""}` : `${"  ".repeat(r.depth)}${r.name}${r.expanded ? "-" : "+"}${r.translation ? ">" + r.translation : ""}${r.active ? "*" : ""}`));
+  assert.deepEqual(view(), ["(all)*", "data-", "  sprite+", "  texture+"]);
+  m.chooseFolder("data\\sprite");
+  assert.deepEqual(view(), ["(all)", "data-", "  sprite-*", "    몬스터+>Monster", "  texture+"]);
+  m.searchText = "poring";
+  m.toggleFolder("data\\sprite\\몬스터");
+  assert.deepEqual(view(), ["(all)", "data-", "  sprite-*", "    몬스터->Monster"]);
+});
+
+test("inline rename field: base name selected, or the search's occurrence", () => {
+  const m = model();
+  assert.deepEqual(m.renameField("data\\Test.spr"), { value: "Test.spr", start: 0, end: 4 });
+  assert.deepEqual(m.renameField("data\\README"), { value: "README", start: 0, end: 6 });
+  m.searchText = "WALL";
+  assert.deepEqual(m.renameField("data\\texture\\abc_wall.bmp"), { value: "wall", start: 0, end: 4 });
+});
+
+test("inline renames", () => {
+  const cases = [
+    { name: "blank changes nothing", search: "", path: "data\\Test.spr", text: "  ", renames: [], undo: 0 },
+    {
+      name: "base name across folders, extensions kept",
+      search: "",
+      path: "data\\Test.spr",
+      text: "New.bmp",
+      renames: [["data\\Test.spr", "data\\New.spr"], ["data\\sprite\\Test.act", "data\\sprite\\New.act"]],
+      undo: 1,
+    },
+    { name: "no extension", search: "", path: "data\\README", text: "READ.ME", renames: [["data\\README", "data\\READ"]], undo: 1 },
+    { name: "only an extension typed", search: "", path: "top.txt", text: ".cfg", renames: [["top.txt", ".cfg.txt"]], undo: 1 },
+    {
+      name: "search mode replaces in every matching file",
+      search: "abc",
+      path: "data\\texture\\abc_wall.bmp",
+      text: "xyz",
+      renames: [["data\\texture\\abc_wall.bmp", "data\\texture\\xyz_wall.bmp"], ["data\\texture\\ABC\\floor.bmp", "data\\texture\\ABC\\floor.bmp"]],
+      undo: 1,
+    },
+  ];
+  for (const c of cases) {
+    const m = model();
+    m.searchText = c.search;
+    m.renamingPath = c.path;
+    m.commitInlineRename(c.path, c.text);
+    assert.deepEqual([...m.pendingRenames], c.renames, c.name);
+    assert.equal(m.renameUndoStack.length, c.undo, c.name);
+    assert.equal(m.renamingPath, null, c.name);
+  }
+  const m = model();
+  m.renamingPath = "top.txt";
+  assert.equal(m.commitInlineRename("data\\Test.spr", "x"), false, "a commit for a field that is no longer current");
+  assert.equal(m.pendingRenames.size, 0);
+});
+
+test("renamed files are found by their new name and move to their place in the order", () => {
+  const m = model();
+  m.renamingPath = "top.txt";
+  m.commitInlineRename("top.txt", "aaa");
+  assert.equal(names(m)[0], "aaa.txt");
+  m.searchText = "aaa";
+  assert.deepEqual(names(m), ["aaa.txt"]);
+  m.searchText = "top";
+  assert.deepEqual(names(m), []);
+  m.searchText = "";
+  assert.equal(m.undoRename(), true);
+  assert.equal(names(m).at(-1), "top.txt");
+  assert.equal(m.undoRename(), false);
+});
+
+test("bulk rename counts folder-only matches and keeps the replacement literal", () => {
+  const m = model();
+  m.searchText = "Abc";
+  assert.equal(m.bulkRename("$&-x"), 2);
+  assert.deepEqual([...m.pendingRenames.values()], ["data\\texture\\$&-x_wall.bmp", "data\\texture\\ABC\\floor.bmp"]);
+  assert.equal(m.renameUndoStack.length, 1);
+});
+
+test("save: the map sent, the time, force only when forced, and what follows a success", () => {
+  const m = model(new Map([["data/Test.spr", "data/Neu.spr"]]));
+  m.files.push({ path: "data/Test.spr", path_translated: null, uncompressed_size: 1 });
+  const again = new GrfContentsModel({ files: m.files, grfPath: "C:\\x.grf", mtime: 99, storedRenames: m.pendingRenames });
+  again.toggleSelected("data/Test.spr", true);
+  const { renameMap, excluded } = again.saveRequest();
+  assert.deepEqual({ ...renameMap }, { "data\\test.spr": "data\\Neu.spr" });
+  assert.equal(excluded.length, 7);
+  assert.ok(!excluded.includes("data/Test.spr"));
+  assert.deepEqual(again.saveArgs(renameMap, false), { grfPath: "C:\\x.grf", renameMap, expectedMtime: 99 });
+  assert.deepEqual(again.saveArgs(renameMap, true), { grfPath: "C:\\x.grf", renameMap, expectedMtime: 99, force: true });
+  again.pushUndo();
+  again.applySaved(renameMap);
+  // Both entries whose key matches take the new name; the checked file stays checked.
+  assert.deepEqual(again.files.filter((f) => f.path === "data\\Neu.spr").length, 2);
+  assert.equal(again.pendingRenames.size, 0);
+  assert.deepEqual([...again.selectedPaths], ["data\\Neu.spr"]);
+  assert.equal(again.renameUndoStack.length, 1, "a save keeps the undo history");
+  again.undoRename();
+  assert.equal(again.pendingRenames.size, 0, "undo drops renames of paths no file has now");
+  assert.deepEqual(names(again).filter((n) => n.includes("Neu")), ["data\\Neu.spr", "data\\Neu.spr"]);
+});
+
+test("Save As and extraction arguments", () => {
+  const m = model();
+  m.renamingPath = "top.txt";
+  m.commitInlineRename("top.txt", "new");
+  m.toggleSelected("data\\README", true);
+  assert.deepEqual(m.extractArgs("/out"), { grfPath: "C:\\x.grf", outputDir: "/out", paths: ["data\\README"] });
+  m.toggleSelected("top.txt", true);
+  assert.deepEqual(m.extractArgs("/out"), { grfPath: "C:\\x.grf", outputDir: "/out", paths: ["data\\README", "top.txt"], renameMap: { "top.txt": "new.txt" } });
+  assert.deepEqual(m.saveAsArgs("/o"), { grfPath: "C:\\x.grf", outputDir: "/o", paths: ["top.txt"], renameMap: { "top.txt": "new.txt" } });
+  m.selectSearched();
+  assert.equal(m.selectedPaths.size, 7);
+  m.deselectAll();
+  assert.equal(m.selectedPaths.size, 0);
+});
+
+test("visible rows of the virtual list", () => {
+  const cases = [
+    [[0, 600, 30, 250000, 0], { first: 0, last: 20 }],
+    [[0, 600, 30, 5, 8], { first: 0, last: 5 }],
+    [[30 * 249990, 600, 30, 250000, 8], { first: 249982, last: 250000 }],
+    [[0, 600, 30, 0, 8], { first: 0, last: 0 }],
+  ];
+  for (const [args, want] of cases) assert.deepEqual(visibleRange(...args), want, JSON.stringify(args));
+});
