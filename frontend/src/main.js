@@ -8,6 +8,9 @@ import { AppState } from "./core/state.js";
 import { renderApp } from "./core/render.js";
 import { makeFloatingModal, openBulkProgress, openModal, showSuccess, showToast } from "./core/widgets.js";
 import { setStatus } from "./core/status.js";
+import { enableRowDragReorder } from "./core/rows.js";
+import { html } from "./core/html.js";
+import { PAGES } from "./pages/index.js";
 
 export { invokeCommand, listen };
 export { toAssetUrl } from "./bridge.js";
@@ -39,6 +42,9 @@ if (window.tovik?.automation) {
       openModal,
       openBulkProgress,
       makeFloatingModal,
+      enableRowDragReorder,
+      html,
+      PAGES,
     }),
   });
 }

@@ -245,3 +245,63 @@ test("test hooks: queued dialog answers and the stub xdg-open", async () => {
   for (let i = 0; i < 50 && app.xdgOpenCalls().length === 0; i++) await sleep(100);
   assert.deepEqual(app.xdgOpenCalls(), [[file]]);
 });
+
+// The headgear grid: the page's own when it renders rows, else a grid of the same hooks.
+async function headgearGrid(names) {
+  await app.run(
+    `const t = __tovikTest, names = arguments[0];
+     t.AppState.currentPage = "headgears";
+     t.AppState.headgearRows = names.map((n) => ({ sprite_name: n, display_name: n, position: "U", slot: "0",
+       defense: "0", weight: "0", armor_level: "1", refineable: "0", image_path: null }));
+     t.renderApp();
+     if (!document.querySelector("table.item-grid tbody tr")) {
+       document.querySelector(".grp-items").innerHTML = '<table class="item-grid"><tbody>' + names.map((n, i) =>
+         '<tr data-idx="' + i + '"><td data-drag-handle data-idx="' + i + '">≡</td><td>' + n + '</td></tr>').join("") + "</tbody></table>";
+       t.enableRowDragReorder(document.getElementById("app"));
+     }`,
+    names,
+  );
+}
+
+const handleCentre = (i) =>
+  app.run(
+    `const r = document.querySelectorAll("table.item-grid tbody tr")[arguments[0]].querySelector("[data-drag-handle]").getBoundingClientRect();
+     return [Math.round(r.left + r.width / 2), Math.round(r.top + r.height / 2)];`,
+    i,
+  );
+
+test("dragging a row by its handle keeps each description on its row", async () => {
+  await headgearGrid(["A", "B", "C"]);
+  await app.run(`__tovikTest.AppState.headgearDescriptions = new Map([[40068, { description: "a", script: "", combos: "" }],
+    [40070, { description: "c", script: "", combos: "" }]]);`);
+  const [x, y] = await handleCentre(0);
+  const [, yLast] = await handleCentre(2);
+  // A press moved 4 px changes nothing, and leaves no ghost.
+  await app.pointer([
+    { type: "pointerMove", x, y, origin: "viewport" },
+    { type: "pointerDown", button: 0 },
+    { type: "pointerMove", x: x + 4, y, origin: "viewport" },
+    { type: "pointerUp", button: 0 },
+  ]);
+  const order = () => app.run("return __tovikTest.AppState.headgearRows.map((r) => r.sprite_name)");
+  assert.deepEqual(await order(), ["A", "B", "C"]);
+  assert.equal(await app.exists(".drag-ghost"), false);
+  await app.pointer([
+    { type: "pointerMove", x, y, origin: "viewport" },
+    { type: "pointerDown", button: 0 },
+    { type: "pointerMove", x, y: y + 10, origin: "viewport", duration: 50 },
+    { type: "pointerMove", x, y: yLast, origin: "viewport", duration: 100 },
+    { type: "pointerUp", button: 0 },
+  ]);
+  assert.deepEqual(await order(), ["B", "C", "A"]);
+  assert.deepEqual(
+    await app.run("return [...__tovikTest.AppState.headgearDescriptions].map(([k, d]) => [k, d.description])"),
+    [
+      [40069, "c"],
+      [40070, "a"],
+    ],
+  );
+  assert.equal(await app.exists(".drag-ghost"), false);
+  assert.deepEqual(await labels(), ["View ID Start (Last: 2663)", "Item ID Start (Last: 40070)"]);
+  await app.run("__tovikTest.AppState.headgearRows = []; __tovikTest.AppState.headgearDescriptions = new Map(); __tovikTest.renderApp();");
+});

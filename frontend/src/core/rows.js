@@ -267,7 +267,7 @@ export function enableRowDragReorder(root = document) {
     const handle = event.target.closest?.("[data-drag-handle]");
     const tr = handle?.closest("tr");
     if (!tr || !body.contains(tr)) return;
-    const from = rowIndex(tr);
+    const from = rowIndex(tr) ?? rowIndex(handle);
     if (from === null) return;
     event.preventDefault();
     const ghost = tr.cloneNode(true);
