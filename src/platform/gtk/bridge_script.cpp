@@ -61,20 +61,33 @@ const char* const kScript = R"JS((() => {
     unmaximize: () => windowOp("unmaximize"),
   });
 
+  const automationOp = (op, args = {}) =>
+    post({ token, kind: "automation", op, args }).then(unwrap, (e) => { throw plainText(e); });
+  // Test hooks, present only when the program was started for automation.
+  const automation = @AUTOMATION@
+    ? Object.freeze({
+        queuePicks: (paths) => automationOp("queue_picks", { paths: (paths ?? []).map(String) }),
+        clearPicks: () => automationOp("clear_picks"),
+        pendingPicks: () => automationOp("pending_picks"),
+      })
+    : undefined;
+
   Object.defineProperty(window, "__tovikDeliver", { value: deliver });
   Object.defineProperty(window, "__tovikTakeShared", { value: takeShared });
   Object.defineProperty(window, "tovik", {
-    value: Object.freeze({ invokeCommand, listen, shareSession, toAssetUrl, currentWindow }),
+    value: Object.freeze({ invokeCommand, listen, shareSession, toAssetUrl, currentWindow, automation }),
   });
 })();
 )JS";
 
 }  // namespace
 
-std::string bridge_script(const std::string& token) {
+std::string bridge_script(const std::string& token, bool automation) {
     std::string out = kScript;
     const std::string mark = "@TOKEN@";
     out.replace(out.find(mark), mark.size(), token);
+    const std::string flag = "@AUTOMATION@";
+    out.replace(out.find(flag), flag.size(), automation ? "true" : "false");
     return out;
 }
 

@@ -7,7 +7,8 @@
 namespace tovik::gtk {
 
 // token: this run's bridge token; a message without it is refused (other origins' frames
-// never get this script).
-std::string bridge_script(const std::string& token);
+// never get this script). With automation the script adds window.tovik.automation, the test
+// hooks (queued answers for the coming file dialogs).
+std::string bridge_script(const std::string& token, bool automation = false);
 
 }  // namespace tovik::gtk
