@@ -8,7 +8,7 @@ import test from "node:test";
 
 import { openApp } from "./app-session.mjs";
 import {
-  assertLuaParses, bmpFixtures, columnValues, commitCell, dragRow, flip, generatedDir, readItemEntries, setEditorText, waitForSuccess,
+  assertLuaParses, bmpFixtures, columnValues, commitCell, dragRow, flip, generatedDir, readItemEntries, setEditorText, waitForSuccess, press
 } from "./items-support.mjs";
 
 const app = await openApp();
@@ -23,6 +23,7 @@ async function generate() {
 }
 
 test("prices, flags and trade restrictions reach the item database once each", async () => {
+  await app.closeOverlays();
   await app.click("[data-page='costume-etc']");
   await app.queuePicks(bmpFixtures(fixtures, ["Red_Gem", "Blue_Gem"]));
   await app.click("#btnEtcImport");
@@ -88,6 +89,7 @@ test("prices, flags and trade restrictions reach the item database once each", a
 });
 
 test("an open editor follows its row through a drag; a removed row's save is dropped", async () => {
+  await app.closeOverlays();
   // Rows: Red_Gem, Blue_Gem. Open Blue_Gem's editor, move Blue_Gem to the top, then save.
   await app.click("[data-etc-desc='1']");
   await app.waitFor("return !!document.getElementById('modalEtcDesc')");
@@ -100,7 +102,7 @@ test("an open editor follows its row through a drag; a removed row's save is dro
   await flip(app, "toggleEtcRemoveConfirm");
   await app.click("[data-etc-desc='1']");
   await app.waitFor("return !!document.getElementById('modalEtcDesc')");
-  await app.click("[data-etc-remove='1']");
+  await press(app, "[data-etc-remove='1']");
   await setEditorText(app, "modalEtcDesc", "Gone gem");
   await app.click("#modalEtcDescOk");
   assert.equal(await app.text("#app-toast"), "That item was removed from the list; its description was not saved.");

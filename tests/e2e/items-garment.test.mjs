@@ -8,7 +8,7 @@ import test from "node:test";
 
 import { openApp } from "./app-session.mjs";
 import {
-  assertLuaParses, columnValues, commitCell, corpus, flip, generatedDir, hasCorpus, readItemEntries, setEditorText, sleep, waitForSuccess,
+  assertLuaParses, columnValues, commitCell, corpus, flip, generatedDir, hasCorpus, readItemEntries, setEditorText, sleep, waitForSuccess, press
 } from "./items-support.mjs";
 
 if (!hasCorpus) {
@@ -37,6 +37,7 @@ async function generate() {
 }
 
 test("imported pairs animate; a pair loaded in the editor fills the thumbnail; generate sends the sprite data", async () => {
+  await app.closeOverlays();
   await app.click("[data-page='costume-garment']");
   await app.queuePicks([robe("Angel_Robe"), robe("Bare_Robe", false)]);
   await app.click("#btnGarmentImport");
@@ -74,10 +75,11 @@ test("imported pairs animate; a pair loaded in the editor fills the thumbnail; g
 });
 
 test("an editor saves its costume switch to its own row after the row above it went", async () => {
+  await app.closeOverlays();
   await app.click("[data-garment-desc='1']");
   await app.waitFor("return !!document.getElementById('modalGarmentDesc')");
   await flip(app, "toggleGarmentRemoveConfirm");
-  await app.click("[data-garment-remove='0']");
+  await press(app, "[data-garment-remove='0']");
   assert.deepEqual(await columnValues(app, "input[data-garment-col='sprite']"), ["Bare_Robe"]);
   await flip(app, "modalGarmentDescCostume");
   await app.click("#modalGarmentDescOk");

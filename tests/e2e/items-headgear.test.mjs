@@ -10,7 +10,7 @@ import test from "node:test";
 import { openApp } from "./app-session.mjs";
 import {
   assertLuaParses, bmpFixtures, columnValues, commitCell, corpus, flip, dragRow, generatedDir, hasCorpus, readItemEntries, setEditorText, status,
-  waitForSuccess,
+  waitForSuccess, press
 } from "./items-support.mjs";
 
 const app = await openApp();
@@ -19,6 +19,7 @@ const fixtures = path.join(app.home, "fixtures");
 const body = (file) => readItemEntries(file);
 
 test("import skips a name already listed, edits clamp, drag keeps descriptions, generate writes them", async () => {
+  await app.closeOverlays();
   const [hat, cap, wig] = bmpFixtures(fixtures, ["Sun_Hat", "RED_CAP", "Wig"]);
   await app.queuePicks([hat, cap, wig]);
   await app.click("#btnImport");
@@ -41,10 +42,12 @@ test("import skips a name already listed, edits clamp, drag keeps descriptions, 
   // Describe the first row; its description must follow it to the last place.
   await app.click("[data-desc='0']");
   await app.waitFor("return !!document.getElementById('modalDesc')");
-  assert.equal(await app.value("#modalDesc"), "Effects will be added soon");
+  // The default script gives lines, so the default description text is cleared at once; the
+  // card still shows it.
   assert.equal(await app.value("#modalScript"), "bonus bStr,1;");
+  assert.equal(await app.value("#modalDesc"), "");
+  assert.match(await app.text("#modalDescPreview .iteminfo-preview-desc"), /^Effects will be added soon/);
   await setEditorText(app, "modalScript", "bonus bDex,2;");
-  assert.equal(await app.value("#modalDesc"), "", "a script that gives lines clears the default text");
   await setEditorText(app, "modalDesc", "A hat for ^CC0000sunny^000000 days");
   const card = await app.text("#modalDescPreview .iteminfo-preview-desc");
   assert.match(card, /A hat for sunny days/);
@@ -78,12 +81,13 @@ test("import skips a name already listed, edits clamp, drag keeps descriptions, 
 });
 
 test("an editor saves to its own row: moved rows keep it, a removed row's save is dropped", async () => {
+  await app.closeOverlays();
   await flip(app, "toggleRemoveConfirm");
   assert.equal(await app.run("return document.getElementById('toggleRemoveConfirm').checked"), true);
   // Rows now: RED_CAP, BIG_WIG, Sun_Hat. Open the editor of BIG_WIG, then remove RED_CAP above it.
   await app.click("[data-desc='1']");
   await app.waitFor("return !!document.getElementById('modalDesc')");
-  await app.click("[data-remove='0']");
+  await press(app, "[data-remove='0']");
   assert.deepEqual(await columnValues(app, "input[data-col='sprite']"), ["BIG_WIG", "Sun_Hat"]);
   await setEditorText(app, "modalDesc", "Moved but mine");
   await app.click("#modalOk");
@@ -91,7 +95,7 @@ test("an editor saves to its own row: moved rows keep it, a removed row's save i
   // An editor of a row that is removed before OK writes nothing anywhere.
   await app.click("[data-desc='1']");
   await app.waitFor("return !!document.getElementById('modalDesc')");
-  await app.click("[data-remove='1']");
+  await press(app, "[data-remove='1']");
   await setEditorText(app, "modalDesc", "Orphan text");
   await app.click("#modalOk");
   assert.equal(await app.text("#app-toast"), "That item was removed from the list; its description was not saved.");
@@ -106,6 +110,7 @@ test("an editor saves to its own row: moved rows keep it, a removed row's save i
 });
 
 test("combos from the rAthena combo database complete on blur and preview as blocks", { skip: !hasCorpus && "no corpus" }, async () => {
+  await app.closeOverlays();
   await app.queuePicks([path.join(corpus, "rathena", "pre-re", "item_combos.yml")]);
   await app.run("document.getElementById('btnSettings').click()");
   await app.waitFor("return !!document.getElementById('btnLoadItemCombos')");
@@ -125,8 +130,9 @@ test("combos from the rAthena combo database complete on blur and preview as blo
 });
 
 test("generating an empty list is refused before any call", async () => {
+  await app.closeOverlays();
   await flip(app, "toggleRemoveConfirm");
-  while ((await app.count("[data-remove]")) > 0) await app.click("[data-remove='0']");
+  while ((await app.count("[data-remove]")) > 0) await press(app, "[data-remove='0']");
   await app.click("#btnGenerate");
   assert.equal(await status(app), "Add at least one item in the list.");
   assert.equal(await app.run("return document.getElementById('status').classList.contains('error')"), true);

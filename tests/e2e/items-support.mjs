@@ -71,16 +71,22 @@ export async function waitForSuccess(app, text, timeoutMs = 15000) {
 
 export const status = (app) => app.text("#status");
 
-// Drags a row by its handle onto another row with real pointer steps.
+// Drags a row by its handle onto another row with real pointer steps (viewport points: the
+// handle's centre, then the target row's centre).
 export async function dragRow(app, handleSelector, targetSelector) {
-  const handle = await app.find(handleSelector);
-  const target = await app.find(targetSelector);
-  const el = (id) => ({ "element-6066-11e4-a52e-4f735466cecf": id });
+  const centre = (selector) =>
+    app.run(
+      `const r = document.querySelector(arguments[0]).getBoundingClientRect();
+       return [Math.round(r.left + r.width / 2), Math.round(r.top + r.height / 2)];`,
+      selector,
+    );
+  const [x, y] = await centre(handleSelector);
+  const [, targetY] = await centre(targetSelector);
   await app.pointer([
-    { type: "pointerMove", origin: el(handle), x: 0, y: 0 },
+    { type: "pointerMove", x, y, origin: "viewport" },
     { type: "pointerDown", button: 0 },
-    { type: "pointerMove", origin: el(handle), x: 0, y: 12, duration: 50 },
-    { type: "pointerMove", origin: el(target), x: 0, y: 0, duration: 100 },
+    { type: "pointerMove", x, y: y + (targetY > y ? 10 : -10), origin: "viewport", duration: 50 },
+    { type: "pointerMove", x, y: targetY, origin: "viewport", duration: 100 },
     { type: "pointerUp", button: 0 },
   ]);
   await sleep(100);
@@ -116,4 +122,9 @@ export function commitCell(app, selector, text) {
     selector,
     text,
   );
+}
+
+// Clicks a control from the page: for row buttons that an open floating editor may cover.
+export function press(app, selector) {
+  return app.run("document.querySelector(arguments[0]).click()", selector);
 }

@@ -7,7 +7,7 @@ import path from "node:path";
 import test from "node:test";
 
 import { openApp } from "./app-session.mjs";
-import { assertLuaParses, bmpFixtures, columnValues, flip, generatedDir, readItemEntries, setEditorText, waitForSuccess } from "./items-support.mjs";
+import { assertLuaParses, bmpFixtures, columnValues, flip, generatedDir, readItemEntries, setEditorText, waitForSuccess, press } from "./items-support.mjs";
 
 const app = await openApp();
 test.after(() => app.close());
@@ -26,6 +26,7 @@ const pick = async (select, value) => {
 };
 
 test("options, jobs and the editor's costume switch reach the weapon files", async () => {
+  await app.closeOverlays();
   await app.click("[data-page='costume-weapon']");
   await app.queuePicks(bmpFixtures(fixtures, ["Dragon_Axe", "Moon_Bow"]));
   await app.click("#btnWeaponImport");
@@ -77,6 +78,7 @@ test("options, jobs and the editor's costume switch reach the weapon files", asy
 });
 
 test("an editor saves its costume and text to its own row after the rows above it went", async () => {
+  await app.closeOverlays();
   await app.queuePicks(bmpFixtures(fixtures, ["Star_Rod"]));
   await app.click("#btnWeaponImport");
   await waitForSuccess(app, "Import complete. Added 1 weapon.");
@@ -84,7 +86,7 @@ test("an editor saves its costume and text to its own row after the rows above i
   await app.click("[data-weapon-desc='2']");
   await app.waitFor("return !!document.getElementById('modalWeaponDesc')");
   await flip(app, "toggleWeaponRemoveConfirm");
-  await app.click("[data-weapon-remove='0']");
+  await press(app, "[data-weapon-remove='0']");
   assert.deepEqual(await columnValues(app, "input[data-weapon-col='display']"), ["Moon Bow", "Star Rod"]);
   await flip(app, "modalWeaponDescCostume");
   await setEditorText(app, "modalWeaponDesc", "A rod of stars.");

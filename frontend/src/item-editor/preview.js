@@ -59,7 +59,7 @@ export function renderBonusLines(element, script) {
     element.style.display = "none";
     return;
   }
-  element.style.display = "";
+  element.style.display = "block";
   element.innerHTML = markupText(
     html`${lines.map((line) => html`<div class="${isConditionLine(line) ? "script-bonus-line script-bonus-class-label" : "script-bonus-line"}">${line}</div>`)}`,
   );
