@@ -137,3 +137,63 @@ test("generating an empty list is refused before any call", async () => {
   assert.equal(await status(app), "Add at least one item in the list.");
   assert.equal(await app.run("return document.getElementById('status').classList.contains('error')"), true);
 });
+
+test("the first generation after New Item List merges into the files, the next one rewrites them", async () => {
+  await app.closeOverlays();
+  const button = (text) => `[...document.querySelectorAll(".modal-overlay .btn")].find((b) => b.textContent === "${text}").click()`;
+  await app.click("#btnNewList");
+  await app.waitFor("return !!document.querySelector('.modal-overlay .modal-confirm')");
+  await app.run(button("Start New"));
+  await app.waitFor(`return [...document.querySelectorAll(".modal-overlay .btn")].some((b) => b.textContent === "No")`);
+  await app.run(button("No"));
+  await waitForSuccess(app, "New item list started. View ID: 2662, Item ID: 40069");
+  await app.queuePicks(bmpFixtures(fixtures, ["New_Band"]));
+  await app.click("#btnImport");
+  await waitForSuccess(app, "Import complete. Added 1 item.");
+  const file = path.join(generatedDir(app, "headgear"), "item_db_equip.yml");
+  await app.click("#btnGenerate");
+  await waitForSuccess(app, "Generating Success.");
+  assert.deepEqual(body(file).map((e) => [e.Id, e.AegisName]), [[40068, "BIG_WIG"], [40069, "New_Band"]]);
+  assertLuaParses(path.join(generatedDir(app, "headgear"), "itemInfo.lua"));
+  await app.click("#btnGenerate");
+  await waitForSuccess(app, "Generating Success.");
+  assert.deepEqual(body(file).map((e) => [e.Id, e.AegisName]), [[40069, "New_Band"]]);
+});
+
+test("the colour picker wraps a selection, Ctrl+Z steps back, and a default text is stored empty", async () => {
+  await app.closeOverlays();
+  await app.click("[data-desc='0']");
+  await app.waitFor("return !!document.getElementById('modalDesc')");
+  const swatch = (hex) =>
+    app.run(
+      `const s = document.querySelector(".color-swatch[data-hex='" + arguments[0] + "']");
+       s.dispatchEvent(new MouseEvent("mousedown", { bubbles: true, cancelable: true }));`,
+      hex,
+    );
+  await setEditorText(app, "modalDesc", "ab^CC0000xyz");
+  await app.run("const b = document.getElementById('modalDesc'); b.focus(); b.setSelectionRange(2, 12);");
+  await swatch("0066CC");
+  assert.deepEqual(
+    await app.run("const b = document.getElementById('modalDesc'); return [b.value, b.selectionStart, b.selectionEnd];"),
+    ["ab^0066CCxyz^000000", 19, 19],
+  );
+  await app.run("document.getElementById('modalDesc').setSelectionRange(0, 0);");
+  await swatch("FFFF00");
+  assert.equal(await app.value("#modalDesc"), "^FFFF00ab^0066CCxyz^000000");
+  const undo = () =>
+    app.run(`const e = new KeyboardEvent("keydown", { key: "z", ctrlKey: true, bubbles: true, cancelable: true });
+      document.getElementById('modalDesc').dispatchEvent(e); return e.defaultPrevented;`);
+  assert.equal(await undo(), true);
+  assert.equal(await app.value("#modalDesc"), "ab^0066CCxyz^000000");
+  assert.equal(await undo(), true);
+  assert.equal(await app.value("#modalDesc"), "ab^CC0000xyz");
+
+  // The default text left in the box is stored as no description at all.
+  await setEditorText(app, "modalScript", "");
+  await setEditorText(app, "modalDesc", "Effects will be added soon");
+  await app.click("#modalOk");
+  await app.click("#btnGenerate");
+  await waitForSuccess(app, "Generating Success.");
+  const lua = fs.readFileSync(path.join(generatedDir(app, "headgear"), "itemInfo.lua"), "utf8");
+  assert.equal(lua.includes("^0066CC"), false);
+});

@@ -101,3 +101,23 @@ test("an editor saves its costume and text to its own row after the rows above i
   assert.match(lua.slice(lua.indexOf("[13001]")), /A rod of stars\./);
   assert.equal(lua.includes("Cleaves dragons."), false, "the removed row's description went with it");
 });
+
+test("the editor's costume switch moves the location to Shadow_Weapon and back; Both_Hand stays", async () => {
+  await app.closeOverlays();
+  // Rows: Moon_Bow, Star_Rod (a costume now). Switch it off in the editor: back to Right_Hand.
+  const saveEditor = async (index, costume) => {
+    await app.click(`[data-weapon-desc='${index}']`);
+    await app.waitFor("return !!document.getElementById('modalWeaponDescCostume')");
+    if ((await app.run("return document.getElementById('modalWeaponDescCostume').checked")) !== costume) {
+      await flip(app, "modalWeaponDescCostume");
+    }
+    await app.click("#modalWeaponDescOk");
+  };
+  await saveEditor(1, false);
+  await app.click("[data-weapon-options='0']");
+  await pick("modalWeaponOptLocation", "Both_Hand");
+  await app.click("#modalWeaponOptOk");
+  await saveEditor(0, false);
+  const entries = await generate();
+  assert.deepEqual(entries.map((e) => Object.keys(e.Locations)[0]), ["Both_Hand", "Right_Hand"]);
+});
