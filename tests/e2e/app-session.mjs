@@ -67,6 +67,7 @@ export async function openApp({ secretStore = "fake", extraArgs = [], env: extra
   const env = display.env;
   env.PATH = xdg.bin + path.delimiter + env.PATH;
   if (secretStore) env.TOVIK_SECRET_STORE = secretStore;
+  env.MESA_SHADER_CACHE_DISABLE = "true"; // nothing written into HOME after the window closed
   Object.assign(env, extraEnv);
   let driver;
   let session;
