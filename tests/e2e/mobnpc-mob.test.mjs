@@ -43,6 +43,7 @@ const mobFolder = () => path.join(app.resourceDir, "generated", "mob");
 const lua = (script) => spawnSync("lua5.1", ["-e", script], { encoding: "utf8" });
 
 async function openMobDefaults() {
+  await app.closeOverlays(); // Settings stays open under Mob Defaults
   await app.click("#btnSettings");
   await app.click("#btnOpenMobDefaults");
   await app.waitFor("return !!document.getElementById('mob-defaults-modal')");
