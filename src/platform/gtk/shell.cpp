@@ -9,6 +9,7 @@
 #include "platform/gtk/bridge_script.hpp"
 #include "platform/gtk/main_thread.hpp"
 #include "platform/gtk/scheme.hpp"
+#include "platform/posix_services.hpp"
 
 namespace tovik::gtk {
 
@@ -94,8 +95,9 @@ gboolean on_decide_policy(WebKitWebView*, WebKitPolicyDecision* decision, WebKit
         webkit_navigation_policy_decision_get_navigation_action(WEBKIT_NAVIGATION_POLICY_DECISION(decision));
     const char* uri = webkit_uri_request_get_uri(webkit_navigation_action_get_request(action));
     if (type == WEBKIT_POLICY_DECISION_TYPE_NEW_WINDOW_ACTION) {
-        // Links meant for a new window go to the default browser, and only web links.
-        if (is_web_link(uri)) g_app_info_launch_default_for_uri(uri, nullptr, nullptr);
+        // Links meant for a new window go to the system browser (never a view holding the bridge),
+        // and only web links.
+        if (is_web_link(uri)) (void)spawn_detached({"xdg-open", uri});
         webkit_policy_decision_ignore(decision);
         return TRUE;
     }
