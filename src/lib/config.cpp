@@ -26,7 +26,7 @@ std::vector<Directive> policy_directives(const AppConfig& config) {
           https(s.divine_pride_image_host)}},
         {"frame-src", {https(s.npc_list_host)}},
         {"connect-src",
-         {"'self'", https(h.repository_raw), https(s.npc_list_host), https(s.divine_pride_host)}},
+         {"'self'", https(s.repository_raw_host), https(s.npc_list_host), https(s.divine_pride_host)}},
     };
 }
 

@@ -24,6 +24,8 @@ struct ServiceSettings {
     std::string divine_pride_host = "www.divine-pride.net";
     std::string divine_pride_image_host = "static.divine-pride.net";
     std::string npc_list_host = "nn.ai4rei.net";
+    // Raw-file host of the public repository whose rAthena item databases the pages fetch.
+    std::string repository_raw_host = "raw.githubusercontent.com";
     std::uint32_t http_timeout_ms = 30000;
     // A PEM file of trusted certificates used instead of the system store (tests only).
     std::string ca_file;
@@ -43,8 +45,7 @@ struct WindowConfig {
 // Hosts the pages may reach beyond their own origin and the web services' hosts, as the
 // content security policy names them.
 struct PageHosts {
-    std::string asset = "asset.localhost";                    // the local asset protocol's host
-    std::string repository_raw = "raw.githubusercontent.com";  // rAthena's public item databases
+    std::string asset = "asset.localhost";  // the local asset protocol's host
 };
 
 struct AppConfig {

@@ -1,8 +1,12 @@
 #include "lib/dispatcher.hpp"
 
+#include <algorithm>
 #include <condition_variable>
 #include <exception>
 #include <mutex>
+#include <new>
+#include <utility>
+#include <vector>
 
 namespace tovik {
 
@@ -23,6 +27,29 @@ std::vector<std::string> CommandTable::names() const {
 
 std::string command_not_found_text(const std::string& name) { return "Command " + name + " not found"; }
 
+std::string too_deep_text(const std::string& name) {
+    return "invalid args for command `" + name + "`: the arguments are nested more than " +
+           std::to_string(kMaxArgumentDepth) + " levels deep";
+}
+
+std::string out_of_memory_text(const std::string& name) {
+    return "Command " + name + " ran out of memory before it could answer";
+}
+
+size_t nesting_depth(const nlohmann::json& value, size_t limit) {
+    size_t deepest = 0;
+    std::vector<std::pair<const nlohmann::json*, size_t>> pending{{&value, 0}};
+    while (!pending.empty()) {
+        auto [node, depth] = pending.back();
+        pending.pop_back();
+        if (!node->is_structured()) continue;
+        deepest = std::max(deepest, depth + 1);
+        if (deepest > limit) return deepest;
+        for (const auto& child : *node) pending.emplace_back(&child, depth + 1);
+    }
+    return deepest;
+}
+
 namespace {
 
 // Runs the body and turns whatever it gives, or throws, into the one answer.
@@ -41,6 +68,9 @@ void run_and_answer(const Command& command, const std::string& name, App& app, c
         }
     } catch (const ArgError& e) {
         payload = e.what();
+    } catch (const std::bad_alloc&) {
+        // A bare "std::bad_alloc" tells the user nothing.
+        payload = out_of_memory_text(name);
     } catch (const std::exception& e) {
         payload = e.what();
     } catch (...) {
@@ -55,6 +85,10 @@ bool dispatch_command(const CommandTable& table, App& app, const std::string& na
                       bool bytes_payload, Responder respond) {
     const Command* command = table.find(name);
     if (!command) return false;
+    if (nesting_depth(args, kMaxArgumentDepth) > kMaxArgumentDepth) {
+        respond(false, too_deep_text(name));
+        return true;
+    }
     if (command->runs == Runs::Task && app.tasks) {
         App* handle = &app;
         app.tasks->spawn([command, name, handle, args, bytes_payload, respond = std::move(respond)] {

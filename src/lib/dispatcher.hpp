@@ -40,8 +40,18 @@ private:
 // May be called from a task worker thread; the shell marshals it to the main thread.
 using Responder = std::function<void(bool ok, const std::string& payload)>;
 
+// Arguments nested deeper than this are refused before any command runs; real calls nest
+// fewer than ten levels, and copying a deeper value into a task recurses once per level.
+inline constexpr size_t kMaxArgumentDepth = 1000;
+
 // The text the bridge refuses an unknown command with.
 std::string command_not_found_text(const std::string& name);
+
+std::string too_deep_text(const std::string& name);
+std::string out_of_memory_text(const std::string& name);
+
+// How deeply a value nests (a scalar is 0), counted without recursion and only up to limit + 1.
+size_t nesting_depth(const nlohmann::json& value, size_t limit);
 
 // Returns false (and answers nothing) when the name is not a command of the table.
 bool dispatch_command(const CommandTable& table, App& app, const std::string& name,

@@ -57,6 +57,7 @@ Result<void> apply_service_settings(ServiceSettings& settings, const nlohmann::j
         {"divine_pride_host", text_setter(settings.divine_pride_host)},
         {"divine_pride_image_host", text_setter(settings.divine_pride_image_host)},
         {"npc_list_host", text_setter(settings.npc_list_host)},
+        {"repository_raw_host", text_setter(settings.repository_raw_host)},
         {"ca_file", text_setter(settings.ca_file)},
         {"http_timeout_ms",
          [&settings](const nlohmann::json& v) {

@@ -1,12 +1,11 @@
 // tovik-invoke: runs one command through the program's dispatcher without a window.
 //   tovik-invoke [--resource-dir DIR] [--pick PATH]... COMMAND [JSON_ARGS | @FILE]
 #include <cstdio>
-#include <fstream>
 #include <iostream>
-#include <sstream>
 #include <string>
 #include <vector>
 
+#include "commands/import/file_io.hpp"
 #include "lib/dispatcher.hpp"
 #include "main/invoke_platform.hpp"
 #include "platform/posix_services.hpp"
@@ -34,14 +33,12 @@ int main(int argc, char** argv) {
 
     std::string args_text = positional.size() == 2 ? positional[1] : "{}";
     if (!args_text.empty() && args_text[0] == '@') {
-        std::ifstream in(args_text.substr(1), std::ios::binary);
-        if (!in) {
-            std::cerr << "cannot read " << args_text.substr(1) << "\n";
+        auto bytes = tovik::read_whole_file(args_text.substr(1));
+        if (!bytes) {
+            std::cerr << "cannot read " << args_text.substr(1) << ": " << bytes.error() << "\n";
             return 2;
         }
-        std::stringstream ss;
-        ss << in.rdbuf();
-        args_text = ss.str();
+        args_text = std::move(bytes).value();
     }
     nlohmann::json args = nlohmann::json::parse(args_text, nullptr, false);
     if (args.is_discarded()) {

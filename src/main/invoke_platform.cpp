@@ -66,6 +66,10 @@ void InvokePlatform::finish() {
 
 const std::string& InvokePlatform::settings_error() const { return extra_->settings_error; }
 
-InvokePlatform::~InvokePlatform() = default;
+InvokePlatform::~InvokePlatform() {
+    // Tasks a command started (the splash hand-over delay) use the app: end them first.
+    clock_.interrupt();
+    tasks_.join_all();
+}
 
 }  // namespace tovik

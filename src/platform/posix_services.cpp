@@ -49,9 +49,38 @@ Result<void> XdgLauncher::open_file(const std::filesystem::path& file) {
     return spawn_detached({"xdg-open", file.string()});
 }
 
-void SystemClock::sleep_for(std::chrono::milliseconds duration) { std::this_thread::sleep_for(duration); }
+void SystemClock::sleep_for(std::chrono::milliseconds duration) {
+    std::unique_lock<std::mutex> hold(lock_);
+    woken_.wait_for(hold, duration, [this] { return interrupted_; });
+}
 
-void ThreadTaskRunner::spawn(std::function<void()> work) { std::thread(std::move(work)).detach(); }
+void SystemClock::interrupt() {
+    {
+        std::lock_guard<std::mutex> hold(lock_);
+        interrupted_ = true;
+    }
+    woken_.notify_all();
+}
+
+void ThreadTaskRunner::spawn(std::function<void()> work) {
+    std::lock_guard<std::mutex> hold(lock_);
+    threads_.emplace_back(std::move(work));
+}
+
+void ThreadTaskRunner::join_all() {
+    for (;;) {
+        std::vector<std::thread> running;
+        {
+            std::lock_guard<std::mutex> hold(lock_);
+            running.swap(threads_);
+        }
+        if (running.empty()) return;
+        // A task may start another one while it ends; those are joined in the next round.
+        for (std::thread& t : running) t.join();
+    }
+}
+
+ThreadTaskRunner::~ThreadTaskRunner() { join_all(); }
 
 Result<std::optional<std::vector<std::string>>> ScriptedDialogs::pick_files(const std::vector<FileFilter>&,
                                                                             bool multiple) {

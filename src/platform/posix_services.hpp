@@ -1,11 +1,13 @@
 // Linux services that need no toolkit: resource lookup, processes, clock, task threads.
 #pragma once
 
+#include <condition_variable>
 #include <deque>
 #include <filesystem>
 #include <mutex>
 #include <optional>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "lib/services.hpp"
@@ -33,16 +35,35 @@ public:
     Result<void> open_file(const std::filesystem::path& file) override;
 };
 
+// Its sleeps end early once interrupted, so a program that ends need not wait out a delay.
 class SystemClock : public Clock {
 public:
     std::chrono::steady_clock::time_point now() override { return std::chrono::steady_clock::now(); }
     void sleep_for(std::chrono::milliseconds duration) override;
+    // Wakes every sleep and makes later ones return at once.
+    void interrupt();
+
+private:
+    std::mutex lock_;
+    std::condition_variable woken_;
+    bool interrupted_ = false;
 };
 
-// One detached thread per task.
+// One thread per task. Every task is joined before the runner goes, so no task outlives the
+// services it was given.
 class ThreadTaskRunner : public TaskRunner {
 public:
+    ThreadTaskRunner() = default;
+    ThreadTaskRunner(const ThreadTaskRunner&) = delete;
+    ThreadTaskRunner& operator=(const ThreadTaskRunner&) = delete;
+    ~ThreadTaskRunner() override;
     void spawn(std::function<void()> work) override;
+    // Waits for every task started so far.
+    void join_all();
+
+private:
+    std::mutex lock_;
+    std::vector<std::thread> threads_;
 };
 
 // Answers file dialogs with fixed paths, in order; no paths means the dialog is cancelled.

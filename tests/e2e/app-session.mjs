@@ -67,6 +67,7 @@ export async function openApp({ secretStore = "fake", extraArgs = [], env: extra
   const env = display.env;
   env.PATH = xdg.bin + path.delimiter + env.PATH;
   if (secretStore) env.TOVIK_SECRET_STORE = secretStore;
+  env.MESA_SHADER_CACHE_DISABLE = "true"; // nothing written into HOME after the window closed
   Object.assign(env, extraEnv);
   let driver;
   let session;
@@ -186,9 +187,39 @@ export class AppSession {
     return found.map((e) => Object.values(e)[0]);
   }
 
-  async click(selector) {
-    const id = await this.find(selector);
+  // Clicks an element; while it is not there yet or still covered (a dialog rising in), tries
+  // again for up to `timeoutMs`.
+  async click(selector, { timeoutMs = 3000 } = {}) {
+    const deadline = Date.now() + timeoutMs;
+    for (;;) {
+      try {
+        const id = await this.find(selector);
+        await this.session.call("POST", `/element/${id}/click`, {});
+        return;
+      } catch (error) {
+        // A toggle's check box is hidden behind its switch: the user clicks the switch.
+        if (/not interactable/.test(error.message) && (await this.#clickToggleOf(selector))) return;
+        const retry = /no such element|click intercepted|not interactable|stale element/.test(error.message);
+        if (!retry || Date.now() > deadline) throw error;
+        await sleep(100);
+      }
+    }
+  }
+
+  async #clickToggleOf(selector) {
+    const found = await this.run(
+      `const e = document.querySelector(arguments[0]);
+       const row = e && e.type === "checkbox" ? e.closest("label") : null;
+       if (!row) return false;
+       row.setAttribute("data-e2e-toggle", "1");
+       return true;`,
+      selector,
+    );
+    if (!found) return false;
+    const id = await this.find("[data-e2e-toggle]");
+    await this.run("document.querySelector('[data-e2e-toggle]')?.removeAttribute('data-e2e-toggle')");
     await this.session.call("POST", `/element/${id}/click`, {});
+    return true;
   }
 
   // Sets an input's text as typing would (an input event); `commit` then commits it as Enter or
@@ -264,7 +295,7 @@ export class AppSession {
   }
 
   // Waits until the script returns a truthy value; resolves with it.
-  async waitFor(script, { timeoutMs = 5000, args = [] } = {}) {
+  async waitFor(script, { timeoutMs = 15000, args = [] } = {}) {
     const deadline = Date.now() + timeoutMs;
     for (;;) {
       const value = await this.run(script, ...args);

@@ -123,7 +123,7 @@ test("settings round trip: local storage keys and the API key in the secret stor
   await app.run("localStorage.setItem('wendral-divine-pride-api-key', ' legacy-key ')");
   await app.click("#btnSettings");
   await app.waitFor("return document.querySelector('.modal-settings-compact')");
-  assert.equal(await app.value("#modalSettingsDivinePrideKey"), "legacy-key", "the old key moved into the store");
+  await app.waitFor("return modalSettingsDivinePrideKey.value === 'legacy-key'"); // the old key moved into the store
   assert.equal(await app.run("return localStorage.getItem('wendral-divine-pride-api-key')"), null);
   assert.equal(await app.value("#modalSettingsResolution"), "1500,980");
   assert.equal(await app.run("return modalSettingsCostumePrefixCustom.style.display"), "none");
@@ -154,7 +154,7 @@ test("settings round trip: local storage keys and the API key in the secret stor
   // An outside click closes without storing; clearing the key and the description on OK.
   await app.click("#btnSettings");
   await app.waitFor("return document.querySelector('.modal-settings-compact')");
-  assert.equal(await app.value("#modalSettingsDivinePrideKey"), "k1");
+  await app.waitFor("return modalSettingsDivinePrideKey.value === 'k1'");
   assert.equal(await app.run("return toggleSkipModal.checked"), true);
   await app.run("modalSettingsCostumePrefix.value = 'C. '");
   await app.clickAt(5, 5);

@@ -24,12 +24,16 @@ const plantFields = (scope) =>
     `const scope = arguments[0], plant = arguments[1];
      const selector = scope + " input:not([type]), " + scope + " input[type=text], " + scope + " input[type=search], " +
        scope + " input[type=password], " + scope + " input[type=number], " + scope + " textarea";
+     // A field is known by its id, else its data attributes and class: a re-render rebuilds it.
+     const key = (f) => f.id ? "#" + f.id : [...f.attributes].filter((a) => a.name.startsWith("data-") || a.name === "class" || a.name === "name")
+       .map((a) => a.name + "=" + a.value).join(" ") || "@" + [...document.querySelectorAll(selector)].indexOf(f);
+     const done = (window.__plantedKeys ??= new Set());
+     const prefix = scope + " " + __tovikTest.AppState.currentPage + " ";
      let n = 0;
-     for (let i = 0; i < 200; i++) {
-       const fields = [...document.querySelectorAll(selector)].filter((f) => !f.dataset.planted);
-       if (!fields.length) break;
-       const f = fields[0];
-       f.dataset.planted = "1";
+     for (let i = 0; i < 400; i++) {
+       const f = [...document.querySelectorAll(selector)].find((f) => !done.has(prefix + key(f)));
+       if (!f) break;
+       done.add(prefix + key(f));
        f.value = plant;
        f.dispatchEvent(new Event("input", { bubbles: true }));
        f.dispatchEvent(new Event("change", { bubbles: true }));

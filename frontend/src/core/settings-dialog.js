@@ -42,18 +42,12 @@ function keyHint(state) {
   return "Request an API key at divine-pride.net for full item descriptions and stats. It is kept in the desktop's secret store.";
 }
 
-export async function openSettingsDialog() {
+export function openSettingsDialog() {
   const mode = readStoredWindowMode();
   const size = mode.size ?? [1500, 980];
   const costume = readKey(KEYS.costumePrefix) ?? "[C] : ";
   const custom = readKey(KEYS.costumePrefixCustom) ?? "";
   const spacing = readKey(KEYS.spacingPrefix) ?? " ";
-  let keyState = null;
-  try {
-    keyState = await SettingsStore.itemServiceKeyState();
-  } catch (_) {
-    keyState = null;
-  }
   const combos = comboNameListCount(AppState.itemCombos);
 
   const overlay = document.createElement("div");
@@ -98,8 +92,8 @@ export async function openSettingsDialog() {
         ${toolRow("Item Combo DB", "Load item_combos.yml for auto-fill in combo fields" + (combos > 0 ? " (" + combos + " combos loaded)" : ""), "btnLoadItemCombos", "Load")}
         <div class="settings-field settings-full">
           <label for="modalSettingsDivinePrideKey">Divine Pride API Key</label>
-          <input type="password" class="modal-input settings-mono" id="modalSettingsDivinePrideKey" placeholder="Optional — for Item Info details" autocomplete="off" value="${keyState?.key ?? ""}">
-          <div class="settings-hint" id="settingsApiKeyHint">${keyHint(keyState)}</div>
+          <input type="password" class="modal-input settings-mono" id="modalSettingsDivinePrideKey" placeholder="Optional — for Item Info details" autocomplete="off" value="">
+          <div class="settings-hint" id="settingsApiKeyHint">Request an API key at divine-pride.net for full item descriptions and stats.</div>
         </div>
         <button class="btn btn-danger" id="modalSettingsClearCache">Clear Cache</button>
       </div>
@@ -115,6 +109,23 @@ export async function openSettingsDialog() {
   overlay.addEventListener("click", (event) => {
     if (event.target === overlay) close();
   });
+
+  // The key arrives from the secret store after the dialog is up; a field the user already
+  // edited keeps what was typed.
+  const keyField = $("modalSettingsDivinePrideKey");
+  let keyEdited = false;
+  keyField.addEventListener("input", () => {
+    keyEdited = true;
+  });
+  SettingsStore.itemServiceKeyState().then(
+    (state) => {
+      if (!keyEdited) keyField.value = state?.key ?? "";
+      $("settingsApiKeyHint").textContent = keyHint(state);
+    },
+    () => {
+      $("settingsApiKeyHint").textContent = keyHint(null);
+    },
+  );
 
   const sizeRow = $("settingsResolutionRow");
   const sizeSelect = $("modalSettingsResolution");
@@ -169,9 +180,9 @@ export async function openSettingsDialog() {
       const desc = $("modalSettingsDescPlaceholder").value.trim();
       if (desc) writeKey(KEYS.descPlaceholder, desc);
       else removeKey(KEYS.descPlaceholder);
-      const key = $("modalSettingsDivinePrideKey").value.trim();
+      const key = keyField.value.trim();
       close();
-      if (key !== (keyState?.key ?? "")) {
+      if (keyEdited) {
         try {
           const stored = await SettingsStore.setItemServiceApiKey(key);
           if (key && stored && !stored.persistent) showToast("API key kept for this session only: no secret service answered.");

@@ -1,6 +1,7 @@
 // Whole-file reads and writes with the system's error texts, and a buffered line reader.
 #pragma once
 
+#include <cstdint>
 #include <cstdio>
 #include <filesystem>
 #include <optional>
@@ -15,6 +16,12 @@ inline constexpr const char* kInvalidUtf8Text = "stream did not contain valid UT
 
 // "{system message} (os error {code})".
 std::string io_error_text(int errno_value);
+
+// Files the commands read are regular files of at most this size: a device such as /dev/zero
+// would grow a buffer until memory runs out, and a named pipe would block for ever.
+inline constexpr std::uint64_t kMaxReadFileBytes = 128ull << 20;
+std::string not_regular_file_text(const std::filesystem::path& path);
+std::string file_too_large_text(const std::filesystem::path& path, std::uint64_t size_in_bytes);
 
 Result<std::string> read_whole_file(const std::filesystem::path& path);
 // The file read whole, failing with kInvalidUtf8Text when it is not valid UTF-8.
@@ -35,8 +42,10 @@ public:
     Result<std::optional<std::string>> next();
 
 private:
-    explicit LineReader(std::FILE* file) : file_(file) {}
+    LineReader(std::FILE* file, std::filesystem::path path) : file_(file), path_(std::move(path)) {}
     std::FILE* file_;
+    std::filesystem::path path_;
+    std::uint64_t bytes_read_ = 0;
 };
 
 }  // namespace tovik

@@ -1,11 +1,14 @@
 #include "platform/gtk/bridge_script.hpp"
 
+#include <utility>
+
 namespace tovik::gtk {
 
 namespace {
 
 const char* const kScript = R"JS((() => {
   const token = "@TOKEN@";
+  const hosts = Object.freeze(@HOSTS@);
   const handler = window.webkit.messageHandlers.tovik;
   const post = (message) => handler.postMessage(JSON.stringify(message));
   const unwrap = (reply) => {
@@ -75,19 +78,19 @@ const char* const kScript = R"JS((() => {
   Object.defineProperty(window, "__tovikDeliver", { value: deliver });
   Object.defineProperty(window, "__tovikTakeShared", { value: takeShared });
   Object.defineProperty(window, "tovik", {
-    value: Object.freeze({ invokeCommand, listen, shareSession, toAssetUrl, currentWindow, automation }),
+    value: Object.freeze({ invokeCommand, listen, shareSession, toAssetUrl, currentWindow, hosts, automation }),
   });
 })();
 )JS";
 
 }  // namespace
 
-std::string bridge_script(const std::string& token, bool automation) {
+std::string bridge_script(const std::string& token, const std::string& hosts_json, bool automation) {
     std::string out = kScript;
-    const std::string mark = "@TOKEN@";
-    out.replace(out.find(mark), mark.size(), token);
-    const std::string flag = "@AUTOMATION@";
-    out.replace(out.find(flag), flag.size(), automation ? "true" : "false");
+    for (const auto& [mark, value] : {std::pair<std::string, std::string>{"@TOKEN@", token},
+                                      {"@HOSTS@", hosts_json},
+                                      {"@AUTOMATION@", automation ? "true" : "false"}})
+        out.replace(out.find(mark), mark.size(), value);
     return out;
 }
 

@@ -9,6 +9,7 @@
 #include "platform/gtk/bridge_script.hpp"
 #include "platform/gtk/main_thread.hpp"
 #include "platform/gtk/scheme.hpp"
+#include "platform/posix_services.hpp"
 
 namespace tovik::gtk {
 
@@ -94,8 +95,9 @@ gboolean on_decide_policy(WebKitWebView*, WebKitPolicyDecision* decision, WebKit
         webkit_navigation_policy_decision_get_navigation_action(WEBKIT_NAVIGATION_POLICY_DECISION(decision));
     const char* uri = webkit_uri_request_get_uri(webkit_navigation_action_get_request(action));
     if (type == WEBKIT_POLICY_DECISION_TYPE_NEW_WINDOW_ACTION) {
-        // Links meant for a new window go to the default browser, and only web links.
-        if (is_web_link(uri)) g_app_info_launch_default_for_uri(uri, nullptr, nullptr);
+        // Links meant for a new window go to the system browser (never a view holding the bridge),
+        // and only web links.
+        if (is_web_link(uri)) (void)spawn_detached({"xdg-open", uri});
         webkit_policy_decision_ignore(decision);
         return TRUE;
     }
@@ -150,6 +152,38 @@ void on_automation_started(WebKitWebContext*, WebKitAutomationSession* session, 
     g_signal_connect(session, "create-web-view", G_CALLBACK(on_automation_create_view), shell);
 }
 
+// The web hosts the pages build addresses on (host or host:port, https implied).
+std::string page_hosts_json(const ServiceSettings& s) {
+    nlohmann::json hosts{{"repositoryRaw", s.repository_raw_host},
+                         {"npcList", s.npc_list_host},
+                         {"itemImage", s.divine_pride_image_host}};
+    return hosts.dump(-1, ' ', true, nlohmann::json::error_handler_t::replace);
+}
+
+// "name:port" or "[v6]:port" without the port: the web view trusts certificates per host name.
+std::string host_name(const std::string& host) {
+    if (!host.empty() && host.front() == '[') return host.substr(1, host.find(']') - 1);
+    size_t colon = host.find(':');
+    return colon != std::string::npos && host.find(':', colon + 1) == std::string::npos ? host.substr(0, colon) : host;
+}
+
+// Under automation the tests serve the item databases from a loopback server whose
+// certificate is the CA file's: the page's own fetch trusts it for that host only.
+void trust_test_certificates(WebKitWebContext* context, const ServiceSettings& s) {
+    if (s.ca_file.empty()) return;
+    GError* error = nullptr;
+    GList* certificates = g_tls_certificate_list_new_from_file(s.ca_file.c_str(), &error);
+    if (error) {
+        g_printerr("cannot read the CA file %s: %s\n", s.ca_file.c_str(), error->message);
+        g_error_free(error);
+        return;
+    }
+    std::string host = host_name(s.repository_raw_host);
+    for (GList* item = certificates; item; item = item->next)
+        webkit_web_context_allow_tls_certificate_for_host(context, G_TLS_CERTIFICATE(item->data), host.c_str());
+    g_list_free_full(certificates, g_object_unref);
+}
+
 void serve_app(WebKitURISchemeRequest* request, gpointer data) { static_cast<Shell*>(data)->serve_app_page(request); }
 
 void serve_asset_cb(WebKitURISchemeRequest* request, gpointer) { serve_asset(request); }
@@ -193,6 +227,7 @@ Shell::Shell(const AppConfig& config, const AssetTable& assets, const CommandTab
     if (options_.automation) {
         webkit_web_context_set_automation_allowed(context_, TRUE);
         g_signal_connect(context_, "automation-started", G_CALLBACK(on_automation_started), this);
+        trust_test_certificates(context_, config.services);
     }
 }
 
@@ -215,7 +250,7 @@ Result<void> Shell::build_window(const WindowSpec& spec) {
 
     view->content = webkit_user_content_manager_new();
     webkit_user_content_manager_register_script_message_handler_with_reply(view->content, "tovik", nullptr);
-    std::string script = bridge_script(bridge_token_, options_.automation);
+    std::string script = bridge_script(bridge_token_, page_hosts_json(config_.services), options_.automation);
     WebKitUserScript* user_script = webkit_user_script_new(script.c_str(), WEBKIT_USER_CONTENT_INJECT_TOP_FRAME,
                                                            WEBKIT_USER_SCRIPT_INJECT_AT_DOCUMENT_START, nullptr, nullptr);
     webkit_user_content_manager_add_script(view->content, user_script);

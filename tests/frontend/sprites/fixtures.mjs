@@ -1,6 +1,7 @@
 // Small SPR and ACT files built byte by byte, and the shared corpus folder (null when absent).
 import fs from "node:fs";
 import path from "node:path";
+import zlib from "node:zlib";
 import { fileURLToPath } from "node:url";
 
 const repoRoot = path.resolve(path.dirname(fileURLToPath(import.meta.url)), "../../..");
@@ -110,4 +111,23 @@ export function buildAct({ major = 2, minor = 5, actions = [], events = 0, actio
   if (tenths >= 21) w.u32(events).zeros(40 * events);
   if (tenths >= 22) for (const action of actions) w.f32(action.factor ?? 6.25);
   return w.done();
+}
+
+// The entries of a GRF 0x200 archive as { name (latin1 of the stored bytes), data }, for taking
+// real sprites out of the corpus archives.
+export function grfEntries(bytes) {
+  const buf = Buffer.from(bytes);
+  const tableAt = 46 + buf.readUInt32LE(30);
+  const table = zlib.inflateSync(buf.subarray(tableAt + 8, tableAt + 8 + buf.readUInt32LE(tableAt)));
+  const out = [];
+  for (let p = 0; p < table.length; ) {
+    const end = table.indexOf(0, p);
+    const name = table.toString("latin1", p, end);
+    const stored = table.readUInt32LE(end + 1);
+    const flags = table[end + 13];
+    const offset = 46 + table.readUInt32LE(end + 14);
+    if (flags & 1) out.push({ name, data: () => zlib.inflateSync(buf.subarray(offset, offset + stored)) });
+    p = end + 18;
+  }
+  return out;
 }

@@ -6,7 +6,7 @@ import test from "node:test";
 
 import { parseSpr } from "../../../frontend/src/sprites/spr.js";
 import { parseAct } from "../../../frontend/src/sprites/act.js";
-import { buildAct, buildSpr, corpusDir, testPalette } from "./fixtures.mjs";
+import { buildAct, buildSpr, corpusDir, grfEntries, testPalette } from "./fixtures.mjs";
 
 test("SPR versions: frame counts, palette and raw or coded frames", () => {
   const raw = { width: 2, height: 2, data: [1, 2, 3, 4] };
@@ -234,4 +234,14 @@ test("corpus ACTs decode as their snapshots", { skip: !corpus && "shared corpus 
       }
     }
   }
+});
+
+test("the High Orc of a corpus archive, the largest real sprite", { skip: !corpus && "shared corpus not available" }, () => {
+  const entries = grfEntries(fs.readFileSync(path.join(corpus, "grf", "rpatchur_200-small.grf")));
+  const take = (ext) => entries.find((e) => e.name.toLowerCase().endsWith(`high_orc.${ext}`)).data();
+  const spr = parseSpr(take("spr"));
+  const act = parseAct(take("act"));
+  assert.deepEqual([spr.version, spr.frames.length, spr.indexed_count], [2.1, 83, 83]);
+  assert.deepEqual([act.version, act.actions.length, act.actions.reduce((n, a) => n + a.frames.length, 0)], [2.5, 72, 1888]);
+  for (const action of act.actions) assert.ok(Number.isFinite(action.interval) && action.interval >= 33);
 });

@@ -48,6 +48,12 @@ TEST(ContentPolicy, OneLineWithHashAndNonceSources) {
               "img-src 'self' asset: https://asset.localhost http://asset.localhost blob: data: "
               "https://nn.ai4rei.net https://static.divine-pride.net; frame-src https://nn.ai4rei.net; "
               "connect-src 'self' https://raw.githubusercontent.com https://nn.ai4rei.net https://www.divine-pride.net");
+    // The hosts follow the service settings.
+    AppConfig moved = default_config();
+    moved.services.repository_raw_host = "127.0.0.1:8443";
+    moved.services.npc_list_host = "127.0.0.1:9443";
+    EXPECT_NE(content_security_policy(moved).find("connect-src 'self' https://127.0.0.1:8443 https://127.0.0.1:9443 "),
+              std::string::npos);
     EXPECT_EQ(page_security_policy("default-src 'self'; script-src 'self'; style-src 'self'", {"sha256-a", "sha256-b"},
                                    "n0nce"),
               "default-src 'self'; script-src 'self' 'sha256-a' 'sha256-b'; style-src 'self' 'nonce-n0nce'");

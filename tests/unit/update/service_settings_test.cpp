@@ -9,10 +9,11 @@ namespace {
 TEST(ServiceSettingsTest, NamedMembersReplaceTheDefaults) {
     ServiceSettings settings;
     Result<void> applied = apply_service_settings(
-        settings, nlohmann::json::parse(R"({"npc_list_host":"127.0.0.1:8443","http_timeout_ms":250,
+        settings, nlohmann::json::parse(R"({"npc_list_host":"127.0.0.1:8443","repository_raw_host":"127.0.0.1:9443","http_timeout_ms":250,
             "updater":{"endpoints":["https://u/updates/{{target}}"],"pubkey":"k"}})"));
     ASSERT_TRUE(applied) << applied.error();
     EXPECT_EQ(settings.npc_list_host, "127.0.0.1:8443");
+    EXPECT_EQ(settings.repository_raw_host, "127.0.0.1:9443");
     EXPECT_EQ(settings.divine_pride_host, "www.divine-pride.net");
     EXPECT_EQ(settings.http_timeout_ms, 250u);
     EXPECT_EQ(settings.updater.endpoints, std::vector<std::string>{"https://u/updates/{{target}}"});

@@ -1,0 +1,32 @@
+// Generate All of the monster and NPC pages: refuse what the back end would not take, ask
+// before writing ids a stock server drops, then call the generator.
+import { AppState } from "../../core/state.js";
+import { setStatus } from "../../core/status.js";
+import { showSuccess } from "../../core/widgets.js";
+import { invokeCommand } from "../../bridge.js";
+import { idRangeQuestion, idsOutside } from "./params.js";
+import { errorText } from "./sprite-rows.js";
+
+// `texts`: { empty, working, done, success }.
+export async function generateList({ kind, command, count, idStart, ranges, build, texts }) {
+  if (count === 0) {
+    setStatus(texts.empty, true);
+    return;
+  }
+  const built = build();
+  if (built.error) {
+    setStatus(built.error, true);
+    return;
+  }
+  const outside = idsOutside(idStart, count, ranges);
+  if (outside.length > 0 && !window.confirm(idRangeQuestion(kind, outside, ranges))) return;
+  setStatus(texts.working);
+  try {
+    await invokeCommand(command, { params: built.params });
+  } catch (error) {
+    setStatus("Error: " + errorText(error), true);
+    return;
+  }
+  setStatus(texts.done);
+  if (!AppState.skipSuccessModal) showSuccess(texts.success);
+}

@@ -1,0 +1,261 @@
+// The GRF content browser and the GRF sprite browser in the real window, on the corpus archives
+// and on a generated 250,000-entry archive (made once per run): open, browse, preview, rename,
+// save (also over an outside change), extract, and Load from GRF handing its rows to the page.
+//   TOVIK_BINARY_DIR=build node tests/e2e/grf-browsers.test.mjs   (exit 77: skipped)
+import assert from "node:assert/strict";
+import fs from "node:fs";
+import os from "node:os";
+import path from "node:path";
+import test from "node:test";
+
+const here = path.dirname(new URL(import.meta.url).pathname);
+const repoRoot = path.resolve(here, "../..");
+const harness = path.join(here, "app-session.mjs");
+const corpus = path.join(process.env.TOVIK_SHARED_DIR ?? path.join(repoRoot, "../shared"), "corpus", "grf");
+if (!fs.existsSync(harness)) {
+  console.log("SKIP: the shared window harness is not there");
+  process.exit(77);
+}
+if (!fs.existsSync(corpus)) {
+  console.log("SKIP: shared corpus not available");
+  process.exit(77);
+}
+const { openApp } = await import(harness);
+const { bigArchiveEntries, writeBigArchive } = await import(path.join(repoRoot, "bench/grf-archive.mjs"));
+const esbuild = await import("esbuild");
+
+const work = fs.mkdtempSync(path.join(os.tmpdir(), "tovik-grf-e2e-"));
+const app = await openApp();
+test.after(async () => {
+  await app.close();
+  fs.rmSync(work, { recursive: true, force: true });
+});
+
+const copyArchive = (name) => {
+  const to = path.join(work, `${Date.now()}-${name}`);
+  fs.copyFileSync(path.join(corpus, name), to);
+  return to;
+};
+const status = () => app.text("#status");
+const waitStatus = (text) => app.waitFor("return document.querySelector('#status')?.textContent === arguments[0]", { args: [text] });
+const rowNames = () => app.run("return [...document.querySelectorAll('#grfContentsRows .grf-contents-name')].map((n) => n.textContent)");
+const listedFiles = async (grfPath) => {
+  const reply = await app.invoke("grf_list_all_files", { grfPath });
+  assert.ok(reply.ok, reply.error);
+  return reply.value.map((f) => f.path);
+};
+const search = (text) => app.type("#grfContentsSearch", text, { commit: false });
+
+async function openContents(grfPath) {
+  await app.queuePicks([grfPath]);
+  await app.click("#btnGrfRenamer");
+  await app.waitFor("return !!document.querySelector('#grfContentsOverlay #grfContentsRows .grf-contents-row')", { timeoutMs: 30000 });
+}
+
+async function closeContents() {
+  await app.click("#grfContentsClose");
+  if (await app.exists("#grfDiscardOk")) await app.click("#grfDiscardOk");
+  await app.waitFor("return !document.querySelector('#grfContentsOverlay')");
+}
+
+test("a cancelled archive dialog opens nothing", async () => {
+  await app.queuePicks([]);
+  await app.click("#btnGrfRenamer");
+  await waitStatus("Ready");
+  assert.equal(await app.exists("#grfContentsOverlay"), false);
+});
+
+test("content browser: browse, preview, rename, save, save over an outside change, extract", async () => {
+  const grfPath = copyArchive("rpatchur_200-small.grf");
+  const before = await listedFiles(grfPath);
+  await openContents(grfPath);
+  assert.equal(await app.text("#grfContentsOverlay .grf-subtitle"), `${path.basename(grfPath)}  ·  ${before.length} file(s)`);
+  assert.equal(await app.text("#grfContentsCounter"), `0 / ${before.length} selected`);
+  assert.equal(await app.text("#grfContentsHeading"), "FILES — (all)");
+  assert.equal(await app.count("#grfContentsRows .grf-contents-row"), before.length);
+  const tree = await app.run("return [...document.querySelectorAll('#grfContentsTree .grf-tree-row')].map((r) => r.textContent.trim())");
+  assert.equal(tree[0], "📂(All files)");
+  assert.ok(tree.some((t) => t.includes("data")), JSON.stringify(tree));
+
+  // The Korean monster folder shows its English name beside it.
+  await search("high_orc");
+  assert.equal(await app.text("#grfContentsHeading"), 'FILES — Search: "high_orc" (2 matches)');
+  assert.deepEqual((await rowNames()).sort(), ["high_orc.act", "high_orc.spr"]);
+  assert.ok((await app.text("#grfContentsTree")).includes("→ Monster"));
+  await search("");
+
+  // A .bmp previews; another file shows the empty state.
+  const bmp = before.find((p) => /\.bmp$/i.test(p));
+  if (bmp) {
+    await search(path.win32.basename(bmp));
+    await app.click("#grfContentsRows .grf-contents-row .grf-contents-name");
+    await app.waitFor("const i = document.querySelector('#grfPreviewImage'); return !i.hidden && i.complete && i.naturalWidth > 0", { timeoutMs: 10000 });
+    assert.match(await app.text("#grfPreviewTitle"), /^Image : .*\.bmp$/);
+    await search("");
+  }
+
+  // Inline rename in base-name mode renames the ACT and the SPR together.
+  await search("high_orc.act");
+  await app.run("document.querySelector('#grfContentsRows .grf-contents-row').dispatchEvent(new MouseEvent('dblclick', { bubbles: true }))");
+  await app.waitFor("const i = document.querySelector('.grf-contents-rename-input'); return i && i.value === 'high_orc.act' && document.activeElement === i");
+  assert.deepEqual(await app.run("const i = document.activeElement; return [i.selectionStart, i.selectionEnd]"), [0, 8]);
+  await app.run("const i = document.querySelector('.grf-contents-rename-input'); i.value = 'orc_king'; i.blur();");
+  await search("orc_king");
+  assert.deepEqual((await rowNames()).sort(), ["orc_king.act", "orc_king.spr"]);
+  assert.equal(await app.run("return document.querySelector('#grfContentsUndo').disabled"), false);
+
+  await app.click("#grfContentsSave");
+  await waitStatus("Saved 2 rename(s) to GRF.");
+  const after = await listedFiles(grfPath);
+  assert.equal(after.filter((p) => p.endsWith("orc_king.act") || p.endsWith("orc_king.spr")).length, 2);
+  assert.equal(after.filter((p) => p.includes("high_orc")).length, 0);
+
+  // Another program touches the archive: the save asks, and "Save anyway" forces it.
+  await search("orc_king.spr");
+  await app.run("document.querySelector('#grfContentsRows .grf-contents-row').dispatchEvent(new MouseEvent('dblclick', { bubbles: true }))");
+  await app.waitFor("return document.activeElement?.classList.contains('grf-contents-rename-input')");
+  await app.run("const i = document.activeElement; i.value = 'ork'; i.blur();");
+  const later = new Date(Date.now() + 5000);
+  fs.utimesSync(grfPath, later, later);
+  await app.click("#grfContentsSave");
+  await app.waitFor("return !!document.querySelector('#grfModifiedDialog')");
+  assert.match(await app.text("#grfModifiedDialog"), /modified by another application/);
+  await app.click("#grfSaveAnyway");
+  await waitStatus("Saved 2 rename(s) to GRF.");
+  assert.equal((await listedFiles(grfPath)).filter((p) => /\\ork\.(act|spr)$/.test(p)).length, 2);
+
+  // Nothing pending: Save says so and calls nothing.
+  await app.click("#grfContentsSave");
+  await waitStatus("No renames to save.");
+
+  // Extract the checked files into a folder.
+  await search("ork.");
+  await app.click("#grfContentsRows .grf-contents-check");
+  await app.waitFor("return document.querySelector('#grfContentsCounter').textContent.startsWith('1 / ')");
+  const out = path.join(work, "extracted");
+  fs.mkdirSync(out);
+  await app.queuePicks([out]);
+  await app.click("#grfContentsExtract");
+  await app.waitFor("return [...document.querySelectorAll('.modal p')].some((p) => p.textContent === 'Extracted 1 file(s) to folder.') || document.querySelector('#status').textContent === 'Extracted 1 file(s) to folder.'");
+  await app.closeOverlays();
+  const written = fs.readdirSync(out, { recursive: true }).filter((p) => /ork\.(act|spr)$/.test(p));
+  assert.equal(written.length, 1);
+
+  // Closing with an unsaved rename asks first; keeping edits leaves the browser open.
+  await search("");
+  await app.run("document.querySelector('#grfContentsRows .grf-contents-row').dispatchEvent(new MouseEvent('dblclick', { bubbles: true }))");
+  await app.waitFor("return document.activeElement?.classList.contains('grf-contents-rename-input')");
+  await app.run("const i = document.activeElement; i.value = 'zz_renamed'; i.blur();");
+  await app.keys("\uE00C");
+  await app.waitFor("return !!document.querySelector('#grfDiscardDialog')");
+  await app.click("#grfDiscardCancel");
+  assert.equal(await app.exists("#grfContentsOverlay"), true);
+  await closeContents();
+  assert.equal(await status(), "Ready");
+});
+
+test("content browser on 250,000 entries: rows in view only, scroll to the end, search", async () => {
+  const big = writeBigArchive(path.join(work, "big.grf"), 250000);
+  await openContents(big);
+  assert.equal(await app.text("#grfContentsCounter"), "0 / 250000 selected");
+  const drawn = await app.count("#grfContentsRows .grf-contents-row");
+  assert.ok(drawn > 0 && drawn < 200, `rows in the page: ${drawn}`);
+  await app.run("const s = document.querySelector('#grfContentsScroll'); s.scrollTop = s.scrollHeight;");
+  await app.waitFor("return [...document.querySelectorAll('#grfContentsRows .grf-contents-name')].some((n) => n.textContent === 'Texture_249999.bmp')");
+  assert.ok((await app.count("#grfContentsRows .grf-contents-row")) < 200);
+  const matches = bigArchiveEntries(250000).filter((e) => typeof e.name === "string" && e.name.toLowerCase().includes("texture_12345")).length;
+  await search("Texture_12345");
+  assert.equal(await app.text("#grfContentsHeading"), `FILES — Search: "Texture_12345" (${matches} matches)`);
+  await app.click("#grfContentsSelectAllSearched");
+  assert.equal(await app.text("#grfContentsCounter"), `${matches} / 250000 selected`);
+  await closeContents();
+});
+
+// The page's own Load from GRF buttons belong to the page modules; the browser is driven here
+// through its entry point, bundled on its own into the page.
+async function injectSpriteBrowser() {
+  const bundle = await esbuild.build({
+    stdin: {
+      contents: 'import { openGrfSpriteBrowser } from "./frontend/src/grf/sprite-browser.js"; window.__grfSpriteTest = { openGrfSpriteBrowser };',
+      resolveDir: repoRoot,
+    },
+    bundle: true,
+    write: false,
+    format: "iife",
+    loader: { ".css": "empty", ".tsv": "text" },
+  });
+  await app.run(bundle.outputFiles[0].text);
+}
+
+test("Load from GRF: browse pairs, preview animated, add the ticked pairs", async () => {
+  await injectSpriteBrowser();
+  const grfPath = copyArchive("rpatchur_200-small.grf");
+  await app.queuePicks([grfPath]);
+  await app.run(`window.__added = [];
+    window.__grfSpriteTest.openGrfSpriteBrowser({ kind: "mob", addRow: (item) => {
+      window.__added.push({ name: item.name, frames: item.spr.frames.length, actions: item.act.actions.length, spr_name: item.spr_name, act_name: item.act_name, data: item.spr_data.length > 0 });
+    } });`);
+  await app.waitFor("return !!document.querySelector('#grfSpriteOverlay .grf-sprite-row')", { timeoutMs: 15000 });
+  assert.equal(await app.text("#grfSpriteOverlay .grf-title"), "GRF SPRITE BROWSER — MOB");
+  assert.equal(await app.text("#grfSpriteOverlay .grf-subtitle"), `${path.basename(grfPath)}  ·  1 sprite pair(s) across 1 folder(s)`);
+  assert.equal(await app.text("#grfSpriteRows .grf-sprite-name"), "high_orc");
+  assert.equal(await app.text("#grfSpriteAdd"), "Add Selected (0)");
+
+  await app.click("#grfSpriteAdd");
+  await waitStatus("No sprites selected.");
+
+  await app.click("#grfSpriteRows .grf-sprite-name");
+  await app.waitFor("return !document.querySelector('#grfSpriteCanvas').hidden", { timeoutMs: 10000 });
+  assert.equal(await app.count("#grfSpriteAction option"), 72);
+  assert.equal(await app.text("#grfSpriteAction option"), "Idle  (0)");
+  assert.match(await app.text("#grfSpriteFrame"), /^Frame \d+ \/ \d+$/);
+  const size = await app.run("const c = document.querySelector('#grfSpriteCanvas'); return [c.width, c.height]");
+  assert.ok(size[0] > 1 && size[1] > 1, JSON.stringify(size));
+
+  await app.type("#grfSpriteSearch", "zzz", { commit: false });
+  assert.equal(await app.text("#grfSpriteEmpty"), "No sprites match your search.");
+  await app.type("#grfSpriteSearch", "", { commit: false });
+  await app.click("#grfSpriteSelectVisible");
+  assert.equal(await app.text("#grfSpriteAdd"), "Add Selected (1)");
+  await app.click("#grfSpriteAdd");
+  await waitStatus("Loaded 1 mob from GRF.");
+  assert.equal(await app.exists("#grfSpriteOverlay"), false);
+  assert.deepEqual(await app.run("return window.__added"), [
+    { name: "high_orc", frames: 83, actions: 72, spr_name: "high_orc.spr", act_name: "high_orc.act", data: true },
+  ]);
+});
+
+test("Load from GRF on 250,000 entries: 25,000 pairs in one folder", async () => {
+  const big = path.join(work, "big.grf");
+  await app.queuePicks([big]);
+  await app.run(`window.__added = []; window.__grfSpriteTest.openGrfSpriteBrowser({ kind: "garment", addRow: (item) => { window.__added.push(item.name); return window.__added.length === 1; } });`);
+  await app.waitFor("return !!document.querySelector('#grfSpriteOverlay .grf-sprite-row')", { timeoutMs: 30000 });
+  assert.match(await app.text("#grfSpriteOverlay .grf-subtitle"), /25000 sprite pair\(s\) across 1 folder\(s\)$/);
+  assert.ok((await app.count("#grfSpriteRows .grf-sprite-row")) < 200);
+  for (const name of ["mob_000010", "mob_000020"]) {
+    await app.type("#grfSpriteSearch", name, { commit: false });
+    await app.click("#grfSpriteSelectVisible");
+  }
+  assert.equal(await app.text("#grfSpriteAdd"), "Add Selected (2)");
+  await app.click("#grfSpriteAdd");
+  await waitStatus("Loaded 1 garment from GRF (1 skipped).");
+  assert.deepEqual(await app.run("return window.__added"), ["mob_000010", "mob_000020"]);
+});
+
+test("the monster page's Load from GRF appends its row with an animated thumbnail", async (t) => {
+  await app.click(".page-btn[data-page='add-mob']");
+  if (!(await app.exists("#btnMobFromGrf"))) {
+    t.skip("the monster page has no Load from GRF button");
+    return;
+  }
+  const names = () => app.run("return [...document.querySelectorAll('input[data-mob-col=mob_name]')].map((e) => e.value)");
+  const before = await names();
+  await app.queuePicks([copyArchive("rpatchur_200-small.grf")]);
+  await app.click("#btnMobFromGrf");
+  await app.waitFor("return !!document.querySelector('#grfSpriteOverlay .grf-sprite-row')", { timeoutMs: 15000 });
+  await app.click("#grfSpriteRows .grf-sprite-check");
+  await app.click("#grfSpriteAdd");
+  await waitStatus("Loaded 1 mob from GRF.");
+  assert.deepEqual(await names(), [...before, "high_orc"]);
+  await app.waitFor("return [...document.querySelectorAll('canvas.mob-thumb-canvas')].some((c) => c.width > 1)");
+});
