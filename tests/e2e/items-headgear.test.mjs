@@ -48,6 +48,7 @@ test("import skips a name already listed, edits clamp, drag keeps descriptions, 
   assert.equal(await app.value("#modalDesc"), "");
   assert.match(await app.text("#modalDescPreview .iteminfo-preview-desc"), /^Effects will be added soon/);
   await setEditorText(app, "modalScript", "bonus bDex,2;");
+  assert.equal(await app.count("#modalBonusPreview .script-bonus-line"), 1, "the translator's line shows in the bonus box");
   await setEditorText(app, "modalDesc", "A hat for ^CC0000sunny^000000 days");
   const card = await app.text("#modalDescPreview .iteminfo-preview-desc");
   assert.match(card, /A hat for sunny days/);
