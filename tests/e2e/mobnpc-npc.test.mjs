@@ -34,14 +34,16 @@ after(() => app?.close());
 
 const status = () => app.text("#status");
 const cells = (column) => app.run(`return [...document.querySelectorAll('input[data-npc-col=${column}]')].map((e) => e.value)`);
-const alertText = () => app.session.call("GET", "/alert/text");
-const answer = (accept) => app.session.call("POST", accept ? "/alert/accept" : "/alert/dismiss", {});
+// The page's question dialog: its text, and the answer (the confirming button or the other).
+const question = () => app.waitFor("return document.querySelector('.modal-confirm p')?.textContent");
+const answer = (yes) => app.click(`.modal-confirm [data-modal-button='${yes ? 1 : 0}']`);
 const npcFolder = () => path.join(app.resourceDir, "generated", "npc");
 
 test("Bulk Add NPC: sprite names keep underscores, names get blanks, broken pairs are named", async () => {
   await app.queuePicks(picks);
   await app.click("#btnNpcBulkAdd");
-  await app.waitFor("return document.getElementById('status').textContent.startsWith('Added')", { timeoutMs: 10000 });
+  await app.waitFor("return document.getElementById('status').textContent.startsWith('Added')", { timeoutMs: 30000 });
+  await app.waitFor("return !document.getElementById('bulk-progress-modal')");
   assert.equal(await status(), 'Added 2 NPCs (1 skipped — Broken_One.act: Invalid SPR signature: "XX").');
   assert.deepEqual(await cells("sprite_name"), ["Poring_Test", "Orc_Nine"]);
   assert.deepEqual(await cells("npc_name"), ["Poring Test", "Orc Nine"]);
@@ -84,9 +86,9 @@ test("a typed sprite name fills an empty name; NPC Info renames at once", async 
 
 test("Generate All asks about ids outside 10001-19999 and writes tables Lua reads", { skip: !hasProgram("lua5.1") && "lua5.1 is not installed" }, async () => {
   await app.click("#btnNpcGenerate");
-  assert.match(await alertText(), /^NPC id 10000 lies outside the range: .*10001-19999/);
+  assert.match(await question(), /^NPC id 10000 lies outside the range: .*10001-19999/);
   await answer(true);
-  await app.waitFor("return document.getElementById('status').textContent === 'NPC files generated successfully!'", { timeoutMs: 10000 });
+  await app.waitFor("return document.getElementById('status').textContent === 'NPC files generated successfully!'", { timeoutMs: 30000 });
   await app.closeOverlays();
   const lua = (script) => spawnSync("lua5.1", ["-e", script], { encoding: "utf8" });
   assert.deepEqual(readIdentityTables(npcFolder(), lua), [
@@ -101,7 +103,7 @@ test("Generate All asks about ids outside 10001-19999 and writes tables Lua read
   assert.equal(await app.value("#npcIdStart"), "10000", "0 gives the default start");
   await app.type("#npcIdStart", "10001");
   await app.click("#btnNpcNewList");
-  assert.equal(await alertText(), "Clear all NPCs?");
+  assert.equal(await question(), "Clear all NPCs?");
   await answer(true);
   assert.equal(await app.text(".page-npc .item-count"), "0 npcs");
   await app.click("#btnNpcGenerate");

@@ -3,7 +3,6 @@
 import { html, markupText } from "./html.js";
 import { AppState, addStateSlice } from "./state.js";
 import { setRenderer } from "./render.js";
-import { callProvider, hasProvider } from "./dialogs.js";
 import { ITEM_PAGES, applyStartChange, bindGridNavigation, clampGarmentRow, clampHeadgearRow, enableRowDragReorder, lastId, leadingInt } from "./rows.js";
 import { showSuccess, showToast } from "./widgets.js";
 import { SettingsStore, readStoredWindowMode } from "./settings.js";
@@ -14,6 +13,7 @@ import { openGrfContentsBrowser } from "../grf/index.js";
 import { stopAllSpriteAnimations } from "../sprites/render.js";
 import { invokeCommand, listen } from "../bridge.js";
 import { afterNextRender } from "../splash-handover.js";
+import { loadBonusTemplates } from "../preview/index.js";
 
 // The id-range boxes: label, input id, the start field and the rows it numbers.
 export const ID_RANGES = {
@@ -154,29 +154,21 @@ async function restoreWindowMode() {
   }
 }
 
-// The preview translator's loader, when its module is in the bundle; never fails.
-async function loadTemplates() {
-  if (!hasProvider("load-bonus-templates")) return;
-  try {
-    await callProvider("load-bonus-templates");
-  } catch (error) {
-    console.error("bonus_templates.yml load failed:", error);
-  }
-}
-
-async function followBonusTemplates() {
-  await loadTemplates();
+// The preview's phrases: loaded at start and again whenever the shell says the file changed; the
+// notice only when the new phrases are in force. Without the subscription they load at start only.
+async function watchBonusTemplates() {
+  await loadBonusTemplates();
   try {
     await listen("bonus-templates-changed", async () => {
-      await loadTemplates();
-      showToast("Bonus templates reloaded!");
+      if (await loadBonusTemplates()) showToast("Bonus templates reloaded!");
     });
-  } catch (_) {
-    // without the subscription the templates are not reloaded by themselves
+  } catch {
+    // ignored: the phrases of the start stay in force
   }
 }
 
 export function startFrame() {
+  watchBonusTemplates();
   for (const page of PAGES) addStateSlice(page.state());
   setRenderer(renderApp);
   renderApp();
@@ -185,7 +177,6 @@ export function startFrame() {
       invokeCommand("close_splashscreen").catch(() => {});
     }),
   );
-  followBonusTemplates();
   // The page holds unsaved lists: F5 and the context menu rebuild it, never reload it.
   document.addEventListener("keydown", (event) => {
     if (event.key !== "F5") return;

@@ -84,6 +84,7 @@ function windowMarkup(model) {
 class GrfContentsBrowser {
   constructor(files, grfPath, mtime) {
     const store = storage();
+    performance.mark("grf-model-start");
     this.model = new GrfContentsModel({
       files,
       grfPath,
@@ -112,8 +113,20 @@ class GrfContentsBrowser {
     });
     this.bind();
     this.previewState("empty", "Select a .bmp file to preview");
+    performance.mark("grf-model-built");
     this.refresh();
-    requestAnimationFrame(() => performance.mark("grf-first-rows"));
+    performance.mark("grf-first-rows");
+    // The whole order once the first rows are on screen (a frame, or a moment where frames are
+    // held back).
+    let sorted = false;
+    const sortAll = () => {
+      if (sorted || !this.overlay.isConnected) return;
+      sorted = true;
+      if (this.model.finishSort()) this.refresh();
+      performance.mark("grf-sorted");
+    };
+    requestAnimationFrame(() => setTimeout(sortAll, 0));
+    setTimeout(sortAll, 100);
   }
 
   renderRow(rec, el) {

@@ -5,10 +5,10 @@
 // folder and renames.
 import { buildGrfFolderTree, filterGrfFolderTree, pathComponents } from "./tree.js";
 import { glossaryLookup, translateGrfPath } from "./glossary.js";
-import { makePathCollation } from "./collate.js";
 import { baseNameOf, extensionOf, fileNameOf, folderPartOf, joinFolder, sizeText } from "./names.js";
 
 const RESORT_ABOVE = 256;
+const FIRST_ROWS = 64;
 
 function escapeRegExp(text) {
   return text.replace(/[.*+?^${}()|[\]\\]/g, "\\$&");
@@ -37,9 +37,10 @@ export class GrfContentsModel {
     this.files = files;
     this.grfPath = grfPath;
     this.knownMtime = mtime;
-    this.collation = makePathCollation(collator);
     this.compare = collator.compare;
-    this.byShown = (a, b) => this.collation.compare(a.key, b.key, a.shown, b.shown);
+    // localeCompare has a fast path for ASCII in the web view's engine that a collator's compare
+    // lacks; both give the same order.
+    this.byShown = (a, b) => a.shown.localeCompare(b.shown);
     this.pendingRenames = new Map(storedRenames);
     this.selectedPaths = new Set();
     this.renameUndoStack = [];
@@ -51,10 +52,14 @@ export class GrfContentsModel {
 
     this.recs = files.map((file) => {
       const shown = this.pendingRenames.get(file.path) ?? file.path;
-      return { file, shown, key: this.collation.keyOf(shown), lower: shown.toLowerCase(), bs: backslashes(file.path) };
+      return { file, shown, lower: shown.toLowerCase(), bs: backslashes(file.path) };
     });
-    this.indexPaths();
-    this.sorted = this.recs.slice().sort(this.byShown);
+    this.byPathIndex = null;
+    this.lowerIndex = null;
+    // The full order is made by `finishSort`; until then the first rows are in order and the
+    // rest as listed, so the window can show its first rows before the long sort.
+    this.sorted = null;
+    this.provisional = this.firstInOrder(FIRST_ROWS);
 
     this.tree = buildGrfFolderTree(files);
     for (const child of this.tree.children.values()) child.expanded = true;
@@ -67,14 +72,58 @@ export class GrfContentsModel {
     this.folderTranslations = buildFolderTranslations(files);
   }
 
-  indexPaths() {
-    this.byPath = new Map();
-    for (const rec of this.recs) {
-      const list = this.byPath.get(rec.file.path);
-      if (list) list.push(rec);
-      else this.byPath.set(rec.file.path, [rec]);
+  // Built when first needed (a rename, a search), not at opening.
+  get byPath() {
+    if (!this.byPathIndex) {
+      this.byPathIndex = new Map();
+      for (const rec of this.recs) {
+        const list = this.byPathIndex.get(rec.file.path);
+        if (list) list.push(rec);
+        else this.byPathIndex.set(rec.file.path, [rec]);
+      }
     }
-    this.lowerOf = new Map(this.recs.map((rec) => [rec.file, rec.lower]));
+    return this.byPathIndex;
+  }
+
+  get lowerOf() {
+    if (!this.lowerIndex) this.lowerIndex = new Map(this.recs.map((rec) => [rec.file, rec.lower]));
+    return this.lowerIndex;
+  }
+
+  indexPaths() {
+    this.byPathIndex = null;
+    this.lowerIndex = null;
+  }
+
+  // The `count` first records in order, then all the others as listed.
+  firstInOrder(count) {
+    const top = [];
+    for (const rec of this.recs) {
+      if (top.length === count && this.byShown(rec, top[count - 1]) >= 0) continue;
+      let lo = 0;
+      let hi = top.length;
+      while (lo < hi) {
+        const mid = (lo + hi) >> 1;
+        if (this.byShown(top[mid], rec) <= 0) lo = mid + 1;
+        else hi = mid;
+      }
+      top.splice(lo, 0, rec);
+      if (top.length > count) top.pop();
+    }
+    const first = new Set(top);
+    return top.concat(this.recs.filter((rec) => !first.has(rec)));
+  }
+
+  get ordered() {
+    return this.sorted ?? this.provisional;
+  }
+
+  finishSort() {
+    if (this.sorted) return false;
+    this.sorted = this.sortRecs(this.recs);
+    this.provisional = null;
+    this.changed();
+    return true;
   }
 
   shownPath(path) {
@@ -83,6 +132,7 @@ export class GrfContentsModel {
 
   // Replaces the pending renames and moves the files whose shown path changed to their place.
   setRenames(next) {
+    this.finishSort();
     const touched = new Set();
     for (const key of new Set([...this.pendingRenames.keys(), ...next.keys()]))
       for (const rec of this.byPath.get(key) ?? []) touched.add(rec);
@@ -98,17 +148,20 @@ export class GrfContentsModel {
     this.changed();
   }
 
+  sortRecs(recs) {
+    return recs.slice().sort(this.byShown);
+  }
+
   setShown(rec, shown) {
     rec.shown = shown;
-    rec.key = this.collation.keyOf(shown);
     rec.lower = shown.toLowerCase();
-    this.lowerOf.set(rec.file, rec.lower);
+    this.lowerIndex?.set(rec.file, rec.lower);
   }
 
   // Few moved files are taken out and put back by binary search; many mean one sort.
   reorder(moved) {
     if (moved.length > RESORT_ABOVE) {
-      this.sorted.sort(this.byShown);
+      this.sorted = this.sortRecs(this.sorted);
       return;
     }
     if (moved.length === 0) return;
@@ -145,13 +198,13 @@ export class GrfContentsModel {
     return this.cached(`listed\u0000${this.searchText}\u0000${this.currentFolder}`, () => {
       if (this.searchText !== "") {
         const needle = this.needle;
-        return needle === "" ? this.sorted : this.sorted.filter((rec) => rec.lower.includes(needle));
+        return needle === "" ? this.ordered : this.ordered.filter((rec) => rec.lower.includes(needle));
       }
       if (this.currentFolder !== "") {
         const prefix = backslashes(this.currentFolder).replace(/[\\/]+$/, "") + "\\";
-        return this.sorted.filter((rec) => rec.bs.startsWith(prefix));
+        return this.ordered.filter((rec) => rec.bs.startsWith(prefix));
       }
-      return this.sorted;
+      return this.ordered;
     });
   }
 
@@ -342,6 +395,7 @@ export class GrfContentsModel {
 
   // After a successful save: the renamed files carry their new names; the selection follows them.
   applySaved(renameMap) {
+    this.finishSort();
     const moved = new Map();
     for (const rec of this.recs) {
       const key = renameKey(rec.file.path);

@@ -73,7 +73,12 @@ export async function importGrfSprites(grfPath, chosen, kind, addRow) {
   let skipped = 0;
   for (const [i, pair] of chosen.entries()) {
     progress.update(i + 1, chosen.length, pair.name);
-    await new Promise((resolve) => requestAnimationFrame(resolve));
+    // The next frame lets the dialog repaint; the timer keeps the import going where frames are
+    // held back (a window in the background).
+    await new Promise((resolve) => {
+      requestAnimationFrame(resolve);
+      setTimeout(resolve, 100);
+    });
     try {
       const item = await readPair(grfPath, pair);
       if (addRow(item) === false) skipped++;
@@ -163,12 +168,12 @@ class GrfSpriteBrowser {
     this.nodes = [];
     const row = (node, depth, isRoot) => {
       const i = this.nodes.push(node) - 1;
-      const children = [...node.children.values()].sort((a, b) => a.name.localeCompare(b.name));
+      const children = [...node.children.values()].sort((a, b) => a.label.localeCompare(b.label));
       const chevron = isRoot || children.length > 0 ? (node.expanded ? "▾" : "▸") : "";
       const icon = isRoot ? "◈" : node.pairs.length > 0 ? "📂" : "📁";
       const active = !isRoot && node.fullPath === this.currentFolder;
-      return html`<div class="grf-tree-row${active ? " active" : ""}" data-node="${i}" title="${isRoot ? node.name : node.fullPath}" style="padding-left:${8 + 14 * depth}px">
-        <span class="grf-chevron">${chevron}</span><span class="grf-tree-icon">${icon}</span><span class="grf-tree-name">${node.name}</span>${
+      return html`<div class="grf-tree-row${active ? " active" : ""}" data-node="${i}" title="${isRoot ? node.name : node.labelPath}" style="padding-left:${8 + 14 * depth}px">
+        <span class="grf-chevron">${chevron}</span><span class="grf-tree-icon">${icon}</span><span class="grf-tree-name">${node.label}</span>${
           !isRoot && node.pairs.length > 0 ? html`<span class="grf-badge">${node.pairs.length}</span>` : ""
         }</div><div class="grf-tree-children" data-children="${i}"${node.expanded ? "" : html` hidden`}>${children.map((c) => row(c, depth + 1, false))}</div>`;
     };

@@ -8,15 +8,27 @@ export function actionLabel(index) {
   return index < ACTION_NAMES.length ? `${ACTION_NAMES[index]}  (${index})` : `Action ${index}`;
 }
 
+// `folder` keeps the stored bytes one character each, so a Korean folder reads as Latin-1
+// noise; `label` is the same component taken from the decoded `act_path`, for display.
 export function buildSpriteFolderTree(rootName, pairs) {
-  const root = { name: rootName, fullPath: "", children: new Map(), pairs: [], expanded: true };
+  const root = { name: rootName, label: rootName, fullPath: "", children: new Map(), pairs: [], expanded: true };
   for (const pair of pairs) {
     let at = root;
     const parts = String(pair.folder).split("\\").filter((c) => c !== "");
+    const decoded = String(pair.act_path ?? "").split("\\").slice(0, -1).filter((c) => c !== "");
+    const labels = decoded.length === parts.length ? decoded : parts;
     for (let i = 0; i < parts.length; i++) {
       let child = at.children.get(parts[i]);
       if (!child) {
-        child = { name: parts[i], fullPath: parts.slice(0, i + 1).join("\\"), children: new Map(), pairs: [], expanded: false };
+        child = {
+          name: parts[i],
+          label: labels[i],
+          fullPath: parts.slice(0, i + 1).join("\\"),
+          labelPath: labels.slice(0, i + 1).join("\\"),
+          children: new Map(),
+          pairs: [],
+          expanded: false,
+        };
         at.children.set(parts[i], child);
       }
       at = child;

@@ -11,16 +11,24 @@ export function pathComponents(path) {
 export function buildGrfFolderTree(files) {
   const root = node("", "");
   root.expanded = true;
+  // Files of one folder mostly come together: each folder text is walked once.
+  const byFolder = new Map();
   for (const file of files) {
-    const parts = pathComponents(file.path);
-    let at = root;
-    for (let i = 0; i < parts.length - 1; i++) {
-      let child = at.children.get(parts[i]);
-      if (!child) {
-        child = node(parts[i], at.fullPath === "" ? parts[i] : `${at.fullPath}\\${parts[i]}`);
-        at.children.set(parts[i], child);
+    const path = String(file.path);
+    const cut = Math.max(path.lastIndexOf("\\"), path.lastIndexOf("/"));
+    const folderText = cut < 0 ? "" : path.slice(0, cut);
+    let at = byFolder.get(folderText);
+    if (!at) {
+      at = root;
+      for (const part of pathComponents(folderText)) {
+        let child = at.children.get(part);
+        if (!child) {
+          child = node(part, at.fullPath === "" ? part : `${at.fullPath}\\${part}`);
+          at.children.set(part, child);
+        }
+        at = child;
       }
-      at = child;
+      byFolder.set(folderText, at);
     }
     at.files.push(file);
   }

@@ -13,14 +13,9 @@ export class VirtualList {
     Object.assign(this, { viewport, body, rowHeight, keyOf, renderRow, keepRow, rowClass });
     this.items = [];
     this.rows = new Map();
-    this.frame = 0;
-    viewport.addEventListener("scroll", () => {
-      if (this.frame) return;
-      this.frame = requestAnimationFrame(() => {
-        this.frame = 0;
-        this.render(false);
-      });
-    });
+    // Scroll events come at most once a frame already; drawing at once keeps the rows in step
+    // with the scroll even where animation frames are held back.
+    viewport.addEventListener("scroll", () => this.render(false));
   }
 
   setItems(items) {

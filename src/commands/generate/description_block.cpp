@@ -36,6 +36,14 @@ const ItemDescription* find_description(const ItemDescriptions& descriptions, st
     return found == descriptions.end() ? nullptr : &found->second;
 }
 
+std::vector<const ItemDescription*> find_descriptions(const ItemDescriptions& descriptions,
+                                                      std::uint32_t first_id, std::size_t count) {
+    std::vector<const ItemDescription*> entries(count);
+    for (std::size_t n = 0; n < count; ++n)
+        entries[n] = find_description(descriptions, first_id + static_cast<std::uint32_t>(n));
+    return entries;
+}
+
 std::vector<std::string> combo_item_names(std::string_view names_part) {
     std::vector<std::string> names = comma_names(names_part);
     for (std::string& name : names)

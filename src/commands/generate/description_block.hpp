@@ -26,6 +26,9 @@ struct DescriptionBlock {
 
 // The entry of `item_id` (decimal text, exact key), or nullptr.
 const ItemDescription* find_description(const ItemDescriptions& descriptions, std::uint32_t item_id);
+// The entries of `count` items numbered from `first_id`, in order.
+std::vector<const ItemDescription*> find_descriptions(const ItemDescriptions& descriptions,
+                                                      std::uint32_t first_id, std::size_t count);
 
 // Never fails; entry may be nullptr (the item has no description).
 DescriptionBlock build_description_block(const ItemDescription* entry, std::vector<std::string> kind_lines,

@@ -46,8 +46,13 @@ bool is_yaml_space(char c) {
     return c == ' ' || c == '\t';
 }
 
+// Plain scalars a YAML reader takes for null rather than for the text.
+constexpr std::array<std::string_view, 4> kNullWords = {"null", "Null", "NULL", "~"};
+
 bool plain_reads_back(std::string_view text) {
     if (text.empty()) return true;
+    for (std::string_view word : kNullWords)
+        if (text == word) return false;
     if (is_yaml_space(text.front()) || is_yaml_space(text.back())) return false;
     char first = text.front();
     if (is_always_indicator(first)) return false;
@@ -159,6 +164,10 @@ Result<void> check_id_range(std::string_view what, std::uint32_t start, std::siz
 std::string yaml_scalar(std::string_view text) {
     if (plain_reads_back(text)) return std::string(text);
     return double_quoted(text);
+}
+
+std::string yaml_value(std::string_view text) {
+    return text.empty() ? std::string("\"\"") : yaml_scalar(text);
 }
 
 void append_yaml_literal_block(std::string& out, std::string_view indent, std::string_view key,

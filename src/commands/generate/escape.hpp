@@ -30,8 +30,11 @@ Result<void> check_lua_identifier(std::string_view identifier, std::string_view 
 Result<void> check_id_range(std::string_view what, std::uint32_t start, std::size_t count);
 
 // A YAML scalar (value or key) as written: the text bare when the plain form reads back as the
-// same text, otherwise double-quoted with escapes. The empty text stays bare.
+// same text, otherwise double-quoted with escapes (the null words "null", "Null", "NULL" and "~"
+// among them). The empty text stays bare; yaml_value quotes it.
 std::string yaml_scalar(std::string_view text);
+// A value: yaml_scalar, and the empty text as "" (bare it reads as null, which drops the entry).
+std::string yaml_value(std::string_view text);
 
 // "{indent}{key}: |\n" then each line after indent + 2 spaces. When a leading line starts with
 // white space the header carries the indentation indicator 2, or the reader would take the

@@ -3,9 +3,11 @@
 #include <set>
 
 #include "commands/generate/escape.hpp"
+#include "commands/generate/fill_text.hpp"
 #include "commands/generate/generators.hpp"
 #include "commands/generate/item_entries.hpp"
-#include "commands/generate/output.hpp"
+#include "commands/generate/output_run.hpp"
+#include "commands/generate/server_values.hpp"
 #include "commands/generate/text_rules.hpp"
 
 namespace tovik::generate {
@@ -14,6 +16,10 @@ namespace {
 constexpr std::string_view kMoveTableHeader =
     "// ItemID | Drop | Trade | Storage | Cart | SelltoNPC | Mail | Auction | Guild Storage\n";
 constexpr std::string_view kUnidentifiedEtcDescription = "...";
+constexpr std::string_view kDropEffectFlag = "DropEffect";
+constexpr std::string_view kDropEffectNotFlag =
+    "etc row {}: the flag \"DropEffect\" takes an effect name in rAthena, not true; leave it out of the "
+    "flags";
 
 // Trade restrictions in the order of the server's Trade block.
 constexpr std::array<std::string_view, 8> kTradeKeys = {"NoDrop",    "NoTrade",        "NoSell", "NoCart",
@@ -45,7 +51,8 @@ void append_yaml_entry(std::string& out, const EtcRow& row, const EtcValues& val
     append_yaml_field(out, "    ", "AegisName", without_leading_underscores(row.sprite_name));
     append_yaml_field(out, "    ", "Name", row.display_name);
     out += "    Type: Etc\n";
-    out += "    Buy: " + std::to_string(values.buy) + "\n";
+    // Buy 0 beside a sell price trips rAthena's resale check; without Buy it takes twice the sell price.
+    if (values.buy != 0 || values.sell <= 0) out += "    Buy: " + std::to_string(values.buy) + "\n";
     if (values.sell > 0) out += "    Sell: " + std::to_string(values.sell) + "\n";
     out += "    Weight: " + std::to_string(values.weight) + "\n";
     if (!is_blank(row.flags)) {
@@ -70,54 +77,71 @@ void append_move_row(std::string& out, const EtcRow& row, const EtcValues& value
     out += '\n';
 }
 
+Result<void> check_row(const EtcRow& row, const EtcValues& values, size_t index) {
+    if (Result<void> ok = check_aegis_name("etc", index, without_leading_underscores(row.sprite_name)); !ok)
+        return ok;
+    if (Result<void> ok = check_not_negative("etc", index, "buy price", values.buy); !ok) return ok;
+    if (Result<void> ok = check_not_negative("etc", index, "weight", values.weight); !ok) return ok;
+    for (const std::string& flag : comma_names(row.flags))
+        if (flag == kDropEffectFlag)
+            return make_error(fill_text(kDropEffectNotFlag, {std::to_string(index + 1)}));
+    return {};
+}
+
+EtcValues read_values(const GenerateEtcParams& params, size_t n) {
+    const EtcRow& row = params.etc_items[n];
+    EtcValues values;
+    values.item_id = params.item_id_start + static_cast<std::uint32_t>(n);
+    values.buy = read_i32_text(row.buy).value_or(0);
+    values.sell = read_i32_text(row.sell).value_or(0);
+    values.weight = read_i32_text(row.weight).value_or(10);
+    values.trade = flag_names(row.trade);
+    return values;
+}
+
 }  // namespace
 
 Result<void> generate_etc_items(App& app, const GenerateEtcParams& params,
                                 const ScriptTranslator& translate) {
-    if (Result<void> ok = check_id_range("item ids", params.item_id_start, params.etc_items.size()); !ok)
-        return ok;
-    Result<std::filesystem::path> folder = generated_output_dir(app, "etc");
-    if (!folder) return folder.take_error();
-    Result<std::vector<ExistingText>> existing =
-        read_existing_texts(*folder, {"item_db.yml", "iteminfo.lua", "itemmoveinfov5.txt"}, params.append);
-    if (!existing) return existing.take_error();
+    const std::size_t count = params.etc_items.size();
+    if (Result<void> ok = check_item_ids("etc item ids", params.item_id_start, count); !ok) return ok;
+    std::vector<EtcValues> values;
+    values.reserve(count);
+    for (size_t n = 0; n < count; ++n) {
+        values.push_back(read_values(params, n));
+        if (Result<void> ok = check_row(params.etc_items[n], values[n], n); !ok) return ok;
+    }
+    const std::vector<const ItemDescription*> entries =
+        find_descriptions(params.descriptions, params.item_id_start, count);
 
-    std::string item_db, item_info, moves;
-    for (size_t n = 0; n < params.etc_items.size(); ++n) {
+    RowWriter item_db_row = [&](size_t n, std::string& out) {
+        append_yaml_entry(out, params.etc_items[n], values[n], entries[n]);
+    };
+    RowWriter item_info_row = [&](size_t n, std::string& out) {
         const EtcRow& row = params.etc_items[n];
-        EtcValues values;
-        values.item_id = params.item_id_start + static_cast<std::uint32_t>(n);
-        values.buy = read_i32_text(row.buy).value_or(0);
-        values.sell = read_i32_text(row.sell).value_or(0);
-        values.weight = read_i32_text(row.weight).value_or(10);
-        values.trade = flag_names(row.trade);
-        const ItemDescription* entry = find_description(params.descriptions, values.item_id);
-
-        append_yaml_entry(item_db, row, values, entry);
-
-        DescriptionBlock block = build_description_block(entry, etc_kind_lines(values), translate);
+        DescriptionBlock block = build_description_block(entries[n], etc_kind_lines(values[n]), translate);
         ItemInfoEntry info;
-        info.item_id = values.item_id;
+        info.item_id = values[n].item_id;
         info.unidentified_display_name = row.display_name;
         info.unidentified_resource_name = row.sprite_name;
         info.unidentified_description = kUnidentifiedEtcDescription;
         info.identified_display_name = row.display_name;
         info.identified_resource_name = row.sprite_name;
         info.description = &block;
-        append_item_info_entry(item_info, info);
+        append_item_info_entry(out, info);
+    };
+    RowWriter move_row = [&](size_t n, std::string& out) {
+        append_move_row(out, params.etc_items[n], values[n]);
+    };
 
-        append_move_row(moves, row, values);
-    }
-
-    std::vector<OutputFile> files;
-    files.push_back({"item_db.yml", std::move(item_db), append_rows_start(std::move((*existing)[0]), "")});
-    files.push_back({"iteminfo.lua", std::move(item_info), append_rows_start(std::move((*existing)[1]), "")});
-    files.push_back({"itemmoveinfov5.txt", std::move(moves),
-                     append_rows_start(std::move((*existing)[2]), kMoveTableHeader)});
-    Result<void> written = write_output_files(*folder, files);
-    if (!written) return written;
-    open_output_folder(app, *folder);
-    return {};
+    return write_output_run(
+        app, {.kind = "etc",
+              .append = params.append,
+              .rows = count,
+              .files = {rows_file("item_db.yml", MergeMode::AppendRows, "", item_db_row),
+                        rows_file("iteminfo.lua", MergeMode::AppendRows, "", item_info_row),
+                        rows_file("itemmoveinfov5.txt", MergeMode::AppendRows, std::string(kMoveTableHeader),
+                                  move_row)}});
 }
 
 }  // namespace tovik::generate

@@ -4,11 +4,11 @@
 
 #include "commands/generate/constant_names.hpp"
 #include "commands/generate/escape.hpp"
-#include "commands/generate/table_rows.hpp"
 #include "commands/generate/generators_more.hpp"
 #include "commands/generate/item_entries.hpp"
-#include "commands/generate/output.hpp"
+#include "commands/generate/output_run.hpp"
 #include "commands/generate/robe_sprites.hpp"
+#include "commands/generate/server_values.hpp"
 #include "commands/generate/text_rules.hpp"
 #include "commands/generate/wear_descriptions.hpp"
 
@@ -32,11 +32,14 @@ struct Garment {
     std::string constant;
     std::string resource_name;
     std::uint32_t slots = 0;
+    std::optional<std::string> weight;
+    std::optional<std::string> defense;
 };
 
 Result<std::vector<Garment>> read_garments(const GenerateGarmentsParams& params) {
     size_t count = params.garments.size();
-    if (Result<void> r = check_id_range("item ids", params.item_id_start, count); !r) return r.take_error();
+    if (Result<void> r = check_item_ids("garment item ids", params.item_id_start, count); !r)
+        return r.take_error();
     if (Result<void> r = check_id_range("robe sprite ids", params.spriterobe_id_start, count); !r)
         return r.take_error();
     std::vector<Garment> garments;
@@ -54,7 +57,16 @@ Result<std::vector<Garment>> read_garments(const GenerateGarmentsParams& params)
         g.resource_name = "_" + std::string(without_leading_underscores(row.sprite_name));
         g.slots = std::min<std::uint32_t>(read_u32_text(row.slot).value_or(0), 4);
         if (Result<void> r = check_lua_identifier(g.constant, "garment", i); !r) return r.take_error();
-        if (Result<void> r = check_robe_folder_name(trim_white_space(row.sprite_name), i); !r) return r.take_error();
+        if (Result<void> r = check_robe_folder_name(trim_white_space(row.sprite_name), i); !r)
+            return r.take_error();
+        if (Result<void> r = check_aegis_name("garment", i, g.aegis_name); !r) return r.take_error();
+        Result<std::optional<std::string>> weight = unsigned_text_field("garment", i, "weight", row.weight);
+        if (!weight) return weight.take_error();
+        Result<std::optional<std::string>> defense =
+            unsigned_text_field("garment", i, "defence", row.defense);
+        if (!defense) return defense.take_error();
+        g.weight = std::move(*weight);
+        g.defense = std::move(*defense);
         garments.push_back(std::move(g));
     }
     return garments;
@@ -66,40 +78,44 @@ void append_server_entry(std::string& out, const Garment& g, const ItemDescripti
     append_yaml_field(out, "    ", "AegisName", g.aegis_name);
     append_yaml_field(out, "    ", "Name", g.server_name);
     out += "    Type: Armor\n";
-    if (row.weight != "0") append_yaml_field(out, "    ", "Weight", row.weight);
-    if (row.defense != "0") append_yaml_field(out, "    ", "Defense", row.defense);
+    if (g.weight && row.weight != "0") append_yaml_field(out, "    ", "Weight", *g.weight);
+    if (g.defense && row.defense != "0") append_yaml_field(out, "    ", "Defense", *g.defense);
     if (g.slots != 0) out += "    Slots: " + std::to_string(g.slots) + "\n";
     if (trim_white_space(row.refineable) == "1") out += "    Refineable: true\n";
     out += "    View: " + std::to_string(g.robe_id) + "\n";
     out += "    Locations:\n";
     append_yaml_flag(out, g.costume ? "Costume_Garment" : "Garment");
+    // rAthena warns about every garment without an armour level; its own garments all have 1.
+    out += "    ArmorLevel: 1\n";
     if (entry) append_yaml_script(out, entry->script);
     out += '\n';
 }
 
-DescriptionBlock garment_description(const Garment& g, const ItemDescription* entry, const ScriptTranslator& translate) {
+DescriptionBlock garment_description(const Garment& g, const ItemDescription* entry,
+                                     const ScriptTranslator& translate) {
     const GarmentRow& row = *g.row;
     bool has_text = entry && !entry->description.empty();
-    std::vector<std::string> user_lines =
-        has_text ? normalized_lines(entry->description) : std::vector<std::string>{std::string(kPlaceholderLine)};
+    std::vector<std::string> user_lines = has_text ? normalized_lines(entry->description)
+                                                   : std::vector<std::string>{std::string(kPlaceholderLine)};
     std::string_view text = has_text ? std::string_view(entry->description) : kPlaceholderLine;
     std::vector<std::string> kind_lines;
     kind_lines.emplace_back(g.costume ? "Class: ^6666CCCostume^000000" : "Class: ^6666CCGarment^000000");
-    if (!row.defense.empty() && row.defense != "0") kind_lines.push_back("Defense:^CC0000 " + row.defense + "^000000");
+    if (!row.defense.empty() && row.defense != "0")
+        kind_lines.push_back("Defense:^CC0000 " + row.defense + "^000000");
     kind_lines.push_back("Weight:^009900 " + row.weight + "^000000");
     return wear_description_block(text, std::move(user_lines), entry, std::move(kind_lines), translate);
 }
 
 }  // namespace
 
-RobeTemplateRoots default_robe_template_roots() { return {}; }
+RobeTemplateRoots default_robe_template_roots() {
+    return {};
+}
 
-Result<void> generate_garments(App& app, const GenerateGarmentsParams& params, const ScriptTranslator& translate,
-                               const RobeTemplateRoots& templates) {
+Result<void> generate_garments(App& app, const GenerateGarmentsParams& params,
+                               const ScriptTranslator& translate, const RobeTemplateRoots& templates) {
     Result<std::vector<Garment>> garments = read_garments(params);
     if (!garments) return garments.take_error();
-    Result<std::filesystem::path> folder = generated_output_dir(app, "garment");
-    if (!folder) return folder.take_error();
     Result<std::filesystem::path> resource_dir = app.resources->resource_dir();
     if (!resource_dir) return resource_dir.take_error();
     // Templates and SPR files are read before any file is written, so a bad one changes nothing.
@@ -111,37 +127,49 @@ Result<void> generate_garments(App& app, const GenerateGarmentsParams& params, c
         if (!loaded) return loaded.take_error();
         sprites = std::move(*loaded);
     }
-    Result<std::vector<ExistingText>> existing = read_existing_texts(
-        *folder, {kRobeIdFile, kRobeNameFile, kTransparentFile, kItemDbFile, kItemInfoFile}, params.append);
-    if (!existing) return existing.take_error();
+    const std::vector<Garment>& list = *garments;
+    const std::vector<const ItemDescription*> entries =
+        find_descriptions(params.descriptions, params.item_id_start, list.size());
 
-    std::string id_rows, name_rows, transparent_rows, server_entries, client_entries;
-    for (const Garment& g : *garments) {
-        std::string robe_id = std::to_string(g.robe_id);
-        id_rows += "    " + g.constant + " = " + robe_id + ",\n";
-        name_rows += "    [SpriteRobe_IDs." + g.constant + "] = \"" + escape_lua_string(g.resource_name) + "\",\n";
-        transparent_rows += "\t{ " + robe_id + ", 255, 255, 25500 },\n";
-        const ItemDescription* entry = find_description(params.descriptions, g.item_id);
-        append_server_entry(server_entries, g, entry);
-        DescriptionBlock block = garment_description(g, entry, translate);
-        const std::string& sprite = g.row->sprite_name;
-        append_item_info_entry(client_entries, {g.item_id, true, g.client_name, sprite, kUnidentifiedMagnifierLine,
-                                                g.client_name, sprite, &block, g.slots, g.robe_id, false});
-    }
-    Result<void> written = write_output_files(*folder, {
-        {std::string(kRobeIdFile), merge_table_rows((*existing)[0], "SpriteRobe_IDs = {\n", id_rows, CutRule::B)},
-        {std::string(kRobeNameFile),
-         merge_table_rows((*existing)[1], "SpriteRobe_Name = {\n", name_rows, CutRule::B)},
-        {std::string(kTransparentFile), insert_before_terminator_row((*existing)[2], transparent_rows)},
-        {std::string(kItemDbFile), append_rows((*existing)[3], "", server_entries)},
-        {std::string(kItemInfoFile), append_rows((*existing)[4], "", client_entries)},
-    });
-    if (!written) return written;
-    if (*robe_templates) {
-        if (Result<void> copied = copy_robe_sprites(*folder, **robe_templates, sprites); !copied) return copied;
-    }
-    open_output_folder(app, *folder, FolderArgument::OsPath);
-    return {};
+    OutputRun run;
+    run.kind = "garment";
+    run.append = params.append;
+    run.rows = list.size();
+    run.files = {
+        rows_file(
+            std::string(kRobeIdFile), MergeMode::BraceTable, "SpriteRobe_IDs = {\n",
+            [&](size_t n, std::string& out) {
+                out += "    " + list[n].constant + " = " + std::to_string(list[n].robe_id) + ",\n";
+            },
+            CutRule::B),
+        rows_file(
+            std::string(kRobeNameFile), MergeMode::BraceTable, "SpriteRobe_Name = {\n",
+            [&](size_t n, std::string& out) {
+                out += "    [SpriteRobe_IDs." + list[n].constant + "] = \"" +
+                       escape_lua_string(list[n].resource_name) + "\",\n";
+            },
+            CutRule::B),
+        rows_file(std::string(kTransparentFile), MergeMode::TerminatorRow, "",
+                  [&](size_t n, std::string& out) {
+                      out += "\t{ " + std::to_string(list[n].robe_id) + ", 255, 255, 25500 },\n";
+                  }),
+        rows_file(std::string(kItemDbFile), MergeMode::AppendRows, "",
+                  [&](size_t n, std::string& out) { append_server_entry(out, list[n], entries[n]); }),
+        rows_file(std::string(kItemInfoFile), MergeMode::AppendRows, "",
+                  [&](size_t n, std::string& out) {
+                      const Garment& g = list[n];
+                      DescriptionBlock block = garment_description(g, entries[n], translate);
+                      const std::string& sprite = g.row->sprite_name;
+                      append_item_info_entry(
+                          out, {g.item_id, true, g.client_name, sprite, kUnidentifiedMagnifierLine,
+                                g.client_name, sprite, &block, g.slots, g.robe_id, false});
+                  }),
+    };
+    if (*robe_templates)
+        run.before_commit = [&](const std::filesystem::path& folder) {
+            return copy_robe_sprites(folder, **robe_templates, sprites);
+        };
+    return write_output_run(app, run);
 }
 
 }  // namespace tovik::generate

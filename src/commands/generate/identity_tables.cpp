@@ -2,7 +2,6 @@
 
 #include "commands/generate/constant_names.hpp"
 #include "commands/generate/escape.hpp"
-#include "commands/generate/table_rows.hpp"
 
 namespace tovik::generate {
 
@@ -24,17 +23,20 @@ Result<std::vector<IdentityRow>> identity_rows(const std::vector<std::string>& s
     return rows;
 }
 
-std::string npc_identity_table(const ExistingText& existing, const std::vector<IdentityRow>& rows) {
-    std::string text;
-    for (const IdentityRow& row : rows) text += "\tJT_" + row.constant_suffix + " = " + std::to_string(row.id) + ",\n";
-    return merge_table_rows(existing, "NPCIDENTITY = {\n", text, CutRule::A);
+OutputFileSpec npc_identity_file(const std::vector<IdentityRow>& rows) {
+    return rows_file(std::string(kNpcIdentityFile), MergeMode::BraceTable, "NPCIDENTITY = {\n",
+                     [&rows](size_t n, std::string& out) {
+                         out +=
+                             "\tJT_" + rows[n].constant_suffix + " = " + std::to_string(rows[n].id) + ",\n";
+                     });
 }
 
-std::string job_name_table(const ExistingText& existing, const std::vector<IdentityRow>& rows) {
-    std::string text;
-    for (const IdentityRow& row : rows)
-        text += "\t[jobtbl.JT_" + row.constant_suffix + "] = \"" + escape_lua_string(row.sprite_name) + "\",\n";
-    return merge_table_rows(existing, "JobNameTable = {\n", text, CutRule::A);
+OutputFileSpec job_name_file(const std::vector<IdentityRow>& rows) {
+    return rows_file(std::string(kJobNameFile), MergeMode::BraceTable, "JobNameTable = {\n",
+                     [&rows](size_t n, std::string& out) {
+                         out += "\t[jobtbl.JT_" + rows[n].constant_suffix + "] = \"" +
+                                escape_lua_string(rows[n].sprite_name) + "\",\n";
+                     });
 }
 
 }  // namespace tovik::generate

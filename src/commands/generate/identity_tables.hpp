@@ -6,7 +6,7 @@
 #include <string_view>
 #include <vector>
 
-#include "commands/generate/output.hpp"
+#include "commands/generate/output_run.hpp"
 #include "lib/result.hpp"
 
 namespace tovik::generate {
@@ -26,9 +26,9 @@ Result<std::vector<IdentityRow>> identity_rows(const std::vector<std::string>& s
                                                std::uint32_t id_start, std::string_view row_kind);
 
 // "NPCIDENTITY = {\n" ... "\tJT_{} = {},\n" ... "}\n", merged by cut rule A.
-std::string npc_identity_table(const ExistingText& existing, const std::vector<IdentityRow>& rows);
+OutputFileSpec npc_identity_file(const std::vector<IdentityRow>& rows);
 
 // "JobNameTable = {\n" ... "\t[jobtbl.JT_{}] = \"{}\",\n" ... "}\n", merged by cut rule A.
-std::string job_name_table(const ExistingText& existing, const std::vector<IdentityRow>& rows);
+OutputFileSpec job_name_file(const std::vector<IdentityRow>& rows);
 
 }  // namespace tovik::generate

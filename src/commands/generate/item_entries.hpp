@@ -31,7 +31,8 @@ struct ItemInfoEntry {
 
 void append_item_info_entry(std::string& out, const ItemInfoEntry& entry);
 
-// "{indent}{key}: {value}\n", the value quoted only when its plain form would read differently.
+// "{indent}{key}: {value}\n", the value quoted only when its plain form would read differently
+// (the empty text as "").
 void append_yaml_field(std::string& out, std::string_view indent, std::string_view key,
                        std::string_view value);
 // "      {name}: true\n": one line of a flag list (Locations, Flags, Trade, Jobs).

@@ -1,14 +1,21 @@
 // The monster generator: identity and job name rows and the server's mob_db.yml entries.
 #include "commands/generate/escape.hpp"
+#include "commands/generate/fill_text.hpp"
 #include "commands/generate/generators_more.hpp"
 #include "commands/generate/identity_tables.hpp"
-#include "commands/generate/output.hpp"
+#include "commands/generate/output_run.hpp"
+#include "commands/generate/server_values.hpp"
 
 namespace tovik::generate {
 namespace {
 
 constexpr std::string_view kMobDbFile = "mob_db.yml";
-constexpr std::string_view kMobDbHeader = "Header:\n  Type: MOB_DB\n  Version: 3\n\nBody:\n";
+constexpr std::string_view kMobDbHeader = "Header:\n  Type: MOB_DB\n  Version: 5\n\nBody:\n";
+
+constexpr std::string_view kUnknownAi =
+    "monster row {}: the AI {} is not one of rAthena's monster types (01 to 13, 17, 19 to 21, 24 to 27)";
+constexpr std::string_view kNoDamageTaken =
+    "monster row {}: a DamageTaken of 0 is refused by rAthena; give 1 or more (100 is normal)";
 
 void line(std::string& out, std::string_view key, std::string_view value) {
     out += "    ";
@@ -74,35 +81,45 @@ std::string mob_db_entry(const MobRow& row, std::uint32_t mob_id) {
     number_line_unless(out, "ClientAttackMotion", row.client_attack_motion, 0u);
     number_line(out, "DamageMotion", row.damage_motion);
     number_line_unless(out, "DamageTaken", row.damage_taken, 100u);
-    number_line(out, "Ai", row.ai);
+    line(out, "Ai", mob_ai_text(row.ai).value_or(std::to_string(row.ai)));
     line(out, "Class", yaml_scalar(row.mob_class));
-    number_line(out, "MoveSpeed", row.move_speed);
     out += '\n';
     return out;
 }
 
+namespace {
+
+Result<void> check_mob(const MobRow& row, size_t index) {
+    if (Result<void> ok = check_aegis_name("monster", index, row.sprite_name); !ok) return ok;
+    if (Result<void> ok = check_not_negative("monster", index, "Resistance", row.resistance); !ok) return ok;
+    if (Result<void> ok = check_not_negative("monster", index, "MagicResistance", row.magic_resistance); !ok)
+        return ok;
+    if (row.damage_taken == 0) return make_error(fill_text(kNoDamageTaken, {std::to_string(index + 1)}));
+    if (!mob_ai_text(row.ai))
+        return make_error(fill_text(kUnknownAi, {std::to_string(index + 1), std::to_string(row.ai)}));
+    return {};
+}
+
+}  // namespace
+
 Result<void> generate_mob(App& app, const GenerateMobParams& params) {
+    for (size_t i = 0; i < params.mobs.size(); ++i)
+        if (Result<void> ok = check_mob(params.mobs[i], i); !ok) return ok;
     std::vector<std::string> sprite_names;
     for (const MobRow& row : params.mobs) sprite_names.push_back(row.sprite_name);
     Result<std::vector<IdentityRow>> rows = identity_rows(sprite_names, params.mob_id_start, "monster");
     if (!rows) return rows.take_error();
 
-    Result<std::filesystem::path> folder = generated_output_dir(app, "mob");
-    if (!folder) return folder.take_error();
-    Result<std::vector<ExistingText>> existing =
-        read_existing_texts(*folder, {kNpcIdentityFile, kJobNameFile, kMobDbFile}, params.append);
-    if (!existing) return existing.take_error();
-
-    std::string entries;
-    for (size_t i = 0; i < params.mobs.size(); ++i) entries += mob_db_entry(params.mobs[i], (*rows)[i].id);
-    Result<void> written = write_output_files(*folder, {
-        {std::string(kNpcIdentityFile), npc_identity_table((*existing)[0], *rows)},
-        {std::string(kJobNameFile), job_name_table((*existing)[1], *rows)},
-        {std::string(kMobDbFile), append_rows((*existing)[2], kMobDbHeader, entries)},
-    });
-    if (!written) return written;
-    open_output_folder(app, *folder, FolderArgument::Utf8OrDot);
-    return {};
+    OutputRun run;
+    run.kind = "mob";
+    run.append = params.append;
+    run.rows = params.mobs.size();
+    run.folder_argument = FolderArgument::Utf8OrDot;
+    run.files = {
+        npc_identity_file(*rows), job_name_file(*rows),
+        rows_file(std::string(kMobDbFile), MergeMode::AppendRows, std::string(kMobDbHeader),
+                  [&](size_t n, std::string& out) { out += mob_db_entry(params.mobs[n], (*rows)[n].id); })};
+    return write_output_run(app, run);
 }
 
 }  // namespace tovik::generate

@@ -31,12 +31,12 @@ Error file_error(const fs::path& file, const std::string& text) {
     return make_error(path_text(file) + ": " + text);
 }
 
-Result<void> write_all(int fd, std::string_view text) {
+Result<void> write_all(int fd, std::string_view text, const fs::path& file) {
     while (!text.empty()) {
         ssize_t n = ::write(fd, text.data(), text.size());
         if (n < 0) {
             if (errno == EINTR) continue;
-            return make_error(io_error_text(last_os_error()));
+            return file_error(file, io_error_text(last_os_error()));
         }
         text.remove_prefix(static_cast<size_t>(n));
     }
@@ -60,10 +60,10 @@ Result<fs::path> generated_output_dir(App& app, std::string_view kind) {
     if (!kind.empty()) folder /= fs::path(std::string(kind));
     std::error_code error;
     fs::create_directories(folder, error);
-    if (error) return make_error(io_error_text(error));
+    if (error) return file_error(folder, io_error_text(error));
     // create_directories reports success when a file already holds the name; say what mkdir says.
     if (!fs::is_directory(folder, error))
-        return make_error(io_error_text(std::make_error_code(std::errc::file_exists)));
+        return file_error(folder, io_error_text(std::make_error_code(std::errc::file_exists)));
     return folder;
 }
 
@@ -154,19 +154,6 @@ Result<ExistingText> read_existing_text(const fs::path& file) {
     return ExistingText{std::move(text)};
 }
 
-Result<std::vector<ExistingText>> read_existing_texts(const fs::path& folder,
-                                                      const std::vector<std::string_view>& file_names,
-                                                      bool append) {
-    std::vector<ExistingText> texts(file_names.size());
-    if (!append) return texts;
-    for (size_t i = 0; i < file_names.size(); ++i) {
-        Result<ExistingText> text = read_existing_text(folder / fs::path(std::string(file_names[i])));
-        if (!text) return text.take_error();
-        texts[i] = std::move(*text);
-    }
-    return texts;
-}
-
 namespace {
 constexpr std::size_t kFlushSize = std::size_t{1} << 20;
 }  // namespace
@@ -184,16 +171,16 @@ StreamedFile::StreamedFile(StreamedFile&& other) noexcept
 StreamedFile::~StreamedFile() {
     if (done_) return;
     if (fd_ >= 0) ::close(fd_);
-    ::unlink(temp_.c_str());
+    ::unlink(temp_.c_str());  // staged but never committed: the target stays as it was
 }
 
 Result<StreamedFile> StreamedFile::open(const fs::path& file) {
     std::error_code error;
     if (fs::is_directory(file, error))
-        return make_error(io_error_text(std::make_error_code(std::errc::is_a_directory)));
+        return file_error(file, io_error_text(std::make_error_code(std::errc::is_a_directory)));
     std::string temp = (file.parent_path() / ("." + file.filename().string() + ".tmp-XXXXXX")).string();
     int fd = ::mkstemp(temp.data());
-    if (fd < 0) return make_error(io_error_text(last_os_error()));
+    if (fd < 0) return file_error(file, io_error_text(last_os_error()));
     // Keep the target's permissions; a new file gets the usual rw-r--r--.
     fs::perms perms =
         fs::perms::owner_read | fs::perms::owner_write | fs::perms::group_read | fs::perms::others_read;
@@ -207,11 +194,11 @@ Result<StreamedFile> StreamedFile::open(const fs::path& file) {
 
 Result<void> StreamedFile::write(std::string_view text) {
     if (!pending_.empty()) {
-        Result<void> flushed = write_all(fd_, pending_);
+        Result<void> flushed = write_all(fd_, pending_, file_);
         pending_.clear();
         if (!flushed) return flushed;
     }
-    return write_all(fd_, text);
+    return write_all(fd_, text, file_);
 }
 
 Result<void> StreamedFile::copy_from(const fs::path& file) {
@@ -236,7 +223,7 @@ Result<void> StreamedFile::copy_from(const fs::path& file) {
         if (n < 0 && errno == EINTR) continue;
         if (n < 0) copied = file_error(file, io_error_text(last_os_error()));
         if (n <= 0) break;
-        copied = write_all(fd_, std::string_view(pending_.data(), static_cast<size_t>(n)));
+        copied = write_all(fd_, std::string_view(pending_.data(), static_cast<size_t>(n)), file_);
         if (!copied) break;
     }
     ::close(in);
@@ -246,21 +233,36 @@ Result<void> StreamedFile::copy_from(const fs::path& file) {
 
 Result<void> StreamedFile::flush_if_full() {
     if (pending_.size() < kFlushSize) return {};
-    Result<void> flushed = write_all(fd_, pending_);
+    Result<void> flushed = write_all(fd_, pending_, file_);
     pending_.clear();
     return flushed;
 }
 
-Result<void> StreamedFile::finish() {
-    Result<void> written = write_all(fd_, pending_);
+Result<void> StreamedFile::stage() {
+    Result<void> written = write_all(fd_, pending_, file_);
     pending_.clear();
-    if (::close(fd_) != 0 && written) written = make_error(io_error_text(last_os_error()));
+    if (::close(fd_) != 0 && written) written = file_error(file_, io_error_text(last_os_error()));
     fd_ = -1;
-    if (written && ::rename(temp_.c_str(), file_.c_str()) != 0)
-        written = make_error(io_error_text(last_os_error()));
-    if (!written) ::unlink(temp_.c_str());
-    done_ = true;
+    if (!written) {
+        ::unlink(temp_.c_str());
+        done_ = true;
+    }
     return written;
+}
+
+Result<void> StreamedFile::commit() {
+    Result<void> renamed;
+    if (::rename(temp_.c_str(), file_.c_str()) != 0) {
+        renamed = file_error(file_, io_error_text(last_os_error()));
+        ::unlink(temp_.c_str());
+    }
+    done_ = true;
+    return renamed;
+}
+
+Result<void> StreamedFile::finish() {
+    if (Result<void> staged = stage(); !staged) return staged;
+    return commit();
 }
 
 Result<void> write_whole_file(const fs::path& file, std::string_view text, std::string_view head) {
@@ -272,29 +274,10 @@ Result<void> write_whole_file(const fs::path& file, std::string_view text, std::
     return out->finish();
 }
 
-Result<void> write_output_files(const fs::path& folder, const std::vector<OutputFile>& files) {
-    for (const OutputFile& file : files) {
-        Result<void> written = write_whole_file(folder / fs::path(file.name), file.text, file.head);
-        if (!written) return written;
-    }
-    return {};
-}
-
 std::string append_rows(const ExistingText& existing, std::string_view header, std::string_view rows) {
     std::string text = existing ? *existing : std::string(header);
     text += rows;
     return text;
-}
-
-std::string append_rows_start(ExistingText&& existing, std::string_view header) {
-    return existing ? std::move(*existing) : std::string(header);
-}
-
-void reserve_for_rows(std::string& text, std::size_t start_size, std::size_t rows_done,
-                      std::size_t rows_total) {
-    if (rows_done == 0 || rows_total <= rows_done) return;
-    const std::size_t per_row = (text.size() - start_size) / rows_done + 1;
-    text.reserve(text.size() + per_row * (rows_total - rows_done) + per_row * rows_total / 8);
 }
 
 std::string insert_before_last_brace(const ExistingText& existing, std::string_view header_line,
@@ -318,30 +301,21 @@ std::string insert_before_last_brace(const ExistingText& existing, std::string_v
     return text;
 }
 
-std::string insert_before_terminator_row(const ExistingText& existing, std::string_view rows) {
-    std::string text;
-    if (!existing) {
-        text = "transparentItemlist = {\n";
-        text += rows;
-        text += "\t{ 0, 0, 0, 0 }\n}\n";
-        return text;
-    }
+TextFrame terminator_row_frame(const ExistingText& existing) {
+    if (!existing) return {"transparentItemlist = {\n", "\t{ 0, 0, 0, 0 }\n}\n"};
     const std::string& old = *existing;
-    if (size_t p = old.rfind(kTerminatorRow); p != std::string::npos) {
-        text = old.substr(0, p);
-        text += rows;
-        text += old.substr(p);
-    } else if (size_t q = old.rfind("}\n"); q != std::string::npos) {
-        text = old.substr(0, q);
-        text += rows;
-        text += "\t{ 0, 0, 0, 0 }\n";
-        text += old.substr(q);
-    } else {
-        text = old;
-        text += '\n';
-        text += rows;
-        text += "\n\t{ 0, 0, 0, 0 }\n}\n";
-    }
+    if (size_t p = old.rfind(kTerminatorRow); p != std::string::npos)
+        return {old.substr(0, p), old.substr(p)};
+    if (size_t q = old.rfind("}\n"); q != std::string::npos)
+        return {old.substr(0, q), "\t{ 0, 0, 0, 0 }\n" + old.substr(q)};
+    return {old + "\n", "\n\t{ 0, 0, 0, 0 }\n}\n"};
+}
+
+std::string insert_before_terminator_row(const ExistingText& existing, std::string_view rows) {
+    TextFrame frame = terminator_row_frame(existing);
+    std::string text = std::move(frame.before);
+    text += rows;
+    text += frame.after;
     return text;
 }
 

@@ -1,10 +1,7 @@
 // The generated output tree: kind folders, reading what a merge keeps, the merge modes, whole-file
 // writes and showing the folder. Every generator uses these; none keeps a writer of its own.
 //
-// A generator runs: check its rows (check_id_range, check_lua_identifier), generated_output_dir,
-// read_existing_texts for all its files, build each text (append_rows, insert_before_last_brace,
-// insert_before_terminator_row), write_output_files in its file order, open_output_folder.
-// Nothing is written until every merge input has been read.
+// The pieces of the output engine (output_run.hpp), which is what generators use.
 #pragma once
 
 #include <cstddef>
@@ -35,11 +32,6 @@ using ExistingText = std::optional<std::string>;
 // merging over it would lose its rows.
 Result<ExistingText> read_existing_text(const std::filesystem::path& file);
 
-// Reads every merge input of a run before anything is written. Without `append` every file is new.
-Result<std::vector<ExistingText>> read_existing_texts(const std::filesystem::path& folder,
-                                                      const std::vector<std::string_view>& file_names,
-                                                      bool append);
-
 // The same reading for a merge input kept whole (an append): checked in pieces, never held in
 // memory; true when its bytes are kept (StreamedFile::copy_from writes them).
 Result<bool> check_kept_file(const std::filesystem::path& file);
@@ -48,12 +40,6 @@ Result<bool> check_kept_file(const std::filesystem::path& file);
 // failed write leaves the earlier content in place. `head` goes before `text`.
 Result<void> write_whole_file(const std::filesystem::path& file, std::string_view text,
                               std::string_view head = {});
-
-struct OutputFile {
-    std::string name;       // file name inside the output folder
-    std::string text;       // complete new content, or what follows `head`
-    std::string head = {};  // written before `text`: an append merge's kept text, so it is never copied
-};
 
 // A file written piece by piece through the same temporary file as write_whole_file: a large
 // output never sits whole in memory. Rows go into text(); flush_if_full() after each row.
@@ -69,7 +55,11 @@ class StreamedFile {
     // Writes the bytes of `file` after what is pending.
     Result<void> copy_from(const std::filesystem::path& file);
     Result<void> flush_if_full();
-    // Writes what is pending and renames the temporary file over the target.
+    // Writes what is pending and closes the temporary file, which then holds the whole new text.
+    Result<void> stage();
+    // Renames the staged temporary file over the target.
+    Result<void> commit();
+    // stage() then commit().
     Result<void> finish();
 
    private:
@@ -81,19 +71,10 @@ class StreamedFile {
     std::string pending_;
 };
 
-// Writes the files in order; stops at the first failure with its error text.
-Result<void> write_output_files(const std::filesystem::path& folder, const std::vector<OutputFile>& files);
-
 // Merge modes: each gives the file's complete new text.
 
 // Existing text then the rows; a new file gets `header` before its rows.
 std::string append_rows(const ExistingText& existing, std::string_view header, std::string_view rows);
-// The same mode without copying the kept text: what goes before the rows (the existing text,
-// taken over, or the header of a new file), for OutputFile::head.
-std::string append_rows_start(ExistingText&& existing, std::string_view header);
-// Grows `text` once for all rows, judged from the rows written so far.
-void reserve_for_rows(std::string& text, std::size_t start_size, std::size_t rows_done,
-                      std::size_t rows_total);
 
 enum class CutRule {
     // Drop the last "}" and everything after it (npcidentity.lub, jobname.lub, selectpackageitem.lub).
@@ -107,7 +88,14 @@ enum class CutRule {
 std::string insert_before_last_brace(const ExistingText& existing, std::string_view header_line,
                                      std::string_view rows, CutRule rule);
 
+// What goes before and after the rows of a merged file.
+struct TextFrame {
+    std::string before;
+    std::string after;
+};
+
 // transparentitem.lua: rows go before the terminator row "{ 0, 0, 0, 0 }".
+TextFrame terminator_row_frame(const ExistingText& existing);
 std::string insert_before_terminator_row(const ExistingText& existing, std::string_view rows);
 
 // How the folder is named to the file manager.

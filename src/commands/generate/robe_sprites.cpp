@@ -16,12 +16,15 @@ namespace fs = std::filesystem;
 
 constexpr std::string_view kUnsafeFolderName =
     "garment row {}: the sprite name \"{}\" cannot name a robe sprite folder: it holds {}";
+constexpr std::string_view kNoFolderName =
+    "garment row {}: the sprite name \"{}\" names no robe sprite folder; give the garment a sprite name";
 constexpr std::string_view kSprNotRead = "garment row {}: the SPR file {} cannot be read: {}";
 constexpr std::string_view kSprNotBase64 = "garment row {}: the SPR data is not valid base64";
 constexpr std::string_view kTemplateNotListed = "the robe sprite template folder {} cannot be listed: {}";
 constexpr std::string_view kFolderNotCreated = "the robe sprite folder {} cannot be created: {}";
-constexpr std::string_view kFileNotCopied = "the robe sprite file {} cannot be copied to {}: {}";
-constexpr std::string_view kSprNotWritten = "the robe sprite file {} cannot be written: {}";
+// The write errors name the target.
+constexpr std::string_view kFileNotCopied = "the robe sprite file {} cannot be copied: {}";
+constexpr std::string_view kSprNotWritten = "the robe sprite cannot be written: {}";
 constexpr std::string_view kExtendedLengthPrefix = "\\\\?\\";
 
 // What a name must not hold, with the words the error uses.
@@ -29,7 +32,9 @@ struct UnsafePart {
     std::string_view part;
     std::string_view words;
 };
-constexpr std::array<UnsafePart, 5> kUnsafeParts = {{
+constexpr std::array<UnsafePart, 7> kUnsafeParts = {{
+    {"\n", "a line feed"},
+    {"\r", "a carriage return"},
     {"/", "a path separator"},
     {"\\", "a path separator"},
     {"..", "\"..\""},
@@ -48,7 +53,8 @@ int base64_value(char c) {
 }
 
 std::uint32_t u16le(std::string_view bytes, size_t offset) {
-    return static_cast<std::uint8_t>(bytes[offset]) | (static_cast<std::uint32_t>(static_cast<std::uint8_t>(bytes[offset + 1])) << 8);
+    return static_cast<std::uint8_t>(bytes[offset]) |
+           (static_cast<std::uint32_t>(static_cast<std::uint8_t>(bytes[offset + 1])) << 8);
 }
 
 // Entries of a folder in byte order of their names, so every run picks the same template files.
@@ -58,7 +64,8 @@ Result<std::vector<fs::directory_entry>> sorted_entries(const fs::path& folder) 
     fs::directory_iterator it(folder, error);
     if (error) return make_error(fill_text(kTemplateNotListed, {path_text(folder), io_error_text(error)}));
     for (; it != fs::directory_iterator(); it.increment(error)) {
-        if (error) return make_error(fill_text(kTemplateNotListed, {path_text(folder), io_error_text(error)}));
+        if (error)
+            return make_error(fill_text(kTemplateNotListed, {path_text(folder), io_error_text(error)}));
         entries.push_back(*it);
     }
     std::sort(entries.begin(), entries.end(), [](const fs::directory_entry& a, const fs::directory_entry& b) {
@@ -78,7 +85,8 @@ std::optional<fs::path> template_root(const fs::path& resource_dir, const RobeTe
                                       std::string_view template_folder) {
     fs::path relative = fs::path(std::string(template_folder)) / "data" / "sprite";
     if (path_exists(resource_dir / relative)) return resource_dir / relative;
-    if (roots.fallback_root && path_exists(*roots.fallback_root / relative)) return *roots.fallback_root / relative;
+    if (roots.fallback_root && path_exists(*roots.fallback_root / relative))
+        return *roots.fallback_root / relative;
     return std::nullopt;
 }
 
@@ -113,20 +121,32 @@ fs::path spr_file_path(std::string_view spr_path) {
     return fs::path(std::string(spr_path));
 }
 
-Result<void> create_folder(const fs::path& folder) {
-    std::error_code error;
-    fs::create_directories(folder, error);
-    if (!error && !fs::is_directory(folder, error)) error = std::make_error_code(std::errc::not_a_directory);
-    if (error) return make_error(fill_text(kFolderNotCreated, {path_text(folder), io_error_text(error)}));
+// Creates `relative` under `base` one folder at a time. A symbolic link met on the way is
+// refused: following one planted there would write outside the output tree.
+Result<void> create_folder(const fs::path& base, const fs::path& relative) {
+    fs::path folder = base;
+    for (const fs::path& part : relative) {
+        folder /= part;
+        std::error_code error;
+        fs::create_directory(folder, error);
+        fs::file_status status = fs::symlink_status(folder, error);
+        if (!error && status.type() != fs::file_type::directory)
+            error = std::make_error_code(std::errc::not_a_directory);
+        if (error) return make_error(fill_text(kFolderNotCreated, {path_text(folder), io_error_text(error)}));
+    }
     return {};
 }
 
 }  // namespace
 
 Result<void> check_robe_folder_name(std::string_view name, std::size_t row_index) {
+    // These would put the files into the robe folder itself, or name no folder at all.
+    if (name.empty() || name == ".")
+        return make_error(fill_text(kNoFolderName, {std::to_string(row_index + 1), lossy_utf8(name)}));
     for (const UnsafePart& unsafe : kUnsafeParts)
         if (name.find(unsafe.part) != std::string_view::npos)
-            return make_error(fill_text(kUnsafeFolderName, {std::to_string(row_index + 1), lossy_utf8(name), unsafe.words}));
+            return make_error(fill_text(kUnsafeFolderName,
+                                        {std::to_string(row_index + 1), lossy_utf8(name), unsafe.words}));
     return {};
 }
 
@@ -161,11 +181,14 @@ std::uint32_t spr_image_count(std::string_view spr) {
     return count;
 }
 
-Result<std::optional<RobeTemplates>> find_robe_templates(const fs::path& resource_dir, const RobeTemplateRoots& roots) {
-    Result<std::optional<RobeTemplate>> standard = read_template(template_root(resource_dir, roots, "sprite_template"));
+Result<std::optional<RobeTemplates>> find_robe_templates(const fs::path& resource_dir,
+                                                         const RobeTemplateRoots& roots) {
+    Result<std::optional<RobeTemplate>> standard =
+        read_template(template_root(resource_dir, roots, "sprite_template"));
     if (!standard) return standard.take_error();
     if (!*standard) return std::optional<RobeTemplates>{};
-    Result<std::optional<RobeTemplate>> more = read_template(template_root(resource_dir, roots, "sprite_template_more"));
+    Result<std::optional<RobeTemplate>> more =
+        read_template(template_root(resource_dir, roots, "sprite_template_more"));
     if (!more) return more.take_error();
     return std::optional<RobeTemplates>{RobeTemplates{std::move(**standard), std::move(*more)}};
 }
@@ -194,26 +217,29 @@ Result<void> copy_robe_sprites(const fs::path& garment_folder, const RobeTemplat
                                const std::vector<RobeSprite>& sprites) {
     // Every name joined below is one checked component: the sprite name (check_robe_folder_name)
     // or an entry name read from a template folder.
-    fs::path robe_root = garment_folder / "data" / "sprite" / templates.standard.robe_name;
+    fs::path robe_root = fs::path("data") / "sprite" / templates.standard.robe_name;
     for (const RobeSprite& sprite : sprites) {
-        fs::path folder = robe_root / sprite.folder_name;
-        if (Result<void> created = create_folder(folder); !created) return created;
+        fs::path folder = garment_folder / robe_root / sprite.folder_name;
+        if (Result<void> created = create_folder(garment_folder, robe_root / sprite.folder_name); !created)
+            return created;
         const RobeTemplate* source = &templates.standard;
         if (sprite.spr) {
             fs::path spr_file = folder / (sprite.folder_name + ".spr");
             if (Result<void> written = write_whole_file(spr_file, *sprite.spr); !written)
-                return make_error(fill_text(kSprNotWritten, {path_text(spr_file), written.error()}));
+                return make_error(fill_text(kSprNotWritten, {written.error()}));
             if (spr_image_count(*sprite.spr) >= 11 && templates.more) source = &*templates.more;
         }
         for (const RobeTemplate::Group& group : source->groups) {
             fs::path group_folder = folder / group.name;
-            if (Result<void> created = create_folder(group_folder); !created) return created;
+            if (Result<void> created = create_folder(folder, group.name); !created) return created;
             for (const fs::path& file : group.files) {
                 fs::path target = group_folder / file.filename();
-                std::error_code error;
-                fs::copy_file(file, target, fs::copy_options::overwrite_existing, error);
-                if (error)
-                    return make_error(fill_text(kFileNotCopied, {path_text(file), path_text(target), io_error_text(error)}));
+                // Through a temporary file renamed over the target, which replaces a link
+                // planted there instead of writing through it.
+                Result<std::string> bytes = read_whole_file(file);
+                Result<void> copied =
+                    bytes ? write_whole_file(target, *bytes) : Result<void>(bytes.take_error());
+                if (!copied) return make_error(fill_text(kFileNotCopied, {path_text(file), copied.error()}));
             }
         }
     }

@@ -15,7 +15,8 @@
 
 namespace tovik::generate {
 
-// Refuses a name that could leave its folder: a path separator, "..", a drive or a NUL.
+// Refuses a name that could leave its folder or name none: empty (blank before trimming), ".", a
+// path separator, "..", a drive, a line break or a NUL.
 Result<void> check_robe_folder_name(std::string_view name, std::size_t row_index);
 
 // Standard base64 after every carriage return and line feed is removed; "=" counts as 0

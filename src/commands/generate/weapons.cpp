@@ -8,7 +8,8 @@
 #include "commands/generate/fill_text.hpp"
 #include "commands/generate/generators_more.hpp"
 #include "commands/generate/item_entries.hpp"
-#include "commands/generate/output.hpp"
+#include "commands/generate/output_run.hpp"
+#include "commands/generate/server_values.hpp"
 #include "commands/generate/text_rules.hpp"
 #include "commands/generate/wear_descriptions.hpp"
 
@@ -24,25 +25,52 @@ constexpr std::string_view kUnknownWeaponType =
 
 // The client's weapon type codes: the type is written as a Lua name (Weapon_IDs.{}), so only these.
 constexpr std::array<std::string_view, 31> kWeaponTypeCodes = {
-    "WEAPONTYPE_NONE", "WEAPONTYPE_SHORTSWORD", "WEAPONTYPE_SWORD", "WEAPONTYPE_TWOHANDSWORD",
-    "WEAPONTYPE_SPEAR", "WEAPONTYPE_TWOHANDSPEAR", "WEAPONTYPE_AXE", "WEAPONTYPE_TWOHANDAXE",
-    "WEAPONTYPE_MACE", "WEAPONTYPE_TWOHANDMACE", "WEAPONTYPE_ROD", "WEAPONTYPE_BOW", "WEAPONTYPE_KNUKLE",
-    "WEAPONTYPE_INSTRUMENT", "WEAPONTYPE_WHIP", "WEAPONTYPE_BOOK", "WEAPONTYPE_CATARRH", "WPCLASS_GUN_HANDGUN",
-    "WPCLASS_GUN_RIFLE", "WPCLASS_GUN_GATLING", "WPCLASS_GUN_SHOTGUN", "WPCLASS_GUN_GRANADE", "WPCLASS_SYURIKEN",
-    "WPCLASS_TWOHANDROD", "WPCLASS_LAST", "WEAPONTYPE_SHORTSWORD_SHORTSWORD", "WEAPONTYPE_SWORD_SWORD",
-    "WEAPONTYPE_AXE_AXE", "WEAPONTYPE_SHORTSWORD_SWORD", "WEAPONTYPE_SHORTSWORD_AXE", "WEAPONTYPE_SWORD_AXE",
+    "WEAPONTYPE_NONE",
+    "WEAPONTYPE_SHORTSWORD",
+    "WEAPONTYPE_SWORD",
+    "WEAPONTYPE_TWOHANDSWORD",
+    "WEAPONTYPE_SPEAR",
+    "WEAPONTYPE_TWOHANDSPEAR",
+    "WEAPONTYPE_AXE",
+    "WEAPONTYPE_TWOHANDAXE",
+    "WEAPONTYPE_MACE",
+    "WEAPONTYPE_TWOHANDMACE",
+    "WEAPONTYPE_ROD",
+    "WEAPONTYPE_BOW",
+    "WEAPONTYPE_KNUKLE",
+    "WEAPONTYPE_INSTRUMENT",
+    "WEAPONTYPE_WHIP",
+    "WEAPONTYPE_BOOK",
+    "WEAPONTYPE_CATARRH",
+    "WPCLASS_GUN_HANDGUN",
+    "WPCLASS_GUN_RIFLE",
+    "WPCLASS_GUN_GATLING",
+    "WPCLASS_GUN_SHOTGUN",
+    "WPCLASS_GUN_GRANADE",
+    "WPCLASS_SYURIKEN",
+    "WPCLASS_TWOHANDROD",
+    "WPCLASS_LAST",
+    "WEAPONTYPE_SHORTSWORD_SHORTSWORD",
+    "WEAPONTYPE_SWORD_SWORD",
+    "WEAPONTYPE_AXE_AXE",
+    "WEAPONTYPE_SHORTSWORD_SWORD",
+    "WEAPONTYPE_SHORTSWORD_AXE",
+    "WEAPONTYPE_SWORD_AXE",
 };
 
+constexpr std::string_view kUnknownSubtype =
+    "weapon row {}: the SubType \"{}\" is not one of rAthena's weapon types (Fist, Dagger, 1hSword, ...)";
+
 constexpr std::array<std::string_view, 28> kWeaponJobTable = {
-    "Acolyte", "Alchemist", "Archer", "Assassin", "BardDancer", "Blacksmith", "Crusader", "Gunslinger",
-    "Hunter", "KagerouOboro", "Knight", "Mage", "Merchant", "Monk", "Ninja", "Novice", "Priest",
-    "Rebellion", "Rogue", "Sage", "SoulLinker", "StarGladiator", "Summoner", "SuperNovice", "Swordman",
-    "Taekwon", "Thief", "Wizard",
+    "Acolyte",       "Alchemist", "Archer",       "Assassin",  "BardDancer", "Blacksmith", "Crusader",
+    "Gunslinger",    "Hunter",    "KagerouOboro", "Knight",    "Mage",       "Merchant",   "Monk",
+    "Ninja",         "Novice",    "Priest",       "Rebellion", "Rogue",      "Sage",       "SoulLinker",
+    "StarGladiator", "Summoner",  "SuperNovice",  "Swordman",  "Taekwon",    "Thief",      "Wizard",
 };
 
 bool is_all(std::string_view text) {
-    return text.size() == 3 && std::equal(text.begin(), text.end(), "all",
-                                          [](char a, char b) { return (a | 0x20) == b; });
+    return text.size() == 3 &&
+           std::equal(text.begin(), text.end(), "all", [](char a, char b) { return (a | 0x20) == b; });
 }
 
 std::vector<std::string> job_names(std::string_view jobs) {
@@ -73,11 +101,15 @@ struct Weapon {
     bool server_refineable = false;
     bool client_refineable = true;
     std::string location;
+    // A costume or shadow weapon: rAthena equips it as shadow gear, without the weapon's fields.
+    bool shadow_gear = false;
+    std::optional<std::string> weight;
     std::vector<std::string> jobs;
     std::string jobs_label;
 };
 
-Weapon read_weapon(const WeaponRow& row, std::uint32_t item_id, std::uint32_t weapon_id, std::string_view prefix) {
+Weapon read_weapon(const WeaponRow& row, std::uint32_t item_id, std::uint32_t weapon_id,
+                   std::string_view prefix) {
     Weapon w;
     w.row = &row;
     w.item_id = item_id;
@@ -97,9 +129,11 @@ Weapon read_weapon(const WeaponRow& row, std::uint32_t item_id, std::uint32_t we
     w.level = std::clamp<std::uint32_t>(read_u32_text(row.weapon_level).value_or(1), 1, 5);
     w.server_refineable = trim_white_space(row.refineable) == "1";
     std::optional<std::int32_t> refine = read_i32_text(row.refineable);
-    w.client_refineable = !row.costume_weapon && row.weapon_location != kShadowWeapon && !(refine && *refine <= 0);
+    w.client_refineable =
+        !row.costume_weapon && row.weapon_location != kShadowWeapon && !(refine && *refine <= 0);
     if (row.costume_weapon || row.weapon_location == kShadowWeapon) {
         w.location = kShadowWeapon;
+        w.shadow_gear = true;
     } else {
         w.location = row.weapon_location == "Both_Hand" ? "Both_Hand" : "Right_Hand";
     }
@@ -116,31 +150,59 @@ Weapon read_weapon(const WeaponRow& row, std::uint32_t item_id, std::uint32_t we
 }
 
 Result<std::vector<Weapon>> read_weapons(const GenerateWeaponsParams& params) {
-    if (Result<void> r = check_id_range("item ids", params.item_id_start, params.weapons.size()); !r) return r.take_error();
+    if (Result<void> r = check_item_ids("weapon item ids", params.item_id_start, params.weapons.size()); !r)
+        return r.take_error();
     if (Result<void> r = check_id_range("weapon ids", params.weapon_id_start, params.weapons.size()); !r)
         return r.take_error();
     std::vector<Weapon> weapons;
     for (size_t i = 0; i < params.weapons.size(); ++i) {
         const WeaponRow& row = params.weapons[i];
         auto n = static_cast<std::uint32_t>(i);
-        Weapon w = read_weapon(row, params.item_id_start + n, params.weapon_id_start + n, params.costume_prefix);
+        Weapon w =
+            read_weapon(row, params.item_id_start + n, params.weapon_id_start + n, params.costume_prefix);
         if (Result<void> r = check_lua_identifier(w.constant, "weapon", i); !r) return r.take_error();
-        if (std::find(kWeaponTypeCodes.begin(), kWeaponTypeCodes.end(), row.weapon_type) == kWeaponTypeCodes.end())
+        if (std::find(kWeaponTypeCodes.begin(), kWeaponTypeCodes.end(), row.weapon_type) ==
+            kWeaponTypeCodes.end())
             return make_error(fill_text(kUnknownWeaponType, {std::to_string(i + 1), row.weapon_type}));
+        if (Result<void> r = check_aegis_name("weapon", i, w.aegis_name); !r) return r.take_error();
+        Result<std::optional<std::string>> weight = unsigned_text_field("weapon", i, "weight", row.weight);
+        if (!weight) return weight.take_error();
+        w.weight = std::move(*weight);
+        if (!w.shadow_gear) {
+            if (Result<void> r = check_not_negative("weapon", i, "attack", w.attack); !r)
+                return r.take_error();
+            if (!is_weapon_subtype(trim_white_space(row.weapon_subtype)))
+                return make_error(fill_text(kUnknownSubtype, {std::to_string(i + 1), row.weapon_subtype}));
+        }
         weapons.push_back(std::move(w));
     }
     return weapons;
 }
 
-std::string weapon_table_text(const std::vector<Weapon>& weapons) {
-    std::string ids, names, expansions;
-    for (const Weapon& w : weapons) {
-        ids += "\t" + w.constant + " = " + std::to_string(w.weapon_id) + ",\n";
-        names += "\t[Weapon_IDs." + w.constant + "] = \"" + escape_lua_string(w.name_text) + "\",\n";
-        expansions += "\t[Weapon_IDs." + w.constant + "] = Weapon_IDs." + w.row->weapon_type + ",\n";
-    }
-    return "-- Custom weapons - merge into your weapontable.lub\n-- Add to Weapon_IDs:\n" + ids +
-           "\n-- Add to WeaponNameTable:\n" + names + "\n-- Add to Expansion_Weapon_IDs:\n" + expansions + "\n";
+// The weapon table snippet: three blocks over the same weapons, to merge by hand.
+OutputFileSpec weapon_table_file(const std::vector<Weapon>& weapons) {
+    OutputFileSpec spec;
+    spec.name = kWeaponTableFile;
+    spec.mode = MergeMode::Fresh;
+    spec.opening = "-- Custom weapons - merge into your weapontable.lub\n";
+    spec.blocks = {
+        {"-- Add to Weapon_IDs:\n",
+         [&weapons](size_t n, std::string& out) {
+             out += "\t" + weapons[n].constant + " = " + std::to_string(weapons[n].weapon_id) + ",\n";
+         }},
+        {"\n-- Add to WeaponNameTable:\n",
+         [&weapons](size_t n, std::string& out) {
+             out += "\t[Weapon_IDs." + weapons[n].constant + "] = \"" +
+                    escape_lua_string(weapons[n].name_text) + "\",\n";
+         }},
+        {"\n-- Add to Expansion_Weapon_IDs:\n",
+         [&weapons](size_t n, std::string& out) {
+             out += "\t[Weapon_IDs." + weapons[n].constant + "] = Weapon_IDs." + weapons[n].row->weapon_type +
+                    ",\n";
+         }},
+    };
+    spec.closing = "\n";
+    return spec;
 }
 
 void append_server_entry(std::string& out, const Weapon& w, const ItemDescription* entry) {
@@ -148,28 +210,32 @@ void append_server_entry(std::string& out, const Weapon& w, const ItemDescriptio
     out += "  - Id: " + std::to_string(w.item_id) + "\n";
     append_yaml_field(out, "    ", "AegisName", w.aegis_name);
     append_yaml_field(out, "    ", "Name", w.display_name);
-    out += "    Type: Weapon\n";
-    if (row.weight != "0") append_yaml_field(out, "    ", "Weight", row.weight);
-    if (w.attack != 0) out += "    Attack: " + std::to_string(w.attack) + "\n";
-    out += "    Range: " + std::to_string(w.range) + "\n";
+    out += w.shadow_gear ? "    Type: ShadowGear\n" : "    Type: Weapon\n";
+    if (w.weight && row.weight != "0") append_yaml_field(out, "    ", "Weight", *w.weight);
+    if (!w.shadow_gear && w.attack != 0) out += "    Attack: " + std::to_string(w.attack) + "\n";
+    if (!w.shadow_gear) out += "    Range: " + std::to_string(w.range) + "\n";
     if (w.slots != 0) out += "    Slots: " + std::to_string(w.slots) + "\n";
     if (w.server_refineable) out += "    Refineable: true\n";
-    out += "    WeaponLevel: " + std::to_string(w.level) + "\n";
+    if (!w.shadow_gear) out += "    WeaponLevel: " + std::to_string(w.level) + "\n";
     out += "    View: " + std::to_string(w.weapon_id) + "\n";
-    append_yaml_field(out, "    ", "SubType", row.weapon_subtype);
+    if (!w.shadow_gear) append_yaml_field(out, "    ", "SubType", trim_white_space(row.weapon_subtype));
     if (!w.jobs.empty()) {
         out += "    Jobs:\n";
         for (const std::string& job : w.jobs) append_yaml_flag(out, job);
     }
+    if (std::optional<std::string_view> gender = weapon_gender(row.weapon_subtype); gender && !w.shadow_gear)
+        out += "    Gender: " + std::string(*gender) + "\n";
     out += "    Locations:\n";
     append_yaml_flag(out, w.location);
     if (entry) append_yaml_script(out, entry->script);
     out += '\n';
 }
 
-DescriptionBlock weapon_description(const Weapon& w, const ItemDescription* entry, const ScriptTranslator& translate) {
+DescriptionBlock weapon_description(const Weapon& w, const ItemDescription* entry,
+                                    const ScriptTranslator& translate) {
     const WeaponRow& row = *w.row;
-    std::string text = entry && !entry->description.empty() ? entry->description : std::string(kPlaceholderLine);
+    std::string text =
+        entry && !entry->description.empty() ? entry->description : std::string(kPlaceholderLine);
     // The weapon page's text goes through the pair replacement twice.
     text = replace_all(replace_all(text, "\r\n", "\n"), "\r\n", "\n");
     std::vector<std::string> user_lines;
@@ -187,31 +253,33 @@ DescriptionBlock weapon_description(const Weapon& w, const ItemDescription* entr
 
 }  // namespace
 
-Result<void> generate_weapons(App& app, const GenerateWeaponsParams& params, const ScriptTranslator& translate) {
+Result<void> generate_weapons(App& app, const GenerateWeaponsParams& params,
+                              const ScriptTranslator& translate) {
     Result<std::vector<Weapon>> weapons = read_weapons(params);
     if (!weapons) return weapons.take_error();
-    Result<std::filesystem::path> folder = generated_output_dir(app, "weapon");
-    if (!folder) return folder.take_error();
-    Result<std::vector<ExistingText>> existing = read_existing_texts(*folder, {kItemDbFile, kItemInfoFile}, params.append);
-    if (!existing) return existing.take_error();
+    const std::vector<Weapon>& list = *weapons;
+    const std::vector<const ItemDescription*> entries =
+        find_descriptions(params.descriptions, params.item_id_start, list.size());
 
-    std::string server_entries, client_entries;
-    for (const Weapon& w : *weapons) {
-        const ItemDescription* entry = find_description(params.descriptions, w.item_id);
-        append_server_entry(server_entries, w, entry);
-        DescriptionBlock block = weapon_description(w, entry, translate);
-        const std::string& sprite = w.row->sprite_name;
-        append_item_info_entry(client_entries, {w.item_id, true, w.display_name, sprite, kUnidentifiedMagnifierLine,
-                                                w.display_name, sprite, &block, w.slots, w.weapon_id, false});
-    }
-    Result<void> written = write_output_files(*folder, {
-        {std::string(kWeaponTableFile), weapon_table_text(*weapons)},
-        {std::string(kItemDbFile), append_rows((*existing)[0], "", server_entries)},
-        {std::string(kItemInfoFile), append_rows((*existing)[1], "", client_entries)},
-    });
-    if (!written) return written;
-    open_output_folder(app, *folder, FolderArgument::OsPath);
-    return {};
+    OutputRun run;
+    run.kind = "weapon";
+    run.append = params.append;
+    run.rows = list.size();
+    run.files = {
+        weapon_table_file(list),
+        rows_file(std::string(kItemDbFile), MergeMode::AppendRows, "",
+                  [&](size_t n, std::string& out) { append_server_entry(out, list[n], entries[n]); }),
+        rows_file(std::string(kItemInfoFile), MergeMode::AppendRows, "",
+                  [&](size_t n, std::string& out) {
+                      const Weapon& w = list[n];
+                      DescriptionBlock block = weapon_description(w, entries[n], translate);
+                      const std::string& sprite = w.row->sprite_name;
+                      append_item_info_entry(
+                          out, {w.item_id, true, w.display_name, sprite, kUnidentifiedMagnifierLine,
+                                w.display_name, sprite, &block, w.slots, w.weapon_id, false});
+                  }),
+    };
+    return write_output_run(app, run);
 }
 
 }  // namespace tovik::generate

@@ -182,3 +182,14 @@ test("visible rows of the virtual list", () => {
   ];
   for (const [args, want] of cases) assert.deepEqual(visibleRange(...args), want, JSON.stringify(args));
 });
+
+test("the first rows come in order before the whole sort", () => {
+  const many = Array.from({ length: 500 }, (_, i) => ({ path: `f\\${String((i * 7919) % 500).padStart(3, "0")}.bmp`, path_translated: null, uncompressed_size: 1 }));
+  const m = new GrfContentsModel({ files: many, grfPath: "g", mtime: 0 });
+  const want = many.map((f) => f.path).sort((a, b) => a.localeCompare(b));
+  assert.deepEqual(names(m).slice(0, 64), want.slice(0, 64));
+  assert.equal(m.listed().length, 500);
+  assert.equal(m.finishSort(), true);
+  assert.deepEqual(names(m), want);
+  assert.equal(m.finishSort(), false);
+});

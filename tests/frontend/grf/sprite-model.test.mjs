@@ -26,6 +26,10 @@ test("folders, the tree and its first expansion", () => {
   assert.deepEqual([...root.children.keys()], ["data", "data/x"]);
   const npc = root.children.get("data").children.get("sprite").children.get("npc");
   assert.equal(npc.fullPath, "data\\sprite\\npc");
+  // A folder listed as its stored bytes shows the decoded name of its pair's path.
+  const stored = buildSpriteFolderTree("x.grf", [{ folder: "data\\\u00b8\u00f3", name: "p", act_path: "data\\몬\\p.act" }]);
+  const mob = stored.children.get("data").children.get("\u00b8\u00f3");
+  assert.deepEqual([mob.label, mob.labelPath, mob.fullPath], ["몬", "data\\몬", "data\\\u00b8\u00f3"]);
   const noTop = buildSpriteFolderTree("x.grf", pairs.slice(2));
   expandFirstWithPairs(noTop);
   const data = noTop.children.get("data");

@@ -5,7 +5,6 @@ import test from "node:test";
 import { buildGrfFolderTree, filterGrfFolderTree } from "../../../frontend/src/grf/tree.js";
 import { glossaryLookup, grfFolderGlossary, translateGrfPath } from "../../../frontend/src/grf/glossary.js";
 import { GRF_STATE_KEY, loadGrfContentsState, MAX_STATE_CHARS, saveGrfContentsState } from "../../../frontend/src/grf/saved-state.js";
-import { makePathCollation } from "../../../frontend/src/grf/collate.js";
 
 const file = (path) => ({ path, path_translated: null, uncompressed_size: 1 });
 const shape = (node) => ({
@@ -117,19 +116,4 @@ test("saved state stays within its bound: oldest archives first, then the exclud
   assert.deepEqual(saved["new.grf"].renames, [["a", "b"]]);
   assert.ok(saved["new.grf"].excluded.length > 1000);
   assert.deepEqual(saved["new.grf"].excluded, big.slice(0, saved["new.grf"].excluded.length));
-});
-
-test("path order matches the collator", () => {
-  const collator = new Intl.Collator();
-  const { keyOf, compare } = makePathCollation(collator);
-  const chars = [...Array.from({ length: 95 }, (_, i) => String.fromCharCode(32 + i)), "몬", "스", "터", "가", "힣", "é", "\u0301", "ß", "Ж", "\u1100"];
-  let seed = 7;
-  const random = () => ((seed = (seed * 1103515245 + 12345) % 2147483648) / 2147483648);
-  const text = (n) => Array.from({ length: Math.floor(random() * n) }, () => chars[Math.floor(random() < 0.7 ? random() * 95 : random() * chars.length)]).join("");
-  for (let i = 0; i < 20000; i++) {
-    const prefix = random() < 0.5 ? text(6) : "";
-    const a = prefix + text(6);
-    const b = prefix + text(6);
-    assert.equal(Math.sign(compare(keyOf(a), keyOf(b), a, b)), Math.sign(collator.compare(a, b)), JSON.stringify([a, b]));
-  }
 });

@@ -24,7 +24,7 @@ GenerateEtcParams sample_params() {
     params.etc_items = {
         etc_row("__red_gem", "Red \"Gem\"\tShard", "+150", "-5", "", " BuyingStore , ,NoConsume",
                 "NoMail,NoDrop,NoDrop"),
-        etc_row("___", "Blank", " 150", "75", "heavy", "   ", "nodrop"),
+        etc_row("_blank", "Blank", " 150", "75", "heavy", "   ", "nodrop"),
         etc_row("box", "#1 Box: Gold", "0", "0", "0", ",", ""),
     };
     params.descriptions = {{"40000", {"Shiny.", "a\r\nb\rc", "A,B|bonus bStr,1;"}}};
@@ -65,7 +65,7 @@ TEST_F(EtcRun, YamlReadsTheServerEntriesBack) {
     EXPECT_EQ(entries[0]["Trade"].size(), 2u);
     EXPECT_EQ(entries[0]["Script"].as<std::string>(), "a\nb\nc\n");
     EXPECT_EQ(entries[0]["Name"].as<std::string>(), "Red \"Gem\"\tShard");
-    EXPECT_EQ(entries[1]["Buy"].as<int>(), 0);
+    EXPECT_FALSE(entries[1]["Buy"]) << "Buy 0 beside a sell price is left for rAthena to derive";
     EXPECT_EQ(entries[1]["Sell"].as<int>(), 75);
     EXPECT_FALSE(entries[1]["Flags"]);
     EXPECT_TRUE(entries[1]["Trade"].IsNull()) << "a Trade key with none of the eight names";
@@ -171,7 +171,7 @@ TEST_F(EtcRun, IdsPastTheLimitFailBeforeAnythingIsWritten) {
     params.item_id_start = 4294967294u;
     Result<void> done = run(params);
     ASSERT_FALSE(done);
-    EXPECT_EQ(done.error(), "item ids from 4294967294 for 3 rows pass 4294967295");
+    EXPECT_EQ(done.error(), "etc item ids from 4294967294 for 3 rows leave 1 to 2000000, the item ids rAthena loads");
     EXPECT_FALSE(fs::exists(dir.path() / "generated"));
 }
 

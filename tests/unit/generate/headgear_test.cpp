@@ -28,8 +28,8 @@ GenerateParams sample_params() {
     params.view_id_start = 25;
     params.item_id_start = 31000;
     params.items = {
-        row("_mask_", "Poring Mask", "UM", "+2", "5", "20", "+3", "1"),
-        row("quote_hat", "The \"Best\" \\ Hat", "x", "7", "0", "0", "9", " 1 "),
+        row("_mask_", "Poring Mask", "UM", "+2", "5", "20", "+2", "1"),
+        row("quote_hat", "The \"Best\" \\ Hat", "x", "7", "0", "0", "0", " 1 "),
         row("blue_hat", "Blue Hat: Reborn", "UML", "", "", "", "abc", "0"),
     };
     params.descriptions = {
@@ -94,7 +94,7 @@ TEST_F(HeadgearRun, YamlReadsTheServerEntriesBack) {
     ASSERT_EQ(entries.size(), 3u);
     EXPECT_EQ(entries[0]["Script"].as<std::string>(), "bonus bStr,1;\nbonus bAgi,2;\n");
     EXPECT_EQ(entries[0]["Slots"].as<int>(), 2);
-    EXPECT_EQ(entries[0]["ArmorLevel"].as<int>(), 3);
+    EXPECT_EQ(entries[0]["ArmorLevel"].as<int>(), 2);
     EXPECT_TRUE(entries[0]["Locations"]["Head_Mid"].as<bool>());
     EXPECT_EQ(entries[1]["Name"].as<std::string>(), "The \"Best\" \\ Hat");
     EXPECT_FALSE(entries[1]["Weight"]);
@@ -121,6 +121,7 @@ TEST_P(HeadgearCells, SlotAndArmourLevelReadings) {
     test::FakeApp fake;
     fake.resources.dir_ = dir.path();
     GenerateParams params;
+    params.item_id_start = 500;
     params.items = {row("hat", "Hat", "U", c.slot, "0", "1", c.armor_level, "0")};
     ASSERT_TRUE(generate_headgear(fake.app, params, test::fake_translate));
     YAML::Node entry = YAML::Load(read_file(dir.path() / "generated/headgear/item_db_equip.yml"))[0];
@@ -129,12 +130,12 @@ TEST_P(HeadgearCells, SlotAndArmourLevelReadings) {
     std::vector<std::string> info =
         test::lua_item_info_entries(read_file(dir.path() / "generated/headgear/itemInfo.lua"));
     ASSERT_EQ(info.size(), 1u);
-    EXPECT_EQ(info[0].substr(0, info[0].find("|false")), "0|Hat|hat|" + std::to_string(c.slots) + "|0");
+    EXPECT_EQ(info[0].substr(0, info[0].find("|false")), "500|Hat|hat|" + std::to_string(c.slots) + "|0");
 }
 
 INSTANTIATE_TEST_SUITE_P(Cases, HeadgearCells,
                          testing::Values(CellCase{"+2", "", 2, 1}, CellCase{"7", "0", 4, 1},
-                                         CellCase{"-1", "+3", 0, 3}, CellCase{"", "9", 0, 4},
+                                         CellCase{"-1", "+2", 0, 2}, CellCase{"", "2", 0, 2},
                                          CellCase{"2 ", "abc", 0, 1}));
 
 TEST_F(HeadgearRun, AppendingTheSameRowsKeepsBothRuns) {
@@ -242,13 +243,15 @@ TEST_F(HeadgearRun, IdsPastTheLimitFailBeforeAnythingIsWritten) {
     EXPECT_FALSE(fs::exists(dir.path() / "generated"));
 }
 
-TEST_F(HeadgearRun, AFailedWriteKeepsEarlierFilesAndSkipsTheRest) {
+// Every file is staged before any is replaced: a failure on the third leaves the first two alone.
+TEST_F(HeadgearRun, AFailedWriteChangesNoFileAndNamesItsFile) {
     fs::create_directories(folder() / "itemInfo.lua");
+    write_file(folder() / "accname.txt", "earlier");
     Result<void> done = run(sample_params());
     ASSERT_FALSE(done);
-    EXPECT_EQ(done.error(), "Is a directory (os error 21)");
-    EXPECT_FALSE(file("accessoryid.txt").empty());
-    EXPECT_FALSE(file("accname.txt").empty());
+    EXPECT_EQ(done.error(), (folder() / "itemInfo.lua").string() + ": Is a directory (os error 21)");
+    EXPECT_FALSE(fs::exists(folder() / "accessoryid.txt"));
+    EXPECT_EQ(file("accname.txt"), "earlier");
     EXPECT_FALSE(fs::exists(folder() / "item_db_equip.yml"));
     EXPECT_TRUE(fake.launcher.folders.empty());
 }

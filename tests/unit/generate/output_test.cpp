@@ -169,24 +169,6 @@ TEST(ReadExistingText, ReadsALargeFileWhole) {
     EXPECT_EQ(*read, text);
 }
 
-TEST(ReadExistingTexts, WithoutAppendEveryFileIsNewAndNothingIsRead) {
-    test::TempDir dir;
-    write_file(dir.path() / "a.txt", kCp949Text);
-    Result<std::vector<ExistingText>> texts = read_existing_texts(dir.path(), {"a.txt", "b.txt"}, false);
-    ASSERT_TRUE(texts);
-    EXPECT_EQ(*texts, (std::vector<ExistingText>{std::nullopt, std::nullopt}));
-}
-
-TEST(ReadExistingTexts, StopsAtTheFirstUnreadableFile) {
-    test::TempDir dir;
-    write_file(dir.path() / "a.txt", "a\n");
-    write_file(dir.path() / "b.txt", kCp949Text);
-    Result<std::vector<ExistingText>> texts = read_existing_texts(dir.path(), {"a.txt", "b.txt"}, true);
-    ASSERT_FALSE(texts);
-    EXPECT_EQ(texts.error(), (dir.path() / "b.txt").string() +
-                                 " is not UTF-8 text; convert it to UTF-8 or turn off merging");
-}
-
 TEST(WriteWholeFile, ReplacesTheTargetAndLeavesNoTemporaryFile) {
     test::TempDir dir;
     const fs::path file = dir.path() / "itemInfo.lua";
@@ -205,24 +187,14 @@ TEST(WriteWholeFile, AFolderInTheWayFailsWithTheSystemText) {
     fs::create_directory(dir.path() / "itemInfo.lua");
     Result<void> written = write_whole_file(dir.path() / "itemInfo.lua", "x");
     ASSERT_FALSE(written);
-    EXPECT_EQ(written.error(), "Is a directory (os error 21)");
+    EXPECT_EQ(written.error(), (dir.path() / "itemInfo.lua").string() + ": Is a directory (os error 21)");
 }
 
 TEST(WriteWholeFile, AMissingFolderFailsWithTheSystemText) {
     test::TempDir dir;
     Result<void> written = write_whole_file(dir.path() / "nowhere" / "a.txt", "x");
     ASSERT_FALSE(written);
-    EXPECT_EQ(written.error(), "No such file or directory (os error 2)");
-}
-
-TEST(WriteOutputFiles, StopsAtTheFirstFailureAndKeepsEarlierFiles) {
-    test::TempDir dir;
-    fs::create_directory(dir.path() / "b.txt");
-    write_file(dir.path() / "c.txt", "untouched");
-    Result<void> written = write_output_files(dir.path(), {{"a.txt", "A"}, {"b.txt", "B"}, {"c.txt", "C"}});
-    ASSERT_FALSE(written);
-    EXPECT_EQ(read_file(dir.path() / "a.txt"), "A");
-    EXPECT_EQ(read_file(dir.path() / "c.txt"), "untouched");
+    EXPECT_EQ(written.error(), (dir.path() / "nowhere" / "a.txt").string() + ": No such file or directory (os error 2)");
 }
 
 TEST(GeneratedOutputDir, CreatesTheKindFolderWithItsParents) {
@@ -251,7 +223,7 @@ TEST(GeneratedOutputDir, FailsWithTheLookupTextOrTheSystemText) {
     write_file(dir.path() / "generated" / "etc", "a file named like the folder");
     Result<fs::path> blocked = generated_output_dir(fake.app, "etc");
     ASSERT_FALSE(blocked);
-    EXPECT_EQ(blocked.error(), "Not a directory (os error 20)");
+    EXPECT_EQ(blocked.error(), (dir.path() / "generated" / "etc").string() + ": Not a directory (os error 20)");
 }
 
 class FailingLauncher : public Launcher {

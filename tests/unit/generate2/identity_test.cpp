@@ -43,7 +43,7 @@ INSTANTIATE_TEST_SUITE_P(
 TEST(MobGenerator, WritesTheThreeFiles) {
     test::GeneratorRun run;
     json params = {{"mob_id_start", 4000},
-                   {"mobs", {mob("poring king", {{"mob_name", "King \"P\" \\ 1"}, {"resistance", -5}, {"damage_taken", 0}}),
+                   {"mobs", {mob("poring king", {{"mob_name", "King \"P\" \\ 1"}, {"resistance", 5}, {"damage_taken", 50}}),
                              mob("b", {{"sp", 7}, {"int", 3}, {"mob_class", "Boss"}, {"race", "Brute: big"}})}}};
     CallOutcome outcome = run.run("generate_mob", params);
     ASSERT_TRUE(outcome.ok) << outcome.payload;
@@ -52,15 +52,15 @@ TEST(MobGenerator, WritesTheThreeFiles) {
               "JobNameTable = {\n\t[jobtbl.JT_PORING_KING] = \"poring king\",\n\t[jobtbl.JT_B] = \"b\",\n}\n");
     std::string db = run.file("mob", "mob_db.yml");
     const std::string start =
-              "Header:\n  Type: MOB_DB\n  Version: 3\n\nBody:\n"
+              "Header:\n  Type: MOB_DB\n  Version: 5\n\nBody:\n"
               "  - Id: 4000\n    AegisName: poring king\n    Name: King \"P\" \\ 1\n"
               "    JapaneseName: King \"P\" \\ 1\n    Level: 10\n    Hp: 100\n    BaseExp: 0\n    JobExp: 0\n"
-              "    Attack: 1\n    Attack2: 2\n    Defense: 3\n    MagicDefense: 4\n    Resistance: -5\n";
+              "    Attack: 1\n    Attack2: 2\n    Defense: 3\n    MagicDefense: 4\n    Resistance: 5\n";
     EXPECT_EQ(db.substr(0, start.size()), start);
     YAML::Node body = test::parse_yaml(db)["Body"];
     ASSERT_EQ(body.size(), 2u);
     EXPECT_EQ(body[0]["Name"].as<std::string>(), "King \"P\" \\ 1");
-    EXPECT_EQ(body[0]["DamageTaken"].as<int>(), 0);
+    EXPECT_EQ(body[0]["DamageTaken"].as<int>(), 50);
     EXPECT_FALSE(body[0]["Sp"]);
     EXPECT_EQ(body[1]["Sp"].as<int>(), 7);
     EXPECT_EQ(body[1]["Int"].as<int>(), 3);
@@ -85,8 +85,7 @@ TEST(MobGenerator, EntryLeavesOutNeutralValues) {
               "    Hp: 100\n    BaseExp: 0\n    JobExp: 0\n    Attack: 1\n    Attack2: 2\n    Defense: 3\n"
               "    MagicDefense: 4\n    AttackRange: 1\n    SkillRange: 10\n    ChaseRange: 12\n    Size: Medium\n"
               "    Race: Demihuman\n    Element: Neutral\n    ElementLevel: 1\n    WalkSpeed: 200\n"
-              "    AttackDelay: 1000\n    AttackMotion: 672\n    DamageMotion: 480\n    Ai: 21\n    Class: Normal\n"
-              "    MoveSpeed: 150\n\n");
+              "    AttackDelay: 1000\n    AttackMotion: 672\n    DamageMotion: 480\n    Ai: 21\n    Class: Normal\n\n");
 }
 
 TEST(MobGenerator, AppendMergesBeforeTheBraceAndAfterTheText) {
@@ -140,16 +139,21 @@ TEST(NpcGenerator, WritesTablesAndConstants) {
     EXPECT_EQ(run.file("npc", "jobname.lub"),
               "JobNameTable = {\n\t[jobtbl.JT_4_F_KAFRA] = \"4_f_kafra\",\n\t[jobtbl.JT_OLD_MAN] = \"old man\",\n}\n");
     std::string header = run.file("npc", "npc.hpp");
-    EXPECT_EQ(header, "\tNPCIDENTITY_4_F_KAFRA = 10000,\n\tNPCIDENTITY_OLD_MAN = 10001,\n");
-    EXPECT_EQ(run.file("npc", "script_constants.hpp"),
-              "export const NPCIDENTITY_4_F_KAFRA = 10000;\nexport const NPCIDENTITY_OLD_MAN = 10001;\n");
-    // The rows go into the server's enum by hand: they must compile there.
-    test::write_file(run.dir.path() / "check.cpp", "enum npc_identity {\n" + header + "};\nint main() {}\n");
+    EXPECT_EQ(header, "\tJT_4_F_KAFRA = 10000,\n\tJT_OLD_MAN = 10001,\n");
+    std::string constants = run.file("npc", "script_constants.hpp");
+    EXPECT_EQ(constants, "\texport_constant_npc(JT_4_F_KAFRA);\n\texport_constant_npc(JT_OLD_MAN);\n");
+    // The rows go into the server's enum and its constant table by hand: they must compile there,
+    // with the export macro as the server defines it (a name and its value).
+    test::write_file(run.dir.path() / "check.cpp",
+                     "enum e_job_types {\n" + header +
+                         "};\nvoid export_constant(const char*, long long);\n"
+                         "#define export_constant_npc(a) export_constant(#a, a)\n"
+                         "void script_hardcoded_constants() {\n" + constants + "}\nint main() {}\n");
     std::string compile = "g++ -fsyntax-only '" + (run.dir.path() / "check.cpp").string() + "' 2>&1";
     EXPECT_EQ(std::system(compile.c_str()), 0);
 
     ASSERT_TRUE(run.run("generate_npc", {{"npc_id_start", 10002}, {"npcs", {npc("c")}}, {"append", true}}).ok);
-    EXPECT_EQ(run.file("npc", "npc.hpp"), header + "\tNPCIDENTITY_C = 10002,\n");
+    EXPECT_EQ(run.file("npc", "npc.hpp"), header + "\tJT_C = 10002,\n");
     EXPECT_EQ(run.file("npc", "npcidentity.lub"),
               "NPCIDENTITY = {\n\tJT_4_F_KAFRA = 10000,\n\tJT_OLD_MAN = 10001,\n\tJT_C = 10002,\n}\n");
 }

@@ -68,7 +68,10 @@ TEST_P(RobeFolderNames, RefuseWhatCouldLeaveTheFolder) {
 constexpr const char* kCannotName = "garment row 3: the sprite name \"";
 INSTANTIATE_TEST_SUITE_P(
     Cases, RobeFolderNames,
-    ::testing::Values(NameCase{"Angel Wing", ""}, NameCase{".", ""}, NameCase{"", ""}, NameCase{"날개", ""},
+    ::testing::Values(NameCase{"Angel Wing", ""}, NameCase{"날개", ""}, NameCase{".x", ""},
+                      NameCase{".", std::string(kCannotName) + ".\" names no robe sprite folder; give the garment a sprite name"},
+                      NameCase{"", std::string(kCannotName) + "\" names no robe sprite folder; give the garment a sprite name"},
+                      NameCase{"a\nb", std::string(kCannotName) + "a\nb\" cannot name a robe sprite folder: it holds a line feed"},
                       NameCase{"../x", std::string(kCannotName) + "../x\" cannot name a robe sprite folder: it holds a path separator"},
                       NameCase{"a\\b", std::string(kCannotName) + "a\\b\" cannot name a robe sprite folder: it holds a path separator"},
                       NameCase{"/etc", std::string(kCannotName) + "/etc\" cannot name a robe sprite folder: it holds a path separator"},
@@ -153,6 +156,38 @@ TEST(RobeSprites, CopiesTheChosenTemplate) {
     }());
 }
 
+// A link planted where a copy goes is replaced, not written through.
+TEST(RobeSprites, APlantedLinkIsReplacedNotFollowed) {
+    test::GeneratorRun run;
+    make_templates(run.dir.path());
+    const fs::path outside = run.dir.path() / "outside.txt";
+    test::write_file(outside, "keep me");
+    const fs::path group = run.out("garment") / "data" / "sprite" / "robe_a" / "Plain" / "group1";
+    fs::create_directories(group);
+    fs::create_symlink(outside, group / "f1.act");
+    CallOutcome outcome = run.run("generate_garments", params({garment("Plain")}));
+    ASSERT_TRUE(outcome.ok) << outcome.payload;
+    EXPECT_EQ(test::read_file(outside), "keep me");
+    EXPECT_FALSE(fs::is_symlink(group / "f1.act"));
+    EXPECT_EQ(test::read_file(group / "f1.act"), "template robe_a/group1/f1.act");
+}
+
+// A link planted in place of a folder of the robe tree is refused.
+TEST(RobeSprites, APlantedFolderLinkIsRefused) {
+    test::GeneratorRun run;
+    make_templates(run.dir.path());
+    test::TempDir outside;
+    const fs::path robe = run.out("garment") / "data" / "sprite" / "robe_a";
+    fs::create_directories(robe);
+    fs::create_directory_symlink(outside.path(), robe / "Plain");
+    CallOutcome outcome = run.run("generate_garments", params({garment("Plain")}));
+    EXPECT_FALSE(outcome.ok);
+    EXPECT_EQ(outcome.payload, "the robe sprite folder " + (robe / "Plain").string() +
+                                   " cannot be created: Not a directory (os error 20)");
+    EXPECT_TRUE(fs::is_empty(outside.path()));
+    EXPECT_FALSE(run.exists("garment", "itemdb.yml"));
+}
+
 TEST(RobeSprites, FallbackRootServesWhenTheResourceDirectoryHasNone) {
     test::GeneratorRun run;
     test::TempDir elsewhere;
@@ -207,10 +242,10 @@ INSTANTIATE_TEST_SUITE_P(
         FailedCopy{"spr_data_not_base64", garment("Cape", {{"spr_data", "TW u"}}), "",
                    "garment row 2: the SPR data is not valid base64"},
         FailedCopy{"spr_not_written", garment("Cape", {{"spr_data", "TWFu"}}), "data/sprite/robe_a/Cape/Cape.spr",
-                   "the robe sprite file {out}/data/sprite/robe_a/Cape/Cape.spr cannot be written: Is a directory (os error 21)"},
+                   "the robe sprite cannot be written: {out}/data/sprite/robe_a/Cape/Cape.spr: Is a directory (os error 21)"},
         FailedCopy{"template_not_copied", garment("Cape"), "data/sprite/robe_a/Cape/group2/g.txt",
-                   "the robe sprite file {res}/sprite_template/data/sprite/robe_a/group2/g.txt cannot be copied to "
-                   "{out}/data/sprite/robe_a/Cape/group2/g.txt: Invalid argument (os error 22)"}),
+                   "the robe sprite file {res}/sprite_template/data/sprite/robe_a/group2/g.txt cannot be copied: "
+                   "{out}/data/sprite/robe_a/Cape/group2/g.txt: Is a directory (os error 21)"}),
     [](const auto& info) { return std::string(info.param.name); });
 
 // An unsafe sprite name stops the run before the garment folder exists.

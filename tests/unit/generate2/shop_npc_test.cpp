@@ -34,8 +34,8 @@ INSTANTIATE_TEST_SUITE_P(
     ::testing::Values(
         ShopCase{"two_items", json::array({shop("Tool Dealer", "prontera", {item(501, 50), item(502, 200)})}),
                  "prontera,150,180,4\tshop\tTool Dealer\t83,501:50,502:200"},
-        ShopCase{"no_items", json::array({shop("Tool Dealer", "prontera", json::array())}),
-                 "prontera,150,180,4\tshop\tTool Dealer\t83,"},
+        ShopCase{"floating", json::array({shop("Tool Dealer", "-", {item(501, 50)})}),
+                 "-\tshop\tTool Dealer\t83,501:50"},
         ShopCase{"two_shops", json::array({shop("A", "prontera", {item(1, 0)}), shop("B", "geffen", {item(2, 9)})}),
                  "prontera,150,180,4\tshop\tA\t83,1:0\ngeffen,150,180,4\tshop\tB\t83,2:9"},
         ShopCase{"none", json::array(), ""}),
@@ -54,7 +54,7 @@ TEST_P(ShopNpcRefused, FailsAndLeavesTheFile) {
     test::GeneratorRun run;
     std::filesystem::create_directories(run.out(""));
     test::write_file(run.out("") / "shop_npc.txt", "earlier");
-    json shops = json::array({shop("Fine", "prontera", json::array()), GetParam().shop});
+    json shops = json::array({shop("Fine", "prontera", {item(501, 50)}), GetParam().shop});
     CallOutcome outcome = run.run("generate_shop_npc", {{"shops", shops}});
     EXPECT_FALSE(outcome.ok);
     EXPECT_EQ(outcome.payload, GetParam().error);
@@ -65,6 +65,10 @@ TEST_P(ShopNpcRefused, FailsAndLeavesTheFile) {
 INSTANTIATE_TEST_SUITE_P(
     Cases, ShopNpcRefused,
     ::testing::Values(
+        RefusedShop{"no_items", shop("Tool", "prontera", json::array()),
+                    "shop 2: the shop has no items, and rAthena skips a shop without items"},
+        RefusedShop{"item_id_zero", shop("Tool", "prontera", {item(501, 5), item(0, 5)}),
+                    "shop 2, item 2: the item id 0 is outside 1 to 2000000, the item ids rAthena loads"},
         RefusedShop{"tab_in_name", shop("Tool\tDealer", "prontera", json::array()),
                     "shop 2: the shop name holds a tab or a line break, which would break its script line"},
         RefusedShop{"line_feed_in_name", shop("Tool\nDealer", "prontera", json::array()),

@@ -2,12 +2,12 @@
 // before writing ids a stock server drops, then call the generator.
 import { AppState } from "../../core/state.js";
 import { setStatus } from "../../core/status.js";
-import { showSuccess } from "../../core/widgets.js";
+import { askConfirm, showSuccess } from "../../core/widgets.js";
 import { invokeCommand } from "../../bridge.js";
 import { idRangeQuestion, idsOutside } from "./params.js";
 import { errorText } from "./sprite-rows.js";
 
-// `texts`: { empty, working, done, success }.
+// `texts`: { empty, rangeTitle, working, done, success }.
 export async function generateList({ kind, command, count, idStart, ranges, build, texts }) {
   if (count === 0) {
     setStatus(texts.empty, true);
@@ -19,7 +19,10 @@ export async function generateList({ kind, command, count, idStart, ranges, buil
     return;
   }
   const outside = idsOutside(idStart, count, ranges);
-  if (outside.length > 0 && !window.confirm(idRangeQuestion(kind, outside, ranges))) return;
+  if (outside.length > 0) {
+    const question = idRangeQuestion(kind, outside, ranges);
+    if (!(await askConfirm(texts.rangeTitle, question, { confirm: "Generate Anyway" }))) return;
+  }
   setStatus(texts.working);
   try {
     await invokeCommand(command, { params: built.params });

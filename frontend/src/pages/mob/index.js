@@ -78,6 +78,7 @@ function generateMobs() {
     ranges: MOB_ID_RANGES,
     build: () => buildMobParams(AppState),
     texts: {
+      rangeTitle: "Monster IDs",
       empty: "Add at least one mob.",
       working: "Generating mob files...",
       done: "Mob files generated successfully!",

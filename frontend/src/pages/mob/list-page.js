@@ -4,6 +4,7 @@ import { html } from "../../core/html.js";
 import { AppState } from "../../core/state.js";
 import { renderApp } from "../../core/render.js";
 import { once } from "../../core/pending.js";
+import { askConfirm } from "../../core/widgets.js";
 import { animateSpriteThumbnail, stopAllSpriteAnimations } from "../../sprites/index.js";
 import { readIdStart } from "./numbers.js";
 import { loadSpritesFromGrf } from "../../grf/index.js";
@@ -30,16 +31,18 @@ export function bindListPage(app, page) {
   });
   on(`btn${name}BulkAdd`, "click", () => once(`${kind}:bulk-add`, page.bulkAdd));
   on(`btn${name}FromGrf`, "click", () => loadSpritesFromGrf(kind, (item) => rows().push(page.rowFromGrf(item))));
-  on(`btn${name}NewList`, "click", () => {
-    if (!AppState[page.removeKey] && rows().length > 0 && !window.confirm(page.clearQuestion)) return;
+  on(`btn${name}NewList`, "click", async () => {
+    const ask = !AppState[page.removeKey] && rows().length > 0;
+    if (ask && !(await askConfirm("New List", page.clearQuestion, { confirm: "Clear", danger: true }))) return;
     AppState[page.rowsKey] = [];
     renderApp();
   });
   on(`btn${name}Generate`, "click", () => once(`${kind}:generate`, page.generate));
 
   for (const button of app.querySelectorAll(`[data-${kind}-remove]`)) {
-    button.addEventListener("click", () => {
-      if (!AppState[page.removeKey] && !window.confirm(page.removeQuestion)) return;
+    button.addEventListener("click", async () => {
+      const ask = !AppState[page.removeKey];
+      if (ask && !(await askConfirm("Remove", page.removeQuestion, { confirm: "Remove", danger: true }))) return;
       rows().splice(Number(button.getAttribute(`data-${kind}-remove`)), 1);
       renderApp();
     });

@@ -75,6 +75,7 @@ function generateNpcs() {
     ranges: NPC_ID_RANGES,
     build: () => buildNpcParams(AppState),
     texts: {
+      rangeTitle: "NPC IDs",
       empty: "Add at least one NPC.",
       working: "Generating NPC files...",
       done: "NPC files generated successfully!",

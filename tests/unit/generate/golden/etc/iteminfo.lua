@@ -21,10 +21,10 @@
 	},
 	[40001] = {
 		unidentifiedDisplayName = "Blank",
-		unidentifiedResourceName = "___",
+		unidentifiedResourceName = "_blank",
 		unidentifiedDescriptionName = { "..." },
 		identifiedDisplayName = "Blank",
-		identifiedResourceName = "___",
+		identifiedResourceName = "_blank",
 		identifiedDescriptionName = {
 			"Effects will be added soon",
 			"^FFFFFF_^000000",

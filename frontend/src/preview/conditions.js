@@ -1,0 +1,344 @@
+// Preparing an item script and cutting it into statements, each with the labels of the
+// conditions over it. `.@` variables are substituted while the statements are read, so that a use
+// takes the value its own assignment gave it at that point of the script.
+import { jobClasses, statName, itemName } from "./tables.js";
+import { readableExpression, slotName } from "./readable.js";
+
+const BLANK = /\s/u;
+function isBlank(c) {
+  if (c === undefined) return false;
+  const code = c.charCodeAt(0);
+  if (code === 32 || (code >= 9 && code <= 13)) return true;
+  return code > 127 && BLANK.test(c);
+}
+// Deeper nesting than any real script; beyond it the scan ends, as for an unclosed block.
+const MAX_DEPTH = 100;
+// A value that grew past this (assignments that feed on themselves) counts as unknown.
+const MAX_VALUE = 16 * 1024;
+const UNKNOWN = null;
+
+// The index just after the string whose quote is at `quote` (a backslash escapes the next
+// character), or the end of the text.
+export function skipString(text, quote) {
+  for (let i = quote + 1; i < text.length; i++) {
+    if (text[i] === "\\") i++;
+    else if (text[i] === '"') return i + 1;
+  }
+  return text.length;
+}
+
+function findOutsideStrings(text, from, end, wanted) {
+  for (let i = from; i < end; ) {
+    if (text[i] === wanted) return i;
+    i = text[i] === '"' ? skipString(text, i) : i + 1;
+  }
+  return -1;
+}
+
+function matchingClose(text, open, end, openChar, closeChar) {
+  let depth = 0;
+  for (let i = open; i < end; ) {
+    const c = text[i];
+    if (c === '"') {
+      i = skipString(text, i);
+      continue;
+    }
+    if (c === openChar) depth++;
+    if (c === closeChar && --depth === 0) return i;
+    i++;
+  }
+  return -1;
+}
+
+// "//" comments to the end of their line, then "/* */" blocks; never inside strings.
+export function stripComments(script) {
+  if (!script.includes("/")) return script;
+  let out = "";
+  let copied = 0;
+  for (let i = 0; i < script.length; ) {
+    const c = script.charCodeAt(i);
+    if (c === 34) {
+      i = skipString(script, i);
+    } else if (c === 47 && script.charCodeAt(i + 1) === 47) {
+      out += script.slice(copied, i);
+      const lineEnd = script.indexOf("\n", i);
+      i = copied = lineEnd < 0 ? script.length : lineEnd;
+    } else if (c === 47 && script.charCodeAt(i + 1) === 42) {
+      out += script.slice(copied, i) + " ";
+      const close = script.indexOf("*/", i + 2);
+      i = copied = close < 0 ? script.length : close + 2;
+    } else {
+      i++;
+    }
+  }
+  return out + script.slice(copied);
+}
+
+// The text between the script's opening "{" and the "}" that closes it, when it opens with one.
+export function outerBlockBody(text) {
+  const trimmed = text.trim();
+  if (!trimmed.startsWith("{")) return trimmed;
+  const close = matchingClose(trimmed, 0, trimmed.length, "{", "}");
+  return close < 0 ? trimmed : trimmed.slice(1, close);
+}
+
+// ----- Variables -----
+
+const ASSIGNMENT = /^\.@([\p{L}\p{N}_]+\$?)\s*([-+*/%]?)=(?!=)\s*([\s\S]*)$/u;
+const SIMPLE = /^(?:-?[0-9]+|[\p{L}_][\p{L}\p{N}_]*(?:\s*\(\s*[\p{L}\p{N}_]*\s*\))?|"[^"]*")$/u;
+
+function isOperatorAround(text, start, end) {
+  let before = start - 1;
+  while (before >= 0 && isBlank(text[before])) before--;
+  let after = end;
+  while (after < text.length && isBlank(text[after])) after++;
+  return "+-*/%".includes(text[before] ?? "") || "+-*/%".includes(text[after] ?? "");
+}
+
+function isNameChar(text, i) {
+  const code = text.charCodeAt(i);
+  if (code < 128) return (code >= 48 && code <= 57) || (code >= 65 && code <= 90) || (code >= 97 && code <= 122) || code === 95;
+  return NAME_CHAR.test(text[i]);
+}
+const NAME_CHAR = /[\p{L}\p{N}]/u;
+
+// A variable's value: `base`, set where the label chain `chain` holds, plus `steps`: amounts that
+// `+=` added under further conditions ({ labels, delta }, labels the whole chain of the step).
+const known = (base, chain) => ({ base, chain, steps: [] });
+const chainKey = (labels) => labels.join("\u0000");
+
+// Every known `.@` use replaced by its value, in parentheses where an operator could bind into it.
+// A variable with conditional steps, or unknown, stays as written.
+function substitute(text, env) {
+  if (env.size === 0) return text;
+  let at = text.indexOf(".@");
+  if (at < 0) return text;
+  let out = "";
+  let copied = 0;
+  for (; at >= 0; at = text.indexOf(".@", at + 2)) {
+    let end = at + 2;
+    while (end < text.length && isNameChar(text, end)) end++;
+    if (text[end] === "$") end++;
+    const value = env.get(text.slice(at + 2, end));
+    if (end === at + 2 || value === undefined || value === UNKNOWN || value.steps.length) continue;
+    const wrapped = !SIMPLE.test(value.base) && isOperatorAround(text, at, end) ? `(${value.base})` : value.base;
+    out += text.slice(copied, at) + wrapped;
+    copied = end;
+    at = end - 2;
+  }
+  return out + text.slice(copied);
+}
+
+function combine(previous, op, operand) {
+  const a = /^-?[0-9]+$/.test(previous) ? BigInt(previous) : undefined;
+  const b = /^-?[0-9]+$/.test(operand) ? BigInt(operand) : undefined;
+  if (a !== undefined && b !== undefined) {
+    if (op === "+") return String(a + b);
+    if (op === "-") return String(a - b);
+    if (op === "*") return String(a * b);
+    if (b !== 0n) return String(op === "/" ? a / b : a % b);
+  }
+  const wrap = (v) => (SIMPLE.test(v) ? v : `(${v})`);
+  return `${wrap(previous)} ${op} ${wrap(operand)}`;
+}
+
+// Applies an assignment statement to the variables; false when the statement is not one.
+function assign(statement, env, labels) {
+  const match = ASSIGNMENT.exec(statement);
+  if (!match) return false;
+  const [, name, op, rawValue] = match;
+  const value = substitute(rawValue, env).trim();
+  const chain = chainKey(labels);
+  let next = known(value, chain);
+  if (op) {
+    const previous = env.has(name) ? env.get(name) : known("0", "");
+    if (previous === UNKNOWN) next = UNKNOWN;
+    else if (previous.chain === chain) next = { ...previous, base: combine(previous.base, op, value) };
+    else if (op === "+" && chain.startsWith(previous.chain)) {
+      // An amount added under a further condition: said as a line of its own under that condition.
+      next = { ...previous, steps: [...previous.steps, { labels: [...labels], delta: value }] };
+    } else next = UNKNOWN;
+  }
+  env.set(name, next !== UNKNOWN && next.base.length > MAX_VALUE ? UNKNOWN : next);
+  return true;
+}
+
+// After a branch: a variable the branch set may or may not hold the new value; amounts it added
+// stay, as steps under their conditions.
+function mergeBranch(env, branch) {
+  if (branch.size === 0) return;
+  for (const [name, value] of branch) {
+    // A variable never set counts as 0 everywhere.
+    const outer = env.has(name) ? env.get(name) : known("0", "");
+    if (outer === value) continue;
+    const kept = value !== UNKNOWN && outer !== UNKNOWN && value.chain === outer.chain &&
+      value.base === outer.base;
+    env.set(name, kept ? value : UNKNOWN);
+  }
+}
+
+const STEPPED_USE = /^(bonus2?\s[\s\S]*,)\s*\.@([\p{L}\p{N}_]+\$?)$/iu;
+
+// A bonus whose whole value is a variable with steps: one statement for the base and one for each
+// step under its own condition, which add up to the same as the script.
+function steppedStatements(piece, env, labels) {
+  const m = STEPPED_USE.exec(piece);
+  const value = m && env.get(m[2]);
+  if (!value || !value.steps.length) return undefined;
+  const head = substitute(m[1], env);
+  const out = value.base === "0" ? [] : [{ labels: [...labels], statement: head + value.base }];
+  for (const step of value.steps) {
+    let common = 0;
+    while (common < labels.length && common < step.labels.length && labels[common] === step.labels[common]) common++;
+    out.push({ labels: [...labels, ...step.labels.slice(common)], statement: head + step.delta });
+  }
+  return out;
+}
+
+// ----- Condition labels -----
+
+function stripOuterParentheses(text) {
+  let t = text.trim();
+  while (t.startsWith("(") && matchingClose(t, 0, t.length, "(", ")") === t.length - 1) t = t.slice(1, -1).trim();
+  return t;
+}
+
+// The labels of the job constants found in the condition, in table order.
+const ANY_JOB = new RegExp(jobClasses.map(([key]) => key).join("|"));
+
+export function jobClassLabel(condition) {
+  if (!ANY_JOB.test(condition)) return undefined;
+  const found = jobClasses.filter(([key]) => condition.includes(key)).map(([, label]) => label);
+  return found.length ? `[ ${found.join(", ")} Class ]` : undefined;
+}
+
+const NOT_A_CLASS_TEST = /getrefine|getequip|readparam|baselevel|joblevel|getskilllv|\.@|enchantgrade|getiteminfo|isequipped|countitem/i;
+
+// The condition as a reader can take it: the game's functions named, operators spelt out.
+export function readableCondition(condition) {
+  return readableExpression(condition)
+    .replace(/getequipid\s*\(\s*([^)]*?)\s*\)\s*==\s*([0-9]+)/gi, (_, slot, id) => `${slotName(slot)} is ${itemName(Number(id))}`)
+    .replace(/\b(?:Class|BaseClass|BaseJob)\s*==\s*Job_([A-Za-z0-9_]+)/g, (_, job) => `${job.replaceAll("_", " ")} Class`)
+    .replace(/\s*&&\s*/g, " and ")
+    .replace(/\s*\|\|\s*/g, " or ")
+    .replace(/\s*(>=|<=|==|!=|>|<)\s*/g, " $1 ")
+    .replace(/\s*([+*/])\s*/g, " $1 ")
+    .replace(/\s+/gu, " ")
+    .trim();
+}
+
+// A label states only what the condition tests: a single refine or stat threshold, a class test,
+// or else the readable condition itself.
+export function conditionLabelPreview(condition) {
+  const c = stripOuterParentheses(condition);
+  let m = /^getrefine\s*\(\s*\)\s*(>=?)\s*([0-9]+)$/i.exec(c);
+  if (m) return `[ Refine Rate +${m[1] === ">=" ? m[2] : String(BigInt(m[2]) + 1n)} or higher ]`;
+  m = /^readparam\s*\(\s*([\p{L}\p{N}_]+)\s*\)\s*(>=?)\s*([0-9]+)$/iu.exec(c);
+  if (m) return `[ Base ${statName(m[1])} >= ${m[2] === ">=" ? m[3] : String(BigInt(m[3]) + 1n)} ]`;
+  if (!NOT_A_CLASS_TEST.test(c)) {
+    const label = jobClassLabel(c);
+    if (label) return label;
+  }
+  return `[ ${readableCondition(c)} ]`;
+}
+
+const OTHERWISE = "[ Otherwise ]";
+const IF = /(?:else\s+)?if\s*\(/iy;
+const ELSE = /else(?=\s|\{)/iy;
+
+class Parser {
+  constructor(text) {
+    this.text = text;
+    this.out = [];
+  }
+
+  // Reads the statements of [pos, end); false when the whole scan must stop.
+  block(pos, end, labels, env, depth) {
+    for (;;) {
+      while (pos < end && isBlank(this.text[pos])) pos++;
+      if (pos >= end) return true;
+      const next = this.statement(pos, end, labels, env, depth);
+      if (next < 0) return false;
+      pos = next;
+    }
+  }
+
+  statement(pos, end, labels, env, depth) {
+    if (depth > MAX_DEPTH) return -1;
+    const text = this.text;
+    const first = text.charCodeAt(pos) | 0x20;
+    IF.lastIndex = pos;
+    if ((first === 0x69 || first === 0x65) && IF.test(text) && IF.lastIndex <= end) return this.conditional(IF.lastIndex - 1, end, labels, env, depth);
+    ELSE.lastIndex = pos;
+    if (first === 0x65 && ELSE.test(text) && ELSE.lastIndex <= end) {
+      return this.body(ELSE.lastIndex, end, labels, OTHERWISE, env, depth);
+    }
+    if (text[pos] === "{") {
+      const close = matchingClose(text, pos, end, "{", "}");
+      if (close < 0) return -1;
+      return this.block(pos + 1, close, labels, env, depth + 1) ? close + 1 : -1;
+    }
+    if (text[pos] === "}") return pos + 1;
+    const semicolon = findOutsideStrings(text, pos, end, ";");
+    const stop = semicolon < 0 ? end : semicolon;
+    const piece = text.slice(pos, stop).trim();
+    if (piece === "" || (piece.startsWith(".@") && assign(piece, env, labels))) return semicolon < 0 ? end : semicolon + 1;
+    const stepped = steppedStatements(piece, env, labels);
+    if (stepped) this.out.push(...stepped);
+    else this.out.push({ labels: [...labels], statement: substitute(piece, env) });
+    return semicolon < 0 ? end : semicolon + 1;
+  }
+
+  conditional(paren, end, labels, env, depth) {
+    const close = matchingClose(this.text, paren, end, "(", ")");
+    if (close < 0) return -1;
+    const condition = substitute(this.text.slice(paren + 1, close), env);
+    return this.body(close + 1, end, labels, conditionLabelPreview(condition), env, depth);
+  }
+
+  // The body of a branch: a braced block or one statement, under one more label.
+  body(pos, end, labels, label, env, depth) {
+    while (pos < end && isBlank(this.text[pos])) pos++;
+    if (pos >= end) return end;
+    const inner = [...labels, label];
+    const branch = env.size ? new Map(env) : new Map();
+    let next = -1;
+    if (this.text[pos] === "{") {
+      const close = matchingClose(this.text, pos, end, "{", "}");
+      if (close >= 0 && this.block(pos + 1, close, inner, branch, depth + 1)) next = close + 1;
+    } else {
+      next = this.statement(pos, end, inner, branch, depth + 1);
+    }
+    mergeBranch(env, branch);
+    return next;
+  }
+}
+
+// The prepared script cut into (labels, statement) entries, in script order. Line breaks count
+// as blanks; each statement is trimmed, without its ";", and never empty.
+export function splitConditionedStatements(text) {
+  const parser = new Parser(text.includes("\n") ? text.replaceAll("\r\n", " ").replaceAll("\n", " ") : text);
+  parser.block(0, parser.text.length, [], new Map(), 0);
+  return parser.out;
+}
+
+// The statements of a block body, cut at every ";" outside strings, trimmed, empty ones dropped.
+export function splitStatementsPreview(text) {
+  const pieces = [];
+  let pos = 0;
+  while (pos <= text.length) {
+    const semicolon = findOutsideStrings(text, pos, text.length, ";");
+    const stop = semicolon < 0 ? text.length : semicolon;
+    const piece = text.slice(pos, stop).trim();
+    if (piece !== "") pieces.push(piece);
+    if (semicolon < 0) break;
+    pos = semicolon + 1;
+  }
+  return pieces;
+}
+
+// Comments removed, the outer block taken, then cut into conditioned statements.
+export function scriptStatements(script) {
+  if (script.trim() === "") return [];
+  return splitConditionedStatements(outerBlockBody(stripComments(script)));
+}

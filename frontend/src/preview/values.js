@@ -1,0 +1,119 @@
+// Value texts of the preview sentences. A whole number is written exactly in its canonical form
+// ('5', '-3'); a lenient number is the integer a text begins with ('5abc' -> 5).
+
+import { readableExpression } from "./readable.js";
+
+const WHOLE = /^(?:0|-?[1-9][0-9]*)$/;
+
+export const isWhole = (value) => WHOLE.test(String(value).trim());
+
+// The number the trimmed text holds, a "%" after it allowed; undefined for anything else. An
+// expression such as '4+(getrefine()/2)' is not cut down to the number it begins with.
+export function lenient(value) {
+  const match = /^([+-]?[0-9]+)%*$/.exec(String(value).trim());
+  if (!match) return undefined;
+  const n = Number(match[1]);
+  return n === 0 ? 0 : n;
+}
+
+// An expression, readable, in parentheses so that a unit after it reads as applying to all of it.
+export function grouped(t) {
+  const r = readableExpression(t);
+  return /[-+*/%\s]/.test(r) && !isWrapped(r) ? `(${r})` : r;
+}
+
+// Whether the whole text is one parenthesised group.
+function isWrapped(t) {
+  if (!t.startsWith("(") || !t.endsWith(")")) return false;
+  let depth = 0;
+  for (let i = 0; i < t.length; i++) {
+    if (t[i] === "(") depth++;
+    else if (t[i] === ")" && --depth === 0 && i < t.length - 1) return false;
+  }
+  return true;
+}
+
+const wrapOnce = (t) => {
+  const r = readableExpression(t);
+  return isWrapped(r) ? r : `(${r})`;
+};
+
+// The lenient number, or the trimmed text itself.
+export function lenientOr(value) {
+  const n = lenient(value);
+  return n === undefined ? grouped(String(value).trim()) : String(n);
+}
+
+// The lenient number followed by "%", or the expression with the "%" after it.
+export function lenientPercent(value) {
+  const t = String(value).trim();
+  const n = lenient(t);
+  return n === undefined ? `${grouped(t)}%` : `${n}%`;
+}
+
+function signedWhole(t) {
+  return t.startsWith("-") ? `- ${t.slice(1)}` : `+ ${t}`;
+}
+
+export function signedValueText(value) {
+  const t = String(value).trim();
+  return isWhole(t) ? signedWhole(t) : wrapOnce(t);
+}
+
+export function signedPercentText(value) {
+  const t = String(value).trim();
+  return isWhole(t) ? `${signedWhole(t)}%` : `${wrapOnce(t)}%`;
+}
+
+// The opposite sign: for bonuses whose positive value lowers what the sentence names.
+export function negatedValueText(value, percent = false) {
+  const t = String(value).trim();
+  const unit = percent ? "%" : "";
+  if (!isWhole(t)) return `- ${wrapOnce(t)}${unit}`;
+  if (t === "0") return `+ 0${unit}`;
+  return (t.startsWith("-") ? `+ ${t.slice(1)}` : `- ${t}`) + unit;
+}
+
+export function plainValueText(value) {
+  return String(value).trim();
+}
+
+export function percentValueText(value) {
+  return `${String(value).trim()}%`;
+}
+
+// n / divisor with no decimal on a multiple, else one decimal rounded half upward.
+function fractionText(n, divisor) {
+  if (n % divisor === 0) return String(n / divisor);
+  const tenths = Math.floor((n * 10) / divisor + 0.5);
+  return (tenths / 10).toFixed(1);
+}
+
+export function perMyriadText(value) {
+  const n = lenient(value);
+  return n === undefined ? String(value).trim() : `${fractionText(n, 100)}%`;
+}
+
+export function perMilleText(value) {
+  const n = lenient(value);
+  return n === undefined ? String(value).trim() : `${fractionText(n, 10)}%`;
+}
+
+export function roundedRateText(value) {
+  const t = String(value).trim();
+  if (!isWhole(t)) return `(${t})%`;
+  return signedPercentText(String(Math.floor(Number(t) / 100 + 0.5)));
+}
+
+// A decimal without trailing zeros: 50 / 10 -> '5', 55 / 10 -> '5.5'.
+export function decimalText(n) {
+  return String(Number(n.toFixed(6)));
+}
+
+// A sentence's "{}" places filled in order.
+export function fill(line, ...values) {
+  const parts = line.split("{}");
+  let out = parts[0];
+  for (let i = 1; i < parts.length; i++) out += String(values[i - 1] ?? "") + parts[i];
+  return out;
+}

@@ -1,0 +1,92 @@
+// The one output engine of the generators. A generator declares its files and, per file, how the
+// file merges and a row writer (row index in, the row's text appended); the engine does the rest:
+// the kind folder, one run at a time per folder, the merge with what is there, streaming the rows
+// into a temporary file beside each target, and the renames once every file is staged, so a run
+// that fails part way changes nothing. Every error names its file.
+#pragma once
+
+#include <chrono>
+#include <cstddef>
+#include <filesystem>
+#include <functional>
+#include <string>
+#include <string_view>
+#include <utility>
+#include <vector>
+
+#include "commands/generate/output.hpp"
+#include "lib/app.hpp"
+#include "lib/result.hpp"
+
+namespace tovik::generate {
+
+// Appends the text of row `index` to `out`. Pure: rows are checked before the run starts.
+using RowWriter = std::function<void(std::size_t index, std::string& out)>;
+
+// Fixed text, then the rows (every row of the run, in order).
+struct RowBlock {
+    std::string lead;
+    RowWriter row;
+};
+
+enum class MergeMode {
+    Fresh,          // always written anew: `opening`, the blocks, `closing`
+    AppendRows,     // append_rows: the kept text (or `opening` when the file is new), the blocks
+    BraceTable,     // insert_before_last_brace by `cut`, after the client tables' comma rule
+    TerminatorRow,  // insert_before_terminator_row
+};
+
+struct OutputFileSpec {
+    std::string name;
+    MergeMode mode = MergeMode::AppendRows;
+    std::string opening;  // Fresh and AppendRows: the start of a new file; BraceTable: the header line
+    std::vector<RowBlock> blocks;
+    std::string closing;  // Fresh only
+    CutRule cut = CutRule::A;
+};
+
+// A file of one block of rows (most files).
+inline OutputFileSpec rows_file(std::string name, MergeMode mode, std::string opening, RowWriter row,
+                                CutRule cut = CutRule::A) {
+    OutputFileSpec spec;
+    spec.name = std::move(name);
+    spec.mode = mode;
+    spec.opening = std::move(opening);
+    spec.blocks.push_back({{}, std::move(row)});
+    spec.cut = cut;
+    return spec;
+}
+
+struct OutputRun {
+    std::string kind = {};  // kind folder under `generated`; empty: `generated` itself
+    bool append = false;
+    std::size_t rows = 0;
+    std::vector<OutputFileSpec> files = {};
+    // Writes files of its own (the garments' robe sprites) once every listed file is staged and
+    // before any is replaced, so its failure leaves the listed files as they were.
+    std::function<Result<void>(const std::filesystem::path& folder)> before_commit = {};
+    FolderArgument folder_argument = FolderArgument::OsPath;
+    // How long a run waits for another run on the same folder to finish.
+    std::chrono::milliseconds lock_wait = std::chrono::seconds(10);
+};
+
+// Writes the run's files and opens the folder. Nothing is replaced unless every file was staged.
+Result<void> write_output_run(App& app, const OutputRun& run);
+
+// Holds the output folder's lock file (an OS lock, so runs of other processes wait too).
+class FolderLock {
+   public:
+    static Result<FolderLock> acquire(const std::filesystem::path& folder, std::chrono::milliseconds wait);
+    FolderLock(FolderLock&& other) noexcept;
+    FolderLock& operator=(FolderLock&&) = delete;
+    ~FolderLock();
+
+   private:
+    explicit FolderLock(int fd) : fd_(fd) {}
+    int fd_ = -1;
+};
+
+// The lock file's name inside an output folder.
+inline constexpr std::string_view kLockFileName = ".tovik-generate.lock";
+
+}  // namespace tovik::generate

@@ -1,0 +1,95 @@
+#include "commands/generate/server_values.hpp"
+
+#include <algorithm>
+#include <array>
+
+#include "commands/generate/fill_text.hpp"
+#include "commands/generate/text_rules.hpp"
+#include "lib/text.hpp"
+
+namespace tovik::generate {
+namespace {
+
+constexpr std::string_view kItemIdsOutside =
+    "{} from {} for {} rows leave 1 to 2000000, the item ids rAthena loads";
+constexpr std::string_view kItemIdOutside =
+    "{}: the item id {} is outside 1 to 2000000, the item ids rAthena loads";
+constexpr std::string_view kNotWholeNumber =
+    "{} row {}: the {} \"{}\" is not a whole number of 0 or more, as rAthena reads it";
+constexpr std::string_view kBelowZero = "{} row {}: the {} {} is below 0, which rAthena does not read";
+constexpr std::string_view kEmptyAegisName =
+    "{} row {}: the AegisName is empty, and rAthena drops an entry without one";
+
+// The Aegis monster types of rAthena's monster database.
+constexpr std::array<std::uint32_t, 21> kMobAiTypes = {1,  2,  3,  4,  5,  6,  7,  8,  9,  10, 11,
+                                                       12, 13, 17, 19, 20, 21, 24, 25, 26, 27};
+
+// rAthena's weapon subtypes (its item database documentation).
+constexpr std::array<std::string_view, 23> kWeaponSubtypes = {
+    "Fist",     "Dagger", "1hSword", "2hSword", "1hSpear", "2hSpear", "1hAxe",   "2hAxe",
+    "Mace",     "Staff",  "Bow",     "Knuckle", "Musical", "Whip",    "Book",    "Katar",
+    "Revolver", "Rifle",  "Gatling", "Shotgun", "Grenade", "Huuma",   "2hStaff",
+};
+
+bool same_ascii_word(std::string_view a, std::string_view b) {
+    return a.size() == b.size() && std::equal(a.begin(), a.end(), b.begin(), [](char x, char y) {
+               return (x >= 'A' && x <= 'Z' ? x | 0x20 : x) == (y >= 'A' && y <= 'Z' ? y | 0x20 : y);
+           });
+}
+
+}  // namespace
+
+Result<void> check_item_ids(std::string_view what, std::uint32_t start, std::size_t count) {
+    if (count == 0) return {};
+    if (start >= 1 && std::uint64_t{start} + (count - 1) <= kMaxItemId) return {};
+    return make_error(fill_text(kItemIdsOutside, {what, std::to_string(start), std::to_string(count)}));
+}
+
+Result<void> check_item_id(std::string_view where, std::uint32_t id) {
+    if (id >= 1 && id <= kMaxItemId) return {};
+    return make_error(fill_text(kItemIdOutside, {where, std::to_string(id)}));
+}
+
+Result<std::optional<std::string>> unsigned_text_field(std::string_view row_kind, std::size_t row_index,
+                                                       std::string_view field, std::string_view text) {
+    std::string_view trimmed = trim_white_space(text);
+    if (trimmed.empty()) return std::optional<std::string>{};
+    if (std::optional<std::uint32_t> value = read_u32_text(trimmed)) {
+        if (trimmed.front() == '+') trimmed.remove_prefix(1);
+        return std::optional<std::string>{std::string(trimmed)};
+    }
+    return make_error(
+        fill_text(kNotWholeNumber, {row_kind, std::to_string(row_index + 1), field, lossy_utf8(text)}));
+}
+
+Result<void> check_not_negative(std::string_view row_kind, std::size_t row_index, std::string_view field,
+                                std::int64_t value) {
+    if (value >= 0) return {};
+    return make_error(
+        fill_text(kBelowZero, {row_kind, std::to_string(row_index + 1), field, std::to_string(value)}));
+}
+
+Result<void> check_aegis_name(std::string_view row_kind, std::size_t row_index, std::string_view aegis_name) {
+    if (!is_blank(aegis_name)) return {};
+    return make_error(fill_text(kEmptyAegisName, {row_kind, std::to_string(row_index + 1)}));
+}
+
+std::optional<std::string> mob_ai_text(std::uint32_t ai) {
+    if (std::find(kMobAiTypes.begin(), kMobAiTypes.end(), ai) == kMobAiTypes.end()) return std::nullopt;
+    return (ai < 10 ? "0" : "") + std::to_string(ai);
+}
+
+bool is_weapon_subtype(std::string_view text) {
+    std::string_view name = trim_white_space(text);
+    return std::any_of(kWeaponSubtypes.begin(), kWeaponSubtypes.end(),
+                       [&](std::string_view known) { return same_ascii_word(known, name); });
+}
+
+std::optional<std::string_view> weapon_gender(std::string_view subtype) {
+    std::string_view name = trim_white_space(subtype);
+    if (same_ascii_word(name, "Whip")) return "Female";
+    if (same_ascii_word(name, "Musical")) return "Male";
+    return std::nullopt;
+}
+
+}  // namespace tovik::generate

@@ -1,0 +1,37 @@
+	[19000] = {
+		unidentifiedDisplayName = "Wing",
+		unidentifiedResourceName = "Angel Wing",
+		unidentifiedDescriptionName = { "Unknown Item, can be identified by using a ^6666CCMagnifier^000000." },
+		identifiedDisplayName = "Wing",
+		identifiedResourceName = "Angel Wing",
+		identifiedDescriptionName = {
+			"Effects will be added soon",
+			"^FFFFFF_^000000",
+			"Class: ^6666CCGarment^000000",
+			"Defense:^CC0000 2^000000",
+			"Weight:^009900 30^000000",
+		},
+		slotCount = 1,
+		ClassNum = 200,
+		costume = false
+	},
+	[19001] = {
+		unidentifiedDisplayName = "[C] : Cape",
+		unidentifiedResourceName = "cape",
+		unidentifiedDescriptionName = { "Unknown Item, can be identified by using a ^6666CCMagnifier^000000." },
+		identifiedDisplayName = "[C] : Cape",
+		identifiedResourceName = "cape",
+		identifiedDescriptionName = {
+			"Soft.",
+			" ",
+			"<bonus bMdef,2>",
+			"^009900[ Wing + Hat ]^000000",
+			"<bonus bLuk,1>",
+			"^FFFFFF_^000000",
+			"Class: ^6666CCCostume^000000",
+			"Weight:^009900 10^000000",
+		},
+		slotCount = 0,
+		ClassNum = 201,
+		costume = false
+	},

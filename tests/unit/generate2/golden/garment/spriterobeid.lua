@@ -1,0 +1,4 @@
+SpriteRobe_IDs = {
+    ROBE_AngelWing = 200,
+    ROBE_cape = 201,
+}

@@ -1,0 +1,2 @@
+	JT_4_F_KAFRA = 10000,
+	JT_OLD_MAN = 10001,
