@@ -90,3 +90,29 @@ test("an editor saves its costume switch to its own row after the row above it w
   assert.deepEqual(Object.keys(entries[0].Locations), ["Costume_Garment"]);
   assert.match(fs.readFileSync(path.join(dir(), "custom_iteminfo.lua"), "utf8"), /A bare robe\./);
 });
+
+test("Load from GRF appends a robe per new pair, with the page's costume switch", async () => {
+  await app.closeOverlays();
+  await flip(app, "toggleCostumeGarment");
+  const grf = path.join(corpus, "grf", "rpatchur_200-small.grf");
+  const load = async () => {
+    await app.queuePicks([grf]);
+    await app.click("#btnGarmentFromGrf");
+    await app.waitFor("return !!document.querySelector('#grfSpriteOverlay .grf-sprite-row')", { timeoutMs: 15000 });
+    await app.click("#grfSpriteRows .grf-sprite-check");
+    await app.click("#grfSpriteAdd");
+  };
+  await load();
+  await app.waitFor("return document.getElementById('status').textContent === 'Loaded 1 garment from GRF.'", { timeoutMs: 15000 });
+  assert.deepEqual(await columnValues(app, "input[data-garment-col='display']"), ["Bare Robe", "high orc"]);
+  await app.waitFor("return document.querySelector(\"canvas[data-garment-thumb='1']\")?.width > 1");
+  await load();
+  await app.waitFor("return document.getElementById('status').textContent === 'Loaded 0 garments from GRF (1 skipped).'", { timeoutMs: 15000 });
+  assert.equal(await app.count("tr[data-garment-idx]"), 2);
+
+  const entries = await generate();
+  assert.deepEqual(entries.map((e) => [e.AegisName, Object.keys(e.Locations)[0]]), [
+    ["Costume_Bare_Robe", "Costume_Garment"],
+    ["Costume_high_orc", "Costume_Garment"],
+  ]);
+});
