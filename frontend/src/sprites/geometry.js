@@ -79,10 +79,19 @@ export function composeLayout(spr, act, actionIndex, frameIndex) {
     boxes.push({ sprIndex, left, top, width, height });
   }
   if (boxes.length === 0) return empty;
-  const unionLeft = Math.min(...boxes.map((b) => b.left));
-  const unionTop = Math.min(...boxes.map((b) => b.top));
-  const unionWidth = Math.max(...boxes.map((b) => b.left + b.width)) - unionLeft;
-  const unionHeight = Math.max(...boxes.map((b) => b.top + b.height)) - unionTop;
+  // A loop, not Math.min(...): a frame may hold more layers than a call takes arguments.
+  let unionLeft = Infinity;
+  let unionTop = Infinity;
+  let unionRight = -Infinity;
+  let unionBottom = -Infinity;
+  for (const b of boxes) {
+    unionLeft = Math.min(unionLeft, b.left);
+    unionTop = Math.min(unionTop, b.top);
+    unionRight = Math.max(unionRight, b.left + b.width);
+    unionBottom = Math.max(unionBottom, b.top + b.height);
+  }
+  const unionWidth = unionRight - unionLeft;
+  const unionHeight = unionBottom - unionTop;
   let width = Math.max(1, Math.ceil(unionWidth));
   let height = Math.max(1, Math.ceil(unionHeight));
   // Layers spread wider than any canvas should be are shrunk together to fit.

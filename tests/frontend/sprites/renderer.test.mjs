@@ -83,6 +83,13 @@ test("layers spread past the canvas limit are shrunk together", () => {
   for (const p of layout.placements) assert.ok(p.left >= 0 && p.left + p.width <= MAX_CANVAS_SIDE + 1e-6);
 });
 
+test("a frame of very many layers lays out", () => {
+  const spr = sprOf([indexed(2, 2)]);
+  const layers = Array.from({ length: 300000 }, (_, i) => layer({ x: i % 100 }));
+  const layout = composeLayout(spr, actOf([layers]), 0, 0);
+  assert.deepEqual([layout.width, layout.height, layout.placements.length], [101, 2, 300000]);
+});
+
 test("thumbnail plan", () => {
   const spr = sprOf([indexed(1, 1), indexed(1, 1), indexed(1, 1)]);
   const actions = (n, eighth) => ({ actions: Array.from({ length: n }, (_, i) => (i === 8 ? eighth : { frames: [{ layers: [] }], interval: 150 })) });
