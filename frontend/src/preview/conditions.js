@@ -212,11 +212,11 @@ export function jobClassLabel(condition) {
   return found.length ? `[ ${found.join(", ")} Class ]` : undefined;
 }
 
-const NOT_A_CLASS_TEST = /getrefine|getequip|readparam|baselevel|joblevel|getskilllv|\.@|enchantgrade|getiteminfo|isequipped|countitem/i;
+const NOT_A_CLASS_TEST = /getrefine|getequip|readparam|baselevel|joblevel|getskilllv|\.@|enchantgrade|getiteminfo|isequipped|countitem|eaclass|upper/i;
 
 // The condition as a reader can take it: the game's functions named, operators spelt out.
 export function readableCondition(condition) {
-  return readableExpression(condition)
+  return readableExpression(condition, "Base ")
     .replace(/getequipid\s*\(\s*([^)]*?)\s*\)\s*==\s*([0-9]+)/gi, (_, slot, id) => `${slotName(slot)} is ${itemName(Number(id))}`)
     .replace(/\b(?:Class|BaseClass|BaseJob)\s*==\s*Job_([A-Za-z0-9_]+)/g, (_, job) => `${job.replaceAll("_", " ")} Class`)
     .replace(/\s*&&\s*/g, " and ")

@@ -99,10 +99,16 @@ export function perMilleText(value) {
   return n === undefined ? String(value).trim() : `${fractionText(n, 10)}%`;
 }
 
+// A chance in hundredths of a percent, exact: 1000 -> '+ 10%', 10 -> '+ 0.1%' (rounding to a whole
+// percent said "+ 0%" for a real chance).
 export function roundedRateText(value) {
   const t = String(value).trim();
-  if (!isWhole(t)) return `(${t})%`;
-  return signedPercentText(String(Math.floor(Number(t) / 100 + 0.5)));
+  if (!isWhole(t)) return `${wrapOnce(t)}%`;
+  const negative = t.startsWith("-");
+  const digits = (negative ? t.slice(1) : t).padStart(3, "0");
+  const fraction = digits.slice(-2).replace(/0+$/, "");
+  const whole = digits.slice(0, -2).replace(/^0+(?=.)/, "");
+  return `${negative ? "- " : "+ "}${whole}${fraction ? `.${fraction}` : ""}%`;
 }
 
 // A decimal without trailing zeros: 50 / 10 -> '5', 55 / 10 -> '5.5'.
