@@ -101,7 +101,13 @@ Result<FolderLock> FolderLock::acquire(const fs::path& folder, std::chrono::mill
     for (;;) {
         if (::flock(fd, LOCK_EX | LOCK_NB) == 0) return FolderLock(fd);
         if (errno == EINTR) continue;
-        if (errno != EWOULDBLOCK || std::chrono::steady_clock::now() >= deadline) {
+        if (errno != EWOULDBLOCK) {
+            // A file system without locks: say so rather than blame another run.
+            std::string text = path_text(file) + ": " + io_error_text({errno, std::generic_category()});
+            ::close(fd);
+            return make_error(std::move(text));
+        }
+        if (std::chrono::steady_clock::now() >= deadline) {
             ::close(fd);
             return make_error(fill_text(kFolderBusy, {path_text(folder)}));
         }
