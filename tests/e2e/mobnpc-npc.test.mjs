@@ -84,7 +84,7 @@ test("a typed sprite name fills an empty name; NPC Info renames at once", async 
   assert.equal(await app.exists("#npc-info-modal"), false);
 });
 
-test("Generate All asks about ids outside 10001-19999 and writes tables Lua reads", { skip: (!hasProgram("lua5.1") && "lua5.1 is not installed") }, async () => {
+test("Generate All asks about ids outside 10001-19999 and writes tables Lua reads", { skip: !hasProgram("lua5.1") && "lua5.1 is not installed" }, async () => {
   await app.click("#btnNpcGenerate");
   assert.match(await question(), /^NPC id 10000 lies outside the range: .*10001-19999/);
   await answer(true);
