@@ -6,7 +6,7 @@ import {
 } from "./tables.js";
 import {
   lenient, lenientOr, lenientPercent, grouped, signedValueText, signedPercentText, percentValueText, perMyriadText, perMilleText,
-  roundedRateText, plainValueText, negatedValueText,
+  roundedRateText, plainValueText, negatedValueText, hundredthsText,
   fill,
 } from "./values.js";
 import { elementTag, criticalTag } from "./merge.js";
@@ -194,8 +194,9 @@ function effect(text) {
   return colorStatusEffect(statusEffectName(text));
 }
 
+// Hundredths of a percent, exact ('40' is 0.4%; rounding said 0%).
 function resistance(c) {
-  return c.n === undefined ? c.t : `${Math.floor(c.n / 100 + 0.5)}%`;
+  return c.n === undefined ? c.t : `${c.n < 0 ? "-" : ""}${hundredthsText(String(Math.abs(c.n)))}%`;
 }
 
 // The rows in table order decide: the first row that has the name exactly, or that has it in any

@@ -277,7 +277,24 @@ table("conditions and variables", [
   [".@a = 20; .@a += 30; bonus bAtk,.@a;", ["ATK + 50"]],
   [".@a = getrefine(); .@a += 3; bonus bAtk,.@a*2;", ["Increases ATK by ^6699FF(Refine Rate + 3) * 2^000000."]],
   [".@sum = getrefine()+3; bonus bAtk,.@sum/2;", ["Increases ATK by ^6699FF(Refine Rate + 3) / 2^000000."]],
-  [".@a = 20; if (getrefine() >= 9) .@a = 30; bonus bAtk,.@a;", ["Increases ATK by ^6699FF.@a^000000."]],
+  // A value set under conditions: one line per value, each under the condition it holds in.
+  [".@a = 20; if (getrefine() >= 9) .@a = 30; bonus bAtk,.@a;",
+    [G("[ Refine Rate +9 or higher ]"), "ATK + 30", G("[ Otherwise ]"), "ATK + 20"]],
+  ["if (getrefine() >= 9) .@a = 50; else if (getrefine() >= 7) .@a = 30; else .@a = 15; bonus bStr,.@a;", [
+    G("[ Refine Rate +9 or higher ]"), "STR + 50", G("[ Refine Rate >= 7 and Refine Rate < 9 ]"), "STR + 30",
+    G("[ Refine Rate < 7 ]"), "STR + 15"]],
+  ["if (getrefine() < 7) .@a = 15; if (getrefine() >= 7 && getrefine() < 9) .@a = 30; if (getrefine() >= 9) .@a = 50; bonus bStr,.@a;", [
+    G("[ Refine Rate +9 or higher ]"), "STR + 50", G("[ Refine Rate >= 7 and Refine Rate < 9 ]"), "STR + 30",
+    G("[ Refine Rate < 7 ]"), "STR + 15"]],
+  ["if (readparam(bAgi) >= 90) .@v = 30; bonus2 bSkillAtk,\"MG_FIREBOLT\",20+.@v;", [
+    G("[ Base Agility >= 90 ]"), "^009900Fire Bolt^000000 damage increased by 50%.", G("[ Otherwise ]"),
+    "^009900Fire Bolt^000000 damage increased by 20%."]],
+  ["if (getrefine() >= 11) .@v = 35; else if (getrefine() >= 9) .@v = 20; bonus bStr,.@v; bonus bAgi,1+.@v;", [
+    G("[ Refine Rate +11 or higher ]"), "STR + 35", "AGI + 36", G("[ Refine Rate >= 9 and Refine Rate < 11 ]"), "STR + 20",
+    "AGI + 21", G("[ Otherwise ]"), "AGI + 1"]],
+  ["if (a) .@v = 1; if (b) .@w = 2; bonus bStr,.@v+.@w;", ["Increases STR by ^6699FF.@v + .@w^000000."]],
+  ["bonus bStr,2+3*4; bonus bAgi,(10-4)/4; bonus bVit,1/0;", ["STR + 14", "AGI + 1", "Increases VIT by ^6699FF1 / 0^000000."]],
+  ["bonus2 bResEff,Eff_Silence,40;", ["Add a 0.4% resistance against ^CC5500Silence^000000."]],
   [".@a = 20; if (getrefine() >= 9) { .@a = 30; bonus bStr,.@a; }", [G("[ Refine Rate +9 or higher ]"), "STR + 30"]],
   // An amount added under a condition is said under that condition; the lines add up as the script does.
   [".@b = 40; if (getrefine() >= 5) { .@b += 20; } bonus2 bAddRace2,RC2_BioLab,.@b;",
