@@ -181,11 +181,12 @@ test("Generate: items by hand get their ids, an item without one is named", asyn
   assert.equal(written, "prontera,150,150,2\tshop\tPotion Shop\t46,504:0,501:20,501:50,505:20\nprontera,12,34,0\tshop\tSecond\t46,501:7");
 
   // Delete asks first; the choice moves to the new last shop.
-  await app.run("window.confirm = () => false");
   await app.click("#btnShopDelete");
+  assert.equal(await app.text(".modal-confirm p"), "Delete this shop?");
+  await app.click(".modal-confirm [data-modal-button='0']");
   assert.equal(await app.count(".shop-row"), 2);
-  await app.run("window.confirm = (text) => text === 'Delete this shop?'");
   await app.click("#btnShopDelete");
+  await app.click(".modal-confirm [data-modal-button='1']");
   assert.equal(await app.count(".shop-row"), 1);
   assert.equal(await app.text(".shop-row-active"), "Potion Shop");
   await app.screenshot("catalogue-shop");

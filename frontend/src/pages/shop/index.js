@@ -7,6 +7,7 @@ import { once } from "../../core/pending.js";
 import { renderApp } from "../../core/render.js";
 import { AppState } from "../../core/state.js";
 import { setStatus } from "../../core/status.js";
+import { askConfirm } from "../../core/widgets.js";
 import { serviceHosts } from "../../catalogue/hosts.js";
 import {
   directionOf,
@@ -178,10 +179,14 @@ function bind(app) {
     AppState.selectedShopItem = null;
     renderApp();
   });
-  byId("btnShopDelete")?.addEventListener("click", () => {
-    if (!shop || !window.confirm("Delete this shop?")) return;
-    AppState.shops.splice(AppState.selectedShop, 1);
-    AppState.selectedShop = AppState.shops.length === 0 ? null : Math.min(AppState.selectedShop, AppState.shops.length - 1);
+  // The page's own question, not the web view's confirm(), which would hold the page's only
+  // script thread (and every pending command answer) while it is open.
+  byId("btnShopDelete")?.addEventListener("click", async () => {
+    if (!shop || !(await askConfirm("Delete Shop", "Delete this shop?", { confirm: "Delete", danger: true }))) return;
+    const at = AppState.shops.indexOf(shop);
+    if (at < 0) return;
+    AppState.shops.splice(at, 1);
+    AppState.selectedShop = AppState.shops.length === 0 ? null : Math.min(at, AppState.shops.length - 1);
     AppState.selectedShopItem = null;
     renderApp();
   });
