@@ -4,9 +4,11 @@
 #include <sys/wait.h>
 
 #include <cstdio>
+#include <filesystem>
 #include <fstream>
 #include <iterator>
 #include <string>
+#include <vector>
 
 #include <nlohmann/json.hpp>
 
@@ -35,6 +37,38 @@ inline InvokeRun run_invoke(const nlohmann::json& settings, const std::string& c
         run.exit_code = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
     }
     std::ifstream err(dir.path() / "err");
+    run.err.assign(std::istreambuf_iterator<char>(err), std::istreambuf_iterator<char>());
+    return run;
+}
+
+// One argument for a POSIX shell.
+inline std::string shell_quoted(const std::string& text) {
+    std::string out = "'";
+    for (char c : text) out += c == '\'' ? std::string("'\\''") : std::string(1, c);
+    return out + "'";
+}
+
+// The runner in a bash that first runs `limits` (ulimit lines), with the arguments from a file
+// in `dir`, picks for its dialogs and `timeout` turning a hang into exit code 124. Exit code -1:
+// ended by a signal.
+inline InvokeRun run_invoke_limited(const std::filesystem::path& dir, const std::string& limits,
+                                    const std::string& command, const std::string& args,
+                                    const std::vector<std::string>& picks = {}) {
+    std::ofstream(dir / "args.json", std::ios::binary) << args;
+    std::string script = limits + "; exec timeout 60 " + shell_quoted(TOVIK_BINARY_DIR "/tovik-invoke") +
+                         " --resource-dir " + shell_quoted(dir.string());
+    for (const std::string& pick : picks) script += " --pick " + shell_quoted(pick);
+    script += " " + command + " @" + shell_quoted((dir / "args.json").string()) + " 2>" +
+              shell_quoted((dir / "err").string());
+    InvokeRun run;
+    if (FILE* pipe = ::popen(("bash -c " + shell_quoted(script)).c_str(), "r")) {
+        char buffer[65536];
+        size_t n;
+        while ((n = std::fread(buffer, 1, sizeof buffer, pipe)) > 0) run.out.append(buffer, n);
+        int status = ::pclose(pipe);
+        run.exit_code = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+    }
+    std::ifstream err(dir / "err");
     run.err.assign(std::istreambuf_iterator<char>(err), std::istreambuf_iterator<char>());
     return run;
 }

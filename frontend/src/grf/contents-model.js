@@ -16,6 +16,8 @@ function escapeRegExp(text) {
 
 const backslashes = (path) => String(path).replace(/\//g, "\\");
 export const renameKey = (path) => backslashes(path).toLowerCase();
+// The shown path lower-cased, made when a search first needs it.
+const lowerOfRec = (rec) => (rec.lowerText ??= rec.shown.toLowerCase());
 
 export function buildFolderTranslations(files) {
   const out = new Map();
@@ -48,11 +50,12 @@ export class GrfContentsModel {
     this.currentFolder = "";
     this.renamingPath = null;
     this.version = 0;
-    this.cache = new Map();
+    this.memos = {};
 
+    const renamed = this.pendingRenames.size > 0;
     this.recs = files.map((file) => {
-      const shown = this.pendingRenames.get(file.path) ?? file.path;
-      return { file, shown, lower: shown.toLowerCase(), bs: backslashes(file.path) };
+      const shown = (renamed && this.pendingRenames.get(file.path)) || file.path;
+      return { file, shown, lowerText: null, bs: null };
     });
     this.byPathIndex = null;
     this.lowerIndex = null;
@@ -86,7 +89,7 @@ export class GrfContentsModel {
   }
 
   get lowerOf() {
-    if (!this.lowerIndex) this.lowerIndex = new Map(this.recs.map((rec) => [rec.file, rec.lower]));
+    if (!this.lowerIndex) this.lowerIndex = new Map(this.recs.map((rec) => [rec.file, lowerOfRec(rec)]));
     return this.lowerIndex;
   }
 
@@ -154,8 +157,8 @@ export class GrfContentsModel {
 
   setShown(rec, shown) {
     rec.shown = shown;
-    rec.lower = shown.toLowerCase();
-    this.lowerIndex?.set(rec.file, rec.lower);
+    rec.lowerText = null;
+    this.lowerIndex?.set(rec.file, lowerOfRec(rec));
   }
 
   // Few moved files are taken out and put back by binary search; many mean one sort.
@@ -181,12 +184,22 @@ export class GrfContentsModel {
 
   changed() {
     this.version++;
-    this.cache.clear();
+    this.memos = {};
   }
 
-  cached(key, make) {
-    if (!this.cache.has(key)) this.cache.set(key, make());
-    return this.cache.get(key);
+  // One remembered result per kind, for the current search, folder and renames. `make` gets the
+  // previous result of the kind when the renames are the same, so a longer search can narrow it.
+  memo(kind, key, make) {
+    const last = this.memos[kind];
+    if (last && last.key === key) return last.value;
+    const value = make(last ?? null);
+    this.memos[kind] = { key, value, needle: this.searchText !== "" ? this.needle : null };
+    return value;
+  }
+
+  // Whether the previous result was for a search the current one narrows (its text inside).
+  narrows(last) {
+    return last !== null && last.needle !== null && last.needle !== "" && this.searchText !== "" && this.needle.includes(last.needle);
   }
 
   get needle() {
@@ -195,14 +208,15 @@ export class GrfContentsModel {
 
   // The table's files (as records with `file` and `shown`), in shown-path order.
   listed() {
-    return this.cached(`listed\u0000${this.searchText}\u0000${this.currentFolder}`, () => {
+    return this.memo("listed", `${this.searchText}\u0000${this.currentFolder}`, (last) => {
       if (this.searchText !== "") {
         const needle = this.needle;
-        return needle === "" ? this.ordered : this.ordered.filter((rec) => rec.lower.includes(needle));
+        const from = this.narrows(last) ? last.value : this.ordered;
+        return needle === "" ? this.ordered : from.filter((rec) => lowerOfRec(rec).includes(needle));
       }
       if (this.currentFolder !== "") {
         const prefix = backslashes(this.currentFolder).replace(/[\\/]+$/, "") + "\\";
-        return this.ordered.filter((rec) => rec.bs.startsWith(prefix));
+        return this.ordered.filter((rec) => (rec.bs ??= backslashes(rec.file.path)).startsWith(prefix));
       }
       return this.ordered;
     });
@@ -249,9 +263,12 @@ export class GrfContentsModel {
   }
 
   filteredTree() {
-    return this.cached(`tree\u0000${this.searchText}`, () =>
-      filterGrfFolderTree(this.tree, this.searchText, this.pendingRenames, (file) => this.lowerOf.get(file) ?? file.path.toLowerCase()),
-    );
+    return this.memo("tree", this.searchText, (last) => {
+      // A pruned copy for a search that this one narrows holds every file that can still match.
+      if (this.narrows(last) && last.value === null) return null;
+      const from = this.narrows(last) ? last.value : this.tree;
+      return filterGrfFolderTree(from, this.searchText, this.pendingRenames, (file) => this.lowerOf.get(file) ?? file.path.toLowerCase());
+    });
   }
 
   // The tree panel's rows: "(All files)" then each drawn folder. The expanded state is always
@@ -356,7 +373,7 @@ export class GrfContentsModel {
     const next = new Map(this.pendingRenames);
     let count = 0;
     for (const rec of this.recs) {
-      if (!rec.lower.includes(needle)) continue;
+      if (!lowerOfRec(rec).includes(needle)) continue;
       const name = fileNameOf(rec.shown).replace(pattern, () => replacement);
       next.set(rec.file.path, joinFolder(folderPartOf(rec.shown), name));
       count++;
@@ -402,7 +419,7 @@ export class GrfContentsModel {
       if (!Object.prototype.hasOwnProperty.call(renameMap, key)) continue;
       moved.set(rec.file.path, renameMap[key]);
       rec.file.path = renameMap[key];
-      rec.bs = backslashes(rec.file.path);
+      rec.bs = null;
     }
     this.selectedPaths = new Set([...this.selectedPaths].map((path) => moved.get(path) ?? path));
     this.pendingRenames = new Map();

@@ -3,8 +3,7 @@
 import { scriptStatements } from "./conditions.js";
 import { mergeTaggedLinesPreview } from "./merge.js";
 import { bonusValueLine, bonusFlagLine } from "./bonus1.js";
-import { bonus2Line, playerTwinRace } from "./bonus2.js";
-import { canonicalBonusName } from "./tables.js";
+import { bonus2Line } from "./bonus2.js";
 import {
   scaledAutoSpellLines, bonus3Line, bonus45Line, autobonusLine, skillLine, statusStartLine,
 } from "./bonus3.js";
@@ -22,9 +21,6 @@ const FORM_10 = /^sc_start\s+([\p{L}\p{N}_]+)/iu;
 const FORM_11 = /^(?:set|setarray|callfunc|if|else|while|for|end|return|close)(?![\p{L}\p{N}_])/iu;
 // Unrecognised statements this long or longer are dropped rather than shown raw.
 const MAX_RAW = 80;
-// Written where unconditioned statements follow conditioned ones, so they do not read as
-// belonging to the condition above them.
-const ALWAYS_LABEL = "[ Always ]";
 // Control characters never reach the screen.
 const CONTROL = /[\u0000-\u001F\u007F-\u009F]/g;
 const HAS_CONTROL = /[\u0000-\u001F\u007F-\u009F]/;
@@ -70,21 +66,15 @@ function statementLines(statement) {
   return statement.length < MAX_RAW ? [statement] : [];
 }
 
-function twinKey(label, statement) {
-  const m = /^bonus2/i.test(statement) && /rc_/i.test(statement) ? FORM_3.exec(statement) : null;
-  return m ? [label, canonicalBonusName(m[1]), m[2].trim(), m[3].trim()] : undefined;
-}
-
-// A bonus against players beside the same bonus against their monster race (Demi-Human for
-// humans, Brute for Doram) says nothing more; alone, it is kept.
-function playerTwins(entries) {
-  const seen = new Set();
-  const keys = entries.map(({ label, statement }) => twinKey(label, statement));
-  for (const key of keys) if (key) seen.add(key.join("\u0000"));
-  return keys.map((key) => {
-    const twin = key && playerTwinRace(key[2]);
-    return twin !== undefined && seen.has([key[0], key[1], twin, key[3]].join("\u0000"));
-  });
+// What always holds comes first, so that a statement written after an if block never reads as part
+// of it; then the statements of each label together, the labels in the order they first appear
+// (as the back end orders them).
+function inLabelOrder(entries) {
+  const order = [];
+  for (const { label } of entries) if (!order.includes(label)) order.push(label);
+  // Not sort(): it puts undefined last whatever the comparison says.
+  const ordered = [...order.filter((label) => label === undefined), ...order.filter((label) => label !== undefined)];
+  return ordered.flatMap((label) => entries.filter((entry) => entry.label === label));
 }
 
 export function translateScriptPreview(script) {
@@ -93,22 +83,12 @@ export function translateScriptPreview(script) {
     label: labels.length ? labels.join(" ") : undefined,
     statement,
   }));
-  const dropped = playerTwins(entries);
   const lines = [];
   let last;
-  let closing = false;
-  entries.forEach(({ label, statement }, i) => {
-    if (label !== last) {
-      if (label !== undefined) lines.push(`^009900${label}^000000`);
-      closing = label === undefined;
-      last = label;
-    }
-    const own = dropped[i] ? [] : statementLines(statement);
-    if (closing && own.length) {
-      lines.push(`^009900${ALWAYS_LABEL}^000000`);
-      closing = false;
-    }
-    lines.push(...own);
-  });
+  for (const { label, statement } of inLabelOrder(entries)) {
+    if (label !== last && label !== undefined) lines.push(`^009900${label}^000000`);
+    last = label;
+    lines.push(...statementLines(statement));
+  }
   return mergeTaggedLinesPreview(lines).map((line) => (HAS_CONTROL.test(line) ? line.replace(CONTROL, " ") : line));
 }

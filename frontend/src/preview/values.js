@@ -99,10 +99,20 @@ export function perMilleText(value) {
   return n === undefined ? String(value).trim() : `${fractionText(n, 10)}%`;
 }
 
+// A chance in hundredths of a percent, exact: 1000 -> '+ 10%', 10 -> '+ 0.1%' (rounding to a whole
+// percent said "+ 0%" for a real chance).
 export function roundedRateText(value) {
   const t = String(value).trim();
-  if (!isWhole(t)) return `(${t})%`;
-  return signedPercentText(String(Math.floor(Number(t) / 100 + 0.5)));
+  if (!isWhole(t)) return `${wrapOnce(t)}%`;
+  return `${t.startsWith("-") ? "- " : "+ "}${hundredthsText(t.replace("-", ""))}%`;
+}
+
+// A whole number of hundredths as an exact decimal: '40' -> '0.4', '1000' -> '10'.
+export function hundredthsText(digitsText) {
+  const digits = digitsText.padStart(3, "0");
+  const fraction = digits.slice(-2).replace(/0+$/, "");
+  const whole = digits.slice(0, -2).replace(/^0+(?=.)/, "");
+  return `${whole}${fraction ? `.${fraction}` : ""}`;
 }
 
 // A decimal without trailing zeros: 50 / 10 -> '5', 55 / 10 -> '5.5'.

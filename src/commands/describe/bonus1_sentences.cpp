@@ -5,21 +5,24 @@
 #include "commands/describe/handlers.hpp"
 #include "commands/describe/names.hpp"
 #include "commands/describe/frame.hpp"
+#include "commands/describe/readable.hpp"
+#include "commands/describe/tables.hpp"
 
 namespace tovik::describe::sentences {
 namespace {
 
-enum class Own { element, signed_number, fixed };
+// element: the value names an element; target: a race, element or class the bonus is against.
+enum class Own { element, signed_number, fixed, target };
 
 struct OwnSentence {
     std::string_view name;
     Own kind;
     std::string_view line;           // element and fixed sentences; the n >= 0 sentence otherwise
     std::string_view negative_line;  // n < 0, with the magnitude
-    std::string_view stat;           // written before the number when not empty
+    std::string_view stat;           // written before the number when not empty; a target's table
 };
 
-constexpr std::array<OwnSentence, 13> own_sentences{{
+constexpr std::array<OwnSentence, 18> own_sentences{{
     {"bAtkEle", Own::element, "Weapon is endowed with ^009900{}^000000 element.", {}, {}},
     {"bDefEle", Own::element, "An armor that is enchanted with the ^009900{}^000000 Property.", {}, {}},
     {"bMatkRate", Own::signed_number, "Increases {} + {}%.", "Decreases {} - {}%.", "MATK"},
@@ -36,7 +39,20 @@ constexpr std::array<OwnSentence, 13> own_sentences{{
     {"bDefRatioAtkEle", Own::fixed, "Deals more damage depending on the target's defense.", {}, {}},
     {"bDefRatioAtkRace", Own::fixed, "Deals more damage depending on the target's defense.", {}, {}},
     {"bDefRatioAtkClass", Own::fixed, "Deals more damage depending on the target's defense.", {}, {}},
+    // The value is what the bonus is against; the sentences of their two-argument rows name it.
+    {"bIgnoreDefEle", Own::target, "Ignore DEF ({})", {}, "element"},
+    {"bIgnoreDefRace", Own::target, "Ignore DEF ({})", {}, "race"},
+    {"bIgnoreDefClass", Own::target, "Ignore DEF ({})", {}, "class"},
+    {"bIgnoreMDefEle", Own::target, "Ignore MDEF ({})", {}, "element"},
+    {"bIgnoreMDefRace", Own::target, "Ignore MDEF ({})", {}, "race"},
 }};
+
+std::string target_name(std::string_view kind, std::string_view value) {
+    if (kind == "element") return element_display_name(value);
+    if (kind == "class") return monster_class_name(value);
+    if (auto players = player_race_name(value)) return *players;
+    return race_display_name(value);
+}
 
 const OwnSentence* find_own_sentence(std::string_view canonical) {
     for (const auto& row : own_sentences)
@@ -57,26 +73,33 @@ std::string signed_number_sentence(const OwnSentence& row, std::int64_t n) {
     return row.stat.empty() ? fill(line, {number}) : fill(line, {row.stat, number});
 }
 
-// A value that is not a whole number: a refine- or level-scaled sentence.
+// Bonuses whose value is given in 1/divisor of a percent (data/bonus_units.tsv).
+std::int64_t value_divisor(std::string_view canonical) {
+    for (const TableRow& row : table_rows("bonus_units"))
+        if (row.size() >= 2 && row[0] == canonical) return parse_whole_number(row[1]).value_or(1);
+    return 1;
+}
+
+// A value that is not a whole number: the scaled sentence with the formula as it reads, whatever it
+// is scaled by (refine, level, a stat or a skill level), a percentage keeping its "%".
 std::string expression_sentence(std::string_view canonical, std::string_view value) {
     std::string stat = label_or_name(canonical);
     if (std::size_t plus = stat.find(" + "); plus != std::string::npos) stat.resize(plus);
     const std::string_view trimmed_stat = trim_white_space(stat);
-    const bool scaled = value.find("getequiprefinerycnt") != std::string_view::npos ||
-                        value.find("getrefine()") != std::string_view::npos ||
-                        value.find("JobLevel") != std::string_view::npos ||
-                        value.find("BaseLevel") != std::string_view::npos;
-    if (!scaled) return fill("Increase certain amount of {} based on wearer's ^6699FFlevel^000000.", {trimmed_stat});
-    return fill("Increases {} by ^6699FF{}^000000.", {trimmed_stat, expression_display_text(value)});
+    const std::int64_t divisor = value_divisor(canonical);
+    std::string amount = divisor > 1 ? scaled_amount_text(value, divisor) : readable_expression(value);
+    if (is_percent_bonus(canonical)) amount = grouped(amount) + "%";
+    return fill("Increases {} by ^6699FF{}^000000.", {trimmed_stat, amount});
 }
 
 std::string value_sentence(std::string_view name, std::string_view value) {
     const std::string canonical{canonical_bonus_name(name)};
-    const auto number = parse_whole_number(value);
+    const auto number = constant_value(value);
     if (const OwnSentence* row = find_own_sentence(canonical)) {
         switch (row->kind) {
         case Own::element: return fill(row->line, {std::string_view(element_display_name(value))});
         case Own::fixed: return std::string(row->line);
+        case Own::target: return fill(row->line, {std::string_view(target_name(row->stat, value))});
         case Own::signed_number:
             // A non-numeric value (an expression left after variable substitution) is shown as an
             // expression rather than read as 0.
@@ -84,7 +107,15 @@ std::string value_sentence(std::string_view name, std::string_view value) {
             break;
         }
     }
-    if (number) return fill("{} {}", {label_or_name(canonical), signed_value_text(value, is_percent_bonus(canonical))});
+    if (number) {
+        const std::int64_t divisor = value_divisor(canonical);
+        const std::string shown = divisor > 1 ? scaled_number_text(*number, divisor) : std::to_string(*number);
+        const bool percent = is_percent_bonus(canonical);
+        // signed_value_text reads whole numbers only; a scaled value keeps its decimals.
+        if (divisor > 1)
+            return fill("{} {} {}%", {label_or_name(canonical), *number < 0 ? "-" : "+", shown.substr(*number < 0)});
+        return fill("{} {}", {label_or_name(canonical), signed_value_text(shown, percent)});
+    }
     return expression_sentence(canonical, value);
 }
 

@@ -5,27 +5,33 @@
 #include "commands/describe/handlers.hpp"
 #include "commands/describe/names.hpp"
 #include "commands/describe/frame.hpp"
+#include "commands/describe/readable.hpp"
+#include "commands/describe/tables.hpp"
 
 namespace tovik::describe::sentences {
 namespace {
 
 // What fills one placeholder of a sentence.
 enum class Arg {
-    race,               // race_display_name; an empty name (player races) drops the line
+    race,               // race_display_name; the player races are named as players
     race2,              // the argument without its leading "RC2_"
     class_name,         // monster_class_name
     size,               // size_display_name
     element,            // element_display_name
     status,             // status_effect_label
     skill,              // skill_display_name
+    skill_plain,        // skill_display_name, in a sentence that does not colour it
     item,               // item_display_name
     argument,           // the argument as written
     argument_signed,    // signed_value_text of the argument, no percent
     value,              // the value as written
     value_text,         // signed_value_text of the value with the bonus's percent flag
-    value_magnitude,    // |value| as a number, 0 when it is not one
+    reduction,          // value_text with the sign turned: a positive value lowers what is named
+    reduction_percent,  // reduction, always a percentage
+    value_magnitude,    // |value| as a number; an expression readable
     percent_text,       // percent_text of the value
     rate_text,          // the value in hundredths of a percent
+    tenths_chance,      // the argument in tenths of a percent
     regen_pool,         // "HP" when the argument is exactly "1", else "SP"
     drain_chance,       // the argument in tenths of a percent
     drain_amount,       // the value as a percentage
@@ -71,8 +77,9 @@ constexpr std::array sentences{
     S("bSkillAtk", "^009900{}^000000 damage increased by {}.", skill, percent_text),
     S("bSkillHeal", "^009900{}^000000 heal amount increased by {}.", skill, percent_text),
     S("bSkillHeal2", "^009900{}^000000 heal amount increased by {}.", skill, percent_text),
-    S("bSkillUseSP", "^009900{}^000000 SP cost {}.", skill, value_text),
-    S("bSkillUseSPrate", "^009900{}^000000 SP cost {}.", skill, value_text),
+    // rAthena lowers the SP cost by a positive value.
+    S("bSkillUseSP", "^009900{}^000000 SP cost {}.", skill, reduction),
+    S("bSkillUseSPrate", "^009900{}^000000 SP cost {}.", skill, reduction),
     S("bCastrate", "^009900{}^000000 cast time {}.", skill, value_text),
     S("bFixedCastrate", "^009900{}^000000 fixed cast time {}.", skill, value_text),
     S("bVariableCastrate", "^009900{}^000000 variable cast time {}.", skill, value_text),
@@ -100,20 +107,21 @@ constexpr std::array sentences{
     // Other sentences.
     S("bWeaponAtk", "ATK with weapon type {} {}", argument, value_text),
     S("bWeaponDamageRate", "Damage with weapon type {} {}", argument, value_text),
-    S("bSubSkill", "Damage from skill {} {}", argument, value_text),
+    // A positive value lowers the damage taken, by a percentage.
+    S("bSubSkill", "Damage from skill {} {}", skill_plain, reduction_percent),
     S("bAddItemHealRate", "Item HP Recovery (item {}) {}", argument, value_text),
     S("bAddItemSPHealRate", "Item SP Recovery (item {}) {}", argument, value_text),
     S("bAddItemGroupHealRate", "Item Group HP Recovery {}", value_text),
     S("bAddItemGroupSPHealRate", "Item Group SP Recovery {}", value_text),
     S("bGetZenyNum", "Gain 1~{} Zeny on kill {}", argument, value_text),
     S("bAddGetZenyNum", "Gain 1~{} Zeny on kill {}", argument, value_text),
-    S("bAddSkillBlow", "Knockback {} cells when using {}", value, argument),
+    S("bAddSkillBlow", "Knockback {} cells when using {}", value, skill_plain),
     S("bSpeedRate", "Movement Speed {}", value_text),
     S("bSpeedAddRate", "Movement Speed {}", value_text),
     S("bNoRegen", "Stop {} Regen", regen_pool),
-    // rAthena writes the chance first and the percentage second.
-    S("bHPVanishRate", "HP Vanish {} chance, {}%", argument_signed, value),
-    S("bSPVanishRate", "SP Vanish {} chance, {}%", argument_signed, value),
+    // rAthena writes the chance first, in tenths of a percent, and the percentage second.
+    S("bHPVanishRate", "HP Vanish {} chance, {}%", tenths_chance, value),
+    S("bSPVanishRate", "SP Vanish {} chance, {}%", tenths_chance, value),
     S("bIgnoreDefEle", "Ignore DEF ({})", argument),
     S("bIgnoreDefRace", "Ignore DEF ({})", argument),
     S("bIgnoreDefClass", "Ignore DEF ({})", argument),
@@ -143,8 +151,8 @@ constexpr std::array<ElementTag, 5> element_tags{{
     {"bAddEle", ElementTagKind::add},
     {"bMagicAddEle", ElementTagKind::magadd},
     {"bSubEle", ElementTagKind::sub},
-    {"bSubDefEle", ElementTagKind::sub},
-    {"bMagicSubDefEle", ElementTagKind::magsub},
+    {"bSubDefEle", ElementTagKind::subdef},
+    {"bMagicSubDefEle", ElementTagKind::magsubdef},
 }};
 
 struct Statement {
@@ -153,9 +161,38 @@ struct Statement {
 
 // Chances given in hundredths of a percent; a negative one reads as 0.
 std::string hundredths_rate_text(std::string_view value) {
-    if (auto n = parse_whole_number(value)) return fill("+ {}%", {std::to_string(*n < 0 ? 0 : *n / 100)});
-    return fill("({}%)", {value});
+    if (auto n = constant_value(value)) return fill("+ {}%", {scaled_number_text(*n < 0 ? 0 : *n, 100)});
+    return fill("+ {}%", {scaled_amount_text(value, 100)});
 }
+
+// A value as a number text when it is constant arithmetic, else nullopt.
+std::optional<std::string> constant_text(std::string_view value) {
+    if (auto n = constant_value(value)) return std::to_string(*n);
+    return std::nullopt;
+}
+
+// "+ 5", "- 3%"; an expression comes back readable in parentheses, "(Refine Rate * 2)%".
+std::string amount_text(std::string_view value, bool percent, bool turned = false) {
+    if (auto n = constant_value(value)) {
+        std::int64_t shown = turned ? saturating_sub(0, *n) : *n;
+        return signed_value_text(std::to_string(shown), percent);
+    }
+    std::string text = "(" + readable_expression(value) + ")" + (percent ? "%" : "");
+    return turned ? "- " + text : text;
+}
+
+// "10%"; an expression comes back readable, "(Refine Rate * 2)%".
+std::string percent_amount_text(std::string_view value) {
+    if (auto number = constant_text(value)) return describe::percent_text(*number);
+    return grouped(readable_expression(value)) + "%";
+}
+
+// A piece "as written": a number or constant arithmetic as its number, a formula readable.
+std::string as_written(std::string_view piece) {
+    if (auto number = constant_text(piece)) return *number;
+    return readable_expression(piece);
+}
+
 
 std::string critical_race_name(std::string_view race) {
     struct Override {
@@ -178,6 +215,7 @@ std::string critical_race_name(std::string_view race) {
 std::optional<std::string> argument_text(Arg arg, const Statement& s) {
     switch (arg) {
     case race: {
+        if (auto players = player_race_name(s.argument)) return players;
         std::string name{race_display_name(s.argument)};
         if (name.empty()) return std::nullopt;
         return name;
@@ -187,47 +225,52 @@ std::optional<std::string> argument_text(Arg arg, const Statement& s) {
     case size: return std::string(size_display_name(s.argument));
     case element: return std::string(element_display_name(s.argument));
     case status: return std::string(status_effect_label(s.argument));
-    case skill: return std::string(skill_display_name(s.argument));
+    case skill:
+    case skill_plain: return std::string(skill_display_name(s.argument));
     case item: return std::string(item_display_name(s.argument));
-    case argument: return std::string(s.argument);
+    case argument: return as_written(s.argument);
     case argument_signed: return signed_value_text(s.argument, false);
-    case value: return std::string(s.value);
-    case value_text: return signed_value_text(s.value, is_percent_bonus(s.canonical));
+    case value: return as_written(s.value);
+    case value_text: return amount_text(s.value, is_percent_bonus(s.canonical));
+    case reduction: return amount_text(s.value, is_percent_bonus(s.canonical), true);
+    case reduction_percent: return amount_text(s.value, true, true);
     case value_magnitude: {
-        auto n = parse_whole_number(s.value);
-        return std::to_string(n ? magnitude(*n) : 0);
+        // An expression is no 0: it is shown readable.
+        auto n = constant_value(s.value);
+        return n ? std::to_string(magnitude(*n)) : grouped(readable_expression(s.value));
     }
-    case percent_text: return describe::percent_text(s.value);
+    case percent_text: return percent_amount_text(s.value);
     case rate_text: return hundredths_rate_text(s.value);
+    case tenths_chance: return scaled_amount_text(s.argument, 10) + "%";
     case regen_pool: return std::string(s.argument == "1" ? "HP" : "SP");
-    case drain_chance: {
-        auto n = parse_whole_number(s.argument);
-        return n ? std::to_string(*n / 10) + "%" : std::string(s.argument);
-    }
-    case drain_amount: {
-        auto m = parse_whole_number(s.value);
-        return m ? std::to_string(*m) + "%" : std::string(s.value);
-    }
+    case drain_chance: return scaled_amount_text(s.argument, 10) + "%";
+    case drain_amount: return percent_amount_text(s.value);
     }
     return std::nullopt;
 }
 
 std::vector<std::string> sentence_lines(const Sentence& row, const Statement& s) {
     std::optional<std::string> texts[2];
+    bool players = false;
     for (int i = 0; i < row.arg_count; ++i) {
-        texts[i] = argument_text(row.args[static_cast<std::size_t>(i)], s);
+        const Arg arg = row.args[static_cast<std::size_t>(i)];
+        texts[i] = argument_text(arg, s);
         if (!texts[i]) return {};
+        players = players || (arg == race && player_race_name(s.argument));
     }
-    if (row.arg_count == 1) return {fill(row.line, {*texts[0]})};
-    return {fill(row.line, {*texts[0], *texts[1]})};
+    // "Human players" stands where the sentence says "{} monsters".
+    std::string line(row.line);
+    if (players) line = replace_all(replace_all(line, "{} monsters", "{}"), "{} monster", "{}");
+    if (row.arg_count == 1) return {fill(line, {*texts[0]})};
+    return {fill(line, {*texts[0], *texts[1]})};
 }
 
 std::string resistance_line(const Statement& s) {
     const std::string effect{status_effect_label(s.argument)};
-    auto n = parse_whole_number(s.value);
-    if (!n) return fill("Add a {} resistance against {}.", {s.value, effect});
+    auto n = constant_value(s.value);
+    if (!n) return fill("Add a {}% resistance against {}.", {scaled_amount_text(s.value, 100), effect});
     if (*n >= 10000) return fill("Gain immunity to {}.", {effect});
-    return fill("Add a {}% resistance against {}.", {std::to_string(*n / 100), effect});
+    return fill("Add a {}% resistance against {}.", {scaled_number_text(*n, 100), effect});
 }
 
 }  // namespace
@@ -244,11 +287,11 @@ Taken two_argument_bonus(std::string_view statement) {
     for (const auto& tag : element_tags)
         if (tag.name == canonical)
             return std::vector<std::string>{
-                element_tag_line(tag.kind, describe::percent_text(s.value), element_display_name(s.argument))};
+                element_tag_line(tag.kind, percent_amount_text(s.value), element_display_name(s.argument))};
     for (const auto& row : sentences)
         if (row.name == canonical) return sentence_lines(row, s);
     return std::vector<std::string>{
-        fill("{} {} {}", {canonical, s.argument, signed_value_text(s.value, is_percent_bonus(canonical))})};
+        fill("{} {} {}", {canonical, s.argument, amount_text(s.value, is_percent_bonus(canonical))})};
 }
 
 }  // namespace tovik::describe::sentences

@@ -5,6 +5,7 @@
 
 #include "commands/describe/handlers.hpp"
 #include "commands/describe/names.hpp"
+#include "commands/describe/readable.hpp"
 
 namespace tovik::describe::sentences {
 namespace {
@@ -133,6 +134,53 @@ Taken add_drop_item_bonus(std::string_view statement) {
         return std::vector<std::string>{
             fill("Add a chance of gaining '^009900{}^000000' each time a {} monster is killed.",
                  {std::string_view(item_display_name(pieces[1])), target})};
+    }
+    return std::nullopt;
+}
+
+// The other auto-spell forms (item_bonus.txt): bonus3 and bonus4 / bonus5 with cast options or attack
+// flags after the rate, and bonus4 / bonus5 bAutoSpellOnSkill, whose first argument is the skill that
+// sets them off. They say what the first line of the stat form says.
+Taken auto_spell_bonus(std::string_view statement) {
+    statement = without_trailing_semicolons(statement);
+    struct Form {
+        std::string_view command, name;
+        std::size_t arguments;  // after the name
+        bool on_skill;
+    };
+    static constexpr std::array<Form, 8> forms{{
+        {"bonus3", "bAutoSpell", 3, false},
+        {"bonus3", "bAutoSpellWhenHit", 3, false},
+        {"bonus4", "bAutoSpell", 4, false},
+        {"bonus4", "bAutoSpellWhenHit", 4, false},
+        {"bonus5", "bAutoSpell", 5, false},
+        {"bonus5", "bAutoSpellWhenHit", 5, false},
+        {"bonus4", "bAutoSpellOnSkill", 4, true},
+        {"bonus5", "bAutoSpellOnSkill", 5, true},
+    }};
+    for (const Form& form : forms) {
+        if (!statement.starts_with(form.command) || statement.size() <= 7 || statement[6] != ' ') continue;
+        auto pieces = split_top_level(statement.substr(7), ",");
+        if (pieces.size() != form.arguments + 1 || canonical_bonus_name(pieces[0]) != form.name) continue;
+        for (auto piece : pieces)
+            if (piece.empty()) return std::nullopt;
+        const std::size_t first = form.on_skill ? 2 : 1;
+        const std::string_view skill = strip_both(pieces[first], "\"");
+        const std::string_view level = pieces[first + 1];
+        const std::string_view rate = pieces[first + 2];
+        const auto level_number = constant_value(level);
+        const std::string level_text = level_number ? std::to_string(*level_number) : readable_expression(level);
+        const auto rate_number = constant_value(rate);
+        const std::string chance = rate_number ? chance_text(static_cast<double>(*rate_number)) : scaled_amount_text(rate, 10);
+        std::string trigger;
+        if (form.on_skill) {
+            trigger = fill("when using ^009900{}^000000", {std::string_view(skill_display_name(pieces[1]))});
+        } else {
+            for (const auto& row : auto_spell_triggers)
+                if (row.name == form.name) trigger = row.phrase;
+        }
+        return std::vector<std::string>{fill("Add a {}% chance of auto casting Level {} ^009900{}^000000 {}.",
+                                             {chance, level_text, std::string_view(skill_display_name(skill)), trigger})};
     }
     return std::nullopt;
 }

@@ -2,6 +2,7 @@
 
 #include "commands/describe/frame.hpp"
 #include "commands/describe/names.hpp"
+#include "commands/describe/readable.hpp"
 #include "commands/describe/script_text.hpp"
 #include "commands/describe/tables.hpp"
 
@@ -15,63 +16,70 @@ constexpr size_t k_max_depth = 100;
 bool is_ascii_blank(char c) {
     return c == ' ' || c == '\t' || c == '\n' || c == '\f' || c == '\r';
 }
-bool is_digit(char c) {
-    return c >= '0' && c <= '9';
-}
-
-std::string_view trim_to_digits(std::string_view text) {
-    while (!text.empty() && !is_digit(text.front())) text.remove_prefix(1);
-    while (!text.empty() && !is_digit(text.back())) text.remove_suffix(1);
-    return text;
-}
-
-std::string_view leading_ascii_digits(std::string_view text) {
-    size_t n = 0;
-    while (n < text.size() && is_digit(text[n])) ++n;
-    return text.substr(0, n);
-}
-
 std::string refine_label(std::int64_t level) {
     return "[ Refine Rate +" + std::to_string(level) + " or higher ]";
 }
 
-std::optional<std::string> refine_test(std::string_view condition) {
-    bool applies = condition.find("getrefine") != std::string_view::npos ||
-                   condition.find("getequiprefinerycnt") != std::string_view::npos ||
-                   condition.find(".@") != std::string_view::npos;
-    if (!applies) return std::nullopt;
-    if (size_t at = condition.find(">="); at != std::string_view::npos) {
-        auto digits = leading_ascii_digits(trim_to_digits(trim_white_space(condition.substr(at + 2))));
-        if (auto level = parse_whole_number(digits)) return refine_label(*level);
-    }
-    size_t at = condition.find('>');
-    if (at == std::string_view::npos || condition.substr(at).starts_with(">=")) return std::nullopt;
-    auto level = parse_whole_number(leading_ascii_digits(trim_white_space(condition.substr(at + 1))));
+// The level a single ">=" or ">" test asks for at least, when the tested side is `is_quantity`.
+template <typename Quantity>
+std::optional<std::int64_t> lower_bound_test(const std::optional<Comparison>& test, Quantity is_quantity) {
+    if (!test || (test->op != ">=" && test->op != ">")) return std::nullopt;
+    if (!is_quantity(strip_enclosing_parentheses(test->left))) return std::nullopt;
+    auto level = parse_whole_number(strip_enclosing_parentheses(test->right));
     if (!level) return std::nullopt;
-    return refine_label(saturating_add(*level, 1));
+    return test->op == ">" ? saturating_add(*level, 1) : *level;
 }
 
+// One refine count (this item's, or one slot's) compared against a number: the refine label.
+std::optional<std::string> refine_test(std::string_view condition) {
+    auto level = lower_bound_test(read_comparison(condition), [](std::string_view side) {
+        if (side == "getrefine()") return true;
+        if (!side.starts_with("getequiprefinerycnt(") || !side.ends_with(")")) return false;
+        std::string_view slot = trim_white_space(side.substr(20, side.size() - 21));
+        return slot.starts_with("EQI_") && slot.find_first_of("()+-*/ ") == std::string_view::npos;
+    });
+    if (!level) return std::nullopt;
+    return refine_label(*level);
+}
+
+// One base stat compared against a number: the stat label.
 std::optional<std::string> stat_test(std::string_view condition) {
-    if (condition.find("readparam") == std::string_view::npos) return std::nullopt;
-    size_t at = condition.find(">=");
-    size_t open = condition.find("readparam(");
-    if (at == std::string_view::npos || open == std::string_view::npos) return std::nullopt;
-    size_t close = condition.find(')', open + 10);
-    if (close == std::string_view::npos) return std::nullopt;
-    auto value = parse_whole_number(leading_ascii_digits(trim_white_space(condition.substr(at + 2))));
-    if (!value) return std::nullopt;
-    std::string_view stat = trim_white_space(condition.substr(open + 10, close - open - 10));
-    return "[ Base " + std::string(stat_display_name(stat)) + " >= " + std::to_string(*value) + " ]";
+    std::string_view stat;
+    auto level = lower_bound_test(read_comparison(condition), [&stat](std::string_view side) {
+        if (!side.starts_with("readparam(") || !side.ends_with(")")) return false;
+        stat = stat_display_name(trim_white_space(side.substr(10, side.size() - 11)));
+        return stat != "Stat";
+    });
+    if (!level) return std::nullopt;
+    return "[ Base " + std::string(stat) + " >= " + std::to_string(*level) + " ]";
 }
 
-std::string class_label(std::string_view condition) {
-    std::string classes;
-    for (const TableRow& row : table_rows("job_classes")) {
-        if (condition.find(row[0]) == std::string_view::npos) continue;
-        if (!classes.empty()) classes += ", ";
-        classes += row[1];
+// Only job tests joined by "||": the class label, the classes in table order.
+std::optional<std::string> class_test(std::string_view condition) {
+    std::vector<std::string> named;
+    for (std::string_view test : split_top_level(strip_enclosing_parentheses(condition), "||")) {
+        std::string words = readable_condition(test);
+        if (!words.ends_with(" Class") || words.find(" and ") != std::string::npos) return std::nullopt;
+        named.push_back(words.substr(0, words.size() - 6));
     }
-    return "[ " + (classes.empty() ? std::string(condition) : classes) + " Class ]";
+    std::string classes;
+    auto add = [&classes](std::string_view name) {
+        if (!classes.empty()) classes += ", ";
+        classes += name;
+    };
+    std::vector<bool> used(named.size(), false);
+    for (const TableRow& row : table_rows("job_classes")) {
+        bool found = false;
+        for (size_t i = 0; i < named.size(); ++i) {
+            if (named[i] != row[1]) continue;
+            used[i] = true;
+            found = true;
+        }
+        if (found) add(row[1]);
+    }
+    for (size_t i = 0; i < named.size(); ++i)
+        if (!used[i]) add(named[i]);
+    return "[ " + classes + " Class ]";
 }
 
 bool starts_with_word(std::string_view text, size_t at, std::string_view word) {
@@ -96,12 +104,19 @@ size_t after_else(std::string_view text, size_t at) {
 
 class Parser {
    public:
-    explicit Parser(std::string_view text) : text_(text) {}
+    // With `spans_only`, no labels are made: only where statements stand and under which conditions.
+    explicit Parser(std::string_view text, bool spans_only = false) : text_(text), spans_only_(spans_only) {}
 
     std::vector<ConditionedStatement> run() {
         std::vector<std::string> labels;
         block(0, text_.size(), labels, 0);
         return std::move(out_);
+    }
+
+    std::vector<StatementSpan> spans() {
+        std::vector<std::string> labels;
+        block(0, text_.size(), labels, 0);
+        return std::move(spans_);
     }
 
    private:
@@ -128,7 +143,9 @@ class Parser {
             // "else if" is a branch of its own, with its own condition's label.
             if (size_t paren = if_parenthesis(view, i); paren < end)
                 return conditional(paren, end, labels, depth);
-            return body(i, end, labels, std::string(k_otherwise), depth);
+            std::optional<Guard> otherwise;
+            if (last_condition_) otherwise = Guard{last_condition_->begin, last_condition_->end, true};
+            return body(i, end, labels, std::string(k_otherwise), depth, otherwise);
         }
         if (text_[pos] == '{') {
             auto close = matching_close(text_.substr(0, end), pos, '{', '}');
@@ -141,7 +158,14 @@ class Parser {
         size_t semicolon = find_outside_strings(text_.substr(0, end), pos, ';');
         size_t stop = semicolon == std::string_view::npos ? end : semicolon;
         std::string_view piece = trim_white_space(text_.substr(pos, stop - pos));
-        if (!piece.empty()) out_.push_back({labels, std::string(piece)});
+        if (!piece.empty()) {
+            if (spans_only_) {
+                spans_.push_back({pos, stop, guards_});
+            } else {
+                out_.push_back({labels, std::string(piece)});
+            }
+        }
+        last_condition_.reset();
         return semicolon == std::string_view::npos ? end : semicolon + 1;
     }
 
@@ -149,16 +173,20 @@ class Parser {
                                       size_t depth) {
         auto close = matching_close(text_.substr(0, end), paren, '(', ')');
         if (!close) return std::nullopt;
-        std::string label = condition_label(text_.substr(paren + 1, *close - paren - 1));
-        return body(*close + 1, end, labels, std::move(label), depth);
+        std::string label = spans_only_ ? std::string() : condition_label(text_.substr(paren + 1, *close - paren - 1));
+        const Guard guard{paren + 1, *close, false};
+        auto next = body(*close + 1, end, labels, std::move(label), depth, guard);
+        last_condition_ = guard;  // for an else that follows
+        return next;
     }
 
     // The body of a branch: a braced block or one statement, under one more label.
     std::optional<size_t> body(size_t pos, size_t end, std::vector<std::string>& labels, std::string label,
-                               size_t depth) {
+                               size_t depth, std::optional<Guard> guard) {
         while (pos < end && is_ascii_blank(text_[pos])) ++pos;
         if (pos >= end) return end;
         labels.push_back(std::move(label));
+        if (guard) guards_.push_back(*guard);
         std::optional<size_t> next;
         if (text_[pos] == '{') {
             auto close = matching_close(text_.substr(0, end), pos, '{', '}');
@@ -167,21 +195,62 @@ class Parser {
             next = statement(pos, end, labels, depth + 1);
         }
         labels.pop_back();
+        if (guard) guards_.pop_back();
         return next;
     }
 
     std::string_view text_;
+    bool spans_only_;
     std::vector<ConditionedStatement> out_;
+    std::vector<StatementSpan> spans_;
+    std::vector<Guard> guards_;
+    std::optional<Guard> last_condition_;
 };
+
+}  // namespace
+
+namespace {
+
+// "[ Refine Rate +9 or higher ]", "[ Base Level >= 110 ]", "[ Enchant Grade >= B ]": what is tested
+// and the least it must reach, as a rank.
+std::optional<std::pair<std::string_view, std::int64_t>> lower_bound_label(std::string_view label) {
+    constexpr std::string_view refine_head = "[ Refine Rate +", refine_tail = " or higher ]";
+    if (label.starts_with(refine_head) && label.ends_with(refine_tail)) {
+        auto level = parse_whole_number(label.substr(refine_head.size(), label.size() - refine_head.size() - refine_tail.size()));
+        if (level) return std::pair{std::string_view("Refine Rate"), *level};
+        return std::nullopt;
+    }
+    if (!label.starts_with("[ ") || !label.ends_with(" ]")) return std::nullopt;
+    std::string_view inner = label.substr(2, label.size() - 4);
+    size_t op = inner.find(" >= ");
+    if (op == std::string_view::npos || inner.find(" and ") != std::string_view::npos ||
+        inner.find(" or ") != std::string_view::npos)
+        return std::nullopt;
+    std::string_view bound = inner.substr(op + 4);
+    static constexpr std::string_view k_grades = "DCBA";  // enchant grades, lowest first
+    std::optional<std::int64_t> rank = parse_whole_number(bound);
+    if (!rank && bound.size() == 1 && k_grades.find(bound[0]) != std::string_view::npos)
+        rank = static_cast<std::int64_t>(k_grades.find(bound[0]));
+    if (!rank) return std::nullopt;
+    return std::pair{inner.substr(0, op), *rank};
+}
 
 }  // namespace
 
 std::optional<std::string> ConditionedStatement::label() const {
     if (labels.empty()) return std::nullopt;
     std::string joined;
-    for (const std::string& label : labels) {
+    for (size_t i = 0; i < labels.size(); ++i) {
+        // Inside "+7 or higher", "+9 or higher" says all: the weaker test of the same value goes.
+        auto bound = lower_bound_label(labels[i]);
+        bool weaker = false;
+        for (size_t j = i + 1; bound && j < labels.size() && !weaker; ++j) {
+            auto other = lower_bound_label(labels[j]);
+            weaker = other && other->first == bound->first && other->second >= bound->second;
+        }
+        if (weaker) continue;
         if (!joined.empty()) joined += ' ';
-        joined += label;
+        joined += labels[i];
     }
     return joined;
 }
@@ -190,10 +259,16 @@ std::vector<ConditionedStatement> translate_condition(std::string_view prepared)
     return Parser(prepared).run();
 }
 
+std::vector<StatementSpan> statement_spans(std::string_view text) {
+    return Parser(text, true).spans();
+}
+
 std::string condition_label(std::string_view condition) {
     if (auto label = refine_test(condition)) return *label;
     if (auto label = stat_test(condition)) return *label;
-    return class_label(condition);
+    if (auto label = class_test(condition)) return *label;
+    // What no label states truly is shown as it reads.
+    return "[ " + readable_condition(condition) + " ]";
 }
 
 std::vector<ConditionedStatement> script_statements(std::string_view script) {

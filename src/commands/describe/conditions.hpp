@@ -18,6 +18,23 @@ struct ConditionedStatement {
     std::optional<std::string> label() const;
 };
 
+// A condition over a statement: the text range between the parentheses of its if; an else branch
+// holds the condition of its if, negated.
+struct Guard {
+    size_t begin, end;
+    bool negated;
+};
+
+// Where one statement of a text stands, [begin, end) before its ";", and the conditions over it,
+// outermost first.
+struct StatementSpan {
+    size_t begin, end;
+    std::vector<Guard> guards;
+};
+
+// The statements of a text as translate_condition cuts them, by position.
+std::vector<StatementSpan> statement_spans(std::string_view text);
+
 // Blocks are read recursively, at any depth; `.@` assignments (already substituted) give no entry.
 std::vector<ConditionedStatement> translate_condition(std::string_view prepared);
 

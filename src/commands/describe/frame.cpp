@@ -10,6 +10,7 @@
 #include <unordered_map>
 
 #include "commands/describe/names.hpp"
+#include "commands/describe/sentence_text.hpp"
 
 namespace tovik::describe {
 namespace {
@@ -161,16 +162,23 @@ std::string element_sentence(const std::vector<std::string>& key, const std::vec
     auto number = parse_whole_number(digits);
     bool negative = number && *number < 0;
     std::string shown = negative ? std::to_string(magnitude(*number)) + "%" : value;
-    if (kind == "sub") {
-        return negative ? "Receive " + shown + " more damage from " + names + " Property attacks."
-                        : "Add a " + shown + " resistance against " + names + " Property attacks.";
-    }
-    if (kind == "magsub") {
-        return negative ? "Receive " + shown + " more magical damage from " + names + " Property attacks."
-                        : "Add a " + shown + " magical resistance against " + names + " Property attacks.";
-    }
-    if (kind == "add") return "Increase damage on " + names + " Property enemies by " + shown + ".";
-    return "Increase magical damage on " + names + " Property enemies by " + shown + ".";
+    // Kind, then the sentence for a value of 0 or more and the one for a negative value ({shown} {names},
+    // or {names} {shown} for the added damage).
+    struct KindSentences {
+        std::string_view kind, positive, negative;
+    };
+    static constexpr KindSentences k_sentences[] = {
+        {"sub", "Add a {} resistance against {} Property attacks.", "Receive {} more damage from {} Property attacks."},
+        {"magsub", "Add a {} magical resistance against {} Property attacks.",
+         "Receive {} more magical damage from {} Property attacks."},
+        {"subdef", "Add a {} resistance against {} Property enemies.", "Receive {} more damage from {} Property enemies."},
+        {"magsubdef", "Add a {} magical resistance against {} Property enemies.",
+         "Receive {} more magical damage from {} Property enemies."},
+    };
+    for (const KindSentences& row : k_sentences)
+        if (kind == row.kind) return sentences::fill(negative ? row.negative : row.positive, {shown, names});
+    if (kind == "add") return sentences::fill("Increase damage on {} Property enemies by {}.", {names, shown});
+    return sentences::fill("Increase magical damage on {} Property enemies by {}.", {names, shown});
 }
 
 }  // namespace
@@ -291,7 +299,7 @@ std::string expression_display_text(std::string_view expression) {
 
 std::string element_tag_line(ElementTagKind kind, std::string_view value_text,
                              std::string_view element_name) {
-    static constexpr std::string_view k_kinds[] = {"sub", "magsub", "add", "magadd"};
+    static constexpr std::string_view k_kinds[] = {"sub", "magsub", "add", "magadd", "subdef", "magsubdef"};
     std::string line(k_element_tag);
     append_field(line, k_kinds[static_cast<int>(kind)]);
     append_field(line, value_text);

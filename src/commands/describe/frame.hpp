@@ -30,7 +30,8 @@ std::uint64_t magnitude(std::int64_t value);
 std::string expression_display_text(std::string_view expression);
 
 // Tag lines: internal lines that merge_tagged_lines turns into one sentence per kind and value.
-enum class ElementTagKind { sub, magsub, add, magadd };
+// subdef and magsubdef: damage from enemies of a defence element (not attacks of that element).
+enum class ElementTagKind { sub, magsub, add, magadd, subdef, magsubdef };
 // value_text as percent_text gives it, element_name as element_display_name gives it.
 std::string element_tag_line(ElementTagKind kind, std::string_view value_text, std::string_view element_name);
 // value as written (trimmed), race_name the race's display name.

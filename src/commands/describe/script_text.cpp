@@ -3,10 +3,13 @@
 #include <unicode/uchar.h>
 #include <unicode/utf8.h>
 
+#include <algorithm>
 #include <map>
 #include <vector>
 
+#include "commands/describe/conditions.hpp"
 #include "commands/describe/frame.hpp"
+#include "commands/describe/readable.hpp"
 
 namespace tovik::describe {
 namespace {
@@ -53,6 +56,18 @@ bool at_statement_start(std::string_view text, size_t at) {
              (c >= 'A' && c <= 'Z'));
 }
 
+// Whether the text just before or after [at, at + length) is an operator that could bind to a part
+// of what is put there.
+bool next_to_operator(std::string_view text, size_t at, size_t length) {
+    size_t before = at;
+    while (before > 0 && is_ascii_blank(text[before - 1])) --before;
+    size_t after = at + length;
+    while (after < text.size() && is_ascii_blank(text[after])) ++after;
+    bool op_before = before > 0 && std::string_view("+-*/%!&|<>=").find(text[before - 1]) != std::string_view::npos;
+    bool op_after = after < text.size() && std::string_view("+-*/%&|<>=?").find(text[after]) != std::string_view::npos;
+    return op_before || op_after;
+}
+
 struct Occurrence {
     size_t at;
     size_t length;
@@ -63,8 +78,9 @@ struct Assignment {
     size_t at;           // start of the name
     size_t value_begin;  // just after "="
     size_t semicolon;    // the ";" that ends it
-    // "+=", "-=" and the like: the change may hang on conditions, so it gives no value to uses.
+    // "+=", "-=" and the like: applied to the value the name had before.
     bool compound;
+    char op;  // the operator of a compound assignment
 };
 
 // The index just after the assignment sign ("=", or an operator and "=") that follows a name, or npos.
@@ -110,7 +126,7 @@ VariableScan scan_variables(std::string_view text) {
             size_t semicolon = find_outside_strings(text, value, ';');
             if (semicolon != std::string_view::npos) {
                 scan.assignments.push_back(
-                    {std::string(text.substr(i, length)), i, value, semicolon, compound});
+                    {std::string(text.substr(i, length)), i, value, semicolon, compound, compound ? text[after] : '='});
             }
         }
         i += length;
@@ -121,19 +137,196 @@ VariableScan scan_variables(std::string_view text) {
 // Substituted values never grow past this: a chain of self-referencing assignments doubles each time.
 constexpr size_t k_max_value_size = 16 * 1024;
 constexpr size_t k_max_text_size = 1024 * 1024;
+// Beyond this many values of one name under different conditions, a use takes the last assignment.
+constexpr size_t k_max_alternatives = 6;
+
+// One value a name may hold at a use, and the conditions (beyond the use's own) it holds under.
+struct Alternative {
+    std::vector<std::string> guard;  // condition texts, an else branch's as "!(condition)"
+    std::string value;
+    bool unset = false;  // never assigned: rAthena reads 0
+};
+
+// a OP b, computed when both are numbers.
+std::string combine(const std::string& a, char op, const std::string& b) {
+    std::string text = grouped(a) + op + grouped(b);
+    if (auto n = constant_value(text)) return std::to_string(*n);
+    return text;
+}
+
+// "x >= 7" and "x >= 9" over one value: the higher bound alone tells it.
+void drop_weaker_bounds(std::vector<std::string>& guard) {
+    auto bound = [](const std::string& test) -> std::optional<std::pair<std::string, std::int64_t>> {
+        auto c = read_comparison(test);
+        if (!c || (c->op != ">=" && c->op != ">")) return std::nullopt;
+        auto n = parse_whole_number(c->right);
+        if (!n) return std::nullopt;
+        return std::pair{std::string(c->left), c->op == ">" ? saturating_add(*n, 1) : *n};
+    };
+    for (size_t i = 0; i < guard.size(); ++i) {
+        auto a = bound(guard[i]);
+        if (!a) continue;
+        for (size_t j = 0; j < guard.size(); ++j) {
+            auto b = j == i ? std::nullopt : bound(guard[j]);
+            if (!b || b->first != a->first || b->second < a->second || (b->second == a->second && j > i)) continue;
+            guard.erase(guard.begin() + static_cast<std::ptrdiff_t>(i));
+            --i;
+            break;
+        }
+    }
+}
 
 class Substitution {
    public:
     explicit Substitution(std::string_view text) : text_(text), scan_(scan_variables(text)) {
         for (size_t k = 0; k < scan_.assignments.size(); ++k) {
             if (!scan_.assignments[k].compound) by_name_[scan_.assignments[k].name].push_back(k);
+            all_by_name_[scan_.assignments[k].name].push_back(k);
             assignment_at_[scan_.assignments[k].at] = k;
         }
+        if (!scan_.assignments.empty()) spans_ = statement_spans(text);
     }
 
-    std::string run() { return substitute(0, text_.size(), true); }
+    // Statement by statement; a statement whose variable holds different values under conditions
+    // becomes an if / else if / else over those values, so that each line carries its condition.
+    std::string run() {
+        std::string out;
+        size_t copied = 0;
+        for (const StatementSpan& span : spans_) {
+            if (span.begin < copied) continue;
+            out += substitute(copied, span.begin, true);
+            out += statement_text(span);
+            copied = span.end;
+            if (out.size() > k_max_text_size) break;
+        }
+        out += substitute(copied, text_.size(), true);
+        return out;
+    }
 
    private:
+    std::string guard_text(const Guard& guard) {
+        std::string text(trim_white_space(text_.substr(guard.begin, guard.end - guard.begin)));
+        return guard.negated ? "!(" + text + ")" : text;
+    }
+
+    const StatementSpan* span_at(size_t at) const {
+        auto it = std::upper_bound(spans_.begin(), spans_.end(), at,
+                                   [](size_t pos, const StatementSpan& span) { return pos < span.begin; });
+        if (it == spans_.begin()) return nullptr;
+        --it;
+        return at < it->end ? &*it : nullptr;
+    }
+
+    // The conditions over `at` that are not over `use` as well.
+    std::vector<std::string> extra_guard(size_t at, const std::vector<std::string>& use) {
+        std::vector<std::string> guard;
+        if (const StatementSpan* span = span_at(at))
+            for (const Guard& g : span->guards) guard.push_back(guard_text(g));
+        size_t common = 0;
+        while (common < guard.size() && common < use.size() && guard[common] == use[common]) ++common;
+        guard.erase(guard.begin(), guard.begin() + static_cast<std::ptrdiff_t>(common));
+        return guard;
+    }
+
+    // The values `name` may hold at a use at `at` in a statement under `use`, most particular first and
+    // the one without further conditions last; nullopt when no assignment comes before the use or the
+    // values grow past counting.
+    std::optional<std::vector<Alternative>> alternatives(const std::string& name, size_t at,
+                                                         const std::vector<std::string>& use) {
+        auto it = all_by_name_.find(name);
+        if (it == all_by_name_.end()) return std::nullopt;
+        std::vector<Alternative> alts;
+        for (size_t k : it->second) {
+            const Assignment& a = scan_.assignments[k];
+            if (a.semicolon >= at) break;
+            std::vector<std::string> guard = extra_guard(a.at, use);
+            const std::string value = value_of(k);
+            if (alts.empty()) alts.push_back({{}, "0", true});
+            std::vector<Alternative> changed;
+            if (a.compound) {
+                for (const Alternative& old : alts) {
+                    Alternative next{old.guard, combine(old.value, a.op, value)};
+                    for (const std::string& g : guard)
+                        if (std::find(next.guard.begin(), next.guard.end(), g) == next.guard.end()) next.guard.push_back(g);
+                    drop_weaker_bounds(next.guard);
+                    changed.push_back(std::move(next));
+                }
+            } else {
+                changed.push_back({guard, value});
+            }
+            if (!guard.empty()) changed.insert(changed.end(), alts.begin(), alts.end());
+            // The first value under a set of conditions hides later ones under the same.
+            alts.clear();
+            for (Alternative& alt : changed) {
+                bool seen = false;
+                for (const Alternative& kept : alts) seen = seen || kept.guard == alt.guard;
+                if (!seen) alts.push_back(std::move(alt));
+            }
+            if (alts.size() > k_max_alternatives) return std::nullopt;
+        }
+        if (alts.empty()) return std::nullopt;
+        return alts;
+    }
+
+    std::string statement_text(const StatementSpan& span) {
+        std::vector<std::string> use;
+        for (const Guard& g : span.guards) use.push_back(guard_text(g));
+        for (const Occurrence& name : scan_.names) {
+            if (name.at < span.begin || name.at >= span.end || assignment_at_.count(name.at)) continue;
+            std::string variable(text_.substr(name.at, name.length));
+            auto alts = alternatives(variable, name.at, use);
+            if (!alts || alts->size() < 2 || forced_.count(variable) || forced_.size() >= 2) continue;
+            std::string out = "{ ";
+            for (size_t i = 0; i < alts->size(); ++i) {
+                const Alternative& alt = (*alts)[i];
+                forced_[variable] = alt.value;
+                std::string branch = statement_text(span);
+                forced_.erase(variable);
+                if (alt.guard.empty()) {
+                    // A name never set adds nothing; its bonus of 0 is no line of its own.
+                    if (alt.unset && zero_bonus(branch)) break;
+                    out += i == 0 ? branch + "; " : "else { " + branch + "; } ";
+                    break;
+                }
+                std::string condition;
+                for (const std::string& g : alt.guard)
+                    condition += (condition.empty() ? "" : " && ") + (alt.guard.size() > 1 ? "(" + g + ")" : g);
+                out += (i == 0 ? "if (" : "else if (") + substitute_text(condition, span.begin) + ") { " + branch + "; } ";
+            }
+            return out + "}";
+        }
+        use_ = use;
+        std::string out = substitute(span.begin, span.end, true);
+        use_.clear();
+        return out;
+    }
+
+    // A condition text read where the statement stands.
+    std::string substitute_text(const std::string& condition, size_t at) {
+        Substitution inner(condition);
+        std::string out;
+        size_t copied = 0;
+        for (const Occurrence& name : inner.scan_.names) {
+            auto k = assignment_for(std::string(condition.substr(name.at, name.length)), at, false);
+            if (!k) continue;
+            const std::string& value = value_of(*k);
+            out.append(condition, copied, name.at - copied);
+            out += next_to_operator(condition, name.at, name.length) && !is_single_term(value) ? "(" + value + ")" : value;
+            copied = name.at + name.length;
+        }
+        out.append(condition, copied);
+        return out;
+    }
+
+    static bool zero_bonus(std::string_view statement) {
+        statement = trim_white_space(statement);
+        if (!statement.starts_with("bonus")) return false;
+        size_t comma = statement.rfind(',');
+        if (comma == std::string_view::npos) return false;
+        auto n = constant_value(statement.substr(comma + 1));
+        return n && *n == 0;
+    }
+
     // The assignment a use at `at` takes: the last one that ends before it; for uses in statements
     // (not in assigned values) else the first one after it.
     std::optional<size_t> assignment_for(const std::string& name, size_t at, bool may_look_ahead) const {
@@ -168,12 +361,27 @@ class Substitution {
                 copied = scan_.assignments[assignment->second].semicolon;
                 continue;
             }
-            auto k = assignment_for(std::string(text_.substr(name.at, name.length)), name.at, in_statements);
-            if (!k) continue;
-            const std::string& value = value_of(*k);
+            const std::string variable(text_.substr(name.at, name.length));
+            std::string value;
+            if (auto forced = forced_.find(variable); forced != forced_.end()) {
+                value = forced->second;
+            } else if (auto alts = in_statements ? alternatives(variable, name.at, use_) : std::nullopt;
+                       alts && alts->size() == 1 && !alts->front().unset) {
+                // Compound assignments over one value, all unconditional.
+                value = alts->front().value;
+            } else {
+                auto k = assignment_for(variable, name.at, in_statements);
+                if (!k) continue;
+                value = value_of(*k);
+            }
             if (out.size() + value.size() > (in_statements ? k_max_text_size : k_max_value_size)) continue;
             out.append(text_.substr(copied, name.at - copied));
-            out += value;
+            // "a+b" used in ".@x/2" stays one operand: "(a+b)/2".
+            if (next_to_operator(text_, name.at, name.length) && !is_single_term(value)) {
+                out += '(' + value + ')';
+            } else {
+                out += value;
+            }
             copied = name.at + name.length;
         }
         out.append(text_.substr(copied, end - copied));
@@ -183,6 +391,10 @@ class Substitution {
     std::string_view text_;
     VariableScan scan_;
     std::map<std::string, std::vector<size_t>> by_name_;
+    std::map<std::string, std::vector<size_t>> all_by_name_;
+    std::vector<StatementSpan> spans_;
+    std::map<std::string, std::string> forced_;
+    std::vector<std::string> use_;  // the conditions over the statement being substituted
     std::map<size_t, size_t> assignment_at_;
     std::map<size_t, std::string> values_;
 };

@@ -4,6 +4,9 @@
 
 #include "commands/describe/handlers.hpp"
 #include "commands/describe/names.hpp"
+#include "commands/describe/readable.hpp"
+#include "commands/describe/script_text.hpp"
+#include "commands/describe/tables.hpp"
 #include "commands/describe/translate.hpp"
 
 namespace tovik::describe::sentences {
@@ -11,20 +14,15 @@ namespace {
 
 constexpr std::string_view unreadable_auto_bonus = "Autobonus on attack";
 
-struct AttackCondition {
-    std::string_view flag, condition;
-};
-// The first flag found wins, so magic beats a weapon flag written before it.
-constexpr std::array<AttackCondition, 4> attack_conditions{{
-    {"BF_MAGIC", "dealing magical damage"},
-    {"BF_MISC", "dealing misc damage"},
-    {"BF_SHORT", "dealing melee damage"},
-    {"BF_LONG", "dealing ranged damage"},
-}};
-
-std::string_view attack_condition(std::string_view flags) {
-    for (const auto& row : attack_conditions)
-        if (flags.find(row.flag) != std::string_view::npos) return row.condition;
+// When each auto-bonus command fires (data/autobonus_triggers.tsv): the rows of one command in order,
+// the first whose flag the statement's flags hold wins, a row without a flag always matches. autobonus
+// fires on attacking, autobonus2 on being hit, autobonus3 on using the skill its fourth piece names.
+std::string trigger_condition(std::string_view command, std::string_view flags) {
+    for (const TableRow& row : table_rows("autobonus_triggers")) {
+        if (row.size() < 3 || row[0] != command) continue;
+        if (row[1].empty() || flags.find(row[1]) != std::string_view::npos)
+            return fill(row[2], {std::string_view(skill_display_name(flags))});
+    }
     return "dealing physical damage";
 }
 
@@ -36,7 +34,17 @@ std::string auto_bonus_rate_text(std::uint32_t rate) {
     return buffer;
 }
 
-std::string inner_text(std::string_view inner_script) {
+// The text of a quoted script with its escapes undone: \" is a quote inside it.
+std::string unescaped(std::string_view quoted) {
+    std::string out;
+    for (std::size_t i = 0; i < quoted.size(); ++i) {
+        if (quoted[i] == '\\' && i + 1 < quoted.size()) ++i;
+        out += quoted[i];
+    }
+    return out;
+}
+
+std::string inner_text(const std::string& inner_script) {
     const std::vector<std::string> lines = translate_item_script(inner_script);
     if (lines.empty()) {
         std::string bare;
@@ -66,27 +74,58 @@ Taken skill_statement(std::string_view statement) {
 
 Taken status_start_statement(std::string_view statement) {
     if (!statement.starts_with("sc_start")) return std::nullopt;
-    const std::string_view rest = trim_white_space(statement.substr(8));
+    std::string_view rest = statement.substr(8);
+    // sc_start2 and sc_start4 take more values; the digit is no part of the status name.
+    if (rest.starts_with('2') || rest.starts_with('4')) rest.remove_prefix(1);
+    rest = trim_white_space(rest);
     const auto halves = split_first(rest, ',');
     const std::string_view status = trim_white_space(halves ? halves->before : rest);
     if (status.empty()) return std::nullopt;
     return std::vector<std::string>{fill("Grants: {}", {replace_all(strip_prefix_repeated(status, "SC_"), "_", " ")})};
 }
 
+namespace {
+
+// The script argument of an auto-bonus: quoted texts, possibly joined with "+" to values worked out
+// by the outer script ("{ bonus bStr,"+.@r+"; }"); nullopt when it holds no quoted text.
+std::optional<std::string> quoted_script(std::string_view argument) {
+    std::string script;
+    bool quoted = false;
+    for (std::string_view piece : split_top_level(argument, "+")) {
+        if (piece.size() >= 2 && piece.front() == '"' && skip_string(piece, 0) == piece.size()) {
+            script += unescaped(piece.substr(1, piece.size() - 2));
+            quoted = true;
+        } else {
+            script += piece;
+        }
+    }
+    if (!quoted) return std::nullopt;
+    return script;
+}
+
+}  // namespace
+
 Taken auto_bonus_statement(std::string_view statement) {
     if (ascii_lower(statement.substr(0, 9)) != "autobonus") return std::nullopt;
-    const std::size_t open = statement.find('"');
-    const std::size_t close = open == std::string_view::npos ? open : statement.find('"', open + 1);
-    if (close == std::string_view::npos) return std::vector<std::string>{std::string(unreadable_auto_bonus)};
-    const std::string_view inner_script = statement.substr(open + 1, close - open - 1);
-    const auto pieces = split_trimmed(statement.substr(close + 1), ',', 4);
-    const auto rate = pieces.size() > 1 ? read_unsigned32(pieces[1]) : std::nullopt;
-    const auto duration = pieces.size() > 2 ? read_unsigned32(pieces[2]) : std::nullopt;
-    if (!rate || !duration) return std::vector<std::string>{std::string(unreadable_auto_bonus)};
-    const std::string_view flags = pieces.size() > 3 ? pieces[3] : std::string_view("BF_WEAPON");
+    const std::size_t command_end = std::min(statement.find_first_of(" \t\""), statement.size());
+    const std::string command = ascii_lower(statement.substr(0, command_end));
+    // Arguments are cut at commas outside quotes and parentheses.
+    const auto pieces = split_top_level(statement.substr(command_end), ",");
+    const auto inner_script = quoted_script(pieces[0]);
+    if (!inner_script || pieces.size() < 3 || pieces[1].empty() || pieces[2].empty())
+        return std::vector<std::string>{std::string(unreadable_auto_bonus)};
+    const auto rate = read_unsigned32(pieces[1]);
+    const auto duration = read_unsigned32(pieces[2]);
+    // A rate or duration that grows with the refine or the like is shown as its formula.
+    auto is_formula = [](std::string_view piece) { return !constant_value(piece); };
+    if ((!rate && !is_formula(pieces[1])) || (!duration && !is_formula(pieces[2])))
+        return std::vector<std::string>{std::string(unreadable_auto_bonus)};
+    std::string_view flags = pieces.size() > 3 ? pieces[3] : std::string_view("BF_WEAPON");
+    const std::string rate_text = rate ? auto_bonus_rate_text(*rate) : scaled_amount_text(pieces[1], 10) + "%";
+    const std::string seconds = duration ? std::to_string(*duration / 1000) : scaled_amount_text(pieces[2], 1000);
     return std::vector<std::string>{fill("Adds a {} chance {} for {} seconds when {}.",
-                                         {auto_bonus_rate_text(*rate), inner_text(inner_script),
-                                          std::to_string(*duration / 1000), attack_condition(flags)})};
+                                         {rate_text, inner_text(*inner_script), seconds,
+                                          trigger_condition(command, flags)})};
 }
 
 }  // namespace tovik::describe::sentences

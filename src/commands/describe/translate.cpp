@@ -1,5 +1,6 @@
 #include "commands/describe/translate.hpp"
 
+#include <algorithm>
 #include <array>
 
 #include "commands/describe/conditions.hpp"
@@ -23,13 +24,30 @@ void fallback(std::string_view statement, std::vector<std::string>& lines) {
     if (statement.size() < k_max_raw_statement_bytes) lines.emplace_back(statement);
 }
 
+// What always holds comes first, so that a statement written after an if block never reads as part
+// of it; then the statements of each label together, the labels in the order they first appear.
+std::vector<describe::ConditionedStatement> in_label_order(std::vector<describe::ConditionedStatement> entries) {
+    std::vector<std::optional<std::string>> order;
+    for (const auto& entry : entries) {
+        auto label = entry.label();
+        if (std::find(order.begin(), order.end(), label) == order.end()) order.push_back(std::move(label));
+    }
+    std::stable_sort(order.begin(), order.end(), [](const auto& a, const auto& b) { return !a && b; });
+    std::vector<describe::ConditionedStatement> sorted;
+    sorted.reserve(entries.size());
+    for (const auto& label : order)
+        for (auto& entry : entries)
+            if (entry.label() == label) sorted.push_back(std::move(entry));
+    return sorted;
+}
+
 }  // namespace
 
 std::vector<std::string> translate_item_script(std::string_view script) {
     if (describe::trim_white_space(script).empty()) return {};
     std::vector<std::string> lines;
     std::optional<std::string> last_label;
-    for (const describe::ConditionedStatement& entry : describe::script_statements(script)) {
+    for (const describe::ConditionedStatement& entry : in_label_order(describe::script_statements(script))) {
         std::optional<std::string> label = entry.label();
         if (label && label != last_label) lines.push_back("^009900" + *label + "^000000");
         last_label = std::move(label);

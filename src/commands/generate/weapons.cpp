@@ -103,7 +103,7 @@ struct Weapon {
     std::string location;
     // A costume or shadow weapon: rAthena equips it as shadow gear, without the weapon's fields.
     bool shadow_gear = false;
-    std::optional<std::string> weight;
+    std::optional<std::string_view> weight;
     std::vector<std::string> jobs;
     std::string jobs_label;
 };
@@ -165,12 +165,16 @@ Result<std::vector<Weapon>> read_weapons(const GenerateWeaponsParams& params) {
             kWeaponTypeCodes.end())
             return make_error(fill_text(kUnknownWeaponType, {std::to_string(i + 1), row.weapon_type}));
         if (Result<void> r = check_aegis_name("weapon", i, w.aegis_name); !r) return r.take_error();
-        Result<std::optional<std::string>> weight = unsigned_text_field("weapon", i, "weight", row.weight);
+        Result<std::optional<std::string_view>> weight =
+            unsigned_text_field("weapon", i, "weight", row.weight);
         if (!weight) return weight.take_error();
         w.weight = std::move(*weight);
         if (!w.shadow_gear) {
-            if (Result<void> r = check_not_negative("weapon", i, "attack", w.attack); !r)
-                return r.take_error();
+            // The attack as rAthena reads it: a whole number, white space around it aside.
+            Result<std::optional<std::string_view>> attack =
+                unsigned_text_field("weapon", i, "attack", row.attack);
+            if (!attack) return attack.take_error();
+            w.attack = *attack ? read_i32_text(**attack).value_or(0) : 0;
             if (!is_weapon_subtype(trim_white_space(row.weapon_subtype)))
                 return make_error(fill_text(kUnknownSubtype, {std::to_string(i + 1), row.weapon_subtype}));
         }

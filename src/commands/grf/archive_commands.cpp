@@ -100,7 +100,7 @@ Result<OrderedJson> grf_read_file(const Args& args, App&) {
     });
     if (walk == GrfWalk::Unterminated) return make_error("GRF entry: unterminated filename");
     if (!found) return make_error("File not found: " + path);
-    auto data = read_grf_entry(*file, *found);
+    auto data = read_grf_entry_for_answer(*file, *found);
     if (!data) return data.take_error();
     return OrderedJson(encode_base64(*data));
 }

@@ -17,7 +17,8 @@ Result<std::string> MemorySource::read_at(std::uint64_t offset, std::size_t n) c
 }
 
 Result<FileSource> FileSource::open(const std::filesystem::path& path, bool writable) {
-    int fd = ::open(path.c_str(), (writable ? O_RDWR : O_RDONLY) | O_CLOEXEC);
+    // Without blocking: a named pipe would wait for a writer for ever.
+    int fd = ::open(path.c_str(), (writable ? O_RDWR : O_RDONLY) | O_CLOEXEC | O_NONBLOCK);
     if (fd < 0) return make_error(io_error_text(errno));
     struct stat st {};
     if (::fstat(fd, &st) != 0) {
@@ -29,6 +30,11 @@ Result<FileSource> FileSource::open(const std::filesystem::path& path, bool writ
         ::close(fd);
         return make_error(io_error_text(EISDIR));
     }
+    if (!S_ISREG(st.st_mode)) {
+        ::close(fd);
+        return make_error(not_regular_file_text(path));
+    }
+    ::fcntl(fd, F_SETFL, ::fcntl(fd, F_GETFL) & ~O_NONBLOCK);
     return FileSource(fd, static_cast<std::uint64_t>(st.st_size));
 }
 

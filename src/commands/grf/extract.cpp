@@ -1,40 +1,176 @@
 #include "commands/grf/extract.hpp"
 
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
 #include <algorithm>
 #include <atomic>
 #include <cerrno>
+#include <cstring>
 #include <mutex>
 #include <optional>
 #include <thread>
 #include <unordered_map>
-#include <unordered_set>
 
 #include "commands/import/file_io.hpp"
 
 namespace tovik {
 namespace {
 
-// Folders already made by this extraction, so 250,000 files do not mean 250,000 mkdir walks.
-class FolderMaker {
+// Entries above this size are inflated piece by piece straight into their file, so the
+// workers together never hold more than a few of these in memory.
+constexpr std::uint64_t kStreamedEntryBytes = 16ull << 20;
+constexpr std::size_t kStoredPieceBytes = 1 << 20;
+// Folder handles kept open for the run; folders beyond it are opened for each file.
+constexpr std::size_t kMaxCachedFolders = 512;
+
+struct Fd {
+    int fd = -1;
+    explicit Fd(int f = -1) : fd(f) {}
+    Fd(Fd&& o) noexcept : fd(o.fd) { o.fd = -1; }
+    Fd& operator=(Fd&&) = delete;
+    ~Fd() {
+        if (fd >= 0) ::close(fd);
+    }
+};
+
+std::string errno_text(int e) { return std::strerror(e); }
+
+// Folders below the output folder, opened one component at a time without following links, so
+// a link planted inside the output folder can never send a file elsewhere.
+class FolderTree {
 public:
-    Result<void> make(const std::filesystem::path& folder) {
+    explicit FolderTree(int root) : root_(root) {}
+    ~FolderTree() {
+        for (auto& [path, fd] : cached_) ::close(fd);
+    }
+
+    // The folder's handle; `owned` holds it when it is not cached.
+    Result<int> open(const std::string& folder, Fd& owned) {
+        if (folder.empty()) return root_;
+        std::string prefix = folder;
+        int base = root_;
+        std::size_t done = 0;
         {
             std::lock_guard<std::mutex> lock(m_);
-            if (made_.count(folder.native())) return {};
+            for (;;) {
+                if (auto it = cached_.find(prefix); it != cached_.end()) {
+                    base = it->second;
+                    done = prefix.size() + 1;
+                    break;
+                }
+                std::size_t cut = prefix.rfind('/');
+                if (cut == std::string::npos) break;
+                prefix.resize(cut);
+            }
         }
-        std::error_code ec;
-        std::filesystem::create_directories(folder, ec);
-        // Another worker may have made it between the check and the call.
-        if (ec && !std::filesystem::is_directory(folder)) return make_error(ec.message());
-        std::lock_guard<std::mutex> lock(m_);
-        made_.insert(folder.native());
-        return {};
+        Fd held;
+        while (done < folder.size() + 1) {
+            std::size_t end = folder.find('/', done);
+            if (end == std::string::npos) end = folder.size();
+            std::string part = folder.substr(done, end - done);
+            std::string path = folder.substr(0, end);
+            done = end + 1;
+            if (part.empty()) continue;
+            if (::mkdirat(base, part.c_str(), 0777) != 0 && errno != EEXIST) return make_error(errno_text(errno));
+            int fd = ::openat(base, part.c_str(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
+            if (fd < 0) {
+                int e = errno;
+                struct stat st {};
+                if (::fstatat(base, part.c_str(), &st, AT_SYMLINK_NOFOLLOW) == 0 && S_ISLNK(st.st_mode))
+                    return make_error("'" + path + "' is a symbolic link");
+                return make_error(errno_text(e == ELOOP ? ENOTDIR : e));
+            }
+            std::lock_guard<std::mutex> lock(m_);
+            auto [it, fresh] = cached_.try_emplace(path, fd);
+            if (!fresh) {
+                ::close(fd);  // another worker opened it meanwhile
+                fd = it->second;
+            } else if (cached_.size() > kMaxCachedFolders) {
+                cached_.erase(it);
+                Fd next(fd);
+                std::swap(held.fd, next.fd);  // the previous uncached handle closes here
+                base = held.fd;
+                continue;
+            }
+            base = fd;
+            Fd none;
+            std::swap(held.fd, none.fd);
+        }
+        owned.fd = held.fd;
+        held.fd = -1;
+        return base;
     }
 
 private:
+    int root_;
     std::mutex m_;
-    std::unordered_set<std::string> made_;
+    std::unordered_map<std::string, int> cached_;
 };
+
+Result<void> write_all(int fd, std::string_view bytes) {
+    std::size_t done = 0;
+    while (done < bytes.size()) {
+        ssize_t n = ::write(fd, bytes.data() + done, bytes.size() - done);
+        if (n < 0) {
+            if (errno == EINTR) continue;
+            return make_error(io_error_text(errno));
+        }
+        done += static_cast<std::size_t>(n);
+    }
+    return {};
+}
+
+// The entry's bytes into an open file: inflated whole for ordinary entries, piece by piece
+// for large ones.
+Result<void> write_entry(const ByteSource& source, const GrfEntry& entry, int fd, std::string& error_prefix) {
+    const bool large = entry.real_size > kStreamedEntryBytes || entry.aligned_size > kStreamedEntryBytes;
+    if (!large) {
+        auto data = read_grf_entry(source, entry);
+        if (!data) {
+            error_prefix = "extract";
+            return data.take_error();
+        }
+        return write_all(fd, *data);
+    }
+    if (entry.absolute_offset + entry.aligned_size > source.size()) {
+        error_prefix = "extract";
+        return make_error("Entry '" + entry.name + "': data out of bounds");
+    }
+    std::uint64_t read_so_far = 0;
+    bool read_failed = false;
+    auto more = [&](std::string& piece) -> Result<bool> {
+        std::size_t n = static_cast<std::size_t>(
+            std::min<std::uint64_t>(kStoredPieceBytes, entry.aligned_size - read_so_far));
+        if (n == 0) {
+            piece.clear();
+            return false;
+        }
+        auto got = source.read_at(entry.absolute_offset + read_so_far, n);
+        if (!got) {
+            read_failed = true;
+            return make_error(std::string(kGrfReadFailed) + got.error());
+        }
+        piece = std::move(got).value();
+        read_so_far += n;
+        return read_so_far < entry.aligned_size;
+    };
+    bool write_failed = false;
+    auto sink = [&](std::string_view bytes) -> Result<void> {
+        auto w = write_all(fd, bytes);
+        if (!w) write_failed = true;
+        return w;
+    };
+    auto done = inflate_zlib_streaming(more, sink, kMaxInflatedBytes);
+    if (done) return {};
+    if (write_failed) return done.take_error();
+    error_prefix = "extract";
+    if (read_failed) return done.take_error();
+    return make_error("Decompress '" + entry.name + "': " + done.error());
+}
+
+std::atomic<std::uint64_t> temp_counter{0};
 
 }  // namespace
 
@@ -69,7 +205,22 @@ Result<std::uint32_t> extract_grf_entries(const ByteSource& source, const std::f
         }
     }
 
-    FolderMaker folders;
+    // Nothing to write: the output folder is left as it is, not even made.
+    if (std::none_of(names.begin(), names.end(), [](const auto& n) { return n.has_value(); })) {
+        for (std::size_t i = 0; i < jobs.size(); ++i)
+            if (auto data = read_grf_entry(source, *jobs[i].entry); !data)
+                return make_error("Extract '" + jobs[i].path + "': " + data.error());
+        return std::uint32_t{0};
+    }
+    Fd root(::open(output_dir.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
+    if (root.fd < 0 && errno == ENOENT) {
+        std::error_code ec;
+        std::filesystem::create_directories(output_dir, ec);
+        if (ec) return make_error("Create dir: " + ec.message());
+        root.fd = ::open(output_dir.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    }
+    if (root.fd < 0) return make_error("Create dir: " + errno_text(errno));
+    FolderTree folders(root.fd);
     std::atomic<std::size_t> next_group{0};
     std::atomic<std::uint32_t> written{0};
     // Every job before the first failing one still runs, so the error is the one a run in
@@ -87,14 +238,50 @@ Result<std::uint32_t> extract_grf_entries(const ByteSource& source, const std::f
 
     auto run_job = [&](std::size_t i) -> bool {
         const ExtractJob& job = jobs[i];
-        auto data = read_grf_entry(source, *job.entry);
-        if (!data) return fail(i, "Extract '" + job.path + "': " + data.error()), false;
-        if (!names[i]) return true;  // would leave the output folder: neither written nor counted
-        std::filesystem::path target = output_dir / *names[i];
-        if (auto made = folders.make(target.parent_path()); !made)
-            return fail(i, "Create dir: " + made.error()), false;
-        if (auto w = write_whole_file(target, *data); !w)
-            return fail(i, "Write '" + *names[i] + "': " + w.error()), false;
+        if (!names[i]) {
+            // Would leave the output folder: neither written nor counted, but a broken entry
+            // is still reported as a run in order would.
+            auto data = read_grf_entry(source, *job.entry);
+            if (!data) return fail(i, "Extract '" + job.path + "': " + data.error()), false;
+            return true;
+        }
+        const std::string& name = *names[i];
+        std::size_t cut = name.rfind('/');
+        std::string folder = cut == std::string::npos ? std::string() : name.substr(0, cut);
+        std::string leaf = cut == std::string::npos ? name : name.substr(cut + 1);
+        Fd owned;
+        auto dir = folders.open(folder, owned);
+        if (!dir) return fail(i, "Create dir: " + dir.error()), false;
+        auto write_fail = [&](const std::string& text) { return fail(i, "Write '" + name + "': " + text), false; };
+        auto entry_fail = [&](std::string prefix, const std::string& text) {
+            if (prefix == "extract") return fail(i, "Extract '" + job.path + "': " + text), false;
+            return write_fail(text);
+        };
+
+        // A new file is made exclusively; an existing one is replaced through a new name and a
+        // rename, so a failed write never leaves a cut file or destroys an older copy, and a
+        // link at the target is replaced, not followed.
+        int fd = ::openat(*dir, leaf.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0666);
+        std::string temp;
+        if (fd < 0 && errno == EEXIST) {
+            struct stat st {};
+            if (::fstatat(*dir, leaf.c_str(), &st, AT_SYMLINK_NOFOLLOW) == 0 && S_ISDIR(st.st_mode))
+                return write_fail(io_error_text(EISDIR));
+            temp = "." + leaf + ".tovik-" + std::to_string(::getpid()) + "-" + std::to_string(temp_counter++);
+            fd = ::openat(*dir, temp.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0666);
+        }
+        if (fd < 0) return write_fail(io_error_text(errno));
+        const std::string& made = temp.empty() ? leaf : temp;
+        std::string prefix;
+        Result<void> wrote = write_entry(source, *job.entry, fd, prefix);
+        if (wrote && ::close(fd) != 0) wrote = make_error(io_error_text(errno));
+        else if (!wrote) ::close(fd);
+        if (wrote && !temp.empty() && ::renameat(*dir, temp.c_str(), *dir, leaf.c_str()) != 0)
+            wrote = make_error(io_error_text(errno));
+        if (!wrote) {
+            ::unlinkat(*dir, made.c_str(), 0);
+            return entry_fail(prefix, wrote.error());
+        }
         ++written;
         return true;
     };

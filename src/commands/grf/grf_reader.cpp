@@ -100,14 +100,24 @@ Result<GrfArchive> parse_grf(const ByteSource& source) {
     return archive;
 }
 
-Result<std::string> read_grf_entry(const ByteSource& source, const GrfEntry& entry) {
+Result<std::string> read_grf_entry(const ByteSource& source, const GrfEntry& entry, std::uint64_t limit) {
     const std::uint64_t end = entry.absolute_offset + entry.aligned_size;
     if (end > source.size()) return make_error("Entry '" + entry.name + "': data out of bounds");
     auto stored = source.read_at(entry.absolute_offset, entry.aligned_size);
     if (!stored) return read_failed(stored.error());
-    auto data = inflate_zlib(*stored, entry.real_size);
+    auto data = inflate_zlib(*stored, entry.real_size, limit);
     if (!data) return make_error("Decompress '" + entry.name + "': " + data.error());
     return data;
+}
+
+std::string entry_too_large_text(const GrfEntry& entry) {
+    return "Entry '" + entry.name + "' is " + std::to_string(entry.real_size) + " bytes, more than the " +
+           std::to_string(kMaxAnsweredEntryBytes >> 20) + " MiB a command answers with; extract it instead";
+}
+
+Result<std::string> read_grf_entry_for_answer(const ByteSource& source, const GrfEntry& entry) {
+    if (entry.real_size > kMaxAnsweredEntryBytes) return make_error(entry_too_large_text(entry));
+    return read_grf_entry(source, entry, kMaxAnsweredEntryBytes);
 }
 
 }  // namespace tovik

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "commands/grf/byte_source.hpp"
+#include "commands/grf/inflate.hpp"
 #include "lib/result.hpp"
 
 namespace tovik {
@@ -74,8 +75,16 @@ struct GrfArchive {
 Result<GrfArchive> read_grf_table(const ByteSource& source);
 // The file entries of the archive, in table order.
 Result<GrfArchive> parse_grf(const ByteSource& source);
-// One entry's inflated bytes (never more than its real_size).
-Result<std::string> read_grf_entry(const ByteSource& source, const GrfEntry& entry);
+// One entry's inflated bytes, whatever their length against real_size, up to `limit`.
+Result<std::string> read_grf_entry(const ByteSource& source, const GrfEntry& entry,
+                                   std::uint64_t limit = kMaxInflatedBytes);
+
+// Commands that answer with an entry's bytes hold them, their base64 and the JSON at once:
+// they take entries up to this size; extraction streams larger ones to disk.
+inline constexpr std::uint64_t kMaxAnsweredEntryBytes = 64ull << 20;
+std::string entry_too_large_text(const GrfEntry& entry);
+// read_grf_entry for an answer: an entry that claims more than the bound is refused unread.
+Result<std::string> read_grf_entry_for_answer(const ByteSource& source, const GrfEntry& entry);
 
 inline constexpr char kGrfReadFailed[] = "Failed to read GRF: ";
 

@@ -115,12 +115,17 @@ Result<GrfRenamePlan> plan_grf_rename(const ByteSource& archive, const std::map<
     for (const auto& [key, value] : map) old_keys.add(key);
     std::vector<Record> records;
     std::uint64_t data_end = 0;
+    std::optional<std::string_view> out_of_bounds;
     GrfRenamePlan plan;
+    plan.original_length = length;
     GrfWalk walk = walk_grf_table(*table, [&](const GrfTableRecord& r) {
         Record rec{r.raw_name, std::string_view(r.raw_name.data() + r.raw_name.size() + 1, kGrfRecordTail), r.flags,
                    std::nullopt};
         if (grf_is_file(r.flags)) {
-            data_end = std::max(data_end, kGrfHeaderSize + std::uint64_t{r.data_offset} + r.aligned_size);
+            const std::uint64_t entry_end = kGrfHeaderSize + std::uint64_t{r.data_offset} + r.aligned_size;
+            // A table placed after such an "end" would grow the file to it (4 GiB of holes).
+            if (entry_end > length && !out_of_bounds) out_of_bounds = r.raw_name;
+            data_end = std::max(data_end, entry_end);
             if (!map.empty() && old_keys.may_hold(r.raw_name)) {
                 if (auto it = map.find(rename_key_of_raw(r.raw_name)); it != map.end()) {
                     rec.new_name = encode_euc_kr(it->second);
@@ -132,6 +137,7 @@ Result<GrfRenamePlan> plan_grf_rename(const ByteSource& archive, const std::map<
         return true;
     });
     if (walk == GrfWalk::Unterminated) return make_error("GRF: unterminated filename");
+    if (out_of_bounds) return make_error("Entry '" + decode_euc_kr(*out_of_bounds) + "': data out of bounds");
     if (plan.renamed == 0) return plan;
 
     // Two file entries of one name would make one of them unreachable; names already
@@ -198,11 +204,18 @@ Result<GrfRenamePlan> plan_grf_rename(const ByteSource& archive, const std::map<
 }
 
 Result<void> apply_grf_plan(GrfWriteTarget& target, const GrfRenamePlan& plan) {
+    // Until the header first points elsewhere, the old table is the live one and whatever was
+    // written past the old end is garbage: a failure then cuts the file back to its old length.
+    bool header_moved = false;
     for (const GrfWriteStep& step : plan.steps) {
+        if (step.kind == GrfWriteStep::Kind::Write && step.offset < kGrfHeaderSize) header_moved = true;
         Result<void> done = step.kind == GrfWriteStep::Kind::Write  ? target.write_at(step.offset, step.bytes)
                             : step.kind == GrfWriteStep::Kind::Sync ? target.sync()
                                                                     : target.truncate(step.offset);
-        if (!done) return make_error("Failed to write GRF: " + done.error());
+        if (!done) {
+            if (!header_moved && plan.original_length != 0) (void)target.truncate(plan.original_length);
+            return make_error("Failed to write GRF: " + done.error());
+        }
     }
     return {};
 }

@@ -27,6 +27,7 @@ struct GrfRenamePlan {
     std::uint32_t renamed = 0;  // records that got a new name
     std::vector<GrfWriteStep> steps;
     std::uint64_t final_length = 0;
+    std::uint64_t original_length = 0;  // the archive's length before any step
 };
 
 // Everything but the writing: checks, the new table, where it goes. Nothing is written.

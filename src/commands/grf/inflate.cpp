@@ -22,39 +22,28 @@ libdeflate_decompressor* thread_decompressor() {
     return d.get();
 }
 
-// libdeflate only says "bad data"; zlib names the fault. Runs on the failure path only.
-std::string zlib_error_text(std::string_view stream, std::uint64_t ceiling) {
-    z_stream z{};
-    if (inflateInit(&z) != Z_OK) return "inflater could not start";
-    z.next_in = reinterpret_cast<Bytef*>(const_cast<char*>(stream.data()));
-    z.avail_in = static_cast<uInt>(std::min<std::size_t>(stream.size(), 0x7FFFFFFF));
-    char scratch[16384];
-    std::uint64_t produced = 0;
-    std::string text = "unexpected end of stream";
-    for (;;) {
-        z.next_out = reinterpret_cast<Bytef*>(scratch);
-        z.avail_out = sizeof scratch;
-        int rc = inflate(&z, Z_NO_FLUSH);
-        produced += sizeof scratch - z.avail_out;
-        if (produced > ceiling) {
-            text = kInflateTooLarge;
-            break;
-        }
-        if (rc == Z_STREAM_END) break;
-        if (rc == Z_OK) continue;
-        if (rc != Z_BUF_ERROR) text = z.msg ? z.msg : "invalid data";
-        break;
-    }
-    inflateEnd(&z);
-    return text;
+// A first buffer beyond this many bytes per stored byte is only taken when inflating shows it
+// is needed: honest archive data compresses far less than this.
+constexpr std::uint64_t kPlausibleRatio = 32;
+constexpr std::uint64_t kPlausibleSlack = 1 << 16;
+
+const char* zlib_text(const z_stream& z, int rc) {
+    if (z.msg) return z.msg;
+    return rc == Z_BUF_ERROR ? "unexpected end of stream" : "invalid data";
 }
 
 }  // namespace
 
-Result<std::string> inflate_zlib(std::string_view stream, std::uint64_t declared_size) {
-    std::uint64_t capacity = std::min(declared_size, most_inflated_from(stream.size()));
+std::string inflate_too_large_text(std::uint64_t limit_in_bytes) {
+    if (limit_in_bytes % (1 << 20) == 0) return "inflated data exceeds " + std::to_string(limit_in_bytes >> 20) + " MiB";
+    return "inflated data exceeds " + std::to_string(limit_in_bytes) + " bytes";
+}
+
+Result<std::string> inflate_zlib(std::string_view stream, std::uint64_t size_hint, std::uint64_t limit) {
+    const std::uint64_t ceiling = std::min(limit, most_inflated_from(stream.size()));
+    const std::uint64_t plausible = std::uint64_t{stream.size()} * kPlausibleRatio + kPlausibleSlack;
     std::string out;
-    out.resize(static_cast<std::size_t>(capacity));
+    out.resize(static_cast<std::size_t>(std::min({size_hint, plausible, ceiling})));
     std::size_t used_in = 0, produced = 0;
     libdeflate_result rc = libdeflate_zlib_decompress_ex(thread_decompressor(), stream.data(), stream.size(),
                                                          out.data(), out.size(), &used_in, &produced);
@@ -62,8 +51,79 @@ Result<std::string> inflate_zlib(std::string_view stream, std::uint64_t declared
         out.resize(produced);
         return out;
     }
-    if (rc == LIBDEFLATE_INSUFFICIENT_SPACE) return make_error(kInflateTooLarge);
-    return make_error(zlib_error_text(stream, capacity));
+    // The claim was short or the stream is damaged: zlib, growing with what really comes out,
+    // tells which and names the fault.
+    z_stream z{};
+    if (inflateInit(&z) != Z_OK) return make_error("inflater could not start");
+    z.next_in = reinterpret_cast<Bytef*>(const_cast<char*>(stream.data()));
+    z.avail_in = static_cast<uInt>(std::min<std::size_t>(stream.size(), 0x7FFFFFFF));
+    produced = 0;
+    out.resize(static_cast<std::size_t>(std::min<std::uint64_t>(std::max<std::size_t>(out.size(), 16384), ceiling)));
+    for (;;) {
+        if (produced == out.size()) {
+            if (produced >= ceiling) {
+                // One byte more than the ceiling allows tells a full stream from a longer one.
+                char probe;
+                z.next_out = reinterpret_cast<Bytef*>(&probe);
+                z.avail_out = 1;
+                int last = inflate(&z, Z_NO_FLUSH);
+                inflateEnd(&z);
+                if (last == Z_STREAM_END && z.avail_out == 1) break;
+                return make_error(inflate_too_large_text(limit));
+            }
+            out.resize(static_cast<std::size_t>(std::min<std::uint64_t>(ceiling, std::uint64_t{out.size()} * 2)));
+        }
+        z.next_out = reinterpret_cast<Bytef*>(out.data() + produced);
+        z.avail_out = static_cast<uInt>(std::min<std::size_t>(out.size() - produced, 0x7FFFFFFF));
+        int zrc = inflate(&z, Z_NO_FLUSH);
+        produced = static_cast<std::size_t>(reinterpret_cast<char*>(z.next_out) - out.data());
+        if (zrc == Z_STREAM_END) {
+            inflateEnd(&z);
+            break;
+        }
+        if (zrc == Z_OK) continue;
+        if (zrc == Z_BUF_ERROR && z.avail_out == 0) continue;
+        std::string text = zlib_text(z, zrc);
+        inflateEnd(&z);
+        return make_error(text);
+    }
+    out.resize(produced);
+    return out;
+}
+
+Result<std::uint64_t> inflate_zlib_streaming(const InflateSource& read_more, const InflateSink& sink,
+                                             std::uint64_t limit) {
+    z_stream z{};
+    if (inflateInit(&z) != Z_OK) return make_error("inflater could not start");
+    struct End {
+        z_stream* z;
+        ~End() { inflateEnd(z); }
+    } end{&z};
+    std::string piece;
+    std::string out(1 << 20, '\0');
+    std::uint64_t total = 0;
+    bool more_input = true;
+    for (;;) {
+        if (z.avail_in == 0 && more_input) {
+            auto got = read_more(piece);
+            if (!got) return got.take_error();
+            more_input = *got;
+            z.next_in = reinterpret_cast<Bytef*>(piece.data());
+            z.avail_in = static_cast<uInt>(piece.size());
+        }
+        z.next_out = reinterpret_cast<Bytef*>(out.data());
+        z.avail_out = static_cast<uInt>(out.size());
+        int rc = inflate(&z, more_input ? Z_NO_FLUSH : Z_FINISH);
+        std::size_t n = out.size() - z.avail_out;
+        total += n;
+        if (total > limit) return make_error(inflate_too_large_text(limit));
+        if (n > 0)
+            if (auto fed = sink(std::string_view(out.data(), n)); !fed) return fed.take_error();
+        if (rc == Z_STREAM_END) return total;
+        if (rc == Z_OK) continue;
+        if (rc == Z_BUF_ERROR && (z.avail_out == 0 || (z.avail_in == 0 && more_input))) continue;
+        return make_error(zlib_text(z, rc));
+    }
 }
 
 Result<std::string> deflate_zlib(std::string_view data, int level) {

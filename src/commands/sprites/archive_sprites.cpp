@@ -2,11 +2,18 @@
 // one pair or of a whole folder's pairs.
 #include "commands/grf/archive_commands.hpp"
 #include "commands/grf/base64.hpp"
+#include "commands/grf/euc_kr.hpp"
 #include "commands/grf/grf_names.hpp"
 #include "commands/sprites/sprite_commands.hpp"
 #include "commands/sprites/sprite_pairs.hpp"
 
 namespace tovik {
+
+std::string sprite_answer_too_large_text(std::string_view folder) {
+    return "The sprites of '" + decode_euc_kr(folder) + "' come to more than " +
+           std::to_string(kMaxSpriteAnswerBytes >> 20) + " MiB; extract them a few at a time";
+}
+
 namespace {
 
 Result<std::vector<GrfEntry>> open_and_parse(const std::string& grf_path, std::optional<FileSource>& file) {
@@ -43,11 +50,11 @@ Result<OrderedJson> grf_extract_sprite(const Args& args, App&) {
         if (act && spr) break;
         std::string key = grf_lookup_key(e.name);
         if (!act && key == act_key) {
-            auto data = read_grf_entry(*file, e);
+            auto data = read_grf_entry_for_answer(*file, e);
             if (!data) return make_error("ACT: " + data.error());
             act = std::move(data).value();
         } else if (!spr && key == spr_key) {
-            auto data = read_grf_entry(*file, e);
+            auto data = read_grf_entry_for_answer(*file, e);
             if (!data) return make_error("SPR: " + data.error());
             spr = std::move(data).value();
         }
@@ -68,15 +75,19 @@ Result<OrderedJson> grf_extract_all_sprites(const Args& args, App&) {
     auto pairs = list_grf_sprites_in_folder(*entries, folder);
     auto map = grf_lookup_map(*entries);
     std::vector<SpriteFilePair> out;
+    std::uint64_t answer_bytes = 0;
     for (const GrfFolderSpritePair& pair : pairs) {
         auto act = map.find(grf_lookup_key(pair.act_path));
         if (act == map.end()) return make_error("ACT not found: " + pair.act_path);
         auto spr = map.find(grf_lookup_key(pair.spr_path));
         if (spr == map.end()) return make_error("SPR not found: " + pair.spr_path);
-        auto act_data = read_grf_entry(*file, *act->second);
+        auto act_data = read_grf_entry_for_answer(*file, *act->second);
         if (!act_data) return act_data.take_error();
-        auto spr_data = read_grf_entry(*file, *spr->second);
+        auto spr_data = read_grf_entry_for_answer(*file, *spr->second);
         if (!spr_data) return spr_data.take_error();
+        // Many records may point at one pair's data: the answer is bounded, not the archive.
+        answer_bytes += (act_data->size() + spr_data->size()) / 3 * 4 + 8;
+        if (answer_bytes > kMaxSpriteAnswerBytes) return make_error(sprite_answer_too_large_text(folder));
         out.push_back(SpriteFilePair{last_path_part(pair.spr_path), encode_base64(*spr_data),
                                      last_path_part(pair.act_path), encode_base64(*act_data)});
     }

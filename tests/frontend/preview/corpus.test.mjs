@@ -102,14 +102,23 @@ function backEndLines(texts) {
   return run.stdout.split("\0").slice(0, texts.length).map((block) => (block === "" ? [] : block.replace(/\n$/, "").split("\n")));
 }
 
+const REGRESSION_TABLE = new URL("../../unit/describe/regression_scripts.json", import.meta.url);
+
+function regressionScripts() {
+  if (!fs.existsSync(REGRESSION_TABLE)) return [];
+  return JSON.parse(fs.readFileSync(REGRESSION_TABLE, "utf8")).scripts.map((entry) => entry.script);
+}
+
 const tool = process.env.TOVIK_DESCRIBE_LINES;
 const noTool = !tool || !fs.existsSync(tool) ? "back-end tool not built (TOVIK_DESCRIBE_LINES)" : false;
 
 describe("a fixed sample against the back end", { skip: skip || noTool }, () => {
   test("the same lines wherever they are meant to agree", (t) => {
-    // Every 25th script of the equipment, usable and combo files.
-    const statements = [...new Set(scripts.filter((entry, i) => i % 25 === 0)
-      .flatMap((entry) => scriptStatements(entry.script).map((s) => s.statement)))];
+    // Every 25th script of the equipment, usable and combo files, and the back end's regression
+    // scripts (chosen for the faults its translator had) when they are there.
+    const sampled = scripts.filter((entry, i) => i % 25 === 0).map((entry) => entry.script);
+    const statements = [...new Set([...sampled, ...regressionScripts()]
+      .flatMap((script) => scriptStatements(script).map((s) => s.statement)))];
     const theirs = backEndLines(statements.map((s) => `${s};`));
     const unexplained = [];
     const counts = new Map();

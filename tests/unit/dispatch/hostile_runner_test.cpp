@@ -12,42 +12,17 @@
 
 #include "commands/import/file_io.hpp"
 #include "lib/dispatcher.hpp"
+#include "support/run_invoke.hpp"
 #include "support/test_support.hpp"
 
 namespace tovik {
 namespace {
 
-struct RunResult {
-    int exit_code = -1;  // -1: ended by a signal
-    std::string out, err;
-};
+using RunResult = test::InvokeRun;
 
-std::string quoted(const std::string& text) {
-    std::string out = "'";
-    for (char c : text) out += c == '\'' ? std::string("'\\''") : std::string(1, c);
-    return out + "'";
-}
-
-// Arguments go through a file so that large ones need no command line; `timeout` turns a
-// hang into exit code 124.
 RunResult invoke(const std::filesystem::path& dir, const std::string& command, const std::string& args,
-        const std::vector<std::string>& picks = {}) {
-    std::ofstream(dir / "args.json", std::ios::binary) << args;
-    std::string line = "timeout 20 " + quoted(TOVIK_BINARY_DIR "/tovik-invoke") + " --resource-dir " +
-                       quoted(dir.string());
-    for (const std::string& pick : picks) line += " --pick " + quoted(pick);
-    line += " " + command + " @" + quoted((dir / "args.json").string()) + " 2>" + quoted((dir / "err").string());
-    RunResult result;
-    if (FILE* pipe = ::popen(line.c_str(), "r")) {
-        char buffer[4096];
-        size_t n;
-        while ((n = std::fread(buffer, 1, sizeof buffer, pipe)) > 0) result.out.append(buffer, n);
-        int status = ::pclose(pipe);
-        result.exit_code = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-    }
-    std::ifstream err(dir / "err");
-    result.err.assign(std::istreambuf_iterator<char>(err), std::istreambuf_iterator<char>());
-    return result;
+                 const std::vector<std::string>& picks = {}) {
+    return test::run_invoke_limited(dir, "true", command, args, picks);
 }
 
 std::string nested_object(size_t depth) {

@@ -21,15 +21,8 @@ using nlohmann::ordered_json;
 using test::FixtureEntry;
 using test::GrfFixture;
 
-std::string read_file(const fs::path& p) {
-    std::ifstream in(p, std::ios::binary);
-    return std::string(std::istreambuf_iterator<char>(in), {});
-}
-
-void write_file(const fs::path& p, const std::string& bytes) {
-    fs::create_directories(p.parent_path());
-    std::ofstream(p, std::ios::binary) << bytes;
-}
+using test::read_file;
+using test::write_file;
 
 class GrfCommands : public ::testing::Test {
 protected:

@@ -40,9 +40,6 @@ std::vector<ErrorCase> error_cases() {
     damaged.stream_override = "not a zlib stream";
     GrfFixture unterminated;
     unterminated.table_override = std::string("a\0", 2) + std::string(17, '\x01') + "no-zero-byte";
-    GrfFixture larger_than_declared;
-    larger_than_declared.entries = {FixtureEntry{"a.txt", "abc"}};
-    larger_than_declared.uncompressed_override = 5;
     std::string head_beyond = header_with(100) + std::string(20, '\0');
     std::string stream_beyond = header_with(0) + le32(1000) + le32(10) + "xx";
     return {
@@ -56,13 +53,23 @@ std::vector<ErrorCase> error_cases() {
         {"table stream past the end", stream_beyond, "GRF filetable data out of bounds"},
         {"damaged table stream", damaged.build(), "Filetable decompress error: incorrect header check"},
         {"last name unterminated", unterminated.build(), "GRF entry: unterminated filename"},
-        {"table larger than declared", larger_than_declared.build(),
-         "Filetable decompress error: inflated data exceeds the declared size"},
     };
 }
 
 TEST(GrfReader, RefusesBrokenArchivesWithTheirTexts) {
     for (const ErrorCase& c : error_cases()) EXPECT_EQ(parse_error(c.bytes), c.error) << c.what;
+}
+
+TEST(GrfReader, ATableLargerThanItsClaimIsReadWhole) {
+    GrfFixture f;
+    f.entries = {FixtureEntry{"a.txt", "abc"}};
+    f.uncompressed_override = 5;  // the claim only sizes the first buffer
+    std::string bytes = f.build();
+    MemorySource source(bytes);
+    auto archive = parse_grf(source);
+    ASSERT_TRUE(archive) << archive.error();
+    ASSERT_EQ(archive->entries.size(), 1u);
+    EXPECT_EQ(archive->entries[0].name, "a.txt");
 }
 
 TEST(GrfReader, KeepsFileRecordsInTableOrder) {
@@ -141,11 +148,12 @@ TEST(GrfReader, EntryBoundsAndSizes) {
     auto ga = parse_grf(gs);
     EXPECT_EQ(*read_grf_entry(gs, ga->entries[0]), "12345");
 
-    g.entries[0].real_size = 3;  // less than inflates: refused, never a larger buffer
+    g.entries[0].real_size = 3;  // less than inflates: the bytes come back as inflated too
     gb = g.build();
     MemorySource gs2(gb);
     ga = parse_grf(gs2);
-    EXPECT_EQ(read_grf_entry(gs2, ga->entries[0]).error(), "Decompress 'a': inflated data exceeds the declared size");
+    EXPECT_EQ(*read_grf_entry(gs2, ga->entries[0]), "12345");
+    EXPECT_EQ(read_grf_entry(gs2, ga->entries[0], 4).error(), "Decompress 'a': inflated data exceeds 4 bytes");
 
     g.entries[0].stored = "garbage";
     g.entries[0].real_size = std::nullopt;

@@ -179,8 +179,8 @@ TEST(GrfWriter, Refusals) {
          "Rename to 'data\\sprite\\B.act' names an existing entry"},
         {"both copies of a doubled name", doubled.build(), {{"data\\sprite\\a.spr", "c.spr"}},
          "Rename would give two entries the name 'c.spr'"},
-        {"table beyond 4 GiB", beyond.build(), {{"data\\sprite\\b.act", varied_name(300)}},
-         "GRF too large: the new file table would lie beyond the 4 GiB a GRF can address"},
+        {"data past the end of the file", beyond.build(), {{"data\\sprite\\b.act", "x"}},
+         "Entry 'data\\sprite\\a.spr': data out of bounds"},
     };
     for (const Case& c : cases) {
         auto plan = plan_for(c.bytes, c.renames);
@@ -189,6 +189,20 @@ TEST(GrfWriter, Refusals) {
             EXPECT_EQ(plan.error(), c.error) << c.what;
         }
     }
+    // An archive that really reaches the 4 GiB mark (its bytes past the fixture read as zeros).
+    struct Padded : ByteSource {
+        std::string bytes;
+        std::uint64_t size() const override { return 0xFFFFFF00ull + 46 + 0x1000; }
+        Result<std::string> read_at(std::uint64_t offset, std::size_t n) const override {
+            std::string out(n, '\0');
+            for (std::size_t k = 0; k < n && offset + k < bytes.size(); ++k) out[k] = bytes[offset + k];
+            return out;
+        }
+    } huge;
+    huge.bytes = beyond.build();
+    auto beyond_plan = plan_grf_rename(huge, {{"data\\sprite\\b.act", varied_name(300)}});
+    ASSERT_FALSE(beyond_plan);
+    EXPECT_EQ(beyond_plan.error(), "GRF too large: the new file table would lie beyond the 4 GiB a GRF can address");
     // A doubled name already in the archive does not stop other renames.
     EXPECT_TRUE(plan_for(doubled.build(), {{"data\\sprite\\b.act", "c.act"}}));
     // Swapping two names is no collision.

@@ -1,0 +1,250 @@
+// Crafted archives against the archive commands, run through the real runner under limits the
+// test sets: memory (`ulimit -v`), file size (`ulimit -f`, as a disk that fills up) and time.
+#include <sys/stat.h>
+
+#include <fstream>
+#include <random>
+
+#include <gtest/gtest.h>
+#include <nlohmann/json.hpp>
+
+#include "commands/grf/grf_reader.hpp"
+#include "commands/grf/inflate.hpp"
+#include "commands/sprites/sprite_commands.hpp"
+#include "grf_fixture.hpp"
+#include "support/run_invoke.hpp"
+#include "support/test_support.hpp"
+
+namespace tovik {
+namespace {
+
+namespace fs = std::filesystem;
+using nlohmann::json;
+using test::FixtureEntry;
+using test::GrfFixture;
+
+using Outcome = test::InvokeRun;
+
+Outcome invoke(const fs::path& dir, const std::string& limits, const std::string& command, const json& args) {
+    return test::run_invoke_limited(dir, limits, command, args.dump());
+}
+
+using test::read_file;
+using test::write_file;
+
+std::string incompressible(std::size_t n, unsigned seed) {
+    std::mt19937 random(seed);
+    std::string s(n, '\0');
+    for (char& c : s) c = static_cast<char>(random());
+    return s;
+}
+
+// About 1.5 GB of address space: the runner with its libraries and threads fits, an
+// allocation of what a lying archive claims does not.
+constexpr const char* kMemoryBound = "ulimit -v 1500000";
+
+class HostileArchives : public ::testing::Test {
+protected:
+    test::TempDir dir;
+};
+
+TEST_F(HostileArchives, ClaimedSizesNeverDecideTheMemoryUsed) {
+    // Eight records share one 1 MiB entry that claims 4 GiB.
+    const std::string data = incompressible(1 << 20, 1);
+    GrfFixture f;
+    f.entries = {{"e0.bin", data}};
+    f.entries[0].real_size = 0xFFFFFFFF;
+    const std::uint32_t stored = static_cast<std::uint32_t>(test::zlib_bytes(data).size());
+    for (int i = 1; i < 8; ++i) {
+        f.entries.emplace_back("e" + std::to_string(i) + ".bin", "");
+        FixtureEntry& e = f.entries.back();
+        e.stored = "";
+        e.aligned_size = stored;
+        e.real_size = 0xFFFFFFFF;
+        e.data_offset = 0;  // the first entry's data
+    }
+    std::string bytes = f.build();
+    fs::path grf = dir.path() / "claims.grf";
+    write_file(grf, bytes);
+    json paths = json::array();
+    for (int i = 0; i < 8; ++i) paths.push_back("e" + std::to_string(i) + ".bin");
+    Outcome r = invoke(dir.path(), kMemoryBound, "grf_extract_files",
+                   {{"grfPath", grf}, {"outputDir", dir.path() / "out"}, {"paths", paths}});
+    ASSERT_EQ(r.exit_code, 0) << r.err;
+    EXPECT_EQ(r.out, "8\n");
+    for (int i = 0; i < 8; ++i) EXPECT_EQ(read_file(dir.path() / "out" / ("e" + std::to_string(i) + ".bin")), data);
+
+    // A file table that claims 4 GiB inflated lists as it is.
+    GrfFixture t;
+    for (int i = 0; i < 2000; ++i) t.entries.emplace_back("data\\f" + std::to_string(i) + ".txt", "x");
+    t.uncompressed_override = 0xFFFFFFFF;
+    write_file(dir.path() / "table.grf", t.build());
+    Outcome listed = invoke(dir.path(), kMemoryBound, "grf_list_all_files", {{"grfPath", dir.path() / "table.grf"}});
+    ASSERT_EQ(listed.exit_code, 0) << listed.err;
+    EXPECT_EQ(json::parse(listed.out).size(), 2000u);
+}
+
+TEST_F(HostileArchives, WhatInflatesIsReturnedWhateverTheClaim) {
+    GrfFixture f;
+    f.entries = {{"short.txt", std::string(100000, 'a')}};
+    f.entries[0].real_size = 10;  // claims less than it holds
+    std::string bytes = f.build();
+    MemorySource source(bytes);
+    auto archive = parse_grf(source);
+    ASSERT_TRUE(archive) << archive.error();
+    EXPECT_EQ(*read_grf_entry(source, archive->entries[0]), std::string(100000, 'a'));
+    EXPECT_EQ(read_grf_entry(source, archive->entries[0], 1 << 16).error(),
+              "Decompress 'short.txt': inflated data exceeds 65536 bytes");
+}
+
+TEST_F(HostileArchives, AnsweringCommandsRefuseHugeEntries) {
+    GrfFixture f;
+    f.entries = {{"honest.bin", std::string(100u << 20, '\0')}, {"claims.bin", "x"}, {"liar.bin", ""}};
+    f.entries[1].real_size = 1u << 30;
+    f.entries[2].stored = test::zlib_bytes(std::string(100u << 20, '\0'));
+    f.entries[2].real_size = 10;
+    fs::path grf = dir.path() / "big.grf";
+    write_file(grf, f.build());
+    struct Case {
+        const char* path;
+        std::string expected;
+    };
+    for (const Case& c : {Case{"honest.bin", "Entry 'honest.bin' is 104857600 bytes, more than the 64 MiB a command "
+                                              "answers with; extract it instead"},
+                          Case{"claims.bin", "Entry 'claims.bin' is 1073741824 bytes, more than the 64 MiB a "
+                                              "command answers with; extract it instead"},
+                          Case{"liar.bin", "Decompress 'liar.bin': inflated data exceeds 64 MiB"}}) {
+        Outcome r = invoke(dir.path(), kMemoryBound, "grf_read_file", {{"grfPath", grf}, {"path", c.path}});
+        EXPECT_EQ(r.exit_code, 1) << c.path;
+        EXPECT_EQ(r.err, c.expected + "\n");
+    }
+    // Extraction streams it to disk instead.
+    Outcome r = invoke(dir.path(), kMemoryBound, "grf_extract_files",
+                   {{"grfPath", grf}, {"outputDir", dir.path() / "out"}, {"paths", {"honest.bin", "liar.bin"}}});
+    ASSERT_EQ(r.exit_code, 0) << r.err;
+    EXPECT_EQ(fs::file_size(dir.path() / "out/honest.bin"), 100u << 20);
+    EXPECT_EQ(fs::file_size(dir.path() / "out/liar.bin"), 100u << 20);
+}
+
+TEST_F(HostileArchives, ManyRecordsOfOneSpriteGiveABoundedAnswer) {
+    const std::string act = incompressible(400000, 2), spr = incompressible(400000, 3);
+    GrfFixture f;
+    f.entries = {{"data\\sprite\\npc\\a.act", act}, {"data\\sprite\\npc\\a.spr", spr}};
+    const std::uint32_t act_stored = static_cast<std::uint32_t>(test::zlib_bytes(act).size());
+    const std::uint32_t spr_stored = static_cast<std::uint32_t>(test::zlib_bytes(spr).size());
+    for (int i = 0; i < 1000; ++i) {
+        for (int k = 0; k < 2; ++k) {
+            f.entries.emplace_back("data\\sprite\\npc\\x" + std::to_string(i) + (k ? ".spr" : ".act"), "");
+            FixtureEntry& e = f.entries.back();
+            e.stored = "";
+            e.aligned_size = k ? spr_stored : act_stored;
+            e.real_size = 400000;
+            e.data_offset = k ? act_stored : 0;
+        }
+    }
+    fs::path grf = dir.path() / "amplified.grf";
+    write_file(grf, f.build());
+    ASSERT_LT(fs::file_size(grf), 1000000u);
+    Outcome r = invoke(dir.path(), kMemoryBound, "grf_extract_all_sprites", {{"grfPath", grf}, {"spriteType", "npc"}});
+    EXPECT_EQ(r.exit_code, 1);
+    EXPECT_EQ(r.err, sprite_answer_too_large_text("npc") + "\n");
+    EXPECT_EQ(r.err, "The sprites of 'npc' come to more than 256 MiB; extract them a few at a time\n");
+}
+
+TEST_F(HostileArchives, RenameRefusesDataPastTheEnd) {
+    GrfFixture f;
+    f.entries = {{"a.txt", "a"}};
+    f.entries[0].data_offset = 0xF0000000;
+    fs::path grf = dir.path() / "far.grf";
+    write_file(grf, f.build());
+    const auto size_before = fs::file_size(grf);
+    Outcome r = invoke(dir.path(), "true", "grf_save_changes", {{"grfPath", grf}, {"renameMap", {{"a.txt", "b.txt"}}}});
+    EXPECT_EQ(r.exit_code, 1);
+    EXPECT_EQ(r.err, "Entry 'a.txt': data out of bounds\n");
+    EXPECT_EQ(fs::file_size(grf), size_before);
+}
+
+TEST_F(HostileArchives, ExtractionNeverFollowsLinksBelowTheOutputFolder) {
+    GrfFixture f;
+    f.entries = {{"linked\\f.txt", "through the link"}, {"victim.txt", "new content"}};
+    fs::path grf = dir.path() / "links.grf";
+    write_file(grf, f.build());
+    fs::path out = dir.path() / "out", outside = dir.path() / "outside";
+    fs::create_directories(out);
+    fs::create_directories(outside);
+    write_file(outside / "victim.txt", "keep me");
+    fs::create_directory_symlink(outside, out / "linked");
+    fs::create_symlink(outside / "victim.txt", out / "victim.txt");
+
+    Outcome r = invoke(dir.path(), "true", "grf_extract_files",
+                   {{"grfPath", grf}, {"outputDir", out}, {"paths", {"linked\\f.txt"}}});
+    EXPECT_EQ(r.exit_code, 1);
+    EXPECT_EQ(r.err, "Create dir: 'linked' is a symbolic link\n");
+    EXPECT_FALSE(fs::exists(outside / "f.txt"));
+
+    // A link at the target itself is replaced by the file, never written through.
+    r = invoke(dir.path(), "true", "grf_extract_files",
+               {{"grfPath", grf}, {"outputDir", out}, {"paths", {"victim.txt"}}});
+    ASSERT_EQ(r.exit_code, 0) << r.err;
+    EXPECT_EQ(read_file(outside / "victim.txt"), "keep me");
+    EXPECT_FALSE(fs::is_symlink(out / "victim.txt"));
+    EXPECT_EQ(read_file(out / "victim.txt"), "new content");
+}
+
+TEST_F(HostileArchives, AFullDiskLeavesNoCutFileAndKeepsOlderCopies) {
+    GrfFixture f;
+    f.entries = {{"old.bin", incompressible(300000, 4)}, {"new.bin", incompressible(300000, 5)}};
+    fs::path grf = dir.path() / "full.grf";
+    write_file(grf, f.build());
+    fs::path out = dir.path() / "out";
+    write_file(out / "old.bin", "older copy");
+    // 100 KiB files at most; the ignored signal turns the overrun into a write error.
+    const std::string full_disk = "ulimit -f 100; trap '' XFSZ";
+    for (const char* name : {"old.bin", "new.bin"}) {
+        Outcome r = invoke(dir.path(), full_disk, "grf_extract_files",
+                       {{"grfPath", grf}, {"outputDir", out}, {"paths", {name}}});
+        EXPECT_EQ(r.exit_code, 1) << name;
+        EXPECT_EQ(r.err, std::string("Write '") + name + "': File too large (os error 27)\n");
+    }
+    EXPECT_EQ(read_file(out / "old.bin"), "older copy");
+    EXPECT_FALSE(fs::exists(out / "new.bin"));
+    std::vector<fs::path> left;
+    for (const auto& e : fs::directory_iterator(out)) left.push_back(e.path().filename());
+    EXPECT_EQ(left, std::vector<fs::path>{"old.bin"});
+}
+
+TEST_F(HostileArchives, AFailedRenameCutsTheArchiveBackToItsLength) {
+    GrfFixture f;
+    for (int i = 0; i < 235; ++i) f.entries.emplace_back("f" + std::to_string(i), incompressible(400, 10 + i));
+    fs::path grf = dir.path() / "rename.grf";
+    std::string bytes = f.build();
+    write_file(grf, bytes);
+    // Long new names make the table grow, so it is appended past the 100 KiB the limit allows.
+    ASSERT_LT(bytes.size(), 100u * 1024);
+    ASSERT_GT(bytes.size(), 95u * 1024);
+    json renames = json::object();
+    auto hex = [](const std::string& raw) {
+        std::string out;
+        for (unsigned char c : raw) out += "0123456789abcdef"[c & 15];
+        return out;
+    };
+    for (int i = 0; i < 235; ++i) renames["f" + std::to_string(i)] = "renamed\\" + hex(incompressible(64, 900 + i));
+    Outcome r = invoke(dir.path(), "ulimit -f 100; trap '' XFSZ", "grf_save_changes",
+                   {{"grfPath", grf}, {"renameMap", renames}});
+    EXPECT_EQ(r.exit_code, 1);
+    EXPECT_EQ(r.err, "Failed to write GRF: File too large (os error 27)\n");
+    EXPECT_EQ(read_file(grf), bytes);
+}
+
+TEST_F(HostileArchives, ANamedPipeIsNoArchive) {
+    fs::path pipe = dir.path() / "pipe.grf";
+    ASSERT_EQ(::mkfifo(pipe.c_str(), 0600), 0);
+    for (const char* command : {"grf_list_all_files", "grf_list_all_sprites"}) {
+        Outcome r = invoke(dir.path(), "true", command, {{"grfPath", pipe}});
+        EXPECT_EQ(r.exit_code, 1) << command;
+        EXPECT_EQ(r.err, "Failed to read GRF: '" + pipe.string() + "' is not a regular file\n") << command;
+    }
+}
+
+}  // namespace
+}  // namespace tovik
