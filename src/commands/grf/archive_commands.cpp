@@ -7,6 +7,7 @@
 #include <cerrno>
 #include <unordered_map>
 
+#include "commands/grf/grf_texts.hpp"
 #include "commands/grf/archive_commands.hpp"
 #include "commands/grf/base64.hpp"
 #include "commands/grf/euc_kr.hpp"
@@ -98,15 +99,15 @@ Result<std::string> grf_listing_json(const ByteSource& source) {
         out += '}';
         return true;
     });
-    if (walk == GrfWalk::Unterminated) return make_error("GRF entry: unterminated filename");
+    if (walk == GrfWalk::Unterminated) return make_error(grf_text::kReaderUnterminated);
     out += ']';
     return out;
 }
 
 Result<std::uint64_t> file_mtime_ms(const std::string& path) {
     struct stat st {};
-    if (::stat(path.c_str(), &st) != 0) return make_error("Failed to read file: " + io_error_text(errno));
-    if (st.st_mtim.tv_sec < 0) return make_error("Invalid file time");
+    if (::stat(path.c_str(), &st) != 0) return make_error(grf_text::kMtimeReadFailed + io_error_text(errno));
+    if (st.st_mtim.tv_sec < 0) return make_error(grf_text::kInvalidFileTime);
     return static_cast<std::uint64_t>(st.st_mtim.tv_sec) * 1000 + static_cast<std::uint64_t>(st.st_mtim.tv_nsec) / 1000000;
 }
 
@@ -152,8 +153,8 @@ Result<OrderedJson> grf_read_file(const Args& args, App&) {
                          kGrfHeaderSize + std::uint64_t{r.data_offset}, r.aligned_size, r.real_size, r.flags};
         return true;
     });
-    if (walk == GrfWalk::Unterminated) return make_error("GRF entry: unterminated filename");
-    if (!found) return make_error("File not found: " + path);
+    if (walk == GrfWalk::Unterminated) return make_error(grf_text::kReaderUnterminated);
+    if (!found) return make_error(grf_text::kFileNotFound + path);
     auto data = read_grf_entry_for_answer(*file, *found);
     if (!data) return data.take_error();
     return OrderedJson(encode_base64(*data));
@@ -188,8 +189,8 @@ Result<OrderedJson> grf_save_changes(const Args& args, App&) {
     const bool force = args.optional_flag("force").value_or(false);
     if (expected_mtime && !force) {
         auto now = file_mtime_ms(grf_path);
-        if (!now) return make_error("Cannot verify file: " + now.error());
-        if (*now != *expected_mtime) return make_error("FILE_MODIFIED_EXTERNALLY");
+        if (!now) return make_error(grf_text::kCannotVerify + now.error());
+        if (*now != *expected_mtime) return make_error(grf_text::kModifiedExternally);
     }
     auto file = FileSource::open(grf_path);
     if (!file) return make_error(kGrfReadFailed + file.error());
@@ -197,8 +198,8 @@ Result<OrderedJson> grf_save_changes(const Args& args, App&) {
     if (!plan) return plan.take_error();
     if (plan->renamed == 0) return OrderedJson(0);
     auto writable = FileSource::open(grf_path, true);
-    if (!writable) return make_error("Failed to write GRF: " + writable.error());
-    if (writable->size() != file->size()) return make_error("Failed to write GRF: the file changed while saving");
+    if (!writable) return make_error(grf_text::kWriteFailed + writable.error());
+    if (writable->size() != file->size()) return make_error(std::string(grf_text::kWriteFailed) + grf_text::kChangedWhileSaving);
     FileWriteTarget target(writable->fd());
     if (auto applied = apply_grf_plan(target, *plan); !applied) return applied.take_error();
     return OrderedJson(plan->renamed);
