@@ -186,8 +186,13 @@ test("content browser on 250,000 entries: rows in view only, scroll to the end, 
   assert.equal(await app.text("#grfContentsCounter"), "0 / 250000 selected");
   const drawn = await app.count("#grfContentsRows .grf-contents-row");
   assert.ok(drawn > 0 && drawn < 200, `rows in the page: ${drawn}`);
-  await app.run("const s = document.querySelector('#grfContentsScroll'); s.scrollTop = s.scrollHeight;");
-  await app.waitFor("return [...document.querySelectorAll('#grfContentsRows .grf-contents-name')].some((n) => n.textContent === 'Texture_249999.bmp')");
+  // The scroll event is sent at once: under Xvfb the view may hold frames back. The last row
+  // shows once the whole order is made, shortly after opening.
+  await app.waitFor(
+    `const s = document.querySelector('#grfContentsScroll'); s.scrollTop = s.scrollHeight; s.dispatchEvent(new Event('scroll'));
+     return [...document.querySelectorAll('#grfContentsRows .grf-contents-name')].some((n) => n.textContent === 'Texture_249999.bmp')`,
+    { timeoutMs: 60000 },
+  );
   assert.ok((await app.count("#grfContentsRows .grf-contents-row")) < 200);
   const matches = bigArchiveEntries(250000).filter((e) => typeof e.name === "string" && e.name.toLowerCase().includes("texture_12345")).length;
   await search("Texture_12345");

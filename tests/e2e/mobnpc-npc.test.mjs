@@ -97,7 +97,7 @@ test("Generate All asks about ids outside 10001-19999 and writes tables Lua read
     ["JT_PORING_TEST", "10003", "Poring_Test"],
   ]);
   const constants = fs.readFileSync(path.join(npcFolder(), "script_constants.hpp"), "utf8");
-  assert.match(constants, /export const NPCIDENTITY_NPC_OTHER = 10002;/);
+  assert.match(constants, /\texport_constant_npc\(JT_NPC_OTHER\);/);
 
   await app.type("#npcIdStart", "0");
   assert.equal(await app.value("#npcIdStart"), "10000", "0 gives the default start");

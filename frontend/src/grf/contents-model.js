@@ -16,6 +16,8 @@ function escapeRegExp(text) {
 
 const backslashes = (path) => String(path).replace(/\//g, "\\");
 export const renameKey = (path) => backslashes(path).toLowerCase();
+// The shown path lower-cased, made when a search first needs it.
+const lowerOfRec = (rec) => (rec.lowerText ??= rec.shown.toLowerCase());
 
 export function buildFolderTranslations(files) {
   const out = new Map();
@@ -50,9 +52,10 @@ export class GrfContentsModel {
     this.version = 0;
     this.cache = new Map();
 
+    const renamed = this.pendingRenames.size > 0;
     this.recs = files.map((file) => {
-      const shown = this.pendingRenames.get(file.path) ?? file.path;
-      return { file, shown, lower: shown.toLowerCase(), bs: backslashes(file.path) };
+      const shown = (renamed && this.pendingRenames.get(file.path)) || file.path;
+      return { file, shown, lowerText: null, bs: null };
     });
     this.byPathIndex = null;
     this.lowerIndex = null;
@@ -86,7 +89,7 @@ export class GrfContentsModel {
   }
 
   get lowerOf() {
-    if (!this.lowerIndex) this.lowerIndex = new Map(this.recs.map((rec) => [rec.file, rec.lower]));
+    if (!this.lowerIndex) this.lowerIndex = new Map(this.recs.map((rec) => [rec.file, lowerOfRec(rec)]));
     return this.lowerIndex;
   }
 
@@ -154,8 +157,8 @@ export class GrfContentsModel {
 
   setShown(rec, shown) {
     rec.shown = shown;
-    rec.lower = shown.toLowerCase();
-    this.lowerIndex?.set(rec.file, rec.lower);
+    rec.lowerText = null;
+    this.lowerIndex?.set(rec.file, lowerOfRec(rec));
   }
 
   // Few moved files are taken out and put back by binary search; many mean one sort.
@@ -198,11 +201,11 @@ export class GrfContentsModel {
     return this.cached(`listed\u0000${this.searchText}\u0000${this.currentFolder}`, () => {
       if (this.searchText !== "") {
         const needle = this.needle;
-        return needle === "" ? this.ordered : this.ordered.filter((rec) => rec.lower.includes(needle));
+        return needle === "" ? this.ordered : this.ordered.filter((rec) => lowerOfRec(rec).includes(needle));
       }
       if (this.currentFolder !== "") {
         const prefix = backslashes(this.currentFolder).replace(/[\\/]+$/, "") + "\\";
-        return this.ordered.filter((rec) => rec.bs.startsWith(prefix));
+        return this.ordered.filter((rec) => (rec.bs ??= backslashes(rec.file.path)).startsWith(prefix));
       }
       return this.ordered;
     });
@@ -356,7 +359,7 @@ export class GrfContentsModel {
     const next = new Map(this.pendingRenames);
     let count = 0;
     for (const rec of this.recs) {
-      if (!rec.lower.includes(needle)) continue;
+      if (!lowerOfRec(rec).includes(needle)) continue;
       const name = fileNameOf(rec.shown).replace(pattern, () => replacement);
       next.set(rec.file.path, joinFolder(folderPartOf(rec.shown), name));
       count++;
@@ -402,7 +405,7 @@ export class GrfContentsModel {
       if (!Object.prototype.hasOwnProperty.call(renameMap, key)) continue;
       moved.set(rec.file.path, renameMap[key]);
       rec.file.path = renameMap[key];
-      rec.bs = backslashes(rec.file.path);
+      rec.bs = null;
     }
     this.selectedPaths = new Set([...this.selectedPaths].map((path) => moved.get(path) ?? path));
     this.pendingRenames = new Map();

@@ -13,10 +13,16 @@ export function buildGrfFolderTree(files) {
   root.expanded = true;
   // Files of one folder mostly come together: each folder text is walked once.
   const byFolder = new Map();
+  let lastText = null;
+  let last = null;
   for (const file of files) {
     const path = String(file.path);
     const cut = Math.max(path.lastIndexOf("\\"), path.lastIndexOf("/"));
     const folderText = cut < 0 ? "" : path.slice(0, cut);
+    if (folderText === lastText) {
+      last.files.push(file);
+      continue;
+    }
     let at = byFolder.get(folderText);
     if (!at) {
       at = root;
@@ -30,6 +36,8 @@ export function buildGrfFolderTree(files) {
       }
       byFolder.set(folderText, at);
     }
+    lastText = folderText;
+    last = at;
     at.files.push(file);
   }
   return root;

@@ -46,7 +46,7 @@ export class VirtualList {
         this.renderRow(item, el);
       } else if (all && !this.keepRow(item, el)) this.renderRow(item, el);
       el.item = item;
-      el.style.transform = `translateY(${i * this.rowHeight}px)`;
+      el.style.top = `${i * this.rowHeight}px`;
     }
   }
 

@@ -6,7 +6,7 @@ import {
 } from "./tables.js";
 import {
   lenient, lenientOr, lenientPercent, grouped, signedValueText, signedPercentText, percentValueText, perMyriadText, perMilleText,
-  roundedRateText, plainValueText, negatedValueText,
+  roundedRateText, plainValueText, negatedValueText, hundredthsText,
   fill,
 } from "./values.js";
 import { elementTag, criticalTag } from "./merge.js";
@@ -146,7 +146,7 @@ const ROWS = [
   row(["bSPLossRate"], "bSPLossRate", (c) => ({ V: c.a, ARG: c.t }), (c) => fill("Lose {} SP every {}ms", c.a, c.t)),
   row(["bCriticalAddRace"], null, null, (c) => criticalTag(c.t, criticalRaceName(c.a))),
   // rAthena: a positive value lowers the damage taken from the skill. No phrase, as above.
-  row(["bSubSkill"], null, null, (c) => fill("Damage from skill {} {}", c.a, negatedValueText(c.v, true))),
+  row(["bSubSkill"], null, null, (c) => fill("Damage from skill {} {}", c.skill, negatedValueText(c.v, true))),
   row(["bAddSkillBlow"], "bAddSkillBlow", (c) => ({ V: c.v, ARG: c.a }), (c) => fill("Knockback by {} cells when using {}", c.v, c.a)),
   row(["bAutoSpell"], "bAutoSpell", (c) => ({ V: c.v, ARG: `^009900${skillNameLoose(c.a)}^000000` }), (c) =>
     fill("AutoSpell ^009900{}^000000 Lv {} on attack", skillNameLoose(c.a), c.v)),
@@ -194,8 +194,9 @@ function effect(text) {
   return colorStatusEffect(statusEffectName(text));
 }
 
+// Hundredths of a percent, exact ('40' is 0.4%; rounding said 0%).
 function resistance(c) {
-  return c.n === undefined ? c.t : `${Math.floor(c.n / 100 + 0.5)}%`;
+  return c.n === undefined ? c.t : `${c.n < 0 ? "-" : ""}${hundredthsText(String(Math.abs(c.n)))}%`;
 }
 
 // The rows in table order decide: the first row that has the name exactly, or that has it in any

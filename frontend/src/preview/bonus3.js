@@ -2,7 +2,7 @@
 import { bonusPhrase } from "./templates.js";
 import {
   canonicalBonusName, raceName, playerRaceName, className, elementName, statName,
-  skillNamePreview, skillNameLoose, hasSkill, statusEffectName, colorStatusEffect, itemName,
+  skillNamePreview, skillNameLoose, hasSkill, statusEffectName, colorStatusEffect, itemName, autobonusTriggers,
 } from "./tables.js";
 import {
   lenient, lenientPercent, signedValueText, signedPercentText, perMyriadText, perMilleText, roundedRateText,
@@ -165,17 +165,16 @@ export function autobonusLine(statement, translate) {
   const inner = script.replace(/\\(.)/g, "$1");
   const lines = translate(inner);
   const innerText = lines.length ? lines.join(", ") : inner.replace(/[{}]/g, "").trim();
-  const kind = autobonusKind(flags);
-  if (variant === "3") {
-    const skill = hasSkill(flags) ? skillNamePreview(flags) : flags;
-    return fill("Adds a {}% chance {} for {} seconds when using ^009900{}^000000.", rateText, innerText, seconds, skill);
-  }
-  if (variant === "2") {
-    return fill("Adds a {}% chance {} for {} seconds when receiving {} damage.", rateText, innerText, seconds, kind);
-  }
+  const command = `autobonus${variant}`;
+  const trigger = autobonusTriggers.find(([name, flag]) => name === command && (flag === "" || flags.includes(flag)));
+  const skill = hasSkill(flags) ? skillNamePreview(flags) : flags;
+  const condition = trigger ? fill(trigger[2], skill) : "dealing physical damage";
+  const line = fill("Adds a {}% chance {} for {} seconds when {}.", rateText, innerText, seconds, condition);
+  // The phrases name the attack that triggers; only the plain autobonus triggers on an attack.
+  if (variant !== "") return line;
   const values = { PCT: `${rateText}%`, INNER: innerText, DUR: seconds };
-  const phrase = variant === "" ? bonusPhrase("autobonus", kind, values) ?? bonusPhrase("autobonus", "default", values) : undefined;
-  return phrase ?? fill("Adds a {}% chance {} for {} seconds when dealing {} damage.", rateText, innerText, seconds, kind);
+  const kind = autobonusKind(flags);
+  return bonusPhrase("autobonus", kind, values) ?? bonusPhrase("autobonus", "default", values) ?? line;
 }
 
 // ----- Forms 8 and 10 -----

@@ -120,7 +120,7 @@ function substitute(text, env) {
     while (end < text.length && isNameChar(text, end)) end++;
     if (text[end] === "$") end++;
     const value = env.get(text.slice(at + 2, end));
-    if (end === at + 2 || value === undefined || value === UNKNOWN || value.steps.length) continue;
+    if (end === at + 2 || value === undefined || value === UNKNOWN || value.alts || value.steps.length) continue;
     const wrapped = !SIMPLE.test(value.base) && isOperatorAround(text, at, end) ? `(${value.base})` : value.base;
     out += text.slice(copied, at) + wrapped;
     copied = end;
@@ -152,7 +152,7 @@ function assign(statement, env, labels) {
   let next = known(value, chain);
   if (op) {
     const previous = env.has(name) ? env.get(name) : known("0", "");
-    if (previous === UNKNOWN) next = UNKNOWN;
+    if (previous === UNKNOWN || previous.alts) next = UNKNOWN;
     else if (previous.chain === chain) next = { ...previous, base: combine(previous.base, op, value) };
     else if (op === "+" && chain.startsWith(previous.chain)) {
       // An amount added under a further condition: said as a line of its own under that condition.
@@ -163,18 +163,150 @@ function assign(statement, env, labels) {
   return true;
 }
 
-// After a branch: a variable the branch set may or may not hold the new value; amounts it added
-// stay, as steps under their conditions.
-function mergeBranch(env, branch) {
+// After a branch: amounts it added stay, as steps under their conditions; a value it set becomes
+// one of the values the variable may hold, each under the condition of its branch (`guard`), with
+// the value from before the if / else if / else chain as the fallback until an else takes it.
+function mergeBranch(env, branch, arm) {
   if (branch.size === 0) return;
   for (const [name, value] of branch) {
     // A variable never set counts as 0 everywhere.
     const outer = env.has(name) ? env.get(name) : known("0", "");
     if (outer === value) continue;
-    const kept = value !== UNKNOWN && outer !== UNKNOWN && value.chain === outer.chain &&
-      value.base === outer.base;
-    env.set(name, kept ? value : UNKNOWN);
+    if (value !== UNKNOWN && !value.alts && outer !== UNKNOWN && !outer.alts && value.chain === outer.chain &&
+      value.base === outer.base) {
+      env.set(name, value);
+      continue;
+    }
+    const set = value !== UNKNOWN && !value.alts && !value.steps.length && value.chain === arm.innerChain;
+    const before = outer !== UNKNOWN && outer.alts && outer.arms === arm.arms ? outer : undefined;
+    const plain = outer !== UNKNOWN && !outer.alts && !outer.steps.length ? outer : undefined;
+    const laterIf = outer !== UNKNOWN && outer.alts && !before && !arm.isElse && arm.earlier.length === 0;
+    if (!set || !(before || plain || laterIf) || (outer.alts && outer.alts.length > 8)) {
+      env.set(name, UNKNOWN);
+      continue;
+    }
+    // A later if of its own goes before what earlier ifs set, which now hold only when it does not.
+    const later = outer.alts && !before;
+    const earlier = later ? outer.alts.map((alt) => ({ ...alt, not: [...alt.not, arm.own] })) : before ? before.alts : [];
+    const mine = { own: arm.own, not: later ? [] : arm.earlier, value: value.base };
+    env.set(name, {
+      alts: later ? [mine, ...earlier] : [...earlier, mine],
+      fallback: arm.isElse ? null : before ? before.fallback : later ? outer.fallback : plain.base,
+      arms: arm.arms,
+      chain: outer.chain,
+      steps: [],
+    });
   }
+}
+
+// Whole-number arithmetic of an argument worked out ("20+30" -> "50"), as rAthena would: division
+// cuts toward zero. Anything else, or a division by zero, stays as written.
+function evaluate(text) {
+  let i = 0;
+  const peek = () => {
+    while (text[i] === " ") i++;
+    return text[i];
+  };
+  const primary = () => {
+    const c = peek();
+    if (c === "(") {
+      i++;
+      const v = sum();
+      if (peek() !== ")") throw 0;
+      i++;
+      return v;
+    }
+    if (c === "-") {
+      i++;
+      return -primary();
+    }
+    const m = /^[0-9]+/.exec(text.slice(i));
+    if (!m) throw 0;
+    i += m[0].length;
+    return BigInt(m[0]);
+  };
+  const product = () => {
+    let v = primary();
+    for (let c = peek(); c === "*" || c === "/" || c === "%"; c = peek()) {
+      i++;
+      const r = primary();
+      if (c !== "*" && r === 0n) throw 0;
+      v = c === "*" ? v * r : c === "/" ? v / r : v % r;
+    }
+    return v;
+  };
+  const sum = () => {
+    let v = product();
+    for (let c = peek(); c === "+" || c === "-"; c = peek()) {
+      i++;
+      v = c === "+" ? v + product() : v - product();
+    }
+    return v;
+  };
+  try {
+    const v = sum();
+    return peek() === undefined ? String(v) : undefined;
+  } catch {
+    return undefined;
+  }
+}
+
+const ARITHMETIC = /^[0-9\s+\-*/%()]*[-+*/%][0-9\s+\-*/%()]*$/;
+
+function foldConstants(statement) {
+  if (!/[0-9]\s*[-+*/%]\s*[-(0-9]/.test(statement)) return statement;
+  const parts = [];
+  let depth = 0;
+  let start = 0;
+  for (let i = 0; i < statement.length; i++) {
+    const c = statement[i];
+    if (c === '"') i = skipString(statement, i) - 1;
+    else if (c === "(") depth++;
+    else if (c === ")") depth--;
+    else if (c === "," && depth === 0) {
+      parts.push(statement.slice(start, i));
+      start = i + 1;
+    }
+  }
+  parts.push(statement.slice(start));
+  return parts.map((part) => {
+    const t = part.trim();
+    if (!ARITHMETIC.test(t)) return part;
+    const v = evaluate(t);
+    return v === undefined ? part : part.replace(t, v);
+  }).join(",");
+}
+
+// A statement that reads one variable holding values under conditions: one statement per value,
+// under its condition, and the fallback under "[ Otherwise ]".
+function branchedStatements(piece, env, labels) {
+  if (!piece.includes(".@")) return undefined;
+  let found;
+  for (const m of piece.matchAll(/\.@([\p{L}\p{N}_]+\$?)/gu)) {
+    const value = env.get(m[1]);
+    if (value === UNKNOWN) return undefined;
+    if (value?.alts) {
+      if (found && found !== m[1]) return undefined;
+      found = m[1];
+    }
+  }
+  if (!found) return undefined;
+  const value = env.get(found);
+  const one = (guard, base) => {
+    const scoped = new Map(env);
+    scoped.set(found, known(base, value.chain));
+    return { labels: [...labels, guard], statement: foldConstants(substitute(piece, scoped)) };
+  };
+  const out = [];
+  for (const alt of value.alts) {
+    const guard = armGuard(alt.own, alt.not);
+    if (guard !== undefined) out.push(one(guard, alt.value));
+  }
+  // A bonus of 0 otherwise says nothing.
+  const wholeValue = new RegExp(`,\\s*\\.@${found.replace("$", "\\$")}\\s*$`).test(piece);
+  const nothing = value.fallback === "0" && wholeValue;
+  if (value.fallback !== null && !nothing && !coverEverything(value.alts)) out.push(one(OTHERWISE, value.fallback));
+  return out;
 }
 
 const STEPPED_USE = /^(bonus2?\s[\s\S]*,)\s*\.@([\p{L}\p{N}_]+\$?)$/iu;
@@ -212,11 +344,11 @@ export function jobClassLabel(condition) {
   return found.length ? `[ ${found.join(", ")} Class ]` : undefined;
 }
 
-const NOT_A_CLASS_TEST = /getrefine|getequip|readparam|baselevel|joblevel|getskilllv|\.@|enchantgrade|getiteminfo|isequipped|countitem/i;
+const NOT_A_CLASS_TEST = /getrefine|getequip|readparam|baselevel|joblevel|getskilllv|\.@|enchantgrade|getiteminfo|isequipped|countitem|eaclass|upper/i;
 
 // The condition as a reader can take it: the game's functions named, operators spelt out.
 export function readableCondition(condition) {
-  return readableExpression(condition)
+  return readableExpression(condition, "Base ")
     .replace(/getequipid\s*\(\s*([^)]*?)\s*\)\s*==\s*([0-9]+)/gi, (_, slot, id) => `${slotName(slot)} is ${itemName(Number(id))}`)
     .replace(/\b(?:Class|BaseClass|BaseJob)\s*==\s*Job_([A-Za-z0-9_]+)/g, (_, job) => `${job.replaceAll("_", " ")} Class`)
     .replace(/\s*&&\s*/g, " and ")
@@ -243,6 +375,109 @@ export function conditionLabelPreview(condition) {
 }
 
 const OTHERWISE = "[ Otherwise ]";
+
+const COMPARISON = /^([^<>=!&|]+?)\s*(>=|<=|==|!=|>|<)\s*([^<>=!&|]+)$/;
+const OPPOSITE = { ">=": "<", ">": "<=", "<=": ">", "<": ">=", "==": "!=", "!=": "==" };
+
+// The readable text of "not condition".
+function negatedCondition(condition) {
+  const c = stripOuterParentheses(condition);
+  const m = COMPARISON.exec(c);
+  return m ? readableCondition(`${m[1]} ${OPPOSITE[m[2]]} ${m[3]}`) : `not (${readableCondition(c)})`;
+}
+
+// "x < 9 and x < 7" says no more than "x < 7".
+function withoutWeakerBounds(parts) {
+  const bound = (part) => /^(.+) (<=?|>=?) (-?[0-9]+)$/.exec(part);
+  return parts.filter((part, i) => {
+    const m = bound(part);
+    if (!m) return true;
+    const upper = m[2].startsWith("<");
+    return !parts.some((other, j) => {
+      const o = bound(other);
+      if (!o || j === i || o[1] !== m[1] || o[2].startsWith("<") !== upper) return false;
+      const tighter = upper ? Number(o[3]) < Number(m[3]) : Number(o[3]) > Number(m[3]);
+      return tighter || (Number(o[3]) === Number(m[3]) && j < i);
+    });
+  });
+}
+
+// A condition read as one range of whole numbers of one expression ("getrefine() >= 7 &&
+// getrefine() < 9" -> 7..8), or undefined.
+function rangeOf(condition) {
+  if (condition === null) return { lhs: null, lo: -Infinity, hi: Infinity };
+  const range = { lhs: undefined, lo: -Infinity, hi: Infinity };
+  for (const part of stripOuterParentheses(condition).split("&&")) {
+    const m = COMPARISON.exec(stripOuterParentheses(part));
+    if (!m || !/^-?[0-9]+$/.test(m[3].trim())) return undefined;
+    const lhs = m[1].replace(/\s+/g, "");
+    if (range.lhs !== undefined && range.lhs !== lhs) return undefined;
+    range.lhs = lhs;
+    const n = Number(m[3]);
+    if (m[2] === ">=") range.lo = Math.max(range.lo, n);
+    else if (m[2] === ">") range.lo = Math.max(range.lo, n + 1);
+    else if (m[2] === "<=") range.hi = Math.min(range.hi, n);
+    else if (m[2] === "<") range.hi = Math.min(range.hi, n - 1);
+    else if (m[2] === "==") [range.lo, range.hi] = [Math.max(range.lo, n), Math.min(range.hi, n)];
+    else return undefined;
+  }
+  return range;
+}
+
+// The range left of `range` once `other` is taken out, when it is one range (else undefined).
+function rangeWithout(range, other) {
+  if (other.hi < range.lo || other.lo > range.hi) return range;
+  const left = other.lo > range.lo ? { ...range, hi: Math.min(range.hi, other.lo - 1) } : undefined;
+  const right = other.hi < range.hi ? { ...range, lo: Math.max(range.lo, other.hi + 1) } : undefined;
+  if (left && right) return undefined;
+  return left ?? right ?? { ...range, lo: 1, hi: 0 };
+}
+
+function rangeCondition(range, original) {
+  const lhs = original.match(COMPARISON)?.[1]?.trim() ?? range.lhs;
+  if (range.lo === range.hi) return `${lhs} == ${range.lo}`;
+  const parts = [];
+  if (range.lo > -Infinity) parts.push(`${lhs} >= ${range.lo}`);
+  if (range.hi < Infinity) parts.push(`${lhs} < ${range.hi + 1}`);
+  return parts.join(" && ");
+}
+
+// The label of a value that holds under `own` (null: no own condition) when none of `not` holds;
+// undefined when it can never hold.
+function armGuard(own, not) {
+  if (not.length === 0) return conditionLabelPreview(own);
+  let range = rangeOf(own);
+  const ranges = not.map(rangeOf);
+  if (range && ranges.every((r) => r && (range.lhs === null || r.lhs === range.lhs))) {
+    const lhsText = stripOuterParentheses(not[0]).split("&&")[0];
+    if (range.lhs === null) range = { lhs: ranges[0].lhs, lo: -Infinity, hi: Infinity };
+    const whole = { ...range };
+    for (const r of ranges) {
+      if (r.lhs !== range.lhs) return `[ ${[...(own ? [readableCondition(own)] : []), ...not.map(negatedCondition)].join(" and ")} ]`;
+      range = range && rangeWithout(range, r);
+    }
+    if (range && range.lo > range.hi) return undefined;
+    if (range && range.lo === whole.lo && range.hi === whole.hi && own !== null) return conditionLabelPreview(own);
+    if (range) return conditionLabelPreview(rangeCondition(range, own ?? lhsText));
+  }
+  const parts = [...(own === null ? [] : [readableCondition(stripOuterParentheses(own))]), ...not.map(negatedCondition)];
+  return `[ ${withoutWeakerBounds(parts).join(" and ")} ]`;
+}
+
+// Whether the values' own conditions leave no whole number of their expression out.
+function coverEverything(alts) {
+  const ranges = alts.map((alt) => rangeOf(alt.own));
+  if (ranges.some((r) => !r || r.lhs === null) || new Set(ranges.map((r) => r.lhs)).size !== 1) return false;
+  const sorted = [...ranges].sort((x, y) => x.lo - y.lo);
+  let reach = -Infinity;
+  for (const r of sorted) {
+    if (r.lo > reach + 1 && reach !== -Infinity) return false;
+    if (reach === -Infinity && r.lo !== -Infinity) return false;
+    reach = Math.max(reach, r.hi);
+  }
+  return reach === Infinity;
+}
+
 const IF = /(?:else\s+)?if\s*\(/iy;
 const ELSE = /else(?=\s|\{)/iy;
 
@@ -254,25 +489,37 @@ class Parser {
 
   // Reads the statements of [pos, end); false when the whole scan must stop.
   block(pos, end, labels, env, depth) {
+    // The conditions of the if / else if chain being read at this level.
+    const chain = { conditions: [], arms: null };
     for (;;) {
       while (pos < end && isBlank(this.text[pos])) pos++;
       if (pos >= end) return true;
-      const next = this.statement(pos, end, labels, env, depth);
+      const next = this.statement(pos, end, labels, env, depth, chain);
       if (next < 0) return false;
       pos = next;
     }
   }
 
-  statement(pos, end, labels, env, depth) {
+  statement(pos, end, labels, env, depth, chain = { conditions: [], arms: null }) {
     if (depth > MAX_DEPTH) return -1;
     const text = this.text;
     const first = text.charCodeAt(pos) | 0x20;
     IF.lastIndex = pos;
-    if ((first === 0x69 || first === 0x65) && IF.test(text) && IF.lastIndex <= end) return this.conditional(IF.lastIndex - 1, end, labels, env, depth);
+    if ((first === 0x69 || first === 0x65) && IF.test(text) && IF.lastIndex <= end) {
+      if (first === 0x69 || !chain.arms) chain.conditions = [];
+      if (first === 0x69 || !chain.arms) chain.arms = {};
+      return this.conditional(IF.lastIndex - 1, end, labels, env, depth, chain);
+    }
     ELSE.lastIndex = pos;
     if (first === 0x65 && ELSE.test(text) && ELSE.lastIndex <= end) {
-      return this.body(ELSE.lastIndex, end, labels, OTHERWISE, env, depth);
+      const earlier = chain.conditions;
+      const arm = { arms: chain.arms ?? {}, isElse: true, own: null, earlier };
+      chain.conditions = [];
+      chain.arms = null;
+      return this.body(ELSE.lastIndex, end, labels, OTHERWISE, env, depth, arm);
     }
+    chain.conditions = [];
+    chain.arms = null;
     if (text[pos] === "{") {
       const close = matchingClose(text, pos, end, "{", "}");
       if (close < 0) return -1;
@@ -283,24 +530,28 @@ class Parser {
     const stop = semicolon < 0 ? end : semicolon;
     const piece = text.slice(pos, stop).trim();
     if (piece === "" || (piece.startsWith(".@") && assign(piece, env, labels))) return semicolon < 0 ? end : semicolon + 1;
-    const stepped = steppedStatements(piece, env, labels);
+    const stepped = steppedStatements(piece, env, labels) ?? branchedStatements(piece, env, labels);
     if (stepped) this.out.push(...stepped);
-    else this.out.push({ labels: [...labels], statement: substitute(piece, env) });
+    else this.out.push({ labels: [...labels], statement: foldConstants(substitute(piece, env)) });
     return semicolon < 0 ? end : semicolon + 1;
   }
 
-  conditional(paren, end, labels, env, depth) {
+  conditional(paren, end, labels, env, depth, chain) {
     const close = matchingClose(this.text, paren, end, "(", ")");
     if (close < 0) return -1;
     const condition = substitute(this.text.slice(paren + 1, close), env);
-    return this.body(close + 1, end, labels, conditionLabelPreview(condition), env, depth);
+    const earlier = [...chain.conditions];
+    chain.conditions.push(condition);
+    const arm = { arms: chain.arms, isElse: false, own: condition, earlier };
+    return this.body(close + 1, end, labels, conditionLabelPreview(condition), env, depth, arm);
   }
 
   // The body of a branch: a braced block or one statement, under one more label.
-  body(pos, end, labels, label, env, depth) {
+  body(pos, end, labels, label, env, depth, arm) {
     while (pos < end && isBlank(this.text[pos])) pos++;
     if (pos >= end) return end;
     const inner = [...labels, label];
+    arm.innerChain = chainKey(inner);
     const branch = env.size ? new Map(env) : new Map();
     let next = -1;
     if (this.text[pos] === "{") {
@@ -309,7 +560,7 @@ class Parser {
     } else {
       next = this.statement(pos, end, inner, branch, depth + 1);
     }
-    mergeBranch(env, branch);
+    mergeBranch(env, branch, arm);
     return next;
   }
 }

@@ -16,7 +16,10 @@ import previewPercentText from "../../../src/commands/describe/data/preview_perc
 import previewRacesText from "../../../src/commands/describe/data/preview_races.tsv";
 import previewSizesText from "../../../src/commands/describe/data/preview_sizes.tsv";
 import previewEffectsText from "../../../src/commands/describe/data/preview_status_effects.tsv";
-import equipSlotsText from "../../../src/commands/describe/data/preview_equip_slots.tsv";
+import equipSlotsText from "../../../src/commands/describe/data/equip_slots.tsv";
+import playerRacesText from "../../../src/commands/describe/data/player_races.tsv";
+import readableTermsText from "../../../src/commands/describe/data/readable_terms.tsv";
+import autobonusTriggersText from "../../../src/commands/describe/data/autobonus_triggers.tsv";
 
 // Rows of a TSV text without its header line; a row is the list of its cells.
 export function tsvRows(text) {
@@ -74,8 +77,12 @@ const items = new Map(tsvRows(itemsText).map((row) => [Number(row[0]), row[1]]))
 const statusEffects = nameMap([previewEffectsText]);
 const criticalRaces = new Map(tsvRows(previewRacesText).filter((r) => r[2]).map((r) => [r[0], r[2]]));
 // Player races have no monster race name; their bonuses are said as bonuses against players.
-const playerRaces = new Map(tsvRows(previewRacesText).filter((r) => r[3]).map((r) => [r[0], r[3]]));
+const playerRaces = nameMap([playerRacesText]);
 export const equipSlots = nameMap([equipSlotsText]);
+// Script words a reader is given in their place ("getenchantgrade()" -> "Enchant Grade").
+export const readableTerms = tsvRows(readableTermsText);
+// [command, flag or "", condition] in search order; "{}" in a condition stands for the skill.
+export const autobonusTriggers = tsvRows(autobonusTriggersText);
 
 export const playerRaceName = (race) => playerRaces.get(race);
 export const raceName = (race) => races.get(race);

@@ -21,9 +21,6 @@ const FORM_10 = /^sc_start\s+([\p{L}\p{N}_]+)/iu;
 const FORM_11 = /^(?:set|setarray|callfunc|if|else|while|for|end|return|close)(?![\p{L}\p{N}_])/iu;
 // Unrecognised statements this long or longer are dropped rather than shown raw.
 const MAX_RAW = 80;
-// Written where unconditioned statements follow conditioned ones, so they do not read as
-// belonging to the condition above them.
-const ALWAYS_LABEL = "[ Always ]";
 // Control characters never reach the screen.
 const CONTROL = /[\u0000-\u001F\u007F-\u009F]/g;
 const HAS_CONTROL = /[\u0000-\u001F\u007F-\u009F]/;
@@ -69,6 +66,17 @@ function statementLines(statement) {
   return statement.length < MAX_RAW ? [statement] : [];
 }
 
+// What always holds comes first, so that a statement written after an if block never reads as part
+// of it; then the statements of each label together, the labels in the order they first appear
+// (as the back end orders them).
+function inLabelOrder(entries) {
+  const order = [];
+  for (const { label } of entries) if (!order.includes(label)) order.push(label);
+  // Not sort(): it puts undefined last whatever the comparison says.
+  const ordered = [...order.filter((label) => label === undefined), ...order.filter((label) => label !== undefined)];
+  return ordered.flatMap((label) => entries.filter((entry) => entry.label === label));
+}
+
 export function translateScriptPreview(script) {
   if (typeof script !== "string" || script.trim() === "") return [];
   const entries = scriptStatements(script).map(({ labels, statement }) => ({
@@ -77,19 +85,10 @@ export function translateScriptPreview(script) {
   }));
   const lines = [];
   let last;
-  let closing = false;
-  for (const { label, statement } of entries) {
-    if (label !== last) {
-      if (label !== undefined) lines.push(`^009900${label}^000000`);
-      closing = label === undefined;
-      last = label;
-    }
-    const own = statementLines(statement);
-    if (closing && own.length) {
-      lines.push(`^009900${ALWAYS_LABEL}^000000`);
-      closing = false;
-    }
-    lines.push(...own);
+  for (const { label, statement } of inLabelOrder(entries)) {
+    if (label !== last && label !== undefined) lines.push(`^009900${label}^000000`);
+    last = label;
+    lines.push(...statementLines(statement));
   }
   return mergeTaggedLinesPreview(lines).map((line) => (HAS_CONTROL.test(line) ? line.replace(CONTROL, " ") : line));
 }

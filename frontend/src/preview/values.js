@@ -104,11 +104,15 @@ export function perMilleText(value) {
 export function roundedRateText(value) {
   const t = String(value).trim();
   if (!isWhole(t)) return `${wrapOnce(t)}%`;
-  const negative = t.startsWith("-");
-  const digits = (negative ? t.slice(1) : t).padStart(3, "0");
+  return `${t.startsWith("-") ? "- " : "+ "}${hundredthsText(t.replace("-", ""))}%`;
+}
+
+// A whole number of hundredths as an exact decimal: '40' -> '0.4', '1000' -> '10'.
+export function hundredthsText(digitsText) {
+  const digits = digitsText.padStart(3, "0");
   const fraction = digits.slice(-2).replace(/0+$/, "");
   const whole = digits.slice(0, -2).replace(/^0+(?=.)/, "");
-  return `${negative ? "- " : "+ "}${whole}${fraction ? `.${fraction}` : ""}%`;
+  return `${whole}${fraction ? `.${fraction}` : ""}`;
 }
 
 // A decimal without trailing zeros: 50 / 10 -> '5', 55 / 10 -> '5.5'.

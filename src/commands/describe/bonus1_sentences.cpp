@@ -11,17 +11,18 @@
 namespace tovik::describe::sentences {
 namespace {
 
-enum class Own { element, signed_number, fixed };
+// element: the value names an element; target: a race, element or class the bonus is against.
+enum class Own { element, signed_number, fixed, target };
 
 struct OwnSentence {
     std::string_view name;
     Own kind;
     std::string_view line;           // element and fixed sentences; the n >= 0 sentence otherwise
     std::string_view negative_line;  // n < 0, with the magnitude
-    std::string_view stat;           // written before the number when not empty
+    std::string_view stat;           // written before the number when not empty; a target's table
 };
 
-constexpr std::array<OwnSentence, 13> own_sentences{{
+constexpr std::array<OwnSentence, 18> own_sentences{{
     {"bAtkEle", Own::element, "Weapon is endowed with ^009900{}^000000 element.", {}, {}},
     {"bDefEle", Own::element, "An armor that is enchanted with the ^009900{}^000000 Property.", {}, {}},
     {"bMatkRate", Own::signed_number, "Increases {} + {}%.", "Decreases {} - {}%.", "MATK"},
@@ -38,7 +39,20 @@ constexpr std::array<OwnSentence, 13> own_sentences{{
     {"bDefRatioAtkEle", Own::fixed, "Deals more damage depending on the target's defense.", {}, {}},
     {"bDefRatioAtkRace", Own::fixed, "Deals more damage depending on the target's defense.", {}, {}},
     {"bDefRatioAtkClass", Own::fixed, "Deals more damage depending on the target's defense.", {}, {}},
+    // The value is what the bonus is against; the sentences of their two-argument rows name it.
+    {"bIgnoreDefEle", Own::target, "Ignore DEF ({})", {}, "element"},
+    {"bIgnoreDefRace", Own::target, "Ignore DEF ({})", {}, "race"},
+    {"bIgnoreDefClass", Own::target, "Ignore DEF ({})", {}, "class"},
+    {"bIgnoreMDefEle", Own::target, "Ignore MDEF ({})", {}, "element"},
+    {"bIgnoreMDefRace", Own::target, "Ignore MDEF ({})", {}, "race"},
 }};
+
+std::string target_name(std::string_view kind, std::string_view value) {
+    if (kind == "element") return element_display_name(value);
+    if (kind == "class") return monster_class_name(value);
+    if (auto players = player_race_name(value)) return *players;
+    return race_display_name(value);
+}
 
 const OwnSentence* find_own_sentence(std::string_view canonical) {
     for (const auto& row : own_sentences)
@@ -85,6 +99,7 @@ std::string value_sentence(std::string_view name, std::string_view value) {
         switch (row->kind) {
         case Own::element: return fill(row->line, {std::string_view(element_display_name(value))});
         case Own::fixed: return std::string(row->line);
+        case Own::target: return fill(row->line, {std::string_view(target_name(row->stat, value))});
         case Own::signed_number:
             // A non-numeric value (an expression left after variable substitution) is shown as an
             // expression rather than read as 0.

@@ -187,12 +187,12 @@ std::string percent_amount_text(std::string_view value) {
     return grouped(readable_expression(value)) + "%";
 }
 
-// The player races, which bonuses name as players rather than monsters.
-std::optional<std::string> player_race_name(std::string_view race) {
-    for (const TableRow& row : table_rows("player_races"))
-        if (row.size() >= 2 && row[0] == race) return std::string(row[1]);
-    return std::nullopt;
+// A piece "as written": a number or constant arithmetic as its number, a formula readable.
+std::string as_written(std::string_view piece) {
+    if (auto number = constant_text(piece)) return *number;
+    return readable_expression(piece);
 }
+
 
 std::string critical_race_name(std::string_view race) {
     struct Override {
@@ -228,9 +228,9 @@ std::optional<std::string> argument_text(Arg arg, const Statement& s) {
     case skill:
     case skill_plain: return std::string(skill_display_name(s.argument));
     case item: return std::string(item_display_name(s.argument));
-    case argument: return std::string(s.argument);
+    case argument: return as_written(s.argument);
     case argument_signed: return signed_value_text(s.argument, false);
-    case value: return std::string(s.value);
+    case value: return as_written(s.value);
     case value_text: return amount_text(s.value, is_percent_bonus(s.canonical));
     case reduction: return amount_text(s.value, is_percent_bonus(s.canonical), true);
     case reduction_percent: return amount_text(s.value, true, true);

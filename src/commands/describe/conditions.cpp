@@ -209,12 +209,48 @@ class Parser {
 
 }  // namespace
 
+namespace {
+
+// "[ Refine Rate +9 or higher ]", "[ Base Level >= 110 ]", "[ Enchant Grade >= B ]": what is tested
+// and the least it must reach, as a rank.
+std::optional<std::pair<std::string_view, std::int64_t>> lower_bound_label(std::string_view label) {
+    constexpr std::string_view refine_head = "[ Refine Rate +", refine_tail = " or higher ]";
+    if (label.starts_with(refine_head) && label.ends_with(refine_tail)) {
+        auto level = parse_whole_number(label.substr(refine_head.size(), label.size() - refine_head.size() - refine_tail.size()));
+        if (level) return std::pair{std::string_view("Refine Rate"), *level};
+        return std::nullopt;
+    }
+    if (!label.starts_with("[ ") || !label.ends_with(" ]")) return std::nullopt;
+    std::string_view inner = label.substr(2, label.size() - 4);
+    size_t op = inner.find(" >= ");
+    if (op == std::string_view::npos || inner.find(" and ") != std::string_view::npos ||
+        inner.find(" or ") != std::string_view::npos)
+        return std::nullopt;
+    std::string_view bound = inner.substr(op + 4);
+    static constexpr std::string_view k_grades = "DCBA";  // enchant grades, lowest first
+    std::optional<std::int64_t> rank = parse_whole_number(bound);
+    if (!rank && bound.size() == 1 && k_grades.find(bound[0]) != std::string_view::npos)
+        rank = static_cast<std::int64_t>(k_grades.find(bound[0]));
+    if (!rank) return std::nullopt;
+    return std::pair{inner.substr(0, op), *rank};
+}
+
+}  // namespace
+
 std::optional<std::string> ConditionedStatement::label() const {
     if (labels.empty()) return std::nullopt;
     std::string joined;
-    for (const std::string& label : labels) {
+    for (size_t i = 0; i < labels.size(); ++i) {
+        // Inside "+7 or higher", "+9 or higher" says all: the weaker test of the same value goes.
+        auto bound = lower_bound_label(labels[i]);
+        bool weaker = false;
+        for (size_t j = i + 1; bound && j < labels.size() && !weaker; ++j) {
+            auto other = lower_bound_label(labels[j]);
+            weaker = other && other->first == bound->first && other->second >= bound->second;
+        }
+        if (weaker) continue;
         if (!joined.empty()) joined += ' ';
-        joined += label;
+        joined += labels[i];
     }
     return joined;
 }

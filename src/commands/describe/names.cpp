@@ -33,6 +33,24 @@ std::string lookup_or_input(const NameMap& map, std::string_view key) {
     return std::string(it == map.end() ? key : it->second);
 }
 
+// Game constants by name: rAthena reads script constants without regard to case ("Size_ALL"), so a
+// name that matches no row exactly is looked up in lower case.
+class ConstantNames {
+   public:
+    explicit ConstantNames(std::string_view table) : exact_(name_map(table)) {
+        for (const auto& [key, name] : exact_) lower_.emplace(lower_case(key), name);
+    }
+    std::string lookup(std::string_view key) const {
+        if (auto it = exact_.find(key); it != exact_.end()) return std::string(it->second);
+        if (auto it = lower_.find(lower_case(key)); it != lower_.end()) return it->second;
+        return std::string(key);
+    }
+
+   private:
+    NameMap exact_;
+    std::unordered_map<std::string, std::string> lower_;
+};
+
 struct ValueNumber {
     std::string_view trimmed;
     std::optional<std::int64_t> number;
@@ -88,24 +106,31 @@ std::string percent_text(std::string_view value) {
     return std::to_string(*read.number) + "%";
 }
 
+std::optional<std::string> player_race_name(std::string_view race) {
+    static const NameMap players = name_map("player_races");
+    auto it = players.find(race);
+    if (it == players.end()) return std::nullopt;
+    return std::string(it->second);
+}
+
 std::string race_display_name(std::string_view race) {
-    static const NameMap races = name_map("races");
-    return lookup_or_input(races, race);
+    static const ConstantNames races("races");
+    return races.lookup(race);
 }
 
 std::string element_display_name(std::string_view element) {
-    static const NameMap elements = name_map("elements");
-    return lookup_or_input(elements, element);
+    static const ConstantNames elements("elements");
+    return elements.lookup(element);
 }
 
 std::string size_display_name(std::string_view size) {
-    static const NameMap sizes = name_map("sizes");
-    return lookup_or_input(sizes, size);
+    static const ConstantNames sizes("sizes");
+    return sizes.lookup(size);
 }
 
 std::string monster_class_name(std::string_view monster_class) {
-    static const NameMap classes = name_map("monster_classes");
-    return lookup_or_input(classes, monster_class);
+    static const ConstantNames classes("monster_classes");
+    return classes.lookup(monster_class);
 }
 
 std::string status_effect_label(std::string_view effect) {

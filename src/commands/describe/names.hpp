@@ -23,6 +23,8 @@ std::string percent_text(std::string_view value);
 
 // Game constants; every comparison is exact and case-sensitive, no input is trimmed.
 std::string race_display_name(std::string_view race);            // "7", "RC_DemiHuman" -> "Demi-Human"
+// The player races as bonuses against them name them: "RC_Player_Human" -> "Human players"; else nullopt.
+std::optional<std::string> player_race_name(std::string_view race);
 std::string element_display_name(std::string_view element);      // "3", "Ele_Fire" -> "Fire"
 std::string size_display_name(std::string_view size);            // "0", "Size_Small" -> "Small"
 std::string monster_class_name(std::string_view monster_class);  // "Class_Boss" -> "Boss"

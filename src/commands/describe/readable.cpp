@@ -201,6 +201,8 @@ std::optional<std::string> class_of_test(const Comparison& test) {
 std::string readable_test(std::string_view test) {
     test = strip_enclosing_parentheses(trim_white_space(test));
     if (test.starts_with('!') && !test.starts_with("!=")) return "not " + readable_test(test.substr(1));
+    if (split_top_level(test, "||").size() > 1 || split_top_level(test, "&&").size() > 1)
+        return "(" + readable_condition(test) + ")";
     if (auto comparison = read_comparison(test)) {
         if (auto job = class_of_test(*comparison)) return *job + " Class";
         std::string_view op = comparison->op == "==" ? std::string_view("=") : comparison->op;

@@ -84,27 +84,48 @@ Taken status_start_statement(std::string_view statement) {
     return std::vector<std::string>{fill("Grants: {}", {replace_all(strip_prefix_repeated(status, "SC_"), "_", " ")})};
 }
 
+namespace {
+
+// The script argument of an auto-bonus: quoted texts, possibly joined with "+" to values worked out
+// by the outer script ("{ bonus bStr,"+.@r+"; }"); nullopt when it holds no quoted text.
+std::optional<std::string> quoted_script(std::string_view argument) {
+    std::string script;
+    bool quoted = false;
+    for (std::string_view piece : split_top_level(argument, "+")) {
+        if (piece.size() >= 2 && piece.front() == '"' && skip_string(piece, 0) == piece.size()) {
+            script += unescaped(piece.substr(1, piece.size() - 2));
+            quoted = true;
+        } else {
+            script += piece;
+        }
+    }
+    if (!quoted) return std::nullopt;
+    return script;
+}
+
+}  // namespace
+
 Taken auto_bonus_statement(std::string_view statement) {
     if (ascii_lower(statement.substr(0, 9)) != "autobonus") return std::nullopt;
-    const std::size_t open = statement.find('"');
-    // The script ends at the quote that closes it; an escaped quote belongs to it.
-    const std::size_t end = open == std::string_view::npos ? open : skip_string(statement, open);
-    if (end == std::string_view::npos || statement[end - 1] != '"' || end - open < 2)
+    const std::size_t command_end = std::min(statement.find_first_of(" \t\""), statement.size());
+    const std::string command = ascii_lower(statement.substr(0, command_end));
+    // Arguments are cut at commas outside quotes and parentheses.
+    const auto pieces = split_top_level(statement.substr(command_end), ",");
+    const auto inner_script = quoted_script(pieces[0]);
+    if (!inner_script || pieces.size() < 3 || pieces[1].empty() || pieces[2].empty())
         return std::vector<std::string>{std::string(unreadable_auto_bonus)};
-    const std::string inner_script = unescaped(statement.substr(open + 1, end - open - 2));
-    const auto pieces = split_trimmed(statement.substr(end), ',', 4);
-    const auto rate = pieces.size() > 1 ? read_unsigned32(pieces[1]) : std::nullopt;
-    const auto duration = pieces.size() > 2 ? read_unsigned32(pieces[2]) : std::nullopt;
-    const bool rate_expression = !rate && pieces.size() > 1 && !pieces[1].empty() && !constant_value(pieces[1]);
-    if ((!rate && !rate_expression) || !duration) return std::vector<std::string>{std::string(unreadable_auto_bonus)};
-    const std::string command = ascii_lower(statement.substr(0, statement.find_first_of(" \t\"")));
+    const auto rate = read_unsigned32(pieces[1]);
+    const auto duration = read_unsigned32(pieces[2]);
+    // A rate or duration that grows with the refine or the like is shown as its formula.
+    auto is_formula = [](std::string_view piece) { return !constant_value(piece); };
+    if ((!rate && !is_formula(pieces[1])) || (!duration && !is_formula(pieces[2])))
+        return std::vector<std::string>{std::string(unreadable_auto_bonus)};
     std::string_view flags = pieces.size() > 3 ? pieces[3] : std::string_view("BF_WEAPON");
-    if (command == "autobonus3") flags = trim_white_space(flags.substr(0, flags.find(',')));
-    // A rate that grows with the refine or the like is shown as its formula, still in tenths.
     const std::string rate_text = rate ? auto_bonus_rate_text(*rate) : scaled_amount_text(pieces[1], 10) + "%";
+    const std::string seconds = duration ? std::to_string(*duration / 1000) : scaled_amount_text(pieces[2], 1000);
     return std::vector<std::string>{fill("Adds a {} chance {} for {} seconds when {}.",
-                                         {rate_text, inner_text(inner_script),
-                                          std::to_string(*duration / 1000), trigger_condition(command, flags)})};
+                                         {rate_text, inner_text(*inner_script), seconds,
+                                          trigger_condition(command, flags)})};
 }
 
 }  // namespace tovik::describe::sentences

@@ -51,8 +51,9 @@ constexpr std::array<std::string_view, 4> kNullWords = {"null", "Null", "NULL", 
 
 bool plain_reads_back(std::string_view text) {
     if (text.empty()) return true;
-    for (std::string_view word : kNullWords)
-        if (text == word) return false;
+    if (text.size() <= 4 && (text[0] == 'n' || text[0] == 'N' || text[0] == '~'))
+        for (std::string_view word : kNullWords)
+            if (text == word) return false;
     if (is_yaml_space(text.front()) || is_yaml_space(text.back())) return false;
     char first = text.front();
     if (is_always_indicator(first)) return false;
@@ -148,6 +149,12 @@ bool is_lua_identifier(std::string_view text) {
     return true;
 }
 
+bool continues_lua_identifier(std::string_view text) {
+    for (char c : text)
+        if (!is_name_char(c)) return false;
+    return true;
+}
+
 Result<void> check_lua_identifier(std::string_view identifier, std::string_view row_kind,
                                   std::size_t row_index) {
     if (is_lua_identifier(identifier)) return {};
@@ -166,8 +173,13 @@ std::string yaml_scalar(std::string_view text) {
     return double_quoted(text);
 }
 
-std::string yaml_value(std::string_view text) {
-    return text.empty() ? std::string("\"\"") : yaml_scalar(text);
+void append_yaml_value(std::string& out, std::string_view text) {
+    if (text.empty())
+        out += "\"\"";
+    else if (plain_reads_back(text))
+        out += text;
+    else
+        out += double_quoted(text);
 }
 
 void append_yaml_literal_block(std::string& out, std::string_view indent, std::string_view key,

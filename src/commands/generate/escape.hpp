@@ -20,6 +20,8 @@ void append_lua_escaped(std::string& out, std::string_view text);
 
 // A Lua 5.1 name: a letter or "_", then letters, digits and "_", and not a reserved word.
 bool is_lua_identifier(std::string_view text);
+// True when a Lua name followed by `text` is still one: letters, digits and "_" only.
+bool continues_lua_identifier(std::string_view text);
 
 // Fails, naming the row (counted from 1), when `identifier` is not a Lua name.
 Result<void> check_lua_identifier(std::string_view identifier, std::string_view row_kind,
@@ -31,10 +33,11 @@ Result<void> check_id_range(std::string_view what, std::uint32_t start, std::siz
 
 // A YAML scalar (value or key) as written: the text bare when the plain form reads back as the
 // same text, otherwise double-quoted with escapes (the null words "null", "Null", "NULL" and "~"
-// among them). The empty text stays bare; yaml_value quotes it.
+// among them). The empty text stays bare; append_yaml_value quotes it.
 std::string yaml_scalar(std::string_view text);
-// A value: yaml_scalar, and the empty text as "" (bare it reads as null, which drops the entry).
-std::string yaml_value(std::string_view text);
+// A value appended to `out`: yaml_scalar, and the empty text as "" (bare it reads as null,
+// which drops the entry).
+void append_yaml_value(std::string& out, std::string_view text);
 
 // "{indent}{key}: |\n" then each line after indent + 2 spaces. When a leading line starts with
 // white space the header carries the indentation indicator 2, or the reader would take the

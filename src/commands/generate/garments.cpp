@@ -32,8 +32,8 @@ struct Garment {
     std::string constant;
     std::string resource_name;
     std::uint32_t slots = 0;
-    std::optional<std::string> weight;
-    std::optional<std::string> defense;
+    std::optional<std::string_view> weight;
+    std::optional<std::string_view> defense;
 };
 
 Result<std::vector<Garment>> read_garments(const GenerateGarmentsParams& params) {
@@ -60,9 +60,10 @@ Result<std::vector<Garment>> read_garments(const GenerateGarmentsParams& params)
         if (Result<void> r = check_robe_folder_name(trim_white_space(row.sprite_name), i); !r)
             return r.take_error();
         if (Result<void> r = check_aegis_name("garment", i, g.aegis_name); !r) return r.take_error();
-        Result<std::optional<std::string>> weight = unsigned_text_field("garment", i, "weight", row.weight);
+        Result<std::optional<std::string_view>> weight =
+            unsigned_text_field("garment", i, "weight", row.weight);
         if (!weight) return weight.take_error();
-        Result<std::optional<std::string>> defense =
+        Result<std::optional<std::string_view>> defense =
             unsigned_text_field("garment", i, "defence", row.defense);
         if (!defense) return defense.take_error();
         g.weight = std::move(*weight);

@@ -56,14 +56,15 @@ std::uint32_t armor_level(std::string_view text) {
 
 // The server's reading of a row's number texts, checked before anything is written.
 struct ServerFields {
-    std::optional<std::string> weight;
-    std::optional<std::string> defense;
+    std::optional<std::string_view> weight;
+    std::optional<std::string_view> defense;
 };
 
 Result<ServerFields> server_fields(const ItemRow& row, size_t index) {
-    Result<std::optional<std::string>> weight = unsigned_text_field("headgear", index, "weight", row.weight);
+    Result<std::optional<std::string_view>> weight =
+        unsigned_text_field("headgear", index, "weight", row.weight);
     if (!weight) return weight.take_error();
-    Result<std::optional<std::string>> defense =
+    Result<std::optional<std::string_view>> defense =
         unsigned_text_field("headgear", index, "defence", row.defense);
     if (!defense) return defense.take_error();
     if (armor_level(row.armor_level) > kMaxArmorLevel)
@@ -74,8 +75,13 @@ Result<ServerFields> server_fields(const ItemRow& row, size_t index) {
 void append_yaml_entry(std::string& out, const ItemRow& row, const ServerFields& fields, bool costume,
                        std::uint32_t item_id, std::uint32_t view_id, const ItemDescription* entry) {
     out += "  - Id: " + std::to_string(item_id) + "\n";
-    append_yaml_field(out, "    ", "AegisName", costume ? "Costume_" + row.sprite_name : row.sprite_name);
-    append_yaml_field(out, "    ", "Name", costume ? "Costume " + row.display_name : row.display_name);
+    if (costume) {
+        append_yaml_field(out, "    ", "AegisName", "Costume_" + row.sprite_name);
+        append_yaml_field(out, "    ", "Name", "Costume " + row.display_name);
+    } else {
+        append_yaml_field(out, "    ", "AegisName", row.sprite_name);
+        append_yaml_field(out, "    ", "Name", row.display_name);
+    }
     out += "    Type: Armor\n";
     if (fields.weight && row.weight != "0") append_yaml_field(out, "    ", "Weight", *fields.weight);
     if (fields.defense && row.defense != "0") append_yaml_field(out, "    ", "Defense", *fields.defense);
@@ -101,8 +107,11 @@ Result<std::vector<ServerFields>> check_rows(const GenerateParams& params) {
     fields.reserve(count);
     for (size_t i = 0; i < count; ++i) {
         const ItemRow& row = params.items[i];
-        std::string constant = "ACCESSORY_" + std::string(without_leading_underscores(row.sprite_name));
-        if (Result<void> ok = check_lua_identifier(constant, "headgear", i); !ok) return ok.take_error();
+        std::string_view accessory = without_leading_underscores(row.sprite_name);
+        if (!continues_lua_identifier(accessory))
+            if (Result<void> ok = check_lua_identifier("ACCESSORY_" + std::string(accessory), "headgear", i);
+                !ok)
+                return ok.take_error();
         if (!params.costume)
             if (Result<void> ok = check_aegis_name("headgear", i, row.sprite_name); !ok)
                 return ok.take_error();

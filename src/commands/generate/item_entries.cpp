@@ -56,7 +56,7 @@ void append_yaml_field(std::string& out, std::string_view indent, std::string_vi
     out += indent;
     out += key;
     out += ": ";
-    out += yaml_value(value);
+    append_yaml_value(out, value);
     out += '\n';
 }
 

@@ -240,7 +240,8 @@ Result<void> StreamedFile::flush_if_full() {
 
 Result<void> StreamedFile::stage() {
     Result<void> written = write_all(fd_, pending_, file_);
-    pending_.clear();
+    // Staged files wait for the others of their run: give their buffers back now.
+    std::string().swap(pending_);
     if (::close(fd_) != 0 && written) written = file_error(file_, io_error_text(last_os_error()));
     fd_ = -1;
     if (!written) {

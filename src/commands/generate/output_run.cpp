@@ -29,6 +29,12 @@ struct Frame {
     std::string after;
 };
 
+// A table's whole text, read only when the run merges.
+Result<ExistingText> merge_input(const fs::path& file, bool append) {
+    if (!append) return ExistingText{};
+    return read_existing_text(file);
+}
+
 Result<Frame> frame_of(const OutputFileSpec& spec, const fs::path& file, bool append) {
     switch (spec.mode) {
         case MergeMode::Fresh:
@@ -41,25 +47,17 @@ Result<Frame> frame_of(const OutputFileSpec& spec, const fs::path& file, bool ap
             return *kept ? Frame{true, {}, {}} : Frame{false, spec.opening, {}};
         }
         case MergeMode::BraceTable: {
-            ExistingText existing;
-            if (append) {
-                Result<ExistingText> read = read_existing_text(file);
-                if (!read) return read.take_error();
-                existing = std::move(*read);
-            }
+            Result<ExistingText> existing = merge_input(file, append);
+            if (!existing) return existing.take_error();
             // The merge of no rows is the kept text and the closing "}\n"; the rows go between.
-            std::string text = merge_table_rows(existing, spec.opening, "", spec.cut);
+            std::string text = merge_table_rows(*existing, spec.opening, "", spec.cut);
             text.resize(text.size() - 2);
             return Frame{false, std::move(text), "}\n"};
         }
         case MergeMode::TerminatorRow: {
-            ExistingText existing;
-            if (append) {
-                Result<ExistingText> read = read_existing_text(file);
-                if (!read) return read.take_error();
-                existing = std::move(*read);
-            }
-            TextFrame frame = terminator_row_frame(existing);
+            Result<ExistingText> existing = merge_input(file, append);
+            if (!existing) return existing.take_error();
+            TextFrame frame = terminator_row_frame(*existing);
             return Frame{false, std::move(frame.before), std::move(frame.after)};
         }
     }
@@ -101,7 +99,13 @@ Result<FolderLock> FolderLock::acquire(const fs::path& folder, std::chrono::mill
     for (;;) {
         if (::flock(fd, LOCK_EX | LOCK_NB) == 0) return FolderLock(fd);
         if (errno == EINTR) continue;
-        if (errno != EWOULDBLOCK || std::chrono::steady_clock::now() >= deadline) {
+        if (errno != EWOULDBLOCK) {
+            // A file system without locks: say so rather than blame another run.
+            std::string text = path_text(file) + ": " + io_error_text({errno, std::generic_category()});
+            ::close(fd);
+            return make_error(std::move(text));
+        }
+        if (std::chrono::steady_clock::now() >= deadline) {
             ::close(fd);
             return make_error(fill_text(kFolderBusy, {path_text(folder)}));
         }

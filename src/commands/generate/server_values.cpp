@@ -50,16 +50,19 @@ Result<void> check_item_id(std::string_view where, std::uint32_t id) {
     return make_error(fill_text(kItemIdOutside, {where, std::to_string(id)}));
 }
 
-Result<std::optional<std::string>> unsigned_text_field(std::string_view row_kind, std::size_t row_index,
-                                                       std::string_view field, std::string_view text) {
-    std::string_view trimmed = trim_white_space(text);
-    if (trimmed.empty()) return std::optional<std::string>{};
-    if (std::optional<std::uint32_t> value = read_u32_text(trimmed)) {
-        if (trimmed.front() == '+') trimmed.remove_prefix(1);
-        return std::optional<std::string>{std::string(trimmed)};
+Result<std::optional<std::string_view>> unsigned_text_field(std::string_view row_kind, std::size_t row_index,
+                                                            std::string_view field, std::string_view text) {
+    // Plain digits, the usual cell, need no trimming.
+    std::string_view digits = text;
+    if (digits.empty() || !read_u32_text(digits) || digits.front() == '+') {
+        digits = trim_white_space(text);
+        if (digits.empty()) return std::optional<std::string_view>{};
+        if (!read_u32_text(digits))
+            return make_error(fill_text(kNotWholeNumber,
+                                        {row_kind, std::to_string(row_index + 1), field, lossy_utf8(text)}));
+        if (digits.front() == '+') digits.remove_prefix(1);
     }
-    return make_error(
-        fill_text(kNotWholeNumber, {row_kind, std::to_string(row_index + 1), field, lossy_utf8(text)}));
+    return std::optional<std::string_view>{digits};
 }
 
 Result<void> check_not_negative(std::string_view row_kind, std::size_t row_index, std::string_view field,
@@ -70,6 +73,9 @@ Result<void> check_not_negative(std::string_view row_kind, std::size_t row_index
 }
 
 Result<void> check_aegis_name(std::string_view row_kind, std::size_t row_index, std::string_view aegis_name) {
+    // An ASCII letter, digit or mark first is never blank; only other texts need the Unicode check.
+    if (!aegis_name.empty() && aegis_name[0] > ' ' && static_cast<unsigned char>(aegis_name[0]) < 0x80)
+        return {};
     if (!is_blank(aegis_name)) return {};
     return make_error(fill_text(kEmptyAegisName, {row_kind, std::to_string(row_index + 1)}));
 }

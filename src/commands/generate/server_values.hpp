@@ -25,9 +25,10 @@ Result<void> check_item_id(std::string_view where, std::uint32_t id);
 
 // A YAML-unsigned field typed as text (weight, defence): nullopt when the text is blank (the line
 // is left out and rAthena takes 0), else the digits rAthena reads. Surrounding white space and a
-// leading "+" are dropped; anything else that is not a whole number of 0 or more is refused.
-Result<std::optional<std::string>> unsigned_text_field(std::string_view row_kind, std::size_t row_index,
-                                                       std::string_view field, std::string_view text);
+// leading "+" are dropped; anything else that is not a whole number of 0 or more is refused. The
+// digits are a view into `text`.
+Result<std::optional<std::string_view>> unsigned_text_field(std::string_view row_kind, std::size_t row_index,
+                                                            std::string_view field, std::string_view text);
 
 // Fails when a signed value is below 0 where rAthena reads the field unsigned.
 Result<void> check_not_negative(std::string_view row_kind, std::size_t row_index, std::string_view field,

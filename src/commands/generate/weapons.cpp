@@ -103,7 +103,7 @@ struct Weapon {
     std::string location;
     // A costume or shadow weapon: rAthena equips it as shadow gear, without the weapon's fields.
     bool shadow_gear = false;
-    std::optional<std::string> weight;
+    std::optional<std::string_view> weight;
     std::vector<std::string> jobs;
     std::string jobs_label;
 };
@@ -165,7 +165,8 @@ Result<std::vector<Weapon>> read_weapons(const GenerateWeaponsParams& params) {
             kWeaponTypeCodes.end())
             return make_error(fill_text(kUnknownWeaponType, {std::to_string(i + 1), row.weapon_type}));
         if (Result<void> r = check_aegis_name("weapon", i, w.aegis_name); !r) return r.take_error();
-        Result<std::optional<std::string>> weight = unsigned_text_field("weapon", i, "weight", row.weight);
+        Result<std::optional<std::string_view>> weight =
+            unsigned_text_field("weapon", i, "weight", row.weight);
         if (!weight) return weight.take_error();
         w.weight = std::move(*weight);
         if (!w.shadow_gear) {

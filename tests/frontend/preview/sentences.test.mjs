@@ -31,8 +31,9 @@ table("frame: preparation, conditions, dispatch", [
   ["if (Class == Job_Crusader || Class == Job_Knight) bonus bStr,1;", [G("[ Knight, Crusader Class ]"), "STR + 1"]],
   ["if (a) bonus bStr,1; else if (b) bonus bStr,2; else bonus bStr,3;",
     [G("[ a ]"), "STR + 1", G("[ b ]"), "STR + 2", G("[ Otherwise ]"), "STR + 3"]],
+  // What always holds comes first; each label's statements stand together.
   ["if (getrefine() >= 7) bonus bStr,1; bonus bAgi,1; if (getrefine() >= 7) bonus bVit,1;",
-    [G("[ Refine Rate +7 or higher ]"), "STR + 1", G("[ Always ]"), "AGI + 1", G("[ Refine Rate +7 or higher ]"), "VIT + 1"]],
+    ["AGI + 1", G("[ Refine Rate +7 or higher ]"), "STR + 1", "VIT + 1"]],
   ["getitem 501,1; set .@a,1; callfunc \"F_X\"; end; close;", []],
   ["getitem2 501,1;", ["getitem2 501,1"]],
   ["sc_start4 SC_X,1,2,3,4,5;", ["sc_start4 SC_X,1,2,3,4,5"]],
@@ -226,7 +227,9 @@ table("meanings kept as rAthena has them", [
   ["bonus2 bSkillUseSPrate,AL_HEAL,10;", ["^009900Heal^000000 SP cost - 10%."]],
   ["bonus2 bAddEff2,Eff_Curse,10;", ["Inflict ^CC5500Curse^000000 on self + 0.1% chance"]],
   ["bonus2 bComaRace,RC_Demon,50;", ["Coma vs Demon + 0.5%"]],
-  ["bonus2 bSubSkill,MG_FIREBOLT,20;", ["Damage from skill MG_FIREBOLT - 20%"]],
+  ["bonus2 bSubSkill,MG_FIREBOLT,20;", ["Damage from skill Fire Bolt - 20%"]],
+  ["if (eaclass()&EAJL_THIRD && BaseJob == Job_Wizard) bonus bStr,1;", [G("[ Third Job and Wizard Class ]"), "STR + 1"]],
+  ["bonus bCritical,6+(readparam(bLuk)/10);", ["Increases CRIT by ^6699FF6 + (Luck / 10)^000000."]],
   ["bonus2 bHPRegenRate,10,5000;", ["Gain 10 HP every 5000ms"]],
   ["bonus2 bSPLossRate,1,10000;", ["Lose 1 SP every 10000ms"]],
   ["bonus2 bSubDefEle,Ele_Fire,10;", ["Reduces physical damage from ^FF4400Fire^000000 Property enemies by 10%."]],
@@ -265,8 +268,7 @@ table("conditions and variables", [
   ["if (getrefine() >= 7) { if (getrefine() >= 9) bonus bStr,1; }",
     [G("[ Refine Rate +7 or higher ] [ Refine Rate +9 or higher ]"), "STR + 1"]],
   ["if (getrefine() >= 7) { bonus bStr,1; if (getrefine() >= 9) { bonus bAgi,1; } bonus bVit,1; }", [
-    G("[ Refine Rate +7 or higher ]"), "STR + 1", G("[ Refine Rate +7 or higher ] [ Refine Rate +9 or higher ]"), "AGI + 1",
-    G("[ Refine Rate +7 or higher ]"), "VIT + 1"]],
+    G("[ Refine Rate +7 or higher ]"), "STR + 1", "VIT + 1", G("[ Refine Rate +7 or higher ] [ Refine Rate +9 or higher ]"), "AGI + 1"]],
   ["if (a) bonus bStr,1; else{ bonus bStr,2; }", [G("[ a ]"), "STR + 1", G("[ Otherwise ]"), "STR + 2"]],
   ["if (a) { bonus bStr,1; } else { bonus bStr,2; }", [G("[ a ]"), "STR + 1", G("[ Otherwise ]"), "STR + 2"]],
   [".@a = 5; bonus bStr,.@a; .@a = 7; bonus bAgi,.@a;", ["STR + 5", "AGI + 7"]],
@@ -275,7 +277,24 @@ table("conditions and variables", [
   [".@a = 20; .@a += 30; bonus bAtk,.@a;", ["ATK + 50"]],
   [".@a = getrefine(); .@a += 3; bonus bAtk,.@a*2;", ["Increases ATK by ^6699FF(Refine Rate + 3) * 2^000000."]],
   [".@sum = getrefine()+3; bonus bAtk,.@sum/2;", ["Increases ATK by ^6699FF(Refine Rate + 3) / 2^000000."]],
-  [".@a = 20; if (getrefine() >= 9) .@a = 30; bonus bAtk,.@a;", ["Increases ATK by ^6699FF.@a^000000."]],
+  // A value set under conditions: one line per value, each under the condition it holds in.
+  [".@a = 20; if (getrefine() >= 9) .@a = 30; bonus bAtk,.@a;",
+    [G("[ Refine Rate +9 or higher ]"), "ATK + 30", G("[ Otherwise ]"), "ATK + 20"]],
+  ["if (getrefine() >= 9) .@a = 50; else if (getrefine() >= 7) .@a = 30; else .@a = 15; bonus bStr,.@a;", [
+    G("[ Refine Rate +9 or higher ]"), "STR + 50", G("[ Refine Rate >= 7 and Refine Rate < 9 ]"), "STR + 30",
+    G("[ Refine Rate < 7 ]"), "STR + 15"]],
+  ["if (getrefine() < 7) .@a = 15; if (getrefine() >= 7 && getrefine() < 9) .@a = 30; if (getrefine() >= 9) .@a = 50; bonus bStr,.@a;", [
+    G("[ Refine Rate +9 or higher ]"), "STR + 50", G("[ Refine Rate >= 7 and Refine Rate < 9 ]"), "STR + 30",
+    G("[ Refine Rate < 7 ]"), "STR + 15"]],
+  ["if (readparam(bAgi) >= 90) .@v = 30; bonus2 bSkillAtk,\"MG_FIREBOLT\",20+.@v;", [
+    G("[ Base Agility >= 90 ]"), "^009900Fire Bolt^000000 damage increased by 50%.", G("[ Otherwise ]"),
+    "^009900Fire Bolt^000000 damage increased by 20%."]],
+  ["if (getrefine() >= 11) .@v = 35; else if (getrefine() >= 9) .@v = 20; bonus bStr,.@v; bonus bAgi,1+.@v;", [
+    G("[ Refine Rate +11 or higher ]"), "STR + 35", "AGI + 36", G("[ Refine Rate >= 9 and Refine Rate < 11 ]"), "STR + 20",
+    "AGI + 21", G("[ Otherwise ]"), "AGI + 1"]],
+  ["if (a) .@v = 1; if (b) .@w = 2; bonus bStr,.@v+.@w;", ["Increases STR by ^6699FF.@v + .@w^000000."]],
+  ["bonus bStr,2+3*4; bonus bAgi,(10-4)/4; bonus bVit,1/0;", ["STR + 14", "AGI + 1", "Increases VIT by ^6699FF1 / 0^000000."]],
+  ["bonus2 bResEff,Eff_Silence,40;", ["Add a 0.4% resistance against ^CC5500Silence^000000."]],
   [".@a = 20; if (getrefine() >= 9) { .@a = 30; bonus bStr,.@a; }", [G("[ Refine Rate +9 or higher ]"), "STR + 30"]],
   // An amount added under a condition is said under that condition; the lines add up as the script does.
   [".@b = 40; if (getrefine() >= 5) { .@b += 20; } bonus2 bAddRace2,RC2_BioLab,.@b;",
@@ -293,8 +312,8 @@ table("conditions and variables", [
     [G("[ Armor Refine Rate + Garment Refine Rate >= 25 ]"), "STR + 1"]],
   ["if (getenchantgrade() >= ENCHANTGRADE_C) bonus bStr,1;", [G("[ Enchant Grade >= C ]"), "STR + 1"]],
   ["if (getenchantgrade(EQI_HAND_R) >= ENCHANTGRADE_A && getequiprefinerycnt(EQI_SHADOW_WEAPON) >= 9) bonus bStr,1;",
-    [G("[ Weapon Enchant Grade >= A and Shadow Weapon Refine Rate >= 9 ]"), "STR + 1"]],
-  ["if (getequipid(EQI_HAND_L) == 501) bonus bStr,1;", [G("[ Shield is Red Potion ]"), "STR + 1"]],
+    [G("[ Right Hand Enchant Grade >= A and Shadow Weapon Refine Rate >= 9 ]"), "STR + 1"]],
+  ["if (getequipid(EQI_HAND_L) == 501) bonus bStr,1;", [G("[ Left Hand is Red Potion ]"), "STR + 1"]],
   ["if (BaseJob == Job_Rune_Knight || BaseJob == Job_Royal_Guard) bonus bStr,1;",
     [G("[ Rune Knight Class or Royal Guard Class ]"), "STR + 1"]],
   ["if (BaseLevel >= 20) bonus bStr,1;", [G("[ Base Level >= 20 ]"), "STR + 1"]],

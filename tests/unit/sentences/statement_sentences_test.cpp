@@ -55,6 +55,11 @@ const StatementCase one_argument_cases[] = {
     {"bonus bBreakArmorRate,getrefine()*100", Lines{"Increases Break Enemy Armor by ^6699FFRefine Rate%^000000."}},
     {"bonus bCastrate,-", Lines{"Increases Cast Time by ^6699FF-%^000000."}},
     {"bonus bSPDrainValue,x", Lines{"Increases SP Drain (melee) by ^6699FFx^000000."}},
+    // The value names what DEF or MDEF is ignored against.
+    {"bonus bIgnoreDefRace,RC_DemiHuman", Lines{"Ignore DEF (Demi-Human)"}},
+    {"bonus bIgnoreDefRace,RC_Player_Human", Lines{"Ignore DEF (Human players)"}},
+    {"bonus bIgnoreDefClass,Class_Boss", Lines{"Ignore DEF (Boss)"}},
+    {"bonus bIgnoreMDefEle,Ele_Holy", Lines{"Ignore MDEF (Holy)"}},
     // Flag form.
     {"bonus bNoKnockback", Lines{"No Knockback"}},
     {"bonus bintravision", Lines{"See Hidden"}},
@@ -199,6 +204,7 @@ const StatementCase two_argument_cases[] = {
     {"bonus2 bIgnoreDefRace,RC_Demon,1", Lines{"Ignore DEF (RC_Demon)"}},
     {"bonus2 bIgnoreMDefEle,Ele_Fire,1", Lines{"Ignore MDEF (Ele_Fire)"}},
     {"bonus2 bHPRegenRate,10,5000", Lines{"Gain 10 HP every 5000ms"}},
+    {"bonus2 bSPRegenRate,5+getrefine(),5000", Lines{"Gain 5+Refine Rate SP every 5000ms"}},
     {"bonus2 bSPRegenRate,3,10000", Lines{"Gain 3 SP every 10000ms"}},
     {"bonus2 bHPLossRate,100,1000", Lines{"Lose 100 HP every 1000ms"}},
     {"bonus2 bSPLossRate,1,500", Lines{"Lose 1 SP every 500ms"}},
