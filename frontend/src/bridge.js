@@ -27,3 +27,8 @@ export function listen(event, callback) {
 export function toAssetUrl(path) {
   return "asset://localhost/" + encodeURIComponent(path);
 }
+
+// The calling page's own window (full screen, size, close).
+export function currentWindow() {
+  return shell().currentWindow;
+}

@@ -1,9 +1,16 @@
 // The main page's script module: the update notice, the page frame and the splash hand-over.
 import "./style.css";
 import { invokeCommand, listen } from "./bridge.js";
-import { afterNextRender } from "./splash-handover.js";
 import { PENDING_UPDATE_KEY, showPendingUpdateNotice } from "./update-notice.js";
 import { startFrame } from "./core/frame.js";
+import "./providers.js";
+import { AppState } from "./core/state.js";
+import { renderApp } from "./core/render.js";
+import { makeFloatingModal, openBulkProgress, openModal, showSuccess, showToast } from "./core/widgets.js";
+import { setStatus } from "./core/status.js";
+import { enableRowDragReorder } from "./core/rows.js";
+import { html } from "./core/html.js";
+import { PAGES } from "./pages/index.js";
 
 export { invokeCommand, listen };
 export { toAssetUrl } from "./bridge.js";
@@ -22,6 +29,22 @@ window.addEventListener("tovik-session-shared", (event) => {
 });
 
 startFrame();
-afterNextRender(() => {
-  invokeCommand("close_splashscreen").catch(() => {});
-});
+
+// Started for automation only: the page's state and a few functions for real-window tests.
+if (window.tovik?.automation) {
+  Object.defineProperty(window, "__tovikTest", {
+    value: Object.freeze({
+      AppState,
+      renderApp,
+      showToast,
+      showSuccess,
+      setStatus,
+      openModal,
+      openBulkProgress,
+      makeFloatingModal,
+      enableRowDragReorder,
+      html,
+      PAGES,
+    }),
+  });
+}

@@ -6,6 +6,7 @@
 #include <mutex>
 #include <optional>
 
+#include "lib/api_key_store.hpp"
 #include "lib/config.hpp"
 #include "lib/http.hpp"
 #include "lib/services.hpp"
@@ -34,6 +35,7 @@ struct App {
     HttpClient* http = nullptr;
     ProgramControl* program = nullptr;
     SplashTiming* splash = nullptr;
+    ApiKeyStore* api_key = nullptr;  // the item service key (secret store or session memory)
 };
 
 }  // namespace tovik

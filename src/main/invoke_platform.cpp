@@ -5,6 +5,7 @@
 #include "lib/service_settings.hpp"
 #include "platform/http_curl.hpp"
 #include "platform/program_control.hpp"
+#include "platform/secret_service.hpp"
 
 #ifdef TOVIK_HAVE_GTK
 #include <gtk/gtk.h>
@@ -19,6 +20,8 @@ struct InvokePlatform::Extra {
     std::string settings_error;
     std::unique_ptr<CurlHttpClient> http;
     std::unique_ptr<ExecProgramControl> program;
+    std::unique_ptr<SecretBackend> secrets = make_secret_backend();
+    std::optional<ApiKeyStore> api_key;
 #ifdef TOVIK_HAVE_GTK
     std::optional<gtk::GtkClipboardWriter> clipboard;
 #endif
@@ -43,6 +46,8 @@ InvokePlatform::InvokePlatform(ResourceLocator& resources, Dialogs& dialogs) : e
     app_.http = extra_->http.get();
     extra_->program = std::make_unique<ExecProgramControl>(extra_->config.services.updater.install_path);
     app_.program = extra_->program.get();
+    extra_->api_key.emplace(extra_->secrets.get());
+    app_.api_key = &*extra_->api_key;
 #ifdef TOVIK_HAVE_GTK
     // The real clipboard when a display is there; without one write_clipboard reports it.
     if (gtk_init_check(nullptr, nullptr)) {

@@ -5,11 +5,14 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <filesystem>
+#include <memory>
 #include <optional>
 #include <stdexcept>
 #include <string>
 #include <system_error>
 #include <thread>
+#include <vector>
 
 #include <gtk/gtk.h>
 
@@ -26,6 +29,7 @@
 #include "platform/http_curl.hpp"
 #include "platform/posix_services.hpp"
 #include "platform/program_control.hpp"
+#include "platform/secret_service.hpp"
 
 namespace tovik {
 namespace {
@@ -113,17 +117,21 @@ gtk::WindowSpec splash_window_spec() {
     spec.keep_above = true;
     spec.centred = true;
     spec.visible = true;
+    spec.background = "#1a1208";  // the splash page's own background
     return spec;
 }
 
 // Every service the commands reach through the application handle.
 struct Services {
-    ExecutableResourceLocator resources;
+    std::optional<ExecutableResourceLocator> resources;
     gtk::GtkClipboardWriter clipboard;
     XdgLauncher launcher;
     SystemClock clock;
     ThreadTaskRunner tasks;
     std::optional<gtk::GtkDialogs> dialogs;
+    QueuedDialogs queued_dialogs;  // answers file dialogs when started for automation
+    std::unique_ptr<SecretBackend> secrets;
+    std::optional<ApiKeyStore> api_key;
     std::optional<CurlHttpClient> http;
     std::optional<ExecProgramControl> program;
     SplashTiming splash;
@@ -144,11 +152,32 @@ Result<void> setup_app(App& app, Services& services, gtk::Shell& shell) {
     return {};
 }
 
+// The test hooks: queued answers for the coming file dialogs.
+Result<nlohmann::json> automation_hook(QueuedDialogs& dialogs, const std::string& op, const nlohmann::json& args) {
+    if (op == "queue_picks") {
+        std::vector<std::string> paths;
+        if (args.is_object() && args.contains("paths") && args["paths"].is_array())
+            for (const auto& p : args["paths"])
+                if (p.is_string()) paths.push_back(p.get<std::string>());
+        dialogs.queue(std::move(paths));
+        return nlohmann::json(dialogs.pending());
+    }
+    if (op == "clear_picks") {
+        dialogs.clear();
+        return nlohmann::json(nullptr);
+    }
+    if (op == "pending_picks") return nlohmann::json(dialogs.pending());
+    return make_error("unknown automation operation " + op);
+}
+
 void run(int argc, char** argv) {
     gtk::ShellOptions options;
-    // WebKitWebDriver starts the program with this flag and drives it over the inspector.
-    for (int i = 1; i < argc; ++i)
+    std::optional<std::filesystem::path> resource_dir;
+    for (int i = 1; i < argc; ++i) {
+        // WebKitWebDriver starts the program with this flag and drives it over the inspector.
         if (std::strcmp(argv[i], "--automation") == 0) options.automation = true;
+        else if (std::strcmp(argv[i], "--resource-dir") == 0 && i + 1 < argc) resource_dir = argv[++i];
+    }
 
     static const AppContext context = build_context_on_big_stack(embedded_assets());
 
@@ -163,7 +192,11 @@ void run(int argc, char** argv) {
     app.http = &*services.http;
     services.program.emplace(context.config.services.updater.install_path);
     app.program = &*services.program;
-    app.resources = &services.resources;
+    services.resources.emplace(resource_dir);
+    app.resources = &*services.resources;
+    services.secrets = make_secret_backend();
+    services.api_key.emplace(services.secrets.get());
+    app.api_key = &*services.api_key;
     app.clipboard = &services.clipboard;
     app.launcher = &services.launcher;
     app.clock = &services.clock;
@@ -181,12 +214,19 @@ void run(int argc, char** argv) {
             if (!done) fatal("Failed to setup app: error encountered during setup hook: " + done.error());
         });
     };
-    if (options.automation) options.on_session_start = start;
+    if (options.automation) {
+        options.on_session_start = start;
+        options.automation_hook = [](const std::string& op, const nlohmann::json& args) {
+            return automation_hook(services.queued_dialogs, op, args);
+        };
+    }
 
     static gtk::Shell shell(context.config, *context.assets, command_table(), app, options);
     shell_handle = &shell;
     services.dialogs.emplace([] { return shell.dialog_parent(); });
-    app.dialogs = &*services.dialogs;
+    // Started for automation, the file dialogs answer what the test queued instead of showing.
+    if (options.automation) app.dialogs = &services.queued_dialogs;
+    else app.dialogs = &*services.dialogs;
     app.events = &shell;
     app.windows = &shell;
 

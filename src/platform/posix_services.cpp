@@ -100,4 +100,41 @@ Result<std::optional<std::string>> ScriptedDialogs::pick_folder() {
     return std::optional<std::string>{picks_[next_++]};
 }
 
+void QueuedDialogs::queue(std::vector<std::string> paths) {
+    std::lock_guard<std::mutex> hold(lock_);
+    answers_.push_back(std::move(paths));
+}
+
+void QueuedDialogs::clear() {
+    std::lock_guard<std::mutex> hold(lock_);
+    answers_.clear();
+}
+
+size_t QueuedDialogs::pending() {
+    std::lock_guard<std::mutex> hold(lock_);
+    return answers_.size();
+}
+
+std::optional<std::vector<std::string>> QueuedDialogs::next() {
+    std::lock_guard<std::mutex> hold(lock_);
+    if (answers_.empty()) return std::nullopt;
+    std::vector<std::string> paths = std::move(answers_.front());
+    answers_.pop_front();
+    if (paths.empty()) return std::nullopt;
+    return paths;
+}
+
+Result<std::optional<std::vector<std::string>>> QueuedDialogs::pick_files(const std::vector<FileFilter>&,
+                                                                          bool multiple) {
+    std::optional<std::vector<std::string>> paths = next();
+    if (paths && !multiple) paths->resize(1);
+    return paths;
+}
+
+Result<std::optional<std::string>> QueuedDialogs::pick_folder() {
+    std::optional<std::vector<std::string>> paths = next();
+    if (!paths) return std::optional<std::string>{};
+    return std::optional<std::string>{paths->front()};
+}
+
 }  // namespace tovik

@@ -2,6 +2,7 @@
 #pragma once
 
 #include <condition_variable>
+#include <deque>
 #include <filesystem>
 #include <mutex>
 #include <optional>
@@ -76,6 +77,24 @@ public:
 private:
     std::vector<std::string> picks_;
     size_t next_ = 0;
+};
+
+// The answers of coming dialogs, queued by a test at any time while the program runs (only when
+// it is started for automation). Each answer serves one dialog: its paths, or none = cancelled;
+// a dialog with no queued answer is cancelled.
+class QueuedDialogs : public Dialogs {
+public:
+    void queue(std::vector<std::string> paths);
+    void clear();
+    size_t pending();
+    Result<std::optional<std::vector<std::string>>> pick_files(const std::vector<FileFilter>& filters,
+                                                               bool multiple) override;
+    Result<std::optional<std::string>> pick_folder() override;
+
+private:
+    std::optional<std::vector<std::string>> next();
+    std::mutex lock_;
+    std::deque<std::vector<std::string>> answers_;
 };
 
 }  // namespace tovik

@@ -16,6 +16,8 @@ foreach(test_file ${TOVIK_E2E_TESTS})
       ENVIRONMENT "TOVIK_BINARY_DIR=${CMAKE_BINARY_DIR}"
       SKIP_RETURN_CODE 77
       TIMEOUT 300
+      # One real window at a time: the windows' frame timers starve each other on a loaded machine.
+      RESOURCE_LOCK tovik_real_window
       LABELS e2e)
   endif()
 endforeach()

@@ -59,7 +59,7 @@ export async function startDisplay({ windowManager = true } = {}) {
     env,
     stop() {
       for (const child of children.reverse()) child.kill("SIGTERM");
-      fs.rmSync(home, { recursive: true, force: true });
+      fs.rmSync(home, { recursive: true, force: true, maxRetries: 10, retryDelay: 100 });
     },
   };
 }

@@ -1,20 +1,27 @@
-// Named dialogs that one module provides and another opens (Settings opens the Mob Defaults
-// dialog of the monster page, the combo loader of the item pages). A provider registers when
-// its module loads; opening a name nobody registered says so instead of failing silently.
+// Named dialogs and services that one module provides and another uses (Settings opens the Mob
+// Defaults dialog of the monster page and the combo loader of the item pages; the frame opens
+// the GRF content browser, loads the bonus templates through the preview translator and stops
+// the sprite thumbnails before each binding pass). A provider registers when its module loads;
+// asking for a name nobody registered says so instead of failing silently.
 
 const providers = new Map();
 
-export function registerDialog(name, open) {
-  providers.set(name, open);
+export function registerProvider(name, fn) {
+  providers.set(name, fn);
 }
 
-export function hasDialog(name) {
+export function hasProvider(name) {
   return providers.has(name);
 }
 
 // Resolves with what the provider returns; rejects with a text when no provider is there.
-export async function openDialog(name, ...args) {
-  const open = providers.get(name);
-  if (!open) throw `The dialog "${name}" is not available`;
-  return open(...args);
+export async function callProvider(name, ...args) {
+  const fn = providers.get(name);
+  if (!fn) throw `The dialog "${name}" is not available`;
+  return fn(...args);
 }
+
+// The names the dialogs use.
+export const registerDialog = registerProvider;
+export const hasDialog = hasProvider;
+export const openDialog = callProvider;

@@ -3,15 +3,51 @@
 import { html, markupText } from "./html.js";
 import { AppState, addStateSlice } from "./state.js";
 import { setRenderer } from "./render.js";
+import { ITEM_PAGES, applyStartChange, bindGridNavigation, clampGarmentRow, clampHeadgearRow, enableRowDragReorder, lastId, leadingInt } from "./rows.js";
+import { showSuccess, showToast } from "./widgets.js";
+import { SettingsStore, readStoredWindowMode } from "./settings.js";
+import { openSettingsDialog } from "./settings-dialog.js";
+import { openTutorialDialog } from "./help.js";
 import { PAGES, pageByKey } from "../pages/index.js";
 import { openGrfContentsBrowser } from "../grf/index.js";
-import { listen } from "../bridge.js";
-import { showToast } from "./widgets.js";
+import { stopAllSpriteAnimations } from "../sprites/render.js";
+import { invokeCommand, listen } from "../bridge.js";
+import { afterNextRender } from "../splash-handover.js";
 import { loadBonusTemplates } from "../preview/index.js";
+
+// The id-range boxes: label, input id, the start field and the rows it numbers.
+export const ID_RANGES = {
+  headgears: [
+    { label: "View ID Start (Last: ", id: "viewIdStart", field: "headgearViewIdStart", rows: "headgearRows" },
+    { label: "Item ID Start (Last: ", id: "itemIdStart", field: "headgearItemIdStart", rows: "headgearRows" },
+  ],
+  "costume-weapon": [
+    { label: "Item ID Start (Last: ", id: "weaponItemIdStart", field: "weaponItemIdStart", rows: "weaponRows" },
+    { label: "Weapon ID Start (Last: ", id: "weaponIdStart", field: "weaponIdStart", rows: "weaponRows" },
+  ],
+  "costume-garment": [
+    { label: "Item ID Start (Last: ", id: "garmentItemIdStart", field: "garmentItemIdStart", rows: "garmentRows" },
+    { label: "Spriterobe ID Start (Last: ", id: "garmentSpriterobeIdStart", field: "spriterobeIdStart", rows: "garmentRows" },
+  ],
+  "costume-etc": [{ label: "Item ID Start (Last: ", id: "etcItemIdStart", field: "etcItemIdStart", rows: "etcRows" }],
+  "add-npc": [],
+};
+
+function idRangeBox(pageKey) {
+  const ranges = ID_RANGES[pageKey];
+  if (!ranges) return "";
+  const pairs = ranges.length
+    ? ranges.map((r) => {
+        const last = lastId(AppState[r.field], AppState[r.rows]?.length ?? 0);
+        return html`<label for="${r.id}">${r.label}${last === null ? "—" : last})</label><input type="text" id="${r.id}" value="${AppState[r.field]}">`;
+      })
+    : html`<span class="id-range-empty">—</span>`;
+  return html`<div class="grp-ids"><div class="grp-ids-inline"><h3 class="card-title">ID Range</h3><div class="row">${pairs}</div></div></div>`;
+}
 
 function header(page) {
   return html`<header class="app-header">
-    <div class="header-top"><img class="tovik-logo" src="/Tovik.png" alt="Emberhall"></div>
+    <div class="header-top"><img class="tovik-logo" src="/Tovik.png" alt="Emberhall">${idRangeBox(page.key)}</div>
     <nav class="page-selector">${PAGES.map(
       (p) => html`<button class="page-btn${p.key === page.key ? " active" : ""}" data-page="${p.key}">${p.label}</button>`,
     )}</nav>
@@ -29,8 +65,14 @@ function footer() {
   </footer>`;
 }
 
+function normaliseRows() {
+  for (const row of AppState.headgearRows ?? []) clampHeadgearRow(row);
+  for (const row of AppState.garmentRows ?? []) clampGarmentRow(row);
+}
+
 export function renderApp() {
   const page = pageByKey(AppState.currentPage) ?? PAGES[0];
+  normaliseRows();
   page.beforeRender?.();
   const layout = page.layoutClass ? `main-layout ${page.layoutClass}` : "main-layout";
   const app = document.getElementById("app");
@@ -47,7 +89,69 @@ function bindPageEvents(app, page) {
     });
   }
   app.querySelector("#btnGrfRenamer")?.addEventListener("click", () => openGrfContentsBrowser());
+  for (const range of ID_RANGES[page.key] ?? []) {
+    const input = app.querySelector("#" + range.id);
+    input?.addEventListener("change", () => {
+      applyStartChange(range.field, leadingInt(input.value, 0));
+      renderApp();
+    });
+  }
+  // Thumbnail timers of the previous render stop before any of this one starts.
+  stopAllSpriteAnimations();
   page.bind(app);
+  if (ITEM_PAGES[page.key]) {
+    enableRowDragReorder(app);
+    bindGridNavigation(app);
+  }
+  app.querySelector("#btnSettings")?.addEventListener("click", () => openSettingsDialog());
+  app.querySelector("#btnHelp")?.addEventListener("click", () => openTutorialDialog());
+}
+
+export function refreshPage() {
+  renderApp();
+  showSuccess("Refreshed.");
+}
+
+let contextMenu = null;
+let contextMenuCloser = null;
+
+export function closeContextMenu() {
+  contextMenu?.remove();
+  contextMenu = null;
+  if (contextMenuCloser) document.removeEventListener("click", contextMenuCloser);
+  contextMenuCloser = null;
+}
+
+export function showContextMenu(x, y) {
+  closeContextMenu();
+  const menu = document.createElement("div");
+  menu.className = "context-menu";
+  menu.innerHTML = markupText(html`<button class="context-menu-item" data-action="refresh">Refresh (F5)</button>`);
+  menu.style.position = "fixed";
+  menu.style.left = x + "px";
+  menu.style.top = y + "px";
+  menu.querySelector("[data-action=refresh]").addEventListener("click", () => {
+    refreshPage();
+    closeContextMenu();
+  });
+  document.body.appendChild(menu);
+  contextMenu = menu;
+  const closer = () => closeContextMenu();
+  contextMenuCloser = closer;
+  // Later, so the click that opened it does not close it.
+  setTimeout(() => {
+    if (contextMenuCloser === closer) document.addEventListener("click", closer);
+  }, 0);
+}
+
+async function restoreWindowMode() {
+  try {
+    const mode = readStoredWindowMode();
+    if (mode.fullscreen) await SettingsStore.enterFullscreen();
+    else if (mode.size) await SettingsStore.applyWindowSize(mode.size[0], mode.size[1]);
+  } catch (_) {
+    // the window keeps the mode it was created with
+  }
 }
 
 // The preview's phrases: loaded at start and again whenever the shell says the file changed; the
@@ -68,4 +172,23 @@ export function startFrame() {
   for (const page of PAGES) addStateSlice(page.state());
   setRenderer(renderApp);
   renderApp();
+  restoreWindowMode().then(() =>
+    afterNextRender(() => {
+      invokeCommand("close_splashscreen").catch(() => {});
+    }),
+  );
+  // The page holds unsaved lists: F5 and the context menu rebuild it, never reload it.
+  document.addEventListener("keydown", (event) => {
+    if (event.key !== "F5") return;
+    event.preventDefault();
+    refreshPage();
+  });
+  document.getElementById("app").addEventListener("contextmenu", (event) => {
+    event.preventDefault();
+    showContextMenu(event.clientX, event.clientY);
+  });
+  for (const element of [document.documentElement, document.body]) {
+    element.style.overflowX = "hidden";
+    element.style.maxWidth = "100vw";
+  }
 }

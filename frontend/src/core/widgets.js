@@ -1,7 +1,7 @@
 // Shared widgets of every page: toast, success box, dialogs, custom drop-down, floating dialog,
-// bulk progress box, base64 decoding. (First cut; the full behaviour lands with the frame.)
+// bulk progress box, base64 decoding.
 import { AppState } from "./state.js";
-import { html, markupText } from "./html.js";
+import { html, markupText, trusted } from "./html.js";
 import { setStatus } from "./status.js";
 
 export { setStatus };
@@ -49,18 +49,22 @@ export function openModal({ title, body = "", buttons = [], className = "", fron
   return { overlay, result };
 }
 
-// A short question (class modal-confirm); resolves true only for the confirming button.
-export async function askConfirm(title, text, { cancel = "Cancel", confirm = "OK", danger = false } = {}) {
+// A short question (class modal-confirm). Resolves true for the confirming button and false
+// for the other or an outside click; with `cancelValue` given, the other button resolves with it
+// and an outside click with null (a dialog whose "No" reports, while outside closes silently).
+export async function askConfirm(title, text, { cancel = "Cancel", confirm = "OK", danger = false, cancelValue } = {}) {
   const { result } = openModal({
     title,
     body: html`<p>${text}</p>`,
     className: "modal-confirm",
     buttons: [
-      { label: cancel, value: false },
+      { label: cancel, value: cancelValue === undefined ? false : cancelValue, className: "btn" },
       { label: confirm, value: true, className: danger ? "btn btn-danger" : "btn btn-primary" },
     ],
   });
-  return (await result) === true;
+  const answer = await result;
+  if (cancelValue === undefined) return answer === true;
+  return answer;
 }
 
 export function showSuccess(text) {
@@ -107,13 +111,103 @@ export function createCustomSelect(container) {
   }
 }
 
+// How much of a floating dialog stays inside the window: its title bar must remain reachable,
+// since the dialog closes only through its own buttons.
+const KEEP_VISIBLE_X = 80;
+const KEEP_VISIBLE_Y = 32;
+
+// Left and top of a dragged box, kept so its title bar can still be grabbed.
+export function reachablePosition(left, top, width, viewWidth, viewHeight) {
+  const minLeft = Math.min(0, KEEP_VISIBLE_X - width);
+  const maxLeft = Math.max(0, viewWidth - KEEP_VISIBLE_X);
+  const maxTop = Math.max(0, viewHeight - KEEP_VISIBLE_Y);
+  return [Math.min(maxLeft, Math.max(minLeft, left)), Math.min(maxTop, Math.max(0, top))];
+}
+
+function raiseFloating(overlay) {
+  for (const other of document.querySelectorAll("[data-floating-modal]")) other.style.zIndex = "1000";
+  overlay.style.zIndex = "1001";
+}
+
+// Turns a dialog already in the document into a free window: clicks pass the overlay, the box
+// is dragged by its title bar, resized by its corner, raised when touched.
 export function makeFloatingModal(overlay, title) {
-  const box = overlay.querySelector(".modal");
+  const box = overlay?.querySelector(".modal");
   if (!box) return;
+  overlay.className = "";
+  overlay.dataset.floatingModal = "";
+  overlay.style.cssText =
+    "position:fixed;inset:0;z-index:1000;background:transparent;backdrop-filter:none;pointer-events:none;display:block;";
+  Object.assign(box.style, {
+    position: "fixed",
+    pointerEvents: "auto",
+    maxWidth: "none",
+    width: "860px",
+    minWidth: "480px",
+    minHeight: "200px",
+    resize: "both",
+    overflow: "auto",
+    animation: "none",
+    transition: "none",
+    background: "var(--bg-elevated)",
+    border: "1px solid var(--border)",
+    borderRadius: "var(--radius)",
+    padding: "24px",
+    boxShadow: "0 24px 60px rgba(0,0,0,0.75), 0 0 0 1px var(--border)",
+    zIndex: "1000",
+  });
   const handle = document.createElement("div");
   handle.className = "modal-drag-handle";
-  handle.innerHTML = markupText(html`<span class="modal-drag-handle-title">${title}</span>`);
+  handle.innerHTML = markupText(
+    html`<span class="modal-drag-handle-title">${title}</span><span class="modal-drag-dots">${trusted("<span></span>".repeat(6))}</span>`,
+  );
   box.prepend(handle);
+
+  requestAnimationFrame(() => {
+    const width = box.offsetWidth || 520;
+    const height = box.offsetHeight || 500;
+    box.style.left = Math.round((window.innerWidth - width) / 2) + "px";
+    box.style.top = Math.round((window.innerHeight - height) / 2) + "px";
+  });
+
+  let drag = null;
+  handle.addEventListener("mousedown", (event) => {
+    const rect = box.getBoundingClientRect();
+    drag = { dx: event.clientX - rect.left, dy: event.clientY - rect.top };
+    box.style.transition = "none";
+    event.preventDefault();
+  });
+  const onMove = (event) => {
+    if (!drag) return;
+    const [left, top] = reachablePosition(
+      event.clientX - drag.dx,
+      event.clientY - drag.dy,
+      box.offsetWidth,
+      window.innerWidth,
+      window.innerHeight,
+    );
+    box.style.left = left + "px";
+    box.style.top = top + "px";
+  };
+  const onUp = () => {
+    drag = null;
+  };
+  document.addEventListener("mousemove", onMove);
+  document.addEventListener("mouseup", onUp);
+  box.addEventListener("mousedown", () => raiseFloating(overlay), true);
+
+  const watcher = new MutationObserver(() => {
+    if (overlay.isConnected) return;
+    document.removeEventListener("mousemove", onMove);
+    document.removeEventListener("mouseup", onUp);
+    watcher.disconnect();
+  });
+  watcher.observe(document.body, { childList: true, subtree: true });
+}
+
+// Done of total as a whole percentage; 0 when there is nothing to do.
+export function progressPercent(done, total) {
+  return total > 0 ? Math.round((done / total) * 100) : 0;
 }
 
 export function openBulkProgress(title) {
@@ -121,14 +215,18 @@ export function openBulkProgress(title) {
   const box = document.createElement("div");
   box.id = "bulk-progress-modal";
   box.className = "bulk-progress-overlay";
-  box.innerHTML = markupText(html`<div class="bulk-progress-dialog"><div class="bulk-progress-title">${title}</div>
-    <div id="bulk-prog-count">Preparing…</div><div id="bulk-prog-filename"></div>
-    <div class="bulk-progress-bar-track"><div id="bulk-prog-fill" style="width:0%"></div></div>
-    <div id="bulk-prog-pct">0%</div></div>`);
+  box.innerHTML = markupText(html`<div class="bulk-progress-dialog">
+    <div class="bulk-progress-header"><span class="bulk-progress-title">${title}</span></div>
+    <div class="bulk-progress-body">
+      <div id="bulk-prog-count" class="bulk-progress-count">Preparing…</div>
+      <div id="bulk-prog-filename" class="bulk-progress-filename"></div>
+      <div class="bulk-progress-bar-track"><div id="bulk-prog-fill" class="bulk-progress-bar-fill" style="width:0%"></div></div>
+      <div id="bulk-prog-pct" class="bulk-progress-pct">0%</div>
+    </div></div>`);
   document.body.appendChild(box);
   return {
     update(done, total, fileName) {
-      const percent = total > 0 ? Math.round((done / total) * 100) : 0;
+      const percent = progressPercent(done, total);
       box.querySelector("#bulk-prog-count").textContent = `Adding ${done} out of ${total}`;
       box.querySelector("#bulk-prog-filename").textContent = fileName ?? "";
       box.querySelector("#bulk-prog-fill").style.width = `${percent}%`;

@@ -6,6 +6,9 @@ export const PLACEHOLDER_SIZE = 64;
 // Larger than any real sprite; a frame or composition past it is hostile or broken.
 export const MAX_CANVAS_SIDE = 4096;
 export const THUMBNAIL_ACTION = 8;
+// Real frames hold a handful of layers; a file claiming more than this has the rest ignored, so
+// one frame never costs the page more than this many pictures.
+export const MAX_LAYERS_DRAWN = 4096;
 
 // 256 colours as canvas bytes (red, green, blue, alpha); entry 0 transparent, the rest opaque.
 export function paletteToArgb(palette) {
@@ -65,7 +68,7 @@ export function composeLayout(spr, act, actionIndex, frameIndex) {
   const frame = action.frames[((frameIndex % count) + count) % count];
   const empty = { width: PLACEHOLDER_SIZE, height: PLACEHOLDER_SIZE, placements: [] };
   const boxes = [];
-  for (const layer of frame.layers) {
+  for (const layer of frame.layers.slice(0, MAX_LAYERS_DRAWN)) {
     if (layer.spriteIndex < 0) continue;
     const sprIndex = layer.sprType === 1 ? spr.indexed_count + layer.spriteIndex : layer.spriteIndex;
     const picture = spr.frames[sprIndex];
@@ -79,10 +82,19 @@ export function composeLayout(spr, act, actionIndex, frameIndex) {
     boxes.push({ sprIndex, left, top, width, height });
   }
   if (boxes.length === 0) return empty;
-  const unionLeft = Math.min(...boxes.map((b) => b.left));
-  const unionTop = Math.min(...boxes.map((b) => b.top));
-  const unionWidth = Math.max(...boxes.map((b) => b.left + b.width)) - unionLeft;
-  const unionHeight = Math.max(...boxes.map((b) => b.top + b.height)) - unionTop;
+  // A loop, not Math.min(...): a frame may hold more layers than a call takes arguments.
+  let unionLeft = Infinity;
+  let unionTop = Infinity;
+  let unionRight = -Infinity;
+  let unionBottom = -Infinity;
+  for (const b of boxes) {
+    unionLeft = Math.min(unionLeft, b.left);
+    unionTop = Math.min(unionTop, b.top);
+    unionRight = Math.max(unionRight, b.left + b.width);
+    unionBottom = Math.max(unionBottom, b.top + b.height);
+  }
+  const unionWidth = unionRight - unionLeft;
+  const unionHeight = unionBottom - unionTop;
   let width = Math.max(1, Math.ceil(unionWidth));
   let height = Math.max(1, Math.ceil(unionHeight));
   // Layers spread wider than any canvas should be are shrunk together to fit.

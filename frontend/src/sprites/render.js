@@ -39,11 +39,22 @@ export function composeActFrame(spr, act, actionIndex, frameIndex, canvas) {
   canvas.height = layout.height;
   const ctx = canvas.getContext("2d");
   ctx.clearRect(0, 0, layout.width, layout.height);
-  for (const place of layout.placements) {
-    const picture = canvas.ownerDocument.createElement("canvas");
-    drawSprFrame(spr, place.sprIndex, picture);
-    ctx.drawImage(picture, place.left, place.top, place.width, place.height);
+  for (const place of layout.placements) ctx.drawImage(framePicture(spr, place.sprIndex, canvas.ownerDocument), place.left, place.top, place.width, place.height);
+}
+
+// Each SPR frame drawn once onto its own canvas, kept while the SprFile lives.
+const pictures = new WeakMap();
+
+function framePicture(spr, index, doc) {
+  let byIndex = pictures.get(spr);
+  if (!byIndex) pictures.set(spr, (byIndex = new Map()));
+  let picture = byIndex.get(index);
+  if (!picture) {
+    picture = doc.createElement("canvas");
+    drawSprFrame(spr, index, picture);
+    byIndex.set(index, picture);
   }
+  return picture;
 }
 
 const timers = new Map();

@@ -170,8 +170,11 @@ Result<std::vector<Weapon>> read_weapons(const GenerateWeaponsParams& params) {
         if (!weight) return weight.take_error();
         w.weight = std::move(*weight);
         if (!w.shadow_gear) {
-            if (Result<void> r = check_not_negative("weapon", i, "attack", w.attack); !r)
-                return r.take_error();
+            // The attack as rAthena reads it: a whole number, white space around it aside.
+            Result<std::optional<std::string_view>> attack =
+                unsigned_text_field("weapon", i, "attack", row.attack);
+            if (!attack) return attack.take_error();
+            w.attack = *attack ? read_i32_text(**attack).value_or(0) : 0;
             if (!is_weapon_subtype(trim_white_space(row.weapon_subtype)))
                 return make_error(fill_text(kUnknownSubtype, {std::to_string(i + 1), row.weapon_subtype}));
         }

@@ -64,19 +64,32 @@ const char* const kScript = R"JS((() => {
     unmaximize: () => windowOp("unmaximize"),
   });
 
+  const automationOp = (op, args = {}) =>
+    post({ token, kind: "automation", op, args }).then(unwrap, (e) => { throw plainText(e); });
+  // Test hooks, present only when the program was started for automation.
+  const automation = @AUTOMATION@
+    ? Object.freeze({
+        queuePicks: (paths) => automationOp("queue_picks", { paths: (paths ?? []).map(String) }),
+        clearPicks: () => automationOp("clear_picks"),
+        pendingPicks: () => automationOp("pending_picks"),
+      })
+    : undefined;
+
   Object.defineProperty(window, "__tovikDeliver", { value: deliver });
   Object.defineProperty(window, "__tovikTakeShared", { value: takeShared });
   Object.defineProperty(window, "tovik", {
-    value: Object.freeze({ invokeCommand, listen, shareSession, toAssetUrl, currentWindow, hosts }),
+    value: Object.freeze({ invokeCommand, listen, shareSession, toAssetUrl, currentWindow, hosts, automation }),
   });
 })();
 )JS";
 
 }  // namespace
 
-std::string bridge_script(const std::string& token, const std::string& hosts_json) {
+std::string bridge_script(const std::string& token, const std::string& hosts_json, bool automation) {
     std::string out = kScript;
-    for (const auto& [mark, value] : {std::pair<std::string, std::string>{"@TOKEN@", token}, {"@HOSTS@", hosts_json}})
+    for (const auto& [mark, value] : {std::pair<std::string, std::string>{"@TOKEN@", token},
+                                      {"@HOSTS@", hosts_json},
+                                      {"@AUTOMATION@", automation ? "true" : "false"}})
         out.replace(out.find(mark), mark.size(), value);
     return out;
 }

@@ -256,7 +256,7 @@ Result<void> Shell::build_window(const WindowSpec& spec) {
 
     view->content = webkit_user_content_manager_new();
     webkit_user_content_manager_register_script_message_handler_with_reply(view->content, "tovik", nullptr);
-    std::string script = bridge_script(bridge_token_, page_hosts_json(config_.services));
+    std::string script = bridge_script(bridge_token_, page_hosts_json(config_.services), options_.automation);
     WebKitUserScript* user_script = webkit_user_script_new(script.c_str(), WEBKIT_USER_CONTENT_INJECT_TOP_FRAME,
                                                            WEBKIT_USER_SCRIPT_INJECT_AT_DOCUMENT_START, nullptr, nullptr);
     webkit_user_content_manager_add_script(view->content, user_script);
@@ -271,6 +271,8 @@ Result<void> Shell::build_window(const WindowSpec& spec) {
                                              view->content, "is-controlled-by-automation",
                                              options_.automation ? TRUE : FALSE, "related-view", related, nullptr));
     g_object_unref(view->content);  // the web view holds it
+    GdkRGBA background;
+    if (gdk_rgba_parse(&background, spec.background.c_str())) webkit_web_view_set_background_color(view->web, &background);
     WebKitSettings* settings = webkit_web_view_get_settings(view->web);
     webkit_settings_set_enable_developer_extras(settings, FALSE);
     webkit_settings_set_javascript_can_open_windows_automatically(settings, FALSE);
@@ -299,6 +301,13 @@ Result<void> Shell::build_window(const WindowSpec& spec) {
     }
     if (spec.centred) gtk_window_set_position(w, GTK_WIN_POS_CENTER);
     if (spec.maximized) gtk_window_maximize(w);
+    // The window's own fill shows before the view has drawn anything.
+    GtkCssProvider* css = gtk_css_provider_new();
+    std::string window_css = "window { background-color: " + spec.background + "; }";
+    gtk_css_provider_load_from_data(css, window_css.c_str(), -1, nullptr);
+    gtk_style_context_add_provider(gtk_widget_get_style_context(window), GTK_STYLE_PROVIDER(css),
+                                   GTK_STYLE_PROVIDER_PRIORITY_APPLICATION);
+    g_object_unref(css);
     gtk_container_add(GTK_CONTAINER(window), GTK_WIDGET(view->web));
     g_signal_connect(window, "destroy", G_CALLBACK(on_destroy), view.get());
 
@@ -351,6 +360,13 @@ void Shell::on_message(View& view, JSCValue* message, WebKitScriptMessageReply* 
         std::string op = parsed.value("op", "");
         Result<void> done = window_operation(view, op, parsed.contains("args") ? parsed["args"] : nlohmann::json());
         if (done) respond(true, "null");
+        else respond(false, done.error());
+        return;
+    }
+    if (kind == "automation" && options_.automation && options_.automation_hook) {
+        Result<nlohmann::json> done = options_.automation_hook(parsed.value("op", ""),
+                                                               parsed.contains("args") ? parsed["args"] : nlohmann::json());
+        if (done) respond(true, done.value().dump());
         else respond(false, done.error());
         return;
     }

@@ -37,6 +37,8 @@ struct WindowSpec {
     bool centred = false;
     bool maximized = false;
     bool visible = true;
+    // Painted by the view before the page's first frame (no white flash), as "#rrggbb".
+    std::string background = "#0a0a0a";
 };
 
 struct ShellOptions {
@@ -44,6 +46,9 @@ struct ShellOptions {
     // With automation, runs when the driver's session starts, before it asks for a view: the
     // windows are built then, so the driver sees the program from its first frame.
     std::function<void()> on_session_start;
+    // With automation, the test hooks a page script reaches through window.tovik.automation
+    // (queued dialog answers): an operation name and its arguments in, a JSON result or an error.
+    std::function<Result<nlohmann::json>(const std::string& op, const nlohmann::json& args)> automation_hook;
 };
 
 class Shell : public EventSink, public Windows {

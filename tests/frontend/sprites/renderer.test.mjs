@@ -2,7 +2,7 @@
 import assert from "node:assert/strict";
 import test from "node:test";
 
-import { composeLayout, MAX_CANVAS_SIDE, paletteToArgb, sprFramePixels, thumbnailPlan } from "../../../frontend/src/sprites/geometry.js";
+import { composeLayout, MAX_CANVAS_SIDE, MAX_LAYERS_DRAWN, paletteToArgb, sprFramePixels, thumbnailPlan } from "../../../frontend/src/sprites/geometry.js";
 import { animateSpriteThumbnail, runningSpriteAnimations, stopAllSpriteAnimations } from "../../../frontend/src/sprites/render.js";
 import { testPalette } from "./fixtures.mjs";
 
@@ -81,6 +81,13 @@ test("layers spread past the canvas limit are shrunk together", () => {
   assert.ok(layout.width <= MAX_CANVAS_SIDE && layout.height <= MAX_CANVAS_SIDE);
   assert.equal(layout.width, MAX_CANVAS_SIDE);
   for (const p of layout.placements) assert.ok(p.left >= 0 && p.left + p.width <= MAX_CANVAS_SIDE + 1e-6);
+});
+
+test("a frame of very many layers draws only the first few thousand", () => {
+  const spr = sprOf([indexed(2, 2)]);
+  const layers = Array.from({ length: 300000 }, (_, i) => layer({ x: i < MAX_LAYERS_DRAWN ? 0 : 500 }));
+  const layout = composeLayout(spr, actOf([layers]), 0, 0);
+  assert.deepEqual([layout.width, layout.height, layout.placements.length], [2, 2, MAX_LAYERS_DRAWN]);
 });
 
 test("thumbnail plan", () => {

@@ -118,7 +118,9 @@ INSTANTIATE_TEST_SUITE_P(
         Refused{"etc_ids_past_bound", "generate_etc", with(etc(), {{"item_id_start", 4294967295u}}),
                 std::string("etc item ids from 4294967295 for 1") + kIdsRange},
         Refused{"weapon_attack_negative", "generate_weapons", weapon({{"attack", "-5"}}),
-                "weapon row 1: the attack -5 is below 0, which rAthena does not read"},
+                std::string("weapon row 1: the attack \"-5") + kNotWhole},
+        Refused{"weapon_attack_text", "generate_weapons", weapon({{"attack", "abc"}}),
+                std::string("weapon row 1: the attack \"abc") + kNotWhole},
         Refused{"weapon_subtype_unknown", "generate_weapons", weapon({{"weapon_subtype", "Sword"}}),
                 "weapon row 1: the SubType \"Sword\" is not one of rAthena's weapon types (Fist, Dagger, "
                 "1hSword, ...)"},

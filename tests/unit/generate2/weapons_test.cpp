@@ -55,7 +55,8 @@ TEST_P(WeaponCells, ReadAsTheWeaponPageMeansThem) {
 INSTANTIATE_TEST_SUITE_P(
     Cases, WeaponCells,
     ::testing::Values(
-        CellCase{"attack_text", {{"attack", "abc"}}, "Attack", "", "Attack:^CC0000 abc^000000"},
+        CellCase{"attack_spaced", {{"attack", " 120 "}}, "Attack", "120", "Attack:^CC0000  120 ^000000"},
+        CellCase{"attack_empty", {{"attack", ""}}, "Attack", "", "Attack:^CC0000 ^000000"},
         CellCase{"range_empty", {{"range", ""}}, "Range", "1", ""},
         CellCase{"range_zero", {{"range", "0"}}, "Range", "0", ""},
         CellCase{"level_zero", {{"weapon_level", "0"}}, "WeaponLevel", "1", "Weapon Level:^009900 0^000000"},
