@@ -50,7 +50,7 @@ export class GrfContentsModel {
     this.currentFolder = "";
     this.renamingPath = null;
     this.version = 0;
-    this.cache = new Map();
+    this.memos = {};
 
     const renamed = this.pendingRenames.size > 0;
     this.recs = files.map((file) => {
@@ -184,12 +184,22 @@ export class GrfContentsModel {
 
   changed() {
     this.version++;
-    this.cache.clear();
+    this.memos = {};
   }
 
-  cached(key, make) {
-    if (!this.cache.has(key)) this.cache.set(key, make());
-    return this.cache.get(key);
+  // One remembered result per kind, for the current search, folder and renames. `make` gets the
+  // previous result of the kind when the renames are the same, so a longer search can narrow it.
+  memo(kind, key, make) {
+    const last = this.memos[kind];
+    if (last && last.key === key) return last.value;
+    const value = make(last ?? null);
+    this.memos[kind] = { key, value, needle: this.searchText !== "" ? this.needle : null };
+    return value;
+  }
+
+  // Whether the previous result was for a search the current one narrows (its text inside).
+  narrows(last) {
+    return last !== null && last.needle !== null && last.needle !== "" && this.searchText !== "" && this.needle.includes(last.needle);
   }
 
   get needle() {
@@ -198,10 +208,11 @@ export class GrfContentsModel {
 
   // The table's files (as records with `file` and `shown`), in shown-path order.
   listed() {
-    return this.cached(`listed\u0000${this.searchText}\u0000${this.currentFolder}`, () => {
+    return this.memo("listed", `${this.searchText}\u0000${this.currentFolder}`, (last) => {
       if (this.searchText !== "") {
         const needle = this.needle;
-        return needle === "" ? this.ordered : this.ordered.filter((rec) => lowerOfRec(rec).includes(needle));
+        const from = this.narrows(last) ? last.value : this.ordered;
+        return needle === "" ? this.ordered : from.filter((rec) => lowerOfRec(rec).includes(needle));
       }
       if (this.currentFolder !== "") {
         const prefix = backslashes(this.currentFolder).replace(/[\\/]+$/, "") + "\\";
@@ -252,9 +263,12 @@ export class GrfContentsModel {
   }
 
   filteredTree() {
-    return this.cached(`tree\u0000${this.searchText}`, () =>
-      filterGrfFolderTree(this.tree, this.searchText, this.pendingRenames, (file) => this.lowerOf.get(file) ?? file.path.toLowerCase()),
-    );
+    return this.memo("tree", this.searchText, (last) => {
+      // A pruned copy for a search that this one narrows holds every file that can still match.
+      if (this.narrows(last) && last.value === null) return null;
+      const from = this.narrows(last) ? last.value : this.tree;
+      return filterGrfFolderTree(from, this.searchText, this.pendingRenames, (file) => this.lowerOf.get(file) ?? file.path.toLowerCase());
+    });
   }
 
   // The tree panel's rows: "(All files)" then each drawn folder. The expanded state is always

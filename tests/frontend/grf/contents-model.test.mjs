@@ -193,3 +193,22 @@ test("the first rows come in order before the whole sort", () => {
   assert.deepEqual(names(m), want);
   assert.equal(m.finishSort(), false);
 });
+
+test("a longer search narrows the last one's result and gives what a fresh search gives", () => {
+  const m = model();
+  const fresh = (text) => {
+    const other = model();
+    other.searchText = text;
+    return [names(other), other.treeRows()];
+  };
+  for (const text of ["d", "da", "dat", "data\\t", "data\\te", "data\\tex", "zz", "zzz", "d", "bmp", " bmp "]) {
+    m.searchText = text;
+    assert.deepEqual([names(m), m.treeRows()], fresh(text), JSON.stringify(text));
+  }
+  // A rename between two searches is seen by the next one.
+  m.searchText = "top";
+  m.renamingPath = "top.txt";
+  m.commitInlineRename("top.txt", "bottom");
+  m.searchText = "top.";
+  assert.deepEqual(names(m), []);
+});
