@@ -1,0 +1,25 @@
+// Loading the user's item_combos.yml into AppState.itemCombos; Settings opens it by name.
+import { AppState } from "../core/state.js";
+import { registerDialog } from "../core/dialogs.js";
+import { setStatus } from "../core/status.js";
+import { invokeCommand } from "../bridge.js";
+import { comboCount } from "./combos.js";
+
+export async function loadItemCombos() {
+  setStatus("Loading item_combos.yml...");
+  let combos;
+  try {
+    combos = await invokeCommand("load_item_combos");
+  } catch (error) {
+    setStatus("Error loading combos: " + error, true);
+    return;
+  }
+  if (!Array.isArray(combos) || combos.length === 0) {
+    setStatus("Cancelled or no combos found.");
+    return;
+  }
+  AppState.itemCombos = combos;
+  setStatus("Loaded " + comboCount(combos) + " combo variants from item_combos.yml.");
+}
+
+registerDialog("combo-loader", loadItemCombos);

@@ -1,0 +1,95 @@
+// What the four item list pages share beyond the row-list rules: the toggle switch markup, the
+// remove question, the import with its duplicate check and the generate call's status texts.
+import { html } from "../core/html.js";
+import { setStatus } from "../core/status.js";
+import { openModal, showSuccess } from "../core/widgets.js";
+import { once } from "../core/pending.js";
+import { invokeCommand } from "../bridge.js";
+
+export const toggleRow = (label, id, on, title) => html`<label class="toggle-row"${title ? html` title="${title}"` : ""}>
+  <span class="toggle-label">${label}</span>
+  <input type="checkbox" class="toggle-input" id="${id}"${on ? html` checked` : ""}><span class="toggle-slider"></span></label>`;
+
+const CANCELLED = new Set(["No folder selected", "No files selected"]);
+
+// Rows whose sprite name (without letter case) is in the list already, or came earlier in the
+// same result, are skipped and named.
+export function splitDuplicates(existing, incoming) {
+  const seen = new Set(existing.map((row) => String(row.sprite_name ?? "").toLowerCase()));
+  const added = [];
+  const duplicates = [];
+  for (const row of incoming) {
+    const key = String(row.sprite_name ?? "").toLowerCase();
+    if (seen.has(key)) duplicates.push(row.sprite_name);
+    else {
+      seen.add(key);
+      added.push(row);
+    }
+  }
+  return { added, duplicates };
+}
+
+export function importSuccessText(count, noun, duplicates) {
+  let text = `Import complete. Added ${count} ${noun}${count === 1 ? "" : "s"}.`;
+  if (duplicates.length > 0) text += ` Duplicate${duplicates.length > 1 ? "s" : ""} skipped: ${duplicates.join(", ")}`;
+  return text;
+}
+
+// Import through `command`; `append` receives the new rows (after the duplicate check) and
+// re-renders. Cancelling the dialog is not an error.
+export function runImport({ action, command, noun, rows, append }) {
+  return once(action, async () => {
+    setStatus("Importing...");
+    let incoming;
+    try {
+      incoming = await invokeCommand(command);
+    } catch (error) {
+      if (CANCELLED.has(String(error))) setStatus("Ready");
+      else setStatus(String(error), true);
+      return;
+    }
+    const { added, duplicates } = splitDuplicates(rows(), Array.isArray(incoming) ? incoming : []);
+    append(added);
+    showSuccess(importSuccessText(added.length, noun, duplicates));
+  });
+}
+
+// The description map as the generators take it: members named by the decimal item id.
+export function descriptionsObject(map) {
+  const out = {};
+  for (const [id, record] of [...map.entries()].sort((a, b) => a[0] - b[0])) out[String(id)] = record;
+  return out;
+}
+
+// Generate through `command`; `params` is read when the call starts.
+export function runGenerate({ action, command, emptyText, progressText, rows, params, success, done }) {
+  return once(action, async () => {
+    if (rows().length === 0) {
+      setStatus(emptyText, true);
+      return;
+    }
+    setStatus(progressText);
+    try {
+      await invokeCommand(command, { params: params() });
+    } catch (error) {
+      setStatus(String(error), true);
+      return;
+    }
+    done?.();
+    showSuccess(success);
+  });
+}
+
+// "Remove Item" and its kin; resolves true when the user chose Remove.
+export async function askRemove({ title, name, cancelId, okId }) {
+  const { result } = openModal({
+    title,
+    className: "modal-confirm",
+    body: html`<p>Are you sure you want to remove "<strong>${name}</strong>" from the list?</p>`,
+    buttons: [
+      { label: "Cancel", value: false, id: cancelId },
+      { label: "Remove", value: true, id: okId, className: "btn btn-danger" },
+    ],
+  });
+  return (await result) === true;
+}

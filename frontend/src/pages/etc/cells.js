@@ -1,0 +1,41 @@
+// What a committed cell edit of an etc row does; see the headgear page's cells for the result.
+import { displayNameFromSprite, leadingInt } from "../../core/rows.js";
+
+// Half the buy price, rounded down; a price without leading digits sells for 0.
+export const sellFromBuy = (buy) => String(Math.floor(leadingInt(buy, 0) * 0.5));
+
+export function applyEtcCell(row, column, typed) {
+  const text = String(typed ?? "").trim();
+  switch (column) {
+    case "sprite":
+      row.sprite_name = text;
+      row.display_name = displayNameFromSprite(text);
+      delete row.image_path;
+      return { rerender: false };
+    case "display":
+      row.display_name = text;
+      return { rerender: false };
+    case "buy":
+      row.buy = text;
+      row.sell = sellFromBuy(text);
+      return { rerender: true };
+    case "sell":
+    case "weight":
+      row[column] = text;
+      return { rerender: false };
+    default:
+      return { rerender: false };
+  }
+}
+
+export const etcItemFlags = ["BuyingStore", "DeadBranch", "Container", "UniqueId", "BindOnEquip", "DropAnnounce", "NoConsume", "DropEffect"];
+export const tradeRestrictions = ["NoDrop", "NoTrade", "NoSell", "NoCart", "NoStorage", "NoGuildStorage", "NoMail", "NoAuction"];
+
+export const splitNames = (text) => String(text ?? "").split(",").map((name) => name.trim()).filter(Boolean);
+
+// "2 selected", or "Click here" for a blank cell.
+export const namesButtonText = (text) => (String(text ?? "").trim() === "" ? "Click here" : splitNames(text).length + " selected");
+
+// The ticked names in the dialog's order, each name once: a flag written twice would give the
+// item database a repeated key.
+export const joinTicked = (names) => [...new Set(names)].join(",");

@@ -1,0 +1,60 @@
+// What a committed cell edit of a garment row does; see the headgear page's cells for the result.
+import { displayNameFromSprite } from "../../core/rows.js";
+import { clampText } from "../headgear/cells.js";
+
+export function applyGarmentCell(row, column, typed) {
+  const text = String(typed ?? "").trim();
+  switch (column) {
+    case "sprite":
+      row.sprite_name = text;
+      row.display_name = displayNameFromSprite(text);
+      delete row.image_path;
+      return { rerender: false };
+    case "display":
+      row.display_name = text;
+      return { rerender: false };
+    case "slot":
+      row.slot = clampText(text, 0, 0, 4);
+      return { rerender: false, shown: row.slot };
+    case "refine":
+      row.refineable = clampText(text, 0, 0, 1);
+      return { rerender: false, shown: row.refineable };
+    case "defense":
+    case "weight":
+      row[column] = text;
+      return { rerender: false };
+    default:
+      return { rerender: false };
+  }
+}
+
+// The record fields of a garment row; the parsed sprites stay on the page.
+export const GARMENT_ROW_FIELDS = [
+  "sprite_name", "display_name", "slot", "defense", "weight", "refineable", "costume_garment",
+  "image_path", "spr_path", "spr_data", "spr_name", "act_data", "act_name", "robe_root",
+];
+
+export function garmentRecord(row) {
+  const record = {};
+  for (const field of GARMENT_ROW_FIELDS) if (row[field] !== undefined) record[field] = row[field];
+  return record;
+}
+
+// A garment row made from a sprite pair read out of an archive.
+export function garmentFromGrf(item, costume) {
+  return {
+    sprite_name: item.name,
+    display_name: String(item.name).replace(/_/g, " "),
+    slot: "0",
+    defense: "0",
+    weight: "0",
+    refineable: "0",
+    costume_garment: Boolean(costume),
+    spr: item.spr,
+    act: item.act,
+    spr_data: item.spr_data,
+    act_data: item.act_data,
+    spr_name: item.spr_name,
+    act_name: item.act_name,
+  };
+}

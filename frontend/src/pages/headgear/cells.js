@@ -1,0 +1,35 @@
+// What a committed cell edit of a headgear row does. Returns { rerender, shown }: whether the
+// page re-renders, and the text written back into the input (undefined: left as typed).
+import { displayNameFromSprite, leadingInt } from "../../core/rows.js";
+
+export const clampText = (text, fallback, min, max) => String(Math.min(max, Math.max(min, leadingInt(text, fallback))));
+
+// A name holding an ASCII letter and written all in capitals reads as words.
+export const isShouting = (text) => /[A-Za-z]/.test(text) && text === text.toUpperCase();
+
+const CLAMPS = { slot: ["slot", 0, 0, 4], armor: ["armor_level", 1, 1, 4], refine: ["refineable", 0, 0, 1] };
+const PLAIN = { position: "position", defense: "defense", weight: "weight" };
+
+export function applyHeadgearCell(row, column, typed) {
+  const text = String(typed ?? "").trim();
+  if (column === "sprite") {
+    row.sprite_name = text;
+    delete row.image_path;
+    if (isShouting(text)) row.display_name = displayNameFromSprite(text);
+    return { rerender: true };
+  }
+  if (column === "display") {
+    row.display_name = isShouting(text) ? displayNameFromSprite(text.replace(/_/g, " ")) : text;
+    return { rerender: false };
+  }
+  if (PLAIN[column]) {
+    row[PLAIN[column]] = text;
+    return { rerender: false };
+  }
+  if (CLAMPS[column]) {
+    const [field, fallback, min, max] = CLAMPS[column];
+    row[field] = clampText(text, fallback, min, max);
+    return { rerender: false, shown: row[field] };
+  }
+  return { rerender: false };
+}
