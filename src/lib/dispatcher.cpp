@@ -11,7 +11,11 @@
 namespace tovik {
 
 void CommandTable::add(const std::string& name, Runs runs, CommandBody body) {
-    commands_[name] = Command{runs, std::move(body)};
+    commands_[name] = Command{runs, std::move(body), {}};
+}
+
+void CommandTable::add_raw_json(const std::string& name, Runs runs, RawJsonBody body) {
+    commands_[name] = Command{runs, {}, std::move(body)};
 }
 
 const Command* CommandTable::find(const std::string& name) const {
@@ -59,12 +63,18 @@ void run_and_answer(const Command& command, const std::string& name, App& app, c
     std::string payload;
     try {
         Args reader(name, args, bytes_payload);
-        Result<OrderedJson> result = command.body(reader, app);
-        if (result) {
-            ok = true;
-            payload = result.value().dump(-1, ' ', false, nlohmann::json::error_handler_t::replace);
+        if (command.raw_body) {
+            Result<std::string> result = command.raw_body(reader, app);
+            ok = result.ok();
+            payload = ok ? std::move(result).value() : result.error();
         } else {
-            payload = result.error();
+            Result<OrderedJson> result = command.body(reader, app);
+            if (result) {
+                ok = true;
+                payload = result.value().dump(-1, ' ', false, nlohmann::json::error_handler_t::replace);
+            } else {
+                payload = result.error();
+            }
         }
     } catch (const ArgError& e) {
         payload = e.what();
@@ -76,7 +86,7 @@ void run_and_answer(const Command& command, const std::string& name, App& app, c
     } catch (...) {
         payload = "Unknown error";
     }
-    respond(ok, payload);
+    respond(ok, std::move(payload));
 }
 
 }  // namespace
@@ -106,10 +116,10 @@ CallOutcome invoke_blocking(const CommandTable& table, App& app, const std::stri
     std::condition_variable cv;
     CallOutcome outcome;
     bool answered = false;
-    outcome.handled = dispatch_command(table, app, name, args, false, [&](bool ok, const std::string& payload) {
+    outcome.handled = dispatch_command(table, app, name, args, false, [&](bool ok, std::string payload) {
         std::lock_guard<std::mutex> lock(m);
         outcome.ok = ok;
-        outcome.payload = payload;
+        outcome.payload = std::move(payload);
         answered = true;
         cv.notify_all();
     });

@@ -21,14 +21,20 @@ enum class Runs { Sync, Task };
 // A body reads its arguments from Args (which throws ArgError) and returns its value.
 using CommandBody = std::function<Result<OrderedJson>(const Args& args, App& app)>;
 
+// A body whose answer is already JSON text (large listings written straight from their
+// source, without building a document first); the text is passed on as it is, moved, not copied.
+using RawJsonBody = std::function<Result<std::string>(const Args& args, App& app)>;
+
 struct Command {
     Runs runs = Runs::Sync;
     CommandBody body;
+    RawJsonBody raw_body;  // set instead of body
 };
 
 class CommandTable {
 public:
     void add(const std::string& name, Runs runs, CommandBody body);
+    void add_raw_json(const std::string& name, Runs runs, RawJsonBody body);
     const Command* find(const std::string& name) const;
     std::vector<std::string> names() const;
 
@@ -38,7 +44,8 @@ private:
 
 // ok: payload is the result as JSON text; otherwise payload is the error text itself.
 // May be called from a task worker thread; the shell marshals it to the main thread.
-using Responder = std::function<void(bool ok, const std::string& payload)>;
+// The payload is handed over by value, so a large answer can be moved to its receiver.
+using Responder = std::function<void(bool ok, std::string payload)>;
 
 // Arguments nested deeper than this are refused before any command runs; real calls nest
 // fewer than ten levels, and copying a deeper value into a task recurses once per level.

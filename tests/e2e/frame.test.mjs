@@ -305,3 +305,20 @@ test("dragging a row by its handle keeps each description on its row", async () 
   assert.deepEqual(await labels(), ["View ID Start (Last: 2663)", "Item ID Start (Last: 40070)"]);
   await app.run("__tovikTest.AppState.headgearRows = []; __tovikTest.AppState.headgearDescriptions = new Map(); __tovikTest.renderApp();");
 });
+
+test("arrow keys move between the cells of the headgear grid", async (t) => {
+  await headgearGrid(["A", "B", "C"]);
+  if (!(await app.exists("input[data-col='refine'][data-row='0']"))) return t.skip("the headgear page renders no cells");
+  const focused = () => app.run("const e = document.activeElement; return [e.dataset.col, e.dataset.row]");
+  await app.run("const e = document.querySelector(\"input[data-col='refine'][data-row='0']\"); e.focus();");
+  await app.keys("\uE014"); // right, from the last column
+  assert.deepEqual(await focused(), ["sprite", "0"]);
+  await app.keys("\uE012"); // left, from the first column
+  assert.deepEqual(await focused(), ["refine", "0"]);
+  await app.keys("\uE015", "\uE015", "\uE015"); // down, staying on the last row
+  assert.deepEqual(await focused(), ["refine", "2"]);
+  await app.keys("\uE013"); // up
+  assert.deepEqual(await focused(), ["refine", "1"]);
+  assert.equal(await app.run("const e = document.activeElement; return e.selectionStart === 0 && e.selectionEnd === e.value.length"), true);
+  await app.run("__tovikTest.AppState.headgearRows = []; __tovikTest.renderApp();");
+});

@@ -16,13 +16,6 @@ if (!fs.existsSync(harness)) {
   console.log("SKIP: the shared window harness is not there");
   process.exit(77);
 }
-// Held back by the frame's landing of the harness: these cases had not run against it yet, and
-// the content browser case fails at the folder tree's translated name ("→ Monster" is shown only
-// for an expanded folder). Remove this once they pass.
-if (!process.env.TOVIK_E2E_GRF_BROWSERS) {
-  console.log("SKIP: the GRF browser window cases wait to be run against the shared harness (set TOVIK_E2E_GRF_BROWSERS=1)");
-  process.exit(77);
-}
 if (!fs.existsSync(corpus)) {
   console.log("SKIP: shared corpus not available");
   process.exit(77);

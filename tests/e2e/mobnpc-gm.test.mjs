@@ -5,15 +5,8 @@ import assert from "node:assert/strict";
 import { spawnSync } from "node:child_process";
 import { after, before, test } from "node:test";
 
+import { openApp, sleep } from "./app-session.mjs";
 import { hasProgram } from "./webdriver.mjs";
-
-// The shared window harness; until it is part of the tree these cases are skipped.
-const harness = await import("./app-session.mjs").catch(() => null);
-if (!harness) {
-  console.log("SKIP: the window test harness is not there");
-  process.exit(77);
-}
-const { openApp, sleep } = harness;
 
 let app;
 before(async () => {

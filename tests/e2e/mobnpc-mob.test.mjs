@@ -8,6 +8,7 @@ import path from "node:path";
 import { after, before, test } from "node:test";
 import yaml from "js-yaml";
 
+import { openApp } from "./app-session.mjs";
 import { hasProgram } from "./webdriver.mjs";
 import { readIdentityTables, spritesCorpus, writeSpritePairs } from "./mobnpc-sprites.mjs";
 
@@ -15,14 +16,6 @@ if (!spritesCorpus()) {
   console.log("SKIP: the shared sprite corpus is absent");
   process.exit(77);
 }
-
-// The shared window harness; until it is part of the tree these cases are skipped.
-const harness = await import("./app-session.mjs").catch(() => null);
-if (!harness) {
-  console.log("SKIP: the window test harness is not there");
-  process.exit(77);
-}
-const { openApp, sleep } = harness;
 
 let app;
 let picks;

@@ -7,6 +7,7 @@ import fs from "node:fs";
 import path from "node:path";
 import { after, before, test } from "node:test";
 
+import { openApp } from "./app-session.mjs";
 import { hasProgram } from "./webdriver.mjs";
 import { readIdentityTables, spritesCorpus, writeSpritePairs } from "./mobnpc-sprites.mjs";
 
@@ -14,14 +15,6 @@ if (!spritesCorpus()) {
   console.log("SKIP: the shared sprite corpus is absent");
   process.exit(77);
 }
-
-// The shared window harness; until it is part of the tree these cases are skipped.
-const harness = await import("./app-session.mjs").catch(() => null);
-if (!harness) {
-  console.log("SKIP: the window test harness is not there");
-  process.exit(77);
-}
-const { openApp, sleep } = harness;
 
 let app;
 let picks;
@@ -66,11 +59,7 @@ test("a typed sprite name fills an empty name; NPC Info renames at once", async 
   await app.type(".npc-stat-input", "Orc Chief", { commit: false });
   assert.equal((await cells("npc_name"))[1], "Orc Chief");
   await app.screenshot("mobnpc-npc-info");
-  await app.pointer([
-    { type: "pointerMove", x: 5, y: 5, origin: "viewport" },
-    { type: "pointerDown", button: 0 },
-    { type: "pointerUp", button: 0 },
-  ]);
+  await app.clickAt(5, 5);
   assert.equal(await app.exists("#npc-info-modal"), false, "a click outside the dialog closes it");
 
   await app.click("#btnNpcAdd");

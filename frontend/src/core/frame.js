@@ -101,7 +101,9 @@ function bindPageEvents(app, page) {
   page.bind(app);
   if (ITEM_PAGES[page.key]) {
     enableRowDragReorder(app);
-    bindGridNavigation(app);
+    // On the page body, which each render rebuilds: #app itself stays and would gather listeners.
+    const body = app.querySelector(".main-layout");
+    if (body) bindGridNavigation(body);
   }
   app.querySelector("#btnSettings")?.addEventListener("click", () => openSettingsDialog());
   app.querySelector("#btnHelp")?.addEventListener("click", () => openTutorialDialog());

@@ -338,25 +338,26 @@ export function gridTarget(columns, rowCount, column, row, key) {
 
 const attrName = (key) => "data-" + key.replace(/[A-Z]/g, (c) => "-" + c.toLowerCase());
 
-// Arrow keys move between the text inputs of the current item page's grid.
+// Arrow keys move between the text inputs of the current item page's grid: one listener on the
+// page body (rebuilt by every render), not one per cell: a list of a thousand rows has eight
+// thousand inputs.
 export function bindGridNavigation(root = document) {
   const pageKey = AppState.currentPage;
   const page = ITEM_PAGES[pageKey];
   if (!page) return;
   const colAttr = attrName(page.colAttr);
   const rowAttr = attrName(page.rowAttr);
-  const count = AppState[page.rows].length;
-  for (const input of root.querySelectorAll(`input[${colAttr}][${rowAttr}]`)) {
-    input.addEventListener("keydown", (event) => {
-      if (AppState.currentPage !== pageKey) return;
-      const row = Number.parseInt(input.getAttribute(rowAttr), 10);
-      const target = gridTarget(page.columns, count, input.getAttribute(colAttr), row, event.key);
-      if (!target) return;
-      event.preventDefault();
-      const next = root.querySelector(`input[${colAttr}="${target[0]}"][${rowAttr}="${target[1]}"]`);
-      if (!next) return;
-      next.focus();
-      next.select();
-    });
-  }
+  root.addEventListener("keydown", (event) => {
+    const input = event.target;
+    if (AppState.currentPage !== pageKey || input?.tagName !== "INPUT") return;
+    if (!input.hasAttribute(colAttr) || !input.hasAttribute(rowAttr)) return;
+    const row = Number.parseInt(input.getAttribute(rowAttr), 10);
+    const target = gridTarget(page.columns, AppState[page.rows].length, input.getAttribute(colAttr), row, event.key);
+    if (!target) return;
+    event.preventDefault();
+    const next = root.querySelector(`input[${colAttr}="${target[0]}"][${rowAttr}="${target[1]}"]`);
+    if (!next) return;
+    next.focus();
+    next.select();
+  });
 }

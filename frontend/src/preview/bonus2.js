@@ -10,6 +10,7 @@ import {
   fill,
 } from "./values.js";
 import { elementTag, criticalTag } from "./merge.js";
+import { expressionText } from "./bonus1.js";
 
 // The terms a row reads; the dearer ones are worked out only when a row asks for them.
 class Terms {
@@ -25,6 +26,8 @@ class Terms {
     this.player = player !== undefined && !raceName(a);
   }
 
+  // The argument as a number, or said as a readable expression ("Refine Rate * 2").
+  get ax() { return /^-?[0-9]+$/.test(this.a.trim()) ? this.a : expressionText(this.a); }
   get rate() { return roundedRateText(this.t); }
   get P() { return isPercentBonus(this.name) ? signedPercentText(this.v) : signedValueText(this.v); }
   get sp() { return signedPercentText(this.v); }
@@ -140,10 +143,10 @@ const ROWS = [
   row(["bAddItemGroupSPHealRate"], "bAddItemGroupSPHealRate", (c) => ({ V: c.pv, ARG: c.a }), (c) =>
     fill("Item Group SP Recovery (group {}) {}", c.a, c.sp)),
   // rAthena writes the amount first and the interval second (n, t).
-  row(["bHPRegenRate"], "bHPRegenRate", (c) => ({ V: c.a, ARG: c.t }), (c) => fill("Gain {} HP every {}ms", c.a, c.t)),
-  row(["bHPLossRate"], "bHPLossRate", (c) => ({ V: c.a, ARG: c.t }), (c) => fill("Lose {} HP every {}ms", c.a, c.t)),
-  row(["bSPRegenRate"], "bSPRegenRate", (c) => ({ V: c.a, ARG: c.t }), (c) => fill("Gain {} SP every {}ms", c.a, c.t)),
-  row(["bSPLossRate"], "bSPLossRate", (c) => ({ V: c.a, ARG: c.t }), (c) => fill("Lose {} SP every {}ms", c.a, c.t)),
+  row(["bHPRegenRate"], "bHPRegenRate", (c) => ({ V: c.a, ARG: c.t }), (c) => fill("Gain {} HP every {}ms", c.ax, c.t)),
+  row(["bHPLossRate"], "bHPLossRate", (c) => ({ V: c.a, ARG: c.t }), (c) => fill("Lose {} HP every {}ms", c.ax, c.t)),
+  row(["bSPRegenRate"], "bSPRegenRate", (c) => ({ V: c.a, ARG: c.t }), (c) => fill("Gain {} SP every {}ms", c.ax, c.t)),
+  row(["bSPLossRate"], "bSPLossRate", (c) => ({ V: c.a, ARG: c.t }), (c) => fill("Lose {} SP every {}ms", c.ax, c.t)),
   row(["bCriticalAddRace"], null, null, (c) => criticalTag(c.t, criticalRaceName(c.a))),
   // rAthena: a positive value lowers the damage taken from the skill. No phrase, as above.
   row(["bSubSkill"], null, null, (c) => fill("Damage from skill {} {}", c.skill, negatedValueText(c.v, true))),

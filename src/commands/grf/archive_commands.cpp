@@ -3,9 +3,11 @@
 #include <fcntl.h>
 #include <sys/stat.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <unordered_map>
 
+#include "commands/grf/grf_texts.hpp"
 #include "commands/grf/archive_commands.hpp"
 #include "commands/grf/base64.hpp"
 #include "commands/grf/euc_kr.hpp"
@@ -45,10 +47,67 @@ std::vector<GrfFileInfo> collect_grf_file_infos(const std::vector<GrfEntry>& ent
     return infos;
 }
 
+void append_json_string(std::string& out, std::string_view utf8) {
+    static constexpr char kHex[] = "0123456789abcdef";
+    out += '"';
+    for (char c : utf8) {
+        switch (c) {
+            case '"': out += "\\\""; break;
+            case '\\': out += "\\\\"; break;
+            case '\b': out += "\\b"; break;
+            case '\f': out += "\\f"; break;
+            case '\n': out += "\\n"; break;
+            case '\r': out += "\\r"; break;
+            case '\t': out += "\\t"; break;
+            default:
+                if (static_cast<unsigned char>(c) < 0x20) {
+                    out += "\\u00";
+                    out += kHex[(c >> 4) & 0xF];
+                    out += kHex[c & 0xF];
+                } else {
+                    out += c;
+                }
+        }
+    }
+    out += '"';
+}
+
+Result<std::string> grf_listing_json(const ByteSource& source) {
+    auto archive = read_grf_table(source);
+    if (!archive) return archive.take_error();
+    std::string out;
+    // About 60 bytes of JSON around each name.
+    out.reserve(archive->table.size() + archive->table.size() / 2 + 2);
+    out += '[';
+    bool first = true;
+    std::string decoded;
+    GrfWalk walk = walk_grf_table(archive->table, [&](const GrfTableRecord& r) {
+        if (!grf_is_file(r.flags)) return true;
+        if (!first) out += ',';
+        first = false;
+        out += "{\"path\":";
+        const bool ascii = std::all_of(r.raw_name.begin(), r.raw_name.end(),
+                                       [](char c) { return static_cast<unsigned char>(c) < 0x80; });
+        if (ascii) {
+            append_json_string(out, r.raw_name);
+        } else {
+            decoded = decode_euc_kr(r.raw_name);
+            append_json_string(out, decoded);
+        }
+        out += ",\"path_translated\":null,\"uncompressed_size\":";
+        out += std::to_string(r.real_size);
+        out += '}';
+        return true;
+    });
+    if (walk == GrfWalk::Unterminated) return make_error(grf_text::kReaderUnterminated);
+    out += ']';
+    return out;
+}
+
 Result<std::uint64_t> file_mtime_ms(const std::string& path) {
     struct stat st {};
-    if (::stat(path.c_str(), &st) != 0) return make_error("Failed to read file: " + io_error_text(errno));
-    if (st.st_mtim.tv_sec < 0) return make_error("Invalid file time");
+    if (::stat(path.c_str(), &st) != 0) return make_error(grf_text::kMtimeReadFailed + io_error_text(errno));
+    if (st.st_mtim.tv_sec < 0) return make_error(grf_text::kInvalidFileTime);
     return static_cast<std::uint64_t>(st.st_mtim.tv_sec) * 1000 + static_cast<std::uint64_t>(st.st_mtim.tv_nsec) / 1000000;
 }
 
@@ -63,14 +122,10 @@ Result<OrderedJson> pick_grf_file(const Args&, App& app) {
     return OrderedJson(path_text(*path));
 }
 
-Result<OrderedJson> grf_list_all_files(const Args& args, App&) {
+Result<std::string> grf_list_all_files(const Args& args, App&) {
     auto file = open_grf_file(args.text("grfPath"));
     if (!file) return file.take_error();
-    auto entries = read_grf_entries(*file);
-    if (!entries) return entries.take_error();
-    OrderedJson out = OrderedJson::array();
-    for (const GrfFileInfo& info : collect_grf_file_infos(*entries)) out.push_back(to_json(info));
-    return out;
+    return grf_listing_json(*file);
 }
 
 Result<OrderedJson> grf_get_mtime(const Args& args, App&) {
@@ -98,8 +153,8 @@ Result<OrderedJson> grf_read_file(const Args& args, App&) {
                          kGrfHeaderSize + std::uint64_t{r.data_offset}, r.aligned_size, r.real_size, r.flags};
         return true;
     });
-    if (walk == GrfWalk::Unterminated) return make_error("GRF entry: unterminated filename");
-    if (!found) return make_error("File not found: " + path);
+    if (walk == GrfWalk::Unterminated) return make_error(grf_text::kReaderUnterminated);
+    if (!found) return make_error(grf_text::kFileNotFound + path);
     auto data = read_grf_entry_for_answer(*file, *found);
     if (!data) return data.take_error();
     return OrderedJson(encode_base64(*data));
@@ -134,8 +189,8 @@ Result<OrderedJson> grf_save_changes(const Args& args, App&) {
     const bool force = args.optional_flag("force").value_or(false);
     if (expected_mtime && !force) {
         auto now = file_mtime_ms(grf_path);
-        if (!now) return make_error("Cannot verify file: " + now.error());
-        if (*now != *expected_mtime) return make_error("FILE_MODIFIED_EXTERNALLY");
+        if (!now) return make_error(grf_text::kCannotVerify + now.error());
+        if (*now != *expected_mtime) return make_error(grf_text::kModifiedExternally);
     }
     auto file = FileSource::open(grf_path);
     if (!file) return make_error(kGrfReadFailed + file.error());
@@ -143,8 +198,8 @@ Result<OrderedJson> grf_save_changes(const Args& args, App&) {
     if (!plan) return plan.take_error();
     if (plan->renamed == 0) return OrderedJson(0);
     auto writable = FileSource::open(grf_path, true);
-    if (!writable) return make_error("Failed to write GRF: " + writable.error());
-    if (writable->size() != file->size()) return make_error("Failed to write GRF: the file changed while saving");
+    if (!writable) return make_error(grf_text::kWriteFailed + writable.error());
+    if (writable->size() != file->size()) return make_error(std::string(grf_text::kWriteFailed) + grf_text::kChangedWhileSaving);
     FileWriteTarget target(writable->fd());
     if (auto applied = apply_grf_plan(target, *plan); !applied) return applied.take_error();
     return OrderedJson(plan->renamed);
@@ -154,7 +209,7 @@ Result<OrderedJson> grf_save_changes(const Args& args, App&) {
 
 void register_grf_archive_commands(CommandTable& table) {
     table.add("pick_grf_file", Runs::Sync, pick_grf_file);
-    table.add("grf_list_all_files", Runs::Sync, grf_list_all_files);
+    table.add_raw_json("grf_list_all_files", Runs::Sync, grf_list_all_files);
     table.add("grf_get_mtime", Runs::Sync, grf_get_mtime);
     table.add("grf_read_file", Runs::Sync, grf_read_file);
     table.add("grf_extract_files", Runs::Sync, grf_extract_files);

@@ -25,6 +25,12 @@ Result<std::vector<GrfEntry>> read_grf_entries(const FileSource& file);
 std::unordered_map<std::string, const GrfEntry*> grf_lookup_map(const std::vector<GrfEntry>& entries);
 std::vector<GrfFileInfo> collect_grf_file_infos(const std::vector<GrfEntry>& entries);
 
+// The listing answer of grf_list_all_files written straight from the file table: the same
+// bytes as the JSON document of collect_grf_file_infos, without entries or a document between.
+Result<std::string> grf_listing_json(const ByteSource& source);
+// Appends a UTF-8 text as a JSON string, escaped as the JSON library escapes it.
+void append_json_string(std::string& out, std::string_view utf8);
+
 // Last-write time in whole milliseconds since 1970 ("Failed to read file: {}", "Invalid file time").
 Result<std::uint64_t> file_mtime_ms(const std::string& path);
 

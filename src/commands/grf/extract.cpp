@@ -1,3 +1,4 @@
+#include "commands/grf/grf_texts.hpp"
 #include "commands/grf/extract.hpp"
 
 #include <fcntl.h>
@@ -136,7 +137,7 @@ Result<void> write_entry(const ByteSource& source, const GrfEntry& entry, int fd
     }
     if (entry.absolute_offset + entry.aligned_size > source.size()) {
         error_prefix = "extract";
-        return make_error("Entry '" + entry.name + "': data out of bounds");
+        return make_error(grf_text::kEntryPrefix + entry.name + grf_text::kDataOutOfBounds);
     }
     std::uint64_t read_so_far = 0;
     bool read_failed = false;
@@ -167,7 +168,7 @@ Result<void> write_entry(const ByteSource& source, const GrfEntry& entry, int fd
     if (write_failed) return done.take_error();
     error_prefix = "extract";
     if (read_failed) return done.take_error();
-    return make_error("Decompress '" + entry.name + "': " + done.error());
+    return make_error(grf_text::kDecompressPrefix + entry.name + "': " + done.error());
 }
 
 std::atomic<std::uint64_t> temp_counter{0};
@@ -209,17 +210,17 @@ Result<std::uint32_t> extract_grf_entries(const ByteSource& source, const std::f
     if (std::none_of(names.begin(), names.end(), [](const auto& n) { return n.has_value(); })) {
         for (std::size_t i = 0; i < jobs.size(); ++i)
             if (auto data = read_grf_entry(source, *jobs[i].entry); !data)
-                return make_error("Extract '" + jobs[i].path + "': " + data.error());
+                return make_error(grf_text::kExtractPrefix + jobs[i].path + "': " + data.error());
         return std::uint32_t{0};
     }
     Fd root(::open(output_dir.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
     if (root.fd < 0 && errno == ENOENT) {
         std::error_code ec;
         std::filesystem::create_directories(output_dir, ec);
-        if (ec) return make_error("Create dir: " + ec.message());
+        if (ec) return make_error(grf_text::kCreateDir + ec.message());
         root.fd = ::open(output_dir.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
     }
-    if (root.fd < 0) return make_error("Create dir: " + errno_text(errno));
+    if (root.fd < 0) return make_error(grf_text::kCreateDir + errno_text(errno));
     FolderTree folders(root.fd);
     std::atomic<std::size_t> next_group{0};
     std::atomic<std::uint32_t> written{0};
@@ -242,7 +243,7 @@ Result<std::uint32_t> extract_grf_entries(const ByteSource& source, const std::f
             // Would leave the output folder: neither written nor counted, but a broken entry
             // is still reported as a run in order would.
             auto data = read_grf_entry(source, *job.entry);
-            if (!data) return fail(i, "Extract '" + job.path + "': " + data.error()), false;
+            if (!data) return fail(i, grf_text::kExtractPrefix + job.path + "': " + data.error()), false;
             return true;
         }
         const std::string& name = *names[i];
@@ -251,10 +252,10 @@ Result<std::uint32_t> extract_grf_entries(const ByteSource& source, const std::f
         std::string leaf = cut == std::string::npos ? name : name.substr(cut + 1);
         Fd owned;
         auto dir = folders.open(folder, owned);
-        if (!dir) return fail(i, "Create dir: " + dir.error()), false;
-        auto write_fail = [&](const std::string& text) { return fail(i, "Write '" + name + "': " + text), false; };
+        if (!dir) return fail(i, grf_text::kCreateDir + dir.error()), false;
+        auto write_fail = [&](const std::string& text) { return fail(i, grf_text::kWritePrefix + name + "': " + text), false; };
         auto entry_fail = [&](std::string prefix, const std::string& text) {
-            if (prefix == "extract") return fail(i, "Extract '" + job.path + "': " + text), false;
+            if (prefix == "extract") return fail(i, grf_text::kExtractPrefix + job.path + "': " + text), false;
             return write_fail(text);
         };
 

@@ -1,3 +1,4 @@
+#include "commands/grf/grf_texts.hpp"
 #include "commands/grf/grf_reader.hpp"
 
 #include <algorithm>
@@ -10,20 +11,6 @@
 namespace tovik {
 namespace {
 
-// The header layout, in file order.
-struct HeaderField {
-    const char* name;
-    std::size_t width;
-};
-constexpr HeaderField kHeaderLayout[] = {{"magic", 16},       {"key_area", 14}, {"file_table_offset", 4},
-                                         {"seed", 4},         {"seeded_count", 4}, {"version", 4}};
-constexpr std::size_t layout_size() {
-    std::size_t n = 0;
-    for (const auto& f : kHeaderLayout) n += f.width;
-    return n;
-}
-static_assert(layout_size() == kGrfHeaderSize, "the GRF header is 46 bytes");
-
 std::string upper_hex(std::uint32_t v) {
     char buf[16];
     std::snprintf(buf, sizeof buf, "%X", v);
@@ -34,43 +21,57 @@ Error read_failed(const std::string& io_text) { return make_error(kGrfReadFailed
 
 }  // namespace
 
+std::string encode_grf_record_tail(const GrfTableRecord& record) {
+    std::string out(kGrfRecordTail, '\0');
+    auto put = [&](GrfRecordFieldIndex field, std::uint32_t value) {
+        for (std::size_t k = 0; k < kGrfRecordLayout[field].width; ++k)
+            out[kGrfRecordLayout[field].offset + k] = static_cast<char>(value >> (8 * k) & 0xFF);
+    };
+    put(kCompressedSize, record.compressed_size);
+    put(kAlignedSize, record.aligned_size);
+    put(kRealSize, record.real_size);
+    put(kFlags, record.flags);
+    put(kDataOffset, record.data_offset);
+    return out;
+}
+
 GrfHeader decode_grf_header(std::string_view bytes46) {
     ByteReader r(bytes46);
     GrfHeader h;
-    h.magic = r.bytes(kHeaderLayout[0].width, kHeaderLayout[0].name);
-    h.key_area = r.bytes(kHeaderLayout[1].width, kHeaderLayout[1].name);
-    h.file_table_offset = r.u32le(kHeaderLayout[2].name);
-    h.seed = r.u32le(kHeaderLayout[3].name);
-    h.seeded_count = r.u32le(kHeaderLayout[4].name);
-    h.version = r.u32le(kHeaderLayout[5].name);
+    h.magic = r.bytes(kGrfHeaderLayout[0].width, kGrfHeaderLayout[0].name);
+    h.key_area = r.bytes(kGrfHeaderLayout[1].width, kGrfHeaderLayout[1].name);
+    h.file_table_offset = r.u32le(kGrfHeaderLayout[2].name);
+    h.seed = r.u32le(kGrfHeaderLayout[3].name);
+    h.seeded_count = r.u32le(kGrfHeaderLayout[4].name);
+    h.version = r.u32le(kGrfHeaderLayout[5].name);
     return h;
 }
 
 Result<GrfArchive> read_grf_table(const ByteSource& source) {
     const std::uint64_t length = source.size();
-    if (length < kGrfHeaderSize) return make_error("File too small to be a GRF");
+    if (length < kGrfHeaderSize) return make_error(grf_text::kTooSmall);
     auto head_bytes = source.read_at(0, kGrfHeaderSize);
     if (!head_bytes) return read_failed(head_bytes.error());
     GrfArchive archive;
     archive.header = decode_grf_header(*head_bytes);
     const GrfHeader& h = archive.header;
-    if (h.magic != kGrfMagic) return make_error("Not a GRF file (bad signature)");
+    if (h.magic != kGrfMagic) return make_error(grf_text::kBadSignature);
     if (h.version != kGrfVersion)
         return make_error("Unsupported GRF version 0x" + upper_hex(h.version) + " (only 0x200 is supported)");
 
     const std::uint64_t table_pos = kGrfHeaderSize + std::uint64_t{h.file_table_offset};
-    if (table_pos + 8 > length) return make_error("GRF filetable offset out of bounds");
+    if (table_pos + 8 > length) return make_error(grf_text::kReaderTableOffsetOut);
     auto table_head = source.read_at(table_pos, 8);
     if (!table_head) return read_failed(table_head.error());
     ByteReader tr(*table_head, table_pos);
     const std::uint32_t compressed_length = tr.u32le("compressed_length");
     const std::uint32_t uncompressed_length = tr.u32le("uncompressed_length");
-    if (table_pos + 8 + compressed_length > length) return make_error("GRF filetable data out of bounds");
+    if (table_pos + 8 + compressed_length > length) return make_error(grf_text::kReaderTableDataOut);
 
     auto stream = source.read_at(table_pos + 8, compressed_length);
     if (!stream) return read_failed(stream.error());
     auto table = inflate_zlib(*stream, uncompressed_length);
-    if (!table) return make_error("Filetable decompress error: " + table.error());
+    if (!table) return make_error(grf_text::kReaderTableInflate + table.error());
     archive.table = std::move(table).value();
     return archive;
 }
@@ -96,17 +97,17 @@ Result<GrfArchive> parse_grf(const ByteSource& source) {
         archive.entries.push_back(std::move(e));
         return true;
     });
-    if (walk == GrfWalk::Unterminated) return make_error("GRF entry: unterminated filename");
+    if (walk == GrfWalk::Unterminated) return make_error(grf_text::kReaderUnterminated);
     return archive;
 }
 
 Result<std::string> read_grf_entry(const ByteSource& source, const GrfEntry& entry, std::uint64_t limit) {
     const std::uint64_t end = entry.absolute_offset + entry.aligned_size;
-    if (end > source.size()) return make_error("Entry '" + entry.name + "': data out of bounds");
+    if (end > source.size()) return make_error(grf_text::kEntryPrefix + entry.name + grf_text::kDataOutOfBounds);
     auto stored = source.read_at(entry.absolute_offset, entry.aligned_size);
     if (!stored) return read_failed(stored.error());
     auto data = inflate_zlib(*stored, entry.real_size, limit);
-    if (!data) return make_error("Decompress '" + entry.name + "': " + data.error());
+    if (!data) return make_error(grf_text::kDecompressPrefix + entry.name + "': " + data.error());
     return data;
 }
 

@@ -16,8 +16,37 @@ namespace tovik {
 inline constexpr std::size_t kGrfHeaderSize = 46;
 inline constexpr std::uint32_t kGrfVersion = 0x200;
 inline constexpr std::string_view kGrfMagic{"Master of Magic\0", 16};
-// The fixed part of a table record after its name's zero byte.
+// A fixed-width little-endian field of the header or of a table record.
+struct GrfField {
+    const char* name;
+    std::size_t offset;
+    std::size_t width;
+};
+
+// The 46-byte header, in file order.
+inline constexpr GrfField kGrfHeaderLayout[] = {{"magic", 0, 16},        {"key_area", 16, 14},
+                                                {"file_table_offset", 30, 4}, {"seed", 34, 4},
+                                                {"seeded_count", 38, 4}, {"version", 42, 4}};
+// The fixed part of a table record after its name's zero byte, in file order.
+inline constexpr GrfField kGrfRecordLayout[] = {{"compressed_size", 0, 4}, {"aligned_size", 4, 4},
+                                                {"real_size", 8, 4},       {"flags", 12, 1},
+                                                {"data_offset", 13, 4}};
+enum GrfRecordFieldIndex { kCompressedSize, kAlignedSize, kRealSize, kFlags, kDataOffset };
+
+template <std::size_t N>
+constexpr bool contiguous(const GrfField (&layout)[N], std::size_t total) {
+    std::size_t at = 0;
+    for (const GrfField& f : layout) {
+        if (f.offset != at) return false;
+        at += f.width;
+    }
+    return at == total;
+}
+
 inline constexpr std::size_t kGrfRecordTail = 17;
+static_assert(contiguous(kGrfRecordLayout, kGrfRecordTail), "a table record's fixed part is 17 bytes");
+static_assert(contiguous(kGrfHeaderLayout, kGrfHeaderSize), "the GRF header is 46 bytes");
+inline constexpr std::uint64_t kGrfTableOffsetField = kGrfHeaderLayout[2].offset;
 
 struct GrfHeader {
     std::string magic;     // 16 bytes
@@ -48,6 +77,9 @@ struct GrfTableRecord {
 };
 
 inline bool grf_is_file(std::uint8_t flags) { return (flags & 1) != 0; }
+
+// The 17 fixed bytes of a record, as the walk reads them back.
+std::string encode_grf_record_tail(const GrfTableRecord& record);
 
 enum class GrfWalk { Complete, Unterminated };
 
@@ -103,11 +135,11 @@ GrfWalk walk_grf_table(std::string_view table, Visit&& visit) {
         if (table.size() - tail < kGrfRecordTail) break;  // a record cut short: the walk ends here
         GrfTableRecord r;
         r.raw_name = table.substr(p, zero - p);
-        r.compressed_size = u32_at(tail);
-        r.aligned_size = u32_at(tail + 4);
-        r.real_size = u32_at(tail + 8);
-        r.flags = static_cast<std::uint8_t>(table[tail + 12]);
-        r.data_offset = u32_at(tail + 13);
+        r.compressed_size = u32_at(tail + kGrfRecordLayout[kCompressedSize].offset);
+        r.aligned_size = u32_at(tail + kGrfRecordLayout[kAlignedSize].offset);
+        r.real_size = u32_at(tail + kGrfRecordLayout[kRealSize].offset);
+        r.flags = static_cast<std::uint8_t>(table[tail + kGrfRecordLayout[kFlags].offset]);
+        r.data_offset = u32_at(tail + kGrfRecordLayout[kDataOffset].offset);
         p = tail + kGrfRecordTail;
         if (!visit(r)) break;
     }

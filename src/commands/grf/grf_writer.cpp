@@ -1,3 +1,4 @@
+#include "commands/grf/grf_texts.hpp"
 #include "commands/grf/grf_writer.hpp"
 
 #include <unistd.h>
@@ -86,26 +87,26 @@ Result<std::map<std::string, std::string>> normalize_rename_map(const std::map<s
 
 Result<GrfRenamePlan> plan_grf_rename(const ByteSource& archive, const std::map<std::string, std::string>& renames) {
     const std::uint64_t length = archive.size();
-    if (length < kGrfHeaderSize) return make_error("File too small to be a GRF");
+    if (length < kGrfHeaderSize) return make_error(grf_text::kTooSmall);
     auto head = archive.read_at(0, kGrfHeaderSize);
     if (!head) return make_error(kGrfReadFailed + head.error());
     const GrfHeader header = decode_grf_header(*head);
     // Checked before anything is written, as the reader checks it.
-    if (header.magic != kGrfMagic) return make_error("Not a GRF file (bad signature)");
-    if (header.version != kGrfVersion) return make_error("Unsupported GRF version");
+    if (header.magic != kGrfMagic) return make_error(grf_text::kBadSignature);
+    if (header.version != kGrfVersion) return make_error(grf_text::kWriterVersion);
     const std::uint64_t table_pos = kGrfHeaderSize + std::uint64_t{header.file_table_offset};
-    if (table_pos + 8 > length) return make_error("File table offset out of bounds");
+    if (table_pos + 8 > length) return make_error(grf_text::kWriterTableOffsetOut);
     auto table_head = archive.read_at(table_pos, 8);
     if (!table_head) return make_error(kGrfReadFailed + table_head.error());
     ByteReader hr(*table_head, table_pos);
     const std::uint32_t old_compressed = hr.u32le("compressed_length");
     const std::uint32_t old_uncompressed = hr.u32le("uncompressed_length");
     const std::uint64_t old_end = table_pos + 8 + old_compressed;
-    if (old_end > length) return make_error("File table data out of bounds");
+    if (old_end > length) return make_error(grf_text::kWriterTableDataOut);
     auto old_stream = archive.read_at(table_pos + 8, old_compressed);
     if (!old_stream) return make_error(kGrfReadFailed + old_stream.error());
     auto table = inflate_zlib(*old_stream, old_uncompressed);
-    if (!table) return make_error("Filetable decompress: " + table.error());
+    if (!table) return make_error(grf_text::kWriterTableInflate + table.error());
 
     auto normalized = normalize_rename_map(renames);
     if (!normalized) return normalized.take_error();
@@ -136,8 +137,8 @@ Result<GrfRenamePlan> plan_grf_rename(const ByteSource& archive, const std::map<
         records.push_back(std::move(rec));
         return true;
     });
-    if (walk == GrfWalk::Unterminated) return make_error("GRF: unterminated filename");
-    if (out_of_bounds) return make_error("Entry '" + decode_euc_kr(*out_of_bounds) + "': data out of bounds");
+    if (walk == GrfWalk::Unterminated) return make_error(grf_text::kWriterUnterminated);
+    if (out_of_bounds) return make_error(grf_text::kEntryPrefix + decode_euc_kr(*out_of_bounds) + grf_text::kDataOutOfBounds);
     if (plan.renamed == 0) return plan;
 
     // Two file entries of one name would make one of them unreachable; names already
@@ -165,7 +166,7 @@ Result<GrfRenamePlan> plan_grf_rename(const ByteSource& archive, const std::map<
     }
     if (new_table.size() > kU32Max) return make_error(kBeyond4GiB);
     auto stream = deflate_zlib(new_table, kTableCompressionLevel);
-    if (!stream) return make_error("Compress error: " + stream.error());
+    if (!stream) return make_error(grf_text::kCompressFailed + stream.error());
     const std::uint64_t compressed = stream->size();
     std::string new_head = u32le(compressed) + u32le(new_table.size());
 
@@ -178,7 +179,7 @@ Result<GrfRenamePlan> plan_grf_rename(const ByteSource& archive, const std::map<
         plan.steps.push_back({Kind::Truncate, to, {}});
         plan.steps.push_back({Kind::Sync, 0, {}});
     };
-    const std::uint64_t header_offset_field = 30;
+    const std::uint64_t header_offset_field = kGrfTableOffsetField;
     if (compressed <= old_compressed) {
         // In place. The old table is first copied past the end and the header pointed at
         // the copy, so overwriting it never leaves the header on a half-written table.
@@ -214,7 +215,7 @@ Result<void> apply_grf_plan(GrfWriteTarget& target, const GrfRenamePlan& plan) {
                                                                     : target.truncate(step.offset);
         if (!done) {
             if (!header_moved && plan.original_length != 0) (void)target.truncate(plan.original_length);
-            return make_error("Failed to write GRF: " + done.error());
+            return make_error(grf_text::kWriteFailed + done.error());
         }
     }
     return {};

@@ -64,11 +64,17 @@ struct PendingReply {
 
 // Answers a page's call on the main thread: [true, result] or [false, "error text"].
 Responder make_responder(std::shared_ptr<PendingReply> pending) {
-    return [pending](bool ok, const std::string& payload) {
-        std::string text = ok ? "[true," + payload + "]"
-                              : "[false," + nlohmann::json(payload).dump(-1, ' ', false,
-                                                                         nlohmann::json::error_handler_t::replace) +
-                                    "]";
+    return [pending](bool ok, std::string payload) {
+        std::string text;
+        if (ok) {
+            text.reserve(payload.size() + 7);
+            text += "[true,";
+            text += payload;
+            text += ']';
+        } else {
+            text = "[false," +
+                   nlohmann::json(payload).dump(-1, ' ', false, nlohmann::json::error_handler_t::replace) + "]";
+        }
         dispatch_to_main([pending, text = std::move(text)] {
             JSCValue* value = jsc_value_new_string(pending->context, text.c_str());
             webkit_script_message_reply_return_value(pending->reply, value);

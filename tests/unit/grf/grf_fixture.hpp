@@ -12,7 +12,12 @@
 #include <string>
 #include <vector>
 
+#include "commands/grf/grf_reader.hpp"
+
 namespace tovik::test {
+
+using tovik::GrfTableRecord;
+using tovik::encode_grf_record_tail;
 
 inline std::string zlib_bytes(const std::string& data) {
     uLongf n = compressBound(data.size());
@@ -66,13 +71,15 @@ struct GrfFixture {
         std::string t;
         for (std::size_t i = 0; i < entries.size(); ++i) {
             const FixtureEntry& e = entries[i];
+            GrfTableRecord r;
+            r.compressed_size = static_cast<std::uint32_t>(stored[i].size());
+            r.aligned_size = e.aligned_size.value_or(static_cast<std::uint32_t>(stored[i].size()));
+            r.real_size = e.real_size.value_or(static_cast<std::uint32_t>(e.data.size()));
+            r.flags = e.flags;
+            r.data_offset = e.data_offset.value_or(static_cast<std::uint32_t>(offsets[i] - 46));
             t += e.raw_name;
             t += '\0';
-            t += le32(stored[i].size());
-            t += le32(e.aligned_size.value_or(static_cast<std::uint32_t>(stored[i].size())));
-            t += le32(e.real_size.value_or(static_cast<std::uint32_t>(e.data.size())));
-            t += static_cast<char>(e.flags);
-            t += le32(e.data_offset.value_or(static_cast<std::uint32_t>(offsets[i] - 46)));
+            t += encode_grf_record_tail(r);
         }
         return t;
     }

@@ -1,6 +1,6 @@
 // The item package list's rules: next box ids, group numbering, choices after removals, and
 // the parameters of generate_package. Pure.
-import { leadingInt } from "./number.js";
+import { leadingInt } from "../../core/rows.js";
 
 export const FIRST_PACKAGE_ID = 101060;
 

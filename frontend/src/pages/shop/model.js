@@ -1,6 +1,7 @@
 // The shop list's rules: new shops, addresses on the NPC sprite list site and the item image
 // host, the id an item is known by, picker additions, Item Info lines and the parameters of
 // generate_shop_npc. Pure: lookups and hosts come in as arguments.
+import { stripColourCodes } from "../../item-editor/colour.js";
 import { integerOf } from "../package/model.js";
 
 export function newShop() {
@@ -80,10 +81,6 @@ export function bulkDrafts(entries, text, price) {
     if (entry) drafts.push({ itemId: entry.id, aegisName: entry.aegis_name, displayName: entry.display_name, price });
   }
   return drafts;
-}
-
-export function stripColourCodes(text) {
-  return String(text).replace(/\^[0-9a-fA-F]{6}/g, "");
 }
 
 const present = (record, keys) => keys.map((key) => record[key]).find((v) => v !== undefined && v !== null);

@@ -1,0 +1,75 @@
+// "Item Info" of a shop item: its icon and, with the user's item service key, the service's
+// name, description, sell price and weight. Opens once both lookups are done, with whatever
+// they gave.
+import { invokeCommand } from "../../bridge.js";
+import { html, markupText } from "../../core/html.js";
+import { AppState } from "../../core/state.js";
+import { SettingsStore } from "../../core/settings.js";
+import { serviceHosts } from "../../catalogue/hosts.js";
+import { itemIcon } from "./loaders.js";
+import { itemIconUrl, itemInfoFromRecord } from "./model.js";
+import { shopItemId } from "./names.js";
+
+async function apiKey() {
+  try {
+    return String((await SettingsStore.itemServiceApiKey()) ?? "").trim();
+  } catch (_) {
+    return "";
+  }
+}
+
+async function itemRecord(id, key) {
+  if (AppState.itemDetailCache.has(id)) return AppState.itemDetailCache.get(id);
+  const record = JSON.parse(await invokeCommand("fetch_divine_pride_item", { itemId: id, apiKey: key }));
+  AppState.itemDetailCache.set(id, record);
+  return record;
+}
+
+export async function openShopItemInfo(index) {
+  const shop = AppState.shops[AppState.selectedShop];
+  const item = shop?.items[index];
+  if (!item) return;
+  const id = shopItemId(item);
+  let title = item.displayName || item.aegisName;
+  let lines = [`Price: ${item.price} zeny`];
+  let picture = html`<span class="no-img">No image</span>`;
+
+  const icon = id > 0 ? itemIcon(id).catch(() => null) : Promise.resolve(null);
+  const details = (async () => {
+    const key = await apiKey();
+    if (key === "" || !(id > 0)) return null;
+    try {
+      const record = await itemRecord(id, key);
+      return record && typeof record === "object" ? record : null;
+    } catch (_) {
+      return null;
+    }
+  })();
+  const [png, record] = await Promise.all([icon, details]);
+  if (png) picture = html`<img class="iteminfo-icon" src="${png}" alt="">`;
+  else if (id > 0) picture = html`<img class="iteminfo-icon" src="${itemIconUrl(serviceHosts().itemImage, id)}" alt="">`;
+  if (record) ({ title, lines } = itemInfoFromRecord(record, title, item.price));
+  if (lines.length === 0) lines = [`Price: ${item.price} zeny`];
+
+  const overlay = document.createElement("div");
+  overlay.className = "modal-overlay";
+  overlay.innerHTML = markupText(html`<div class="modal modal-shop-iteminfo">
+    <h3>Item Info</h3>
+    <div class="iteminfo-preview-inline"><div class="iteminfo-preview">
+      <div class="iteminfo-preview-img">${picture}</div>
+      <div class="iteminfo-preview-body">
+        <div class="iteminfo-preview-name">${title}</div>
+        <div class="iteminfo-preview-desc">${lines.map((line) => html`<div class="iteminfo-preview-line">${line}</div>`)}</div>
+      </div>
+    </div></div>
+    <p class="muted small">ID: ${item.itemId} | Aegis: ${item.aegisName}</p>
+    <div class="btn-row"><button id="btnShopItemInfoClose" class="btn">Close</button></div>
+  </div>`);
+  const image = overlay.querySelector(".iteminfo-preview-img img");
+  image?.addEventListener("error", () => (image.style.display = "none"));
+  overlay.addEventListener("click", (event) => {
+    if (event.target === overlay) overlay.remove();
+  });
+  overlay.querySelector("#btnShopItemInfoClose").addEventListener("click", () => overlay.remove());
+  document.body.appendChild(overlay);
+}

@@ -1,0 +1,73 @@
+// "Add Item to Shop": the catalogue picker with a price, a type filter, a manual row and a bulk
+// addition by id or name.
+import { html } from "../../core/html.js";
+import { renderApp } from "../../core/render.js";
+import { AppState } from "../../core/state.js";
+import { catalogueEntries, catalogueEntryByAegis } from "../../catalogue/index.js";
+import { serviceHosts } from "../../catalogue/hosts.js";
+import { openItemPicker } from "../../catalogue/picker.js";
+import { bulkDrafts, draftFromRow, itemIconUrl, manualDraft, nonNegative } from "./model.js";
+
+const TYPE_FILTERS = [
+  ["", "All"],
+  ["Healing", "Healing"],
+  ["Armor", "Armor"],
+  ["Weapon", "Weapon"],
+  ["Card", "Card"],
+];
+
+function addToShop(drafts) {
+  const shop = AppState.selectedShop === null ? null : AppState.shops[AppState.selectedShop];
+  if (!shop || drafts.length === 0) return false;
+  shop.items.push(...drafts);
+  renderApp();
+  return true;
+}
+
+export function openShopItemPicker() {
+  const imageHost = serviceHosts().itemImage;
+  openItemPicker({
+    prefix: "shop",
+    title: "Add Item to Shop",
+    boxClass: "modal modal-pkg-search modal-shop-search",
+    afterToolbar: html`<div class="shop-price-row"><label for="shopItemPriceInput">Price (zeny)</label>
+      <input type="number" id="shopItemPriceInput" class="shop-input" value="100" min="0"></div>`,
+    typeFilters: TYPE_FILTERS,
+    row: (entry) => html`<div class="pkg-search-row" data-id="${entry.id}" data-aegis="${entry.aegis_name}" data-name="${entry.display_name}">
+      <span class="pkg-search-id">${entry.id}</span>
+      <span class="pkg-search-icon"><img class="pkg-search-item-icon" src="${itemIconUrl(imageHost, entry.id)}" alt=""></span>
+      <span class="pkg-search-name">${entry.display_name}</span>
+      <span class="pkg-search-aegis">${entry.aegis_name}</span>
+      <span class="pkg-search-type">${entry.item_type}</span>
+    </div>`,
+    manual: html`<div class="pkg-manual-row">
+        <input type="text" id="shopManualAegis" class="shop-input modal-input shop-manual-aegis" placeholder="AegisName">
+        <input type="number" id="shopManualPrice" class="shop-input modal-input shop-manual-price" value="100" min="0" placeholder="Price">
+        <button id="btnShopManualAdd" class="btn btn-primary btn-sm">Add</button>
+      </div>
+      <div class="shop-bulk-section">
+        <label class="shop-bulk-label" for="shopBulkInput">Bulk add — one ID or AegisName per line</label>
+        <textarea id="shopBulkInput" class="shop-bulk-input" rows="4" placeholder="${"501\nRed_Potion\nBlue_Potion"}"></textarea>
+        <button id="btnShopBulkAdd" class="btn btn-primary btn-sm">Bulk Add</button>
+      </div>`,
+    pick: (row) => {
+      const aegis = String(row.dataset.aegis ?? "").trim();
+      if (aegis === "") return false;
+      const price = nonNegative(document.getElementById("shopItemPriceInput")?.value);
+      return addToShop([draftFromRow({ id: Number(row.dataset.id) || 0, aegis, name: row.dataset.name }, price)]);
+    },
+    bindExtra: (overlay, picker) => {
+      const $ = (id) => overlay.querySelector("#" + id);
+      $("btnShopManualAdd").addEventListener("click", () => {
+        const aegis = $("shopManualAegis").value.trim();
+        if (aegis === "") return;
+        if (addToShop([manualDraft(aegis, catalogueEntryByAegis, nonNegative($("shopManualPrice").value))])) picker.close();
+      });
+      $("btnShopBulkAdd").addEventListener("click", () => {
+        const drafts = bulkDrafts(catalogueEntries(), $("shopBulkInput").value, nonNegative($("shopItemPriceInput").value));
+        if (addToShop(drafts)) picker.close();
+      });
+    },
+    reopen: openShopItemPicker,
+  });
+}

@@ -1,0 +1,38 @@
+// The texts the archive commands answer with: every refusal and every prefix, named once.
+// "FILE_MODIFIED_EXTERNALLY" is a protocol token the content browser tests for.
+#pragma once
+
+namespace tovik::grf_text {
+
+// Reading.
+inline constexpr char kTooSmall[] = "File too small to be a GRF";
+inline constexpr char kBadSignature[] = "Not a GRF file (bad signature)";
+inline constexpr char kReaderTableOffsetOut[] = "GRF filetable offset out of bounds";
+inline constexpr char kReaderTableDataOut[] = "GRF filetable data out of bounds";
+inline constexpr char kReaderTableInflate[] = "Filetable decompress error: ";
+inline constexpr char kReaderUnterminated[] = "GRF entry: unterminated filename";
+inline constexpr char kEntryPrefix[] = "Entry '";
+inline constexpr char kDataOutOfBounds[] = "': data out of bounds";
+inline constexpr char kDecompressPrefix[] = "Decompress '";
+
+// Renaming (the writer keeps its own wording of the same checks).
+inline constexpr char kWriterVersion[] = "Unsupported GRF version";
+inline constexpr char kWriterTableOffsetOut[] = "File table offset out of bounds";
+inline constexpr char kWriterTableDataOut[] = "File table data out of bounds";
+inline constexpr char kWriterTableInflate[] = "Filetable decompress: ";
+inline constexpr char kWriterUnterminated[] = "GRF: unterminated filename";
+inline constexpr char kWriteFailed[] = "Failed to write GRF: ";
+inline constexpr char kChangedWhileSaving[] = "the file changed while saving";
+inline constexpr char kCompressFailed[] = "Compress error: ";
+inline constexpr char kModifiedExternally[] = "FILE_MODIFIED_EXTERNALLY";
+inline constexpr char kCannotVerify[] = "Cannot verify file: ";
+
+// Commands.
+inline constexpr char kFileNotFound[] = "File not found: ";
+inline constexpr char kMtimeReadFailed[] = "Failed to read file: ";
+inline constexpr char kInvalidFileTime[] = "Invalid file time";
+inline constexpr char kExtractPrefix[] = "Extract '";
+inline constexpr char kWritePrefix[] = "Write '";
+inline constexpr char kCreateDir[] = "Create dir: ";
+
+}  // namespace tovik::grf_text

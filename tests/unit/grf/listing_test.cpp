@@ -1,0 +1,71 @@
+// The listing written straight from the file table gives the very bytes of the listing built
+// as a JSON document from the parsed entries.
+#include <gtest/gtest.h>
+
+#include "commands/grf/archive_commands.hpp"
+#include "grf_fixture.hpp"
+#include "support/test_support.hpp"
+
+namespace tovik {
+namespace {
+
+namespace fs = std::filesystem;
+
+std::string listing_as_document(const ByteSource& source) {
+    auto archive = parse_grf(source);
+    if (!archive) return "error: " + archive.error();
+    OrderedJson out = OrderedJson::array();
+    for (const GrfFileInfo& info : collect_grf_file_infos(archive->entries)) out.push_back(to_json(info));
+    return out.dump(-1, ' ', false, nlohmann::json::error_handler_t::replace);
+}
+
+std::string listing_streamed(const ByteSource& source) {
+    auto json = grf_listing_json(source);
+    return json ? *json : "error: " + json.error();
+}
+
+TEST(GrfListing, StreamedEqualsTheDocumentOnAwkwardNames) {
+    test::GrfFixture f;
+    f.entries = {
+        {"data", "", 0},
+        {"plain\\name.txt", "a"},
+        {"quote\"back\\slash", "b"},
+        {std::string("ctl\x01\x1F\x7F\t\n\r\b\f", 13), "c"},
+        {"\xC7\xD1\xB1\xDB\\\xB8\xF3.spr", "korean"},
+        {"\xEF\xBB\xBFutf8 bom \xE2\x82\xAC", "d"},
+        {std::string("\xFF\xFE" "a\0b\0", 6).substr(0, 2) + "a", "e"},
+        {"\x80\xFF broken euc-kr \xC7", "f"},
+        {"", "empty name"},
+    };
+    f.entries.back().real_size = 4000000000u;
+    std::string bytes = f.build();
+    MemorySource source(bytes);
+    EXPECT_EQ(listing_streamed(source), listing_as_document(source));
+
+    test::GrfFixture empty;
+    std::string none = empty.build();
+    MemorySource empty_source(none);
+    EXPECT_EQ(listing_streamed(empty_source), "[]");
+
+    test::GrfFixture unterminated;
+    unterminated.table_override = std::string("a\0", 2) + std::string(17, '\x01') + "no zero byte";
+    std::string broken = unterminated.build();
+    MemorySource broken_source(broken);
+    EXPECT_EQ(listing_streamed(broken_source), "error: GRF entry: unterminated filename");
+}
+
+TEST(GrfListing, StreamedEqualsTheDocumentOnTheCorpusArchives) {
+    TOVIK_REQUIRE_CORPUS(corpus);
+    int compared = 0;
+    for (const auto& file : fs::directory_iterator(corpus / "grf")) {
+        if (file.path().extension() != ".grf") continue;
+        auto source = FileSource::open(file.path());
+        ASSERT_TRUE(source) << source.error();
+        EXPECT_EQ(listing_streamed(*source), listing_as_document(*source)) << file.path();
+        ++compared;
+    }
+    EXPECT_GT(compared, 0);
+}
+
+}  // namespace
+}  // namespace tovik
