@@ -85,81 +85,106 @@ Result<std::map<std::string, std::string>> normalize_rename_map(const std::map<s
     return out;
 }
 
-Result<GrfRenamePlan> plan_grf_rename(const ByteSource& archive, const std::map<std::string, std::string>& renames) {
-    const std::uint64_t length = archive.size();
-    if (length < kGrfHeaderSize) return make_error(grf_text::kTooSmall);
+namespace {
+
+// What the planner reads of the archive: the header and the old table, checked.
+struct OldTable {
+    std::uint64_t length = 0;
+    GrfHeader header;
+    std::uint64_t table_pos = 0;
+    std::string table_head;  // its 8 length bytes
+    std::string stream;      // its zlib stream
+    std::uint64_t end = 0;   // just past the stream
+    std::string table;       // inflated
+};
+
+Result<OldTable> read_old_table(const ByteSource& archive) {
+    OldTable old;
+    old.length = archive.size();
+    if (old.length < kGrfHeaderSize) return make_error(grf_text::kTooSmall);
     auto head = archive.read_at(0, kGrfHeaderSize);
     if (!head) return make_error(kGrfReadFailed + head.error());
-    const GrfHeader header = decode_grf_header(*head);
+    old.header = decode_grf_header(*head);
     // Checked before anything is written, as the reader checks it.
-    if (header.magic != kGrfMagic) return make_error(grf_text::kBadSignature);
-    if (header.version != kGrfVersion) return make_error(grf_text::kWriterVersion);
-    const std::uint64_t table_pos = kGrfHeaderSize + std::uint64_t{header.file_table_offset};
-    if (table_pos + 8 > length) return make_error(grf_text::kWriterTableOffsetOut);
-    auto table_head = archive.read_at(table_pos, 8);
+    if (old.header.magic != kGrfMagic) return make_error(grf_text::kBadSignature);
+    if (old.header.version != kGrfVersion) return make_error(grf_text::kWriterVersion);
+    old.table_pos = kGrfHeaderSize + std::uint64_t{old.header.file_table_offset};
+    if (old.table_pos + 8 > old.length) return make_error(grf_text::kWriterTableOffsetOut);
+    auto table_head = archive.read_at(old.table_pos, 8);
     if (!table_head) return make_error(kGrfReadFailed + table_head.error());
-    ByteReader hr(*table_head, table_pos);
-    const std::uint32_t old_compressed = hr.u32le("compressed_length");
-    const std::uint32_t old_uncompressed = hr.u32le("uncompressed_length");
-    const std::uint64_t old_end = table_pos + 8 + old_compressed;
-    if (old_end > length) return make_error(grf_text::kWriterTableDataOut);
-    auto old_stream = archive.read_at(table_pos + 8, old_compressed);
-    if (!old_stream) return make_error(kGrfReadFailed + old_stream.error());
-    auto table = inflate_zlib(*old_stream, old_uncompressed);
+    old.table_head = std::move(table_head).value();
+    ByteReader hr(old.table_head, old.table_pos);
+    const std::uint32_t compressed = hr.u32le("compressed_length");
+    const std::uint32_t uncompressed = hr.u32le("uncompressed_length");
+    old.end = old.table_pos + 8 + compressed;
+    if (old.end > old.length) return make_error(grf_text::kWriterTableDataOut);
+    auto stream = archive.read_at(old.table_pos + 8, compressed);
+    if (!stream) return make_error(kGrfReadFailed + stream.error());
+    old.stream = std::move(stream).value();
+    auto table = inflate_zlib(old.stream, uncompressed);
     if (!table) return make_error(grf_text::kWriterTableInflate + table.error());
+    old.table = std::move(table).value();
+    return old;
+}
 
-    auto normalized = normalize_rename_map(renames);
-    if (!normalized) return normalized.take_error();
-    const auto& map = *normalized;
-
-    KeySet old_keys;
-    for (const auto& [key, value] : map) old_keys.add(key);
+// Which records get which new name, and where entry data ends; every refusal is made here.
+struct Decision {
     std::vector<Record> records;
     std::uint64_t data_end = 0;
+    std::uint32_t renamed = 0;
+};
+
+Result<Decision> decide_renames(const OldTable& old, const std::map<std::string, std::string>& map) {
+    KeySet old_keys;
+    for (const auto& [key, value] : map) old_keys.add(key);
+    Decision d;
     std::optional<std::string_view> out_of_bounds;
-    GrfRenamePlan plan;
-    plan.original_length = length;
-    GrfWalk walk = walk_grf_table(*table, [&](const GrfTableRecord& r) {
+    GrfWalk walk = walk_grf_table(old.table, [&](const GrfTableRecord& r) {
         Record rec{r.raw_name, std::string_view(r.raw_name.data() + r.raw_name.size() + 1, kGrfRecordTail), r.flags,
                    std::nullopt};
         if (grf_is_file(r.flags)) {
             const std::uint64_t entry_end = kGrfHeaderSize + std::uint64_t{r.data_offset} + r.aligned_size;
             // A table placed after such an "end" would grow the file to it (4 GiB of holes).
-            if (entry_end > length && !out_of_bounds) out_of_bounds = r.raw_name;
-            data_end = std::max(data_end, entry_end);
+            if (entry_end > old.length && !out_of_bounds) out_of_bounds = r.raw_name;
+            d.data_end = std::max(d.data_end, entry_end);
             if (!map.empty() && old_keys.may_hold(r.raw_name)) {
                 if (auto it = map.find(rename_key_of_raw(r.raw_name)); it != map.end()) {
                     rec.new_name = encode_euc_kr(it->second);
-                    ++plan.renamed;
+                    ++d.renamed;
                 }
             }
         }
-        records.push_back(std::move(rec));
+        d.records.push_back(std::move(rec));
         return true;
     });
     if (walk == GrfWalk::Unterminated) return make_error(grf_text::kWriterUnterminated);
-    if (out_of_bounds) return make_error(grf_text::kEntryPrefix + decode_euc_kr(*out_of_bounds) + grf_text::kDataOutOfBounds);
-    if (plan.renamed == 0) return plan;
+    if (out_of_bounds)
+        return make_error(grf_text::kEntryPrefix + decode_euc_kr(*out_of_bounds) + grf_text::kDataOutOfBounds);
+    if (d.renamed == 0) return d;
 
     // Two file entries of one name would make one of them unreachable; names already
     // doubled in the archive are left as they are.
     KeySet new_keys;
-    for (const Record& rec : records) {
+    for (const Record& rec : d.records) {
         if (!rec.new_name) continue;
         std::string key = rename_key_of_raw(*rec.new_name);
         if (new_keys.keys_.count(key))
             return make_error("Rename would give two entries the name '" + decode_euc_kr(*rec.new_name) + "'");
         new_keys.add(std::move(key), *rec.new_name);
     }
-    for (const Record& rec : records) {
+    for (const Record& rec : d.records) {
         if (rec.new_name || !grf_is_file(rec.flags) || !new_keys.may_hold(rec.stored_name)) continue;
         if (auto it = new_keys.keys_.find(rename_key_of_raw(rec.stored_name)); it != new_keys.keys_.end())
             return make_error("Rename to '" + decode_euc_kr(it->second) + "' names an existing entry");
     }
+    return d;
+}
 
+// The new table and the order of writes that keeps a complete table on disk at every moment.
+Result<void> lay_out(const OldTable& old, const Decision& d, GrfRenamePlan& plan) {
     std::string new_table;
-    new_table.reserve(table->size() + 64);
-    for (const Record& rec : records) {
+    new_table.reserve(old.table.size() + 64);
+    for (const Record& rec : d.records) {
         new_table += rec.name();
         new_table += '\0';
         new_table += rec.tail;
@@ -169,6 +194,7 @@ Result<GrfRenamePlan> plan_grf_rename(const ByteSource& archive, const std::map<
     if (!stream) return make_error(grf_text::kCompressFailed + stream.error());
     const std::uint64_t compressed = stream->size();
     std::string new_head = u32le(compressed) + u32le(new_table.size());
+    const std::uint64_t old_compressed = old.end - old.table_pos - 8;
 
     using Kind = GrfWriteStep::Kind;
     auto write = [&](std::uint64_t at, std::string bytes) {
@@ -183,24 +209,41 @@ Result<GrfRenamePlan> plan_grf_rename(const ByteSource& archive, const std::map<
     if (compressed <= old_compressed) {
         // In place. The old table is first copied past the end and the header pointed at
         // the copy, so overwriting it never leaves the header on a half-written table.
-        const std::uint64_t copy_at = std::max(length, data_end);
+        const std::uint64_t copy_at = std::max(old.length, d.data_end);
         if (copy_at - kGrfHeaderSize > kU32Max) return make_error(kBeyond4GiB);
-        write(copy_at, *table_head + *old_stream);
+        write(copy_at, old.table_head + old.stream);
         write(header_offset_field, u32le(copy_at - kGrfHeaderSize));
-        write(table_pos, new_head + *stream);
-        write(header_offset_field, u32le(header.file_table_offset));  // the new names take effect here
-        truncate(length);
-        plan.final_length = length;
+        write(old.table_pos, new_head + *stream);
+        write(header_offset_field, u32le(old.header.file_table_offset));  // the new names take effect here
+        truncate(old.length);
+        plan.final_length = old.length;
     } else {
         // Appended after the old table, which stays as dead space; past any entry data that
         // lies after it, so no entry is cut off.
-        const std::uint64_t place_at = std::max(old_end, data_end);
+        const std::uint64_t place_at = std::max(old.end, d.data_end);
         if (place_at - kGrfHeaderSize > kU32Max) return make_error(kBeyond4GiB);
         write(place_at, new_head + *stream);
         write(header_offset_field, u32le(place_at - kGrfHeaderSize));  // the new names take effect here
         plan.final_length = place_at + 8 + compressed;
-        if (length > plan.final_length) truncate(plan.final_length);
+        if (old.length > plan.final_length) truncate(plan.final_length);
     }
+    return {};
+}
+
+}  // namespace
+
+Result<GrfRenamePlan> plan_grf_rename(const ByteSource& archive, const std::map<std::string, std::string>& renames) {
+    auto old = read_old_table(archive);
+    if (!old) return old.take_error();
+    auto normalized = normalize_rename_map(renames);
+    if (!normalized) return normalized.take_error();
+    auto decided = decide_renames(*old, *normalized);
+    if (!decided) return decided.take_error();
+    GrfRenamePlan plan;
+    plan.original_length = old->length;
+    plan.renamed = decided->renamed;
+    if (plan.renamed == 0) return plan;
+    if (auto laid = lay_out(*old, *decided, plan); !laid) return laid.take_error();
     return plan;
 }
 
