@@ -47,32 +47,57 @@ GrfHeader decode_grf_header(std::string_view bytes46) {
     return h;
 }
 
-Result<GrfArchive> read_grf_table(const ByteSource& source) {
-    const std::uint64_t length = source.size();
-    if (length < kGrfHeaderSize) return make_error(grf_text::kTooSmall);
+const GrfCheckTexts kGrfReaderTexts{true,
+                                    nullptr,
+                                    grf_text::kReaderTableOffsetOut,
+                                    grf_text::kReaderTableDataOut,
+                                    grf_text::kReaderTableInflate,
+                                    grf_text::kReaderUnterminated};
+const GrfCheckTexts kGrfWriterTexts{false,
+                                    grf_text::kWriterVersion,
+                                    grf_text::kWriterTableOffsetOut,
+                                    grf_text::kWriterTableDataOut,
+                                    grf_text::kWriterTableInflate,
+                                    grf_text::kWriterUnterminated};
+
+Result<GrfTableRead> read_checked_grf_table(const ByteSource& source, const GrfCheckTexts& texts) {
+    GrfTableRead read;
+    read.length = source.size();
+    if (read.length < kGrfHeaderSize) return make_error(grf_text::kTooSmall);
     auto head_bytes = source.read_at(0, kGrfHeaderSize);
     if (!head_bytes) return read_failed(head_bytes.error());
-    GrfArchive archive;
-    archive.header = decode_grf_header(*head_bytes);
-    const GrfHeader& h = archive.header;
+    read.header = decode_grf_header(*head_bytes);
+    const GrfHeader& h = read.header;
     if (h.magic != kGrfMagic) return make_error(grf_text::kBadSignature);
-    if (h.version != kGrfVersion)
+    if (h.version != kGrfVersion) {
+        if (!texts.version_named) return make_error(texts.version);
         return make_error("Unsupported GRF version 0x" + upper_hex(h.version) + " (only 0x200 is supported)");
-
-    const std::uint64_t table_pos = kGrfHeaderSize + std::uint64_t{h.file_table_offset};
-    if (table_pos + 8 > length) return make_error(grf_text::kReaderTableOffsetOut);
-    auto table_head = source.read_at(table_pos, 8);
+    }
+    read.table_pos = kGrfHeaderSize + std::uint64_t{h.file_table_offset};
+    if (read.table_pos + 8 > read.length) return make_error(texts.table_offset_out);
+    auto table_head = source.read_at(read.table_pos, 8);
     if (!table_head) return read_failed(table_head.error());
-    ByteReader tr(*table_head, table_pos);
+    read.table_head = std::move(table_head).value();
+    ByteReader tr(read.table_head, read.table_pos);
     const std::uint32_t compressed_length = tr.u32le("compressed_length");
     const std::uint32_t uncompressed_length = tr.u32le("uncompressed_length");
-    if (table_pos + 8 + compressed_length > length) return make_error(grf_text::kReaderTableDataOut);
-
-    auto stream = source.read_at(table_pos + 8, compressed_length);
+    read.end = read.table_pos + 8 + compressed_length;
+    if (read.end > read.length) return make_error(texts.table_data_out);
+    auto stream = source.read_at(read.table_pos + 8, compressed_length);
     if (!stream) return read_failed(stream.error());
-    auto table = inflate_zlib(*stream, uncompressed_length);
-    if (!table) return make_error(grf_text::kReaderTableInflate + table.error());
-    archive.table = std::move(table).value();
+    read.stream = std::move(stream).value();
+    auto table = inflate_zlib(read.stream, uncompressed_length);
+    if (!table) return make_error(texts.table_inflate + table.error());
+    read.table = std::move(table).value();
+    return read;
+}
+
+Result<GrfArchive> read_grf_table(const ByteSource& source) {
+    auto read = read_checked_grf_table(source, kGrfReaderTexts);
+    if (!read) return read.take_error();
+    GrfArchive archive;
+    archive.header = read->header;
+    archive.table = std::move(read->table);
     return archive;
 }
 
@@ -97,7 +122,7 @@ Result<GrfArchive> parse_grf(const ByteSource& source) {
         archive.entries.push_back(std::move(e));
         return true;
     });
-    if (walk == GrfWalk::Unterminated) return make_error(grf_text::kReaderUnterminated);
+    if (walk == GrfWalk::Unterminated) return make_error(kGrfReaderTexts.unterminated);
     return archive;
 }
 

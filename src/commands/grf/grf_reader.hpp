@@ -103,6 +103,31 @@ struct GrfArchive {
     std::vector<GrfEntry> entries;
 };
 
+// The texts a caller gives the shared header and table checks (reader and rename writer word
+// the same faults apart).
+struct GrfCheckTexts {
+    bool version_named;  // "Unsupported GRF version 0x{} (only 0x200 is supported)"
+    const char* version;
+    const char* table_offset_out;
+    const char* table_data_out;
+    const char* table_inflate;  // prefix of the inflater's text
+    const char* unterminated;
+};
+extern const GrfCheckTexts kGrfReaderTexts;
+extern const GrfCheckTexts kGrfWriterTexts;
+
+// The header and the file table, checked, as read from the archive.
+struct GrfTableRead {
+    std::uint64_t length = 0;  // of the archive
+    GrfHeader header;
+    std::uint64_t table_pos = 0;
+    std::string table_head;  // the table's 8 length bytes
+    std::string stream;      // its zlib stream
+    std::uint64_t end = 0;   // just past the stream
+    std::string table;       // inflated
+};
+Result<GrfTableRead> read_checked_grf_table(const ByteSource& source, const GrfCheckTexts& texts);
+
 // Header and table checks of the reader (steps up to the inflated table).
 Result<GrfArchive> read_grf_table(const ByteSource& source);
 // The file entries of the archive, in table order.

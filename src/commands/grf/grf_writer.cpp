@@ -87,45 +87,11 @@ Result<std::map<std::string, std::string>> normalize_rename_map(const std::map<s
 
 namespace {
 
-// What the planner reads of the archive: the header and the old table, checked.
-struct OldTable {
-    std::uint64_t length = 0;
-    GrfHeader header;
-    std::uint64_t table_pos = 0;
-    std::string table_head;  // its 8 length bytes
-    std::string stream;      // its zlib stream
-    std::uint64_t end = 0;   // just past the stream
-    std::string table;       // inflated
-};
+// What the planner reads of the archive: the header and the old table, checked as the reader
+// checks them, in the writer's words.
+using OldTable = GrfTableRead;
 
-Result<OldTable> read_old_table(const ByteSource& archive) {
-    OldTable old;
-    old.length = archive.size();
-    if (old.length < kGrfHeaderSize) return make_error(grf_text::kTooSmall);
-    auto head = archive.read_at(0, kGrfHeaderSize);
-    if (!head) return make_error(kGrfReadFailed + head.error());
-    old.header = decode_grf_header(*head);
-    // Checked before anything is written, as the reader checks it.
-    if (old.header.magic != kGrfMagic) return make_error(grf_text::kBadSignature);
-    if (old.header.version != kGrfVersion) return make_error(grf_text::kWriterVersion);
-    old.table_pos = kGrfHeaderSize + std::uint64_t{old.header.file_table_offset};
-    if (old.table_pos + 8 > old.length) return make_error(grf_text::kWriterTableOffsetOut);
-    auto table_head = archive.read_at(old.table_pos, 8);
-    if (!table_head) return make_error(kGrfReadFailed + table_head.error());
-    old.table_head = std::move(table_head).value();
-    ByteReader hr(old.table_head, old.table_pos);
-    const std::uint32_t compressed = hr.u32le("compressed_length");
-    const std::uint32_t uncompressed = hr.u32le("uncompressed_length");
-    old.end = old.table_pos + 8 + compressed;
-    if (old.end > old.length) return make_error(grf_text::kWriterTableDataOut);
-    auto stream = archive.read_at(old.table_pos + 8, compressed);
-    if (!stream) return make_error(kGrfReadFailed + stream.error());
-    old.stream = std::move(stream).value();
-    auto table = inflate_zlib(old.stream, uncompressed);
-    if (!table) return make_error(grf_text::kWriterTableInflate + table.error());
-    old.table = std::move(table).value();
-    return old;
-}
+Result<OldTable> read_old_table(const ByteSource& archive) { return read_checked_grf_table(archive, kGrfWriterTexts); }
 
 // Which records get which new name, and where entry data ends; every refusal is made here.
 struct Decision {
@@ -157,7 +123,7 @@ Result<Decision> decide_renames(const OldTable& old, const std::map<std::string,
         d.records.push_back(std::move(rec));
         return true;
     });
-    if (walk == GrfWalk::Unterminated) return make_error(grf_text::kWriterUnterminated);
+    if (walk == GrfWalk::Unterminated) return make_error(kGrfWriterTexts.unterminated);
     if (out_of_bounds)
         return make_error(grf_text::kEntryPrefix + decode_euc_kr(*out_of_bounds) + grf_text::kDataOutOfBounds);
     if (d.renamed == 0) return d;
