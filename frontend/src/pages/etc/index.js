@@ -1,6 +1,7 @@
 // The "Add Etc" page: miscellaneous items with prices, weight, flags and trade restrictions.
 import { AppState } from "../../core/state.js";
 import { html } from "../../core/html.js";
+import { columnHeads, listCard } from "../../core/list-card.js";
 import { renderApp } from "../../core/render.js";
 import { removeRow, startNewList } from "../../core/rows.js";
 import { toAssetUrl } from "../../bridge.js";
@@ -38,15 +39,13 @@ function rowHtml(row, i) {
 
 function render() {
   const rows = AppState.etcRows;
-  return html`<div class="card grp-items">
-      <div class="card-header"><h3 class="card-title">Etc List</h3><span class="item-count">${rows.length + " items"}</span></div>
-      <div class="item-list-body"><div class="grid-wrapper"><div class="grid-inner">
-        <table class="item-grid item-grid-etc">
-          <thead><tr>${COLUMNS.map(([label, cls]) => html`<th class="${cls}">${label}</th>`)}</tr></thead>
-          <tbody>${rows.map(rowHtml)}</tbody>
-        </table>
-      </div></div></div>
-    </div>
+  return html`${listCard({
+      title: "Etc List",
+      count: rows.length + " items",
+      tableClass: "item-grid item-grid-etc",
+      head: columnHeads(COLUMNS),
+      rows: rows.map(rowHtml),
+    })}
     <aside class="card grp-actions">
       ${toggleRow("Remove Confirmation", "toggleEtcRemoveConfirm", AppState.removeWithoutConfirm, "Toggle remove confirmation")}
       <h3 class="card-title">Actions</h3>

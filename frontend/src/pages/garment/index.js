@@ -2,6 +2,7 @@
 // sent with their sprite data and descriptions to the garment generator.
 import { AppState } from "../../core/state.js";
 import { html } from "../../core/html.js";
+import { columnHeads, listCard } from "../../core/list-card.js";
 import { renderApp } from "../../core/render.js";
 import { SettingsStore } from "../../core/settings.js";
 import { clampGarmentRow, removeRow, startNewList } from "../../core/rows.js";
@@ -60,17 +61,15 @@ function rowHtml(row, i) {
 
 function render() {
   const rows = AppState.garmentRows;
-  return html`<div class="card grp-items">
-      <div class="card-header"><h3 class="card-title">Garment List</h3><span class="item-count">${rows.length + " garments"}</span></div>
-      <div class="item-list-body"><div class="grid-wrapper"><div class="grid-inner">
-        <table class="item-grid item-grid-garment">
-          <thead><tr>${COLUMNS.map(
-            ([label, cls]) => html`<th class="${cls}"${cls === "col-preview" ? html` title="Click to open item description"` : ""}>${label}</th>`,
-          )}</tr></thead>
-          <tbody>${rows.map(rowHtml)}</tbody>
-        </table>
-      </div></div></div>
-    </div>
+  return html`${listCard({
+      title: "Garment List",
+      count: rows.length + " garments",
+      tableClass: "item-grid item-grid-garment",
+      head: COLUMNS.map(
+        ([label, cls]) => html`<th class="${cls}"${cls === "col-preview" ? html` title="Click to open item description"` : ""}>${label}</th>`,
+      ),
+      rows: rows.map(rowHtml),
+    })}
     <aside class="card grp-actions">
       ${toggleRow("Costume Garment", "toggleCostumeGarment", AppState.costumeGarment, "Toggle costume garment mode")}
       ${toggleRow("Remove Confirmation", "toggleGarmentRemoveConfirm", AppState.removeWithoutConfirm, "Toggle remove confirmation")}

@@ -2,6 +2,7 @@
 // headgear generator.
 import { AppState } from "../../core/state.js";
 import { html } from "../../core/html.js";
+import { columnHeads, listCard } from "../../core/list-card.js";
 import { renderApp } from "../../core/render.js";
 import { SettingsStore } from "../../core/settings.js";
 import {
@@ -43,15 +44,13 @@ function rowHtml(row, i) {
 
 function render() {
   const rows = AppState.headgearRows;
-  return html`<div class="card grp-items">
-      <div class="card-header"><h3 class="card-title">Item List</h3><span class="item-count">${rows.length + " items"}</span></div>
-      <div class="item-list-body"><div class="grid-wrapper"><div class="grid-inner">
-        <table class="item-grid">
-          <thead><tr>${COLUMNS.map(([label, cls]) => html`<th class="${cls}">${label}</th>`)}</tr></thead>
-          <tbody>${rows.map(rowHtml)}</tbody>
-        </table>
-      </div></div></div>
-    </div>
+  return html`${listCard({
+      title: "Item List",
+      count: rows.length + " items",
+      tableClass: "item-grid",
+      head: columnHeads(COLUMNS),
+      rows: rows.map(rowHtml),
+    })}
     <aside class="card grp-actions">
       ${toggleRow("Costume Headgear", "toggleCostume", AppState.costumeHeadgear, "Toggle costume headgear mode")}
       ${toggleRow("Remove Confirmation", "toggleRemoveConfirm", AppState.removeWithoutConfirm, "Toggle remove confirmation")}

@@ -1,6 +1,7 @@
 // The "Add Mob" page: a list of custom monsters with animated sprite thumbnails, their stats
 // edited in Monster Info, handed to generate_mob.
 import { html } from "../../core/html.js";
+import { columnHeads, listCard } from "../../core/list-card.js";
 import { AppState } from "../../core/state.js";
 import { readMobDefaults } from "./defaults.js";
 import { openMobDefaults } from "./defaults-dialog.js";
@@ -29,15 +30,13 @@ function rowMarkup(row, position) {
 
 function render() {
   const rows = AppState.mobRows;
-  return html`<div class="card grp-items">
-      <div class="card-header"><h3 class="card-title">Mob List</h3><span class="item-count">${rows.length} ${rows.length === 1 ? "mob" : "mobs"}</span></div>
-      <div class="item-list-body"><div class="grid-wrapper"><div class="grid-inner">
-        <table class="item-grid item-grid-mob">
-          <thead><tr><th class="col-remove"></th><th class="col-mob-preview" title="Click to open monster info & load sprite">Preview</th><th class="col-mob-id">Mob ID</th><th class="col-mob-name">Mob Name</th></tr></thead>
-          <tbody>${rows.map(rowMarkup)}</tbody>
-        </table>
-      </div></div></div>
-    </div>
+  return html`${listCard({
+      title: "Mob List",
+      count: `${rows.length} ${rows.length === 1 ? "mob" : "mobs"}`,
+      tableClass: "item-grid item-grid-mob",
+      head: html`<th class="col-remove"></th><th class="col-mob-preview" title="Click to open monster info & load sprite">Preview</th><th class="col-mob-id">Mob ID</th><th class="col-mob-name">Mob Name</th>`,
+      rows: rows.map(rowMarkup),
+    })}
     <aside class="card grp-actions">
       <label class="mob-id-start-label" for="mobIdStart">MOB ID START</label>
       <input type="number" id="mobIdStart" class="mob-id-start-input" value="${AppState.mobIdStart}">

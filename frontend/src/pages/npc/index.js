@@ -1,6 +1,7 @@
 // The "Add NPC" page: a list of custom NPCs with animated sprite thumbnails, handed to
 // generate_npc.
 import { html } from "../../core/html.js";
+import { columnHeads, listCard } from "../../core/list-card.js";
 import { AppState } from "../../core/state.js";
 import { buildNpcParams, NPC_ID_RANGES } from "../mob/params.js";
 import { bulkAddFromPicker, spriteMembers, stemOf } from "../mob/sprite-rows.js";
@@ -31,15 +32,13 @@ function rowMarkup(row, position) {
 
 function render() {
   const rows = AppState.npcRows;
-  return html`<div class="card grp-items">
-      <div class="card-header"><h3 class="card-title">NPC List</h3><span class="item-count">${rows.length} ${rows.length === 1 ? "npc" : "npcs"}</span></div>
-      <div class="item-list-body"><div class="grid-wrapper"><div class="grid-inner">
-        <table class="item-grid item-grid-npc">
-          <thead><tr><th class="col-remove"></th><th class="col-npc-preview" title="Click to open NPC info &amp; load sprite">Preview</th><th class="col-npc-id">NPC ID</th><th class="col-npc-name">NPC Name</th><th class="col-npc-sprite">Sprite Name</th></tr></thead>
-          <tbody>${rows.map(rowMarkup)}</tbody>
-        </table>
-      </div></div></div>
-    </div>
+  return html`${listCard({
+      title: "NPC List",
+      count: `${rows.length} ${rows.length === 1 ? "npc" : "npcs"}`,
+      tableClass: "item-grid item-grid-npc",
+      head: html`<th class="col-remove"></th><th class="col-npc-preview" title="Click to open NPC info &amp; load sprite">Preview</th><th class="col-npc-id">NPC ID</th><th class="col-npc-name">NPC Name</th><th class="col-npc-sprite">Sprite Name</th>`,
+      rows: rows.map(rowMarkup),
+    })}
     <aside class="card grp-actions">
       <label class="npc-id-start-label" for="npcIdStart">NPC ID START</label>
       <input type="number" id="npcIdStart" class="npc-id-start-input" value="${AppState.npcIdStart}">

@@ -2,6 +2,7 @@
 // dialogs, and a status column tells how far each row was worked on.
 import { AppState } from "../../core/state.js";
 import { html } from "../../core/html.js";
+import { columnHeads, listCard } from "../../core/list-card.js";
 import { renderApp } from "../../core/render.js";
 import { SettingsStore } from "../../core/settings.js";
 import { removeRow, startNewList, weaponNameTableFromSprite } from "../../core/rows.js";
@@ -45,15 +46,13 @@ function rowHtml(row, i) {
 
 function render() {
   const rows = AppState.weaponRows;
-  return html`<div class="card grp-items">
-      <div class="card-header"><h3 class="card-title">Weapon List</h3><span class="item-count">${rows.length + " weapons"}</span></div>
-      <div class="item-list-body"><div class="grid-wrapper"><div class="grid-inner">
-        <table class="item-grid item-grid-weapon">
-          <thead><tr>${COLUMNS.map(([label, cls]) => html`<th class="${cls}">${label}</th>`)}</tr></thead>
-          <tbody>${rows.map(rowHtml)}</tbody>
-        </table>
-      </div></div></div>
-    </div>
+  return html`${listCard({
+      title: "Weapon List",
+      count: rows.length + " weapons",
+      tableClass: "item-grid item-grid-weapon",
+      head: columnHeads(COLUMNS),
+      rows: rows.map(rowHtml),
+    })}
     <aside class="card grp-actions">
       ${toggleRow("Remove Confirmation", "toggleWeaponRemoveConfirm", AppState.removeWithoutConfirm, "Toggle remove confirmation")}
       <h3 class="card-title">Actions</h3>
