@@ -1,20 +1,15 @@
 // What a committed cell edit of an etc row does; see the headgear page's cells for the result.
-import { displayNameFromSprite, leadingInt } from "../../core/rows.js";
+import { leadingInt } from "../../core/rows.js";
+import { applyNameCell } from "../headgear/cells.js";
 
 // Half the buy price, rounded down; a price without leading digits sells for 0.
 export const sellFromBuy = (buy) => String(Math.floor(leadingInt(buy, 0) * 0.5));
 
 export function applyEtcCell(row, column, typed) {
   const text = String(typed ?? "").trim();
+  const named = applyNameCell(row, column, text);
+  if (named) return named;
   switch (column) {
-    case "sprite":
-      row.sprite_name = text;
-      row.display_name = displayNameFromSprite(text);
-      delete row.image_path;
-      return { rerender: false };
-    case "display":
-      row.display_name = text;
-      return { rerender: false };
     case "buy":
       row.buy = text;
       row.sell = sellFromBuy(text);

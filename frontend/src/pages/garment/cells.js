@@ -1,18 +1,11 @@
 // What a committed cell edit of a garment row does; see the headgear page's cells for the result.
-import { displayNameFromSprite } from "../../core/rows.js";
-import { clampText } from "../headgear/cells.js";
+import { applyNameCell, clampText } from "../headgear/cells.js";
 
 export function applyGarmentCell(row, column, typed) {
   const text = String(typed ?? "").trim();
+  const named = applyNameCell(row, column, text);
+  if (named) return named;
   switch (column) {
-    case "sprite":
-      row.sprite_name = text;
-      row.display_name = displayNameFromSprite(text);
-      delete row.image_path;
-      return { rerender: false };
-    case "display":
-      row.display_name = text;
-      return { rerender: false };
     case "slot":
       row.slot = clampText(text, 0, 0, 4);
       return { rerender: false, shown: row.slot };

@@ -7,6 +7,22 @@ export const clampText = (text, fallback, min, max) => String(Math.min(max, Math
 // A name holding an ASCII letter and written all in capitals reads as words.
 export const isShouting = (text) => /[A-Za-z]/.test(text) && text === text.toUpperCase();
 
+// The name cells of the garment and etc rows: a typed sprite name also gives the display name
+// and drops the imported picture.
+export function applyNameCell(row, column, text) {
+  if (column === "sprite") {
+    row.sprite_name = text;
+    row.display_name = displayNameFromSprite(text);
+    delete row.image_path;
+    return { rerender: false };
+  }
+  if (column === "display") {
+    row.display_name = text;
+    return { rerender: false };
+  }
+  return undefined;
+}
+
 const CLAMPS = { slot: ["slot", 0, 0, 4], armor: ["armor_level", 1, 1, 4], refine: ["refineable", 0, 0, 1] };
 const PLAIN = { position: "position", defense: "defense", weight: "weight" };
 
