@@ -3,7 +3,8 @@
 // measured in the same run: the plain read and inflation of the file table, that read plus a
 // zlib level-6 deflate of the table, and `tar -xf` of the same tree. Extraction and tar are
 // each followed by sync. Prints the median of a few runs, the ratios and the peak memory.
-//   tovik_grf_process_bench [entries] [folder] [runs]
+//   tovik_grf_process_bench [entries] [folder] [runs] [no-extract]
+// (no-extract keeps the archive in the folder)
 #include <fcntl.h>
 #include <sys/resource.h>
 #include <sys/wait.h>
@@ -75,14 +76,10 @@ void report(const char* what, const Run& took, const char* base_what, const Run&
                 ratio <= target ? "met" : "NOT MET");
 }
 
-void clear_folder(const fs::path& dir) {
-    fs::remove_all(dir);
-    ::sync();
-}
-
 }  // namespace
 
 int main(int argc, char** argv) {
+    std::setvbuf(stdout, nullptr, _IOLBF, 0);
     const std::size_t entries = argc > 1 ? std::stoul(argv[1]) : 250000;
     const fs::path work = argc > 2 ? fs::path(argv[2]) : fs::temp_directory_path() / "tovik_grf_process_bench";
     const int runs = argc > 3 ? std::stoi(argv[3]) : 5;
@@ -123,19 +120,22 @@ int main(int argc, char** argv) {
     report("rename one entry", rename, "table read + level-6 deflate", table_deflate, 0.45);
     if (runs % 2 == 1) tovik("grf_save_changes", back);
 
+    if (argc > 4 && std::string(argv[4]) == "no-extract") return 0;  // the archive is kept
     // Extraction of everything beside tar of the very tree it wrote.
     nlohmann::json paths = nlohmann::json::array();
     for (std::size_t i = 0; i < entries; ++i) paths.push_back(decode_euc_kr(entry_name(i)));
-    const fs::path out_dir = work / "extracted", tar_dir = work / "untarred", tar_file = work / "tree.tar";
-    const std::string extract = args_file("extract.json", {{"grfPath", grf.string()}, {"outputDir", out_dir.string()}, {"paths", paths}});
-    const int tree_runs = std::max(1, runs / 2);
+    // Fresh folders each round: removing 250,000 files is slow where the disk discards on delete.
+    const fs::path tar_file = work / "tree.tar";
+    const int tree_runs = std::max(1, runs / 4);
     std::vector<Run> extracts, tars;
     for (int i = 0; i < tree_runs; ++i) {
-        clear_folder(out_dir);
+        const fs::path out_dir = work / ("extracted" + std::to_string(i)), tar_dir = work / ("untarred" + std::to_string(i));
+        const std::string extract = args_file("extract.json", {{"grfPath", grf.string()}, {"outputDir", out_dir.string()}, {"paths", paths}});
+        ::sync();
         extracts.push_back(tovik("grf_extract_files", extract, true));
         if (i == 0) run({"/usr/bin/tar", "-cf", tar_file.string(), "-C", out_dir.string(), "."});
-        clear_folder(tar_dir);
         fs::create_directories(tar_dir);
+        ::sync();
         tars.push_back(run({"/usr/bin/tar", "-xf", tar_file.string(), "-C", tar_dir.string()}, true));
     }
     report("extract everything + sync", median(extracts), "tar -xf + sync", median(tars), 0.95);
