@@ -42,6 +42,13 @@ void free_block(char* data, std::size_t mapped) {
 
 }  // namespace
 
+void advise_huge_pages(void* data, std::size_t size) {
+    const auto start = reinterpret_cast<std::uintptr_t>(data);
+    const std::uintptr_t first = (start + kHugePage - 1) / kHugePage * kHugePage;
+    const std::uintptr_t last = (start + size) / kHugePage * kHugePage;
+    if (last > first) ::madvise(reinterpret_cast<void*>(first), last - first, MADV_HUGEPAGE);
+}
+
 ByteBuffer::ByteBuffer(std::size_t size) {
     Block b = allocate(size);
     data_ = b.data;
