@@ -3,12 +3,12 @@
 #include <set>
 
 #include "commands/generate/escape.hpp"
-#include "commands/generate/fill_text.hpp"
 #include "commands/generate/generators.hpp"
 #include "commands/generate/item_entries.hpp"
 #include "commands/generate/output_run.hpp"
 #include "commands/generate/server_values.hpp"
 #include "commands/generate/text_rules.hpp"
+#include "lib/text.hpp"
 
 namespace tovik::generate {
 namespace {

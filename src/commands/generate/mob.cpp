@@ -1,10 +1,10 @@
 // The monster generator: identity and job name rows and the server's mob_db.yml entries.
 #include "commands/generate/escape.hpp"
-#include "commands/generate/fill_text.hpp"
 #include "commands/generate/generators_more.hpp"
 #include "commands/generate/identity_tables.hpp"
 #include "commands/generate/output_run.hpp"
 #include "commands/generate/server_values.hpp"
+#include "lib/text.hpp"
 
 namespace tovik::generate {
 namespace {

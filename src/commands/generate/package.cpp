@@ -1,13 +1,13 @@
 // The item package generator: the boxes' server and client item entries, the server's package
 // database and the client's package box table.
 #include "commands/generate/escape.hpp"
-#include "commands/generate/fill_text.hpp"
 #include "commands/generate/generators_more.hpp"
 #include "commands/generate/item_entries.hpp"
 #include "commands/generate/output_run.hpp"
 #include "commands/generate/server_values.hpp"
 #include "commands/generate/table_rows.hpp"
 #include "commands/generate/text_rules.hpp"
+#include "lib/text.hpp"
 
 namespace tovik::generate {
 namespace {

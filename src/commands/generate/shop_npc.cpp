@@ -1,8 +1,8 @@
 // The shop NPC generator: one rAthena `shop` script line per shop, in generated/shop_npc.txt.
-#include "commands/generate/fill_text.hpp"
 #include "commands/generate/generators_more.hpp"
 #include "commands/generate/output_run.hpp"
 #include "commands/generate/server_values.hpp"
+#include "lib/text.hpp"
 
 namespace tovik::generate {
 namespace {
