@@ -15,11 +15,11 @@ Result<OrderedJson> answer(Result<void> done) {
 
 void register_generate_commands(CommandTable& table) {
     table.add("generate_all", Runs::Sync, [](const Args& args, App& app) -> Result<OrderedJson> {
-        GenerateParams params = args.record<GenerateParams>("params", decode_generate_params);
+        GenerateParams params = args.record<GenerateParams>("params");
         return answer(generate::generate_headgear(app, params, translate_item_script));
     });
     table.add("generate_etc", Runs::Sync, [](const Args& args, App& app) -> Result<OrderedJson> {
-        GenerateEtcParams params = args.record<GenerateEtcParams>("params", decode_generate_etc_params);
+        GenerateEtcParams params = args.record<GenerateEtcParams>("params");
         return answer(generate::generate_etc_items(app, params, translate_item_script));
     });
     table.add("read_last_ids", Runs::Sync, [](const Args&, App& app) -> Result<OrderedJson> {

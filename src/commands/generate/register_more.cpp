@@ -19,27 +19,27 @@ Result<OrderedJson> answer(Result<void> done) {
 
 void register_generate_more_commands(CommandTable& table) {
     table.add("generate_package", Runs::Sync, [](const Args& args, App& app) -> Result<OrderedJson> {
-        auto params = args.record<GeneratePackageParams>("params", decode_generate_package_params);
+        auto params = args.record<GeneratePackageParams>("params");
         return answer(generate::generate_package(app, params));
     });
     table.add("generate_weapons", Runs::Sync, [](const Args& args, App& app) -> Result<OrderedJson> {
-        auto params = args.record<GenerateWeaponsParams>("params", decode_generate_weapons_params);
+        auto params = args.record<GenerateWeaponsParams>("params");
         return answer(generate::generate_weapons(app, params, translate));
     });
     table.add("generate_mob", Runs::Sync, [](const Args& args, App& app) -> Result<OrderedJson> {
-        auto params = args.record<GenerateMobParams>("params", decode_generate_mob_params);
+        auto params = args.record<GenerateMobParams>("params");
         return answer(generate::generate_mob(app, params));
     });
     table.add("generate_npc", Runs::Sync, [](const Args& args, App& app) -> Result<OrderedJson> {
-        auto params = args.record<GenerateNpcParams>("params", decode_generate_npc_params);
+        auto params = args.record<GenerateNpcParams>("params");
         return answer(generate::generate_npc(app, params));
     });
     table.add("generate_garments", Runs::Sync, [](const Args& args, App& app) -> Result<OrderedJson> {
-        auto params = args.record<GenerateGarmentsParams>("params", decode_generate_garments_params);
+        auto params = args.record<GenerateGarmentsParams>("params");
         return answer(generate::generate_garments(app, params, translate, generate::default_robe_template_roots()));
     });
     table.add("generate_shop_npc", Runs::Sync, [](const Args& args, App& app) -> Result<OrderedJson> {
-        auto params = args.record<GenerateShopNpcParams>("params", decode_generate_shop_npc_params);
+        auto params = args.record<GenerateShopNpcParams>("params");
         return answer(generate::generate_shop_npc(app, params));
     });
 }
