@@ -49,10 +49,6 @@ bool ends_with(std::string_view text, std::string_view tail) {
 
 }  // namespace
 
-std::string io_error_text(const std::error_code& error) {
-    return error.message() + " (os error " + std::to_string(error.value()) + ")";
-}
-
 Result<fs::path> generated_output_dir(App& app, std::string_view kind) {
     Result<fs::path> resources = app.resources->resource_dir();
     if (!resources) return resources.take_error();
