@@ -146,7 +146,7 @@ Result<void> generate_etc_items(App& app, const GenerateEtcParams& params,
 }
 
 Result<OrderedJson> generate_etc(const Args& args, App& app) {
-    GenerateEtcParams params = args.record<GenerateEtcParams>("params", decode_generate_etc_params);
+    GenerateEtcParams params = args.record<GenerateEtcParams>("params");
     return null_answer(generate_etc_items(app, params, translate_item_script));
 }
 

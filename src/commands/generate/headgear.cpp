@@ -186,7 +186,7 @@ Result<void> generate_headgear(App& app, const GenerateParams& params, const Scr
 }
 
 Result<OrderedJson> generate_all(const Args& args, App& app) {
-    GenerateParams params = args.record<GenerateParams>("params", decode_generate_params);
+    GenerateParams params = args.record<GenerateParams>("params");
     return null_answer(generate_headgear(app, params, translate_item_script));
 }
 

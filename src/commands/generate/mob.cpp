@@ -123,7 +123,7 @@ Result<void> generate_mob(App& app, const GenerateMobParams& params) {
 }
 
 Result<OrderedJson> generate_mob(const Args& args, App& app) {
-    auto params = args.record<GenerateMobParams>("params", decode_generate_mob_params);
+    auto params = args.record<GenerateMobParams>("params");
     return null_answer(generate_mob(app, params));
 }
 

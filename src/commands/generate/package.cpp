@@ -119,7 +119,7 @@ Result<void> generate_package(App& app, const GeneratePackageParams& params) {
 }
 
 Result<OrderedJson> generate_package(const Args& args, App& app) {
-    auto params = args.record<GeneratePackageParams>("params", decode_generate_package_params);
+    auto params = args.record<GeneratePackageParams>("params");
     return null_answer(generate_package(app, params));
 }
 

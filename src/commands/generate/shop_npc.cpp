@@ -78,7 +78,7 @@ Result<void> generate_shop_npc(App& app, const GenerateShopNpcParams& params) {
 }
 
 Result<OrderedJson> generate_shop_npc(const Args& args, App& app) {
-    auto params = args.record<GenerateShopNpcParams>("params", decode_generate_shop_npc_params);
+    auto params = args.record<GenerateShopNpcParams>("params");
     return null_answer(generate_shop_npc(app, params));
 }
 

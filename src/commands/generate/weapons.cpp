@@ -281,7 +281,7 @@ Result<void> generate_weapons(App& app, const GenerateWeaponsParams& params,
 }
 
 Result<OrderedJson> generate_weapons(const Args& args, App& app) {
-    auto params = args.record<GenerateWeaponsParams>("params", decode_generate_weapons_params);
+    auto params = args.record<GenerateWeaponsParams>("params");
     return null_answer(generate_weapons(app, params, translate_item_script));
 }
 

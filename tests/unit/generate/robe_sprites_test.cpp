@@ -181,7 +181,7 @@ TEST(RobeSprites, FallbackRootServesWhenTheResourceDirectoryHasNone) {
     test::GeneratorRun run;
     test::TempDir elsewhere;
     make_templates(elsewhere.path());
-    Result<GenerateGarmentsParams> decoded = decode_generate_garments_params(params({garment("Plain")}));
+    Result<GenerateGarmentsParams> decoded = decode_record<GenerateGarmentsParams>(params({garment("Plain")}));
     ASSERT_TRUE(decoded);
     ASSERT_TRUE(generate_garments(run.fake.app, *decoded, test::fake_translate, {elsewhere.path()}));
     EXPECT_EQ(tree(run.out("garment") / "data" / "sprite" / "robe_a" / "Plain"),
