@@ -2,13 +2,13 @@
 #pragma once
 
 #include <cstdint>
-#include <cstdio>
 #include <filesystem>
 #include <optional>
 #include <string>
 #include <string_view>
 
 #include "lib/result.hpp"
+#include "platform/files.hpp"
 
 namespace tovik {
 
@@ -42,10 +42,12 @@ public:
     Result<std::optional<std::string>> next();
 
 private:
-    LineReader(std::FILE* file, std::filesystem::path path) : file_(file), path_(std::move(path)) {}
-    std::FILE* file_;
+    LineReader(files::Handle file, std::filesystem::path path);
+    files::Handle file_;
     std::filesystem::path path_;
     std::uint64_t bytes_read_ = 0;
+    std::string buffer_;
+    std::size_t buffered_at_ = 0;
 };
 
 }  // namespace tovik
