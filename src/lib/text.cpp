@@ -1,5 +1,7 @@
 #include "lib/text.hpp"
 
+#include <cstring>
+
 namespace tovik {
 namespace {
 
@@ -57,5 +59,13 @@ std::string lossy_utf8(std::string_view bytes) {
 }
 
 std::string path_text(const std::filesystem::path& path) { return lossy_utf8(path.native()); }
+
+std::string io_error_text(int errno_value) {
+    return std::string(std::strerror(errno_value)) + " (os error " + std::to_string(errno_value) + ")";
+}
+
+std::string io_error_text(const std::error_code& error) {
+    return error.message() + " (os error " + std::to_string(error.value()) + ")";
+}
 
 }  // namespace tovik

@@ -2,9 +2,10 @@
 // item entries, the client's item-info entries, then the robe sprite folders.
 #include <algorithm>
 
+#include "commands/describe/translate.hpp"
 #include "commands/generate/constant_names.hpp"
 #include "commands/generate/escape.hpp"
-#include "commands/generate/generators_more.hpp"
+#include "commands/generate/generators.hpp"
 #include "commands/generate/item_entries.hpp"
 #include "commands/generate/output_run.hpp"
 #include "commands/generate/robe_sprites.hpp"
@@ -171,6 +172,11 @@ Result<void> generate_garments(App& app, const GenerateGarmentsParams& params,
             return copy_robe_sprites(folder, **robe_templates, sprites);
         };
     return write_output_run(app, run);
+}
+
+Result<OrderedJson> generate_garments(const Args& args, App& app) {
+    auto params = args.record<GenerateGarmentsParams>("params", decode_generate_garments_params);
+    return null_answer(generate_garments(app, params, translate_item_script, default_robe_template_roots()));
 }
 
 }  // namespace tovik::generate

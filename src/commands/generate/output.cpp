@@ -18,17 +18,18 @@ constexpr std::string_view kNotUtf8 = " is not UTF-8 text; convert it to UTF-8 o
 constexpr std::string_view kIsFolder = " is a folder, not a file";
 constexpr std::string_view kTerminatorRow = "{ 0, 0, 0, 0 }";
 
-std::error_code os_error(int code) {
-    return {code, std::generic_category()};
-}
 
 // The read error names the file: the user must know which one blocks the merge.
 Error file_error(const fs::path& file, const std::string& text) {
     return make_error(path_text(file) + ": " + text);
 }
 
+Error file_error(const fs::path& file, files::OsError error) {
+    return file_error(file, io_error_text(error.code));
+}
+
 Result<void> write_all(const files::Handle& out, std::string_view text, const fs::path& file) {
-    if (auto written = files::write_all(out, text); !written) return file_error(file, io_error_text(os_error(written.error().code)));
+    if (auto written = files::write_all(out, text); !written) return file_error(file, written.error());
     return {};
 }
 
@@ -37,10 +38,6 @@ bool ends_with(std::string_view text, std::string_view tail) {
 }
 
 }  // namespace
-
-std::string io_error_text(const std::error_code& error) {
-    return error.message() + " (os error " + std::to_string(error.value()) + ")";
-}
 
 Result<fs::path> generated_output_dir(App& app, std::string_view kind) {
     Result<fs::path> resources = app.resources->resource_dir();
@@ -67,7 +64,7 @@ Result<files::Handle> open_merge_input(const fs::path& file) {
     if (status.type() == fs::file_type::directory)
         return make_error(path_text(file) + std::string(kIsFolder));
     auto opened = files::open(file, {});
-    if (!opened) return file_error(file, io_error_text(os_error(opened.error().code)));
+    if (!opened) return file_error(file, opened.error());
     return std::move(*opened);
 }
 
@@ -85,7 +82,7 @@ Result<bool> check_kept_file(const fs::path& file) {
     bool blank = true, valid = true;
     for (;;) {
         auto got = files::read(in, piece.data() + carried, kPieceSize);
-        if (!got) return file_error(file, io_error_text(os_error(got.error().code)));
+        if (!got) return file_error(file, got.error());
         const size_t n = *got;
         size_t used = carried + n;
         // Checked up to the last code point start, the rest carried: a sequence cut between two
@@ -121,7 +118,7 @@ Result<ExistingText> read_existing_text(const fs::path& file) {
     for (;;) {
         if (used == text.size()) text.resize(std::max<size_t>(text.size() + 1, expected + 1) + used / 2);
         auto n = files::read(in, text.data() + used, text.size() - used);
-        if (!n) return file_error(file, io_error_text(os_error(n.error().code)));
+        if (!n) return file_error(file, n.error());
         if (*n == 0) break;
         used += *n;
     }
@@ -159,7 +156,7 @@ Result<StreamedFile> StreamedFile::open(const fs::path& file) {
         return file_error(file, io_error_text(std::make_error_code(std::errc::is_a_directory)));
     std::string temp = (file.parent_path() / ("." + file.filename().string() + ".tmp-XXXXXX")).string();
     auto out = files::make_unique_file(temp);
-    if (!out) return file_error(file, io_error_text(os_error(out.error().code)));
+    if (!out) return file_error(file, out.error());
     // Keep the target's permissions; a new file gets the usual rw-r--r--.
     fs::perms perms =
         fs::perms::owner_read | fs::perms::owner_write | fs::perms::group_read | fs::perms::others_read;
@@ -183,7 +180,7 @@ Result<void> StreamedFile::write(std::string_view text) {
 Result<void> StreamedFile::copy_from(const fs::path& file) {
     if (Result<void> flushed = write({}); !flushed) return flushed;
     auto in = files::open(file, {});
-    if (!in) return file_error(file, io_error_text(os_error(in.error().code)));
+    if (!in) return file_error(file, in.error());
     // In the kernel when it can; otherwise through the buffer.
     for (;;) {
         auto n = files::copy_in_kernel(*in, out_, std::size_t{1} << 30);
@@ -194,7 +191,7 @@ Result<void> StreamedFile::copy_from(const fs::path& file) {
     Result<void> copied;
     for (;;) {
         auto n = files::read(*in, pending_.data(), kPieceSize);
-        if (!n) copied = file_error(file, io_error_text(os_error(n.error().code)));
+        if (!n) copied = file_error(file, n.error());
         if (!n || *n == 0) break;
         copied = write_all(out_, std::string_view(pending_.data(), *n), file_);
         if (!copied) break;
@@ -215,7 +212,7 @@ Result<void> StreamedFile::stage() {
     Result<void> written = write_all(out_, pending_, file_);
     // Staged files wait for the others of their run: give their buffers back now.
     std::string().swap(pending_);
-    if (auto closed = out_.close(); !closed && written) written = file_error(file_, io_error_text(os_error(closed.error().code)));
+    if (auto closed = out_.close(); !closed && written) written = file_error(file_, closed.error());
     if (!written) {
         (void)files::remove_file(temp_);
         done_ = true;
@@ -226,7 +223,7 @@ Result<void> StreamedFile::stage() {
 Result<void> StreamedFile::commit() {
     Result<void> renamed;
     if (auto moved = files::rename(temp_, file_); !moved) {
-        renamed = file_error(file_, io_error_text(os_error(moved.error().code)));
+        renamed = file_error(file_, moved.error());
         (void)files::remove_file(temp_);
     }
     done_ = true;

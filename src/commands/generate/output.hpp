@@ -18,9 +18,6 @@
 
 namespace tovik::generate {
 
-// "{message} (os error {code})", the text a failed file-system call reports.
-std::string io_error_text(const std::error_code& error);
-
 // The resource directory, then `generated`, then `kind` (empty kind: `generated` itself), created
 // with all missing parents.
 Result<std::filesystem::path> generated_output_dir(App& app, std::string_view kind);

@@ -89,16 +89,13 @@ Result<StreamedFile> stage_file(const OutputFileSpec& spec, const fs::path& fold
 
 Result<FolderLock> FolderLock::acquire(const fs::path& folder, std::chrono::milliseconds wait) {
     const fs::path file = folder / fs::path(std::string(kLockFileName));
-    auto opened =
-        files::open(file, {.access = files::Access::ReadWrite, .create = true, .mode = 0644});
-    if (!opened)
-        return make_error(path_text(file) + ": " + io_error_text({opened.error().code, std::generic_category()}));
+    auto opened = files::open(file, {.access = files::Access::ReadWrite, .create = true, .mode = 0644});
+    if (!opened) return make_error(path_text(file) + ": " + io_error_text(opened.error().code));
     const auto deadline = std::chrono::steady_clock::now() + wait;
     for (;;) {
         auto locked = files::try_lock_exclusive(*opened);
         // A file system without locks: say so rather than blame another run.
-        if (!locked)
-            return make_error(path_text(file) + ": " + io_error_text({locked.error().code, std::generic_category()}));
+        if (!locked) return make_error(path_text(file) + ": " + io_error_text(locked.error().code));
         if (*locked) return FolderLock(std::move(*opened));
         if (std::chrono::steady_clock::now() >= deadline)
             return make_error(fill_text(kFolderBusy, {path_text(folder)}));

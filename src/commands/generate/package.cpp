@@ -2,7 +2,7 @@
 // database and the client's package box table.
 #include "commands/generate/escape.hpp"
 #include "commands/generate/fill_text.hpp"
-#include "commands/generate/generators_more.hpp"
+#include "commands/generate/generators.hpp"
 #include "commands/generate/item_entries.hpp"
 #include "commands/generate/output_run.hpp"
 #include "commands/generate/server_values.hpp"
@@ -116,6 +116,11 @@ Result<void> generate_package(App& app, const GeneratePackageParams& params) {
             [&](size_t n, std::string& out) { append_box_rows(out, params.entries[n]); }, CutRule::A),
     };
     return write_output_run(app, run);
+}
+
+Result<OrderedJson> generate_package(const Args& args, App& app) {
+    auto params = args.record<GeneratePackageParams>("params", decode_generate_package_params);
+    return null_answer(generate_package(app, params));
 }
 
 }  // namespace tovik::generate

@@ -9,7 +9,7 @@
 #include <string_view>
 #include <vector>
 
-#include "commands/generate/generators_more.hpp"
+#include "commands/generate/generators.hpp"
 #include "commands/records/rows.hpp"
 #include "lib/result.hpp"
 

@@ -3,10 +3,11 @@
 #include <algorithm>
 #include <array>
 
+#include "commands/describe/translate.hpp"
 #include "commands/generate/constant_names.hpp"
 #include "commands/generate/escape.hpp"
 #include "commands/generate/fill_text.hpp"
-#include "commands/generate/generators_more.hpp"
+#include "commands/generate/generators.hpp"
 #include "commands/generate/item_entries.hpp"
 #include "commands/generate/output_run.hpp"
 #include "commands/generate/server_values.hpp"
@@ -284,6 +285,11 @@ Result<void> generate_weapons(App& app, const GenerateWeaponsParams& params,
                   }),
     };
     return write_output_run(app, run);
+}
+
+Result<OrderedJson> generate_weapons(const Args& args, App& app) {
+    auto params = args.record<GenerateWeaponsParams>("params", decode_generate_weapons_params);
+    return null_answer(generate_weapons(app, params, translate_item_script));
 }
 
 }  // namespace tovik::generate

@@ -111,8 +111,6 @@ Result<std::uint64_t> file_mtime_ms(const std::string& path) {
     return static_cast<std::uint64_t>(st.st_mtim.tv_sec) * 1000 + static_cast<std::uint64_t>(st.st_mtim.tv_nsec) / 1000000;
 }
 
-namespace {
-
 Result<OrderedJson> pick_grf_file(const Args&, App& app) {
     auto picked = app.dialogs->pick_files({FileFilter{"GRF Files", {"grf", "GRF"}}}, false);
     if (!picked) return picked.take_error();
@@ -203,17 +201,6 @@ Result<OrderedJson> grf_save_changes(const Args& args, App&) {
     FileWriteTarget target(writable->fd());
     if (auto applied = apply_grf_plan(target, *plan); !applied) return applied.take_error();
     return OrderedJson(plan->renamed);
-}
-
-}  // namespace
-
-void register_grf_archive_commands(CommandTable& table) {
-    table.add("pick_grf_file", Runs::Sync, pick_grf_file);
-    table.add_raw_json("grf_list_all_files", Runs::Sync, grf_list_all_files);
-    table.add("grf_get_mtime", Runs::Sync, grf_get_mtime);
-    table.add("grf_read_file", Runs::Sync, grf_read_file);
-    table.add("grf_extract_files", Runs::Sync, grf_extract_files);
-    table.add("grf_save_changes", Runs::Sync, grf_save_changes);
 }
 
 }  // namespace tovik

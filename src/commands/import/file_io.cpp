@@ -7,10 +7,6 @@
 
 namespace tovik {
 
-std::string io_error_text(int errno_value) {
-    return std::string(std::strerror(errno_value)) + " (os error " + std::to_string(errno_value) + ")";
-}
-
 std::string not_regular_file_text(const std::filesystem::path& path) {
     return "'" + lossy_utf8(path.native()) + "' is not a regular file";
 }

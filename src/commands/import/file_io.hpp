@@ -8,14 +8,12 @@
 #include <string_view>
 
 #include "lib/result.hpp"
+#include "lib/text.hpp"
 #include "platform/files.hpp"
 
 namespace tovik {
 
 inline constexpr const char* kInvalidUtf8Text = "stream did not contain valid UTF-8";
-
-// "{system message} (os error {code})".
-std::string io_error_text(int errno_value);
 
 // Files the commands read are regular files of at most this size: a device such as /dev/zero
 // would grow a buffer until memory runs out, and a named pipe would block for ever.

@@ -23,6 +23,15 @@ Result<std::vector<GrfEntry>> open_and_parse(const std::string& grf_path, std::o
     return read_grf_entries(*file);
 }
 
+Result<OrderedJson> list_folder(const Args& args, std::string_view folder) {
+    std::optional<FileSource> file;
+    auto entries = open_and_parse(args.text("grfPath"), file);
+    if (!entries) return entries.take_error();
+    return to_json_list(list_grf_sprites_in_folder(*entries, folder));
+}
+
+}  // namespace
+
 Result<OrderedJson> grf_list_all_sprites(const Args& args, App&) {
     std::optional<FileSource> file;
     auto entries = open_and_parse(args.text("grfPath"), file);
@@ -30,12 +39,9 @@ Result<OrderedJson> grf_list_all_sprites(const Args& args, App&) {
     return to_json_list(list_grf_sprites(*entries));
 }
 
-Result<OrderedJson> list_folder(const Args& args, std::string_view folder) {
-    std::optional<FileSource> file;
-    auto entries = open_and_parse(args.text("grfPath"), file);
-    if (!entries) return entries.take_error();
-    return to_json_list(list_grf_sprites_in_folder(*entries, folder));
-}
+Result<OrderedJson> grf_list_npc_sprites(const Args& args, App&) { return list_folder(args, kNpcFolder); }
+
+Result<OrderedJson> grf_list_mob_sprites(const Args& args, App&) { return list_folder(args, kMobFolder); }
 
 Result<OrderedJson> grf_extract_sprite(const Args& args, App&) {
     const std::string grf_path = args.text("grfPath");
@@ -92,18 +98,6 @@ Result<OrderedJson> grf_extract_all_sprites(const Args& args, App&) {
                                      last_path_part(pair.act_path), encode_base64(*act_data)});
     }
     return to_json_list(out);
-}
-
-}  // namespace
-
-void register_archive_sprite_commands(CommandTable& table) {
-    table.add("grf_list_all_sprites", Runs::Sync, grf_list_all_sprites);
-    table.add("grf_list_npc_sprites", Runs::Sync,
-              [](const Args& a, App&) { return list_folder(a, kNpcFolder); });
-    table.add("grf_list_mob_sprites", Runs::Sync,
-              [](const Args& a, App&) { return list_folder(a, kMobFolder); });
-    table.add("grf_extract_sprite", Runs::Sync, grf_extract_sprite);
-    table.add("grf_extract_all_sprites", Runs::Sync, grf_extract_all_sprites);
 }
 
 }  // namespace tovik

@@ -67,13 +67,6 @@ Result<std::optional<fs::path>> pick_one(App& app, const FileFilter& filter) {
     return std::optional<fs::path>{std::move(path).value()};
 }
 
-Result<OrderedJson> pick_spr_file(const Args&, App& app) {
-    auto path = pick_one(app, kSpriteFilter);
-    if (!path) return path.take_error();
-    if (!*path) return OrderedJson(nullptr);
-    return OrderedJson(path_text(**path));
-}
-
 Result<OrderedJson> pick_and_read(App& app, const FileFilter& filter, const char* fallback) {
     auto path = pick_one(app, filter);
     if (!path) return path.take_error();
@@ -82,6 +75,19 @@ Result<OrderedJson> pick_and_read(App& app, const FileFilter& filter, const char
     if (!data) return data.take_error();
     return to_json(PickedFile{path_text(**path), file_name_or(**path, fallback), encode_base64(*data)});
 }
+
+}  // namespace
+
+Result<OrderedJson> pick_spr_file(const Args&, App& app) {
+    auto path = pick_one(app, kSpriteFilter);
+    if (!path) return path.take_error();
+    if (!*path) return OrderedJson(nullptr);
+    return OrderedJson(path_text(**path));
+}
+
+Result<OrderedJson> pick_and_read_spr(const Args&, App& app) { return pick_and_read(app, kSpriteFilter, "sprite.spr"); }
+
+Result<OrderedJson> pick_and_read_act(const Args&, App& app) { return pick_and_read(app, kActFilter, "sprite.act"); }
 
 Result<OrderedJson> pick_and_read_spr_act(const Args&, App& app) {
     auto path = pick_one(app, kActFilter);
@@ -104,18 +110,6 @@ Result<OrderedJson> pick_and_read_spr_act_bulk(const Args&, App& app) {
         if (auto pair = read_act_with_spr(*path)) pairs.push_back(std::move(pair).value());
     }
     return to_json_list(pairs);
-}
-
-}  // namespace
-
-void register_sprite_picker_commands(CommandTable& table) {
-    table.add("pick_spr_file", Runs::Sync, pick_spr_file);
-    table.add("pick_and_read_spr", Runs::Sync,
-              [](const Args&, App& app) { return pick_and_read(app, kSpriteFilter, "sprite.spr"); });
-    table.add("pick_and_read_act", Runs::Sync,
-              [](const Args&, App& app) { return pick_and_read(app, kActFilter, "sprite.act"); });
-    table.add("pick_and_read_spr_act", Runs::Sync, pick_and_read_spr_act);
-    table.add("pick_and_read_spr_act_bulk", Runs::Sync, pick_and_read_spr_act_bulk);
 }
 
 }  // namespace tovik

@@ -2,7 +2,7 @@
 // files (TOVIK_UPDATE_GOLDEN=1 rewrites them), each read back by yaml-cpp or Lua 5.1.
 #include <gtest/gtest.h>
 
-#include "commands/generate/generators_more.hpp"
+#include "commands/generate/generators.hpp"
 #include "run_support.hpp"
 
 namespace tovik::generate {

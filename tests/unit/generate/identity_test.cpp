@@ -2,7 +2,7 @@
 #include <gtest/gtest.h>
 
 #include "commands/generate/constant_names.hpp"
-#include "commands/generate/generators_more.hpp"
+#include "commands/generate/generators.hpp"
 #include "run_support.hpp"
 
 namespace tovik::generate {

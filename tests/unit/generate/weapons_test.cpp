@@ -1,7 +1,7 @@
 // Weapon generator: the weapon table snippet, itemdb.yml and custom_iteminfo.lua.
 #include <gtest/gtest.h>
 
-#include "commands/generate/generators_more.hpp"
+#include "commands/generate/generators.hpp"
 #include "run_support.hpp"
 
 namespace tovik::generate {

@@ -1,6 +1,6 @@
 #include <gtest/gtest.h>
 
-#include "commands/generate/generators_more.hpp"
+#include "commands/generate/generators.hpp"
 #include "run_support.hpp"
 
 namespace tovik::generate {

@@ -1,7 +1,7 @@
 // Garment generator: the robe tables, transparent rows, itemdb.yml and custom_iteminfo.lua.
 #include <gtest/gtest.h>
 
-#include "commands/generate/generators_more.hpp"
+#include "commands/generate/generators.hpp"
 #include "run_support.hpp"
 
 namespace tovik::generate {
