@@ -7,6 +7,7 @@ if(TOVIK_CLANGXX)
     ${CMAKE_CURRENT_LIST_DIR}/grf_reader_fuzz.cpp
     ${CMAKE_SOURCE_DIR}/src/commands/grf/grf_reader.cpp
     ${CMAKE_SOURCE_DIR}/src/commands/grf/byte_source.cpp
+    ${CMAKE_SOURCE_DIR}/src/commands/grf/byte_buffer.cpp
     ${CMAKE_SOURCE_DIR}/src/commands/grf/inflate.cpp
     ${CMAKE_SOURCE_DIR}/src/commands/grf/euc_kr.cpp
     ${CMAKE_SOURCE_DIR}/src/commands/grf/grf_names.cpp

@@ -7,6 +7,7 @@
 #include <string>
 #include <string_view>
 
+#include "commands/grf/byte_buffer.hpp"
 #include "lib/result.hpp"
 
 namespace tovik {
@@ -17,6 +18,8 @@ public:
     virtual std::uint64_t size() const = 0;
     // Exactly n bytes at offset; the error text is the platform's.
     virtual Result<std::string> read_at(std::uint64_t offset, std::size_t n) const = 0;
+    // The same into an uninitialised buffer (large reads are not zero-filled first).
+    virtual Result<ByteBuffer> read_buffer_at(std::uint64_t offset, std::size_t n) const;
 };
 
 class MemorySource : public ByteSource {
@@ -39,9 +42,12 @@ public:
 
     std::uint64_t size() const override { return size_; }
     Result<std::string> read_at(std::uint64_t offset, std::size_t n) const override;
+    Result<ByteBuffer> read_buffer_at(std::uint64_t offset, std::size_t n) const override;
     int fd() const { return fd_; }
 
 private:
+    // Exactly n bytes at offset into `out`.
+    Result<void> read_exactly(std::uint64_t offset, std::size_t n, char* out) const;
     FileSource(int fd, std::uint64_t size) : fd_(fd), size_(size) {}
     int fd_ = -1;
     std::uint64_t size_ = 0;

@@ -83,10 +83,10 @@ Result<GrfTableRead> read_checked_grf_table(const ByteSource& source, const GrfC
     const std::uint32_t uncompressed_length = tr.u32le("uncompressed_length");
     read.end = read.table_pos + 8 + compressed_length;
     if (read.end > read.length) return make_error(texts.table_data_out);
-    auto stream = source.read_at(read.table_pos + 8, compressed_length);
+    auto stream = source.read_buffer_at(read.table_pos + 8, compressed_length);
     if (!stream) return read_failed(stream.error());
     read.stream = std::move(stream).value();
-    auto table = inflate_zlib(read.stream, uncompressed_length);
+    auto table = inflate_zlib_buffer(read.stream, uncompressed_length);
     if (!table) return make_error(texts.table_inflate + table.error());
     read.table = std::move(table).value();
     return read;
@@ -129,7 +129,7 @@ Result<GrfArchive> parse_grf(const ByteSource& source) {
 Result<std::string> read_grf_entry(const ByteSource& source, const GrfEntry& entry, std::uint64_t limit) {
     const std::uint64_t end = entry.absolute_offset + entry.aligned_size;
     if (end > source.size()) return make_error(grf_text::kEntryPrefix + entry.name + grf_text::kDataOutOfBounds);
-    auto stored = source.read_at(entry.absolute_offset, entry.aligned_size);
+    auto stored = source.read_buffer_at(entry.absolute_offset, entry.aligned_size);
     if (!stored) return read_failed(stored.error());
     auto data = inflate_zlib(*stored, entry.real_size, limit);
     if (!data) return make_error(grf_text::kDecompressPrefix + entry.name + "': " + data.error());

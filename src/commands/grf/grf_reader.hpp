@@ -99,7 +99,7 @@ struct GrfEntry {
 
 struct GrfArchive {
     GrfHeader header;
-    std::string table;  // the inflated file table
+    ByteBuffer table;  // the inflated file table
     std::vector<GrfEntry> entries;
 };
 
@@ -122,9 +122,9 @@ struct GrfTableRead {
     GrfHeader header;
     std::uint64_t table_pos = 0;
     std::string table_head;  // the table's 8 length bytes
-    std::string stream;      // its zlib stream
+    ByteBuffer stream;       // its zlib stream
     std::uint64_t end = 0;   // just past the stream
-    std::string table;       // inflated
+    ByteBuffer table;        // inflated
 };
 Result<GrfTableRead> read_checked_grf_table(const ByteSource& source, const GrfCheckTexts& texts);
 

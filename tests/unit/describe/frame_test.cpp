@@ -1,6 +1,7 @@
 // The shared frame pieces: whole numbers, saturating arithmetic, expression display text and the
 // grouping of tag lines.
 #include "commands/describe/frame.hpp"
+#include "support/test_support.hpp"
 
 #include <gtest/gtest.h>
 
@@ -41,7 +42,8 @@ TEST_P(WholeNumber, ReadsOnlyWholeNumbers) {
     EXPECT_EQ(parse_whole_number(GetParam().text), GetParam().expected);
 }
 
-INSTANTIATE_TEST_SUITE_P(Texts, WholeNumber, ::testing::ValuesIn(k_numbers));
+INSTANTIATE_TEST_SUITE_P(Texts, WholeNumber, ::testing::ValuesIn(k_numbers),
+                         [](const auto& info) { return test::case_name(info.param.text, info.index); });
 
 TEST(Saturating, ClampsAtTheEnds) {
     EXPECT_EQ(saturating_add(k_max, 1), k_max);
@@ -79,7 +81,8 @@ TEST_P(Display, RewritesTheExpression) {
     EXPECT_EQ(expression_display_text(GetParam().expression), GetParam().expected);
 }
 
-INSTANTIATE_TEST_SUITE_P(Expressions, Display, ::testing::ValuesIn(k_displays));
+INSTANTIATE_TEST_SUITE_P(Expressions, Display, ::testing::ValuesIn(k_displays),
+                         [](const auto& info) { return test::case_name(info.param.expression); });
 
 std::string sub(std::string_view value, std::string_view element) {
     return element_tag_line(ElementTagKind::sub, value, element);
@@ -163,7 +166,8 @@ TEST_P(Merge, GroupsTagLines) {
     EXPECT_EQ(merge_tagged_lines(GetParam().lines), GetParam().expected) << GetParam().what;
 }
 
-INSTANTIATE_TEST_SUITE_P(Lines, Merge, ::testing::ValuesIn(k_merges));
+INSTANTIATE_TEST_SUITE_P(Lines, Merge, ::testing::ValuesIn(k_merges),
+                         [](const auto& info) { return test::case_name(info.param.what); });
 
 }  // namespace
 }  // namespace tovik::describe

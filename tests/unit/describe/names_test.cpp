@@ -7,6 +7,7 @@
 #include <set>
 
 #include "commands/describe/tables.hpp"
+#include "support/test_support.hpp"
 
 namespace tovik::describe {
 namespace {
@@ -121,7 +122,8 @@ TEST_P(NameLookup, GivesTheTableText) {
     EXPECT_EQ(c.lookup(c.input), c.expected) << c.what;
 }
 
-INSTANTIATE_TEST_SUITE_P(Tables, NameLookup, ::testing::ValuesIn(k_lookups));
+INSTANTIATE_TEST_SUITE_P(Tables, NameLookup, ::testing::ValuesIn(k_lookups),
+                         [](const auto& info) { return test::case_name(info.param.what); });
 
 TEST(NameTables, PercentFlagIsExact) {
     EXPECT_TRUE(is_percent_bonus("bMaxHPrate"));
@@ -159,7 +161,8 @@ TEST_P(TableSizes, MatchTheKeyLists) {
     }
 }
 
-INSTANTIATE_TEST_SUITE_P(Tables, TableSizes, ::testing::ValuesIn(k_sizes));
+INSTANTIATE_TEST_SUITE_P(Tables, TableSizes, ::testing::ValuesIn(k_sizes),
+                         [](const auto& info) { return test::case_name(info.param.table); });
 
 }  // namespace
 }  // namespace tovik::describe

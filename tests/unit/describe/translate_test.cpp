@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include "commands/describe/conditions.hpp"
+#include "support/test_support.hpp"
 
 namespace tovik {
 namespace {
@@ -127,7 +128,8 @@ TEST_P(Frame, GivesTheLines) {
     EXPECT_EQ(translate_item_script(c.script), c.expected) << c.what << "\n" << c.script;
 }
 
-INSTANTIATE_TEST_SUITE_P(Scripts, Frame, ::testing::ValuesIn(k_frame_cases));
+INSTANTIATE_TEST_SUITE_P(Scripts, Frame, ::testing::ValuesIn(k_frame_cases),
+                         [](const auto& info) { return test::case_name(info.param.what); });
 
 TEST(Frame, DeepNestingStopsTheScanWithoutFailing) {
     std::string script;
@@ -177,7 +179,8 @@ TEST_P(Label, NamesTheCondition) {
     EXPECT_EQ(describe::condition_label(GetParam().condition), GetParam().expected);
 }
 
-INSTANTIATE_TEST_SUITE_P(Conditions, Label, ::testing::ValuesIn(k_label_cases));
+INSTANTIATE_TEST_SUITE_P(Conditions, Label, ::testing::ValuesIn(k_label_cases),
+                         [](const auto& info) { return test::case_name(info.param.condition, info.index); });
 
 }  // namespace
 }  // namespace tovik

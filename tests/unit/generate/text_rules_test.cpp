@@ -1,5 +1,6 @@
 // Number readings of the row cells and the line and list rules.
 #include "commands/generate/text_rules.hpp"
+#include "support/test_support.hpp"
 
 #include <gtest/gtest.h>
 
@@ -24,7 +25,8 @@ INSTANTIATE_TEST_SUITE_P(Cases, ReadI32Text,
                                          I32Case{"2147483648", std::nullopt}, I32Case{" 150", std::nullopt},
                                          I32Case{"150 ", std::nullopt}, I32Case{"", std::nullopt},
                                          I32Case{"+", std::nullopt}, I32Case{"1.0", std::nullopt},
-                                         I32Case{"heavy", std::nullopt}, I32Case{"--1", std::nullopt}));
+                                         I32Case{"heavy", std::nullopt}, I32Case{"--1", std::nullopt}),
+                         [](const auto& info) { return test::case_name(info.param.text); });
 
 struct U32Case {
     const char* text;
@@ -42,7 +44,8 @@ INSTANTIATE_TEST_SUITE_P(Cases, ReadU32Text,
                                          U32Case{"4294967295", 4294967295u},
                                          U32Case{"4294967296", std::nullopt}, U32Case{"-1", std::nullopt},
                                          U32Case{"", std::nullopt}, U32Case{"2 ", std::nullopt},
-                                         U32Case{"abc", std::nullopt}));
+                                         U32Case{"abc", std::nullopt}),
+                         [](const auto& info) { return test::case_name(info.param.text); });
 
 TEST(TrimWhiteSpace, TrimsUnicodeWhiteSpaceAtBothEnds) {
     EXPECT_EQ(trim_white_space(" \t a b \n"), "a b");
@@ -73,7 +76,8 @@ INSTANTIATE_TEST_SUITE_P(Cases, Lines,
                                          LinesCase{"\n\n", {"", ""}, {"", ""}},
                                          LinesCase{"a\r\nb\rc", {"a", "b\rc"}, {"a", "b", "c"}},
                                          LinesCase{"a\r\n\r\n", {"a", ""}, {"a", ""}},
-                                         LinesCase{" a \n\n b", {" a ", "", " b"}, {" a ", "", " b"}}));
+                                         LinesCase{" a \n\n b", {" a ", "", " b"}, {" a ", "", " b"}}),
+                         [](const auto& info) { return test::case_name(info.param.text, info.index); });
 
 TEST(CommaNames, TrimsDropsEmptyAndKeepsOrderAndRepeats) {
     EXPECT_EQ(comma_names(" BuyingStore , ,NoConsume,NoConsume"),

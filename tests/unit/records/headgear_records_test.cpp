@@ -1,6 +1,7 @@
 #include "decode_cases.hpp"
 
 #include "lib/args.hpp"
+#include "support/test_support.hpp"
 
 namespace tovik::test {
 namespace {
@@ -101,7 +102,8 @@ const DecodeCase kHeadgearCases[] = {
      "invalid length 9, expected fewer elements in array"},
 };
 
-INSTANTIATE_TEST_SUITE_P(Headgear, RecordDecoding, ::testing::ValuesIn(kHeadgearCases));
+INSTANTIATE_TEST_SUITE_P(Headgear, RecordDecoding, ::testing::ValuesIn(kHeadgearCases),
+                         [](const auto& info) { return test::case_name(info.param.label); });
 
 // The generate commands take their params through Args::record with these decoders.
 TEST(HeadgearParamsArgument, FailsWithTheInvalidArgsText) {

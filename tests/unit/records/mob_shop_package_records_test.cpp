@@ -1,4 +1,5 @@
 #include "decode_cases.hpp"
+#include "support/test_support.hpp"
 
 namespace tovik::test {
 namespace {
@@ -111,7 +112,8 @@ const DecodeCase kMobShopPackageCases[] = {
     {"packages null append", packages, R"({"entries":[],"append":null})", "invalid type: null, expected a boolean"},
 };
 
-INSTANTIATE_TEST_SUITE_P(MobShopPackage, RecordDecoding, ::testing::ValuesIn(kMobShopPackageCases));
+INSTANTIATE_TEST_SUITE_P(MobShopPackage, RecordDecoding, ::testing::ValuesIn(kMobShopPackageCases),
+                         [](const auto& info) { return test::case_name(info.param.label); });
 
 }  // namespace
 }  // namespace tovik::test

@@ -1,4 +1,5 @@
 #include "decode_cases.hpp"
+#include "support/test_support.hpp"
 
 namespace tovik::test {
 namespace {
@@ -119,7 +120,8 @@ const DecodeCase kWeaponGarmentEtcCases[] = {
     {"etcs lacks rows", etcs, R"({"item_id_start":1})", "missing field `etc_items`"},
 };
 
-INSTANTIATE_TEST_SUITE_P(WeaponGarmentEtc, RecordDecoding, ::testing::ValuesIn(kWeaponGarmentEtcCases));
+INSTANTIATE_TEST_SUITE_P(WeaponGarmentEtc, RecordDecoding, ::testing::ValuesIn(kWeaponGarmentEtcCases),
+                         [](const auto& info) { return test::case_name(info.param.label); });
 
 }  // namespace
 }  // namespace tovik::test
