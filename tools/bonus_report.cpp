@@ -59,8 +59,8 @@ std::string bonus_kind(std::string_view statement) {
     const std::size_t word_end = statement.find_first_of(" \t,(\"");
     const std::string_view word = statement.substr(0, word_end);
     if (!word.starts_with("bonus") || word_end == std::string_view::npos) return std::string(word);
-    std::string_view rest = describe::trim_white_space(statement.substr(word_end));
-    rest = describe::trim_white_space(rest.substr(0, rest.find(',')));
+    std::string_view rest = trim_white_space(statement.substr(word_end));
+    rest = trim_white_space(rest.substr(0, rest.find(',')));
     return std::string(word) + " " + describe::canonical_bonus_name(rest);
 }
 
@@ -89,7 +89,7 @@ int main(int argc, char** argv) {
         for (const auto& script : *read) {
             ++scripts;
             for (const auto& entry : describe::script_statements(script.text)) {
-                const std::string_view statement = describe::trim_white_space(entry.statement);
+                const std::string_view statement = trim_white_space(entry.statement);
                 Counts& counts = by_kind[bonus_kind(statement)];
                 if (auto taken = translate_statement(statement)) {
                     ++counts.translated;

@@ -3,22 +3,14 @@
 #include <cstring>
 
 #include "lib/base64.hpp"
+#include "lib/text.hpp"
 #include "platform/files.hpp"
 
 namespace tovik {
 
 namespace {
 
-void replace_all(std::string& text, const std::string& from, const std::string& to) {
-    for (size_t at = 0; (at = text.find(from, at)) != std::string::npos; at += to.size()) text.replace(at, from.size(), to);
-}
-
-bool is_https(const std::string& url) {
-    std::string scheme = url.substr(0, 8);
-    for (char& c : scheme)
-        if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
-    return scheme == "https://";
-}
+bool is_https(const std::string& url) { return equal_ignoring_ascii_case(std::string_view(url).substr(0, 8), "https://"); }
 
 Error install_error(int error_number) { return make_error(kInstallFailed + std::string(std::strerror(error_number))); }
 
@@ -77,9 +69,9 @@ Result<Updater> build_updater(const AppConfig& config) {
     Updater updater;
     for (std::string url : settings.endpoints) {
         if (!is_https(url)) return make_error(kEndpointNotHttps);
-        replace_all(url, "{{target}}", update_target());
-        replace_all(url, "{{arch}}", update_arch());
-        replace_all(url, "{{current_version}}", config.version);
+        url = replace_all(url, "{{target}}", update_target());
+        url = replace_all(url, "{{arch}}", update_arch());
+        url = replace_all(url, "{{current_version}}", config.version);
         updater.feed_urls.push_back(std::move(url));
     }
     std::optional<std::string> key_file = standard_base64_decode(settings.pubkey);

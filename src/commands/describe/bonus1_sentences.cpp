@@ -76,7 +76,7 @@ std::string signed_number_sentence(const OwnSentence& row, std::int64_t n) {
     const std::uint64_t magnitude = negative ? 0 - static_cast<std::uint64_t>(n) : static_cast<std::uint64_t>(n);
     const std::string number = std::to_string(magnitude);
     const std::string_view line = negative ? row.negative_line : row.line;
-    return row.stat.empty() ? fill(line, {number}) : fill(line, {row.stat, number});
+    return row.stat.empty() ? fill_text(line, {number}) : fill_text(line, {row.stat, number});
 }
 
 // Bonuses whose value is given in 1/divisor of a percent (data/bonus_units.tsv).
@@ -95,7 +95,7 @@ std::string expression_sentence(std::string_view canonical, std::string_view val
     const std::int64_t divisor = value_divisor(canonical);
     std::string amount = divisor > 1 ? scaled_amount_text(value, divisor) : readable_expression(value);
     if (is_percent_bonus(canonical)) amount = grouped(amount) + "%";
-    return fill("Increases {} by ^6699FF{}^000000.", {trimmed_stat, amount});
+    return fill_text("Increases {} by ^6699FF{}^000000.", {trimmed_stat, amount});
 }
 
 std::string value_sentence(std::string_view name, std::string_view value) {
@@ -103,9 +103,9 @@ std::string value_sentence(std::string_view name, std::string_view value) {
     const auto number = constant_value(value);
     if (const OwnSentence* row = find_own_sentence(canonical)) {
         switch (row->kind) {
-        case Own::element: return fill(row->line, {std::string_view(element_display_name(value))});
+        case Own::element: return fill_text(row->line, {std::string_view(element_display_name(value))});
         case Own::fixed: return std::string(row->line);
-        case Own::target: return fill(row->line, {std::string_view(target_name(row->stat, value))});
+        case Own::target: return fill_text(row->line, {std::string_view(target_name(row->stat, value))});
         case Own::signed_number:
             // A non-numeric value (an expression left after variable substitution) is shown as an
             // expression rather than read as 0.
@@ -119,8 +119,8 @@ std::string value_sentence(std::string_view name, std::string_view value) {
         const bool percent = is_percent_bonus(canonical);
         // signed_value_text reads whole numbers only; a scaled value keeps its decimals.
         if (divisor > 1)
-            return fill("{} {} {}%", {label_or_name(canonical), *number < 0 ? "-" : "+", shown.substr(*number < 0)});
-        return fill("{} {}", {label_or_name(canonical), signed_value_text(shown, percent)});
+            return fill_text("{} {} {}%", {label_or_name(canonical), *number < 0 ? "-" : "+", shown.substr(*number < 0)});
+        return fill_text("{} {}", {label_or_name(canonical), signed_value_text(shown, percent)});
     }
     return expression_sentence(canonical, value);
 }

@@ -161,8 +161,8 @@ struct Statement {
 
 // Chances given in hundredths of a percent; a negative one reads as 0.
 std::string hundredths_rate_text(std::string_view value) {
-    if (auto n = constant_value(value)) return fill("+ {}%", {scaled_number_text(*n < 0 ? 0 : *n, 100)});
-    return fill("+ {}%", {scaled_amount_text(value, 100)});
+    if (auto n = constant_value(value)) return fill_text("+ {}%", {scaled_number_text(*n < 0 ? 0 : *n, 100)});
+    return fill_text("+ {}%", {scaled_amount_text(value, 100)});
 }
 
 // A value as a number text when it is constant arithmetic, else nullopt.
@@ -261,16 +261,16 @@ std::vector<std::string> sentence_lines(const Sentence& row, const Statement& s)
     // "Human players" stands where the sentence says "{} monsters".
     std::string line(row.line);
     if (players) line = replace_all(replace_all(line, "{} monsters", "{}"), "{} monster", "{}");
-    if (row.arg_count == 1) return {fill(line, {*texts[0]})};
-    return {fill(line, {*texts[0], *texts[1]})};
+    if (row.arg_count == 1) return {fill_text(line, {*texts[0]})};
+    return {fill_text(line, {*texts[0], *texts[1]})};
 }
 
 std::string resistance_line(const Statement& s) {
     const std::string effect{status_effect_label(s.argument)};
     auto n = constant_value(s.value);
-    if (!n) return fill("Add a {}% resistance against {}.", {scaled_amount_text(s.value, 100), effect});
-    if (*n >= 10000) return fill("Gain immunity to {}.", {effect});
-    return fill("Add a {}% resistance against {}.", {scaled_number_text(*n, 100), effect});
+    if (!n) return fill_text("Add a {}% resistance against {}.", {scaled_amount_text(s.value, 100), effect});
+    if (*n >= 10000) return fill_text("Gain immunity to {}.", {effect});
+    return fill_text("Add a {}% resistance against {}.", {scaled_number_text(*n, 100), effect});
 }
 
 }  // namespace
@@ -291,7 +291,7 @@ Taken two_argument_bonus(std::string_view statement) {
     for (const auto& row : sentences)
         if (row.name == canonical) return sentence_lines(row, s);
     return std::vector<std::string>{
-        fill("{} {} {}", {canonical, s.argument, amount_text(s.value, is_percent_bonus(canonical))})};
+        fill_text("{} {} {}", {canonical, s.argument, amount_text(s.value, is_percent_bonus(canonical))})};
 }
 
 }  // namespace tovik::describe::sentences

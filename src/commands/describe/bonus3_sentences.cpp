@@ -108,11 +108,11 @@ Taken auto_spell_with_stat(std::string_view statement) {
     const std::string first_chance = chance_text(static_cast<double>(rate->base));
     const std::string raised_chance = chance_text(static_cast<double>(rate->base) + static_cast<double>(rate->extra));
     return std::vector<std::string>{
-        fill("Add a {}% chance of auto casting Level {} ^009900{}^000000 {}.",
+        fill_text("Add a {}% chance of auto casting Level {} ^009900{}^000000 {}.",
              {first_chance, level, skill_name, trigger->phrase}),
-        fill("^6699FF[ Base {} {} {} ]^000000",
+        fill_text("^6699FF[ Base {} {} {} ]^000000",
              {std::string_view(stat_display_name(rate->parameter)), rate->comparison, rate->operand}),
-        fill("Add a chance of auto casting Level {} ^009900{}^000000 is increased to {}%.",
+        fill_text("Add a chance of auto casting Level {} ^009900{}^000000 is increased to {}%.",
              {level, skill_name, raised_chance}),
     };
 }
@@ -132,7 +132,7 @@ Taken add_drop_item_bonus(std::string_view statement) {
         const std::string target{kind.by_class ? std::string(monster_class_name(pieces[2]))
                                                : std::string(race_display_name(pieces[2]))};
         return std::vector<std::string>{
-            fill("Add a chance of gaining '^009900{}^000000' each time a {} monster is killed.",
+            fill_text("Add a chance of gaining '^009900{}^000000' each time a {} monster is killed.",
                  {std::string_view(item_display_name(pieces[1])), target})};
     }
     return std::nullopt;
@@ -174,12 +174,12 @@ Taken auto_spell_bonus(std::string_view statement) {
         const std::string chance = rate_number ? chance_text(static_cast<double>(*rate_number)) : scaled_amount_text(rate, 10);
         std::string trigger;
         if (form.on_skill) {
-            trigger = fill("when using ^009900{}^000000", {std::string_view(skill_display_name(pieces[1]))});
+            trigger = fill_text("when using ^009900{}^000000", {std::string_view(skill_display_name(pieces[1]))});
         } else {
             for (const auto& row : auto_spell_triggers)
                 if (row.name == form.name) trigger = row.phrase;
         }
-        return std::vector<std::string>{fill("Add a {}% chance of auto casting Level {} ^009900{}^000000 {}.",
+        return std::vector<std::string>{fill_text("Add a {}% chance of auto casting Level {} ^009900{}^000000 {}.",
                                              {chance, level_text, std::string_view(skill_display_name(skill)), trigger})};
     }
     return std::nullopt;

@@ -18,30 +18,11 @@ namespace {
 constexpr std::int64_t k_max = std::numeric_limits<std::int64_t>::max();
 constexpr std::int64_t k_min = std::numeric_limits<std::int64_t>::min();
 
-bool is_white_space(UChar32 c) {
-    return (c >= 0x09 && c <= 0x0D) || c == 0x20 || c == 0x85 || c == 0xA0 || c == 0x1680 ||
-           (c >= 0x2000 && c <= 0x200A) || c == 0x2028 || c == 0x2029 || c == 0x202F || c == 0x205F ||
-           c == 0x3000;
-}
-
 // The code point at byte i (negative for an invalid sequence) and the index after it.
 UChar32 next_code_point(std::string_view text, int32_t& i) {
     UChar32 c = 0;
     U8_NEXT(reinterpret_cast<const uint8_t*>(text.data()), i, static_cast<int32_t>(text.size()), c);
     return c;
-}
-
-std::string replace_all(std::string text, std::string_view from, std::string_view to) {
-    if (text.find(from) == std::string::npos) return text;
-    std::string out;
-    size_t start = 0;
-    for (size_t at = text.find(from); at != std::string::npos; at = text.find(from, start)) {
-        out.append(text, start, at - start);
-        out += to;
-        start = at + from.size();
-    }
-    out.append(text, start);
-    return out;
 }
 
 // Words split at runs of white space, joined with one blank.
@@ -57,7 +38,7 @@ std::string fold_white_space(std::string_view text) {
     while (static_cast<size_t>(i) < text.size()) {
         int32_t at = i;
         UChar32 c = next_code_point(text, i);
-        bool blank = c >= 0 && is_white_space(c);
+        bool blank = c >= 0 && is_white_space(static_cast<char32_t>(c));
         if (blank && in_word) end_word(static_cast<size_t>(at));
         if (!blank && !in_word) word_start = static_cast<size_t>(at);
         in_word = !blank;
@@ -177,41 +158,12 @@ std::string element_sentence(const std::vector<std::string>& key, const std::vec
          "Receive {} more magical damage from {} Property enemies."},
     };
     for (const KindSentences& row : k_sentences)
-        if (kind == row.kind) return sentences::fill(negative ? row.negative : row.positive, {shown, names});
-    if (kind == "add") return sentences::fill("Increase damage on {} Property enemies by {}.", {names, shown});
-    return sentences::fill("Increase magical damage on {} Property enemies by {}.", {names, shown});
+        if (kind == row.kind) return fill_text(negative ? row.negative : row.positive, {shown, names});
+    if (kind == "add") return fill_text("Increase damage on {} Property enemies by {}.", {names, shown});
+    return fill_text("Increase magical damage on {} Property enemies by {}.", {names, shown});
 }
 
 }  // namespace
-
-std::string_view trim_white_space(std::string_view text) {
-    // ASCII ends are read byte by byte; only other characters are decoded.
-    auto ascii_blank = [](unsigned char c) { return (c >= 0x09 && c <= 0x0D) || c == 0x20; };
-    while (!text.empty() && static_cast<unsigned char>(text.front()) < 0x80 && ascii_blank(text.front()))
-        text.remove_prefix(1);
-    while (!text.empty() && static_cast<unsigned char>(text.back()) < 0x80 && ascii_blank(text.back()))
-        text.remove_suffix(1);
-    if (text.empty() || (static_cast<unsigned char>(text.front()) < 0x80 && static_cast<unsigned char>(text.back()) < 0x80))
-        return text;
-    size_t begin = 0;
-    while (begin < text.size()) {
-        int32_t i = static_cast<int32_t>(begin);
-        UChar32 c = next_code_point(text, i);
-        if (c < 0 || !is_white_space(c)) break;
-        begin = static_cast<size_t>(i);
-    }
-    size_t end = text.size();
-    while (end > begin) {
-        size_t start = end - 1;
-        while (start > begin && (static_cast<unsigned char>(text[start]) & 0xC0) == 0x80 && end - start < 4)
-            --start;
-        int32_t i = static_cast<int32_t>(start);
-        UChar32 c = next_code_point(text, i);
-        if (c < 0 || static_cast<size_t>(i) != end || !is_white_space(c)) break;
-        end = start;
-    }
-    return text.substr(begin, end - begin);
-}
 
 std::string lower_case(std::string_view text) {
     std::string out;
@@ -223,7 +175,7 @@ std::string lower_case(std::string_view text) {
         bool ascii = true;
         for (char c : run) ascii = ascii && static_cast<unsigned char>(c) < 0x80;
         if (ascii) {
-            for (char c : run) out += (c >= 'A' && c <= 'Z') ? static_cast<char>(c - 'A' + 'a') : c;
+            for (char c : run) out += ascii_lower(c);
         } else {
             icu::UnicodeString::fromUTF8(icu::StringPiece(run.data(), static_cast<int32_t>(run.size())))
                 .toLower(icu::Locale::getRoot())

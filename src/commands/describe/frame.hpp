@@ -8,10 +8,10 @@
 #include <string_view>
 #include <vector>
 
+#include "lib/text.hpp"
+
 namespace tovik::describe {
 
-// Unicode White_Space trimmed from both ends.
-std::string_view trim_white_space(std::string_view text);
 // Unicode lower-case mapping of UTF-8 text (invalid bytes are kept as they are).
 std::string lower_case(std::string_view text);
 

@@ -255,7 +255,7 @@ std::string readable_expression(std::string_view expression) {
         return skill_display_name(skill) + " Level";
     });
     for (const TableRow& row : k_readable_terms())
-        if (row.size() >= 2) text = sentences::replace_all(text, row[0], row[1]);
+        if (row.size() >= 2) text = replace_all(text, row[0], row[1]);
     return expression_display_text(text);
 }
 

@@ -27,7 +27,7 @@ std::string trigger_condition(std::string_view command, std::string_view flags) 
     for (const TableRow& row : k_autobonus_triggers()) {
         if (row.size() < 3 || row[0] != command) continue;
         if (row[1].empty() || flags.find(row[1]) != std::string_view::npos)
-            return fill(row[2], {std::string_view(skill_display_name(flags))});
+            return fill_text(row[2], {std::string_view(skill_display_name(flags))});
     }
     return "dealing physical damage";
 }
@@ -74,7 +74,7 @@ Taken skill_statement(std::string_view statement) {
     const auto halves = split_first(rest, ',');
     if (!halves) return std::nullopt;
     const std::string_view skill = strip_both(trim_white_space(halves->before), "\"");
-    return std::vector<std::string>{fill("Enables use of Level {} ^009900{}^000000.",
+    return std::vector<std::string>{fill_text("Enables use of Level {} ^009900{}^000000.",
                                          {trim_white_space(halves->after), std::string_view(skill_display_name(skill))})};
 }
 
@@ -87,7 +87,7 @@ Taken status_start_statement(std::string_view statement) {
     const auto halves = split_first(rest, ',');
     const std::string_view status = trim_white_space(halves ? halves->before : rest);
     if (status.empty()) return std::nullopt;
-    return std::vector<std::string>{fill("Grants: {}", {replace_all(strip_prefix_repeated(status, "SC_"), "_", " ")})};
+    return std::vector<std::string>{fill_text("Grants: {}", {replace_all(strip_prefix_repeated(status, "SC_"), "_", " ")})};
 }
 
 namespace {
@@ -129,7 +129,7 @@ Taken auto_bonus_statement(std::string_view statement) {
     std::string_view flags = pieces.size() > 3 ? pieces[3] : std::string_view("BF_WEAPON");
     const std::string rate_text = rate ? auto_bonus_rate_text(*rate) : scaled_amount_text(pieces[1], 10) + "%";
     const std::string seconds = duration ? std::to_string(*duration / 1000) : scaled_amount_text(pieces[2], 1000);
-    return std::vector<std::string>{fill("Adds a {} chance {} for {} seconds when {}.",
+    return std::vector<std::string>{fill_text("Adds a {} chance {} for {} seconds when {}.",
                                          {rate_text, inner_text(*inner_script), seconds,
                                           trigger_condition(command, flags)})};
 }

@@ -46,7 +46,7 @@ std::vector<describe::ConditionedStatement> in_label_order(std::vector<describe:
 }  // namespace
 
 std::vector<std::string> translate_item_script(std::string_view script) {
-    if (describe::trim_white_space(script).empty()) return {};
+    if (trim_white_space(script).empty()) return {};
     std::vector<std::string> lines;
     std::optional<std::string> last_label;
     for (const describe::ConditionedStatement& entry : in_label_order(describe::script_statements(script))) {
@@ -54,7 +54,7 @@ std::vector<std::string> translate_item_script(std::string_view script) {
         if (label && label != last_label) lines.push_back("^009900" + *label + "^000000");
         last_label = std::move(label);
 
-        std::string_view statement = describe::trim_white_space(entry.statement);
+        std::string_view statement = trim_white_space(entry.statement);
         if (auto handled = translate_statement(statement)) {
             for (std::string& line : *handled) lines.push_back(std::move(line));
         } else {

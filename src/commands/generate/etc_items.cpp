@@ -4,12 +4,12 @@
 
 #include "commands/describe/translate.hpp"
 #include "commands/generate/escape.hpp"
-#include "commands/generate/fill_text.hpp"
 #include "commands/generate/generators.hpp"
 #include "commands/generate/item_entries.hpp"
 #include "commands/generate/output_run.hpp"
 #include "commands/generate/server_values.hpp"
 #include "commands/generate/text_rules.hpp"
+#include "lib/text.hpp"
 
 namespace tovik::generate {
 namespace {
@@ -146,7 +146,7 @@ Result<void> generate_etc_items(App& app, const GenerateEtcParams& params,
 }
 
 Result<OrderedJson> generate_etc(const Args& args, App& app) {
-    GenerateEtcParams params = args.record<GenerateEtcParams>("params", decode_generate_etc_params);
+    GenerateEtcParams params = args.record<GenerateEtcParams>("params");
     return null_answer(generate_etc_items(app, params, translate_item_script));
 }
 

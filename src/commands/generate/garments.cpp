@@ -175,7 +175,7 @@ Result<void> generate_garments(App& app, const GenerateGarmentsParams& params,
 }
 
 Result<OrderedJson> generate_garments(const Args& args, App& app) {
-    auto params = args.record<GenerateGarmentsParams>("params", decode_generate_garments_params);
+    auto params = args.record<GenerateGarmentsParams>("params");
     return null_answer(generate_garments(app, params, translate_item_script, default_robe_template_roots()));
 }
 

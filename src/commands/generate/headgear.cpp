@@ -5,12 +5,12 @@
 
 #include "commands/describe/translate.hpp"
 #include "commands/generate/escape.hpp"
-#include "commands/generate/fill_text.hpp"
 #include "commands/generate/generators.hpp"
 #include "commands/generate/item_entries.hpp"
 #include "commands/generate/output_run.hpp"
 #include "commands/generate/server_values.hpp"
 #include "commands/generate/text_rules.hpp"
+#include "lib/text.hpp"
 
 namespace tovik::generate {
 namespace {
@@ -186,7 +186,7 @@ Result<void> generate_headgear(App& app, const GenerateParams& params, const Scr
 }
 
 Result<OrderedJson> generate_all(const Args& args, App& app) {
-    GenerateParams params = args.record<GenerateParams>("params", decode_generate_params);
+    GenerateParams params = args.record<GenerateParams>("params");
     return null_answer(generate_headgear(app, params, translate_item_script));
 }
 

@@ -1,10 +1,10 @@
 // The monster generator: identity and job name rows and the server's mob_db.yml entries.
 #include "commands/generate/escape.hpp"
-#include "commands/generate/fill_text.hpp"
 #include "commands/generate/generators.hpp"
 #include "commands/generate/identity_tables.hpp"
 #include "commands/generate/output_run.hpp"
 #include "commands/generate/server_values.hpp"
+#include "lib/text.hpp"
 
 namespace tovik::generate {
 namespace {
@@ -123,7 +123,7 @@ Result<void> generate_mob(App& app, const GenerateMobParams& params) {
 }
 
 Result<OrderedJson> generate_mob(const Args& args, App& app) {
-    auto params = args.record<GenerateMobParams>("params", decode_generate_mob_params);
+    auto params = args.record<GenerateMobParams>("params");
     return null_answer(generate_mob(app, params));
 }
 

@@ -40,7 +40,7 @@ Result<void> generate_npc(App& app, const GenerateNpcParams& params) {
 }
 
 Result<OrderedJson> generate_npc(const Args& args, App& app) {
-    auto params = args.record<GenerateNpcParams>("params", decode_generate_npc_params);
+    auto params = args.record<GenerateNpcParams>("params");
     return null_answer(generate_npc(app, params));
 }
 

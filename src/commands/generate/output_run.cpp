@@ -4,7 +4,6 @@
 #include <thread>
 #include <utility>
 
-#include "commands/generate/fill_text.hpp"
 #include "commands/generate/table_rows.hpp"
 #include "lib/text.hpp"
 #include "platform/files.hpp"

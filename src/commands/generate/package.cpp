@@ -1,13 +1,13 @@
 // The item package generator: the boxes' server and client item entries, the server's package
 // database and the client's package box table.
 #include "commands/generate/escape.hpp"
-#include "commands/generate/fill_text.hpp"
 #include "commands/generate/generators.hpp"
 #include "commands/generate/item_entries.hpp"
 #include "commands/generate/output_run.hpp"
 #include "commands/generate/server_values.hpp"
 #include "commands/generate/table_rows.hpp"
 #include "commands/generate/text_rules.hpp"
+#include "lib/text.hpp"
 
 namespace tovik::generate {
 namespace {
@@ -119,7 +119,7 @@ Result<void> generate_package(App& app, const GeneratePackageParams& params) {
 }
 
 Result<OrderedJson> generate_package(const Args& args, App& app) {
-    auto params = args.record<GeneratePackageParams>("params", decode_generate_package_params);
+    auto params = args.record<GeneratePackageParams>("params");
     return null_answer(generate_package(app, params));
 }
 

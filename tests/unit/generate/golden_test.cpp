@@ -178,12 +178,12 @@ void read_back(const std::string& name, const std::string& text) {
 Result<void> run_generator(test::GeneratorRun& run, const GoldenRun& golden) {
     nlohmann::json params = golden.params;
     if (golden.command == "generate_weapons") {
-        Result<GenerateWeaponsParams> decoded = decode_generate_weapons_params(params);
+        Result<GenerateWeaponsParams> decoded = decode_record<GenerateWeaponsParams>(params);
         if (!decoded) return decoded.take_error();
         return generate_weapons(run.fake.app, *decoded, test::fake_translate);
     }
     if (golden.command == "generate_garments") {
-        Result<GenerateGarmentsParams> decoded = decode_generate_garments_params(params);
+        Result<GenerateGarmentsParams> decoded = decode_record<GenerateGarmentsParams>(params);
         if (!decoded) return decoded.take_error();
         return generate_garments(run.fake.app, *decoded, test::fake_translate, {});
     }

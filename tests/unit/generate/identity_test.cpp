@@ -80,7 +80,7 @@ TEST(MobGenerator, WritesTheThreeFiles) {
 
 // The twelve lines left out at their neutral values, in one entry of defaults.
 TEST(MobGenerator, EntryLeavesOutNeutralValues) {
-    Result<MobRow> row = decode_mob_row(mob("poring"));
+    Result<MobRow> row = decode_record<MobRow>(mob("poring"));
     ASSERT_TRUE(row) << row.error();
     EXPECT_EQ(mob_db_entry(*row, 7),
               "  - Id: 7\n    AegisName: poring\n    Name: \"poring\"\n    JapaneseName: \"poring\"\n    Level: 10\n"

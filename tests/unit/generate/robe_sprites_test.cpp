@@ -11,23 +11,6 @@ namespace {
 using nlohmann::json;
 namespace fs = std::filesystem;
 
-struct Base64Case {
-    std::string text;
-    std::optional<std::string> bytes;
-};
-
-class LenientBase64 : public ::testing::TestWithParam<Base64Case> {};
-
-TEST_P(LenientBase64, Decodes) { EXPECT_EQ(decode_base64_lenient(GetParam().text), GetParam().bytes); }
-
-INSTANTIATE_TEST_SUITE_P(Cases, LenientBase64,
-                         ::testing::Values(Base64Case{"", std::string()}, Base64Case{"\r\n", std::string()},
-                                           Base64Case{"TWFu", "Man"}, Base64Case{"TW\r\nFu\n", "Man"},
-                                           Base64Case{"TWE=", "Ma"}, Base64Case{"TQ==TWFu", "MMan"},
-                                           Base64Case{"=AAA", std::string(3, '\0')}, Base64Case{"TWF", std::nullopt},
-                                           Base64Case{"TW u", std::nullopt}, Base64Case{"TW-u", std::nullopt}),
-                         [](const auto& info) { return test::case_name(info.param.text, info.index); });
-
 // "SP", minor and major version, indexed count, RGBA count.
 std::string spr(int major, int minor, int indexed, int rgba) {
     return std::string{'S', 'P', static_cast<char>(minor), static_cast<char>(major), static_cast<char>(indexed), 0,
@@ -198,7 +181,7 @@ TEST(RobeSprites, FallbackRootServesWhenTheResourceDirectoryHasNone) {
     test::GeneratorRun run;
     test::TempDir elsewhere;
     make_templates(elsewhere.path());
-    Result<GenerateGarmentsParams> decoded = decode_generate_garments_params(params({garment("Plain")}));
+    Result<GenerateGarmentsParams> decoded = decode_record<GenerateGarmentsParams>(params({garment("Plain")}));
     ASSERT_TRUE(decoded);
     ASSERT_TRUE(generate_garments(run.fake.app, *decoded, test::fake_translate, {elsewhere.path()}));
     EXPECT_EQ(tree(run.out("garment") / "data" / "sprite" / "robe_a" / "Plain"),

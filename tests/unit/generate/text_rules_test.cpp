@@ -54,6 +54,14 @@ TEST(TrimWhiteSpace, TrimsUnicodeWhiteSpaceAtBothEnds) {
     EXPECT_EQ(trim_white_space(" \n "), "");
 }
 
+// A stray 0x85 or 0xA0 byte is no UTF-8 sequence, so it is text, not the white space U+0085 or U+00A0.
+TEST(TrimWhiteSpace, StrayBytesAreNotWhiteSpace) {
+    EXPECT_EQ(trim_white_space(" \x85x\xA0 "), "\x85x\xA0");
+    EXPECT_FALSE(is_blank("\x85"));
+    EXPECT_FALSE(is_blank(" \xA0"));
+    EXPECT_TRUE(is_blank(" \xC2\x85\xC2\xA0"));
+}
+
 struct LinesCase {
     const char* text;
     std::vector<std::string> text_lines;

@@ -4,17 +4,17 @@
 namespace tovik::test {
 namespace {
 
-constexpr Outcome mob = outcome<MobRow, decode_mob_row>;
-constexpr Outcome npc = outcome<NpcRow, decode_npc_row>;
-constexpr Outcome mobs = outcome<GenerateMobParams, decode_generate_mob_params>;
-constexpr Outcome npcs = outcome<GenerateNpcParams, decode_generate_npc_params>;
-constexpr Outcome shop_item = outcome<ShopItemEntry, decode_shop_item_entry>;
-constexpr Outcome shop = outcome<ShopEntryDto, decode_shop_entry_dto>;
-constexpr Outcome shops = outcome<GenerateShopNpcParams, decode_generate_shop_npc_params>;
-constexpr Outcome package_item = outcome<PackageItem, decode_package_item>;
-constexpr Outcome package_group = outcome<PackageGroup, decode_package_group>;
-constexpr Outcome package_entry = outcome<PackageEntry, decode_package_entry>;
-constexpr Outcome packages = outcome<GeneratePackageParams, decode_generate_package_params>;
+constexpr Outcome mob = outcome<MobRow>;
+constexpr Outcome npc = outcome<NpcRow>;
+constexpr Outcome mobs = outcome<GenerateMobParams>;
+constexpr Outcome npcs = outcome<GenerateNpcParams>;
+constexpr Outcome shop_item = outcome<ShopItemEntry>;
+constexpr Outcome shop = outcome<ShopEntryDto>;
+constexpr Outcome shops = outcome<GenerateShopNpcParams>;
+constexpr Outcome package_item = outcome<PackageItem>;
+constexpr Outcome package_group = outcome<PackageGroup>;
+constexpr Outcome package_entry = outcome<PackageEntry>;
+constexpr Outcome packages = outcome<GeneratePackageParams>;
 
 // The eleven required members of a monster row.
 #define PORING_REQUIRED                                                                                  \

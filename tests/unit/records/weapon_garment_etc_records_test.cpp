@@ -4,12 +4,12 @@
 namespace tovik::test {
 namespace {
 
-constexpr Outcome weapon = outcome<WeaponRow, decode_weapon_row>;
-constexpr Outcome weapons = outcome<GenerateWeaponsParams, decode_generate_weapons_params>;
-constexpr Outcome garment = outcome<GarmentRow, decode_garment_row>;
-constexpr Outcome garments = outcome<GenerateGarmentsParams, decode_generate_garments_params>;
-constexpr Outcome etc = outcome<EtcRow, decode_etc_row>;
-constexpr Outcome etcs = outcome<GenerateEtcParams, decode_generate_etc_params>;
+constexpr Outcome weapon = outcome<WeaponRow>;
+constexpr Outcome weapons = outcome<GenerateWeaponsParams>;
+constexpr Outcome garment = outcome<GarmentRow>;
+constexpr Outcome garments = outcome<GenerateGarmentsParams>;
+constexpr Outcome etc = outcome<EtcRow>;
+constexpr Outcome etcs = outcome<GenerateEtcParams>;
 
 #define SWORD_NAMES R"("sprite_name":"sw","display_name":"Sword")"
 #define SWORD_REST                                                                                              \
