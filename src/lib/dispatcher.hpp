@@ -55,6 +55,7 @@ struct CommandEntry {
 class CommandTable {
 public:
     void add(std::span<const CommandEntry> entries);
+    // One command with any callable body (tests build small tables of their own this way).
     void add(const std::string& name, Runs runs, CommandBody body);
     void add_raw_json(const std::string& name, Runs runs, RawJsonBody body);
     const Command* find(const std::string& name) const;

@@ -47,6 +47,15 @@ TEST(Dispatch, UnknownNamesAreNotHandled) {
     }
 }
 
+TEST(Dispatch, AnswersAnUnknownNameItself) {
+    test::FakeApp fake;
+    std::vector<std::pair<bool, std::string>> answers;
+    bool handled = dispatch_command(command_table(), fake.app, "nope", nlohmann::json::object(), false,
+                                    [&](bool ok, std::string payload) { answers.emplace_back(ok, payload); });
+    EXPECT_FALSE(handled);
+    EXPECT_EQ(answers, (std::vector<std::pair<bool, std::string>>{{false, "Command nope not found"}}));
+}
+
 TEST(Dispatch, ClipboardUntouchedOnArgumentFailure) {
     test::FakeApp fake;
     (void)test::call(fake.app, "write_clipboard", R"({"text":1.5})");
