@@ -14,6 +14,7 @@
 
 #include "lib/app.hpp"
 #include "lib/result.hpp"
+#include "platform/files.hpp"
 
 namespace tovik::generate {
 
@@ -60,10 +61,10 @@ class StreamedFile {
     Result<void> finish();
 
    private:
-    StreamedFile(std::filesystem::path file, std::string temp, int fd);
+    StreamedFile(std::filesystem::path file, std::string temp, files::Handle out);
     std::filesystem::path file_;
     std::string temp_;
-    int fd_ = -1;
+    files::Handle out_;
     bool done_ = false;
     std::string pending_;
 };

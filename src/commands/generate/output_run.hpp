@@ -82,8 +82,8 @@ class FolderLock {
     ~FolderLock();
 
    private:
-    explicit FolderLock(int fd) : fd_(fd) {}
-    int fd_ = -1;
+    explicit FolderLock(files::Handle file) : file_(std::move(file)) {}
+    files::Handle file_;
 };
 
 // The lock file's name inside an output folder.

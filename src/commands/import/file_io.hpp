@@ -2,7 +2,6 @@
 #pragma once
 
 #include <cstdint>
-#include <cstdio>
 #include <filesystem>
 #include <optional>
 #include <string>
@@ -10,6 +9,7 @@
 
 #include "lib/result.hpp"
 #include "lib/text.hpp"
+#include "platform/files.hpp"
 
 namespace tovik {
 
@@ -40,10 +40,12 @@ public:
     Result<std::optional<std::string>> next();
 
 private:
-    LineReader(std::FILE* file, std::filesystem::path path) : file_(file), path_(std::move(path)) {}
-    std::FILE* file_;
+    LineReader(files::Handle file, std::filesystem::path path);
+    files::Handle file_;
     std::filesystem::path path_;
     std::uint64_t bytes_read_ = 0;
+    std::string buffer_;
+    std::size_t buffered_at_ = 0;
 };
 
 }  // namespace tovik

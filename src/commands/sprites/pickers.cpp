@@ -1,6 +1,4 @@
 // Sprite files picked on disk with the open-file dialog, read whole and sent as base64.
-#include <sys/stat.h>
-
 #include <algorithm>
 
 #include "commands/grf/archive_commands.hpp"
@@ -11,6 +9,7 @@
 #include "commands/records/results.hpp"
 #include "commands/sprites/sprite_commands.hpp"
 #include "lib/text.hpp"
+#include "platform/files.hpp"
 
 namespace tovik {
 namespace {
@@ -27,10 +26,7 @@ std::string file_name_or(const fs::path& path, const char* fallback) {
     return path_text(name);
 }
 
-bool attributes_readable(const fs::path& path) {
-    struct stat st {};
-    return ::stat(path.c_str(), &st) == 0;
-}
+bool attributes_readable(const fs::path& path) { return files::status(path).ok(); }
 
 // Linux names are case-sensitive where the game's tools assume they are not: when the
 // exact SPR name is missing, one in the same folder that differs only in case is taken.
