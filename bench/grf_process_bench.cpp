@@ -45,7 +45,7 @@ Run run(const std::vector<std::string>& argv, bool then_sync = false) {
     if (child == 0) {
         int null_fd = ::open("/dev/null", O_WRONLY);
         dup2(null_fd, STDOUT_FILENO);
-        execv(args[0], args.data());
+        execvp(args[0], args.data());
         _exit(127);
     }
     int status = 0;
@@ -86,6 +86,9 @@ int main(int argc, char** argv) {
     const fs::path bin = fs::read_symlink("/proc/self/exe").parent_path();
     const std::string invoke = (bin.parent_path() / "tovik-invoke").string();
     const std::string baseline = (bin / "tovik_grf_table_baseline").string();
+    const std::string script = TOVIK_BENCH_SOURCE_DIR "/grf_table_baseline.py";
+    // The system's interpreter: a version manager's shim would add its own start-up to the baseline.
+    const std::string python = fs::exists("/usr/bin/python3") ? "/usr/bin/python3" : "python3";
     fs::remove_all(work);
     fs::create_directories(work);
     const fs::path grf = work / "synthetic.grf";
@@ -103,14 +106,19 @@ int main(int argc, char** argv) {
 
     Run table_read = median_of(runs, [&](int) { return run({baseline, grf.string()}); });
     Run table_deflate = median_of(runs, [&](int) { return run({baseline, grf.string(), "--deflate"}); });
+    // The same two baselines as a plain script, the form they were first measured in.
+    Run script_read = median_of(runs, [&](int) { return run({python, script, grf.string()}); });
+    Run script_deflate = median_of(runs, [&](int) { return run({python, script, grf.string(), "--deflate"}); });
     const std::string grf_only = args_file("list.json", {{"grfPath", grf.string()}});
     Run listing = median_of(runs, [&](int) { return tovik("grf_list_all_files", grf_only); });
     report("list all files", listing, "read + inflate the table", table_read, 0.7);
+    report("list all files", listing, "the same as a script", script_read, 0.7);
     std::printf("%-26s peak memory %.1f MiB (target < 100 MiB)\n", "", listing.max_rss_kb / 1024.0);
 
     const std::string last = args_file("read.json", {{"grfPath", grf.string()}, {"path", entry_name(entries - 1)}});
     Run read_one = median_of(runs, [&](int) { return tovik("grf_read_file", last); });
     report("read one entry", read_one, "read + inflate the table", table_read, 0.35);
+    report("read one entry", read_one, "the same as a script", script_read, 0.35);
 
     // Renames one entry there and back again, one call each run.
     const std::string middle = decode_euc_kr(entry_name(entries / 2));
@@ -118,6 +126,7 @@ int main(int argc, char** argv) {
     const std::string back = args_file("back.json", {{"grfPath", grf.string()}, {"renameMap", {{"data\\renamed.bmp", middle}}}});
     Run rename = median_of(runs, [&](int i) { return tovik("grf_save_changes", i % 2 == 0 ? there : back); });
     report("rename one entry", rename, "table read + level-6 deflate", table_deflate, 0.45);
+    report("rename one entry", rename, "the same as a script", script_deflate, 0.45);
     if (runs % 2 == 1) tovik("grf_save_changes", back);
 
     if (argc > 4 && std::string(argv[4]) == "no-extract") return 0;  // the archive is kept
