@@ -14,7 +14,7 @@
 #include <thread>
 #include <unordered_map>
 
-#include "commands/import/file_io.hpp"
+#include "lib/text.hpp"
 
 namespace tovik {
 namespace {
