@@ -19,7 +19,7 @@
 
 #include <nlohmann/json.hpp>
 
-#include "commands/records/value_text.hpp"
+#include "lib/value_text.hpp"
 #include "lib/args.hpp"
 #include "lib/result.hpp"
 #include "lib/text.hpp"

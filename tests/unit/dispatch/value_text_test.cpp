@@ -1,6 +1,6 @@
 #include <gtest/gtest.h>
 
-#include "commands/records/value_text.hpp"
+#include "lib/value_text.hpp"
 #include "support/test_support.hpp"
 
 namespace tovik {
