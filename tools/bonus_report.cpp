@@ -30,7 +30,7 @@ struct Counts {
 };
 
 // Texts that only script code holds: function and variable names, operators, constant prefixes.
-constexpr std::array<std::string_view, 36> k_script_markers{
+constexpr std::array<std::string_view, 36> kScriptMarkers{
     "BaseLevel",   "JobLevel",
     "getrefine",   "getequiprefinerycnt", "readparam", "getskilllv", "getenchantgrade", "eaclass", "BaseJob",
     "BaseClass",   ".@",                  "&&",        "||",         "==",              "!=",      ";",
@@ -45,7 +45,7 @@ bool holds_script_text(std::string_view line) {
     static const std::regex colour("\\^[0-9A-Fa-f]{6}");
     static const std::regex constant("\\b[A-Z][A-Z0-9]+_[A-Z0-9_]+\\b|\\bb[A-Z][A-Za-z0-9]+\\b");
     const std::string text = std::regex_replace(std::string(line), colour, "");
-    for (std::string_view marker : k_script_markers)
+    for (std::string_view marker : kScriptMarkers)
         if (text.find(marker) != std::string::npos) return true;
     return std::regex_search(text, constant);
 }

@@ -11,17 +11,17 @@ namespace tovik {
 namespace {
 
 // Statements that describe nothing for the wearer.
-constexpr std::array<std::string_view, 7> k_silent_prefixes = {"set", "getitem", "callfunc", "if",
+constexpr std::array<std::string_view, 7> kSilentPrefixes = {"set", "getitem", "callfunc", "if",
                                                                "end", "else",    "return"};
 // Unrecognised statements this long or longer are dropped rather than shown raw.
-constexpr size_t k_max_raw_statement_bytes = 80;
+constexpr size_t kMaxRawStatementBytes = 80;
 
 void fallback(std::string_view statement, std::vector<std::string>& lines) {
     std::string lower = describe::lower_case(statement);
-    for (std::string_view prefix : k_silent_prefixes) {
+    for (std::string_view prefix : kSilentPrefixes) {
         if (std::string_view(lower).starts_with(prefix)) return;
     }
-    if (statement.size() < k_max_raw_statement_bytes) lines.emplace_back(statement);
+    if (statement.size() < kMaxRawStatementBytes) lines.emplace_back(statement);
 }
 
 // What always holds comes first, so that a statement written after an if block never reads as part

@@ -143,14 +143,14 @@ Result<void> generate_garments(App& app, const GenerateGarmentsParams& params,
             [&](size_t n, std::string& out) {
                 out += "    " + list[n].constant + " = " + std::to_string(list[n].robe_id) + ",\n";
             },
-            CutRule::B),
+            CutRule::TrailingBraceLines),
         rows_file(
             std::string(kRobeNameFile), MergeMode::BraceTable, "SpriteRobe_Name = {\n",
             [&](size_t n, std::string& out) {
                 out += "    [SpriteRobe_IDs." + list[n].constant + "] = \"" +
                        escape_lua_string(list[n].resource_name) + "\",\n";
             },
-            CutRule::B),
+            CutRule::TrailingBraceLines),
         rows_file(std::string(kTransparentFile), MergeMode::TerminatorRow, "",
                   [&](size_t n, std::string& out) {
                       out += "\t{ " + std::to_string(list[n].robe_id) + ", 255, 255, 25500 },\n";

@@ -255,7 +255,7 @@ std::string insert_before_last_brace(const ExistingText& existing, std::string_v
     std::string text;
     if (!existing) {
         text = header_line;
-    } else if (rule == CutRule::A) {
+    } else if (rule == CutRule::LastBrace) {
         size_t brace = existing->rfind('}');
         text = brace == std::string::npos ? *existing : existing->substr(0, brace);
     } else {

@@ -76,9 +76,9 @@ std::string append_rows(const ExistingText& existing, std::string_view header, s
 
 enum class CutRule {
     // Drop the last "}" and everything after it (npcidentity.lub, jobname.lub, selectpackageitem.lub).
-    A,
+    LastBrace,
     // Strip trailing "}\n" pairs, then trailing white space (spriterobeid.lua, spriterobename.lua).
-    B,
+    TrailingBraceLines,
 };
 
 // A table closed by a brace line: a new file is `header_line`, the rows and "}\n"; an existing one

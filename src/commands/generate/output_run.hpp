@@ -42,12 +42,12 @@ struct OutputFileSpec {
     std::string opening;  // Fresh and AppendRows: the start of a new file; BraceTable: the header line
     std::vector<RowBlock> blocks;
     std::string closing;  // Fresh only
-    CutRule cut = CutRule::A;
+    CutRule cut = CutRule::LastBrace;
 };
 
 // A file of one block of rows (most files).
 inline OutputFileSpec rows_file(std::string name, MergeMode mode, std::string opening, RowWriter row,
-                                CutRule cut = CutRule::A) {
+                                CutRule cut = CutRule::LastBrace) {
     OutputFileSpec spec;
     spec.name = std::move(name);
     spec.mode = mode;

@@ -113,7 +113,7 @@ Result<void> generate_package(App& app, const GeneratePackageParams& params) {
                   [&](size_t n, std::string& out) { append_client_entry(out, params.entries[n]); }),
         rows_file(
             std::string(kSelectPackageFile), MergeMode::BraceTable, std::string(kSelectPackageOpening),
-            [&](size_t n, std::string& out) { append_box_rows(out, params.entries[n]); }, CutRule::A),
+            [&](size_t n, std::string& out) { append_box_rows(out, params.entries[n]); }, CutRule::LastBrace),
     };
     return write_output_run(app, run);
 }

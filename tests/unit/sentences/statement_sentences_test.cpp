@@ -254,12 +254,12 @@ TEST_P(TagLineStatements, GiveOneTagLine) {
 }
 
 const TagCase tag_cases[] = {
-    {"bonus2 bAddEle,Ele_Fire,10", ElementTagKind::add, "10%", "Fire"},
-    {"bonus2 bMagicAddEle,Ele_All,5", ElementTagKind::magadd, "5%", "All Elements"},
+    {"bonus2 bAddEle,Ele_Fire,10", ElementTagKind::Add, "10%", "Fire"},
+    {"bonus2 bMagicAddEle,Ele_All,5", ElementTagKind::MagAdd, "5%", "All Elements"},
     // The enemy's defence element, not the element of its attacks.
-    {"bonus2 bSubDefEle,2,10", ElementTagKind::subdef, "10%", "Earth"},
-    {"bonus2 bsubele,Ele_Water,-7", ElementTagKind::sub, "-7%", "Water"},
-    {"bonus2 bMagicSubDefEle,Ele_Dark,.@x", ElementTagKind::magsubdef, ".@x%", "Dark"},
+    {"bonus2 bSubDefEle,2,10", ElementTagKind::SubDef, "10%", "Earth"},
+    {"bonus2 bsubele,Ele_Water,-7", ElementTagKind::Sub, "-7%", "Water"},
+    {"bonus2 bMagicSubDefEle,Ele_Dark,.@x", ElementTagKind::MagSubDef, ".@x%", "Dark"},
     {"bonus2 bCriticalAddRace,RC_Player_Human,10", std::nullopt, "10", "Human"},
     {"bonus2 bCriticalAddRace,RC_PlayerDoram,10", std::nullopt, "10", "Doram"},
     {"bonus2 bCriticalAddRace,RC_Player,10", std::nullopt, "10", "Player"},
