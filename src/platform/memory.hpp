@@ -14,5 +14,8 @@ inline constexpr std::size_t kHugePage = 2u << 20;
 char* map_huge_pages(std::size_t size);
 // Gives back a block of map_huge_pages.
 void unmap_huge_pages(char* data, std::size_t size);
+// Marks the 2 MiB spans inside a large allocation made elsewhere (a reserved string) for huge
+// pages before it is first written.
+void advise_huge_pages(void* data, std::size_t size);
 
 }  // namespace tovik::memory

@@ -1,6 +1,7 @@
 // The archive commands of the GRF content browser: pick, list, modification time, read,
 // extract and save renames.
 #include <algorithm>
+#include <charconv>
 #include <unordered_map>
 
 #include "commands/grf/grf_texts.hpp"
@@ -15,6 +16,7 @@
 #include "commands/records/results.hpp"
 #include "lib/text.hpp"
 #include "platform/files.hpp"
+#include "platform/memory.hpp"
 
 namespace tovik {
 
@@ -46,8 +48,16 @@ std::vector<GrfFileInfo> collect_grf_file_infos(const std::vector<GrfEntry>& ent
 
 void append_json_string(std::string& out, std::string_view utf8) {
     static constexpr char kHex[] = "0123456789abcdef";
+    auto plain = [](char c) { return c != '"' && c != '\\' && static_cast<unsigned char>(c) >= 0x20; };
     out += '"';
-    for (char c : utf8) {
+    for (std::size_t i = 0; i < utf8.size();) {
+        // Runs of characters that need no escape go in at once.
+        std::size_t run = i;
+        while (run < utf8.size() && plain(utf8[run])) ++run;
+        out.append(utf8.data() + i, run - i);
+        if (run == utf8.size()) break;
+        const char c = utf8[run];
+        i = run + 1;
         switch (c) {
             case '"': out += "\\\""; break;
             case '\\': out += "\\\\"; break;
@@ -57,24 +67,39 @@ void append_json_string(std::string& out, std::string_view utf8) {
             case '\r': out += "\\r"; break;
             case '\t': out += "\\t"; break;
             default:
-                if (static_cast<unsigned char>(c) < 0x20) {
-                    out += "\\u00";
-                    out += kHex[(c >> 4) & 0xF];
-                    out += kHex[c & 0xF];
-                } else {
-                    out += c;
-                }
+                out += "\\u00";
+                out += kHex[(c >> 4) & 0xF];
+                out += kHex[c & 0xF];
         }
     }
     out += '"';
 }
 
+namespace {
+
+bool is_ascii_name(std::string_view raw) {
+    return std::all_of(raw.begin(), raw.end(), [](char c) { return static_cast<unsigned char>(c) < 0x80; });
+}
+
+// What the listing's JSON around each name takes: {"path":"",...,"uncompressed_size":4294967295},
+constexpr std::size_t kListingBytesPerEntry = 68;
+
+}  // namespace
+
 Result<std::string> grf_listing_json(const ByteSource& source) {
     auto archive = read_grf_table(source);
     if (!archive) return archive.take_error();
+    // Sized by a first walk (names decoded from EUC-KR take at most half as much again, but
+    // for broken bytes), so the answer is neither copied as it grows nor held twice.
+    std::size_t estimate = 2;
+    walk_grf_table(archive->table, [&](const GrfTableRecord& r) {
+        if (grf_is_file(r.flags))
+            estimate += kListingBytesPerEntry + r.raw_name.size() + (is_ascii_name(r.raw_name) ? 0 : r.raw_name.size() / 2);
+        return true;
+    });
     std::string out;
-    // About 60 bytes of JSON around each name.
-    out.reserve(archive->table.size() + archive->table.size() / 2 + 2);
+    out.reserve(estimate);
+    memory::advise_huge_pages(out.data(), estimate);
     out += '[';
     bool first = true;
     std::string decoded;
@@ -83,16 +108,15 @@ Result<std::string> grf_listing_json(const ByteSource& source) {
         if (!first) out += ',';
         first = false;
         out += "{\"path\":";
-        const bool ascii = std::all_of(r.raw_name.begin(), r.raw_name.end(),
-                                       [](char c) { return static_cast<unsigned char>(c) < 0x80; });
-        if (ascii) {
+        if (is_ascii_name(r.raw_name)) {
             append_json_string(out, r.raw_name);
         } else {
             decoded = decode_euc_kr(r.raw_name);
             append_json_string(out, decoded);
         }
         out += ",\"path_translated\":null,\"uncompressed_size\":";
-        out += std::to_string(r.real_size);
+        char digits[16];
+        out.append(digits, std::to_chars(digits, digits + sizeof digits, r.real_size).ptr);
         out += '}';
         return true;
     });

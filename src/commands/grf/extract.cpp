@@ -101,11 +101,12 @@ Result<void> write_to(const files::Handle& out, std::string_view bytes) {
 
 // The entry's bytes into an open file: inflated whole for ordinary entries, piece by piece
 // for large ones.
-Result<void> write_entry(const ByteSource& source, const GrfEntry& entry, const files::Handle& out,
-                         std::string& error_prefix) {
+Result<void> write_entry(const ByteSource& source, StoredWindow& window, std::uint64_t read_to, const GrfEntry& entry,
+                         const files::Handle& out, std::string& error_prefix) {
     const bool large = entry.real_size > kStreamedEntryBytes || entry.aligned_size > kStreamedEntryBytes;
     if (!large) {
-        auto data = read_grf_entry(source, entry);
+        auto stored = window.stored(source, entry, read_to);
+        auto data = stored ? inflate_grf_entry(entry, *stored) : Result<std::string>(stored.take_error());
         if (!data) {
             error_prefix = "extract";
             return data.take_error();
@@ -199,7 +200,6 @@ Result<std::uint32_t> extract_grf_entries(const ByteSource& source, const std::f
     }
     if (!root) return make_error(grf_text::kCreateDir + errno_text(root.error().code));
     FolderTree folders(*root);
-    std::atomic<std::size_t> next_group{0};
     std::atomic<std::uint32_t> written{0};
     // Every job before the first failing one still runs, so the error is the one a run in
     // list order would meet.
@@ -214,7 +214,7 @@ Result<std::uint32_t> extract_grf_entries(const ByteSource& source, const std::f
         }
     };
 
-    auto run_job = [&](std::size_t i) -> bool {
+    auto run_job = [&](std::size_t i, StoredWindow& window, std::uint64_t read_to) -> bool {
         const ExtractJob& job = jobs[i];
         if (!names[i]) {
             // Would leave the output folder: neither written nor counted, but a broken entry
@@ -251,7 +251,7 @@ Result<std::uint32_t> extract_grf_entries(const ByteSource& source, const std::f
         if (!out) return write_fail(io_error_text(out.error().code));
         const std::string& made = temp.empty() ? leaf : temp;
         std::string prefix;
-        Result<void> wrote = write_entry(source, *job.entry, *out, prefix);
+        Result<void> wrote = write_entry(source, window, read_to, *job.entry, *out, prefix);
         if (wrote) {
             if (auto closed = out->close(); !closed) wrote = make_error(io_error_text(closed.error().code));
         } else {
@@ -267,17 +267,54 @@ Result<std::uint32_t> extract_grf_entries(const ByteSource& source, const std::f
         ++written;
         return true;
     };
+    // A worker takes a whole folder at a time (the largest first), as an archiver writes a
+    // tree: files of one folder land together on disk. Within it groups go in the order of
+    // their data, so neighbouring stored bytes are read in one piece and each file costs its
+    // open, write and close.
+    auto offset_of = [&](std::size_t g) { return jobs[groups[g].front()].entry->absolute_offset; };
+    std::vector<std::vector<std::size_t>> by_folder;
+    {
+        std::unordered_map<std::string_view, std::size_t> folder_of;
+        for (std::size_t g = 0; g < groups.size(); ++g) {
+            const std::optional<std::string>& name = names[groups[g].front()];
+            std::string_view folder = name ? std::string_view(*name) : std::string_view();
+            const std::size_t cut = folder.rfind('/');
+            folder = folder.substr(0, cut == std::string_view::npos ? 0 : cut);
+            auto [it, fresh] = folder_of.try_emplace(folder, by_folder.size());
+            if (fresh) by_folder.emplace_back();
+            by_folder[it->second].push_back(g);
+        }
+    }
+    for (auto& folder : by_folder)
+        std::stable_sort(folder.begin(), folder.end(), [&](std::size_t a, std::size_t b) { return offset_of(a) < offset_of(b); });
+    std::stable_sort(by_folder.begin(), by_folder.end(), [](const auto& a, const auto& b) { return a.size() > b.size(); });
+    std::atomic<std::size_t> next_folder{0};
     auto worker = [&] {
+        StoredWindow window;
         for (;;) {
-            std::size_t g = next_group++;
-            if (g >= groups.size()) return;
-            for (std::size_t i : groups[g])
-                if (i >= fail_at || !run_job(i)) break;
+            std::size_t f = next_folder++;
+            if (f >= by_folder.size()) return;
+            const std::vector<std::size_t>& folder = by_folder[f];
+            std::size_t ahead = 0;  // the groups up to here lie within one piece from the current one
+            std::uint64_t read_to = 0;
+            for (std::size_t k = 0; k < folder.size(); ++k) {
+                const std::uint64_t from = offset_of(folder[k]);
+                if (ahead < k) ahead = k;
+                while (ahead + 1 < folder.size()) {
+                    const GrfEntry& next = *jobs[groups[folder[ahead + 1]].front()].entry;
+                    if (next.absolute_offset + next.aligned_size - from > StoredWindow::kBytes) break;
+                    ++ahead;
+                }
+                const GrfEntry& last = *jobs[groups[folder[ahead]].front()].entry;
+                read_to = last.absolute_offset + last.aligned_size;
+                for (std::size_t i : groups[folder[k]])
+                    if (i >= fail_at || !run_job(i, window, read_to)) break;
+            }
         }
     };
 
     unsigned workers = std::max(1u, std::min<unsigned>(std::thread::hardware_concurrency(),
-                                                        static_cast<unsigned>(groups.size())));
+                                                        static_cast<unsigned>(by_folder.size())));
     std::vector<std::thread> threads;
     for (unsigned t = 1; t < workers; ++t) threads.emplace_back(worker);
     worker();

@@ -131,9 +131,29 @@ Result<std::string> read_grf_entry(const ByteSource& source, const GrfEntry& ent
     if (end > source.size()) return make_error(grf_text::kEntryPrefix + entry.name + grf_text::kDataOutOfBounds);
     auto stored = source.read_buffer_at(entry.absolute_offset, entry.aligned_size);
     if (!stored) return read_failed(stored.error());
-    auto data = inflate_zlib(*stored, entry.real_size, limit);
+    return inflate_grf_entry(entry, *stored, limit);
+}
+
+Result<std::string> inflate_grf_entry(const GrfEntry& entry, std::string_view stored, std::uint64_t limit) {
+    auto data = inflate_zlib(stored, entry.real_size, limit);
     if (!data) return make_error(grf_text::kDecompressPrefix + entry.name + "': " + data.error());
     return data;
+}
+
+Result<std::string_view> StoredWindow::stored(const ByteSource& source, const GrfEntry& entry, std::uint64_t read_to) {
+    const std::uint64_t end = entry.absolute_offset + entry.aligned_size;
+    if (end > source.size()) return make_error(grf_text::kEntryPrefix + entry.name + grf_text::kDataOutOfBounds);
+    if (entry.absolute_offset < start_ || end > start_ + bytes_.size()) {
+        const std::uint64_t n = std::min(std::max(read_to, end), source.size()) - entry.absolute_offset;
+        auto read = source.read_buffer_at(entry.absolute_offset, static_cast<std::size_t>(n));
+        if (!read) {
+            bytes_ = ByteBuffer();
+            return read_failed(read.error());
+        }
+        bytes_ = std::move(read).value();
+        start_ = entry.absolute_offset;
+    }
+    return bytes_.view().substr(static_cast<std::size_t>(entry.absolute_offset - start_), entry.aligned_size);
 }
 
 std::string entry_too_large_text(const GrfEntry& entry) {

@@ -136,6 +136,25 @@ Result<GrfArchive> parse_grf(const ByteSource& source);
 Result<std::string> read_grf_entry(const ByteSource& source, const GrfEntry& entry,
                                    std::uint64_t limit = kMaxInflatedBytes);
 
+// The inflation step of read_grf_entry, of stored bytes already read.
+Result<std::string> inflate_grf_entry(const GrfEntry& entry, std::string_view stored,
+                                      std::uint64_t limit = kMaxInflatedBytes);
+
+// Stored bytes of neighbouring entries read in one piece.
+class StoredWindow {
+public:
+    // Pieces are read up to this long when the entries that follow lie within them.
+    static constexpr std::uint64_t kBytes = 1 << 20;
+    // The entry's stored bytes (valid until the next call), checked against the file's length
+    // as read_grf_entry checks them, with its texts. When they are not in the piece held,
+    // the piece read runs from the entry up to `read_to` (the end of the entries that follow).
+    Result<std::string_view> stored(const ByteSource& source, const GrfEntry& entry, std::uint64_t read_to);
+
+private:
+    std::uint64_t start_ = 0;
+    ByteBuffer bytes_;
+};
+
 // Commands that answer with an entry's bytes hold them, their base64 and the JSON at once:
 // they take entries up to this size; extraction streams larger ones to disk.
 inline constexpr std::uint64_t kMaxAnsweredEntryBytes = 64ull << 20;

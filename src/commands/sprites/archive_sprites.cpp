@@ -1,11 +1,11 @@
 // Sprite pairs in archives: the listings of the GRF sprite browser and the extraction of
 // one pair or of a whole folder's pairs.
 #include "commands/grf/archive_commands.hpp"
-#include "commands/grf/base64.hpp"
 #include "commands/grf/euc_kr.hpp"
 #include "commands/grf/grf_names.hpp"
 #include "commands/sprites/sprite_commands.hpp"
 #include "commands/sprites/sprite_pairs.hpp"
+#include "lib/base64.hpp"
 
 namespace tovik {
 
@@ -67,8 +67,8 @@ Result<OrderedJson> grf_extract_sprite(const Args& args, App&) {
     }
     if (!act) return make_error("ACT not found: " + act_path);
     if (!spr) return make_error("SPR not found: " + spr_path);
-    return to_json(SpriteFilePair{last_path_part(spr_path), encode_base64(*spr), last_path_part(act_path),
-                                  encode_base64(*act)});
+    return to_json(SpriteFilePair{last_path_part(spr_path), standard_base64_encode(*spr),
+                                  last_path_part(act_path), standard_base64_encode(*act)});
 }
 
 Result<OrderedJson> grf_extract_all_sprites(const Args& args, App&) {
@@ -94,8 +94,8 @@ Result<OrderedJson> grf_extract_all_sprites(const Args& args, App&) {
         // Many records may point at one pair's data: the answer is bounded, not the archive.
         answer_bytes += (act_data->size() + spr_data->size()) / 3 * 4 + 8;
         if (answer_bytes > kMaxSpriteAnswerBytes) return make_error(sprite_answer_too_large_text(folder));
-        out.push_back(SpriteFilePair{last_path_part(pair.spr_path), encode_base64(*spr_data),
-                                     last_path_part(pair.act_path), encode_base64(*act_data)});
+        out.push_back(SpriteFilePair{last_path_part(pair.spr_path), standard_base64_encode(*spr_data),
+                                     last_path_part(pair.act_path), standard_base64_encode(*act_data)});
     }
     return to_json_list(out);
 }

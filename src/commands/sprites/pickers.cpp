@@ -2,12 +2,12 @@
 #include <algorithm>
 
 #include "commands/grf/archive_commands.hpp"
-#include "commands/grf/base64.hpp"
 #include "commands/grf/grf_names.hpp"
 #include "lib/picked_path.hpp"
 #include "commands/import/file_io.hpp"
 #include "commands/records/results.hpp"
 #include "commands/sprites/sprite_commands.hpp"
+#include "lib/base64.hpp"
 #include "lib/text.hpp"
 #include "platform/files.hpp"
 
@@ -53,8 +53,8 @@ Result<SpriteFilePair> read_act_with_spr(const fs::path& act_path) {
     if (!found) return make_error("Could not find matching SPR file: " + path_text(spr_path));
     auto spr = read_whole_file(*found);
     if (!spr) return make_error("Failed to read SPR: " + spr.error());
-    return SpriteFilePair{file_name_or(spr_path, "sprite.spr"), encode_base64(*spr),
-                          file_name_or(act_path, "sprite.act"), encode_base64(*act)};
+    return SpriteFilePair{file_name_or(spr_path, "sprite.spr"), standard_base64_encode(*spr),
+                          file_name_or(act_path, "sprite.act"), standard_base64_encode(*act)};
 }
 
 // The one picked path, none on cancel.
@@ -73,7 +73,7 @@ Result<OrderedJson> pick_and_read(App& app, const FileFilter& filter, const char
     if (!*path) return OrderedJson(nullptr);
     auto data = read_whole_file(**path);
     if (!data) return data.take_error();
-    return to_json(PickedFile{path_text(**path), file_name_or(**path, fallback), encode_base64(*data)});
+    return to_json(PickedFile{path_text(**path), file_name_or(**path, fallback), standard_base64_encode(*data)});
 }
 
 }  // namespace

@@ -22,4 +22,11 @@ char* map_huge_pages(std::size_t size) {
 
 void unmap_huge_pages(char* data, std::size_t size) { ::munmap(data, size); }
 
+void advise_huge_pages(void* data, std::size_t size) {
+    const auto start = reinterpret_cast<std::uintptr_t>(data);
+    const std::uintptr_t first = (start + kHugePage - 1) / kHugePage * kHugePage;
+    const std::uintptr_t last = (start + size) / kHugePage * kHugePage;
+    if (last > first) ::madvise(reinterpret_cast<void*>(first), last - first, MADV_HUGEPAGE);
+}
+
 }  // namespace tovik::memory
