@@ -6,13 +6,12 @@
 
 #include "commands/grf/grf_texts.hpp"
 #include "commands/grf/archive_commands.hpp"
-#include "commands/grf/base64.hpp"
 #include "commands/grf/euc_kr.hpp"
 #include "commands/grf/extract.hpp"
 #include "commands/grf/grf_names.hpp"
 #include "commands/grf/grf_writer.hpp"
+#include "lib/base64.hpp"
 #include "lib/picked_path.hpp"
-#include "commands/import/file_io.hpp"
 #include "commands/records/results.hpp"
 #include "lib/text.hpp"
 #include "platform/files.hpp"
@@ -177,7 +176,7 @@ Result<OrderedJson> grf_read_file(const Args& args, App&) {
     if (!found) return make_error(grf_text::kFileNotFound + path);
     auto data = read_grf_entry_for_answer(*file, *found);
     if (!data) return data.take_error();
-    return OrderedJson(encode_base64(*data));
+    return OrderedJson(standard_base64_encode(*data));
 }
 
 Result<OrderedJson> grf_extract_files(const Args& args, App&) {

@@ -10,7 +10,7 @@
 #include <thread>
 #include <unordered_map>
 
-#include "commands/import/file_io.hpp"
+#include "lib/text.hpp"
 #include "platform/files.hpp"
 
 namespace tovik {

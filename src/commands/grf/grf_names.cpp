@@ -25,10 +25,7 @@ void append_latin1(std::string& out, unsigned char c) {
 std::string to_lower_text(std::string_view utf8) {
     // ASCII text lower-cases the same by the Unicode rules; most names are ASCII.
     if (std::all_of(utf8.begin(), utf8.end(), [](char c) { return static_cast<unsigned char>(c) < 0x80; })) {
-        std::string out(utf8);
-        for (char& c : out)
-            if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
-        return out;
+        return ascii_lower(utf8);
     }
     icu::UnicodeString text = icu::UnicodeString::fromUTF8(icu::StringPiece(utf8.data(), static_cast<int32_t>(utf8.size())));
     text.toLower(icu::Locale::getRoot());
@@ -51,9 +48,7 @@ bool grf_name_has_lookup_key(std::string_view raw, std::string_view key) {
     }
     if (raw.size() != key.size()) return false;
     for (std::size_t i = 0; i < raw.size(); ++i) {
-        char c = raw[i];
-        if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
-        if (c != key[i]) return false;
+        if (ascii_lower(raw[i]) != key[i]) return false;
     }
     return true;
 }

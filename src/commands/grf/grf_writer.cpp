@@ -11,7 +11,7 @@
 #include "commands/grf/grf_names.hpp"
 #include "commands/grf/grf_reader.hpp"
 #include "commands/grf/inflate.hpp"
-#include "commands/import/file_io.hpp"
+#include "lib/text.hpp"
 
 namespace tovik {
 namespace {
@@ -35,10 +35,7 @@ bool is_ascii(std::string_view s) {
 std::string rename_key_of_raw(std::string_view raw) {
     if (!is_ascii(raw)) return grf_rename_key(decode_euc_kr(raw));
     std::string key(raw);
-    for (char& c : key) {
-        if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
-        else if (c == '/') c = '\\';
-    }
+    for (char& c : key) c = c == '/' ? '\\' : ascii_lower(c);
     return key;
 }
 

@@ -4,7 +4,6 @@
 
 #include <gtest/gtest.h>
 
-#include "commands/grf/base64.hpp"
 #include "commands/grf/euc_kr.hpp"
 #include "commands/grf/grf_names.hpp"
 
@@ -118,17 +117,6 @@ TEST(GrfNames, LowerCaseKeys) {
     EXPECT_TRUE(grf_name_has_lookup_key("DATA\\A.BMP", "data\\a.bmp"));
     EXPECT_FALSE(grf_name_has_lookup_key("DATA\\A.BMP", "data/a.bmp"));
     EXPECT_TRUE(grf_name_has_lookup_key("\xB8\xF3.ACT", grf_lookup_key("\xEB\xAA\xAC.act")));
-}
-
-TEST(Base64, Standard) {
-    struct Case {
-        std::string bytes, text;
-    };
-    std::vector<Case> cases = {
-        {"", ""}, {"abc", "YWJj"}, {std::string(1, '\0'), "AA=="}, {std::string(2, '\0'), "AAA="},
-        {"\xFF\xFE\xFD\xFC", "//79/A=="},
-    };
-    for (const Case& c : cases) EXPECT_EQ(encode_base64(c.bytes), c.text);
 }
 
 }  // namespace
