@@ -15,6 +15,7 @@ if(TOVIK_CLANGXX)
     ${CMAKE_SOURCE_DIR}/src/commands/sprites/sprite_pairs.cpp
     ${CMAKE_SOURCE_DIR}/src/commands/import/file_io.cpp
     ${CMAKE_SOURCE_DIR}/src/platform/posix/files.cpp
+    ${CMAKE_SOURCE_DIR}/src/platform/posix/memory.cpp
     ${CMAKE_SOURCE_DIR}/src/lib/text.cpp)
   pkg_get_variable(TOVIK_ICU_LIBDIR icu-uc libdir)
   add_custom_command(OUTPUT ${grf_fuzz_dir}/grf_reader_fuzz

@@ -1,11 +1,7 @@
 // The archive commands of the GRF content browser: pick, list, modification time, read,
 // extract and save renames.
-#include <fcntl.h>
-#include <sys/stat.h>
-
 #include <algorithm>
 #include <charconv>
-#include <cerrno>
 #include <unordered_map>
 
 #include "commands/grf/grf_texts.hpp"
@@ -18,6 +14,8 @@
 #include "lib/picked_path.hpp"
 #include "commands/records/results.hpp"
 #include "lib/text.hpp"
+#include "platform/files.hpp"
+#include "platform/memory.hpp"
 
 namespace tovik {
 
@@ -100,7 +98,7 @@ Result<std::string> grf_listing_json(const ByteSource& source) {
     });
     std::string out;
     out.reserve(estimate);
-    advise_huge_pages(out.data(), estimate);
+    memory::advise_huge_pages(out.data(), estimate);
     out += '[';
     bool first = true;
     std::string decoded;
@@ -127,10 +125,11 @@ Result<std::string> grf_listing_json(const ByteSource& source) {
 }
 
 Result<std::uint64_t> file_mtime_ms(const std::string& path) {
-    struct stat st {};
-    if (::stat(path.c_str(), &st) != 0) return make_error(grf_text::kMtimeReadFailed + io_error_text(errno));
-    if (st.st_mtim.tv_sec < 0) return make_error(grf_text::kInvalidFileTime);
-    return static_cast<std::uint64_t>(st.st_mtim.tv_sec) * 1000 + static_cast<std::uint64_t>(st.st_mtim.tv_nsec) / 1000000;
+    auto info = files::status(std::filesystem::path(path));
+    if (!info) return make_error(grf_text::kMtimeReadFailed + io_error_text(info.error().code));
+    if (info->modified_seconds < 0) return make_error(grf_text::kInvalidFileTime);
+    return static_cast<std::uint64_t>(info->modified_seconds) * 1000 +
+           static_cast<std::uint64_t>(info->modified_nanoseconds) / 1000000;
 }
 
 Result<OrderedJson> pick_grf_file(const Args&, App& app) {
@@ -220,7 +219,7 @@ Result<OrderedJson> grf_save_changes(const Args& args, App&) {
     auto writable = FileSource::open(grf_path, true);
     if (!writable) return make_error(grf_text::kWriteFailed + writable.error());
     if (writable->size() != file->size()) return make_error(std::string(grf_text::kWriteFailed) + grf_text::kChangedWhileSaving);
-    FileWriteTarget target(writable->fd());
+    FileWriteTarget target(writable->handle());
     if (auto applied = apply_grf_plan(target, *plan); !applied) return applied.take_error();
     return OrderedJson(plan->renamed);
 }

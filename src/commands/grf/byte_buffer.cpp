@@ -1,53 +1,36 @@
 #include "commands/grf/byte_buffer.hpp"
 
-#include <sys/mman.h>
-
-#include <cstdint>
 #include <cstring>
 #include <new>
 #include <utility>
 
+#include "platform/memory.hpp"
+
 namespace tovik {
 namespace {
 
-constexpr std::size_t kHugePage = 2u << 20;
+using memory::kHugePage;
 
 struct Block {
     char* data;
     std::size_t mapped;
 };
 
-// Large blocks are mapped on a huge-page boundary (the kernel backs only aligned 2 MiB spans
-// with huge pages) and marked for them, which matters where they are offered on request only.
 Block allocate(std::size_t size) {
     if (size < kHugePage) return {new char[size == 0 ? 1 : size], 0};
     const std::size_t rounded = (size + kHugePage - 1) / kHugePage * kHugePage;
-    const std::size_t span = rounded + kHugePage;
-    void* raw = ::mmap(nullptr, span, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
-    if (raw == MAP_FAILED) throw std::bad_alloc();
-    auto* start = static_cast<char*>(raw);
-    auto* aligned = reinterpret_cast<char*>((reinterpret_cast<std::uintptr_t>(start) + kHugePage - 1) / kHugePage * kHugePage);
-    if (aligned > start) ::munmap(start, static_cast<std::size_t>(aligned - start));
-    const std::size_t tail = span - static_cast<std::size_t>(aligned - start) - rounded;
-    if (tail > 0) ::munmap(aligned + rounded, tail);
-    ::madvise(aligned, rounded, MADV_HUGEPAGE);
-    return {aligned, rounded};
+    char* data = memory::map_huge_pages(rounded);
+    if (!data) throw std::bad_alloc();
+    return {data, rounded};
 }
 
 void free_block(char* data, std::size_t mapped) {
     if (!data) return;
-    if (mapped) ::munmap(data, mapped);
+    if (mapped) memory::unmap_huge_pages(data, mapped);
     else delete[] data;
 }
 
 }  // namespace
-
-void advise_huge_pages(void* data, std::size_t size) {
-    const auto start = reinterpret_cast<std::uintptr_t>(data);
-    const std::uintptr_t first = (start + kHugePage - 1) / kHugePage * kHugePage;
-    const std::uintptr_t last = (start + size) / kHugePage * kHugePage;
-    if (last > first) ::madvise(reinterpret_cast<void*>(first), last - first, MADV_HUGEPAGE);
-}
 
 ByteBuffer::ByteBuffer(std::size_t size) {
     Block b = allocate(size);

@@ -9,10 +9,6 @@
 
 namespace tovik {
 
-// Marks the 2 MiB spans inside a large allocation made elsewhere (a reserved string) for huge
-// pages before it is first written.
-void advise_huge_pages(void* data, std::size_t size);
-
 class ByteBuffer {
 public:
     ByteBuffer() = default;

@@ -1,10 +1,7 @@
 #include "commands/grf/grf_texts.hpp"
 #include "commands/grf/grf_writer.hpp"
 
-#include <unistd.h>
-
 #include <algorithm>
-#include <cerrno>
 #include <cstring>
 #include <unordered_map>
 #include <unordered_set>
@@ -290,25 +287,18 @@ Result<void> apply_grf_plan(GrfWriteTarget& target, const GrfRenamePlan& plan) {
 }
 
 Result<void> FileWriteTarget::write_at(std::uint64_t offset, std::string_view bytes) {
-    std::size_t done = 0;
-    while (done < bytes.size()) {
-        ssize_t n = ::pwrite(fd_, bytes.data() + done, bytes.size() - done, static_cast<off_t>(offset + done));
-        if (n < 0) {
-            if (errno == EINTR) continue;
-            return make_error(io_error_text(errno));
-        }
-        done += static_cast<std::size_t>(n);
-    }
+    if (auto written = files::write_all_at(file_, bytes, offset); !written)
+        return make_error(io_error_text(written.error().code));
     return {};
 }
 
 Result<void> FileWriteTarget::sync() {
-    if (::fdatasync(fd_) != 0) return make_error(io_error_text(errno));
+    if (auto synced = files::sync_data(file_); !synced) return make_error(io_error_text(synced.error().code));
     return {};
 }
 
 Result<void> FileWriteTarget::truncate(std::uint64_t length) {
-    if (::ftruncate(fd_, static_cast<off_t>(length)) != 0) return make_error(io_error_text(errno));
+    if (auto cut = files::truncate(file_, length); !cut) return make_error(io_error_text(cut.error().code));
     return {};
 }
 

@@ -48,13 +48,13 @@ Result<void> apply_grf_plan(GrfWriteTarget& target, const GrfRenamePlan& plan);
 
 class FileWriteTarget : public GrfWriteTarget {
 public:
-    explicit FileWriteTarget(int fd) : fd_(fd) {}
+    explicit FileWriteTarget(const files::Handle& file) : file_(file) {}
     Result<void> write_at(std::uint64_t offset, std::string_view bytes) override;
     Result<void> sync() override;
     Result<void> truncate(std::uint64_t length) override;
 
 private:
-    int fd_;
+    const files::Handle& file_;
 };
 
 }  // namespace tovik
