@@ -23,15 +23,15 @@ Error read_failed(const std::string& io_text) { return make_error(kGrfReadFailed
 
 std::string encode_grf_record_tail(const GrfTableRecord& record) {
     std::string out(kGrfRecordTail, '\0');
-    auto put = [&](GrfRecordFieldIndex field, std::uint32_t value) {
-        for (std::size_t k = 0; k < kGrfRecordLayout[field].width; ++k)
-            out[kGrfRecordLayout[field].offset + k] = static_cast<char>(value >> (8 * k) & 0xFF);
+    auto put = [&](GrfRecordField field, std::uint32_t value) {
+        const GrfField& at = grf_record_field(field);
+        for (std::size_t k = 0; k < at.width; ++k) out[at.offset + k] = static_cast<char>(value >> (8 * k) & 0xFF);
     };
-    put(kCompressedSize, record.compressed_size);
-    put(kAlignedSize, record.aligned_size);
-    put(kRealSize, record.real_size);
-    put(kFlags, record.flags);
-    put(kDataOffset, record.data_offset);
+    put(GrfRecordField::CompressedSize, record.compressed_size);
+    put(GrfRecordField::AlignedSize, record.aligned_size);
+    put(GrfRecordField::RealSize, record.real_size);
+    put(GrfRecordField::Flags, record.flags);
+    put(GrfRecordField::DataOffset, record.data_offset);
     return out;
 }
 

@@ -31,7 +31,10 @@ inline constexpr GrfField kGrfHeaderLayout[] = {{"magic", 0, 16},        {"key_a
 inline constexpr GrfField kGrfRecordLayout[] = {{"compressed_size", 0, 4}, {"aligned_size", 4, 4},
                                                 {"real_size", 8, 4},       {"flags", 12, 1},
                                                 {"data_offset", 13, 4}};
-enum GrfRecordFieldIndex { kCompressedSize, kAlignedSize, kRealSize, kFlags, kDataOffset };
+enum class GrfRecordField { CompressedSize, AlignedSize, RealSize, Flags, DataOffset };
+constexpr const GrfField& grf_record_field(GrfRecordField field) {
+    return kGrfRecordLayout[static_cast<std::size_t>(field)];
+}
 
 template <std::size_t N>
 constexpr bool contiguous(const GrfField (&layout)[N], std::size_t total) {
@@ -179,11 +182,11 @@ GrfWalk walk_grf_table(std::string_view table, Visit&& visit) {
         if (table.size() - tail < kGrfRecordTail) break;  // a record cut short: the walk ends here
         GrfTableRecord r;
         r.raw_name = table.substr(p, zero - p);
-        r.compressed_size = u32_at(tail + kGrfRecordLayout[kCompressedSize].offset);
-        r.aligned_size = u32_at(tail + kGrfRecordLayout[kAlignedSize].offset);
-        r.real_size = u32_at(tail + kGrfRecordLayout[kRealSize].offset);
-        r.flags = static_cast<std::uint8_t>(table[tail + kGrfRecordLayout[kFlags].offset]);
-        r.data_offset = u32_at(tail + kGrfRecordLayout[kDataOffset].offset);
+        r.compressed_size = u32_at(tail + grf_record_field(GrfRecordField::CompressedSize).offset);
+        r.aligned_size = u32_at(tail + grf_record_field(GrfRecordField::AlignedSize).offset);
+        r.real_size = u32_at(tail + grf_record_field(GrfRecordField::RealSize).offset);
+        r.flags = static_cast<std::uint8_t>(table[tail + grf_record_field(GrfRecordField::Flags).offset]);
+        r.data_offset = u32_at(tail + grf_record_field(GrfRecordField::DataOffset).offset);
         p = tail + kGrfRecordTail;
         if (!visit(r)) break;
     }
