@@ -30,7 +30,7 @@ struct Counts {
 };
 
 // Texts that only script code holds: function and variable names, operators, constant prefixes.
-constexpr std::array<std::string_view, 36> k_script_markers{
+constexpr std::array<std::string_view, 36> kScriptMarkers{
     "BaseLevel",   "JobLevel",
     "getrefine",   "getequiprefinerycnt", "readparam", "getskilllv", "getenchantgrade", "eaclass", "BaseJob",
     "BaseClass",   ".@",                  "&&",        "||",         "==",              "!=",      ";",
@@ -45,7 +45,7 @@ bool holds_script_text(std::string_view line) {
     static const std::regex colour("\\^[0-9A-Fa-f]{6}");
     static const std::regex constant("\\b[A-Z][A-Z0-9]+_[A-Z0-9_]+\\b|\\bb[A-Z][A-Za-z0-9]+\\b");
     const std::string text = std::regex_replace(std::string(line), colour, "");
-    for (std::string_view marker : k_script_markers)
+    for (std::string_view marker : kScriptMarkers)
         if (text.find(marker) != std::string::npos) return true;
     return std::regex_search(text, constant);
 }
@@ -59,8 +59,8 @@ std::string bonus_kind(std::string_view statement) {
     const std::size_t word_end = statement.find_first_of(" \t,(\"");
     const std::string_view word = statement.substr(0, word_end);
     if (!word.starts_with("bonus") || word_end == std::string_view::npos) return std::string(word);
-    std::string_view rest = describe::trim_white_space(statement.substr(word_end));
-    rest = describe::trim_white_space(rest.substr(0, rest.find(',')));
+    std::string_view rest = trim_white_space(statement.substr(word_end));
+    rest = trim_white_space(rest.substr(0, rest.find(',')));
     return std::string(word) + " " + describe::canonical_bonus_name(rest);
 }
 
@@ -89,7 +89,7 @@ int main(int argc, char** argv) {
         for (const auto& script : *read) {
             ++scripts;
             for (const auto& entry : describe::script_statements(script.text)) {
-                const std::string_view statement = describe::trim_white_space(entry.statement);
+                const std::string_view statement = trim_white_space(entry.statement);
                 Counts& counts = by_kind[bonus_kind(statement)];
                 if (auto taken = translate_statement(statement)) {
                     ++counts.translated;

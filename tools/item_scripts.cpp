@@ -12,10 +12,10 @@
 namespace tovik::tools {
 namespace {
 
-constexpr std::array<std::string_view, 3> script_fields{"Script", "EquipScript", "UnEquipScript"};
+constexpr std::array<std::string_view, 3> kScriptFields{"Script", "EquipScript", "UnEquipScript"};
 
 bool is_script_field(std::string_view key) {
-    for (auto field : script_fields)
+    for (auto field : kScriptFields)
         if (field == key) return true;
     return false;
 }

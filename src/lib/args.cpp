@@ -1,6 +1,6 @@
 #include "lib/args.hpp"
 
-#include "commands/records/value_text.hpp"
+#include "lib/value_text.hpp"
 
 namespace tovik {
 namespace {

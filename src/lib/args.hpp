@@ -3,7 +3,6 @@
 #pragma once
 
 #include <cstdint>
-#include <functional>
 #include <map>
 #include <optional>
 #include <stdexcept>
@@ -22,6 +21,12 @@ public:
     explicit ArgError(const std::string& text) : std::runtime_error(text) {}
 };
 
+// How a record type is read from JSON: `static std::optional<std::string> read(const
+// nlohmann::json&, R&)` gives the fault's text. The record codec provides it for every
+// declared record, so a caller names only the type.
+template <class R>
+struct RecordReader;
+
 class Args {
 public:
     Args(std::string command, const nlohmann::json& args, bool bytes_payload = false)
@@ -35,13 +40,12 @@ public:
     std::optional<std::uint64_t> optional_u64(const std::string& key) const;
     std::optional<bool> optional_flag(const std::string& key) const;
 
-    // A params record: decode is the record's decoder (it also answers JSON null).
+    // A params record of any type with a RecordReader (a null value is its reader's to answer).
     template <class R>
-    R record(const std::string& key, const std::function<Result<R>(const nlohmann::json&)>& decode) const {
-        const nlohmann::json& value = required(key);
-        Result<R> decoded = decode(value);
-        if (!decoded) fail(key, decoded.error());
-        return std::move(decoded).value();
+    R record(const std::string& key) const {
+        R out{};
+        if (std::optional<std::string> fault = RecordReader<R>::read(required(key), out)) fail(key, *fault);
+        return out;
     }
 
     const std::string& command() const { return command_; }

@@ -25,4 +25,39 @@ std::optional<std::string> standard_base64_decode(std::string_view text) {
     return out;
 }
 
+namespace {
+
+int base64_value(char c) {
+    if (c >= 'A' && c <= 'Z') return c - 'A';
+    if (c >= 'a' && c <= 'z') return c - 'a' + 26;
+    if (c >= '0' && c <= '9') return c - '0' + 52;
+    if (c == '+') return 62;
+    if (c == '/') return 63;
+    if (c == '=') return 0;
+    return -1;
+}
+
+}  // namespace
+
+std::optional<std::string> lenient_base64_decode(std::string_view text) {
+    std::string compact;
+    compact.reserve(text.size());
+    for (char c : text)
+        if (c != '\r' && c != '\n') compact += c;
+    if (compact.size() % 4 != 0) return std::nullopt;
+    std::string bytes;
+    bytes.reserve(compact.size() / 4 * 3);
+    for (size_t i = 0; i < compact.size(); i += 4) {
+        int v[4];
+        for (int k = 0; k < 4; ++k) {
+            v[k] = base64_value(compact[i + k]);
+            if (v[k] < 0) return std::nullopt;
+        }
+        bytes += static_cast<char>(((v[0] << 2) | (v[1] >> 4)) & 0xFF);
+        if (compact[i + 2] != '=') bytes += static_cast<char>(((v[1] << 4) | (v[2] >> 2)) & 0xFF);
+        if (compact[i + 3] != '=') bytes += static_cast<char>(((v[2] << 6) | v[3]) & 0xFF);
+    }
+    return bytes;
+}
+
 }  // namespace tovik

@@ -1,4 +1,4 @@
-// Standard Base64 (RFC 4648 alphabet, "=" padding, no line breaks).
+// Base64: standard (RFC 4648 alphabet, "=" padding, no line breaks) and a lenient reading.
 #pragma once
 
 #include <optional>
@@ -11,5 +11,9 @@ std::string standard_base64_encode(std::string_view bytes);
 
 // nullopt when the text is not padded standard Base64 (white space is not skipped).
 std::optional<std::string> standard_base64_decode(std::string_view text);
+
+// Standard Base64 after every carriage return and line feed is removed; "=" counts as 0 wherever it
+// stands. nullopt when the length is not a multiple of 4 or a character is foreign.
+std::optional<std::string> lenient_base64_decode(std::string_view text);
 
 }  // namespace tovik

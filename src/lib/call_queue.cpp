@@ -21,9 +21,7 @@ void CallQueue::submit(BridgeCall call) {
 }
 
 void serve_bridge_call(const CommandTable& table, App& app, BridgeCall& call) {
-    Responder respond = call.respond;
-    if (!dispatch_command(table, app, call.name, call.args, call.bytes_payload, std::move(call.respond)))
-        respond(false, command_not_found_text(call.name));
+    dispatch_command(table, app, call.name, call.args, call.bytes_payload, std::move(call.respond));
 }
 
 }  // namespace tovik

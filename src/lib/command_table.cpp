@@ -11,7 +11,6 @@ const CommandTable& command_table() {
         register_import_commands(t);
         register_lookup_commands(t);
         register_generate_commands(t);
-        register_generate_more_commands(t);
         register_grf_commands(t);
         register_sprite_commands(t);
         return t;

@@ -10,6 +10,15 @@
 
 namespace tovik {
 
+void CommandTable::add(std::span<const CommandEntry> entries) {
+    for (const CommandEntry& entry : entries) {
+        if (entry.raw_body)
+            add_raw_json(entry.name, entry.runs, entry.raw_body);
+        else
+            add(entry.name, entry.runs, entry.body);
+    }
+}
+
 void CommandTable::add(const std::string& name, Runs runs, CommandBody body) {
     commands_[name] = Command{runs, std::move(body), {}};
 }
@@ -27,6 +36,11 @@ std::vector<std::string> CommandTable::names() const {
     std::vector<std::string> out;
     for (const auto& [name, _] : commands_) out.push_back(name);
     return out;
+}
+
+Result<OrderedJson> null_answer(Result<void> done) {
+    if (!done) return done.take_error();
+    return OrderedJson(nullptr);
 }
 
 std::string command_not_found_text(const std::string& name) { return "Command " + name + " not found"; }
@@ -94,7 +108,10 @@ void run_and_answer(const Command& command, const std::string& name, App& app, c
 bool dispatch_command(const CommandTable& table, App& app, const std::string& name, const nlohmann::json& args,
                       bool bytes_payload, Responder respond) {
     const Command* command = table.find(name);
-    if (!command) return false;
+    if (!command) {
+        respond(false, command_not_found_text(name));
+        return false;
+    }
     if (nesting_depth(args, kMaxArgumentDepth) > kMaxArgumentDepth) {
         respond(false, too_deep_text(name));
         return true;
@@ -123,10 +140,6 @@ CallOutcome invoke_blocking(const CommandTable& table, App& app, const std::stri
         answered = true;
         cv.notify_all();
     });
-    if (!outcome.handled) {
-        outcome.payload = command_not_found_text(name);
-        return outcome;
-    }
     std::unique_lock<std::mutex> lock(m);
     cv.wait(lock, [&] { return answered; });
     return outcome;

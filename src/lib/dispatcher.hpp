@@ -4,7 +4,9 @@
 
 #include <functional>
 #include <map>
+#include <span>
 #include <string>
+#include <vector>
 
 #include <nlohmann/json.hpp>
 
@@ -31,8 +33,29 @@ struct Command {
     RawJsonBody raw_body;  // set instead of body
 };
 
+// The answer of a body that gives no value: JSON null, or the body's error.
+Result<OrderedJson> null_answer(Result<void> done);
+
+// One row of a family's command table. The command's name is the name of its body function,
+// so a command's body is found from its name.
+struct CommandEntry {
+    using Body = Result<OrderedJson> (*)(const Args& args, App& app);
+    using RawBody = Result<std::string> (*)(const Args& args, App& app);
+
+    constexpr CommandEntry(const char* name, Runs runs, Body body) : name(name), runs(runs), body(body) {}
+    constexpr CommandEntry(const char* name, Runs runs, RawBody raw_body)
+        : name(name), runs(runs), raw_body(raw_body) {}
+
+    const char* name;
+    Runs runs;
+    Body body = nullptr;
+    RawBody raw_body = nullptr;  // set instead of body
+};
+
 class CommandTable {
 public:
+    void add(std::span<const CommandEntry> entries);
+    // One command with any callable body (tests build small tables of their own this way).
     void add(const std::string& name, Runs runs, CommandBody body);
     void add_raw_json(const std::string& name, Runs runs, RawJsonBody body);
     const Command* find(const std::string& name) const;
@@ -60,7 +83,8 @@ std::string out_of_memory_text(const std::string& name);
 // How deeply a value nests (a scalar is 0), counted without recursion and only up to limit + 1.
 size_t nesting_depth(const nlohmann::json& value, size_t limit);
 
-// Returns false (and answers nothing) when the name is not a command of the table.
+// Answers every call exactly once; a name that is not a command of the table is answered
+// with command_not_found_text. Returns false for such a name.
 bool dispatch_command(const CommandTable& table, App& app, const std::string& name,
                       const nlohmann::json& args, bool bytes_payload, Responder respond);
 

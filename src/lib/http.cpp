@@ -78,19 +78,6 @@ constexpr std::array<std::pair<long, const char*>, 61> kReasonPhrases{{
     {0, nullptr},
 }};
 
-std::string lower_ascii(std::string text) {
-    for (char& c : text)
-        if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
-    return text;
-}
-
-std::string trim_ascii(const std::string& text, const char* blanks = " \t") {
-    size_t first = text.find_first_not_of(blanks);
-    if (first == std::string::npos) return {};
-    size_t last = text.find_last_not_of(blanks);
-    return text.substr(first, last - first + 1);
-}
-
 }  // namespace
 
 std::string http_status_text(long status) {
@@ -104,10 +91,11 @@ std::string content_type_charset(const std::string& content_type) {
     while ((at = content_type.find(';', at)) != std::string::npos) {
         ++at;
         size_t end = content_type.find(';', at);
-        std::string param = trim_ascii(content_type.substr(at, end == std::string::npos ? end : end - at));
+        std::string_view param =
+            strip_both(std::string_view(content_type).substr(at, end == std::string::npos ? end : end - at), " \t");
         size_t eq = param.find('=');
-        if (eq != std::string::npos && lower_ascii(trim_ascii(param.substr(0, eq))) == "charset")
-            return lower_ascii(trim_ascii(trim_ascii(param.substr(eq + 1)), "\""));
+        if (eq != std::string_view::npos && ascii_lower(strip_both(param.substr(0, eq), " \t")) == "charset")
+            return ascii_lower(strip_both(strip_both(param.substr(eq + 1), " \t"), "\""));
     }
     return {};
 }

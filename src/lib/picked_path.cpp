@@ -1,10 +1,10 @@
 #include "lib/picked_path.hpp"
 
-#include <unistd.h>
-
 #include <algorithm>
 #include <cctype>
 #include <string_view>
+
+#include "platform/files.hpp"
 
 namespace tovik {
 namespace {
@@ -31,8 +31,8 @@ std::string url_scheme(std::string_view entry) {
 
 bool is_this_machine(std::string_view host) {
     if (host.empty() || lower_ascii(host) == "localhost") return true;
-    char name[256] = {};
-    return gethostname(name, sizeof name - 1) == 0 && lower_ascii(host) == lower_ascii(name);
+    std::optional<std::string> name = files::host_name();
+    return name && lower_ascii(host) == lower_ascii(*name);
 }
 
 int hex_value(char c) {

@@ -1,4 +1,5 @@
-// A small value-or-error type: command bodies and helpers return errors as text values.
+// A small value-or-error type: command bodies and helpers return errors as text values; the
+// platform's file access returns OS error numbers the same way.
 #pragma once
 
 #include <optional>
@@ -14,11 +15,19 @@ struct Error {
 
 inline Error make_error(std::string text) { return Error{std::move(text)}; }
 
-template <class T>
+namespace result_detail {
+inline const std::string& shown(const Error& error) { return error.text; }
+template <class E>
+const E& shown(const E& error) {
+    return error;
+}
+}  // namespace result_detail
+
+template <class T, class E = Error>
 class [[nodiscard]] Result {
 public:
     Result(T value) : v_(std::in_place_index<0>, std::move(value)) {}
-    Result(Error error) : v_(std::in_place_index<1>, std::move(error)) {}
+    Result(E error) : v_(std::in_place_index<1>, std::move(error)) {}
 
     bool ok() const { return v_.index() == 0; }
     explicit operator bool() const { return ok(); }
@@ -29,26 +38,27 @@ public:
     const T& operator*() const& { return value(); }
     T* operator->() { return &value(); }
     const T* operator->() const { return &value(); }
-    const std::string& error() const { return std::get<1>(v_).text; }
-    Error take_error() { return std::get<1>(std::move(v_)); }
+    // The error's text (or the error itself when it is not an Error).
+    const auto& error() const { return result_detail::shown(std::get<1>(v_)); }
+    E take_error() { return std::get<1>(std::move(v_)); }
 
 private:
-    std::variant<T, Error> v_;
+    std::variant<T, E> v_;
 };
 
-template <>
-class [[nodiscard]] Result<void> {
+template <class E>
+class [[nodiscard]] Result<void, E> {
 public:
     Result() = default;
-    Result(Error error) : error_(std::move(error)) {}
+    Result(E error) : error_(std::move(error)) {}
 
     bool ok() const { return !error_; }
     explicit operator bool() const { return ok(); }
-    const std::string& error() const { return error_->text; }
-    Error take_error() { return std::move(*error_); }
+    const auto& error() const { return result_detail::shown(*error_); }
+    E take_error() { return std::move(*error_); }
 
 private:
-    std::optional<Error> error_;
+    std::optional<E> error_;
 };
 
 }  // namespace tovik

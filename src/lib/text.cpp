@@ -1,5 +1,7 @@
 #include "lib/text.hpp"
 
+#include <cstring>
+
 namespace tovik {
 namespace {
 
@@ -57,5 +59,108 @@ std::string lossy_utf8(std::string_view bytes) {
 }
 
 std::string path_text(const std::filesystem::path& path) { return lossy_utf8(path.native()); }
+
+std::string io_error_text(int errno_value) {
+    return std::string(std::strerror(errno_value)) + " (os error " + std::to_string(errno_value) + ")";
+}
+
+std::string io_error_text(const std::error_code& error) {
+    return error.message() + " (os error " + std::to_string(error.value()) + ")";
+}
+
+bool is_white_space(char32_t cp) {
+    return (cp >= 0x09 && cp <= 0x0D) || cp == 0x20 || cp == 0x85 || cp == 0xA0 || cp == 0x1680 ||
+           (cp >= 0x2000 && cp <= 0x200A) || cp == 0x2028 || cp == 0x2029 || cp == 0x202F || cp == 0x205F ||
+           cp == 0x3000;
+}
+
+namespace {
+
+// True when the valid sequence of `length` bytes at s[i] is white space.
+bool white_space_at(std::string_view s, size_t i, long length) {
+    auto byte = [&](size_t k) { return static_cast<unsigned char>(s[k]); };
+    char32_t cp = length == 1 ? byte(i) : byte(i) & (0x7F >> length);
+    for (long k = 1; k < length; ++k) cp = (cp << 6) | (byte(i + static_cast<size_t>(k)) & 0x3F);
+    return is_white_space(cp);
+}
+
+}  // namespace
+
+std::string_view trim_white_space(std::string_view text) {
+    while (!text.empty()) {
+        long n = utf8_sequence_length(text, 0);
+        if (n < 0 || !white_space_at(text, 0, n)) break;
+        text.remove_prefix(static_cast<size_t>(n));
+    }
+    // From the end: back over at most three continuation bytes to a sequence start, which must
+    // decode to white space that ends exactly there.
+    while (!text.empty()) {
+        size_t start = text.size() - 1;
+        while (start > 0 && (static_cast<unsigned char>(text[start]) & 0xC0) == 0x80 && text.size() - start < 4)
+            --start;
+        long n = utf8_sequence_length(text, start);
+        if (n < 0 || start + static_cast<size_t>(n) != text.size() || !white_space_at(text, start, n)) break;
+        text.remove_suffix(static_cast<size_t>(n));
+    }
+    return text;
+}
+
+std::string_view strip_leading(std::string_view text, std::string_view chars) {
+    size_t at = text.find_first_not_of(chars);
+    return at == std::string_view::npos ? std::string_view() : text.substr(at);
+}
+
+std::string_view strip_trailing(std::string_view text, std::string_view chars) {
+    size_t at = text.find_last_not_of(chars);
+    return at == std::string_view::npos ? std::string_view() : text.substr(0, at + 1);
+}
+
+std::string_view strip_both(std::string_view text, std::string_view chars) {
+    return strip_trailing(strip_leading(text, chars), chars);
+}
+
+char ascii_lower(char c) { return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c; }
+
+std::string ascii_lower(std::string_view text) {
+    std::string out(text);
+    for (char& c : out) c = ascii_lower(c);
+    return out;
+}
+
+bool equal_ignoring_ascii_case(std::string_view a, std::string_view b) {
+    if (a.size() != b.size()) return false;
+    for (size_t i = 0; i < a.size(); ++i)
+        if (ascii_lower(a[i]) != ascii_lower(b[i])) return false;
+    return true;
+}
+
+std::string fill_text(std::string_view pattern, std::initializer_list<std::string_view> values) {
+    std::string out;
+    out.reserve(pattern.size() + 32);
+    auto next = values.begin();
+    size_t pos = 0;
+    while (next != values.end()) {
+        size_t mark = pattern.find("{}", pos);
+        if (mark == std::string_view::npos) break;
+        out.append(pattern.substr(pos, mark - pos));
+        out.append(*next++);
+        pos = mark + 2;
+    }
+    out.append(pattern.substr(pos));
+    return out;
+}
+
+std::string replace_all(std::string_view text, std::string_view from, std::string_view to) {
+    if (from.empty()) return std::string(text);
+    std::string out;
+    size_t pos = 0;
+    for (size_t at = text.find(from); at != std::string_view::npos; at = text.find(from, pos)) {
+        out.append(text.substr(pos, at - pos));
+        out.append(to);
+        pos = at + from.size();
+    }
+    out.append(text.substr(pos));
+    return out;
+}
 
 }  // namespace tovik

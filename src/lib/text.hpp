@@ -1,9 +1,12 @@
-// Text helpers for bytes that come from outside: file names, file contents.
+// Text helpers every family shares: UTF-8 checks, white space, ASCII case, "{}" patterns and the
+// system's error texts (Base64 is in base64.hpp).
 #pragma once
 
 #include <filesystem>
+#include <initializer_list>
 #include <string>
 #include <string_view>
+#include <system_error>
 
 namespace tovik {
 
@@ -14,5 +17,34 @@ std::string lossy_utf8(std::string_view bytes);
 
 // A path or file name as UTF-8 text (os_text_lossy).
 std::string path_text(const std::filesystem::path& path);
+
+// "{system message} (os error {code})", the text a failed system call reports.
+std::string io_error_text(int errno_value);
+std::string io_error_text(const std::error_code& error);
+
+// Unicode White_Space.
+bool is_white_space(char32_t code_point);
+
+// Without leading and trailing Unicode White_Space. Bytes that are not valid UTF-8 are not white
+// space: trimming stops at them.
+std::string_view trim_white_space(std::string_view text);
+
+// Removes every leading / trailing byte found in `chars`.
+std::string_view strip_leading(std::string_view text, std::string_view chars);
+std::string_view strip_trailing(std::string_view text, std::string_view chars);
+std::string_view strip_both(std::string_view text, std::string_view chars);
+
+// A to Z lower-cased, every other byte kept.
+char ascii_lower(char c);
+std::string ascii_lower(std::string_view text);
+bool equal_ignoring_ascii_case(std::string_view a, std::string_view b);
+
+// Fills each "{}" of the pattern, left to right, with the next value; places past the last value
+// stay as they are.
+std::string fill_text(std::string_view pattern, std::initializer_list<std::string_view> values);
+
+// Every occurrence of `from`, left to right and not overlapping, replaced by `to`; an empty `from`
+// changes nothing.
+std::string replace_all(std::string_view text, std::string_view from, std::string_view to);
 
 }  // namespace tovik

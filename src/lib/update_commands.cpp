@@ -1,4 +1,5 @@
-// check_for_update and install_update: both run as tasks, off the window's thread.
+// check_for_update and install_update: both run as tasks, off the window's thread. Each
+// command's body is the function of its name, above the table.
 #include "commands/records/results.hpp"
 #include "lib/command_modules.hpp"
 #include "lib/updater.hpp"
@@ -12,7 +13,7 @@ constexpr const char* kNoHttpClient = "No HTTP client";
 constexpr const char* kNoProgramControl = "The running program cannot be replaced";
 
 // Every failure means nothing is offered: the splash page shows only an available update.
-UpdateInfo check_for_update(App& app) {
+UpdateInfo offered_update(App& app) {
     UpdateInfo none;
     if (!app.http) return none;
     Result<Updater> updater = build_updater(*app.config);
@@ -23,7 +24,7 @@ UpdateInfo check_for_update(App& app) {
     return UpdateInfo{true, offered.version, offered.notes, offered.date};
 }
 
-Result<void> install_update(App& app) {
+Result<void> download_and_restart(App& app) {
     if (!app.http) return make_error(kNoHttpClient);
     if (!app.program) return make_error(kNoProgramControl);
     Result<Updater> updater = build_updater(*app.config);
@@ -40,17 +41,17 @@ Result<void> install_update(App& app) {
     return app.program->restart(*program_file);
 }
 
+Result<OrderedJson> check_for_update(const Args&, App& app) { return to_json(offered_update(app)); }
+
+Result<OrderedJson> install_update(const Args&, App& app) { return null_answer(download_and_restart(app)); }
+
+constexpr CommandEntry kCommands[] = {
+    {"check_for_update", Runs::Task, check_for_update},
+    {"install_update", Runs::Task, install_update},
+};
+
 }  // namespace
 
-void register_update_commands(CommandTable& table) {
-    table.add("check_for_update", Runs::Task, [](const Args&, App& app) -> Result<OrderedJson> {
-        return to_json(check_for_update(app));
-    });
-    table.add("install_update", Runs::Task, [](const Args&, App& app) -> Result<OrderedJson> {
-        Result<void> installed = install_update(app);
-        if (!installed) return installed.take_error();
-        return OrderedJson(nullptr);
-    });
-}
+void register_update_commands(CommandTable& table) { table.add(kCommands); }
 
 }  // namespace tovik

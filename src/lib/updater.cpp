@@ -1,73 +1,49 @@
 #include "lib/updater.hpp"
 
-#include <fcntl.h>
-#include <sys/stat.h>
-#include <unistd.h>
-
-#include <cerrno>
 #include <cstring>
 
 #include "lib/base64.hpp"
+#include "lib/text.hpp"
+#include "platform/files.hpp"
 
 namespace tovik {
 
 namespace {
 
-void replace_all(std::string& text, const std::string& from, const std::string& to) {
-    for (size_t at = 0; (at = text.find(from, at)) != std::string::npos; at += to.size()) text.replace(at, from.size(), to);
-}
-
-bool is_https(const std::string& url) {
-    std::string scheme = url.substr(0, 8);
-    for (char& c : scheme)
-        if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
-    return scheme == "https://";
-}
+bool is_https(const std::string& url) { return equal_ignoring_ascii_case(std::string_view(url).substr(0, 8), "https://"); }
 
 Error install_error(int error_number) { return make_error(kInstallFailed + std::string(std::strerror(error_number))); }
-
-Result<void> write_all(int fd, const std::string& bytes) {
-    size_t done = 0;
-    while (done < bytes.size()) {
-        ssize_t n = ::write(fd, bytes.data() + done, bytes.size() - done);
-        if (n < 0 && errno == EINTR) continue;
-        if (n < 0) return install_error(errno);
-        done += static_cast<size_t>(n);
-    }
-    return {};
-}
 
 // Writes the new program beside the old one, flushes it and renames it over the old one, so
 // the program file is at every moment either the old or the new program, whole.
 Result<void> replace_program_file(const std::filesystem::path& program_file, const std::string& bytes) {
     std::filesystem::path folder = program_file.parent_path();
     std::filesystem::path temporary = folder / ("." + program_file.filename().string() + ".update-" +
-                                                std::to_string(::getpid()));
-    struct stat old_file {};
-    mode_t mode = ::stat(program_file.c_str(), &old_file) == 0 ? (old_file.st_mode & 07777) : 0755;
-    ::unlink(temporary.c_str());  // left by an earlier run that was killed
-    int fd = ::open(temporary.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0700);
-    if (fd < 0) return install_error(errno);
+                                                std::to_string(files::process_id()));
+    auto old_file = files::status(program_file);
+    unsigned mode = old_file ? old_file->permissions : 0755;
+    (void)files::remove_file(temporary);  // left by an earlier run that was killed
+    auto opened = files::open(temporary, {.access = files::Access::Write,
+                                          .create = true,
+                                          .exclusive = true,
+                                          .no_follow = true,
+                                          .mode = 0700});
+    if (!opened) return install_error(opened.error().code);
+    files::Handle& file = *opened;
     // Whatever fails, the half-written file goes and the old program stays.
-    auto abandon = [&](int error_number, bool open) {
-        if (open) ::close(fd);
-        ::unlink(temporary.c_str());
+    auto abandon = [&](int error_number) {
+        file.reset();
+        (void)files::remove_file(temporary);
         return install_error(error_number);
     };
-    if (Result<void> written = write_all(fd, bytes); !written) {
-        ::close(fd);
-        ::unlink(temporary.c_str());
-        return written;
-    }
-    if (::fchmod(fd, mode) != 0 || ::fsync(fd) != 0) return abandon(errno, true);
-    if (::close(fd) != 0) return abandon(errno, false);
-    if (::rename(temporary.c_str(), program_file.c_str()) != 0) return abandon(errno, false);
+    if (auto written = files::write_all(file, bytes); !written) return abandon(written.error().code);
+    if (auto changed = files::set_permissions(file, mode); !changed) return abandon(changed.error().code);
+    if (auto synced = files::sync(file); !synced) return abandon(synced.error().code);
+    if (auto closed = file.close(); !closed) return abandon(closed.error().code);
+    if (auto renamed = files::rename(temporary, program_file); !renamed) return abandon(renamed.error().code);
     // The rename itself reaches the disk with the folder.
-    int folder_fd = ::open(folder.empty() ? "." : folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-    if (folder_fd >= 0) {
-        ::fsync(folder_fd);
-        ::close(folder_fd);
-    }
+    if (auto folder_handle = files::open(folder.empty() ? "." : folder, {.folder = true}))
+        (void)files::sync(*folder_handle);
     return {};
 }
 
@@ -93,9 +69,9 @@ Result<Updater> build_updater(const AppConfig& config) {
     Updater updater;
     for (std::string url : settings.endpoints) {
         if (!is_https(url)) return make_error(kEndpointNotHttps);
-        replace_all(url, "{{target}}", update_target());
-        replace_all(url, "{{arch}}", update_arch());
-        replace_all(url, "{{current_version}}", config.version);
+        url = replace_all(url, "{{target}}", update_target());
+        url = replace_all(url, "{{arch}}", update_arch());
+        url = replace_all(url, "{{current_version}}", config.version);
         updater.feed_urls.push_back(std::move(url));
     }
     std::optional<std::string> key_file = standard_base64_decode(settings.pubkey);

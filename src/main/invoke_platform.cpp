@@ -8,12 +8,55 @@
 #include "platform/secret_service.hpp"
 
 #ifdef TOVIK_HAVE_GTK
-#include <gtk/gtk.h>
+#include <dlfcn.h>
 
-#include "platform/gtk/clipboard.hpp"
+#include <clocale>
+#include <filesystem>
+
+#include "main/invoke_clipboard.hpp"
 #endif
 
 namespace tovik {
+
+#ifdef TOVIK_HAVE_GTK
+namespace {
+
+// What write_clipboard answers when there is no clipboard to write.
+constexpr char kNoClipboard[] = "The native clipboard is not accessible due to being held by another party.";
+
+// The toolkit clipboard, its module loaded on the first write.
+class ModuleClipboard : public Clipboard {
+public:
+    Result<void> set_text(const std::string& text) override {
+        if (!opened_) opened_ = open();
+        if (!*opened_) return make_error(kNoClipboard);
+        if (const char* failed = set_text_(text.data(), text.size())) return make_error(failed);
+        return {};
+    }
+    void finish() {
+        if (opened_ && *opened_) keep_served_();
+    }
+
+private:
+    bool open() {
+        std::error_code ec;
+        std::filesystem::path exe = std::filesystem::read_symlink("/proc/self/exe", ec);
+        if (ec) return false;
+        void* module = dlopen((exe.parent_path() / kInvokeClipboardModule).c_str(), RTLD_NOW | RTLD_LOCAL);
+        if (!module) return false;
+        auto start = reinterpret_cast<TovikClipboardOpen>(dlsym(module, "tovik_clipboard_open"));
+        set_text_ = reinterpret_cast<TovikClipboardSetText>(dlsym(module, "tovik_clipboard_set_text"));
+        keep_served_ = reinterpret_cast<TovikClipboardKeepServed>(dlsym(module, "tovik_clipboard_keep_served"));
+        return start && set_text_ && keep_served_ && start();
+    }
+
+    std::optional<bool> opened_;
+    TovikClipboardSetText set_text_ = nullptr;
+    TovikClipboardKeepServed keep_served_ = nullptr;
+};
+
+}  // namespace
+#endif
 
 struct InvokePlatform::Extra {
     AppConfig config = default_config();
@@ -23,7 +66,7 @@ struct InvokePlatform::Extra {
     std::unique_ptr<SecretBackend> secrets = make_secret_backend();
     std::optional<ApiKeyStore> api_key;
 #ifdef TOVIK_HAVE_GTK
-    std::optional<gtk::GtkClipboardWriter> clipboard;
+    ModuleClipboard clipboard;
 #endif
 };
 
@@ -49,18 +92,16 @@ InvokePlatform::InvokePlatform(ResourceLocator& resources, Dialogs& dialogs) : e
     extra_->api_key.emplace(extra_->secrets.get());
     app_.api_key = &*extra_->api_key;
 #ifdef TOVIK_HAVE_GTK
+    // The locale the toolkit's start-up set before it was loaded on demand.
+    std::setlocale(LC_ALL, "");
     // The real clipboard when a display is there; without one write_clipboard reports it.
-    if (gtk_init_check(nullptr, nullptr)) {
-        extra_->clipboard.emplace();
-        app_.clipboard = &*extra_->clipboard;
-    }
+    app_.clipboard = &extra_->clipboard;
 #endif
 }
 
 void InvokePlatform::finish() {
 #ifdef TOVIK_HAVE_GTK
-    if (extra_->clipboard && extra_->clipboard->placed_text())
-        gtk::keep_clipboard_served(*extra_->clipboard->placed_text());
+    extra_->clipboard.finish();
 #endif
 }
 

@@ -1,8 +1,9 @@
-# The translator over the rAthena corpus, built from the describe sources alone with AddressSanitizer
-# and UndefinedBehaviorSanitizer; any report fails the run. Skips (code 77) without the corpus.
+# The translator over the rAthena corpus, built from the describe sources and lib/text alone with
+# AddressSanitizer and UndefinedBehaviorSanitizer; any report fails the run. Skips (code 77) without the corpus.
 file(GLOB TOVIK_DESCRIBE_ASAN_SOURCES CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/src/commands/describe/*.cpp)
 add_executable(tovik_describe_asan ${TOVIK_DESCRIBE_ASAN_SOURCES} ${TOVIK_DESCRIBE_TABLES_SOURCE}
-  ${CMAKE_CURRENT_LIST_DIR}/corpus_main.cpp ${CMAKE_SOURCE_DIR}/tests/unit/describe/corpus_scripts.cpp)
+  ${CMAKE_CURRENT_LIST_DIR}/corpus_main.cpp ${CMAKE_SOURCE_DIR}/tests/unit/describe/corpus_scripts.cpp
+  ${CMAKE_SOURCE_DIR}/src/lib/text.cpp)
 target_include_directories(tovik_describe_asan PRIVATE ${CMAKE_SOURCE_DIR}/src ${CMAKE_BINARY_DIR}/generated_src
   ${CMAKE_SOURCE_DIR}/tests/unit/describe)
 target_compile_options(tovik_describe_asan PRIVATE -O1 -g -fsanitize=address,undefined -fno-omit-frame-pointer

@@ -7,12 +7,15 @@ if(TOVIK_CLANGXX)
     ${CMAKE_CURRENT_LIST_DIR}/grf_reader_fuzz.cpp
     ${CMAKE_SOURCE_DIR}/src/commands/grf/grf_reader.cpp
     ${CMAKE_SOURCE_DIR}/src/commands/grf/byte_source.cpp
+    ${CMAKE_SOURCE_DIR}/src/commands/grf/byte_buffer.cpp
     ${CMAKE_SOURCE_DIR}/src/commands/grf/inflate.cpp
     ${CMAKE_SOURCE_DIR}/src/commands/grf/euc_kr.cpp
     ${CMAKE_SOURCE_DIR}/src/commands/grf/grf_names.cpp
     ${CMAKE_SOURCE_DIR}/src/commands/grf/grf_writer.cpp
     ${CMAKE_SOURCE_DIR}/src/commands/sprites/sprite_pairs.cpp
     ${CMAKE_SOURCE_DIR}/src/commands/import/file_io.cpp
+    ${CMAKE_SOURCE_DIR}/src/platform/posix/files.cpp
+    ${CMAKE_SOURCE_DIR}/src/platform/posix/memory.cpp
     ${CMAKE_SOURCE_DIR}/src/lib/text.cpp)
   pkg_get_variable(TOVIK_ICU_LIBDIR icu-uc libdir)
   add_custom_command(OUTPUT ${grf_fuzz_dir}/grf_reader_fuzz

@@ -62,4 +62,29 @@ CallOutcome call(App& app, const std::string& name, const std::string& args_json
     return invoke_blocking(command_table(), app, name, nlohmann::json::parse(args_json));
 }
 
+std::string case_name(std::string_view text) {
+    constexpr size_t kMaxLength = 60;
+    auto alnum = [](char c) {
+        return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9');
+    };
+    std::string name;
+    for (size_t i = 0; i < text.size() && name.size() < kMaxLength; ++i) {
+        const char c = text[i];
+        const bool starts_number = i + 1 < text.size() && text[i + 1] >= '0' && text[i + 1] <= '9' &&
+                                   (i == 0 || !alnum(text[i - 1]));
+        if (alnum(c))
+            name += c;
+        else if ((c == '+' || c == '-') && starts_number)
+            name += c == '+' ? "plus" : "minus";
+        else if (name.empty() || name.back() != '_')
+            name += '_';
+    }
+    if (name.size() > kMaxLength) name.resize(kMaxLength);
+    return name.empty() ? "empty" : name;
+}
+
+std::string case_name(std::string_view text, size_t index) {
+    return case_name(text) + "_case" + std::to_string(index);
+}
+
 }  // namespace tovik::test

@@ -4,6 +4,7 @@
 #include <filesystem>
 #include <optional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "lib/app.hpp"
@@ -117,5 +118,13 @@ struct FakeApp {
 
 // Calls a command of the program's table and returns the outcome.
 CallOutcome call(App& app, const std::string& name, const std::string& args_json);
+
+// A parameterised case's name made from a text of the case, as gtest takes it: letters and
+// digits kept, a sign that starts a number spelled out ("plus", "minus"), any other run of bytes
+// one underscore, at most 60 bytes; "empty" for no text.
+std::string case_name(std::string_view text);
+// The same with "_case" and the case's index after it, for tables whose texts differ only in
+// what the name cannot show.
+std::string case_name(std::string_view text, size_t index);
 
 }  // namespace tovik::test

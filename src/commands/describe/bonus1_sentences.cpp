@@ -12,13 +12,13 @@ namespace tovik::describe::sentences {
 namespace {
 
 // The rows of data/bonus_units.tsv, built once.
-const std::vector<TableRow>& k_bonus_units() {
+const std::vector<TableRow>& bonus_units() {
     static const std::vector<TableRow>& rows = table_rows("bonus_units");
     return rows;
 }
 
 // element: the value names an element; target: a race, element or class the bonus is against.
-enum class Own { element, signed_number, fixed, target };
+enum class Own { Element, SignedNumber, Fixed, Target };
 
 struct OwnSentence {
     std::string_view name;
@@ -28,29 +28,29 @@ struct OwnSentence {
     std::string_view stat;           // written before the number when not empty; a target's table
 };
 
-constexpr std::array<OwnSentence, 18> own_sentences{{
-    {"bAtkEle", Own::element, "Weapon is endowed with ^009900{}^000000 element.", {}, {}},
-    {"bDefEle", Own::element, "An armor that is enchanted with the ^009900{}^000000 Property.", {}, {}},
-    {"bMatkRate", Own::signed_number, "Increases {} + {}%.", "Decreases {} - {}%.", "MATK"},
-    {"bWeaponMatkRate", Own::signed_number, "Increases {} + {}%.", "Decreases {} - {}%.", "Weapon MATK"},
-    {"bCastrate", Own::signed_number, "Increases casting time by {}%.", "Reduces casting time by {}%.", {}},
-    {"bVariableCastrate", Own::signed_number, "Increases casting time by {}%.", "Reduces casting time by {}%.", {}},
-    {"bFixedCastrate", Own::signed_number, "Increases fixed casting time by {}%.",
+constexpr std::array<OwnSentence, 18> kOwnSentences{{
+    {"bAtkEle", Own::Element, "Weapon is endowed with ^009900{}^000000 element.", {}, {}},
+    {"bDefEle", Own::Element, "An armor that is enchanted with the ^009900{}^000000 Property.", {}, {}},
+    {"bMatkRate", Own::SignedNumber, "Increases {} + {}%.", "Decreases {} - {}%.", "MATK"},
+    {"bWeaponMatkRate", Own::SignedNumber, "Increases {} + {}%.", "Decreases {} - {}%.", "Weapon MATK"},
+    {"bCastrate", Own::SignedNumber, "Increases casting time by {}%.", "Reduces casting time by {}%.", {}},
+    {"bVariableCastrate", Own::SignedNumber, "Increases casting time by {}%.", "Reduces casting time by {}%.", {}},
+    {"bFixedCastrate", Own::SignedNumber, "Increases fixed casting time by {}%.",
      "Reduces fixed casting time by {}%.", {}},
-    {"bDelayrate", Own::signed_number, "Aftercast Delay + {}%.", "Aftercast Delay - {}%.", {}},
-    {"bSPDrainValue", Own::signed_number, "Recover {} SP on each attack.", "Drain {} SP from its owner on each attack.",
+    {"bDelayrate", Own::SignedNumber, "Aftercast Delay + {}%.", "Aftercast Delay - {}%.", {}},
+    {"bSPDrainValue", Own::SignedNumber, "Recover {} SP on each attack.", "Drain {} SP from its owner on each attack.",
      {}},
-    {"bHPDrainValue", Own::signed_number, "Recover {} HP on each attack.", "Drain {} HP from its owner on each attack.",
+    {"bHPDrainValue", Own::SignedNumber, "Recover {} HP on each attack.", "Drain {} HP from its owner on each attack.",
      {}},
-    {"bDefRatioAtkEle", Own::fixed, "Deals more damage depending on the target's defense.", {}, {}},
-    {"bDefRatioAtkRace", Own::fixed, "Deals more damage depending on the target's defense.", {}, {}},
-    {"bDefRatioAtkClass", Own::fixed, "Deals more damage depending on the target's defense.", {}, {}},
+    {"bDefRatioAtkEle", Own::Fixed, "Deals more damage depending on the target's defense.", {}, {}},
+    {"bDefRatioAtkRace", Own::Fixed, "Deals more damage depending on the target's defense.", {}, {}},
+    {"bDefRatioAtkClass", Own::Fixed, "Deals more damage depending on the target's defense.", {}, {}},
     // The value is what the bonus is against; the sentences of their two-argument rows name it.
-    {"bIgnoreDefEle", Own::target, "Ignore DEF ({})", {}, "element"},
-    {"bIgnoreDefRace", Own::target, "Ignore DEF ({})", {}, "race"},
-    {"bIgnoreDefClass", Own::target, "Ignore DEF ({})", {}, "class"},
-    {"bIgnoreMDefEle", Own::target, "Ignore MDEF ({})", {}, "element"},
-    {"bIgnoreMDefRace", Own::target, "Ignore MDEF ({})", {}, "race"},
+    {"bIgnoreDefEle", Own::Target, "Ignore DEF ({})", {}, "element"},
+    {"bIgnoreDefRace", Own::Target, "Ignore DEF ({})", {}, "race"},
+    {"bIgnoreDefClass", Own::Target, "Ignore DEF ({})", {}, "class"},
+    {"bIgnoreMDefEle", Own::Target, "Ignore MDEF ({})", {}, "element"},
+    {"bIgnoreMDefRace", Own::Target, "Ignore MDEF ({})", {}, "race"},
 }};
 
 std::string target_name(std::string_view kind, std::string_view value) {
@@ -61,7 +61,7 @@ std::string target_name(std::string_view kind, std::string_view value) {
 }
 
 const OwnSentence* find_own_sentence(std::string_view canonical) {
-    for (const auto& row : own_sentences)
+    for (const auto& row : kOwnSentences)
         if (row.name == canonical) return &row;
     return nullptr;
 }
@@ -76,12 +76,12 @@ std::string signed_number_sentence(const OwnSentence& row, std::int64_t n) {
     const std::uint64_t magnitude = negative ? 0 - static_cast<std::uint64_t>(n) : static_cast<std::uint64_t>(n);
     const std::string number = std::to_string(magnitude);
     const std::string_view line = negative ? row.negative_line : row.line;
-    return row.stat.empty() ? fill(line, {number}) : fill(line, {row.stat, number});
+    return row.stat.empty() ? fill_text(line, {number}) : fill_text(line, {row.stat, number});
 }
 
 // Bonuses whose value is given in 1/divisor of a percent (data/bonus_units.tsv).
 std::int64_t value_divisor(std::string_view canonical) {
-    for (const TableRow& row : k_bonus_units())
+    for (const TableRow& row : bonus_units())
         if (row.size() >= 2 && row[0] == canonical) return parse_whole_number(row[1]).value_or(1);
     return 1;
 }
@@ -95,7 +95,7 @@ std::string expression_sentence(std::string_view canonical, std::string_view val
     const std::int64_t divisor = value_divisor(canonical);
     std::string amount = divisor > 1 ? scaled_amount_text(value, divisor) : readable_expression(value);
     if (is_percent_bonus(canonical)) amount = grouped(amount) + "%";
-    return fill("Increases {} by ^6699FF{}^000000.", {trimmed_stat, amount});
+    return fill_text("Increases {} by ^6699FF{}^000000.", {trimmed_stat, amount});
 }
 
 std::string value_sentence(std::string_view name, std::string_view value) {
@@ -103,10 +103,10 @@ std::string value_sentence(std::string_view name, std::string_view value) {
     const auto number = constant_value(value);
     if (const OwnSentence* row = find_own_sentence(canonical)) {
         switch (row->kind) {
-        case Own::element: return fill(row->line, {std::string_view(element_display_name(value))});
-        case Own::fixed: return std::string(row->line);
-        case Own::target: return fill(row->line, {std::string_view(target_name(row->stat, value))});
-        case Own::signed_number:
+        case Own::Element: return fill_text(row->line, {std::string_view(element_display_name(value))});
+        case Own::Fixed: return std::string(row->line);
+        case Own::Target: return fill_text(row->line, {std::string_view(target_name(row->stat, value))});
+        case Own::SignedNumber:
             // A non-numeric value (an expression left after variable substitution) is shown as an
             // expression rather than read as 0.
             if (number) return signed_number_sentence(*row, *number);
@@ -119,8 +119,8 @@ std::string value_sentence(std::string_view name, std::string_view value) {
         const bool percent = is_percent_bonus(canonical);
         // signed_value_text reads whole numbers only; a scaled value keeps its decimals.
         if (divisor > 1)
-            return fill("{} {} {}%", {label_or_name(canonical), *number < 0 ? "-" : "+", shown.substr(*number < 0)});
-        return fill("{} {}", {label_or_name(canonical), signed_value_text(shown, percent)});
+            return fill_text("{} {} {}%", {label_or_name(canonical), *number < 0 ? "-" : "+", shown.substr(*number < 0)});
+        return fill_text("{} {}", {label_or_name(canonical), signed_value_text(shown, percent)});
     }
     return expression_sentence(canonical, value);
 }

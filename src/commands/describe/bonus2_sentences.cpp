@@ -13,28 +13,28 @@ namespace {
 
 // What fills one placeholder of a sentence.
 enum class Arg {
-    race,               // race_display_name; the player races are named as players
-    race2,              // the argument without its leading "RC2_"
-    class_name,         // monster_class_name
-    size,               // size_display_name
-    element,            // element_display_name
-    status,             // status_effect_label
-    skill,              // skill_display_name
-    skill_plain,        // skill_display_name, in a sentence that does not colour it
-    item,               // item_display_name
-    argument,           // the argument as written
-    argument_signed,    // signed_value_text of the argument, no percent
-    value,              // the value as written
-    value_text,         // signed_value_text of the value with the bonus's percent flag
-    reduction,          // value_text with the sign turned: a positive value lowers what is named
-    reduction_percent,  // reduction, always a percentage
-    value_magnitude,    // |value| as a number; an expression readable
-    percent_text,       // percent_text of the value
-    rate_text,          // the value in hundredths of a percent
-    tenths_chance,      // the argument in tenths of a percent
-    regen_pool,         // "HP" when the argument is exactly "1", else "SP"
-    drain_chance,       // the argument in tenths of a percent
-    drain_amount,       // the value as a percentage
+    Race,              // race_display_name; the player races are named as players
+    Race2,             // the argument without its leading "RC2_"
+    ClassName,         // monster_class_name
+    Size,              // size_display_name
+    Element,           // element_display_name
+    Status,            // status_effect_label
+    Skill,             // skill_display_name
+    SkillPlain,        // skill_display_name, in a sentence that does not colour it
+    Item,              // item_display_name
+    Argument,          // the argument as written
+    ArgumentSigned,    // signed_value_text of the argument, no percent
+    Value,             // the value as written
+    ValueText,         // signed_value_text of the value with the bonus's percent flag
+    Reduction,         // value_text with the sign turned: a positive value lowers what is named
+    ReductionPercent,  // reduction, always a percentage
+    ValueMagnitude,    // |value| as a number; an expression readable
+    PercentText,       // percent_text of the value
+    RateText,          // the value in hundredths of a percent
+    TenthsChance,      // the argument in tenths of a percent
+    RegenPool,         // "HP" when the argument is exactly "1", else "SP"
+    DrainChance,       // the argument in tenths of a percent
+    DrainAmount,       // the value as a percentage
 };
 
 struct Sentence {
@@ -48,111 +48,111 @@ constexpr Sentence S(std::string_view name, std::string_view line, Arg a) { retu
 constexpr Sentence S(std::string_view name, std::string_view line, Arg a, Arg b) { return {name, line, {a, b}, 2}; }
 
 using enum Arg;
-constexpr std::string_view drain_hp =
+constexpr std::string_view kDrainHp =
     "When dealing physical damage there's a {} chance that you'll recover {} of your damage as HP.";
-constexpr std::string_view drain_sp =
+constexpr std::string_view kDrainSp =
     "When dealing physical damage there's a {} chance that you'll recover {} of your damage as SP.";
 
-constexpr std::array sentences{
+constexpr std::array kSentences{
     // Race, class and size damage.
-    S("bAddRace", "Increase physical damage against {} monsters by {}.", race, percent_text),
-    S("bMagicAddRace", "Increase magical damage against {} monsters by {}.", race, percent_text),
-    S("bSubRace", "Adds {} tolerance against {} monster.", percent_text, race),
-    S("bAddRace2", "Increase physical damage against {} monsters by {}.", race2, percent_text),
-    S("bMagicAddRace2", "Increase magical damage against {} monsters by {}.", race2, percent_text),
-    S("bSubRace2", "Adds {} tolerance against {} monster.", percent_text, race2),
-    S("bAddClass", "Increases physical damage against {} monsters by {}.", class_name, percent_text),
-    S("bMagicAddClass", "Increases magical damage against {} monsters by {}.", class_name, percent_text),
-    S("bSubClass", "Adds {} damage reduction against {} monsters.", percent_text, class_name),
-    S("bAddSize", "Increases physical damage against {} monsters by {}.", size, percent_text),
-    S("bMagicAddSize", "Increases magical damage against {} monsters by {}.", size, percent_text),
-    S("bSubSize", "Adds {} damage reduction against {} monsters.", percent_text, size),
-    S("bWeaponSubSize", "Adds {} damage reduction against {} monsters.", percent_text, size),
-    S("bMagicSubSize", "Adds {} magical damage reduction against {} monsters.", percent_text, size),
+    S("bAddRace", "Increase physical damage against {} monsters by {}.", Race, PercentText),
+    S("bMagicAddRace", "Increase magical damage against {} monsters by {}.", Race, PercentText),
+    S("bSubRace", "Adds {} tolerance against {} monster.", PercentText, Race),
+    S("bAddRace2", "Increase physical damage against {} monsters by {}.", Race2, PercentText),
+    S("bMagicAddRace2", "Increase magical damage against {} monsters by {}.", Race2, PercentText),
+    S("bSubRace2", "Adds {} tolerance against {} monster.", PercentText, Race2),
+    S("bAddClass", "Increases physical damage against {} monsters by {}.", ClassName, PercentText),
+    S("bMagicAddClass", "Increases magical damage against {} monsters by {}.", ClassName, PercentText),
+    S("bSubClass", "Adds {} damage reduction against {} monsters.", PercentText, ClassName),
+    S("bAddSize", "Increases physical damage against {} monsters by {}.", Size, PercentText),
+    S("bMagicAddSize", "Increases magical damage against {} monsters by {}.", Size, PercentText),
+    S("bSubSize", "Adds {} damage reduction against {} monsters.", PercentText, Size),
+    S("bWeaponSubSize", "Adds {} damage reduction against {} monsters.", PercentText, Size),
+    S("bMagicSubSize", "Adds {} magical damage reduction against {} monsters.", PercentText, Size),
     // Status effects.
-    S("bAddEff", "Inflict {} on target {} chance", status, rate_text),
-    S("bAddEff2", "Inflict {} on self {} chance", status, rate_text),
-    S("bAddEffWhenHit", "Inflict {} on attacker {} chance", status, rate_text),
+    S("bAddEff", "Inflict {} on target {} chance", Status, RateText),
+    S("bAddEff2", "Inflict {} on self {} chance", Status, RateText),
+    S("bAddEffWhenHit", "Inflict {} on attacker {} chance", Status, RateText),
     // Skills.
-    S("bSkillAtk", "^009900{}^000000 damage increased by {}.", skill, percent_text),
-    S("bSkillHeal", "^009900{}^000000 heal amount increased by {}.", skill, percent_text),
-    S("bSkillHeal2", "^009900{}^000000 heal amount increased by {}.", skill, percent_text),
+    S("bSkillAtk", "^009900{}^000000 damage increased by {}.", Skill, PercentText),
+    S("bSkillHeal", "^009900{}^000000 heal amount increased by {}.", Skill, PercentText),
+    S("bSkillHeal2", "^009900{}^000000 heal amount increased by {}.", Skill, PercentText),
     // rAthena lowers the SP cost by a positive value.
-    S("bSkillUseSP", "^009900{}^000000 SP cost {}.", skill, reduction),
-    S("bSkillUseSPrate", "^009900{}^000000 SP cost {}.", skill, reduction),
-    S("bCastrate", "^009900{}^000000 cast time {}.", skill, value_text),
-    S("bFixedCastrate", "^009900{}^000000 fixed cast time {}.", skill, value_text),
-    S("bVariableCastrate", "^009900{}^000000 variable cast time {}.", skill, value_text),
-    S("bSkillDelay", "^009900{}^000000 delay + {}ms.", skill, value),
-    S("bSkillCooldown", "^009900{}^000000 cooldown + {}ms.", skill, value),
-    S("bSkillFixedCast", "^009900{}^000000 fixed cast + {}ms.", skill, value),
-    S("bSkillVariableCast", "^009900{}^000000 variable cast + {}ms.", skill, value),
-    S("bAutoSpell", "AutoSpell ^009900{}^000000 Lv {} on attack", skill, value),
-    S("bAutoSpellWhenHit", "AutoSpell ^009900{}^000000 Lv {} when hit", skill, value),
+    S("bSkillUseSP", "^009900{}^000000 SP cost {}.", Skill, Reduction),
+    S("bSkillUseSPrate", "^009900{}^000000 SP cost {}.", Skill, Reduction),
+    S("bCastrate", "^009900{}^000000 cast time {}.", Skill, ValueText),
+    S("bFixedCastrate", "^009900{}^000000 fixed cast time {}.", Skill, ValueText),
+    S("bVariableCastrate", "^009900{}^000000 variable cast time {}.", Skill, ValueText),
+    S("bSkillDelay", "^009900{}^000000 delay + {}ms.", Skill, Value),
+    S("bSkillCooldown", "^009900{}^000000 cooldown + {}ms.", Skill, Value),
+    S("bSkillFixedCast", "^009900{}^000000 fixed cast + {}ms.", Skill, Value),
+    S("bSkillVariableCast", "^009900{}^000000 variable cast + {}ms.", Skill, Value),
+    S("bAutoSpell", "AutoSpell ^009900{}^000000 Lv {} on attack", Skill, Value),
+    S("bAutoSpellWhenHit", "AutoSpell ^009900{}^000000 Lv {} when hit", Skill, Value),
     // Short lines against a race, class or element.
-    S("bComaRace", "Coma vs {} {}", race, rate_text),
-    S("bComaClass", "Coma vs {} {}", class_name, rate_text),
-    S("bWeaponComaRace", "Coma vs {} (weapon) {}", race, rate_text),
-    S("bWeaponComaClass", "Coma vs {} (weapon) {}", class_name, rate_text),
-    S("bExpAddRace", "EXP from {} {}", race, value_text),
-    S("bExpAddClass", "EXP from {} {}", class_name, value_text),
-    S("bDropAddRace", "Drop Rate vs {} {}", race, value_text),
-    S("bDropAddClass", "Drop Rate vs {} {}", class_name, value_text),
-    S("bHPDrainValueRace", "HP Drain vs {} {}", race, value_text),
-    S("bHpDrainValueClass", "HP Drain vs {} {}", class_name, value_text),
-    S("bSPDrainValueRace", "SP Drain vs {} {}", race, value_text),
-    S("bSpDrainValueClass", "SP Drain vs {} {}", class_name, value_text),
-    S("bSPGainRace", "SP Gain on Kill ({}) {}", race, value_text),
-    S("bMagicAtkEle", "{} Magic Damage {}", element, value_text),
+    S("bComaRace", "Coma vs {} {}", Race, RateText),
+    S("bComaClass", "Coma vs {} {}", ClassName, RateText),
+    S("bWeaponComaRace", "Coma vs {} (weapon) {}", Race, RateText),
+    S("bWeaponComaClass", "Coma vs {} (weapon) {}", ClassName, RateText),
+    S("bExpAddRace", "EXP from {} {}", Race, ValueText),
+    S("bExpAddClass", "EXP from {} {}", ClassName, ValueText),
+    S("bDropAddRace", "Drop Rate vs {} {}", Race, ValueText),
+    S("bDropAddClass", "Drop Rate vs {} {}", ClassName, ValueText),
+    S("bHPDrainValueRace", "HP Drain vs {} {}", Race, ValueText),
+    S("bHpDrainValueClass", "HP Drain vs {} {}", ClassName, ValueText),
+    S("bSPDrainValueRace", "SP Drain vs {} {}", Race, ValueText),
+    S("bSpDrainValueClass", "SP Drain vs {} {}", ClassName, ValueText),
+    S("bSPGainRace", "SP Gain on Kill ({}) {}", Race, ValueText),
+    S("bMagicAtkEle", "{} Magic Damage {}", Element, ValueText),
     // Other sentences.
-    S("bWeaponAtk", "ATK with weapon type {} {}", argument, value_text),
-    S("bWeaponDamageRate", "Damage with weapon type {} {}", argument, value_text),
+    S("bWeaponAtk", "ATK with weapon type {} {}", Argument, ValueText),
+    S("bWeaponDamageRate", "Damage with weapon type {} {}", Argument, ValueText),
     // A positive value lowers the damage taken, by a percentage.
-    S("bSubSkill", "Damage from skill {} {}", skill_plain, reduction_percent),
-    S("bAddItemHealRate", "Item HP Recovery (item {}) {}", argument, value_text),
-    S("bAddItemSPHealRate", "Item SP Recovery (item {}) {}", argument, value_text),
-    S("bAddItemGroupHealRate", "Item Group HP Recovery {}", value_text),
-    S("bAddItemGroupSPHealRate", "Item Group SP Recovery {}", value_text),
-    S("bGetZenyNum", "Gain 1~{} Zeny on kill {}", argument, value_text),
-    S("bAddGetZenyNum", "Gain 1~{} Zeny on kill {}", argument, value_text),
-    S("bAddSkillBlow", "Knockback {} cells when using {}", value, skill_plain),
-    S("bSpeedRate", "Movement Speed {}", value_text),
-    S("bSpeedAddRate", "Movement Speed {}", value_text),
-    S("bNoRegen", "Stop {} Regen", regen_pool),
+    S("bSubSkill", "Damage from skill {} {}", SkillPlain, ReductionPercent),
+    S("bAddItemHealRate", "Item HP Recovery (item {}) {}", Argument, ValueText),
+    S("bAddItemSPHealRate", "Item SP Recovery (item {}) {}", Argument, ValueText),
+    S("bAddItemGroupHealRate", "Item Group HP Recovery {}", ValueText),
+    S("bAddItemGroupSPHealRate", "Item Group SP Recovery {}", ValueText),
+    S("bGetZenyNum", "Gain 1~{} Zeny on kill {}", Argument, ValueText),
+    S("bAddGetZenyNum", "Gain 1~{} Zeny on kill {}", Argument, ValueText),
+    S("bAddSkillBlow", "Knockback {} cells when using {}", Value, SkillPlain),
+    S("bSpeedRate", "Movement Speed {}", ValueText),
+    S("bSpeedAddRate", "Movement Speed {}", ValueText),
+    S("bNoRegen", "Stop {} Regen", RegenPool),
     // rAthena writes the chance first, in tenths of a percent, and the percentage second.
-    S("bHPVanishRate", "HP Vanish {} chance, {}%", tenths_chance, value),
-    S("bSPVanishRate", "SP Vanish {} chance, {}%", tenths_chance, value),
-    S("bIgnoreDefEle", "Ignore DEF ({})", argument),
-    S("bIgnoreDefRace", "Ignore DEF ({})", argument),
-    S("bIgnoreDefClass", "Ignore DEF ({})", argument),
-    S("bIgnoreMDefEle", "Ignore MDEF ({})", argument),
-    S("bIgnoreMDefRace", "Ignore MDEF ({})", argument),
+    S("bHPVanishRate", "HP Vanish {} chance, {}%", TenthsChance, Value),
+    S("bSPVanishRate", "SP Vanish {} chance, {}%", TenthsChance, Value),
+    S("bIgnoreDefEle", "Ignore DEF ({})", Argument),
+    S("bIgnoreDefRace", "Ignore DEF ({})", Argument),
+    S("bIgnoreDefClass", "Ignore DEF ({})", Argument),
+    S("bIgnoreMDefEle", "Ignore MDEF ({})", Argument),
+    S("bIgnoreMDefRace", "Ignore MDEF ({})", Argument),
     // rAthena writes the amount first and the interval in milliseconds second.
-    S("bHPRegenRate", "Gain {} HP every {}ms", argument, value),
-    S("bSPRegenRate", "Gain {} SP every {}ms", argument, value),
-    S("bHPLossRate", "Lose {} HP every {}ms", argument, value),
-    S("bSPLossRate", "Lose {} SP every {}ms", argument, value),
-    S("bAddMonsterDropItem", "Add a chance of gaining '^009900{}^000000' each time a monster is killed.", item),
-    S("bAddMonsterIdDropItem", "Add a chance of gaining '^009900{}^000000' each time a monster is killed.", item),
-    S("bHPDrainRate", drain_hp, drain_chance, drain_amount),
-    S("bSPDrainRate", drain_sp, drain_chance, drain_amount),
+    S("bHPRegenRate", "Gain {} HP every {}ms", Argument, Value),
+    S("bSPRegenRate", "Gain {} SP every {}ms", Argument, Value),
+    S("bHPLossRate", "Lose {} HP every {}ms", Argument, Value),
+    S("bSPLossRate", "Lose {} SP every {}ms", Argument, Value),
+    S("bAddMonsterDropItem", "Add a chance of gaining '^009900{}^000000' each time a monster is killed.", Item),
+    S("bAddMonsterIdDropItem", "Add a chance of gaining '^009900{}^000000' each time a monster is killed.", Item),
+    S("bHPDrainRate", kDrainHp, DrainChance, DrainAmount),
+    S("bSPDrainRate", kDrainSp, DrainChance, DrainAmount),
     // Defence bypass.
-    S("bIgnoreDefRaceRate", "Adds {}% defense bypassing on {} monster.", value_magnitude, race),
-    S("bIgnoreDefClassRate", "Adds {}% defense bypassing on {} monster.", value_magnitude, class_name),
-    S("bIgnoreMdefRaceRate", "Adds {}% magical defense bypassing on {} monster.", value_magnitude, race),
-    S("bIgnoreMdefClassRate", "Adds {}% magical defense bypassing on {} monster.", value_magnitude, class_name),
+    S("bIgnoreDefRaceRate", "Adds {}% defense bypassing on {} monster.", ValueMagnitude, Race),
+    S("bIgnoreDefClassRate", "Adds {}% defense bypassing on {} monster.", ValueMagnitude, ClassName),
+    S("bIgnoreMdefRaceRate", "Adds {}% magical defense bypassing on {} monster.", ValueMagnitude, Race),
+    S("bIgnoreMdefClassRate", "Adds {}% magical defense bypassing on {} monster.", ValueMagnitude, ClassName),
 };
 
 struct ElementTag {
     std::string_view name;
     ElementTagKind kind;
 };
-constexpr std::array<ElementTag, 5> element_tags{{
-    {"bAddEle", ElementTagKind::add},
-    {"bMagicAddEle", ElementTagKind::magadd},
-    {"bSubEle", ElementTagKind::sub},
-    {"bSubDefEle", ElementTagKind::subdef},
-    {"bMagicSubDefEle", ElementTagKind::magsubdef},
+constexpr std::array<ElementTag, 5> kElementTags{{
+    {"bAddEle", ElementTagKind::Add},
+    {"bMagicAddEle", ElementTagKind::MagAdd},
+    {"bSubEle", ElementTagKind::Sub},
+    {"bSubDefEle", ElementTagKind::SubDef},
+    {"bMagicSubDefEle", ElementTagKind::MagSubDef},
 }};
 
 struct Statement {
@@ -161,8 +161,8 @@ struct Statement {
 
 // Chances given in hundredths of a percent; a negative one reads as 0.
 std::string hundredths_rate_text(std::string_view value) {
-    if (auto n = constant_value(value)) return fill("+ {}%", {scaled_number_text(*n < 0 ? 0 : *n, 100)});
-    return fill("+ {}%", {scaled_amount_text(value, 100)});
+    if (auto n = constant_value(value)) return fill_text("+ {}%", {scaled_number_text(*n < 0 ? 0 : *n, 100)});
+    return fill_text("+ {}%", {scaled_amount_text(value, 100)});
 }
 
 // A value as a number text when it is constant arithmetic, else nullopt.
@@ -214,37 +214,37 @@ std::string critical_race_name(std::string_view race) {
 // The text of one placeholder; nullopt when the line is to be dropped.
 std::optional<std::string> argument_text(Arg arg, const Statement& s) {
     switch (arg) {
-    case race: {
+    case Race: {
         if (auto players = player_race_name(s.argument)) return players;
         std::string name{race_display_name(s.argument)};
         if (name.empty()) return std::nullopt;
         return name;
     }
-    case race2: return std::string(strip_prefix_repeated(s.argument, "RC2_"));
-    case class_name: return std::string(monster_class_name(s.argument));
-    case size: return std::string(size_display_name(s.argument));
-    case element: return std::string(element_display_name(s.argument));
-    case status: return std::string(status_effect_label(s.argument));
-    case skill:
-    case skill_plain: return std::string(skill_display_name(s.argument));
-    case item: return std::string(item_display_name(s.argument));
-    case argument: return as_written(s.argument);
-    case argument_signed: return signed_value_text(s.argument, false);
-    case value: return as_written(s.value);
-    case value_text: return amount_text(s.value, is_percent_bonus(s.canonical));
-    case reduction: return amount_text(s.value, is_percent_bonus(s.canonical), true);
-    case reduction_percent: return amount_text(s.value, true, true);
-    case value_magnitude: {
+    case Race2: return std::string(strip_prefix_repeated(s.argument, "RC2_"));
+    case ClassName: return std::string(monster_class_name(s.argument));
+    case Size: return std::string(size_display_name(s.argument));
+    case Element: return std::string(element_display_name(s.argument));
+    case Status: return std::string(status_effect_label(s.argument));
+    case Skill:
+    case SkillPlain: return std::string(skill_display_name(s.argument));
+    case Item: return std::string(item_display_name(s.argument));
+    case Argument: return as_written(s.argument);
+    case ArgumentSigned: return signed_value_text(s.argument, false);
+    case Value: return as_written(s.value);
+    case ValueText: return amount_text(s.value, is_percent_bonus(s.canonical));
+    case Reduction: return amount_text(s.value, is_percent_bonus(s.canonical), true);
+    case ReductionPercent: return amount_text(s.value, true, true);
+    case ValueMagnitude: {
         // An expression is no 0: it is shown readable.
         auto n = constant_value(s.value);
         return n ? std::to_string(magnitude(*n)) : grouped(readable_expression(s.value));
     }
-    case percent_text: return percent_amount_text(s.value);
-    case rate_text: return hundredths_rate_text(s.value);
-    case tenths_chance: return scaled_amount_text(s.argument, 10) + "%";
-    case regen_pool: return std::string(s.argument == "1" ? "HP" : "SP");
-    case drain_chance: return scaled_amount_text(s.argument, 10) + "%";
-    case drain_amount: return percent_amount_text(s.value);
+    case PercentText: return percent_amount_text(s.value);
+    case RateText: return hundredths_rate_text(s.value);
+    case TenthsChance: return scaled_amount_text(s.argument, 10) + "%";
+    case RegenPool: return std::string(s.argument == "1" ? "HP" : "SP");
+    case DrainChance: return scaled_amount_text(s.argument, 10) + "%";
+    case DrainAmount: return percent_amount_text(s.value);
     }
     return std::nullopt;
 }
@@ -256,21 +256,21 @@ std::vector<std::string> sentence_lines(const Sentence& row, const Statement& s)
         const Arg arg = row.args[static_cast<std::size_t>(i)];
         texts[i] = argument_text(arg, s);
         if (!texts[i]) return {};
-        players = players || (arg == race && player_race_name(s.argument));
+        players = players || (arg == Race && player_race_name(s.argument));
     }
     // "Human players" stands where the sentence says "{} monsters".
     std::string line(row.line);
     if (players) line = replace_all(replace_all(line, "{} monsters", "{}"), "{} monster", "{}");
-    if (row.arg_count == 1) return {fill(line, {*texts[0]})};
-    return {fill(line, {*texts[0], *texts[1]})};
+    if (row.arg_count == 1) return {fill_text(line, {*texts[0]})};
+    return {fill_text(line, {*texts[0], *texts[1]})};
 }
 
 std::string resistance_line(const Statement& s) {
     const std::string effect{status_effect_label(s.argument)};
     auto n = constant_value(s.value);
-    if (!n) return fill("Add a {}% resistance against {}.", {scaled_amount_text(s.value, 100), effect});
-    if (*n >= 10000) return fill("Gain immunity to {}.", {effect});
-    return fill("Add a {}% resistance against {}.", {scaled_number_text(*n, 100), effect});
+    if (!n) return fill_text("Add a {}% resistance against {}.", {scaled_amount_text(s.value, 100), effect});
+    if (*n >= 10000) return fill_text("Gain immunity to {}.", {effect});
+    return fill_text("Add a {}% resistance against {}.", {scaled_number_text(*n, 100), effect});
 }
 
 }  // namespace
@@ -284,14 +284,14 @@ Taken two_argument_bonus(std::string_view statement) {
 
     if (canonical == "bResEff") return std::vector<std::string>{resistance_line(s)};
     if (canonical == "bCriticalAddRace") return std::vector<std::string>{critical_tag_line(s.value, critical_race_name(s.argument))};
-    for (const auto& tag : element_tags)
+    for (const auto& tag : kElementTags)
         if (tag.name == canonical)
             return std::vector<std::string>{
                 element_tag_line(tag.kind, percent_amount_text(s.value), element_display_name(s.argument))};
-    for (const auto& row : sentences)
+    for (const auto& row : kSentences)
         if (row.name == canonical) return sentence_lines(row, s);
     return std::vector<std::string>{
-        fill("{} {} {}", {canonical, s.argument, amount_text(s.value, is_percent_bonus(canonical))})};
+        fill_text("{} {} {}", {canonical, s.argument, amount_text(s.value, is_percent_bonus(canonical))})};
 }
 
 }  // namespace tovik::describe::sentences

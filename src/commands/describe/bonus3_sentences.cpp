@@ -13,14 +13,14 @@ namespace {
 struct AutoSpellTrigger {
     std::string_view name, phrase;
 };
-constexpr std::array<AutoSpellTrigger, 3> auto_spell_triggers{{
+constexpr std::array<AutoSpellTrigger, 3> kAutoSpellTriggers{{
     {"bAutoSpell", "on attack"},
     {"bAutoSpellWhenHit", "on the user when the user receives Physical Damage"},
     {"bAutoSpellOnSkill", "when using the skill"},
 }};
 
 // Longer operators first, so ">=" is not read as ">".
-constexpr std::array<std::string_view, 4> comparison_operators{">=", ">", "<=", "<"};
+constexpr std::array<std::string_view, 4> kComparisonOperators{">=", ">", "<=", "<"};
 
 std::string_view trim_parentheses(std::string_view text) { return strip_both(text, "()"); }
 std::string_view trim_end_paren_space(std::string_view text) { return strip_trailing(text, ") "); }
@@ -62,7 +62,7 @@ std::optional<StatRate> read_stat_rate(std::string_view rate) {
     if (close == std::string_view::npos) return std::nullopt;
     out.parameter = trim_white_space(after.substr(0, close));
     const std::string_view tail = trim_white_space(after.substr(close + 1));
-    for (std::string_view op : comparison_operators) {
+    for (std::string_view op : kComparisonOperators) {
         if (!tail.starts_with(op)) continue;
         out.comparison = op;
         out.operand = trim_end_paren_space(trim_white_space(trim_parentheses(trim_white_space(tail.substr(op.size())))));
@@ -75,12 +75,12 @@ struct DropItemKind {
     std::string_view name;
     bool by_class;  // the target is a monster class; otherwise it goes through the race table
 };
-constexpr std::array<DropItemKind, 3> drop_item_kinds{{
+constexpr std::array<DropItemKind, 3> kDropItemKinds{{
     {"bAddClassDropItem", true},
     {"bAddMonsterDropItem", false},
     {"bAddMonsterIdDropItem", false},
 }};
-constexpr std::array<std::string_view, 3> drop_item_prefixes{
+constexpr std::array<std::string_view, 3> kDropItemPrefixes{
     "bonus3 baddmonsterdropi", "bonus3 baddclassdropi", "bonus3 baddmonsteriddropitem"};
 
 }  // namespace
@@ -92,7 +92,7 @@ Taken auto_spell_with_stat(std::string_view statement) {
     if (!first) return std::nullopt;
     const std::string_view name = trim_white_space(strip_prefix_repeated(trim_white_space(first->before), "bonus"));
     const AutoSpellTrigger* trigger = nullptr;
-    for (const auto& row : auto_spell_triggers)
+    for (const auto& row : kAutoSpellTriggers)
         if (row.name == name) trigger = &row;
     if (!trigger) return std::nullopt;
     const auto second = split_first(trim_white_space(first->after), ',');
@@ -108,11 +108,11 @@ Taken auto_spell_with_stat(std::string_view statement) {
     const std::string first_chance = chance_text(static_cast<double>(rate->base));
     const std::string raised_chance = chance_text(static_cast<double>(rate->base) + static_cast<double>(rate->extra));
     return std::vector<std::string>{
-        fill("Add a {}% chance of auto casting Level {} ^009900{}^000000 {}.",
+        fill_text("Add a {}% chance of auto casting Level {} ^009900{}^000000 {}.",
              {first_chance, level, skill_name, trigger->phrase}),
-        fill("^6699FF[ Base {} {} {} ]^000000",
+        fill_text("^6699FF[ Base {} {} {} ]^000000",
              {std::string_view(stat_display_name(rate->parameter)), rate->comparison, rate->operand}),
-        fill("Add a chance of auto casting Level {} ^009900{}^000000 is increased to {}%.",
+        fill_text("Add a chance of auto casting Level {} ^009900{}^000000 is increased to {}%.",
              {level, skill_name, raised_chance}),
     };
 }
@@ -122,17 +122,17 @@ Taken add_drop_item_bonus(std::string_view statement) {
     if (!statement.starts_with("bonus3 ")) return std::nullopt;
     const std::string lowered = ascii_lower(statement.substr(0, 40));
     bool known_prefix = false;
-    for (std::string_view prefix : drop_item_prefixes) known_prefix = known_prefix || lowered.starts_with(prefix);
+    for (std::string_view prefix : kDropItemPrefixes) known_prefix = known_prefix || lowered.starts_with(prefix);
     if (!known_prefix) return std::nullopt;
     const auto pieces = split_trimmed(statement.substr(7), ',', 4);
     if (pieces.size() != 4) return std::nullopt;
     const std::string name{canonical_bonus_name(pieces[0])};
-    for (const auto& kind : drop_item_kinds) {
+    for (const auto& kind : kDropItemKinds) {
         if (kind.name != name) continue;
         const std::string target{kind.by_class ? std::string(monster_class_name(pieces[2]))
                                                : std::string(race_display_name(pieces[2]))};
         return std::vector<std::string>{
-            fill("Add a chance of gaining '^009900{}^000000' each time a {} monster is killed.",
+            fill_text("Add a chance of gaining '^009900{}^000000' each time a {} monster is killed.",
                  {std::string_view(item_display_name(pieces[1])), target})};
     }
     return std::nullopt;
@@ -174,12 +174,12 @@ Taken auto_spell_bonus(std::string_view statement) {
         const std::string chance = rate_number ? chance_text(static_cast<double>(*rate_number)) : scaled_amount_text(rate, 10);
         std::string trigger;
         if (form.on_skill) {
-            trigger = fill("when using ^009900{}^000000", {std::string_view(skill_display_name(pieces[1]))});
+            trigger = fill_text("when using ^009900{}^000000", {std::string_view(skill_display_name(pieces[1]))});
         } else {
-            for (const auto& row : auto_spell_triggers)
+            for (const auto& row : kAutoSpellTriggers)
                 if (row.name == form.name) trigger = row.phrase;
         }
-        return std::vector<std::string>{fill("Add a {}% chance of auto casting Level {} ^009900{}^000000 {}.",
+        return std::vector<std::string>{fill_text("Add a {}% chance of auto casting Level {} ^009900{}^000000 {}.",
                                              {chance, level_text, std::string_view(skill_display_name(skill)), trigger})};
     }
     return std::nullopt;

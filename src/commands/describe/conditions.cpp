@@ -10,14 +10,14 @@ namespace tovik::describe {
 namespace {
 
 // The rows of data/job_classes.tsv, built once.
-const std::vector<TableRow>& k_job_classes() {
+const std::vector<TableRow>& job_classes() {
     static const std::vector<TableRow>& rows = table_rows("job_classes");
     return rows;
 }
 
-constexpr std::string_view k_otherwise = "[ Otherwise ]";
+constexpr std::string_view kOtherwise = "[ Otherwise ]";
 // Deeper nesting than any real script; beyond it the scan ends, as for an unclosed block.
-constexpr size_t k_max_depth = 100;
+constexpr size_t kMaxDepth = 100;
 
 bool is_ascii_blank(char c) {
     return c == ' ' || c == '\t' || c == '\n' || c == '\f' || c == '\r';
@@ -75,7 +75,7 @@ std::optional<std::string> class_test(std::string_view condition) {
         classes += name;
     };
     std::vector<bool> used(named.size(), false);
-    for (const TableRow& row : k_job_classes()) {
+    for (const TableRow& row : job_classes()) {
         bool found = false;
         for (size_t i = 0; i < named.size(); ++i) {
             if (named[i] != row[1]) continue;
@@ -140,7 +140,7 @@ class Parser {
 
     // Reads one statement at `pos` (after blanks); gives the position after it, or nullopt to stop.
     std::optional<size_t> statement(size_t pos, size_t end, std::vector<std::string>& labels, size_t depth) {
-        if (depth > k_max_depth) return std::nullopt;
+        if (depth > kMaxDepth) return std::nullopt;
         std::string_view view = text_.substr(0, end);
         if (size_t paren = if_parenthesis(view, pos); paren < end)
             return conditional(paren, end, labels, depth);
@@ -152,7 +152,7 @@ class Parser {
                 return conditional(paren, end, labels, depth);
             std::optional<Guard> otherwise;
             if (last_condition_) otherwise = Guard{last_condition_->begin, last_condition_->end, true};
-            return body(i, end, labels, std::string(k_otherwise), depth, otherwise);
+            return body(i, end, labels, std::string(kOtherwise), depth, otherwise);
         }
         if (text_[pos] == '{') {
             auto close = matching_close(text_.substr(0, end), pos, '{', '}');
@@ -234,10 +234,10 @@ std::optional<std::pair<std::string_view, std::int64_t>> lower_bound_label(std::
         inner.find(" or ") != std::string_view::npos)
         return std::nullopt;
     std::string_view bound = inner.substr(op + 4);
-    static constexpr std::string_view k_grades = "DCBA";  // enchant grades, lowest first
+    static constexpr std::string_view kGrades = "DCBA";  // enchant grades, lowest first
     std::optional<std::int64_t> rank = parse_whole_number(bound);
-    if (!rank && bound.size() == 1 && k_grades.find(bound[0]) != std::string_view::npos)
-        rank = static_cast<std::int64_t>(k_grades.find(bound[0]));
+    if (!rank && bound.size() == 1 && kGrades.find(bound[0]) != std::string_view::npos)
+        rank = static_cast<std::int64_t>(kGrades.find(bound[0]));
     if (!rank) return std::nullopt;
     return std::pair{inner.substr(0, op), *rank};
 }

@@ -15,33 +15,14 @@
 namespace tovik::describe {
 namespace {
 
-constexpr std::int64_t k_max = std::numeric_limits<std::int64_t>::max();
-constexpr std::int64_t k_min = std::numeric_limits<std::int64_t>::min();
-
-bool is_white_space(UChar32 c) {
-    return (c >= 0x09 && c <= 0x0D) || c == 0x20 || c == 0x85 || c == 0xA0 || c == 0x1680 ||
-           (c >= 0x2000 && c <= 0x200A) || c == 0x2028 || c == 0x2029 || c == 0x202F || c == 0x205F ||
-           c == 0x3000;
-}
+constexpr std::int64_t kMax = std::numeric_limits<std::int64_t>::max();
+constexpr std::int64_t kMin = std::numeric_limits<std::int64_t>::min();
 
 // The code point at byte i (negative for an invalid sequence) and the index after it.
 UChar32 next_code_point(std::string_view text, int32_t& i) {
     UChar32 c = 0;
     U8_NEXT(reinterpret_cast<const uint8_t*>(text.data()), i, static_cast<int32_t>(text.size()), c);
     return c;
-}
-
-std::string replace_all(std::string text, std::string_view from, std::string_view to) {
-    if (text.find(from) == std::string::npos) return text;
-    std::string out;
-    size_t start = 0;
-    for (size_t at = text.find(from); at != std::string::npos; at = text.find(from, start)) {
-        out.append(text, start, at - start);
-        out += to;
-        start = at + from.size();
-    }
-    out.append(text, start);
-    return out;
 }
 
 // Words split at runs of white space, joined with one blank.
@@ -57,7 +38,7 @@ std::string fold_white_space(std::string_view text) {
     while (static_cast<size_t>(i) < text.size()) {
         int32_t at = i;
         UChar32 c = next_code_point(text, i);
-        bool blank = c >= 0 && is_white_space(c);
+        bool blank = c >= 0 && is_white_space(static_cast<char32_t>(c));
         if (blank && in_word) end_word(static_cast<size_t>(at));
         if (!blank && !in_word) word_start = static_cast<size_t>(at);
         in_word = !blank;
@@ -68,24 +49,24 @@ std::string fold_white_space(std::string_view text) {
 
 // Tag lines: NUL, the tag word, then each field followed by NUL. NUL never occurs inside a field,
 // so the fields come back exactly as they went in, ":" and all.
-constexpr char k_nul = '\0';
-constexpr std::string_view k_element_tag{"\0ELE\0", 5};
-constexpr std::string_view k_critical_tag{"\0CRIT\0", 6};
+constexpr char kNul = '\0';
+constexpr std::string_view kElementTag{"\0ELE\0", 5};
+constexpr std::string_view kCriticalTag{"\0CRIT\0", 6};
 
 void append_field(std::string& line, std::string_view field) {
     for (char c : field) {
-        if (c != k_nul) line += c;
+        if (c != kNul) line += c;
     }
-    line += k_nul;
+    line += kNul;
 }
 
 std::optional<std::vector<std::string_view>> tag_fields(std::string_view line, std::string_view tag,
                                                         size_t count) {
-    if (!line.starts_with(tag) || !line.ends_with(k_nul)) return std::nullopt;
+    if (!line.starts_with(tag) || !line.ends_with(kNul)) return std::nullopt;
     line.remove_prefix(tag.size());
     std::vector<std::string_view> fields;
     while (!line.empty()) {
-        size_t end = line.find(k_nul);
+        size_t end = line.find(kNul);
         fields.push_back(line.substr(0, end));
         line.remove_prefix(end + 1);
     }
@@ -133,13 +114,13 @@ std::vector<std::string> merge_pass(const std::vector<std::string>& lines, Field
 using KeyAndName = std::optional<std::pair<std::vector<std::string>, std::string>>;
 
 KeyAndName critical_fields(std::string_view line) {
-    auto f = tag_fields(line, k_critical_tag, 2);
+    auto f = tag_fields(line, kCriticalTag, 2);
     if (!f) return std::nullopt;
     return std::pair{std::vector<std::string>{std::string((*f)[0])}, std::string((*f)[1])};
 }
 
 KeyAndName element_fields(std::string_view line) {
-    auto f = tag_fields(line, k_element_tag, 3);
+    auto f = tag_fields(line, kElementTag, 3);
     if (!f) return std::nullopt;
     return std::pair{std::vector<std::string>{std::string((*f)[0]), std::string((*f)[1])},
                      std::string((*f)[2])};
@@ -168,7 +149,7 @@ std::string element_sentence(const std::vector<std::string>& key, const std::vec
     struct KindSentences {
         std::string_view kind, positive, negative;
     };
-    static constexpr KindSentences k_sentences[] = {
+    static constexpr KindSentences kSentences[] = {
         {"sub", "Add a {} resistance against {} Property attacks.", "Receive {} more damage from {} Property attacks."},
         {"magsub", "Add a {} magical resistance against {} Property attacks.",
          "Receive {} more magical damage from {} Property attacks."},
@@ -176,42 +157,13 @@ std::string element_sentence(const std::vector<std::string>& key, const std::vec
         {"magsubdef", "Add a {} magical resistance against {} Property enemies.",
          "Receive {} more magical damage from {} Property enemies."},
     };
-    for (const KindSentences& row : k_sentences)
-        if (kind == row.kind) return sentences::fill(negative ? row.negative : row.positive, {shown, names});
-    if (kind == "add") return sentences::fill("Increase damage on {} Property enemies by {}.", {names, shown});
-    return sentences::fill("Increase magical damage on {} Property enemies by {}.", {names, shown});
+    for (const KindSentences& row : kSentences)
+        if (kind == row.kind) return fill_text(negative ? row.negative : row.positive, {shown, names});
+    if (kind == "add") return fill_text("Increase damage on {} Property enemies by {}.", {names, shown});
+    return fill_text("Increase magical damage on {} Property enemies by {}.", {names, shown});
 }
 
 }  // namespace
-
-std::string_view trim_white_space(std::string_view text) {
-    // ASCII ends are read byte by byte; only other characters are decoded.
-    auto ascii_blank = [](unsigned char c) { return (c >= 0x09 && c <= 0x0D) || c == 0x20; };
-    while (!text.empty() && static_cast<unsigned char>(text.front()) < 0x80 && ascii_blank(text.front()))
-        text.remove_prefix(1);
-    while (!text.empty() && static_cast<unsigned char>(text.back()) < 0x80 && ascii_blank(text.back()))
-        text.remove_suffix(1);
-    if (text.empty() || (static_cast<unsigned char>(text.front()) < 0x80 && static_cast<unsigned char>(text.back()) < 0x80))
-        return text;
-    size_t begin = 0;
-    while (begin < text.size()) {
-        int32_t i = static_cast<int32_t>(begin);
-        UChar32 c = next_code_point(text, i);
-        if (c < 0 || !is_white_space(c)) break;
-        begin = static_cast<size_t>(i);
-    }
-    size_t end = text.size();
-    while (end > begin) {
-        size_t start = end - 1;
-        while (start > begin && (static_cast<unsigned char>(text[start]) & 0xC0) == 0x80 && end - start < 4)
-            --start;
-        int32_t i = static_cast<int32_t>(start);
-        UChar32 c = next_code_point(text, i);
-        if (c < 0 || static_cast<size_t>(i) != end || !is_white_space(c)) break;
-        end = start;
-    }
-    return text.substr(begin, end - begin);
-}
 
 std::string lower_case(std::string_view text) {
     std::string out;
@@ -223,7 +175,7 @@ std::string lower_case(std::string_view text) {
         bool ascii = true;
         for (char c : run) ascii = ascii && static_cast<unsigned char>(c) < 0x80;
         if (ascii) {
-            for (char c : run) out += (c >= 'A' && c <= 'Z') ? static_cast<char>(c - 'A' + 'a') : c;
+            for (char c : run) out += ascii_lower(c);
         } else {
             icu::UnicodeString::fromUTF8(icu::StringPiece(run.data(), static_cast<int32_t>(run.size())))
                 .toLower(icu::Locale::getRoot())
@@ -255,11 +207,11 @@ std::optional<std::int64_t> parse_whole_number(std::string_view text) {
     for (char c : text) {
         if (c < '0' || c > '9') return std::nullopt;
         int digit = c - '0';
-        if (value < (k_min + digit) / 10) return std::nullopt;
+        if (value < (kMin + digit) / 10) return std::nullopt;
         value = value * 10 - digit;
     }
     if (!negative) {
-        if (value == k_min) return std::nullopt;
+        if (value == kMin) return std::nullopt;
         value = -value;
     }
     return value;
@@ -267,19 +219,19 @@ std::optional<std::int64_t> parse_whole_number(std::string_view text) {
 
 std::int64_t saturating_add(std::int64_t a, std::int64_t b) {
     std::int64_t out = 0;
-    if (__builtin_add_overflow(a, b, &out)) return b > 0 ? k_max : k_min;
+    if (__builtin_add_overflow(a, b, &out)) return b > 0 ? kMax : kMin;
     return out;
 }
 
 std::int64_t saturating_sub(std::int64_t a, std::int64_t b) {
     std::int64_t out = 0;
-    if (__builtin_sub_overflow(a, b, &out)) return b < 0 ? k_max : k_min;
+    if (__builtin_sub_overflow(a, b, &out)) return b < 0 ? kMax : kMin;
     return out;
 }
 
 std::int64_t saturating_mul(std::int64_t a, std::int64_t b) {
     std::int64_t out = 0;
-    if (__builtin_mul_overflow(a, b, &out)) return (a < 0) != (b < 0) ? k_min : k_max;
+    if (__builtin_mul_overflow(a, b, &out)) return (a < 0) != (b < 0) ? kMin : kMax;
     return out;
 }
 
@@ -288,7 +240,7 @@ std::uint64_t magnitude(std::int64_t value) {
 }
 
 std::string expression_display_text(std::string_view expression) {
-    static constexpr std::pair<std::string_view, std::string_view> k_steps[] = {
+    static constexpr std::pair<std::string_view, std::string_view> kSteps[] = {
         {"BaseLevel", "Base Level"},
         {"JobLevel", "Job Level"},
         {"getrefine()", "Refine Rate"},
@@ -302,22 +254,22 @@ std::string expression_display_text(std::string_view expression) {
         {"/", " / "},
     };
     std::string text(expression);
-    for (const auto& [from, to] : k_steps) text = replace_all(std::move(text), from, to);
+    for (const auto& [from, to] : kSteps) text = replace_all(std::move(text), from, to);
     return fold_white_space(text);
 }
 
 std::string element_tag_line(ElementTagKind kind, std::string_view value_text,
                              std::string_view element_name) {
-    static constexpr std::string_view k_kinds[] = {"sub", "magsub", "add", "magadd", "subdef", "magsubdef"};
-    std::string line(k_element_tag);
-    append_field(line, k_kinds[static_cast<int>(kind)]);
+    static constexpr std::string_view kKinds[] = {"sub", "magsub", "add", "magadd", "subdef", "magsubdef"};
+    std::string line(kElementTag);
+    append_field(line, kKinds[static_cast<int>(kind)]);
     append_field(line, value_text);
     append_field(line, element_name);
     return line;
 }
 
 std::string critical_tag_line(std::string_view value, std::string_view race_name) {
-    std::string line(k_critical_tag);
+    std::string line(kCriticalTag);
     append_field(line, value);
     append_field(line, race_name);
     return line;

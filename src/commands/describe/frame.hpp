@@ -8,10 +8,10 @@
 #include <string_view>
 #include <vector>
 
+#include "lib/text.hpp"
+
 namespace tovik::describe {
 
-// Unicode White_Space trimmed from both ends.
-std::string_view trim_white_space(std::string_view text);
 // Unicode lower-case mapping of UTF-8 text (invalid bytes are kept as they are).
 std::string lower_case(std::string_view text);
 
@@ -31,7 +31,7 @@ std::string expression_display_text(std::string_view expression);
 
 // Tag lines: internal lines that merge_tagged_lines turns into one sentence per kind and value.
 // subdef and magsubdef: damage from enemies of a defence element (not attacks of that element).
-enum class ElementTagKind { sub, magsub, add, magadd, subdef, magsubdef };
+enum class ElementTagKind { Sub, MagSub, Add, MagAdd, SubDef, MagSubDef };
 // value_text as percent_text gives it, element_name as element_display_name gives it.
 std::string element_tag_line(ElementTagKind kind, std::string_view value_text, std::string_view element_name);
 // value as written (trimmed), race_name the race's display name.

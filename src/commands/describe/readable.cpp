@@ -14,19 +14,19 @@ namespace tovik::describe {
 namespace {
 
 // The rows of data/readable_terms.tsv, built once.
-const std::vector<TableRow>& k_readable_terms() {
+const std::vector<TableRow>& readable_terms() {
     static const std::vector<TableRow>& rows = table_rows("readable_terms");
     return rows;
 }
 
 // The rows of data/job_classes.tsv, built once.
-const std::vector<TableRow>& k_job_classes() {
+const std::vector<TableRow>& job_classes() {
     static const std::vector<TableRow>& rows = table_rows("job_classes");
     return rows;
 }
 
 // The rows of data/equip_slots.tsv, built once.
-const std::vector<TableRow>& k_equip_slots() {
+const std::vector<TableRow>& equip_slots() {
     static const std::vector<TableRow>& rows = table_rows("equip_slots");
     return rows;
 }
@@ -158,7 +158,7 @@ std::set<std::string> call_arguments(std::string_view text, std::string_view nam
 }
 
 std::string slot_name(std::string_view slot) {
-    for (const TableRow& row : k_equip_slots())
+    for (const TableRow& row : equip_slots())
         if (row.size() >= 2 && row[0] == slot) return std::string(row[1]);
     return std::string(slot);
 }
@@ -208,7 +208,7 @@ std::optional<std::string> class_of_test(const Comparison& test) {
     if (is_class_word(test.left) && test.right.starts_with("Job_")) job = test.right;
     if (is_class_word(test.right) && test.left.starts_with("Job_")) job = test.left;
     if (job.empty()) return std::nullopt;
-    for (const TableRow& row : k_job_classes())
+    for (const TableRow& row : job_classes())
         if (job.find(row[0]) != std::string_view::npos) return std::string(row[1]);
     std::string name(job.substr(4));
     for (char& c : name)
@@ -254,8 +254,8 @@ std::string readable_expression(std::string_view expression) {
     text = replace_calls(text, "getskilllv", [](std::string_view skill) -> std::optional<std::string> {
         return skill_display_name(skill) + " Level";
     });
-    for (const TableRow& row : k_readable_terms())
-        if (row.size() >= 2) text = sentences::replace_all(text, row[0], row[1]);
+    for (const TableRow& row : readable_terms())
+        if (row.size() >= 2) text = replace_all(text, row[0], row[1]);
     return expression_display_text(text);
 }
 
@@ -339,7 +339,7 @@ std::string_view strip_enclosing_parentheses(std::string_view text) {
 
 std::optional<Comparison> read_comparison(std::string_view condition) {
     std::string_view text = strip_enclosing_parentheses(condition);
-    static constexpr std::string_view k_operators[] = {">=", "<=", "==", "!=", ">", "<"};
+    static constexpr std::string_view kOperators[] = {">=", "<=", "==", "!=", ">", "<"};
     std::optional<Comparison> found;
     bool chain = false;
     walk_top_level(text, [&](size_t i) -> std::optional<size_t> {
@@ -349,7 +349,7 @@ std::optional<Comparison> read_comparison(std::string_view condition) {
             chain = true;  // tests joined: no single comparison
             return std::nullopt;
         }
-        for (std::string_view op : k_operators) {
+        for (std::string_view op : kOperators) {
             if (text.compare(i, op.size(), op) != 0) continue;
             if (found) {
                 chain = true;  // a chain of comparisons is no single test

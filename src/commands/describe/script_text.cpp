@@ -135,10 +135,10 @@ VariableScan scan_variables(std::string_view text) {
 }
 
 // Substituted values never grow past this: a chain of self-referencing assignments doubles each time.
-constexpr size_t k_max_value_size = 16 * 1024;
-constexpr size_t k_max_text_size = 1024 * 1024;
+constexpr size_t kMaxValueSize = 16 * 1024;
+constexpr size_t kMaxTextSize = 1024 * 1024;
 // Beyond this many values of one name under different conditions, a use takes the last assignment.
-constexpr size_t k_max_alternatives = 6;
+constexpr size_t kMaxAlternatives = 6;
 
 // One value a name may hold at a use, and the conditions (beyond the use's own) it holds under.
 struct Alternative {
@@ -203,7 +203,7 @@ class Substitution {
             out += substitute(copied, span.begin, true);
             out += statement_text(span);
             copied = span.end;
-            if (out.size() > k_max_text_size) break;
+            if (out.size() > kMaxTextSize) break;
         }
         out += substitute(copied, text_.size(), true);
         return out;
@@ -268,7 +268,7 @@ class Substitution {
                 for (const Alternative& kept : alts) seen = seen || kept.guard == alt.guard;
                 if (!seen) alts.push_back(std::move(alt));
             }
-            if (alts.size() > k_max_alternatives) return std::nullopt;
+            if (alts.size() > kMaxAlternatives) return std::nullopt;
         }
         if (alts.empty()) return std::nullopt;
         return alts;
@@ -379,7 +379,7 @@ class Substitution {
                 if (!k) continue;
                 value = value_of(*k);
             }
-            if (out.size() + value.size() > (in_statements ? k_max_text_size : k_max_value_size)) continue;
+            if (out.size() + value.size() > (in_statements ? kMaxTextSize : kMaxValueSize)) continue;
             out.append(text_.substr(copied, name.at - copied));
             // "a+b" used in ".@x/2" stays one operand: "(a+b)/2".
             if (next_to_operator(text_, name.at, name.length) && !is_single_term(value)) {

@@ -13,21 +13,21 @@ namespace tovik::describe::sentences {
 namespace {
 
 // The rows of data/autobonus_triggers.tsv, built once.
-const std::vector<TableRow>& k_autobonus_triggers() {
+const std::vector<TableRow>& autobonus_triggers() {
     static const std::vector<TableRow>& rows = table_rows("autobonus_triggers");
     return rows;
 }
 
-constexpr std::string_view unreadable_auto_bonus = "Autobonus on attack";
+constexpr std::string_view kUnreadableAutoBonus = "Autobonus on attack";
 
 // When each auto-bonus command fires (data/autobonus_triggers.tsv): the rows of one command in order,
 // the first whose flag the statement's flags hold wins, a row without a flag always matches. autobonus
 // fires on attacking, autobonus2 on being hit, autobonus3 on using the skill its fourth piece names.
 std::string trigger_condition(std::string_view command, std::string_view flags) {
-    for (const TableRow& row : k_autobonus_triggers()) {
+    for (const TableRow& row : autobonus_triggers()) {
         if (row.size() < 3 || row[0] != command) continue;
         if (row[1].empty() || flags.find(row[1]) != std::string_view::npos)
-            return fill(row[2], {std::string_view(skill_display_name(flags))});
+            return fill_text(row[2], {std::string_view(skill_display_name(flags))});
     }
     return "dealing physical damage";
 }
@@ -74,7 +74,7 @@ Taken skill_statement(std::string_view statement) {
     const auto halves = split_first(rest, ',');
     if (!halves) return std::nullopt;
     const std::string_view skill = strip_both(trim_white_space(halves->before), "\"");
-    return std::vector<std::string>{fill("Enables use of Level {} ^009900{}^000000.",
+    return std::vector<std::string>{fill_text("Enables use of Level {} ^009900{}^000000.",
                                          {trim_white_space(halves->after), std::string_view(skill_display_name(skill))})};
 }
 
@@ -87,7 +87,7 @@ Taken status_start_statement(std::string_view statement) {
     const auto halves = split_first(rest, ',');
     const std::string_view status = trim_white_space(halves ? halves->before : rest);
     if (status.empty()) return std::nullopt;
-    return std::vector<std::string>{fill("Grants: {}", {replace_all(strip_prefix_repeated(status, "SC_"), "_", " ")})};
+    return std::vector<std::string>{fill_text("Grants: {}", {replace_all(strip_prefix_repeated(status, "SC_"), "_", " ")})};
 }
 
 namespace {
@@ -119,17 +119,17 @@ Taken auto_bonus_statement(std::string_view statement) {
     const auto pieces = split_top_level(statement.substr(command_end), ",");
     const auto inner_script = quoted_script(pieces[0]);
     if (!inner_script || pieces.size() < 3 || pieces[1].empty() || pieces[2].empty())
-        return std::vector<std::string>{std::string(unreadable_auto_bonus)};
+        return std::vector<std::string>{std::string(kUnreadableAutoBonus)};
     const auto rate = read_unsigned32(pieces[1]);
     const auto duration = read_unsigned32(pieces[2]);
     // A rate or duration that grows with the refine or the like is shown as its formula.
     auto is_formula = [](std::string_view piece) { return !constant_value(piece); };
     if ((!rate && !is_formula(pieces[1])) || (!duration && !is_formula(pieces[2])))
-        return std::vector<std::string>{std::string(unreadable_auto_bonus)};
+        return std::vector<std::string>{std::string(kUnreadableAutoBonus)};
     std::string_view flags = pieces.size() > 3 ? pieces[3] : std::string_view("BF_WEAPON");
     const std::string rate_text = rate ? auto_bonus_rate_text(*rate) : scaled_amount_text(pieces[1], 10) + "%";
     const std::string seconds = duration ? std::to_string(*duration / 1000) : scaled_amount_text(pieces[2], 1000);
-    return std::vector<std::string>{fill("Adds a {} chance {} for {} seconds when {}.",
+    return std::vector<std::string>{fill_text("Adds a {} chance {} for {} seconds when {}.",
                                          {rate_text, inner_text(*inner_script), seconds,
                                           trigger_condition(command, flags)})};
 }

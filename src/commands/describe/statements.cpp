@@ -11,7 +11,7 @@ std::optional<std::vector<std::string>> translate_statement(std::string_view sta
         one_argument_bonus, auto_spell_with_stat, add_drop_item_bonus, auto_spell_bonus, two_argument_bonus,
         skill_statement,     status_start_statement, auto_bonus_statement,
     };
-    const std::string_view trimmed = describe::trim_white_space(statement);
+    const std::string_view trimmed = trim_white_space(statement);
     for (auto handler : handlers)
         if (auto lines = handler(trimmed)) return lines;
     return std::nullopt;

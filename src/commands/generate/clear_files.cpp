@@ -48,4 +48,8 @@ Result<void> clear_generated_files(App& app) {
     return {};
 }
 
+Result<OrderedJson> clear_generated_files(const Args&, App& app) {
+    return null_answer(clear_generated_files(app));
+}
+
 }  // namespace tovik::generate

@@ -3,6 +3,8 @@
 #include <array>
 #include <cstdio>
 
+#include "lib/text.hpp"
+
 namespace tovik::generate {
 namespace {
 
@@ -18,21 +20,6 @@ bool is_name_start(char c) {
 }
 bool is_name_char(char c) {
     return is_name_start(c) || (c >= '0' && c <= '9');
-}
-
-// Fills "{}" places in order.
-std::string format_text(std::string_view pattern, const std::vector<std::string>& values) {
-    std::string out;
-    size_t next = 0;
-    for (size_t i = 0; i < pattern.size(); ++i) {
-        if (pattern[i] == '{' && i + 1 < pattern.size() && pattern[i + 1] == '}' && next < values.size()) {
-            out += values[next++];
-            ++i;
-        } else {
-            out += pattern[i];
-        }
-    }
-    return out;
 }
 
 // Characters that start a YAML indicator wherever they stand first.
@@ -158,14 +145,12 @@ bool continues_lua_identifier(std::string_view text) {
 Result<void> check_lua_identifier(std::string_view identifier, std::string_view row_kind,
                                   std::size_t row_index) {
     if (is_lua_identifier(identifier)) return {};
-    return make_error(format_text(
-        kNotLuaIdentifier, {std::string(row_kind), std::to_string(row_index + 1), std::string(identifier)}));
+    return make_error(fill_text(kNotLuaIdentifier, {row_kind, std::to_string(row_index + 1), identifier}));
 }
 
 Result<void> check_id_range(std::string_view what, std::uint32_t start, std::size_t count) {
     if (count == 0 || std::uint64_t{start} + (count - 1) <= std::uint64_t{0xFFFFFFFF}) return {};
-    return make_error(
-        format_text(kIdRangePassesLimit, {std::string(what), std::to_string(start), std::to_string(count)}));
+    return make_error(fill_text(kIdRangePassesLimit, {what, std::to_string(start), std::to_string(count)}));
 }
 
 std::string yaml_scalar(std::string_view text) {

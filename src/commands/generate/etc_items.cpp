@@ -2,13 +2,14 @@
 #include <array>
 #include <set>
 
+#include "commands/describe/translate.hpp"
 #include "commands/generate/escape.hpp"
-#include "commands/generate/fill_text.hpp"
 #include "commands/generate/generators.hpp"
 #include "commands/generate/item_entries.hpp"
 #include "commands/generate/output_run.hpp"
 #include "commands/generate/server_values.hpp"
 #include "commands/generate/text_rules.hpp"
+#include "lib/text.hpp"
 
 namespace tovik::generate {
 namespace {
@@ -142,6 +143,11 @@ Result<void> generate_etc_items(App& app, const GenerateEtcParams& params,
                         rows_file("iteminfo.lua", MergeMode::AppendRows, "", item_info_row),
                         rows_file("itemmoveinfov5.txt", MergeMode::AppendRows, std::string(kMoveTableHeader),
                                   move_row)}});
+}
+
+Result<OrderedJson> generate_etc(const Args& args, App& app) {
+    GenerateEtcParams params = args.record<GenerateEtcParams>("params");
+    return null_answer(generate_etc_items(app, params, translate_item_script));
 }
 
 }  // namespace tovik::generate

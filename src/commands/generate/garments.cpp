@@ -2,9 +2,10 @@
 // item entries, the client's item-info entries, then the robe sprite folders.
 #include <algorithm>
 
+#include "commands/describe/translate.hpp"
 #include "commands/generate/constant_names.hpp"
 #include "commands/generate/escape.hpp"
-#include "commands/generate/generators_more.hpp"
+#include "commands/generate/generators.hpp"
 #include "commands/generate/item_entries.hpp"
 #include "commands/generate/output_run.hpp"
 #include "commands/generate/robe_sprites.hpp"
@@ -142,14 +143,14 @@ Result<void> generate_garments(App& app, const GenerateGarmentsParams& params,
             [&](size_t n, std::string& out) {
                 out += "    " + list[n].constant + " = " + std::to_string(list[n].robe_id) + ",\n";
             },
-            CutRule::B),
+            CutRule::TrailingBraceLines),
         rows_file(
             std::string(kRobeNameFile), MergeMode::BraceTable, "SpriteRobe_Name = {\n",
             [&](size_t n, std::string& out) {
                 out += "    [SpriteRobe_IDs." + list[n].constant + "] = \"" +
                        escape_lua_string(list[n].resource_name) + "\",\n";
             },
-            CutRule::B),
+            CutRule::TrailingBraceLines),
         rows_file(std::string(kTransparentFile), MergeMode::TerminatorRow, "",
                   [&](size_t n, std::string& out) {
                       out += "\t{ " + std::to_string(list[n].robe_id) + ", 255, 255, 25500 },\n";
@@ -171,6 +172,11 @@ Result<void> generate_garments(App& app, const GenerateGarmentsParams& params,
             return copy_robe_sprites(folder, **robe_templates, sprites);
         };
     return write_output_run(app, run);
+}
+
+Result<OrderedJson> generate_garments(const Args& args, App& app) {
+    auto params = args.record<GenerateGarmentsParams>("params");
+    return null_answer(generate_garments(app, params, translate_item_script, default_robe_template_roots()));
 }
 
 }  // namespace tovik::generate

@@ -1,14 +1,34 @@
-// Bodies of the headgear and etc generators and of the last-ids and clearing commands. The
-// translator is a parameter so the bodies run with any translator in tests.
+// Bodies of the generate family's commands and the generators they run. Each command's body
+// has the command's name and is in its generator's file; the generators take the translator
+// as a parameter so they run with any translator in tests.
 #pragma once
+
+#include <cstdint>
+#include <filesystem>
+#include <optional>
+#include <string>
+#include <vector>
 
 #include "commands/generate/description_block.hpp"
 #include "commands/records/results.hpp"
 #include "commands/records/rows.hpp"
 #include "lib/app.hpp"
+#include "lib/dispatcher.hpp"
 #include "lib/result.hpp"
 
 namespace tovik::generate {
+
+// The command bodies: arguments in, the generator run with the item script translator.
+Result<OrderedJson> generate_all(const Args& args, App& app);           // headgear.cpp
+Result<OrderedJson> generate_etc(const Args& args, App& app);           // etc_items.cpp
+Result<OrderedJson> read_last_ids(const Args& args, App& app);          // last_ids.cpp
+Result<OrderedJson> clear_generated_files(const Args& args, App& app);  // clear_files.cpp
+Result<OrderedJson> generate_package(const Args& args, App& app);       // package.cpp
+Result<OrderedJson> generate_weapons(const Args& args, App& app);       // weapons.cpp
+Result<OrderedJson> generate_mob(const Args& args, App& app);           // mob.cpp
+Result<OrderedJson> generate_npc(const Args& args, App& app);           // npc.cpp
+Result<OrderedJson> generate_garments(const Args& args, App& app);      // garments.cpp
+Result<OrderedJson> generate_shop_npc(const Args& args, App& app);      // shop_npc.cpp
 
 // generate_all: accessoryid.txt, accname.txt, itemInfo.lua, item_db_equip.yml in generated/headgear.
 Result<void> generate_headgear(App& app, const GenerateParams& params, const ScriptTranslator& translate);
@@ -21,5 +41,36 @@ Result<LastIds> read_last_ids(App& app);
 
 // clear_generated_files: empties the existing output files of headgear, weapon, garment and etc.
 Result<void> clear_generated_files(App& app);
+
+// generated/package: item_db.yml, item_packages.yml, iteminfo.lua, selectpackageitem.lub.
+Result<void> generate_package(App& app, const GeneratePackageParams& params);
+
+// generated/weapon: weapontable.lub (always anew), itemdb.yml, custom_iteminfo.lua.
+Result<void> generate_weapons(App& app, const GenerateWeaponsParams& params, const ScriptTranslator& translate);
+
+// generated/mob: npcidentity.lub, jobname.lub, mob_db.yml.
+Result<void> generate_mob(App& app, const GenerateMobParams& params);
+
+// generated/npc: npcidentity.lub, jobname.lub, npc.hpp, script_constants.hpp.
+Result<void> generate_npc(App& app, const GenerateNpcParams& params);
+
+// Where the robe sprite templates are looked for besides the resource directory.
+struct RobeTemplateRoots {
+    std::optional<std::filesystem::path> fallback_root;
+};
+// The program's setting: no fallback folder (a folder of the build machine means nothing elsewhere).
+RobeTemplateRoots default_robe_template_roots();
+
+// generated/garment: spriterobeid.lua, spriterobename.lua, transparentitem.lua, itemdb.yml,
+// custom_iteminfo.lua, then the robe sprite folders.
+Result<void> generate_garments(App& app, const GenerateGarmentsParams& params, const ScriptTranslator& translate,
+                               const RobeTemplateRoots& templates);
+
+// generated/shop_npc.txt, always anew.
+Result<void> generate_shop_npc(App& app, const GenerateShopNpcParams& params);
+
+// Text builders (pure).
+std::string mob_db_entry(const MobRow& row, std::uint32_t mob_id);
+Result<std::string> shop_npc_text(const std::vector<ShopEntryDto>& shops);
 
 }  // namespace tovik::generate

@@ -3,13 +3,14 @@
 #include <array>
 #include <optional>
 
+#include "commands/describe/translate.hpp"
 #include "commands/generate/escape.hpp"
-#include "commands/generate/fill_text.hpp"
 #include "commands/generate/generators.hpp"
 #include "commands/generate/item_entries.hpp"
 #include "commands/generate/output_run.hpp"
 #include "commands/generate/server_values.hpp"
 #include "commands/generate/text_rules.hpp"
+#include "lib/text.hpp"
 
 namespace tovik::generate {
 namespace {
@@ -182,6 +183,11 @@ Result<void> generate_headgear(App& app, const GenerateParams& params, const Scr
                         rows_file("accname.txt", MergeMode::AppendRows, "", accessory_name_row),
                         rows_file("itemInfo.lua", MergeMode::AppendRows, "", item_info_row),
                         rows_file("item_db_equip.yml", MergeMode::AppendRows, "", item_db_row)}});
+}
+
+Result<OrderedJson> generate_all(const Args& args, App& app) {
+    GenerateParams params = args.record<GenerateParams>("params");
+    return null_answer(generate_headgear(app, params, translate_item_script));
 }
 
 }  // namespace tovik::generate

@@ -25,10 +25,10 @@ struct IdentityRow {
 Result<std::vector<IdentityRow>> identity_rows(const std::vector<std::string>& sprite_names,
                                                std::uint32_t id_start, std::string_view row_kind);
 
-// "NPCIDENTITY = {\n" ... "\tJT_{} = {},\n" ... "}\n", merged by cut rule A.
+// "NPCIDENTITY = {\n" ... "\tJT_{} = {},\n" ... "}\n", merged by CutRule::LastBrace.
 OutputFileSpec npc_identity_file(const std::vector<IdentityRow>& rows);
 
-// "JobNameTable = {\n" ... "\t[jobtbl.JT_{}] = \"{}\",\n" ... "}\n", merged by cut rule A.
+// "JobNameTable = {\n" ... "\t[jobtbl.JT_{}] = \"{}\",\n" ... "}\n", merged by CutRule::LastBrace.
 OutputFileSpec job_name_file(const std::vector<IdentityRow>& rows);
 
 }  // namespace tovik::generate

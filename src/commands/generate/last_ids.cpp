@@ -62,4 +62,10 @@ Result<LastIds> read_last_ids(App& app) {
     return ids;
 }
 
+Result<OrderedJson> read_last_ids(const Args&, App& app) {
+    Result<LastIds> ids = read_last_ids(app);
+    if (!ids) return ids.take_error();
+    return to_json(*ids);
+}
+
 }  // namespace tovik::generate

@@ -1,10 +1,10 @@
 // The monster generator: identity and job name rows and the server's mob_db.yml entries.
 #include "commands/generate/escape.hpp"
-#include "commands/generate/fill_text.hpp"
-#include "commands/generate/generators_more.hpp"
+#include "commands/generate/generators.hpp"
 #include "commands/generate/identity_tables.hpp"
 #include "commands/generate/output_run.hpp"
 #include "commands/generate/server_values.hpp"
+#include "lib/text.hpp"
 
 namespace tovik::generate {
 namespace {
@@ -120,6 +120,11 @@ Result<void> generate_mob(App& app, const GenerateMobParams& params) {
         rows_file(std::string(kMobDbFile), MergeMode::AppendRows, std::string(kMobDbHeader),
                   [&](size_t n, std::string& out) { out += mob_db_entry(params.mobs[n], (*rows)[n].id); })};
     return write_output_run(app, run);
+}
+
+Result<OrderedJson> generate_mob(const Args& args, App& app) {
+    auto params = args.record<GenerateMobParams>("params");
+    return null_answer(generate_mob(app, params));
 }
 
 }  // namespace tovik::generate

@@ -1,5 +1,5 @@
 // The NPC generator: identity and job name rows and the server's NPC identity constants.
-#include "commands/generate/generators_more.hpp"
+#include "commands/generate/generators.hpp"
 #include "commands/generate/identity_tables.hpp"
 #include "commands/generate/output_run.hpp"
 
@@ -37,6 +37,11 @@ Result<void> generate_npc(App& app, const GenerateNpcParams& params) {
                                out += "\texport_constant_npc(JT_" + identities[n].constant_suffix + ");\n";
                            })};
     return write_output_run(app, run);
+}
+
+Result<OrderedJson> generate_npc(const Args& args, App& app) {
+    auto params = args.record<GenerateNpcParams>("params");
+    return null_answer(generate_npc(app, params));
 }
 
 }  // namespace tovik::generate

@@ -1,17 +1,13 @@
 #include "commands/generate/output.hpp"
 
-#include <fcntl.h>
-#include <sys/stat.h>
-#include <unistd.h>
-
 #include <algorithm>
-#include <cerrno>
 #include <cstdlib>
 #include <cstring>
 #include <utility>
 
 #include "commands/generate/text_rules.hpp"
 #include "lib/text.hpp"
+#include "platform/files.hpp"
 
 namespace tovik::generate {
 namespace {
@@ -22,24 +18,18 @@ constexpr std::string_view kNotUtf8 = " is not UTF-8 text; convert it to UTF-8 o
 constexpr std::string_view kIsFolder = " is a folder, not a file";
 constexpr std::string_view kTerminatorRow = "{ 0, 0, 0, 0 }";
 
-std::error_code last_os_error() {
-    return {errno, std::generic_category()};
-}
 
 // The read error names the file: the user must know which one blocks the merge.
 Error file_error(const fs::path& file, const std::string& text) {
     return make_error(path_text(file) + ": " + text);
 }
 
-Result<void> write_all(int fd, std::string_view text, const fs::path& file) {
-    while (!text.empty()) {
-        ssize_t n = ::write(fd, text.data(), text.size());
-        if (n < 0) {
-            if (errno == EINTR) continue;
-            return file_error(file, io_error_text(last_os_error()));
-        }
-        text.remove_prefix(static_cast<size_t>(n));
-    }
+Error file_error(const fs::path& file, files::OsError error) {
+    return file_error(file, io_error_text(error.code));
+}
+
+Result<void> write_all(const files::Handle& out, std::string_view text, const fs::path& file) {
+    if (auto written = files::write_all(out, text); !written) return file_error(file, written.error());
     return {};
 }
 
@@ -48,10 +38,6 @@ bool ends_with(std::string_view text, std::string_view tail) {
 }
 
 }  // namespace
-
-std::string io_error_text(const std::error_code& error) {
-    return error.message() + " (os error " + std::to_string(error.value()) + ")";
-}
 
 Result<fs::path> generated_output_dir(App& app, std::string_view kind) {
     Result<fs::path> resources = app.resources->resource_dir();
@@ -69,17 +55,17 @@ Result<fs::path> generated_output_dir(App& app, std::string_view kind) {
 
 namespace {
 
-// Opens a merge input: -1 when it does not exist.
-Result<int> open_merge_input(const fs::path& file) {
+// Opens a merge input: a closed handle when it does not exist.
+Result<files::Handle> open_merge_input(const fs::path& file) {
     std::error_code error;
     fs::file_status status = fs::status(file, error);
-    if (status.type() == fs::file_type::not_found) return -1;
+    if (status.type() == fs::file_type::not_found) return files::Handle();
     if (error) return file_error(file, io_error_text(error));
     if (status.type() == fs::file_type::directory)
         return make_error(path_text(file) + std::string(kIsFolder));
-    int fd = ::open(file.c_str(), O_RDONLY | O_CLOEXEC);
-    if (fd < 0) return file_error(file, io_error_text(last_os_error()));
-    return fd;
+    auto opened = files::open(file, {});
+    if (!opened) return file_error(file, opened.error());
+    return std::move(*opened);
 }
 
 constexpr std::size_t kPieceSize = std::size_t{1} << 20;
@@ -87,22 +73,18 @@ constexpr std::size_t kPieceSize = std::size_t{1} << 20;
 }  // namespace
 
 Result<bool> check_kept_file(const fs::path& file) {
-    Result<int> opened = open_merge_input(file);
+    Result<files::Handle> opened = open_merge_input(file);
     if (!opened) return opened.take_error();
-    const int fd = *opened;
-    if (fd < 0) return false;
+    const files::Handle& in = *opened;
+    if (!in.is_open()) return false;
     std::string piece(kPieceSize + 4, '\0');
     size_t carried = 0;
     bool blank = true, valid = true;
     for (;;) {
-        ssize_t n = ::read(fd, piece.data() + carried, kPieceSize);
-        if (n < 0) {
-            if (errno == EINTR) continue;
-            std::error_code read_error = last_os_error();
-            ::close(fd);
-            return file_error(file, io_error_text(read_error));
-        }
-        size_t used = carried + static_cast<size_t>(n);
+        auto got = files::read(in, piece.data() + carried, kPieceSize);
+        if (!got) return file_error(file, got.error());
+        const size_t n = *got;
+        size_t used = carried + n;
         // Checked up to the last code point start, the rest carried: a sequence cut between two
         // pieces reads as a whole.
         size_t cut = used;
@@ -119,35 +101,29 @@ Result<bool> check_kept_file(const fs::path& file) {
         carried = used - cut;
         if (n == 0) break;
     }
-    ::close(fd);
     if (!valid) return make_error(path_text(file) + std::string(kNotUtf8));
     return !blank;
 }
 
 Result<ExistingText> read_existing_text(const fs::path& file) {
-    Result<int> opened = open_merge_input(file);
+    Result<files::Handle> opened = open_merge_input(file);
     if (!opened) return opened.take_error();
-    const int fd = *opened;
-    if (fd < 0) return ExistingText{};
+    const files::Handle& in = *opened;
+    if (!in.is_open()) return ExistingText{};
     // Read straight into the text: merge inputs can be large.
     std::string text;
-    struct stat info {};
-    size_t expected = ::fstat(fd, &info) == 0 && info.st_size > 0 ? static_cast<size_t>(info.st_size) : 0;
+    auto info = files::status(in);
+    size_t expected = info ? static_cast<size_t>(info->size_in_bytes) : 0;
     size_t used = 0;
     for (;;) {
         if (used == text.size()) text.resize(std::max<size_t>(text.size() + 1, expected + 1) + used / 2);
-        ssize_t n = ::read(fd, text.data() + used, text.size() - used);
-        if (n < 0) {
-            if (errno == EINTR) continue;
-            std::error_code read_error = last_os_error();
-            ::close(fd);
-            return file_error(file, io_error_text(read_error));
-        }
-        if (n == 0) break;
-        used += static_cast<size_t>(n);
+        auto n = files::read(in, text.data() + used, text.size() - used);
+        if (!n) return file_error(file, n.error());
+        if (*n == 0) break;
+        used += *n;
     }
     text.resize(used);
-    ::close(fd);
+    opened->reset();
     if (!is_valid_utf8(text)) return make_error(path_text(file) + std::string(kNotUtf8));
     // Left empty (as clearing leaves it) or blank: start it anew with its header.
     if (is_blank(text)) return ExistingText{};
@@ -158,20 +134,20 @@ namespace {
 constexpr std::size_t kFlushSize = std::size_t{1} << 20;
 }  // namespace
 
-StreamedFile::StreamedFile(fs::path file, std::string temp, int fd)
-    : file_(std::move(file)), temp_(std::move(temp)), fd_(fd) {}
+StreamedFile::StreamedFile(fs::path file, std::string temp, files::Handle out)
+    : file_(std::move(file)), temp_(std::move(temp)), out_(std::move(out)) {}
 
 StreamedFile::StreamedFile(StreamedFile&& other) noexcept
     : file_(std::move(other.file_)),
       temp_(std::move(other.temp_)),
-      fd_(std::exchange(other.fd_, -1)),
+      out_(std::move(other.out_)),
       done_(std::exchange(other.done_, true)),
       pending_(std::move(other.pending_)) {}
 
 StreamedFile::~StreamedFile() {
     if (done_) return;
-    if (fd_ >= 0) ::close(fd_);
-    ::unlink(temp_.c_str());  // staged but never committed: the target stays as it was
+    out_.reset();
+    (void)files::remove_file(temp_);  // staged but never committed: the target stays as it was
 }
 
 Result<StreamedFile> StreamedFile::open(const fs::path& file) {
@@ -179,73 +155,66 @@ Result<StreamedFile> StreamedFile::open(const fs::path& file) {
     if (fs::is_directory(file, error))
         return file_error(file, io_error_text(std::make_error_code(std::errc::is_a_directory)));
     std::string temp = (file.parent_path() / ("." + file.filename().string() + ".tmp-XXXXXX")).string();
-    int fd = ::mkstemp(temp.data());
-    if (fd < 0) return file_error(file, io_error_text(last_os_error()));
+    auto out = files::make_unique_file(temp);
+    if (!out) return file_error(file, out.error());
     // Keep the target's permissions; a new file gets the usual rw-r--r--.
     fs::perms perms =
         fs::perms::owner_read | fs::perms::owner_write | fs::perms::group_read | fs::perms::others_read;
     fs::file_status current = fs::status(file, error);
     if (!error && fs::exists(current)) perms = current.permissions();
-    ::fchmod(fd, static_cast<mode_t>(perms));
-    StreamedFile opened(file, std::move(temp), fd);
+    (void)files::set_permissions(*out, static_cast<unsigned>(perms));
+    StreamedFile opened(file, std::move(temp), std::move(*out));
     opened.pending_.reserve(kFlushSize + kFlushSize / 4);
     return opened;
 }
 
 Result<void> StreamedFile::write(std::string_view text) {
     if (!pending_.empty()) {
-        Result<void> flushed = write_all(fd_, pending_, file_);
+        Result<void> flushed = write_all(out_, pending_, file_);
         pending_.clear();
         if (!flushed) return flushed;
     }
-    return write_all(fd_, text, file_);
+    return write_all(out_, text, file_);
 }
 
 Result<void> StreamedFile::copy_from(const fs::path& file) {
     if (Result<void> flushed = write({}); !flushed) return flushed;
-    int in = ::open(file.c_str(), O_RDONLY | O_CLOEXEC);
-    if (in < 0) return file_error(file, io_error_text(last_os_error()));
+    auto in = files::open(file, {});
+    if (!in) return file_error(file, in.error());
     // In the kernel when it can; otherwise through the buffer.
     for (;;) {
-        ssize_t n = ::copy_file_range(in, nullptr, fd_, nullptr, std::size_t{1} << 30, 0);
-        if (n > 0) continue;
-        if (n == 0) {
-            ::close(in);
-            return {};
-        }
-        if (errno == EINTR) continue;
-        break;
+        auto n = files::copy_in_kernel(*in, out_, std::size_t{1} << 30);
+        if (!n) break;
+        if (*n == 0) return {};
     }
     pending_.resize(kPieceSize);
     Result<void> copied;
     for (;;) {
-        ssize_t n = ::read(in, pending_.data(), kPieceSize);
-        if (n < 0 && errno == EINTR) continue;
-        if (n < 0) copied = file_error(file, io_error_text(last_os_error()));
-        if (n <= 0) break;
-        copied = write_all(fd_, std::string_view(pending_.data(), static_cast<size_t>(n)), file_);
+        auto n = files::read(*in, pending_.data(), kPieceSize);
+        if (!n) copied = file_error(file, n.error());
+        if (!n || *n == 0) break;
+        copied = write_all(out_, std::string_view(pending_.data(), *n), file_);
         if (!copied) break;
     }
-    ::close(in);
+    in->reset();
     pending_.clear();
     return copied;
 }
 
 Result<void> StreamedFile::flush_if_full() {
     if (pending_.size() < kFlushSize) return {};
-    Result<void> flushed = write_all(fd_, pending_, file_);
+    Result<void> flushed = write_all(out_, pending_, file_);
     pending_.clear();
     return flushed;
 }
 
 Result<void> StreamedFile::stage() {
-    Result<void> written = write_all(fd_, pending_, file_);
+    Result<void> written = write_all(out_, pending_, file_);
     // Staged files wait for the others of their run: give their buffers back now.
     std::string().swap(pending_);
-    if (::close(fd_) != 0 && written) written = file_error(file_, io_error_text(last_os_error()));
-    fd_ = -1;
+    if (auto closed = out_.close(); !closed && written) written = file_error(file_, closed.error());
     if (!written) {
-        ::unlink(temp_.c_str());
+        (void)files::remove_file(temp_);
         done_ = true;
     }
     return written;
@@ -253,9 +222,9 @@ Result<void> StreamedFile::stage() {
 
 Result<void> StreamedFile::commit() {
     Result<void> renamed;
-    if (::rename(temp_.c_str(), file_.c_str()) != 0) {
-        renamed = file_error(file_, io_error_text(last_os_error()));
-        ::unlink(temp_.c_str());
+    if (auto moved = files::rename(temp_, file_); !moved) {
+        renamed = file_error(file_, moved.error());
+        (void)files::remove_file(temp_);
     }
     done_ = true;
     return renamed;
@@ -286,7 +255,7 @@ std::string insert_before_last_brace(const ExistingText& existing, std::string_v
     std::string text;
     if (!existing) {
         text = header_line;
-    } else if (rule == CutRule::A) {
+    } else if (rule == CutRule::LastBrace) {
         size_t brace = existing->rfind('}');
         text = brace == std::string::npos ? *existing : existing->substr(0, brace);
     } else {

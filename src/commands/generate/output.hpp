@@ -14,11 +14,9 @@
 
 #include "lib/app.hpp"
 #include "lib/result.hpp"
+#include "platform/files.hpp"
 
 namespace tovik::generate {
-
-// "{message} (os error {code})", the text a failed file-system call reports.
-std::string io_error_text(const std::error_code& error);
 
 // The resource directory, then `generated`, then `kind` (empty kind: `generated` itself), created
 // with all missing parents.
@@ -63,10 +61,10 @@ class StreamedFile {
     Result<void> finish();
 
    private:
-    StreamedFile(std::filesystem::path file, std::string temp, int fd);
+    StreamedFile(std::filesystem::path file, std::string temp, files::Handle out);
     std::filesystem::path file_;
     std::string temp_;
-    int fd_ = -1;
+    files::Handle out_;
     bool done_ = false;
     std::string pending_;
 };
@@ -78,9 +76,9 @@ std::string append_rows(const ExistingText& existing, std::string_view header, s
 
 enum class CutRule {
     // Drop the last "}" and everything after it (npcidentity.lub, jobname.lub, selectpackageitem.lub).
-    A,
+    LastBrace,
     // Strip trailing "}\n" pairs, then trailing white space (spriterobeid.lua, spriterobename.lua).
-    B,
+    TrailingBraceLines,
 };
 
 // A table closed by a brace line: a new file is `header_line`, the rows and "}\n"; an existing one

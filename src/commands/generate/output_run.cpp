@@ -1,17 +1,12 @@
 #include "commands/generate/output_run.hpp"
 
-#include <fcntl.h>
-#include <sys/file.h>
-#include <unistd.h>
-
-#include <cerrno>
 #include <optional>
 #include <thread>
 #include <utility>
 
-#include "commands/generate/fill_text.hpp"
 #include "commands/generate/table_rows.hpp"
 #include "lib/text.hpp"
+#include "platform/files.hpp"
 
 namespace tovik::generate {
 namespace {
@@ -93,31 +88,24 @@ Result<StreamedFile> stage_file(const OutputFileSpec& spec, const fs::path& fold
 
 Result<FolderLock> FolderLock::acquire(const fs::path& folder, std::chrono::milliseconds wait) {
     const fs::path file = folder / fs::path(std::string(kLockFileName));
-    int fd = ::open(file.c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0644);
-    if (fd < 0) return make_error(path_text(file) + ": " + io_error_text({errno, std::generic_category()}));
+    auto opened = files::open(file, {.access = files::Access::ReadWrite, .create = true, .mode = 0644});
+    if (!opened) return make_error(path_text(file) + ": " + io_error_text(opened.error().code));
     const auto deadline = std::chrono::steady_clock::now() + wait;
     for (;;) {
-        if (::flock(fd, LOCK_EX | LOCK_NB) == 0) return FolderLock(fd);
-        if (errno == EINTR) continue;
-        if (errno != EWOULDBLOCK) {
-            // A file system without locks: say so rather than blame another run.
-            std::string text = path_text(file) + ": " + io_error_text({errno, std::generic_category()});
-            ::close(fd);
-            return make_error(std::move(text));
-        }
-        if (std::chrono::steady_clock::now() >= deadline) {
-            ::close(fd);
+        auto locked = files::try_lock_exclusive(*opened);
+        // A file system without locks: say so rather than blame another run.
+        if (!locked) return make_error(path_text(file) + ": " + io_error_text(locked.error().code));
+        if (*locked) return FolderLock(std::move(*opened));
+        if (std::chrono::steady_clock::now() >= deadline)
             return make_error(fill_text(kFolderBusy, {path_text(folder)}));
-        }
         std::this_thread::sleep_for(kLockPoll);
     }
 }
 
-FolderLock::FolderLock(FolderLock&& other) noexcept : fd_(std::exchange(other.fd_, -1)) {}
+FolderLock::FolderLock(FolderLock&& other) noexcept = default;
 
-FolderLock::~FolderLock() {
-    if (fd_ >= 0) ::close(fd_);  // closing the last descriptor releases the lock
-}
+// Closing the last handle of the lock file releases the lock.
+FolderLock::~FolderLock() = default;
 
 Result<void> write_output_run(App& app, const OutputRun& run) {
     Result<fs::path> folder = generated_output_dir(app, run.kind);

@@ -42,12 +42,12 @@ struct OutputFileSpec {
     std::string opening;  // Fresh and AppendRows: the start of a new file; BraceTable: the header line
     std::vector<RowBlock> blocks;
     std::string closing;  // Fresh only
-    CutRule cut = CutRule::A;
+    CutRule cut = CutRule::LastBrace;
 };
 
 // A file of one block of rows (most files).
 inline OutputFileSpec rows_file(std::string name, MergeMode mode, std::string opening, RowWriter row,
-                                CutRule cut = CutRule::A) {
+                                CutRule cut = CutRule::LastBrace) {
     OutputFileSpec spec;
     spec.name = std::move(name);
     spec.mode = mode;
@@ -82,8 +82,8 @@ class FolderLock {
     ~FolderLock();
 
    private:
-    explicit FolderLock(int fd) : fd_(fd) {}
-    int fd_ = -1;
+    explicit FolderLock(files::Handle file) : file_(std::move(file)) {}
+    files::Handle file_;
 };
 
 // The lock file's name inside an output folder.

@@ -1,13 +1,13 @@
 // The item package generator: the boxes' server and client item entries, the server's package
 // database and the client's package box table.
 #include "commands/generate/escape.hpp"
-#include "commands/generate/fill_text.hpp"
-#include "commands/generate/generators_more.hpp"
+#include "commands/generate/generators.hpp"
 #include "commands/generate/item_entries.hpp"
 #include "commands/generate/output_run.hpp"
 #include "commands/generate/server_values.hpp"
 #include "commands/generate/table_rows.hpp"
 #include "commands/generate/text_rules.hpp"
+#include "lib/text.hpp"
 
 namespace tovik::generate {
 namespace {
@@ -113,9 +113,14 @@ Result<void> generate_package(App& app, const GeneratePackageParams& params) {
                   [&](size_t n, std::string& out) { append_client_entry(out, params.entries[n]); }),
         rows_file(
             std::string(kSelectPackageFile), MergeMode::BraceTable, std::string(kSelectPackageOpening),
-            [&](size_t n, std::string& out) { append_box_rows(out, params.entries[n]); }, CutRule::A),
+            [&](size_t n, std::string& out) { append_box_rows(out, params.entries[n]); }, CutRule::LastBrace),
     };
     return write_output_run(app, run);
+}
+
+Result<OrderedJson> generate_package(const Args& args, App& app) {
+    auto params = args.record<GeneratePackageParams>("params");
+    return null_answer(generate_package(app, params));
 }
 
 }  // namespace tovik::generate

@@ -1,35 +1,26 @@
-// Commands of this family are added to the table here.
-#include "commands/describe/translate.hpp"
+// The generate family's commands. Each command's body is the function of its name, in the
+// file named beside it.
 #include "commands/generate/generators.hpp"
 #include "lib/command_modules.hpp"
 
 namespace tovik {
 namespace {
 
-Result<OrderedJson> answer(Result<void> done) {
-    if (!done) return done.take_error();
-    return OrderedJson(nullptr);
-}
+constexpr CommandEntry kCommands[] = {
+    {"generate_all", Runs::Sync, generate::generate_all},                    // headgear.cpp
+    {"generate_etc", Runs::Sync, generate::generate_etc},                    // etc_items.cpp
+    {"read_last_ids", Runs::Sync, generate::read_last_ids},                  // last_ids.cpp
+    {"clear_generated_files", Runs::Sync, generate::clear_generated_files},  // clear_files.cpp
+    {"generate_package", Runs::Sync, generate::generate_package},            // package.cpp
+    {"generate_weapons", Runs::Sync, generate::generate_weapons},            // weapons.cpp
+    {"generate_mob", Runs::Sync, generate::generate_mob},                    // mob.cpp
+    {"generate_npc", Runs::Sync, generate::generate_npc},                    // npc.cpp
+    {"generate_garments", Runs::Sync, generate::generate_garments},          // garments.cpp
+    {"generate_shop_npc", Runs::Sync, generate::generate_shop_npc},          // shop_npc.cpp
+};
 
 }  // namespace
 
-void register_generate_commands(CommandTable& table) {
-    table.add("generate_all", Runs::Sync, [](const Args& args, App& app) -> Result<OrderedJson> {
-        GenerateParams params = args.record<GenerateParams>("params", decode_generate_params);
-        return answer(generate::generate_headgear(app, params, translate_item_script));
-    });
-    table.add("generate_etc", Runs::Sync, [](const Args& args, App& app) -> Result<OrderedJson> {
-        GenerateEtcParams params = args.record<GenerateEtcParams>("params", decode_generate_etc_params);
-        return answer(generate::generate_etc_items(app, params, translate_item_script));
-    });
-    table.add("read_last_ids", Runs::Sync, [](const Args&, App& app) -> Result<OrderedJson> {
-        Result<LastIds> ids = generate::read_last_ids(app);
-        if (!ids) return ids.take_error();
-        return to_json(*ids);
-    });
-    table.add("clear_generated_files", Runs::Sync, [](const Args&, App& app) -> Result<OrderedJson> {
-        return answer(generate::clear_generated_files(app));
-    });
-}
+void register_generate_commands(CommandTable& table) { table.add(kCommands); }
 
 }  // namespace tovik

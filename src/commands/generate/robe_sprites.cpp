@@ -3,10 +3,10 @@
 #include <algorithm>
 #include <array>
 
-#include "commands/generate/fill_text.hpp"
 #include "commands/generate/output.hpp"
 #include "commands/generate/text_rules.hpp"
 #include "commands/import/file_io.hpp"
+#include "lib/base64.hpp"
 #include "lib/text.hpp"
 
 namespace tovik::generate {
@@ -41,16 +41,6 @@ constexpr std::array<UnsafePart, 7> kUnsafeParts = {{
     {":", "a drive"},
     {std::string_view("\0", 1), "a NUL"},
 }};
-
-int base64_value(char c) {
-    if (c >= 'A' && c <= 'Z') return c - 'A';
-    if (c >= 'a' && c <= 'z') return c - 'a' + 26;
-    if (c >= '0' && c <= '9') return c - '0' + 52;
-    if (c == '+') return 62;
-    if (c == '/') return 63;
-    if (c == '=') return 0;
-    return -1;
-}
 
 std::uint32_t u16le(std::string_view bytes, size_t offset) {
     return static_cast<std::uint8_t>(bytes[offset]) |
@@ -150,27 +140,6 @@ Result<void> check_robe_folder_name(std::string_view name, std::size_t row_index
     return {};
 }
 
-std::optional<std::string> decode_base64_lenient(std::string_view text) {
-    std::string compact;
-    compact.reserve(text.size());
-    for (char c : text)
-        if (c != '\r' && c != '\n') compact += c;
-    if (compact.size() % 4 != 0) return std::nullopt;
-    std::string bytes;
-    bytes.reserve(compact.size() / 4 * 3);
-    for (size_t i = 0; i < compact.size(); i += 4) {
-        int v[4];
-        for (int k = 0; k < 4; ++k) {
-            v[k] = base64_value(compact[i + k]);
-            if (v[k] < 0) return std::nullopt;
-        }
-        bytes += static_cast<char>(((v[0] << 2) | (v[1] >> 4)) & 0xFF);
-        if (compact[i + 2] != '=') bytes += static_cast<char>(((v[1] << 4) | (v[2] >> 2)) & 0xFF);
-        if (compact[i + 3] != '=') bytes += static_cast<char>(((v[2] << 6) | v[3]) & 0xFF);
-    }
-    return bytes;
-}
-
 std::uint32_t spr_image_count(std::string_view spr) {
     if (spr.size() < 6 || spr[0] != 'S' || spr[1] != 'P') return 0;
     std::uint32_t count = u16le(spr, 4);
@@ -205,7 +174,7 @@ Result<std::vector<RobeSprite>> load_robe_sprites(const std::vector<GarmentRow>&
             if (!bytes) return make_error(fill_text(kSprNotRead, {number, path_text(file), bytes.error()}));
             sprite.spr = std::move(*bytes);
         } else if (row.spr_data) {
-            sprite.spr = decode_base64_lenient(*row.spr_data);
+            sprite.spr = lenient_base64_decode(*row.spr_data);
             if (!sprite.spr) return make_error(fill_text(kSprNotBase64, {number}));
         }
         sprites.push_back(std::move(sprite));

@@ -9,7 +9,7 @@
 #include <string_view>
 #include <vector>
 
-#include "commands/generate/generators_more.hpp"
+#include "commands/generate/generators.hpp"
 #include "commands/records/rows.hpp"
 #include "lib/result.hpp"
 
@@ -18,10 +18,6 @@ namespace tovik::generate {
 // Refuses a name that could leave its folder or name none: empty (blank before trimming), ".", a
 // path separator, "..", a drive, a line break or a NUL.
 Result<void> check_robe_folder_name(std::string_view name, std::size_t row_index);
-
-// Standard base64 after every carriage return and line feed is removed; "=" counts as 0
-// wherever it stands. nullopt when the length is not a multiple of 4 or a character is foreign.
-std::optional<std::string> decode_base64_lenient(std::string_view text);
 
 // Indexed images, plus RGBA images from version 1.2 on; 0 when the bytes are no SPR.
 std::uint32_t spr_image_count(std::string_view spr);

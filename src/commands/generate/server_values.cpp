@@ -3,7 +3,6 @@
 #include <algorithm>
 #include <array>
 
-#include "commands/generate/fill_text.hpp"
 #include "commands/generate/text_rules.hpp"
 #include "lib/text.hpp"
 
@@ -30,12 +29,6 @@ constexpr std::array<std::string_view, 23> kWeaponSubtypes = {
     "Mace",     "Staff",  "Bow",     "Knuckle", "Musical", "Whip",    "Book",    "Katar",
     "Revolver", "Rifle",  "Gatling", "Shotgun", "Grenade", "Huuma",   "2hStaff",
 };
-
-bool same_ascii_word(std::string_view a, std::string_view b) {
-    return a.size() == b.size() && std::equal(a.begin(), a.end(), b.begin(), [](char x, char y) {
-               return (x >= 'A' && x <= 'Z' ? x | 0x20 : x) == (y >= 'A' && y <= 'Z' ? y | 0x20 : y);
-           });
-}
 
 }  // namespace
 
@@ -88,13 +81,13 @@ std::optional<std::string> mob_ai_text(std::uint32_t ai) {
 bool is_weapon_subtype(std::string_view text) {
     std::string_view name = trim_white_space(text);
     return std::any_of(kWeaponSubtypes.begin(), kWeaponSubtypes.end(),
-                       [&](std::string_view known) { return same_ascii_word(known, name); });
+                       [&](std::string_view known) { return equal_ignoring_ascii_case(known, name); });
 }
 
 std::optional<std::string_view> weapon_gender(std::string_view subtype) {
     std::string_view name = trim_white_space(subtype);
-    if (same_ascii_word(name, "Whip")) return "Female";
-    if (same_ascii_word(name, "Musical")) return "Male";
+    if (equal_ignoring_ascii_case(name, "Whip")) return "Female";
+    if (equal_ignoring_ascii_case(name, "Musical")) return "Male";
     return std::nullopt;
 }
 

@@ -1,8 +1,8 @@
 // The shop NPC generator: one rAthena `shop` script line per shop, in generated/shop_npc.txt.
-#include "commands/generate/fill_text.hpp"
-#include "commands/generate/generators_more.hpp"
+#include "commands/generate/generators.hpp"
 #include "commands/generate/output_run.hpp"
 #include "commands/generate/server_values.hpp"
+#include "lib/text.hpp"
 
 namespace tovik::generate {
 namespace {
@@ -75,6 +75,11 @@ Result<void> generate_shop_npc(App& app, const GenerateShopNpcParams& params) {
         append_shop_line(out, params.shops[n]);
     })};
     return write_output_run(app, run);
+}
+
+Result<OrderedJson> generate_shop_npc(const Args& args, App& app) {
+    auto params = args.record<GenerateShopNpcParams>("params");
+    return null_answer(generate_shop_npc(app, params));
 }
 
 }  // namespace tovik::generate

@@ -6,23 +6,6 @@
 namespace tovik::generate {
 namespace {
 
-// The code point at text[i] and its length; an invalid byte counts as a one-byte non-space.
-std::pair<char32_t, size_t> code_point_at(std::string_view text, size_t i) {
-    auto b = [&](size_t k) { return static_cast<unsigned char>(text[k]); };
-    unsigned char c = b(i);
-    size_t length = c < 0x80 ? 1 : c >= 0xF0 ? 4 : c >= 0xE0 ? 3 : c >= 0xC0 ? 2 : 1;
-    if (i + length > text.size()) return {U'\uFFFD', 1};
-    char32_t cp = length == 1 ? c : c & (0xFF >> (length + 1));
-    for (size_t k = 1; k < length; ++k) cp = (cp << 6) | (b(i + k) & 0x3F);
-    return {cp, length};
-}
-
-bool is_white_space(char32_t cp) {
-    return (cp >= 0x09 && cp <= 0x0D) || cp == 0x20 || cp == 0x85 || cp == 0xA0 || cp == 0x1680 ||
-           (cp >= 0x2000 && cp <= 0x200A) || cp == 0x2028 || cp == 0x2029 || cp == 0x202F || cp == 0x205F ||
-           cp == 0x3000;
-}
-
 bool all_digits(std::string_view text) {
     if (text.empty()) return false;
     for (char c : text)
@@ -32,28 +15,7 @@ bool all_digits(std::string_view text) {
 
 }  // namespace
 
-std::string_view trim_white_space(std::string_view text) {
-    size_t begin = text.size(), end = 0;
-    for (size_t i = 0; i < text.size();) {
-        auto [cp, length] = code_point_at(text, i);
-        if (!is_white_space(cp)) {
-            if (begin == text.size()) begin = i;
-            end = i + length;
-        }
-        i += length;
-    }
-    if (begin == text.size()) return {};
-    return text.substr(begin, end - begin);
-}
-
-bool is_blank(std::string_view text) {
-    for (size_t i = 0; i < text.size();) {
-        auto [cp, length] = code_point_at(text, i);
-        if (!is_white_space(cp)) return false;
-        i += length;
-    }
-    return true;
-}
+bool is_blank(std::string_view text) { return trim_white_space(text).empty(); }
 
 std::vector<std::string_view> text_lines(std::string_view text) {
     std::vector<std::string_view> lines;

@@ -9,10 +9,11 @@
 #include <string_view>
 #include <vector>
 
+#include "lib/text.hpp"
+
 namespace tovik::generate {
 
-// Unicode White_Space, both ends (the text is UTF-8).
-std::string_view trim_white_space(std::string_view text);
+// Empty or only Unicode White_Space (bytes that are not valid UTF-8 are not white space).
 bool is_blank(std::string_view text);
 
 // Split after each line feed; the line feed and a carriage return just before it are dropped;

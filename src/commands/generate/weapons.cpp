@@ -3,15 +3,16 @@
 #include <algorithm>
 #include <array>
 
+#include "commands/describe/translate.hpp"
 #include "commands/generate/constant_names.hpp"
 #include "commands/generate/escape.hpp"
-#include "commands/generate/fill_text.hpp"
-#include "commands/generate/generators_more.hpp"
+#include "commands/generate/generators.hpp"
 #include "commands/generate/item_entries.hpp"
 #include "commands/generate/output_run.hpp"
 #include "commands/generate/server_values.hpp"
 #include "commands/generate/text_rules.hpp"
 #include "commands/generate/wear_descriptions.hpp"
+#include "lib/text.hpp"
 
 namespace tovik::generate {
 namespace {
@@ -69,20 +70,13 @@ constexpr std::array<std::string_view, 28> kWeaponJobTable = {
 };
 
 bool is_all(std::string_view text) {
-    return text.size() == 3 &&
-           std::equal(text.begin(), text.end(), "all", [](char a, char b) { return (a | 0x20) == b; });
+    return equal_ignoring_ascii_case(text, "all");
 }
 
 std::vector<std::string> job_names(std::string_view jobs) {
     std::vector<std::string> names = comma_names(jobs);
     std::erase_if(names, [](const std::string& name) { return is_all(name); });
     return names;
-}
-
-std::string replace_all(std::string text, std::string_view from, std::string_view to) {
-    for (size_t at = text.find(from); at != std::string::npos; at = text.find(from, at + to.size()))
-        text.replace(at, from.size(), to);
-    return text;
 }
 
 // Everything one row gives, read once.
@@ -284,6 +278,11 @@ Result<void> generate_weapons(App& app, const GenerateWeaponsParams& params,
                   }),
     };
     return write_output_run(app, run);
+}
+
+Result<OrderedJson> generate_weapons(const Args& args, App& app) {
+    auto params = args.record<GenerateWeaponsParams>("params");
+    return null_answer(generate_weapons(app, params, translate_item_script));
 }
 
 }  // namespace tovik::generate

@@ -1,23 +1,21 @@
 // The archive commands of the GRF content browser: pick, list, modification time, read,
 // extract and save renames.
-#include <fcntl.h>
-#include <sys/stat.h>
-
 #include <algorithm>
-#include <cerrno>
+#include <charconv>
 #include <unordered_map>
 
 #include "commands/grf/grf_texts.hpp"
 #include "commands/grf/archive_commands.hpp"
-#include "commands/grf/base64.hpp"
 #include "commands/grf/euc_kr.hpp"
 #include "commands/grf/extract.hpp"
 #include "commands/grf/grf_names.hpp"
 #include "commands/grf/grf_writer.hpp"
+#include "lib/base64.hpp"
 #include "lib/picked_path.hpp"
-#include "commands/import/file_io.hpp"
 #include "commands/records/results.hpp"
 #include "lib/text.hpp"
+#include "platform/files.hpp"
+#include "platform/memory.hpp"
 
 namespace tovik {
 
@@ -49,8 +47,16 @@ std::vector<GrfFileInfo> collect_grf_file_infos(const std::vector<GrfEntry>& ent
 
 void append_json_string(std::string& out, std::string_view utf8) {
     static constexpr char kHex[] = "0123456789abcdef";
+    auto plain = [](char c) { return c != '"' && c != '\\' && static_cast<unsigned char>(c) >= 0x20; };
     out += '"';
-    for (char c : utf8) {
+    for (std::size_t i = 0; i < utf8.size();) {
+        // Runs of characters that need no escape go in at once.
+        std::size_t run = i;
+        while (run < utf8.size() && plain(utf8[run])) ++run;
+        out.append(utf8.data() + i, run - i);
+        if (run == utf8.size()) break;
+        const char c = utf8[run];
+        i = run + 1;
         switch (c) {
             case '"': out += "\\\""; break;
             case '\\': out += "\\\\"; break;
@@ -60,24 +66,39 @@ void append_json_string(std::string& out, std::string_view utf8) {
             case '\r': out += "\\r"; break;
             case '\t': out += "\\t"; break;
             default:
-                if (static_cast<unsigned char>(c) < 0x20) {
-                    out += "\\u00";
-                    out += kHex[(c >> 4) & 0xF];
-                    out += kHex[c & 0xF];
-                } else {
-                    out += c;
-                }
+                out += "\\u00";
+                out += kHex[(c >> 4) & 0xF];
+                out += kHex[c & 0xF];
         }
     }
     out += '"';
 }
 
+namespace {
+
+bool is_ascii_name(std::string_view raw) {
+    return std::all_of(raw.begin(), raw.end(), [](char c) { return static_cast<unsigned char>(c) < 0x80; });
+}
+
+// What the listing's JSON around each name takes: {"path":"",...,"uncompressed_size":4294967295},
+constexpr std::size_t kListingBytesPerEntry = 68;
+
+}  // namespace
+
 Result<std::string> grf_listing_json(const ByteSource& source) {
     auto archive = read_grf_table(source);
     if (!archive) return archive.take_error();
+    // Sized by a first walk (names decoded from EUC-KR take at most half as much again, but
+    // for broken bytes), so the answer is neither copied as it grows nor held twice.
+    std::size_t estimate = 2;
+    walk_grf_table(archive->table, [&](const GrfTableRecord& r) {
+        if (grf_is_file(r.flags))
+            estimate += kListingBytesPerEntry + r.raw_name.size() + (is_ascii_name(r.raw_name) ? 0 : r.raw_name.size() / 2);
+        return true;
+    });
     std::string out;
-    // About 60 bytes of JSON around each name.
-    out.reserve(archive->table.size() + archive->table.size() / 2 + 2);
+    out.reserve(estimate);
+    memory::advise_huge_pages(out.data(), estimate);
     out += '[';
     bool first = true;
     std::string decoded;
@@ -86,16 +107,15 @@ Result<std::string> grf_listing_json(const ByteSource& source) {
         if (!first) out += ',';
         first = false;
         out += "{\"path\":";
-        const bool ascii = std::all_of(r.raw_name.begin(), r.raw_name.end(),
-                                       [](char c) { return static_cast<unsigned char>(c) < 0x80; });
-        if (ascii) {
+        if (is_ascii_name(r.raw_name)) {
             append_json_string(out, r.raw_name);
         } else {
             decoded = decode_euc_kr(r.raw_name);
             append_json_string(out, decoded);
         }
         out += ",\"path_translated\":null,\"uncompressed_size\":";
-        out += std::to_string(r.real_size);
+        char digits[16];
+        out.append(digits, std::to_chars(digits, digits + sizeof digits, r.real_size).ptr);
         out += '}';
         return true;
     });
@@ -105,13 +125,12 @@ Result<std::string> grf_listing_json(const ByteSource& source) {
 }
 
 Result<std::uint64_t> file_mtime_ms(const std::string& path) {
-    struct stat st {};
-    if (::stat(path.c_str(), &st) != 0) return make_error(grf_text::kMtimeReadFailed + io_error_text(errno));
-    if (st.st_mtim.tv_sec < 0) return make_error(grf_text::kInvalidFileTime);
-    return static_cast<std::uint64_t>(st.st_mtim.tv_sec) * 1000 + static_cast<std::uint64_t>(st.st_mtim.tv_nsec) / 1000000;
+    auto info = files::status(std::filesystem::path(path));
+    if (!info) return make_error(grf_text::kMtimeReadFailed + io_error_text(info.error().code));
+    if (info->modified_seconds < 0) return make_error(grf_text::kInvalidFileTime);
+    return static_cast<std::uint64_t>(info->modified_seconds) * 1000 +
+           static_cast<std::uint64_t>(info->modified_nanoseconds) / 1000000;
 }
-
-namespace {
 
 Result<OrderedJson> pick_grf_file(const Args&, App& app) {
     auto picked = app.dialogs->pick_files({FileFilter{"GRF Files", {"grf", "GRF"}}}, false);
@@ -157,7 +176,7 @@ Result<OrderedJson> grf_read_file(const Args& args, App&) {
     if (!found) return make_error(grf_text::kFileNotFound + path);
     auto data = read_grf_entry_for_answer(*file, *found);
     if (!data) return data.take_error();
-    return OrderedJson(encode_base64(*data));
+    return OrderedJson(standard_base64_encode(*data));
 }
 
 Result<OrderedJson> grf_extract_files(const Args& args, App&) {
@@ -200,20 +219,9 @@ Result<OrderedJson> grf_save_changes(const Args& args, App&) {
     auto writable = FileSource::open(grf_path, true);
     if (!writable) return make_error(grf_text::kWriteFailed + writable.error());
     if (writable->size() != file->size()) return make_error(std::string(grf_text::kWriteFailed) + grf_text::kChangedWhileSaving);
-    FileWriteTarget target(writable->fd());
+    FileWriteTarget target(writable->handle());
     if (auto applied = apply_grf_plan(target, *plan); !applied) return applied.take_error();
     return OrderedJson(plan->renamed);
-}
-
-}  // namespace
-
-void register_grf_archive_commands(CommandTable& table) {
-    table.add("pick_grf_file", Runs::Sync, pick_grf_file);
-    table.add_raw_json("grf_list_all_files", Runs::Sync, grf_list_all_files);
-    table.add("grf_get_mtime", Runs::Sync, grf_get_mtime);
-    table.add("grf_read_file", Runs::Sync, grf_read_file);
-    table.add("grf_extract_files", Runs::Sync, grf_extract_files);
-    table.add("grf_save_changes", Runs::Sync, grf_save_changes);
 }
 
 }  // namespace tovik

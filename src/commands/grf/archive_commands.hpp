@@ -1,4 +1,4 @@
-// Helpers the archive and sprite commands share.
+// The archive commands' bodies and the helpers the archive and sprite commands share.
 #pragma once
 
 #include <cstdint>
@@ -34,6 +34,12 @@ void append_json_string(std::string& out, std::string_view utf8);
 // Last-write time in whole milliseconds since 1970 ("Failed to read file: {}", "Invalid file time").
 Result<std::uint64_t> file_mtime_ms(const std::string& path);
 
-void register_grf_archive_commands(CommandTable& table);
+// The command bodies (register.cpp has the table).
+Result<OrderedJson> pick_grf_file(const Args& args, App& app);
+Result<std::string> grf_list_all_files(const Args& args, App& app);
+Result<OrderedJson> grf_get_mtime(const Args& args, App& app);
+Result<OrderedJson> grf_read_file(const Args& args, App& app);
+Result<OrderedJson> grf_extract_files(const Args& args, App& app);
+Result<OrderedJson> grf_save_changes(const Args& args, App& app);
 
 }  // namespace tovik

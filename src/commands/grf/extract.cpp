@@ -1,10 +1,6 @@
 #include "commands/grf/grf_texts.hpp"
 #include "commands/grf/extract.hpp"
 
-#include <fcntl.h>
-#include <sys/stat.h>
-#include <unistd.h>
-
 #include <algorithm>
 #include <atomic>
 #include <cerrno>
@@ -14,7 +10,8 @@
 #include <thread>
 #include <unordered_map>
 
-#include "commands/import/file_io.hpp"
+#include "lib/text.hpp"
+#include "platform/files.hpp"
 
 namespace tovik {
 namespace {
@@ -26,15 +23,8 @@ constexpr std::size_t kStoredPieceBytes = 1 << 20;
 // Folder handles kept open for the run; folders beyond it are opened for each file.
 constexpr std::size_t kMaxCachedFolders = 512;
 
-struct Fd {
-    int fd = -1;
-    explicit Fd(int f = -1) : fd(f) {}
-    Fd(Fd&& o) noexcept : fd(o.fd) { o.fd = -1; }
-    Fd& operator=(Fd&&) = delete;
-    ~Fd() {
-        if (fd >= 0) ::close(fd);
-    }
-};
+const files::OpenOptions kNewFile{
+    .access = files::Access::Write, .create = true, .exclusive = true, .no_follow = true};
 
 std::string errno_text(int e) { return std::strerror(e); }
 
@@ -42,22 +32,19 @@ std::string errno_text(int e) { return std::strerror(e); }
 // a link planted inside the output folder can never send a file elsewhere.
 class FolderTree {
 public:
-    explicit FolderTree(int root) : root_(root) {}
-    ~FolderTree() {
-        for (auto& [path, fd] : cached_) ::close(fd);
-    }
+    explicit FolderTree(const files::Handle& root) : root_(root) {}
 
     // The folder's handle; `owned` holds it when it is not cached.
-    Result<int> open(const std::string& folder, Fd& owned) {
-        if (folder.empty()) return root_;
+    Result<const files::Handle*> open(const std::string& folder, files::Handle& owned) {
+        if (folder.empty()) return &root_;
         std::string prefix = folder;
-        int base = root_;
+        const files::Handle* base = &root_;
         std::size_t done = 0;
         {
             std::lock_guard<std::mutex> lock(m_);
             for (;;) {
                 if (auto it = cached_.find(prefix); it != cached_.end()) {
-                    base = it->second;
+                    base = &it->second;
                     done = prefix.size() + 1;
                     break;
                 }
@@ -66,7 +53,7 @@ public:
                 prefix.resize(cut);
             }
         }
-        Fd held;
+        files::Handle held;
         while (done < folder.size() + 1) {
             std::size_t end = folder.find('/', done);
             if (end == std::string::npos) end = folder.size();
@@ -74,66 +61,57 @@ public:
             std::string path = folder.substr(0, end);
             done = end + 1;
             if (part.empty()) continue;
-            if (::mkdirat(base, part.c_str(), 0777) != 0 && errno != EEXIST) return make_error(errno_text(errno));
-            int fd = ::openat(base, part.c_str(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
-            if (fd < 0) {
-                int e = errno;
-                struct stat st {};
-                if (::fstatat(base, part.c_str(), &st, AT_SYMLINK_NOFOLLOW) == 0 && S_ISLNK(st.st_mode))
-                    return make_error("'" + path + "' is a symbolic link");
+            if (auto made = files::make_folder_at(*base, part); !made && made.error().code != EEXIST)
+                return make_error(errno_text(made.error().code));
+            auto opened = files::open_at(*base, part, {.no_follow = true, .folder = true});
+            if (!opened) {
+                int e = opened.error().code;
+                auto link = files::link_status_at(*base, part);
+                if (link && link->kind == files::FileKind::Link) return make_error("'" + path + "' is a symbolic link");
                 return make_error(errno_text(e == ELOOP ? ENOTDIR : e));
             }
             std::lock_guard<std::mutex> lock(m_);
-            auto [it, fresh] = cached_.try_emplace(path, fd);
+            auto [it, fresh] = cached_.try_emplace(path, std::move(*opened));
             if (!fresh) {
-                ::close(fd);  // another worker opened it meanwhile
-                fd = it->second;
+                opened->reset();  // another worker opened it meanwhile
             } else if (cached_.size() > kMaxCachedFolders) {
+                held = std::move(it->second);  // the previous uncached handle closes here
                 cached_.erase(it);
-                Fd next(fd);
-                std::swap(held.fd, next.fd);  // the previous uncached handle closes here
-                base = held.fd;
+                base = &held;
                 continue;
             }
-            base = fd;
-            Fd none;
-            std::swap(held.fd, none.fd);
+            base = &it->second;
+            held.reset();
         }
-        owned.fd = held.fd;
-        held.fd = -1;
-        return base;
+        if (base != &held) return base;
+        owned = std::move(held);
+        return &owned;
     }
 
 private:
-    int root_;
+    const files::Handle& root_;
     std::mutex m_;
-    std::unordered_map<std::string, int> cached_;
+    std::unordered_map<std::string, files::Handle> cached_;
 };
 
-Result<void> write_all(int fd, std::string_view bytes) {
-    std::size_t done = 0;
-    while (done < bytes.size()) {
-        ssize_t n = ::write(fd, bytes.data() + done, bytes.size() - done);
-        if (n < 0) {
-            if (errno == EINTR) continue;
-            return make_error(io_error_text(errno));
-        }
-        done += static_cast<std::size_t>(n);
-    }
+Result<void> write_to(const files::Handle& out, std::string_view bytes) {
+    if (auto written = files::write_all(out, bytes); !written) return make_error(io_error_text(written.error().code));
     return {};
 }
 
 // The entry's bytes into an open file: inflated whole for ordinary entries, piece by piece
 // for large ones.
-Result<void> write_entry(const ByteSource& source, const GrfEntry& entry, int fd, std::string& error_prefix) {
+Result<void> write_entry(const ByteSource& source, StoredWindow& window, std::uint64_t read_to, const GrfEntry& entry,
+                         const files::Handle& out, std::string& error_prefix) {
     const bool large = entry.real_size > kStreamedEntryBytes || entry.aligned_size > kStreamedEntryBytes;
     if (!large) {
-        auto data = read_grf_entry(source, entry);
+        auto stored = window.stored(source, entry, read_to);
+        auto data = stored ? inflate_grf_entry(entry, *stored) : Result<std::string>(stored.take_error());
         if (!data) {
             error_prefix = "extract";
             return data.take_error();
         }
-        return write_all(fd, *data);
+        return write_to(out, *data);
     }
     if (entry.absolute_offset + entry.aligned_size > source.size()) {
         error_prefix = "extract";
@@ -159,7 +137,7 @@ Result<void> write_entry(const ByteSource& source, const GrfEntry& entry, int fd
     };
     bool write_failed = false;
     auto sink = [&](std::string_view bytes) -> Result<void> {
-        auto w = write_all(fd, bytes);
+        auto w = write_to(out, bytes);
         if (!w) write_failed = true;
         return w;
     };
@@ -213,16 +191,15 @@ Result<std::uint32_t> extract_grf_entries(const ByteSource& source, const std::f
                 return make_error(grf_text::kExtractPrefix + jobs[i].path + "': " + data.error());
         return std::uint32_t{0};
     }
-    Fd root(::open(output_dir.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
-    if (root.fd < 0 && errno == ENOENT) {
+    auto root = files::open(output_dir, {.folder = true});
+    if (!root && root.error().code == ENOENT) {
         std::error_code ec;
         std::filesystem::create_directories(output_dir, ec);
         if (ec) return make_error(grf_text::kCreateDir + ec.message());
-        root.fd = ::open(output_dir.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+        root = files::open(output_dir, {.folder = true});
     }
-    if (root.fd < 0) return make_error(grf_text::kCreateDir + errno_text(errno));
-    FolderTree folders(root.fd);
-    std::atomic<std::size_t> next_group{0};
+    if (!root) return make_error(grf_text::kCreateDir + errno_text(root.error().code));
+    FolderTree folders(*root);
     std::atomic<std::uint32_t> written{0};
     // Every job before the first failing one still runs, so the error is the one a run in
     // list order would meet.
@@ -237,7 +214,7 @@ Result<std::uint32_t> extract_grf_entries(const ByteSource& source, const std::f
         }
     };
 
-    auto run_job = [&](std::size_t i) -> bool {
+    auto run_job = [&](std::size_t i, StoredWindow& window, std::uint64_t read_to) -> bool {
         const ExtractJob& job = jobs[i];
         if (!names[i]) {
             // Would leave the output folder: neither written nor counted, but a broken entry
@@ -250,7 +227,7 @@ Result<std::uint32_t> extract_grf_entries(const ByteSource& source, const std::f
         std::size_t cut = name.rfind('/');
         std::string folder = cut == std::string::npos ? std::string() : name.substr(0, cut);
         std::string leaf = cut == std::string::npos ? name : name.substr(cut + 1);
-        Fd owned;
+        files::Handle owned;
         auto dir = folders.open(folder, owned);
         if (!dir) return fail(i, grf_text::kCreateDir + dir.error()), false;
         auto write_fail = [&](const std::string& text) { return fail(i, grf_text::kWritePrefix + name + "': " + text), false; };
@@ -262,41 +239,82 @@ Result<std::uint32_t> extract_grf_entries(const ByteSource& source, const std::f
         // A new file is made exclusively; an existing one is replaced through a new name and a
         // rename, so a failed write never leaves a cut file or destroys an older copy, and a
         // link at the target is replaced, not followed.
-        int fd = ::openat(*dir, leaf.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0666);
+        const files::Handle& into = **dir;
+        auto out = files::open_at(into, leaf, kNewFile);
         std::string temp;
-        if (fd < 0 && errno == EEXIST) {
-            struct stat st {};
-            if (::fstatat(*dir, leaf.c_str(), &st, AT_SYMLINK_NOFOLLOW) == 0 && S_ISDIR(st.st_mode))
-                return write_fail(io_error_text(EISDIR));
-            temp = "." + leaf + ".tovik-" + std::to_string(::getpid()) + "-" + std::to_string(temp_counter++);
-            fd = ::openat(*dir, temp.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0666);
+        if (!out && out.error().code == EEXIST) {
+            auto existing = files::link_status_at(into, leaf);
+            if (existing && existing->kind == files::FileKind::Folder) return write_fail(io_error_text(EISDIR));
+            temp = "." + leaf + ".tovik-" + std::to_string(files::process_id()) + "-" + std::to_string(temp_counter++);
+            out = files::open_at(into, temp, kNewFile);
         }
-        if (fd < 0) return write_fail(io_error_text(errno));
+        if (!out) return write_fail(io_error_text(out.error().code));
         const std::string& made = temp.empty() ? leaf : temp;
         std::string prefix;
-        Result<void> wrote = write_entry(source, *job.entry, fd, prefix);
-        if (wrote && ::close(fd) != 0) wrote = make_error(io_error_text(errno));
-        else if (!wrote) ::close(fd);
-        if (wrote && !temp.empty() && ::renameat(*dir, temp.c_str(), *dir, leaf.c_str()) != 0)
-            wrote = make_error(io_error_text(errno));
+        Result<void> wrote = write_entry(source, window, read_to, *job.entry, *out, prefix);
+        if (wrote) {
+            if (auto closed = out->close(); !closed) wrote = make_error(io_error_text(closed.error().code));
+        } else {
+            out->reset();
+        }
+        if (wrote && !temp.empty())
+            if (auto renamed = files::rename_at(into, temp, into, leaf); !renamed)
+                wrote = make_error(io_error_text(renamed.error().code));
         if (!wrote) {
-            ::unlinkat(*dir, made.c_str(), 0);
+            (void)files::remove_file_at(into, made);
             return entry_fail(prefix, wrote.error());
         }
         ++written;
         return true;
     };
+    // A worker takes a whole folder at a time (the largest first), as an archiver writes a
+    // tree: files of one folder land together on disk. Within it groups go in the order of
+    // their data, so neighbouring stored bytes are read in one piece and each file costs its
+    // open, write and close.
+    auto offset_of = [&](std::size_t g) { return jobs[groups[g].front()].entry->absolute_offset; };
+    std::vector<std::vector<std::size_t>> by_folder;
+    {
+        std::unordered_map<std::string_view, std::size_t> folder_of;
+        for (std::size_t g = 0; g < groups.size(); ++g) {
+            const std::optional<std::string>& name = names[groups[g].front()];
+            std::string_view folder = name ? std::string_view(*name) : std::string_view();
+            const std::size_t cut = folder.rfind('/');
+            folder = folder.substr(0, cut == std::string_view::npos ? 0 : cut);
+            auto [it, fresh] = folder_of.try_emplace(folder, by_folder.size());
+            if (fresh) by_folder.emplace_back();
+            by_folder[it->second].push_back(g);
+        }
+    }
+    for (auto& folder : by_folder)
+        std::stable_sort(folder.begin(), folder.end(), [&](std::size_t a, std::size_t b) { return offset_of(a) < offset_of(b); });
+    std::stable_sort(by_folder.begin(), by_folder.end(), [](const auto& a, const auto& b) { return a.size() > b.size(); });
+    std::atomic<std::size_t> next_folder{0};
     auto worker = [&] {
+        StoredWindow window;
         for (;;) {
-            std::size_t g = next_group++;
-            if (g >= groups.size()) return;
-            for (std::size_t i : groups[g])
-                if (i >= fail_at || !run_job(i)) break;
+            std::size_t f = next_folder++;
+            if (f >= by_folder.size()) return;
+            const std::vector<std::size_t>& folder = by_folder[f];
+            std::size_t ahead = 0;  // the groups up to here lie within one piece from the current one
+            std::uint64_t read_to = 0;
+            for (std::size_t k = 0; k < folder.size(); ++k) {
+                const std::uint64_t from = offset_of(folder[k]);
+                if (ahead < k) ahead = k;
+                while (ahead + 1 < folder.size()) {
+                    const GrfEntry& next = *jobs[groups[folder[ahead + 1]].front()].entry;
+                    if (next.absolute_offset + next.aligned_size - from > StoredWindow::kBytes) break;
+                    ++ahead;
+                }
+                const GrfEntry& last = *jobs[groups[folder[ahead]].front()].entry;
+                read_to = last.absolute_offset + last.aligned_size;
+                for (std::size_t i : groups[folder[k]])
+                    if (i >= fail_at || !run_job(i, window, read_to)) break;
+            }
         }
     };
 
     unsigned workers = std::max(1u, std::min<unsigned>(std::thread::hardware_concurrency(),
-                                                        static_cast<unsigned>(groups.size())));
+                                                        static_cast<unsigned>(by_folder.size())));
     std::vector<std::thread> threads;
     for (unsigned t = 1; t < workers; ++t) threads.emplace_back(worker);
     worker();

@@ -25,10 +25,7 @@ void append_latin1(std::string& out, unsigned char c) {
 std::string to_lower_text(std::string_view utf8) {
     // ASCII text lower-cases the same by the Unicode rules; most names are ASCII.
     if (std::all_of(utf8.begin(), utf8.end(), [](char c) { return static_cast<unsigned char>(c) < 0x80; })) {
-        std::string out(utf8);
-        for (char& c : out)
-            if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
-        return out;
+        return ascii_lower(utf8);
     }
     icu::UnicodeString text = icu::UnicodeString::fromUTF8(icu::StringPiece(utf8.data(), static_cast<int32_t>(utf8.size())));
     text.toLower(icu::Locale::getRoot());
@@ -38,16 +35,21 @@ std::string to_lower_text(std::string_view utf8) {
 }
 
 bool grf_name_has_lookup_key(std::string_view raw, std::string_view key) {
-    bool ascii = true;
-    for (char c : raw) ascii = ascii && static_cast<unsigned char>(c) < 0x80;
-    if (!ascii) return to_lower_text(decode_euc_kr(raw)) == key;
-    if (raw.size() != key.size()) return false;
-    for (std::size_t i = 0; i < raw.size(); ++i) {
-        char c = raw[i];
-        if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
-        if (c != key[i]) return false;
+    // Bytes before the first one beyond ASCII decode and lower-case to themselves under every
+    // encoding a name may have, so they are compared as they stand and most names end here.
+    std::size_t i = 0;
+    for (; i < raw.size(); ++i) {
+        if (static_cast<unsigned char>(raw[i]) >= 0x80) break;
+        if (i >= key.size() || ascii_lower(raw[i]) != key[i]) return false;
     }
-    return true;
+    if (i == raw.size()) return i == key.size();
+    // Every EUC-KR character beyond ASCII (and the replacement for a broken one) stays
+    // beyond ASCII when lower-cased, so only a name with a byte-order mark (which may
+    // hold plain ASCII after it) can have an all-ASCII key.
+    const bool marked = raw.starts_with("\xEF\xBB\xBF") || raw.starts_with("\xFF\xFE") || raw.starts_with("\xFE\xFF");
+    if (!marked && std::all_of(key.begin(), key.end(), [](char c) { return static_cast<unsigned char>(c) < 0x80; }))
+        return false;
+    return to_lower_text(decode_euc_kr(raw)) == key;
 }
 
 std::string grf_rename_key(std::string_view text) {

@@ -23,15 +23,15 @@ Error read_failed(const std::string& io_text) { return make_error(kGrfReadFailed
 
 std::string encode_grf_record_tail(const GrfTableRecord& record) {
     std::string out(kGrfRecordTail, '\0');
-    auto put = [&](GrfRecordFieldIndex field, std::uint32_t value) {
-        for (std::size_t k = 0; k < kGrfRecordLayout[field].width; ++k)
-            out[kGrfRecordLayout[field].offset + k] = static_cast<char>(value >> (8 * k) & 0xFF);
+    auto put = [&](GrfRecordField field, std::uint32_t value) {
+        const GrfField& at = grf_record_field(field);
+        for (std::size_t k = 0; k < at.width; ++k) out[at.offset + k] = static_cast<char>(value >> (8 * k) & 0xFF);
     };
-    put(kCompressedSize, record.compressed_size);
-    put(kAlignedSize, record.aligned_size);
-    put(kRealSize, record.real_size);
-    put(kFlags, record.flags);
-    put(kDataOffset, record.data_offset);
+    put(GrfRecordField::CompressedSize, record.compressed_size);
+    put(GrfRecordField::AlignedSize, record.aligned_size);
+    put(GrfRecordField::RealSize, record.real_size);
+    put(GrfRecordField::Flags, record.flags);
+    put(GrfRecordField::DataOffset, record.data_offset);
     return out;
 }
 
@@ -83,10 +83,10 @@ Result<GrfTableRead> read_checked_grf_table(const ByteSource& source, const GrfC
     const std::uint32_t uncompressed_length = tr.u32le("uncompressed_length");
     read.end = read.table_pos + 8 + compressed_length;
     if (read.end > read.length) return make_error(texts.table_data_out);
-    auto stream = source.read_at(read.table_pos + 8, compressed_length);
+    auto stream = source.read_buffer_at(read.table_pos + 8, compressed_length);
     if (!stream) return read_failed(stream.error());
     read.stream = std::move(stream).value();
-    auto table = inflate_zlib(read.stream, uncompressed_length);
+    auto table = inflate_zlib_buffer(read.stream, uncompressed_length);
     if (!table) return make_error(texts.table_inflate + table.error());
     read.table = std::move(table).value();
     return read;
@@ -129,11 +129,31 @@ Result<GrfArchive> parse_grf(const ByteSource& source) {
 Result<std::string> read_grf_entry(const ByteSource& source, const GrfEntry& entry, std::uint64_t limit) {
     const std::uint64_t end = entry.absolute_offset + entry.aligned_size;
     if (end > source.size()) return make_error(grf_text::kEntryPrefix + entry.name + grf_text::kDataOutOfBounds);
-    auto stored = source.read_at(entry.absolute_offset, entry.aligned_size);
+    auto stored = source.read_buffer_at(entry.absolute_offset, entry.aligned_size);
     if (!stored) return read_failed(stored.error());
-    auto data = inflate_zlib(*stored, entry.real_size, limit);
+    return inflate_grf_entry(entry, *stored, limit);
+}
+
+Result<std::string> inflate_grf_entry(const GrfEntry& entry, std::string_view stored, std::uint64_t limit) {
+    auto data = inflate_zlib(stored, entry.real_size, limit);
     if (!data) return make_error(grf_text::kDecompressPrefix + entry.name + "': " + data.error());
     return data;
+}
+
+Result<std::string_view> StoredWindow::stored(const ByteSource& source, const GrfEntry& entry, std::uint64_t read_to) {
+    const std::uint64_t end = entry.absolute_offset + entry.aligned_size;
+    if (end > source.size()) return make_error(grf_text::kEntryPrefix + entry.name + grf_text::kDataOutOfBounds);
+    if (entry.absolute_offset < start_ || end > start_ + bytes_.size()) {
+        const std::uint64_t n = std::min(std::max(read_to, end), source.size()) - entry.absolute_offset;
+        auto read = source.read_buffer_at(entry.absolute_offset, static_cast<std::size_t>(n));
+        if (!read) {
+            bytes_ = ByteBuffer();
+            return read_failed(read.error());
+        }
+        bytes_ = std::move(read).value();
+        start_ = entry.absolute_offset;
+    }
+    return bytes_.view().substr(static_cast<std::size_t>(entry.absolute_offset - start_), entry.aligned_size);
 }
 
 std::string entry_too_large_text(const GrfEntry& entry) {

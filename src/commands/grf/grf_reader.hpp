@@ -31,7 +31,10 @@ inline constexpr GrfField kGrfHeaderLayout[] = {{"magic", 0, 16},        {"key_a
 inline constexpr GrfField kGrfRecordLayout[] = {{"compressed_size", 0, 4}, {"aligned_size", 4, 4},
                                                 {"real_size", 8, 4},       {"flags", 12, 1},
                                                 {"data_offset", 13, 4}};
-enum GrfRecordFieldIndex { kCompressedSize, kAlignedSize, kRealSize, kFlags, kDataOffset };
+enum class GrfRecordField { CompressedSize, AlignedSize, RealSize, Flags, DataOffset };
+constexpr const GrfField& grf_record_field(GrfRecordField field) {
+    return kGrfRecordLayout[static_cast<std::size_t>(field)];
+}
 
 template <std::size_t N>
 constexpr bool contiguous(const GrfField (&layout)[N], std::size_t total) {
@@ -99,7 +102,7 @@ struct GrfEntry {
 
 struct GrfArchive {
     GrfHeader header;
-    std::string table;  // the inflated file table
+    ByteBuffer table;  // the inflated file table
     std::vector<GrfEntry> entries;
 };
 
@@ -122,9 +125,9 @@ struct GrfTableRead {
     GrfHeader header;
     std::uint64_t table_pos = 0;
     std::string table_head;  // the table's 8 length bytes
-    std::string stream;      // its zlib stream
+    ByteBuffer stream;       // its zlib stream
     std::uint64_t end = 0;   // just past the stream
-    std::string table;       // inflated
+    ByteBuffer table;        // inflated
 };
 Result<GrfTableRead> read_checked_grf_table(const ByteSource& source, const GrfCheckTexts& texts);
 
@@ -135,6 +138,25 @@ Result<GrfArchive> parse_grf(const ByteSource& source);
 // One entry's inflated bytes, whatever their length against real_size, up to `limit`.
 Result<std::string> read_grf_entry(const ByteSource& source, const GrfEntry& entry,
                                    std::uint64_t limit = kMaxInflatedBytes);
+
+// The inflation step of read_grf_entry, of stored bytes already read.
+Result<std::string> inflate_grf_entry(const GrfEntry& entry, std::string_view stored,
+                                      std::uint64_t limit = kMaxInflatedBytes);
+
+// Stored bytes of neighbouring entries read in one piece.
+class StoredWindow {
+public:
+    // Pieces are read up to this long when the entries that follow lie within them.
+    static constexpr std::uint64_t kBytes = 1 << 20;
+    // The entry's stored bytes (valid until the next call), checked against the file's length
+    // as read_grf_entry checks them, with its texts. When they are not in the piece held,
+    // the piece read runs from the entry up to `read_to` (the end of the entries that follow).
+    Result<std::string_view> stored(const ByteSource& source, const GrfEntry& entry, std::uint64_t read_to);
+
+private:
+    std::uint64_t start_ = 0;
+    ByteBuffer bytes_;
+};
 
 // Commands that answer with an entry's bytes hold them, their base64 and the JSON at once:
 // they take entries up to this size; extraction streams larger ones to disk.
@@ -160,11 +182,11 @@ GrfWalk walk_grf_table(std::string_view table, Visit&& visit) {
         if (table.size() - tail < kGrfRecordTail) break;  // a record cut short: the walk ends here
         GrfTableRecord r;
         r.raw_name = table.substr(p, zero - p);
-        r.compressed_size = u32_at(tail + kGrfRecordLayout[kCompressedSize].offset);
-        r.aligned_size = u32_at(tail + kGrfRecordLayout[kAlignedSize].offset);
-        r.real_size = u32_at(tail + kGrfRecordLayout[kRealSize].offset);
-        r.flags = static_cast<std::uint8_t>(table[tail + kGrfRecordLayout[kFlags].offset]);
-        r.data_offset = u32_at(tail + kGrfRecordLayout[kDataOffset].offset);
+        r.compressed_size = u32_at(tail + grf_record_field(GrfRecordField::CompressedSize).offset);
+        r.aligned_size = u32_at(tail + grf_record_field(GrfRecordField::AlignedSize).offset);
+        r.real_size = u32_at(tail + grf_record_field(GrfRecordField::RealSize).offset);
+        r.flags = static_cast<std::uint8_t>(table[tail + grf_record_field(GrfRecordField::Flags).offset]);
+        r.data_offset = u32_at(tail + grf_record_field(GrfRecordField::DataOffset).offset);
         p = tail + kGrfRecordTail;
         if (!visit(r)) break;
     }

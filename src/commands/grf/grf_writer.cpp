@@ -1,10 +1,8 @@
 #include "commands/grf/grf_texts.hpp"
 #include "commands/grf/grf_writer.hpp"
 
-#include <unistd.h>
-
 #include <algorithm>
-#include <cerrno>
+#include <cstring>
 #include <unordered_map>
 #include <unordered_set>
 
@@ -13,7 +11,7 @@
 #include "commands/grf/grf_names.hpp"
 #include "commands/grf/grf_reader.hpp"
 #include "commands/grf/inflate.hpp"
-#include "commands/import/file_io.hpp"
+#include "lib/text.hpp"
 
 namespace tovik {
 namespace {
@@ -37,33 +35,19 @@ bool is_ascii(std::string_view s) {
 std::string rename_key_of_raw(std::string_view raw) {
     if (!is_ascii(raw)) return grf_rename_key(decode_euc_kr(raw));
     std::string key(raw);
-    for (char& c : key) {
-        if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
-        else if (c == '/') c = '\\';
-    }
+    for (char& c : key) c = c == '/' ? '\\' : ascii_lower(c);
     return key;
 }
 
-// Views into the inflated table; only a new name is owned.
-struct Record {
-    std::string_view stored_name;
-    std::string_view tail;  // the 17 bytes after the name's zero, written back unchanged
-    std::uint8_t flags = 0;
-    std::optional<std::string> new_name;
-    std::string_view name() const { return new_name ? std::string_view(*new_name) : stored_name; }
-};
-
-// Keys of plain ASCII names are as long as the names: most records are ruled out by their
+// Plain ASCII names have keys as long as themselves: most records are ruled out by their
 // length alone, without forming a key.
-class KeySet {
+class KeyLengths {
 public:
-    void add(std::string key, std::string_view name = {}) {
-        lengths_.insert(key.size());
-        keys_.emplace(std::move(key), name);
-    }
+    void add(std::size_t n) { lengths_.insert(n); }
     bool may_hold(std::string_view raw) const { return !is_ascii(raw) || lengths_.count(raw.size()) != 0; }
+
+private:
     std::unordered_set<std::size_t> lengths_;
-    std::unordered_map<std::string, std::string_view> keys_;  // key -> the name that has it
 };
 
 }  // namespace
@@ -93,34 +77,82 @@ using OldTable = GrfTableRead;
 
 Result<OldTable> read_old_table(const ByteSource& archive) { return read_checked_grf_table(archive, kGrfWriterTexts); }
 
+// A new name one of the map's entries gives, and what the walk found about it.
+struct NewName {
+    std::string stored;  // as the table stores it
+    std::size_t group;   // new names of one key share a group
+};
+struct NewKeyGroup {
+    bool used = false;
+    std::string_view first_use;  // the new name of the first record given it
+    std::size_t clash_at = SIZE_MAX;  // the first other file entry of this key, by record
+};
+
+// One record's new name: where the stored name lies in the old table.
+struct Renaming {
+    std::size_t name_at;
+    std::size_t name_size;
+    const std::string* stored;
+};
+
 // Which records get which new name, and where entry data ends; every refusal is made here.
+// One walk of the table, each record's key formed at most once.
 struct Decision {
-    std::vector<Record> records;
+    std::vector<NewName> new_names;   // one for each entry of the map
+    std::vector<Renaming> renamings;  // in table order, into new_names
+    std::size_t table_end = 0;        // past the last whole record
     std::uint64_t data_end = 0;
     std::uint32_t renamed = 0;
 };
 
 Result<Decision> decide_renames(const OldTable& old, const std::map<std::string, std::string>& map) {
-    KeySet old_keys;
-    for (const auto& [key, value] : map) old_keys.add(key);
     Decision d;
-    std::optional<std::string_view> out_of_bounds;
+    // The map's new names and their keys, formed once each.
+    std::vector<NewName>& new_names = d.new_names;
+    std::unordered_map<std::string, std::size_t> group_of_key;
+    std::vector<NewKeyGroup> groups;
+    std::unordered_map<std::string_view, std::size_t> by_old_key;
+    KeyLengths lengths;
+    new_names.reserve(map.size());
+    for (const auto& [key, value] : map) {
+        std::string stored = encode_euc_kr(value);
+        std::string new_key = rename_key_of_raw(stored);
+        lengths.add(key.size());
+        lengths.add(new_key.size());
+        auto [g, fresh] = group_of_key.try_emplace(std::move(new_key), groups.size());
+        if (fresh) groups.emplace_back();
+        by_old_key.emplace(key, new_names.size());
+        new_names.push_back({std::move(stored), g->second});
+    }
+
+    std::optional<std::string_view> out_of_bounds, doubled;
+    std::size_t index = 0;
+    std::string key;
     GrfWalk walk = walk_grf_table(old.table, [&](const GrfTableRecord& r) {
-        Record rec{r.raw_name, std::string_view(r.raw_name.data() + r.raw_name.size() + 1, kGrfRecordTail), r.flags,
-                   std::nullopt};
-        if (grf_is_file(r.flags)) {
-            const std::uint64_t entry_end = kGrfHeaderSize + std::uint64_t{r.data_offset} + r.aligned_size;
-            // A table placed after such an "end" would grow the file to it (4 GiB of holes).
-            if (entry_end > old.length && !out_of_bounds) out_of_bounds = r.raw_name;
-            d.data_end = std::max(d.data_end, entry_end);
-            if (!map.empty() && old_keys.may_hold(r.raw_name)) {
-                if (auto it = map.find(rename_key_of_raw(r.raw_name)); it != map.end()) {
-                    rec.new_name = encode_euc_kr(it->second);
-                    ++d.renamed;
-                }
+        const std::size_t at = static_cast<std::size_t>(r.raw_name.data() - old.table.data());
+        d.table_end = at + r.raw_name.size() + 1 + kGrfRecordTail;
+        const std::size_t record = index++;
+        if (!grf_is_file(r.flags)) return true;
+        const std::uint64_t entry_end = kGrfHeaderSize + std::uint64_t{r.data_offset} + r.aligned_size;
+        // A table placed after such an "end" would grow the file to it (4 GiB of holes).
+        if (entry_end > old.length && !out_of_bounds) out_of_bounds = r.raw_name;
+        d.data_end = std::max(d.data_end, entry_end);
+        if (map.empty() || !lengths.may_hold(r.raw_name)) return true;
+        key = rename_key_of_raw(r.raw_name);
+        if (auto it = by_old_key.find(key); it != by_old_key.end()) {
+            const NewName& n = new_names[it->second];
+            NewKeyGroup& g = groups[n.group];
+            if (!g.used) {
+                g.used = true;
+                g.first_use = n.stored;
+            } else if (!doubled) {
+                doubled = n.stored;
             }
+            d.renamings.push_back({at, r.raw_name.size(), &n.stored});
+            ++d.renamed;
+        } else if (auto g = group_of_key.find(key); g != group_of_key.end()) {
+            groups[g->second].clash_at = std::min(groups[g->second].clash_at, record);
         }
-        d.records.push_back(std::move(rec));
         return true;
     });
     if (walk == GrfWalk::Unterminated) return make_error(kGrfWriterTexts.unterminated);
@@ -129,58 +161,78 @@ Result<Decision> decide_renames(const OldTable& old, const std::map<std::string,
     if (d.renamed == 0) return d;
 
     // Two file entries of one name would make one of them unreachable; names already
-    // doubled in the archive are left as they are.
-    KeySet new_keys;
-    for (const Record& rec : d.records) {
-        if (!rec.new_name) continue;
-        std::string key = rename_key_of_raw(*rec.new_name);
-        if (new_keys.keys_.count(key))
-            return make_error("Rename would give two entries the name '" + decode_euc_kr(*rec.new_name) + "'");
-        new_keys.add(std::move(key), *rec.new_name);
-    }
-    for (const Record& rec : d.records) {
-        if (rec.new_name || !grf_is_file(rec.flags) || !new_keys.may_hold(rec.stored_name)) continue;
-        if (auto it = new_keys.keys_.find(rename_key_of_raw(rec.stored_name)); it != new_keys.keys_.end())
-            return make_error("Rename to '" + decode_euc_kr(it->second) + "' names an existing entry");
-    }
+    // doubled in the archive are left as they are. The first refusal in table order is given.
+    if (doubled) return make_error("Rename would give two entries the name '" + decode_euc_kr(*doubled) + "'");
+    const NewKeyGroup* clash = nullptr;
+    for (const NewKeyGroup& g : groups)
+        if (g.used && g.clash_at != SIZE_MAX && (!clash || g.clash_at < clash->clash_at)) clash = &g;
+    if (clash) return make_error("Rename to '" + decode_euc_kr(clash->first_use) + "' names an existing entry");
     return d;
 }
 
-// The new table and the order of writes that keeps a complete table on disk at every moment.
-Result<void> lay_out(const OldTable& old, const Decision& d, GrfRenamePlan& plan) {
-    std::string new_table;
-    new_table.reserve(old.table.size() + 64);
-    for (const Record& rec : d.records) {
-        new_table += rec.name();
-        new_table += '\0';
-        new_table += rec.tail;
+// The new table: the old one up to its last whole record, the new names put in.
+Result<ByteBuffer> new_table_of(const OldTable& old, const Decision& d) {
+    std::uint64_t size = d.table_end;
+    for (const Renaming& rn : d.renamings) size = size - rn.name_size + rn.stored->size();
+    if (size > kU32Max) return make_error(kBeyond4GiB);
+    ByteBuffer table(static_cast<std::size_t>(size));
+    char* out = table.data();
+    std::size_t copied = 0;
+    auto copy = [&](const char* from, std::size_t n) {
+        std::memcpy(out, from, n);
+        out += n;
+    };
+    for (const Renaming& rn : d.renamings) {
+        copy(old.table.data() + copied, rn.name_at - copied);
+        copy(rn.stored->data(), rn.stored->size());
+        copied = rn.name_at + rn.name_size;
     }
-    if (new_table.size() > kU32Max) return make_error(kBeyond4GiB);
-    auto stream = deflate_zlib(new_table, kTableCompressionLevel);
+    copy(old.table.data() + copied, d.table_end - copied);
+    return table;
+}
+
+// The order of writes that keeps a complete table on disk at every moment. A sync stands
+// only where a later write relies on an earlier one being on disk.
+Result<void> lay_out(OldTable& old, const Decision& d, GrfRenamePlan& plan) {
+    auto new_table = new_table_of(old, d);
+    if (!new_table) return new_table.take_error();
+    auto stream = deflate_zlib(*new_table, kTableCompressionLevel);
     if (!stream) return make_error(grf_text::kCompressFailed + stream.error());
     const std::uint64_t compressed = stream->size();
-    std::string new_head = u32le(compressed) + u32le(new_table.size());
     const std::uint64_t old_compressed = old.end - old.table_pos - 8;
 
     using Kind = GrfWriteStep::Kind;
-    auto write = [&](std::uint64_t at, std::string bytes) {
-        plan.steps.push_back({Kind::Write, at, std::move(bytes)});
-        plan.steps.push_back({Kind::Sync, 0, {}});
+    auto hold_buffer = [&](ByteBuffer&& b) {
+        plan.buffers.push_back(std::move(b));
+        return plan.buffers.back().view();
     };
-    auto truncate = [&](std::uint64_t to) {
-        plan.steps.push_back({Kind::Truncate, to, {}});
-        plan.steps.push_back({Kind::Sync, 0, {}});
+    auto hold = [&](std::string_view bytes) {
+        ByteBuffer b(bytes.size());
+        std::memcpy(b.data(), bytes.data(), bytes.size());
+        return hold_buffer(std::move(b));
     };
+    auto write = [&](std::uint64_t at, std::string_view bytes) { plan.steps.push_back({Kind::Write, at, bytes}); };
+    auto sync = [&] { plan.steps.push_back({Kind::Sync, 0, {}}); };
+    auto truncate = [&](std::uint64_t to) { plan.steps.push_back({Kind::Truncate, to, {}}); };
+    const std::string_view new_head = hold(u32le(compressed) + u32le(new_table->size()));
+    const std::string_view new_stream = hold_buffer(std::move(stream).value());
     const std::uint64_t header_offset_field = kGrfTableOffsetField;
     if (compressed <= old_compressed) {
         // In place. The old table is first copied past the end and the header pointed at
         // the copy, so overwriting it never leaves the header on a half-written table.
         const std::uint64_t copy_at = std::max(old.length, d.data_end);
         if (copy_at - kGrfHeaderSize > kU32Max) return make_error(kBeyond4GiB);
-        write(copy_at, old.table_head + old.stream);
-        write(header_offset_field, u32le(copy_at - kGrfHeaderSize));
-        write(old.table_pos, new_head + *stream);
-        write(header_offset_field, u32le(old.header.file_table_offset));  // the new names take effect here
+        write(copy_at, hold(old.table_head));
+        write(copy_at + 8, hold_buffer(std::move(old.stream)));
+        sync();
+        write(header_offset_field, hold(u32le(copy_at - kGrfHeaderSize)));
+        sync();
+        write(old.table_pos, new_head);
+        write(old.table_pos + 8, new_stream);
+        sync();
+        write(header_offset_field, hold(u32le(old.header.file_table_offset)));  // the new names take effect here
+        sync();  // before the copy the header pointed at goes
+        // Cutting the copy off needs no sync: until that lands the copy is only dead space.
         truncate(old.length);
         plan.final_length = old.length;
     } else {
@@ -188,9 +240,13 @@ Result<void> lay_out(const OldTable& old, const Decision& d, GrfRenamePlan& plan
         // lies after it, so no entry is cut off.
         const std::uint64_t place_at = std::max(old.end, d.data_end);
         if (place_at - kGrfHeaderSize > kU32Max) return make_error(kBeyond4GiB);
-        write(place_at, new_head + *stream);
-        write(header_offset_field, u32le(place_at - kGrfHeaderSize));  // the new names take effect here
+        write(place_at, new_head);
+        write(place_at + 8, new_stream);
+        sync();
+        // Until this lands the header points at the old table, still whole: no sync after.
+        write(header_offset_field, hold(u32le(place_at - kGrfHeaderSize)));  // the new names take effect here
         plan.final_length = place_at + 8 + compressed;
+        // Only bytes past the new table go: neither table depends on them.
         if (old.length > plan.final_length) truncate(plan.final_length);
     }
     return {};
@@ -231,25 +287,18 @@ Result<void> apply_grf_plan(GrfWriteTarget& target, const GrfRenamePlan& plan) {
 }
 
 Result<void> FileWriteTarget::write_at(std::uint64_t offset, std::string_view bytes) {
-    std::size_t done = 0;
-    while (done < bytes.size()) {
-        ssize_t n = ::pwrite(fd_, bytes.data() + done, bytes.size() - done, static_cast<off_t>(offset + done));
-        if (n < 0) {
-            if (errno == EINTR) continue;
-            return make_error(io_error_text(errno));
-        }
-        done += static_cast<std::size_t>(n);
-    }
+    if (auto written = files::write_all_at(file_, bytes, offset); !written)
+        return make_error(io_error_text(written.error().code));
     return {};
 }
 
 Result<void> FileWriteTarget::sync() {
-    if (::fdatasync(fd_) != 0) return make_error(io_error_text(errno));
+    if (auto synced = files::sync_data(file_); !synced) return make_error(io_error_text(synced.error().code));
     return {};
 }
 
 Result<void> FileWriteTarget::truncate(std::uint64_t length) {
-    if (::ftruncate(fd_, static_cast<off_t>(length)) != 0) return make_error(io_error_text(errno));
+    if (auto cut = files::truncate(file_, length); !cut) return make_error(io_error_text(cut.error().code));
     return {};
 }
 

@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "commands/grf/byte_buffer.hpp"
 #include "commands/grf/byte_source.hpp"
 #include "lib/result.hpp"
 
@@ -20,7 +21,7 @@ Result<std::map<std::string, std::string>> normalize_rename_map(const std::map<s
 struct GrfWriteStep {
     enum class Kind { Write, Sync, Truncate } kind = Kind::Write;
     std::uint64_t offset = 0;  // Write: where; Truncate: the new length
-    std::string bytes;
+    std::string_view bytes;    // Write: in the plan's buffers
 };
 
 struct GrfRenamePlan {
@@ -28,6 +29,7 @@ struct GrfRenamePlan {
     std::vector<GrfWriteStep> steps;
     std::uint64_t final_length = 0;
     std::uint64_t original_length = 0;  // the archive's length before any step
+    std::vector<ByteBuffer> buffers;     // what the writes write
 };
 
 // Everything but the writing: checks, the new table, where it goes. Nothing is written.
@@ -46,13 +48,13 @@ Result<void> apply_grf_plan(GrfWriteTarget& target, const GrfRenamePlan& plan);
 
 class FileWriteTarget : public GrfWriteTarget {
 public:
-    explicit FileWriteTarget(int fd) : fd_(fd) {}
+    explicit FileWriteTarget(const files::Handle& file) : file_(file) {}
     Result<void> write_at(std::uint64_t offset, std::string_view bytes) override;
     Result<void> sync() override;
     Result<void> truncate(std::uint64_t length) override;
 
 private:
-    int fd_;
+    const files::Handle& file_;
 };
 
 }  // namespace tovik

@@ -39,16 +39,27 @@ std::string inflate_too_large_text(std::uint64_t limit_in_bytes) {
     return "inflated data exceeds " + std::to_string(limit_in_bytes) + " bytes";
 }
 
-Result<std::string> inflate_zlib(std::string_view stream, std::uint64_t size_hint, std::uint64_t limit) {
+namespace {
+
+// Sizing for the two kinds of output: a string (an answer's bytes) grows zero-filled, a
+// ByteBuffer (the file table) uninitialised.
+void set_size(std::string& out, std::size_t n) { out.resize(n); }
+void set_size(ByteBuffer& out, std::size_t n) {
+    if (n <= out.size()) out.shrink(n);
+    else out.grow(n);
+}
+
+template <class Out>
+Result<Out> inflate_into(std::string_view stream, std::uint64_t size_hint, std::uint64_t limit) {
     const std::uint64_t ceiling = std::min(limit, most_inflated_from(stream.size()));
     const std::uint64_t plausible = std::uint64_t{stream.size()} * kPlausibleRatio + kPlausibleSlack;
-    std::string out;
-    out.resize(static_cast<std::size_t>(std::min({size_hint, plausible, ceiling})));
+    Out out;
+    set_size(out, static_cast<std::size_t>(std::min({size_hint, plausible, ceiling})));
     std::size_t used_in = 0, produced = 0;
     libdeflate_result rc = libdeflate_zlib_decompress_ex(thread_decompressor(), stream.data(), stream.size(),
                                                          out.data(), out.size(), &used_in, &produced);
     if (rc == LIBDEFLATE_SUCCESS) {
-        out.resize(produced);
+        set_size(out, produced);
         return out;
     }
     // The claim was short or the stream is damaged: zlib, growing with what really comes out,
@@ -58,7 +69,7 @@ Result<std::string> inflate_zlib(std::string_view stream, std::uint64_t size_hin
     z.next_in = reinterpret_cast<Bytef*>(const_cast<char*>(stream.data()));
     z.avail_in = static_cast<uInt>(std::min<std::size_t>(stream.size(), 0x7FFFFFFF));
     produced = 0;
-    out.resize(static_cast<std::size_t>(std::min<std::uint64_t>(std::max<std::size_t>(out.size(), 16384), ceiling)));
+    set_size(out, static_cast<std::size_t>(std::min<std::uint64_t>(std::max<std::size_t>(out.size(), 16384), ceiling)));
     for (;;) {
         if (produced == out.size()) {
             if (produced >= ceiling) {
@@ -71,7 +82,7 @@ Result<std::string> inflate_zlib(std::string_view stream, std::uint64_t size_hin
                 if (last == Z_STREAM_END && z.avail_out == 1) break;
                 return make_error(inflate_too_large_text(limit));
             }
-            out.resize(static_cast<std::size_t>(std::min<std::uint64_t>(ceiling, std::uint64_t{out.size()} * 2)));
+            set_size(out, static_cast<std::size_t>(std::min<std::uint64_t>(ceiling, std::uint64_t{out.size()} * 2)));
         }
         z.next_out = reinterpret_cast<Bytef*>(out.data() + produced);
         z.avail_out = static_cast<uInt>(std::min<std::size_t>(out.size() - produced, 0x7FFFFFFF));
@@ -87,8 +98,18 @@ Result<std::string> inflate_zlib(std::string_view stream, std::uint64_t size_hin
         inflateEnd(&z);
         return make_error(text);
     }
-    out.resize(produced);
+    set_size(out, produced);
     return out;
+}
+
+}  // namespace
+
+Result<std::string> inflate_zlib(std::string_view stream, std::uint64_t size_hint, std::uint64_t limit) {
+    return inflate_into<std::string>(stream, size_hint, limit);
+}
+
+Result<ByteBuffer> inflate_zlib_buffer(std::string_view stream, std::uint64_t size_hint, std::uint64_t limit) {
+    return inflate_into<ByteBuffer>(stream, size_hint, limit);
 }
 
 Result<std::uint64_t> inflate_zlib_streaming(const InflateSource& read_more, const InflateSink& sink,
@@ -126,15 +147,14 @@ Result<std::uint64_t> inflate_zlib_streaming(const InflateSource& read_more, con
     }
 }
 
-Result<std::string> deflate_zlib(std::string_view data, int level) {
+Result<ByteBuffer> deflate_zlib(std::string_view data, int level) {
     std::unique_ptr<libdeflate_compressor, void (*)(libdeflate_compressor*)> c(libdeflate_alloc_compressor(level),
                                                                              libdeflate_free_compressor);
     if (!c) return make_error("compressor could not start");
-    std::string out;
-    out.resize(libdeflate_zlib_compress_bound(c.get(), data.size()));
+    ByteBuffer out(libdeflate_zlib_compress_bound(c.get(), data.size()));
     std::size_t n = libdeflate_zlib_compress(c.get(), data.data(), data.size(), out.data(), out.size());
     if (n == 0) return make_error("output buffer too small");
-    out.resize(n);
+    out.shrink(n);
     return out;
 }
 

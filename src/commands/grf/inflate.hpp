@@ -7,6 +7,7 @@
 #include <string>
 #include <string_view>
 
+#include "commands/grf/byte_buffer.hpp"
 #include "lib/result.hpp"
 
 namespace tovik {
@@ -24,6 +25,9 @@ std::string inflate_too_large_text(std::uint64_t limit_in_bytes);
 // is the inflater's own (zlib's wording), without a prefix.
 Result<std::string> inflate_zlib(std::string_view stream, std::uint64_t size_hint,
                                  std::uint64_t limit = kMaxInflatedBytes);
+// The same into an uninitialised buffer, for large outputs that are only read (the file table).
+Result<ByteBuffer> inflate_zlib_buffer(std::string_view stream, std::uint64_t size_hint,
+                                       std::uint64_t limit = kMaxInflatedBytes);
 
 // Inflates a stream handed over in pieces by `read_more` (which returns false at the end, or
 // an error), giving the output in pieces to `sink`; at most `limit` bytes come out. Memory
@@ -34,6 +38,6 @@ Result<std::uint64_t> inflate_zlib_streaming(const InflateSource& read_more, con
                                              std::uint64_t limit);
 
 // Deflates `data` as one zlib stream at `level`.
-Result<std::string> deflate_zlib(std::string_view data, int level);
+Result<ByteBuffer> deflate_zlib(std::string_view data, int level);
 
 }  // namespace tovik

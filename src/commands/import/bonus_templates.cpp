@@ -51,7 +51,7 @@ Result<fs::path> ensured_path(App& app) {
 
 }  // namespace
 
-Result<OrderedJson> load_bonus_templates(App& app) {
+Result<OrderedJson> load_bonus_templates(const Args&, App& app) {
     auto path = bonus_templates_path(app);
     if (!path) return path.take_error();
     auto wrote = ensure_bonus_templates_file(*path);
@@ -62,13 +62,13 @@ Result<OrderedJson> load_bonus_templates(App& app) {
     return OrderedJson(std::move(*text));
 }
 
-Result<OrderedJson> get_bonus_templates_path(App& app) {
+Result<OrderedJson> get_bonus_templates_path(const Args&, App& app) {
     auto path = ensured_path(app);
     if (!path) return path.take_error();
     return OrderedJson(path_text(*path));
 }
 
-Result<OrderedJson> open_bonus_templates_file(App& app) {
+Result<OrderedJson> open_bonus_templates_file(const Args&, App& app) {
     auto path = ensured_path(app);
     if (!path) return path.take_error();
     // The desktop's default handler, started with an argument list and no shell.

@@ -2,20 +2,18 @@
 #pragma once
 
 #include <cstdint>
-#include <cstdio>
 #include <filesystem>
 #include <optional>
 #include <string>
 #include <string_view>
 
 #include "lib/result.hpp"
+#include "lib/text.hpp"
+#include "platform/files.hpp"
 
 namespace tovik {
 
 inline constexpr const char* kInvalidUtf8Text = "stream did not contain valid UTF-8";
-
-// "{system message} (os error {code})".
-std::string io_error_text(int errno_value);
 
 // Files the commands read are regular files of at most this size: a device such as /dev/zero
 // would grow a buffer until memory runs out, and a named pipe would block for ever.
@@ -42,10 +40,12 @@ public:
     Result<std::optional<std::string>> next();
 
 private:
-    LineReader(std::FILE* file, std::filesystem::path path) : file_(file), path_(std::move(path)) {}
-    std::FILE* file_;
+    LineReader(files::Handle file, std::filesystem::path path);
+    files::Handle file_;
     std::filesystem::path path_;
     std::uint64_t bytes_read_ = 0;
+    std::string buffer_;
+    std::size_t buffered_at_ = 0;
 };
 
 }  // namespace tovik

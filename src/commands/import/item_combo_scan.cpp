@@ -5,6 +5,7 @@
 
 #include "commands/import/unicode_text.hpp"
 #include "commands/import/yaml_scalar.hpp"
+#include "lib/text.hpp"
 
 namespace tovik {
 namespace {
@@ -24,7 +25,7 @@ private:
         items_.clear();
     }
     void emit() {
-        std::string_view script = trim_text(script_);
+        std::string_view script = trim_white_space(script_);
         if (!combos_.empty() && !script.empty()) out_.push_back(ItemCombo{std::move(combos_), std::string(script)});
     }
     void finish_entry() {
@@ -69,7 +70,7 @@ void ComboReader::item_line(std::string name) {
 }
 
 void ComboReader::line(std::string_view raw) {
-    std::string_view trimmed = trim_text(raw);
+    std::string_view trimmed = trim_white_space(raw);
     if (trimmed.empty() || trimmed.starts_with('#')) return;
     if (trimmed.size() == 5) {
         if (trimmed == "Body:" || !in_body_) {

@@ -4,6 +4,7 @@
 
 #include "commands/import/unicode_text.hpp"
 #include "commands/import/yaml_scalar.hpp"
+#include "lib/text.hpp"
 
 namespace tovik {
 
@@ -24,7 +25,7 @@ void ItemDbScanner::flush() {
 }
 
 void ItemDbScanner::feed(std::string_view raw_line) {
-    std::string_view line = trim_text(raw_line);
+    std::string_view line = trim_white_space(raw_line);
     if (line.size() < 5) return;
     auto value_after = [&](std::string_view prefix) -> std::optional<std::string> {
         if (!line.starts_with(prefix)) return std::nullopt;

@@ -31,7 +31,7 @@ Result<ItemDbFile> load_item_db_file(const fs::path& path) {
 
 }  // namespace
 
-Result<OrderedJson> load_item_db(App& app) {
+Result<OrderedJson> load_item_db(const Args&, App& app) {
     auto picked = app.dialogs->pick_files(kYamlFilter, true);
     if (!picked) return picked.take_error();
     std::vector<ItemDbFile> files;
@@ -46,7 +46,7 @@ Result<OrderedJson> load_item_db(App& app) {
     return to_json_list(files);
 }
 
-Result<OrderedJson> load_item_combos(App& app) {
+Result<OrderedJson> load_item_combos(const Args&, App& app) {
     auto picked = app.dialogs->pick_files(kYamlFilter, false);
     if (!picked) return picked.take_error();
     std::vector<ItemCombo> combos;

@@ -1,25 +1,26 @@
-// Commands of this family are added to the table here.
+// The import family's commands. Each command's body is the function of its name, in the file
+// named beside it.
 #include "commands/import/import_commands.hpp"
 #include "lib/command_modules.hpp"
 
 namespace tovik {
+namespace {
 
-void register_import_commands(CommandTable& table) {
-    using Body = Result<OrderedJson> (*)(App&);
-    const std::pair<const char*, Body> commands[] = {
-        {"import_items", import_items},
-        {"import_weapons", import_weapons},
-        {"import_garments", import_garments},
-        {"import_etc", import_etc},
-        {"pick_folder", pick_folder},
-        {"load_item_db", load_item_db},
-        {"load_item_combos", load_item_combos},
-        {"load_bonus_templates", load_bonus_templates},
-        {"get_bonus_templates_path", get_bonus_templates_path},
-        {"open_bonus_templates_file", open_bonus_templates_file},
-    };
-    for (const auto& [name, body] : commands)
-        table.add(name, Runs::Sync, [body](const Args&, App& app) { return body(app); });
-}
+constexpr CommandEntry kCommands[] = {
+    {"import_items", Runs::Sync, import_items},                            // row_import.cpp
+    {"import_weapons", Runs::Sync, import_weapons},                        // row_import.cpp
+    {"import_garments", Runs::Sync, import_garments},                      // row_import.cpp
+    {"import_etc", Runs::Sync, import_etc},                                // row_import.cpp
+    {"pick_folder", Runs::Sync, pick_folder},                              // row_import.cpp
+    {"load_item_db", Runs::Sync, load_item_db},                            // loaders.cpp
+    {"load_item_combos", Runs::Sync, load_item_combos},                    // loaders.cpp
+    {"load_bonus_templates", Runs::Sync, load_bonus_templates},            // bonus_templates.cpp
+    {"get_bonus_templates_path", Runs::Sync, get_bonus_templates_path},    // bonus_templates.cpp
+    {"open_bonus_templates_file", Runs::Sync, open_bonus_templates_file},  // bonus_templates.cpp
+};
+
+}  // namespace
+
+void register_import_commands(CommandTable& table) { table.add(kCommands); }
 
 }  // namespace tovik

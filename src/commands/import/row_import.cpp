@@ -137,14 +137,14 @@ GarmentRow garment_row(const fs::path& spr) {
 
 }  // namespace
 
-Result<OrderedJson> import_items(App& app) { return import_rows<ItemRow>(app, kBmpFilter, is_bmp, item_row); }
-Result<OrderedJson> import_weapons(App& app) { return import_rows<WeaponRow>(app, kBmpFilter, is_bmp, weapon_row); }
-Result<OrderedJson> import_etc(App& app) { return import_rows<EtcRow>(app, kBmpFilter, is_bmp, etc_row); }
-Result<OrderedJson> import_garments(App& app) {
+Result<OrderedJson> import_items(const Args&, App& app) { return import_rows<ItemRow>(app, kBmpFilter, is_bmp, item_row); }
+Result<OrderedJson> import_weapons(const Args&, App& app) { return import_rows<WeaponRow>(app, kBmpFilter, is_bmp, weapon_row); }
+Result<OrderedJson> import_etc(const Args&, App& app) { return import_rows<EtcRow>(app, kBmpFilter, is_bmp, etc_row); }
+Result<OrderedJson> import_garments(const Args&, App& app) {
     return import_rows<GarmentRow>(app, kSpriteFilter, is_spr, garment_row);
 }
 
-Result<OrderedJson> pick_folder(App& app) {
+Result<OrderedJson> pick_folder(const Args&, App& app) {
     auto picked = app.dialogs->pick_folder();
     if (!picked) return picked.take_error();
     if (!*picked) return OrderedJson(nullptr);

@@ -57,19 +57,6 @@ size_t leading_white_space_bytes(std::string_view text) {
     return i;
 }
 
-std::string_view trim_text(std::string_view text) {
-    text.remove_prefix(leading_white_space_bytes(text));
-    size_t end = text.size();
-    while (end > 0) {
-        int32_t pos = static_cast<int32_t>(end);
-        UChar32 c;
-        U8_PREV(reinterpret_cast<const uint8_t*>(text.data()), 0, pos, c);
-        if (!is_white_space(c)) break;
-        end = static_cast<size_t>(pos);
-    }
-    return text.substr(0, end);
-}
-
 std::string to_upper_full(std::string_view text) { return utf8_of(unicode_of(text).toUpper(icu::Locale::getRoot())); }
 
 std::string to_lower_full(std::string_view text) { return utf8_of(unicode_of(text).toLower(icu::Locale::getRoot())); }

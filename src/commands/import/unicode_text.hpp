@@ -1,4 +1,4 @@
-// Unicode text operations of the importers and loaders: White_Space trimming and the
+// Unicode text operations of the importers and loaders: leading White_Space and the
 // display name made from a file's stem.
 #pragma once
 
@@ -8,8 +8,6 @@
 
 namespace tovik {
 
-// Without leading and trailing Unicode White_Space (trim_text). Input is valid UTF-8.
-std::string_view trim_text(std::string_view text);
 // The number of bytes of leading Unicode White_Space (trim_start_whitespace).
 size_t leading_white_space_bytes(std::string_view text);
 

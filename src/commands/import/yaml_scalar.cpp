@@ -5,6 +5,7 @@
 #include <unicode/utf8.h>
 
 #include "commands/import/unicode_text.hpp"
+#include "lib/text.hpp"
 
 namespace tovik {
 namespace {
@@ -105,12 +106,12 @@ YamlScalar read_yaml_scalar(std::string_view text, bool after_blank) {
         size_t end = 0;
         if (auto value = quoted_scalar(rest, end)) {
             std::string_view after = rest.substr(end);
-            std::string_view tail = trim_text(after);
+            std::string_view tail = trim_white_space(after);
             bool comment_only = tail.empty() || (tail[0] == '#' && leading_white_space_bytes(after) > 0);
             if (comment_only) return {std::move(*value), true};
         }
     }
-    return {std::string(trim_text(text.substr(0, comment_start(text, after_blank)))), false};
+    return {std::string(trim_white_space(text.substr(0, comment_start(text, after_blank)))), false};
 }
 
 }  // namespace tovik

@@ -2,16 +2,11 @@
 
 #include <string_view>
 
+#include "lib/text.hpp"
+
 namespace tovik {
 
 namespace {
-
-std::string lower_ascii(std::string_view text) {
-    std::string out(text);
-    for (char& c : out)
-        if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
-    return out;
-}
 
 int hex_value(char c) {
     if (c >= '0' && c <= '9') return c - '0';
@@ -54,12 +49,12 @@ bool is_npc_list_address(const std::string& url, const std::string& host) {
     for (char c : url)
         if (c <= 0x20 || c >= 0x7f || c == '\\') return false;
     constexpr std::string_view scheme = "https://";
-    if (url.size() < scheme.size() || lower_ascii(std::string_view(url).substr(0, scheme.size())) != scheme)
+    if (url.size() < scheme.size() || ascii_lower(std::string_view(url).substr(0, scheme.size())) != scheme)
         return false;
     std::string_view rest = std::string_view(url).substr(scheme.size());
     size_t authority_end = rest.find_first_of("/?#");
     if (authority_end == std::string_view::npos) return false;
-    if (lower_ascii(rest.substr(0, authority_end)) != lower_ascii(host)) return false;
+    if (!equal_ignoring_ascii_case(rest.substr(0, authority_end), host)) return false;
     std::string_view path = rest.substr(authority_end);
     path = path.substr(0, path.find_first_of("?#"));
     return path.rfind(kNpcListPath, 0) == 0 && !has_dot_segment(path);

@@ -1,5 +1,7 @@
 #include "commands/lookup/web_lookups.hpp"
 
+#include <stdexcept>
+
 #include "commands/lookup/npc_sprite_url.hpp"
 #include "commands/lookup/quoted_text.hpp"
 #include "lib/base64.hpp"
@@ -95,6 +97,36 @@ Result<std::string> fetch_npc_sprite(HttpClient& http, const ServiceSettings& se
     std::string_view first_six = std::string_view(body).substr(0, 6);
     if (first_six != "GIF87a" && first_six != "GIF89a") return make_error(not_a_gif_text(first_six));
     return "data:image/gif;base64," + standard_base64_encode(body);
+}
+
+namespace {
+
+Result<OrderedJson> text_result(Result<std::string> result) {
+    if (!result) return result.take_error();
+    return OrderedJson(std::move(result).value());
+}
+
+HttpClient& http_of(App& app) {
+    if (!app.http) throw std::runtime_error("no HTTP client");
+    return *app.http;
+}
+
+}  // namespace
+
+Result<OrderedJson> fetch_npc_sprite(const Args& args, App& app) {
+    std::string url = args.text("url");
+    return text_result(fetch_npc_sprite(http_of(app), app.config->services, url));
+}
+
+Result<OrderedJson> fetch_divine_pride_item(const Args& args, App& app) {
+    std::uint32_t item_id = args.u32("itemId");
+    std::string api_key = args.text("apiKey");
+    return text_result(fetch_divine_pride_item(http_of(app), app.config->services, item_id, api_key));
+}
+
+Result<OrderedJson> fetch_divine_pride_item_icon(const Args& args, App& app) {
+    std::uint32_t item_id = args.u32("itemId");
+    return text_result(fetch_divine_pride_item_icon(http_of(app), app.config->services, item_id));
 }
 
 }  // namespace tovik

@@ -5,6 +5,7 @@
 #include <string>
 
 #include "lib/config.hpp"
+#include "lib/dispatcher.hpp"
 #include "lib/http.hpp"
 #include "lib/result.hpp"
 
@@ -15,6 +16,11 @@ inline constexpr const char* kBrowserUserAgent = "Mozilla/5.0 (Windows NT 10.0; 
 inline constexpr const char* kApiKeyRequired = "API key required";
 inline constexpr const char* kResponseTooShort = "Response too short";
 inline constexpr const char* kNotAPng = "Not a PNG";
+
+// The command bodies (register.cpp has the table): the answers below as JSON strings.
+Result<OrderedJson> fetch_divine_pride_item(const Args& args, App& app);
+Result<OrderedJson> fetch_divine_pride_item_icon(const Args& args, App& app);
+Result<OrderedJson> fetch_npc_sprite(const Args& args, App& app);
 
 // The item service's answer for one item, as text; the key never shows in an error.
 Result<std::string> fetch_divine_pride_item(HttpClient& http, const ServiceSettings& settings,

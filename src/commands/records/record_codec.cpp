@@ -1,3 +1,4 @@
+// Decoders of the field types every record is built from, and the JSON text form.
 #include "commands/records/record_codec.hpp"
 
 namespace tovik {
@@ -23,6 +24,8 @@ Fault decode_integer(const nlohmann::json& value, N& out, std::string_view expec
 }
 
 }  // namespace
+
+OrderedJson json_text(const std::string& text) { return OrderedJson(lossy_utf8(text)); }
 
 Fault decode_value(const nlohmann::json& value, std::string& out) {
     if (!value.is_string()) return invalid_type_text(value, "a string");

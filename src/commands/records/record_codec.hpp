@@ -1,15 +1,16 @@
-// The one codec behind every received record: a record is a table of fields (name, kind,
-// default). Decoding walks a JSON object or array against it, giving the first fault's text;
-// encoding writes the fields in table order, leaving absent optional values out.
+// The one codec behind every record: a record is declared once as a list of fields (type,
+// member, kind, default), and its struct and field table both follow from that list.
+// Decoding walks a JSON object or array against the table, giving the first fault's text;
+// encoding writes the fields in table order.
 #pragma once
 
 #include <bitset>
 #include <cassert>
 #include <cstdint>
-#include <functional>
 #include <limits>
 #include <map>
 #include <optional>
+#include <span>
 #include <string>
 #include <string_view>
 #include <type_traits>
@@ -18,61 +19,65 @@
 
 #include <nlohmann/json.hpp>
 
-#include "commands/records/results.hpp"
-#include "commands/records/rows.hpp"
-#include "commands/records/value_text.hpp"
+#include "lib/value_text.hpp"
+#include "lib/args.hpp"
+#include "lib/result.hpp"
 #include "lib/text.hpp"
 
 namespace tovik {
+
+using OrderedJson = nlohmann::ordered_json;
+
+// A text as a JSON string value, invalid UTF-8 replaced by U+FFFD.
+OrderedJson json_text(const std::string& text);
 
 // The text of the first fault, or nothing when the value decoded.
 using Fault = std::optional<std::string>;
 
 enum class FieldKind {
-    required,   // absent: "missing field"; past the end of an array: the length error
-    optional,   // an optional type without default: absent is none, but an array must reach it
-    defaulted,  // absent or past the end of an array: the default
+    Required,       // absent: "missing field"; past the end of an array: the length error
+    Defaulted,      // absent or past the end of an array: the declared default (a none leaves the key out)
+    AbsentLeftOut,  // an optional value: absent is none, but an array must reach it; none leaves the key out
+    AbsentIsNull,   // as AbsentLeftOut, but none is written as null
 };
 
 template <class R>
 struct Field {
     std::string_view name;
     FieldKind kind;
-    std::function<Fault(const nlohmann::json&, R&)> decode;
-    std::function<void(R&)> fill_default;  // set for defaulted fields only
-    std::function<void(OrderedJson&, const R&)> encode;
+    Fault (*decode)(const nlohmann::json&, R&);
+    void (*encode)(OrderedJson&, std::string_view, const R&);
 };
 
 template <class R>
 struct RecordSpec {
     std::string_view name;  // "ItemRow": expectations "struct ItemRow" and "struct ItemRow with 9 elements"
-    std::vector<Field<R>> fields;
+    std::span<const Field<R>> fields;
 };
 
-// Each record's table, defined beside its family (found by argument-dependent lookup).
-const RecordSpec<ItemRow>& record_spec(const ItemRow*);
-const RecordSpec<ItemDescription>& record_spec(const ItemDescription*);
-const RecordSpec<GenerateParams>& record_spec(const GenerateParams*);
-const RecordSpec<WeaponRow>& record_spec(const WeaponRow*);
-const RecordSpec<GenerateWeaponsParams>& record_spec(const GenerateWeaponsParams*);
-const RecordSpec<GarmentRow>& record_spec(const GarmentRow*);
-const RecordSpec<GenerateGarmentsParams>& record_spec(const GenerateGarmentsParams*);
-const RecordSpec<EtcRow>& record_spec(const EtcRow*);
-const RecordSpec<GenerateEtcParams>& record_spec(const GenerateEtcParams*);
-const RecordSpec<MobRow>& record_spec(const MobRow*);
-const RecordSpec<NpcRow>& record_spec(const NpcRow*);
-const RecordSpec<GenerateMobParams>& record_spec(const GenerateMobParams*);
-const RecordSpec<GenerateNpcParams>& record_spec(const GenerateNpcParams*);
-const RecordSpec<ShopItemEntry>& record_spec(const ShopItemEntry*);
-const RecordSpec<ShopEntryDto>& record_spec(const ShopEntryDto*);
-const RecordSpec<PackageItem>& record_spec(const PackageItem*);
-const RecordSpec<PackageGroup>& record_spec(const PackageGroup*);
-const RecordSpec<PackageEntry>& record_spec(const PackageEntry*);
-const RecordSpec<GeneratePackageParams>& record_spec(const GeneratePackageParams*);
-const RecordSpec<GenerateShopNpcParams>& record_spec(const GenerateShopNpcParams*);
+// Declares a record: `FIELDS(field)` expands to lines `field(type, member, Kind)` or
+// `field(type, member, Kind, default)`; a field without a default starts empty (0, false, "").
+// The JSON key is the member's name; a trailing "_" (a member named after a keyword) is dropped.
+// Types must not contain a bare comma (use an alias).
+#define TOVIK_RECORD(Name, FIELDS)                                           \
+    struct Name {                                                            \
+        FIELDS(TOVIK_RECORD_MEMBER)                                          \
+        bool operator==(const Name&) const = default;                        \
+    };                                                                       \
+    inline const RecordSpec<Name>& record_spec(const Name*) {                \
+        using R = Name;                                                      \
+        static constexpr Field<R> fields[] = {FIELDS(TOVIK_RECORD_FIELD)};   \
+        static_assert(std::size(fields) <= kMaxRecordFields);                \
+        static constexpr RecordSpec<R> spec{#Name, fields};                  \
+        return spec;                                                         \
+    }
+#define TOVIK_RECORD_MEMBER(type, member, kind, ...) type member{__VA_ARGS__};
+#define TOVIK_RECORD_FIELD(type, member, kind, ...) record_field<&R::member, FieldKind::kind>(#member),
+
+inline constexpr std::size_t kMaxRecordFields = 64;  // the largest record, MobRow, has 37 fields
 
 template <class R>
-concept DecodedRecord = requires { record_spec(static_cast<const R*>(nullptr)); };
+concept Record = requires { record_spec(static_cast<const R*>(nullptr)); };
 
 // Field types.
 Fault decode_value(const nlohmann::json& value, std::string& out);
@@ -86,7 +91,7 @@ template <class T>
 Fault decode_value(const nlohmann::json& value, std::vector<T>& out);
 template <class T>
 Fault decode_value(const nlohmann::json& value, std::map<std::string, T>& out);
-template <DecodedRecord R>
+template <Record R>
 Fault decode_value(const nlohmann::json& value, R& out);
 
 template <class T>
@@ -145,10 +150,10 @@ const Field<R>* find_field(const RecordSpec<R>& spec, std::string_view key, std:
     return nullptr;
 }
 
+// Fields left unfilled keep the values of a fresh record: their declared defaults.
 template <class R>
 Fault decode_object(const nlohmann::json& object, const RecordSpec<R>& spec, R& out) {
-    std::bitset<64> filled;  // the largest record, MobRow, has 37 fields
-    assert(spec.fields.size() <= filled.size());
+    std::bitset<kMaxRecordFields> filled;
     for (auto it = object.begin(); it != object.end(); ++it) {
         std::size_t index = 0;
         const Field<R>* field = find_field(spec, it.key(), index);
@@ -157,9 +162,7 @@ Fault decode_object(const nlohmann::json& object, const RecordSpec<R>& spec, R& 
         filled.set(index);
     }
     for (std::size_t k = 0; k < spec.fields.size(); ++k)
-        if (!filled[k] && spec.fields[k].kind == FieldKind::required) return missing_field_text(spec.fields[k].name);
-    for (std::size_t k = 0; k < spec.fields.size(); ++k)
-        if (!filled[k] && spec.fields[k].kind == FieldKind::defaulted) spec.fields[k].fill_default(out);
+        if (!filled[k] && spec.fields[k].kind == FieldKind::Required) return missing_field_text(spec.fields[k].name);
     return std::nullopt;
 }
 
@@ -169,9 +172,7 @@ Fault decode_array(const nlohmann::json& array, const RecordSpec<R>& spec, R& ou
         const Field<R>& field = spec.fields[k];
         if (k < array.size()) {
             if (Fault fault = field.decode(array[k], out)) return fault;
-        } else if (field.kind == FieldKind::defaulted) {
-            field.fill_default(out);
-        } else {
+        } else if (field.kind != FieldKind::Defaulted) {
             return invalid_length_text(k, array_expectation(spec));
         }
     }
@@ -179,20 +180,27 @@ Fault decode_array(const nlohmann::json& array, const RecordSpec<R>& spec, R& ou
     return std::nullopt;
 }
 
-template <DecodedRecord R>
+template <Record R>
 Fault decode_value(const nlohmann::json& value, R& out) {
     const RecordSpec<R>& spec = record_spec(static_cast<const R*>(nullptr));
+    out = R{};
     if (value.is_object()) return decode_object(value, spec, out);
     if (value.is_array()) return decode_array(value, spec, out);
     return invalid_type_text(value, struct_expectation(spec));
 }
 
-template <DecodedRecord R>
+template <Record R>
 Result<R> decode_record(const nlohmann::json& value) {
     R out{};
     if (Fault fault = decode_value(value, out)) return make_error(std::move(*fault));
     return out;
 }
+
+// Args::record reads every declared record.
+template <Record R>
+struct RecordReader<R> {
+    static Fault read(const nlohmann::json& value, R& out) { return decode_value(value, out); }
+};
 
 // Encoding: the JSON form that decodes back to an equal value.
 inline OrderedJson encode_value(const std::string& text) { return json_text(text); }
@@ -206,7 +214,7 @@ template <class T>
 OrderedJson encode_value(const std::vector<T>& items);
 template <class T>
 OrderedJson encode_value(const std::map<std::string, T>& entries);
-template <DecodedRecord R>
+template <Record R>
 OrderedJson encode_value(const R& record);
 
 template <class T>
@@ -228,49 +236,55 @@ OrderedJson encode_value(const std::map<std::string, T>& entries) {
     return out;
 }
 
-template <DecodedRecord R>
+template <Record R>
 OrderedJson encode_value(const R& record) {
     OrderedJson out = OrderedJson::object();
-    for (const Field<R>& field : record_spec(static_cast<const R*>(nullptr)).fields) field.encode(out, record);
+    for (const Field<R>& field : record_spec(static_cast<const R*>(nullptr)).fields) field.encode(out, field.name, record);
     return out;
 }
 
-// A member's key and value; an absent optional value leaves the key out.
-template <class T>
-void encode_member(OrderedJson& out, std::string_view name, const T& value) {
-    out[std::string(name)] = encode_value(value);
-}
-
-template <class T>
-void encode_member(OrderedJson& out, std::string_view name, const std::optional<T>& value) {
-    if (value) out[std::string(name)] = encode_value(*value);
-}
-
-// Field declarations: one line per field in a record's table.
+// What the field declarations expand to.
+template <class M>
+struct MemberPointer;
 template <class R, class T>
-Field<R> required_field(std::string_view name, T R::*member) {
-    return {name, FieldKind::required, [member](const nlohmann::json& v, R& r) { return decode_value(v, r.*member); }, {},
-            [member, name](OrderedJson& out, const R& r) { encode_member(out, name, r.*member); }};
+struct MemberPointer<T R::*> {
+    using Record = R;
+    using Type = T;
+};
+
+template <class T>
+inline constexpr bool kIsOptional = false;
+template <class T>
+inline constexpr bool kIsOptional<std::optional<T>> = true;
+
+constexpr std::string_view json_key(std::string_view member) {
+    return member.ends_with('_') ? member.substr(0, member.size() - 1) : member;
 }
 
-template <class R, class T>
-Field<R> optional_field(std::string_view name, std::optional<T> R::*member) {
-    return {name, FieldKind::optional, [member](const nlohmann::json& v, R& r) { return decode_value(v, r.*member); }, {},
-            [member, name](OrderedJson& out, const R& r) { encode_member(out, name, r.*member); }};
+template <auto Member>
+Fault decode_member(const nlohmann::json& value, typename MemberPointer<decltype(Member)>::Record& record) {
+    return decode_value(value, record.*Member);
 }
 
-// `fallback` is the default value, or a default maker taking nothing.
-template <class R, class T, class D>
-Field<R> defaulted_field(std::string_view name, T R::*member, D fallback) {
-    return {name, FieldKind::defaulted,
-            [member](const nlohmann::json& v, R& r) { return decode_value(v, r.*member); },
-            [member, fallback](R& r) {
-                if constexpr (std::is_invocable_v<D>)
-                    r.*member = fallback();
-                else
-                    r.*member = T(fallback);
-            },
-            [member, name](OrderedJson& out, const R& r) { encode_member(out, name, r.*member); }};
+template <auto Member, FieldKind Kind>
+void encode_member(OrderedJson& out, std::string_view key, const typename MemberPointer<decltype(Member)>::Record& record) {
+    const auto& value = record.*Member;
+    if constexpr (kIsOptional<typename MemberPointer<decltype(Member)>::Type>) {
+        if (value)
+            out[std::string(key)] = encode_value(*value);
+        else if (Kind == FieldKind::AbsentIsNull)
+            out[std::string(key)] = nullptr;
+    } else {
+        out[std::string(key)] = encode_value(value);
+    }
+}
+
+template <auto Member, FieldKind Kind>
+constexpr Field<typename MemberPointer<decltype(Member)>::Record> record_field(std::string_view member) {
+    static_assert((Kind != FieldKind::AbsentLeftOut && Kind != FieldKind::AbsentIsNull) ||
+                      kIsOptional<typename MemberPointer<decltype(Member)>::Type>,
+                  "only an optional value can be absent");
+    return {json_key(member), Kind, &decode_member<Member>, &encode_member<Member, Kind>};
 }
 
 }  // namespace tovik

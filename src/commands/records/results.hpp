@@ -9,105 +9,82 @@
 
 #include <nlohmann/json.hpp>
 
+#include "commands/records/record_codec.hpp"
 #include "commands/records/rows.hpp"
 
 namespace tovik {
 
-using OrderedJson = nlohmann::ordered_json;
+// Names of the combo's items, one list per combo, in file order.
+#define TOVIK_ITEM_COMBO(field)                                    \
+    field(std::vector<std::vector<std::string>>, combos, Required) \
+    field(std::string, script, Required)
+TOVIK_RECORD(ItemCombo, TOVIK_ITEM_COMBO)
 
-struct ItemCombo {
-    std::vector<std::vector<std::string>> combos;  // item name lists, in file order
-    std::string script;
-    bool operator==(const ItemCombo&) const = default;
-};
+#define TOVIK_ITEM_DB_ENTRY(field)             \
+    field(std::uint32_t, id, Required)         \
+    field(std::string, aegis_name, Required)   \
+    field(std::string, display_name, Required) \
+    field(std::string, item_type, Required)
+TOVIK_RECORD(ItemDbEntry, TOVIK_ITEM_DB_ENTRY)
 
-struct ItemDbEntry {
-    std::uint32_t id = 0;
-    std::string aegis_name;
-    std::string display_name;
-    std::string item_type;
-    bool operator==(const ItemDbEntry&) const = default;
-};
-
-struct ItemDbFile {
-    std::string name;
-    std::vector<ItemDbEntry> entries;
-    bool operator==(const ItemDbFile&) const = default;
-};
+#define TOVIK_ITEM_DB_FILE(field)      \
+    field(std::string, name, Required) \
+    field(std::vector<ItemDbEntry>, entries, Required)
+TOVIK_RECORD(ItemDbFile, TOVIK_ITEM_DB_FILE)
 
 // Both keys are always written, null for none.
-struct LastIds {
-    std::optional<std::uint32_t> last_view_id;
-    std::optional<std::uint32_t> last_item_id;
-    bool operator==(const LastIds&) const = default;
-};
+#define TOVIK_LAST_IDS(field)                                       \
+    field(std::optional<std::uint32_t>, last_view_id, AbsentIsNull) \
+    field(std::optional<std::uint32_t>, last_item_id, AbsentIsNull)
+TOVIK_RECORD(LastIds, TOVIK_LAST_IDS)
 
-// Absent values are written as null.
-struct UpdateInfo {
-    bool available = false;
-    std::optional<std::string> version;
-    std::optional<std::string> notes;
-    std::optional<std::string> date;
-    bool operator==(const UpdateInfo&) const = default;
-};
+#define TOVIK_UPDATE_INFO(field)                             \
+    field(bool, available, Required)                         \
+    field(std::optional<std::string>, version, AbsentIsNull) \
+    field(std::optional<std::string>, notes, AbsentIsNull)   \
+    field(std::optional<std::string>, date, AbsentIsNull)
+TOVIK_RECORD(UpdateInfo, TOVIK_UPDATE_INFO)
 
-struct PickedFile {
-    std::string path;
-    std::string name;
-    std::string data;  // base64
-    bool operator==(const PickedFile&) const = default;
-};
+// `data` is base64.
+#define TOVIK_PICKED_FILE(field)       \
+    field(std::string, path, Required) \
+    field(std::string, name, Required) \
+    field(std::string, data, Required)
+TOVIK_RECORD(PickedFile, TOVIK_PICKED_FILE)
 
-// Names and data interleaved: SPR name, SPR data, ACT name, ACT data.
-struct SpriteFilePair {
-    std::string spr_name;
-    std::string spr_data;  // base64
-    std::string act_name;
-    std::string act_data;  // base64
-    bool operator==(const SpriteFilePair&) const = default;
-};
+// Names and data interleaved: SPR name, SPR data, ACT name, ACT data (data in base64).
+#define TOVIK_SPRITE_FILE_PAIR(field)      \
+    field(std::string, spr_name, Required) \
+    field(std::string, spr_data, Required) \
+    field(std::string, act_name, Required) \
+    field(std::string, act_data, Required)
+TOVIK_RECORD(SpriteFilePair, TOVIK_SPRITE_FILE_PAIR)
 
-struct GrfFileInfo {
-    std::string path;
-    std::optional<std::string> path_translated;  // written as null when none
-    std::uint32_t uncompressed_size = 0;
-    bool operator==(const GrfFileInfo&) const = default;
-};
+#define TOVIK_GRF_FILE_INFO(field)                                   \
+    field(std::string, path, Required)                               \
+    field(std::optional<std::string>, path_translated, AbsentIsNull) \
+    field(std::uint32_t, uncompressed_size, Required)
+TOVIK_RECORD(GrfFileInfo, TOVIK_GRF_FILE_INFO)
 
-struct GrfSpritePair {
-    std::string name;
-    std::string folder;  // backslash separated, empty at the top level
-    std::string act_path;
-    std::string spr_path;
-    bool operator==(const GrfSpritePair&) const = default;
-};
+// `folder` is backslash separated, empty at the top level.
+#define TOVIK_GRF_SPRITE_PAIR(field)       \
+    field(std::string, name, Required)     \
+    field(std::string, folder, Required)   \
+    field(std::string, act_path, Required) \
+    field(std::string, spr_path, Required)
+TOVIK_RECORD(GrfSpritePair, TOVIK_GRF_SPRITE_PAIR)
 
-struct GrfFolderSpritePair {
-    std::string name;
-    std::string act_path;
-    std::string spr_path;
-    bool operator==(const GrfFolderSpritePair&) const = default;
-};
+#define TOVIK_GRF_FOLDER_SPRITE_PAIR(field) \
+    field(std::string, name, Required)      \
+    field(std::string, act_path, Required)  \
+    field(std::string, spr_path, Required)
+TOVIK_RECORD(GrfFolderSpritePair, TOVIK_GRF_FOLDER_SPRITE_PAIR)
 
-// Item rows leave an absent optional text out (no key, never null).
-OrderedJson to_json(const ItemRow& row);
-OrderedJson to_json(const WeaponRow& row);
-OrderedJson to_json(const GarmentRow& row);
-OrderedJson to_json(const EtcRow& row);
-
-OrderedJson to_json(const ItemCombo& combo);
-OrderedJson to_json(const ItemDbEntry& entry);
-OrderedJson to_json(const ItemDbFile& file);
-OrderedJson to_json(const LastIds& ids);
-OrderedJson to_json(const UpdateInfo& info);
-OrderedJson to_json(const PickedFile& file);
-OrderedJson to_json(const SpriteFilePair& pair);
-OrderedJson to_json(const GrfFileInfo& info);
-OrderedJson to_json(const GrfSpritePair& pair);
-OrderedJson to_json(const GrfFolderSpritePair& pair);
-
-// A text as a JSON string value, invalid UTF-8 replaced by U+FFFD.
-OrderedJson json_text(const std::string& text);
+// An answer record or a received row (these leave an absent optional text out).
+template <Record R>
+OrderedJson to_json(const R& record) {
+    return encode_value(record);
+}
 
 // A list answer: an array of the elements' objects in list order ("[]" when empty).
 template <class T>

@@ -1,5 +1,6 @@
 // Records that commands receive: the rows of the generator pages and the parameters of
-// the eight generate commands, with their JSON decoders (object form and array form).
+// the eight generate commands. Each is declared once; decode it with decode_record<R>
+// (object form and array form) or Args::record<R>.
 #pragma once
 
 #include <cstdint>
@@ -8,270 +9,226 @@
 #include <string>
 #include <vector>
 
-#include <nlohmann/json.hpp>
-
-#include "lib/result.hpp"
+#include "commands/records/record_codec.hpp"
 
 namespace tovik {
 
-// Headgear row. Number-like cells stay text, exactly as the page holds them.
-struct ItemRow {
-    std::string sprite_name;
-    std::string display_name;
-    std::string position;
-    std::string slot;
-    std::string defense;
-    std::string weight;
-    std::string armor_level;
-    std::string refineable;
-    std::optional<std::string> image_path;
-    bool operator==(const ItemRow&) const = default;
-};
+inline constexpr char kCostumePrefix[] = "[C] : ";
 
-struct ItemDescription {
-    std::string description;
-    std::string script;
-    std::string combos;  // one combo a line: names joined by ",", then optionally "|" and its script
-    bool operator==(const ItemDescription&) const = default;
-};
+// Headgear row. Number-like cells stay text, exactly as the page holds them.
+#define TOVIK_ITEM_ROW(field)                   \
+    field(std::string, sprite_name, Required)   \
+    field(std::string, display_name, Required)  \
+    field(std::string, position, Required)      \
+    field(std::string, slot, Required)          \
+    field(std::string, defense, Required)       \
+    field(std::string, weight, Required)        \
+    field(std::string, armor_level, Required)   \
+    field(std::string, refineable, Required)    \
+    field(std::optional<std::string>, image_path, AbsentLeftOut)
+TOVIK_RECORD(ItemRow, TOVIK_ITEM_ROW)
+
+// `combos`: one combo a line, names joined by ",", then optionally "|" and its script.
+#define TOVIK_ITEM_DESCRIPTION(field)          \
+    field(std::string, description, Required)  \
+    field(std::string, script, Required)       \
+    field(std::string, combos, Defaulted)
+TOVIK_RECORD(ItemDescription, TOVIK_ITEM_DESCRIPTION)
 
 // Keyed by the item id written as decimal text; any key text is kept as it is.
 using ItemDescriptions = std::map<std::string, ItemDescription>;
 
-struct WeaponRow {
-    std::string sprite_name;
-    std::string display_name;
-    std::string weapon_name_table;
-    std::string jobs;
-    std::string weapon_type;
-    std::string weapon_subtype;
-    std::string weapon_location;
-    std::string weapon_level;
-    std::string slot;
-    std::string attack;
-    std::string range;
-    std::string weight;
-    std::string refineable;
-    bool costume_weapon = false;
-    std::optional<std::string> image_path;
-    bool operator==(const WeaponRow&) const = default;
-};
+#define TOVIK_WEAPON_ROW(field)                       \
+    field(std::string, sprite_name, Required)         \
+    field(std::string, display_name, Required)        \
+    field(std::string, weapon_name_table, Defaulted)  \
+    field(std::string, jobs, Defaulted)               \
+    field(std::string, weapon_type, Required)         \
+    field(std::string, weapon_subtype, Required)      \
+    field(std::string, weapon_location, Required)     \
+    field(std::string, weapon_level, Required)        \
+    field(std::string, slot, Required)                \
+    field(std::string, attack, Required)              \
+    field(std::string, range, Required)               \
+    field(std::string, weight, Required)              \
+    field(std::string, refineable, Required)          \
+    field(bool, costume_weapon, Defaulted)            \
+    field(std::optional<std::string>, image_path, AbsentLeftOut)
+TOVIK_RECORD(WeaponRow, TOVIK_WEAPON_ROW)
 
-struct GarmentRow {
-    std::string sprite_name;
-    std::string display_name;
-    std::string slot;
-    std::string defense;
-    std::string weight;
-    std::string refineable;
-    bool costume_garment = false;
-    std::optional<std::string> image_path;
-    std::optional<std::string> spr_path;
-    std::optional<std::string> spr_data;  // base64
-    std::optional<std::string> spr_name;
-    std::optional<std::string> act_data;  // base64
-    std::optional<std::string> act_name;
-    std::optional<std::string> robe_root;
-    bool operator==(const GarmentRow&) const = default;
-};
+// The robe sprite members may be left off an array; `image_path` may not.
+// `spr_data` and `act_data` are base64.
+#define TOVIK_GARMENT_ROW(field)                                 \
+    field(std::string, sprite_name, Required)                    \
+    field(std::string, display_name, Required)                   \
+    field(std::string, slot, Required)                           \
+    field(std::string, defense, Required)                        \
+    field(std::string, weight, Required)                         \
+    field(std::string, refineable, Required)                     \
+    field(bool, costume_garment, Defaulted)                      \
+    field(std::optional<std::string>, image_path, AbsentLeftOut) \
+    field(std::optional<std::string>, spr_path, Defaulted)       \
+    field(std::optional<std::string>, spr_data, Defaulted)       \
+    field(std::optional<std::string>, spr_name, Defaulted)       \
+    field(std::optional<std::string>, act_data, Defaulted)       \
+    field(std::optional<std::string>, act_name, Defaulted)       \
+    field(std::optional<std::string>, robe_root, Defaulted)
+TOVIK_RECORD(GarmentRow, TOVIK_GARMENT_ROW)
 
-struct EtcRow {
-    std::string sprite_name;
-    std::string display_name;
-    std::string buy;
-    std::string sell;
-    std::string weight;
-    std::string flags;  // names separated by commas
-    std::string trade;  // names separated by commas
-    std::optional<std::string> image_path;
-    bool operator==(const EtcRow&) const = default;
-};
+// `flags` and `trade`: names separated by commas.
+#define TOVIK_ETC_ROW(field)                    \
+    field(std::string, sprite_name, Required)   \
+    field(std::string, display_name, Required)  \
+    field(std::string, buy, Required)           \
+    field(std::string, sell, Required)          \
+    field(std::string, weight, Required)        \
+    field(std::string, flags, Defaulted)        \
+    field(std::string, trade, Defaulted)        \
+    field(std::optional<std::string>, image_path, AbsentLeftOut)
+TOVIK_RECORD(EtcRow, TOVIK_ETC_ROW)
 
-struct MobRow {
-    std::string sprite_name;
-    std::string mob_name;
-    std::uint32_t mob_id = 0;
-    std::uint32_t level = 0;
-    std::uint32_t hp = 0;
-    std::uint32_t sp = 0;
-    std::uint32_t base_exp = 0;
-    std::uint32_t job_exp = 0;
-    std::uint32_t mvp_exp = 0;
-    std::uint32_t atk_min = 0;
-    std::uint32_t atk_max = 0;
-    std::uint32_t def = 0;
-    std::uint32_t mdef = 0;
-    std::int32_t resistance = 0;
-    std::int32_t magic_resistance = 0;
-    std::uint32_t str = 0;
-    std::uint32_t agi = 0;
-    std::uint32_t vit = 0;
-    std::uint32_t int_ = 0;  // JSON member `int`
-    std::uint32_t dex = 0;
-    std::uint32_t luk = 0;
-    std::uint32_t attack_range = 1;
-    std::uint32_t skill_range = 10;
-    std::uint32_t chase_range = 12;
-    std::uint32_t move_speed = 0;
-    std::uint32_t attack_delay = 0;
-    std::uint32_t attack_motion = 672;
-    std::uint32_t client_attack_motion = 0;
-    std::uint32_t damage_motion = 480;
-    std::uint32_t damage_taken = 100;
-    std::uint32_t walk_speed = 200;
-    std::string mob_class = "Normal";
-    std::string size = "Medium";
-    std::string race = "Demihuman";
-    std::string element = "Neutral";
-    std::uint32_t element_level = 1;
-    std::uint32_t ai = 21;
-    bool operator==(const MobRow&) const = default;
-};
+// `int_` is the JSON member `int`.
+#define TOVIK_MOB_ROW(field)                                   \
+    field(std::string, sprite_name, Required)                  \
+    field(std::string, mob_name, Required)                     \
+    field(std::uint32_t, mob_id, Required)                     \
+    field(std::uint32_t, level, Required)                      \
+    field(std::uint32_t, hp, Required)                         \
+    field(std::uint32_t, sp, Defaulted)                        \
+    field(std::uint32_t, base_exp, Defaulted)                  \
+    field(std::uint32_t, job_exp, Defaulted)                   \
+    field(std::uint32_t, mvp_exp, Defaulted)                   \
+    field(std::uint32_t, atk_min, Required)                    \
+    field(std::uint32_t, atk_max, Required)                    \
+    field(std::uint32_t, def, Required)                        \
+    field(std::uint32_t, mdef, Required)                       \
+    field(std::int32_t, resistance, Defaulted)                 \
+    field(std::int32_t, magic_resistance, Defaulted)           \
+    field(std::uint32_t, str, Defaulted)                       \
+    field(std::uint32_t, agi, Defaulted)                       \
+    field(std::uint32_t, vit, Defaulted)                       \
+    field(std::uint32_t, int_, Defaulted)                      \
+    field(std::uint32_t, dex, Defaulted)                       \
+    field(std::uint32_t, luk, Defaulted)                       \
+    field(std::uint32_t, attack_range, Defaulted, 1)           \
+    field(std::uint32_t, skill_range, Defaulted, 10)           \
+    field(std::uint32_t, chase_range, Defaulted, 12)           \
+    field(std::uint32_t, move_speed, Required)                 \
+    field(std::uint32_t, attack_delay, Required)               \
+    field(std::uint32_t, attack_motion, Defaulted, 672)        \
+    field(std::uint32_t, client_attack_motion, Defaulted)      \
+    field(std::uint32_t, damage_motion, Defaulted, 480)        \
+    field(std::uint32_t, damage_taken, Defaulted, 100)         \
+    field(std::uint32_t, walk_speed, Defaulted, 200)           \
+    field(std::string, mob_class, Defaulted, "Normal")         \
+    field(std::string, size, Defaulted, "Medium")              \
+    field(std::string, race, Defaulted, "Demihuman")           \
+    field(std::string, element, Defaulted, "Neutral")          \
+    field(std::uint32_t, element_level, Defaulted, 1)          \
+    field(std::uint32_t, ai, Defaulted, 21)
+TOVIK_RECORD(MobRow, TOVIK_MOB_ROW)
 
-struct NpcRow {
-    std::string sprite_name;
-    std::string npc_name;
-    std::uint32_t npc_id = 0;
-    bool operator==(const NpcRow&) const = default;
-};
+#define TOVIK_NPC_ROW(field)                  \
+    field(std::string, sprite_name, Required) \
+    field(std::string, npc_name, Required)    \
+    field(std::uint32_t, npc_id, Required)
+TOVIK_RECORD(NpcRow, TOVIK_NPC_ROW)
 
-struct ShopItemEntry {
-    std::uint32_t item_id = 0;
-    std::string aegis_name;
-    std::string display_name;
-    std::uint32_t price = 0;
-    bool operator==(const ShopItemEntry&) const = default;
-};
+#define TOVIK_SHOP_ITEM_ENTRY(field)           \
+    field(std::uint32_t, item_id, Required)    \
+    field(std::string, aegis_name, Required)   \
+    field(std::string, display_name, Required) \
+    field(std::uint32_t, price, Required)
+TOVIK_RECORD(ShopItemEntry, TOVIK_SHOP_ITEM_ENTRY)
 
-struct ShopEntryDto {
-    std::string shop_name;
-    std::string map;
-    std::uint32_t x = 0;
-    std::uint32_t y = 0;
-    std::uint8_t direction = 0;
-    std::uint32_t sprite_id = 0;
-    std::vector<ShopItemEntry> items;
-    bool operator==(const ShopEntryDto&) const = default;
-};
+#define TOVIK_SHOP_ENTRY_DTO(field)             \
+    field(std::string, shop_name, Required)     \
+    field(std::string, map, Required)           \
+    field(std::uint32_t, x, Required)           \
+    field(std::uint32_t, y, Required)           \
+    field(std::uint8_t, direction, Required)    \
+    field(std::uint32_t, sprite_id, Required)   \
+    field(std::vector<ShopItemEntry>, items, Required)
+TOVIK_RECORD(ShopEntryDto, TOVIK_SHOP_ENTRY_DTO)
 
-struct PackageItem {
-    std::string aegis_name;
-    std::optional<std::uint32_t> amount;
-    std::optional<std::uint32_t> refine;
-    std::optional<std::uint32_t> rental_hours;
-    bool operator==(const PackageItem&) const = default;
-};
+#define TOVIK_PACKAGE_ITEM(field)                                  \
+    field(std::string, aegis_name, Required)                       \
+    field(std::optional<std::uint32_t>, amount, AbsentLeftOut)     \
+    field(std::optional<std::uint32_t>, refine, AbsentLeftOut)     \
+    field(std::optional<std::uint32_t>, rental_hours, AbsentLeftOut)
+TOVIK_RECORD(PackageItem, TOVIK_PACKAGE_ITEM)
 
-struct PackageGroup {
-    std::uint32_t group_id = 0;
-    std::string group_name;
-    std::vector<PackageItem> items;
-    bool operator==(const PackageGroup&) const = default;
-};
+#define TOVIK_PACKAGE_GROUP(field)            \
+    field(std::uint32_t, group_id, Required)  \
+    field(std::string, group_name, Required)  \
+    field(std::vector<PackageItem>, items, Required)
+TOVIK_RECORD(PackageGroup, TOVIK_PACKAGE_GROUP)
 
-struct PackageEntry {
-    std::uint32_t item_id = 0;
-    std::string aegis_name;
-    std::string sprite_name;  // empty: the Aegis name serves as the resource name
-    std::vector<PackageGroup> groups;
-    bool operator==(const PackageEntry&) const = default;
-};
+// An empty `sprite_name`: the Aegis name serves as the resource name.
+#define TOVIK_PACKAGE_ENTRY(field)             \
+    field(std::uint32_t, item_id, Required)    \
+    field(std::string, aegis_name, Required)   \
+    field(std::string, sprite_name, Defaulted) \
+    field(std::vector<PackageGroup>, groups, Required)
+TOVIK_RECORD(PackageEntry, TOVIK_PACKAGE_ENTRY)
 
-struct GenerateParams {
-    std::uint32_t view_id_start = 0;
-    std::uint32_t item_id_start = 0;
-    bool costume = false;
-    std::string costume_prefix = "[C] : ";
-    std::string spacing_prefix = " ";
-    std::vector<ItemRow> items;
-    ItemDescriptions descriptions;
-    bool append = false;
-    bool operator==(const GenerateParams&) const = default;
-};
+#define TOVIK_GENERATE_PARAMS(field)                              \
+    field(std::uint32_t, view_id_start, Required)                 \
+    field(std::uint32_t, item_id_start, Required)                 \
+    field(bool, costume, Required)                                \
+    field(std::string, costume_prefix, Defaulted, kCostumePrefix) \
+    field(std::string, spacing_prefix, Defaulted, " ")            \
+    field(std::vector<ItemRow>, items, Required)                  \
+    field(ItemDescriptions, descriptions, Defaulted)              \
+    field(bool, append, Defaulted)
+TOVIK_RECORD(GenerateParams, TOVIK_GENERATE_PARAMS)
 
-struct GenerateWeaponsParams {
-    std::uint32_t item_id_start = 0;
-    std::uint32_t weapon_id_start = 0;
-    std::string costume_prefix = "[C] : ";
-    std::vector<WeaponRow> weapons;
-    ItemDescriptions descriptions;
-    bool append = false;
-    bool operator==(const GenerateWeaponsParams&) const = default;
-};
+#define TOVIK_GENERATE_WEAPONS_PARAMS(field)                      \
+    field(std::uint32_t, item_id_start, Required)                 \
+    field(std::uint32_t, weapon_id_start, Required)               \
+    field(std::string, costume_prefix, Defaulted, kCostumePrefix) \
+    field(std::vector<WeaponRow>, weapons, Required)              \
+    field(ItemDescriptions, descriptions, Defaulted)              \
+    field(bool, append, Defaulted)
+TOVIK_RECORD(GenerateWeaponsParams, TOVIK_GENERATE_WEAPONS_PARAMS)
 
-struct GenerateGarmentsParams {
-    std::uint32_t item_id_start = 0;
-    std::uint32_t spriterobe_id_start = 0;
-    bool costume = false;
-    std::string costume_prefix = "[C] : ";
-    std::vector<GarmentRow> garments;
-    ItemDescriptions descriptions;
-    bool append = false;
-    std::optional<std::string> robe_sprite_dir;  // carried, read by nothing
-    bool operator==(const GenerateGarmentsParams&) const = default;
-};
+// `robe_sprite_dir` is carried, read by nothing.
+#define TOVIK_GENERATE_GARMENTS_PARAMS(field)                     \
+    field(std::uint32_t, item_id_start, Required)                 \
+    field(std::uint32_t, spriterobe_id_start, Required)           \
+    field(bool, costume, Required)                                \
+    field(std::string, costume_prefix, Defaulted, kCostumePrefix) \
+    field(std::vector<GarmentRow>, garments, Required)            \
+    field(ItemDescriptions, descriptions, Defaulted)              \
+    field(bool, append, Defaulted)                                \
+    field(std::optional<std::string>, robe_sprite_dir, Defaulted)
+TOVIK_RECORD(GenerateGarmentsParams, TOVIK_GENERATE_GARMENTS_PARAMS)
 
-struct GenerateEtcParams {
-    std::uint32_t item_id_start = 0;
-    std::vector<EtcRow> etc_items;
-    ItemDescriptions descriptions;
-    bool append = false;
-    bool operator==(const GenerateEtcParams&) const = default;
-};
+#define TOVIK_GENERATE_ETC_PARAMS(field)               \
+    field(std::uint32_t, item_id_start, Required)      \
+    field(std::vector<EtcRow>, etc_items, Required)    \
+    field(ItemDescriptions, descriptions, Defaulted)   \
+    field(bool, append, Defaulted)
+TOVIK_RECORD(GenerateEtcParams, TOVIK_GENERATE_ETC_PARAMS)
 
-struct GenerateMobParams {
-    std::uint32_t mob_id_start = 0;
-    std::vector<MobRow> mobs;
-    bool append = false;
-    bool operator==(const GenerateMobParams&) const = default;
-};
+#define TOVIK_GENERATE_MOB_PARAMS(field)           \
+    field(std::uint32_t, mob_id_start, Required)   \
+    field(std::vector<MobRow>, mobs, Required)     \
+    field(bool, append, Defaulted)
+TOVIK_RECORD(GenerateMobParams, TOVIK_GENERATE_MOB_PARAMS)
 
-struct GenerateNpcParams {
-    std::uint32_t npc_id_start = 0;
-    std::vector<NpcRow> npcs;
-    bool append = false;
-    bool operator==(const GenerateNpcParams&) const = default;
-};
+#define TOVIK_GENERATE_NPC_PARAMS(field)           \
+    field(std::uint32_t, npc_id_start, Required)   \
+    field(std::vector<NpcRow>, npcs, Required)     \
+    field(bool, append, Defaulted)
+TOVIK_RECORD(GenerateNpcParams, TOVIK_GENERATE_NPC_PARAMS)
 
-struct GeneratePackageParams {
-    std::vector<PackageEntry> entries;
-    bool append = false;
-    bool operator==(const GeneratePackageParams&) const = default;
-};
+#define TOVIK_GENERATE_PACKAGE_PARAMS(field)              \
+    field(std::vector<PackageEntry>, entries, Required)   \
+    field(bool, append, Defaulted)
+TOVIK_RECORD(GeneratePackageParams, TOVIK_GENERATE_PACKAGE_PARAMS)
 
-struct GenerateShopNpcParams {
-    std::vector<ShopEntryDto> shops;
-    bool operator==(const GenerateShopNpcParams&) const = default;
-};
-
-// Default makers of the defaulted texts.
-std::string default_costume_prefix();  // "[C] : "
-std::string default_spacing_prefix();  // " "
-std::string default_mob_class();       // "Normal"
-std::string default_size();            // "Medium"
-std::string default_race();            // "Demihuman"
-std::string default_element();         // "Neutral"
-
-// Decoders: the whole record, or the first fault's text ("missing field `items`").
-Result<ItemRow> decode_item_row(const nlohmann::json& value);
-Result<ItemDescription> decode_item_description(const nlohmann::json& value);
-Result<WeaponRow> decode_weapon_row(const nlohmann::json& value);
-Result<GarmentRow> decode_garment_row(const nlohmann::json& value);
-Result<EtcRow> decode_etc_row(const nlohmann::json& value);
-Result<MobRow> decode_mob_row(const nlohmann::json& value);
-Result<NpcRow> decode_npc_row(const nlohmann::json& value);
-Result<ShopItemEntry> decode_shop_item_entry(const nlohmann::json& value);
-Result<ShopEntryDto> decode_shop_entry_dto(const nlohmann::json& value);
-Result<PackageItem> decode_package_item(const nlohmann::json& value);
-Result<PackageGroup> decode_package_group(const nlohmann::json& value);
-Result<PackageEntry> decode_package_entry(const nlohmann::json& value);
-Result<GenerateParams> decode_generate_params(const nlohmann::json& value);
-Result<GenerateWeaponsParams> decode_generate_weapons_params(const nlohmann::json& value);
-Result<GenerateGarmentsParams> decode_generate_garments_params(const nlohmann::json& value);
-Result<GenerateEtcParams> decode_generate_etc_params(const nlohmann::json& value);
-Result<GenerateMobParams> decode_generate_mob_params(const nlohmann::json& value);
-Result<GenerateNpcParams> decode_generate_npc_params(const nlohmann::json& value);
-Result<GeneratePackageParams> decode_generate_package_params(const nlohmann::json& value);
-Result<GenerateShopNpcParams> decode_generate_shop_npc_params(const nlohmann::json& value);
+#define TOVIK_GENERATE_SHOP_NPC_PARAMS(field) field(std::vector<ShopEntryDto>, shops, Required)
+TOVIK_RECORD(GenerateShopNpcParams, TOVIK_GENERATE_SHOP_NPC_PARAMS)
 
 }  // namespace tovik

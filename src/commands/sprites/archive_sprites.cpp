@@ -1,11 +1,11 @@
 // Sprite pairs in archives: the listings of the GRF sprite browser and the extraction of
 // one pair or of a whole folder's pairs.
 #include "commands/grf/archive_commands.hpp"
-#include "commands/grf/base64.hpp"
 #include "commands/grf/euc_kr.hpp"
 #include "commands/grf/grf_names.hpp"
 #include "commands/sprites/sprite_commands.hpp"
 #include "commands/sprites/sprite_pairs.hpp"
+#include "lib/base64.hpp"
 
 namespace tovik {
 
@@ -23,6 +23,15 @@ Result<std::vector<GrfEntry>> open_and_parse(const std::string& grf_path, std::o
     return read_grf_entries(*file);
 }
 
+Result<OrderedJson> list_folder(const Args& args, std::string_view folder) {
+    std::optional<FileSource> file;
+    auto entries = open_and_parse(args.text("grfPath"), file);
+    if (!entries) return entries.take_error();
+    return to_json_list(list_grf_sprites_in_folder(*entries, folder));
+}
+
+}  // namespace
+
 Result<OrderedJson> grf_list_all_sprites(const Args& args, App&) {
     std::optional<FileSource> file;
     auto entries = open_and_parse(args.text("grfPath"), file);
@@ -30,12 +39,9 @@ Result<OrderedJson> grf_list_all_sprites(const Args& args, App&) {
     return to_json_list(list_grf_sprites(*entries));
 }
 
-Result<OrderedJson> list_folder(const Args& args, std::string_view folder) {
-    std::optional<FileSource> file;
-    auto entries = open_and_parse(args.text("grfPath"), file);
-    if (!entries) return entries.take_error();
-    return to_json_list(list_grf_sprites_in_folder(*entries, folder));
-}
+Result<OrderedJson> grf_list_npc_sprites(const Args& args, App&) { return list_folder(args, kNpcFolder); }
+
+Result<OrderedJson> grf_list_mob_sprites(const Args& args, App&) { return list_folder(args, kMobFolder); }
 
 Result<OrderedJson> grf_extract_sprite(const Args& args, App&) {
     const std::string grf_path = args.text("grfPath");
@@ -61,8 +67,8 @@ Result<OrderedJson> grf_extract_sprite(const Args& args, App&) {
     }
     if (!act) return make_error("ACT not found: " + act_path);
     if (!spr) return make_error("SPR not found: " + spr_path);
-    return to_json(SpriteFilePair{last_path_part(spr_path), encode_base64(*spr), last_path_part(act_path),
-                                  encode_base64(*act)});
+    return to_json(SpriteFilePair{last_path_part(spr_path), standard_base64_encode(*spr),
+                                  last_path_part(act_path), standard_base64_encode(*act)});
 }
 
 Result<OrderedJson> grf_extract_all_sprites(const Args& args, App&) {
@@ -88,22 +94,10 @@ Result<OrderedJson> grf_extract_all_sprites(const Args& args, App&) {
         // Many records may point at one pair's data: the answer is bounded, not the archive.
         answer_bytes += (act_data->size() + spr_data->size()) / 3 * 4 + 8;
         if (answer_bytes > kMaxSpriteAnswerBytes) return make_error(sprite_answer_too_large_text(folder));
-        out.push_back(SpriteFilePair{last_path_part(pair.spr_path), encode_base64(*spr_data),
-                                     last_path_part(pair.act_path), encode_base64(*act_data)});
+        out.push_back(SpriteFilePair{last_path_part(pair.spr_path), standard_base64_encode(*spr_data),
+                                     last_path_part(pair.act_path), standard_base64_encode(*act_data)});
     }
     return to_json_list(out);
-}
-
-}  // namespace
-
-void register_archive_sprite_commands(CommandTable& table) {
-    table.add("grf_list_all_sprites", Runs::Sync, grf_list_all_sprites);
-    table.add("grf_list_npc_sprites", Runs::Sync,
-              [](const Args& a, App&) { return list_folder(a, kNpcFolder); });
-    table.add("grf_list_mob_sprites", Runs::Sync,
-              [](const Args& a, App&) { return list_folder(a, kMobFolder); });
-    table.add("grf_extract_sprite", Runs::Sync, grf_extract_sprite);
-    table.add("grf_extract_all_sprites", Runs::Sync, grf_extract_all_sprites);
 }
 
 }  // namespace tovik

@@ -1,16 +1,15 @@
 // Sprite files picked on disk with the open-file dialog, read whole and sent as base64.
-#include <sys/stat.h>
-
 #include <algorithm>
 
 #include "commands/grf/archive_commands.hpp"
-#include "commands/grf/base64.hpp"
 #include "commands/grf/grf_names.hpp"
 #include "lib/picked_path.hpp"
 #include "commands/import/file_io.hpp"
 #include "commands/records/results.hpp"
 #include "commands/sprites/sprite_commands.hpp"
+#include "lib/base64.hpp"
 #include "lib/text.hpp"
+#include "platform/files.hpp"
 
 namespace tovik {
 namespace {
@@ -27,10 +26,7 @@ std::string file_name_or(const fs::path& path, const char* fallback) {
     return path_text(name);
 }
 
-bool attributes_readable(const fs::path& path) {
-    struct stat st {};
-    return ::stat(path.c_str(), &st) == 0;
-}
+bool attributes_readable(const fs::path& path) { return files::status(path).ok(); }
 
 // Linux names are case-sensitive where the game's tools assume they are not: when the
 // exact SPR name is missing, one in the same folder that differs only in case is taken.
@@ -57,8 +53,8 @@ Result<SpriteFilePair> read_act_with_spr(const fs::path& act_path) {
     if (!found) return make_error("Could not find matching SPR file: " + path_text(spr_path));
     auto spr = read_whole_file(*found);
     if (!spr) return make_error("Failed to read SPR: " + spr.error());
-    return SpriteFilePair{file_name_or(spr_path, "sprite.spr"), encode_base64(*spr),
-                          file_name_or(act_path, "sprite.act"), encode_base64(*act)};
+    return SpriteFilePair{file_name_or(spr_path, "sprite.spr"), standard_base64_encode(*spr),
+                          file_name_or(act_path, "sprite.act"), standard_base64_encode(*act)};
 }
 
 // The one picked path, none on cancel.
@@ -71,6 +67,17 @@ Result<std::optional<fs::path>> pick_one(App& app, const FileFilter& filter) {
     return std::optional<fs::path>{std::move(path).value()};
 }
 
+Result<OrderedJson> pick_and_read(App& app, const FileFilter& filter, const char* fallback) {
+    auto path = pick_one(app, filter);
+    if (!path) return path.take_error();
+    if (!*path) return OrderedJson(nullptr);
+    auto data = read_whole_file(**path);
+    if (!data) return data.take_error();
+    return to_json(PickedFile{path_text(**path), file_name_or(**path, fallback), standard_base64_encode(*data)});
+}
+
+}  // namespace
+
 Result<OrderedJson> pick_spr_file(const Args&, App& app) {
     auto path = pick_one(app, kSpriteFilter);
     if (!path) return path.take_error();
@@ -78,14 +85,9 @@ Result<OrderedJson> pick_spr_file(const Args&, App& app) {
     return OrderedJson(path_text(**path));
 }
 
-Result<OrderedJson> pick_and_read(App& app, const FileFilter& filter, const char* fallback) {
-    auto path = pick_one(app, filter);
-    if (!path) return path.take_error();
-    if (!*path) return OrderedJson(nullptr);
-    auto data = read_whole_file(**path);
-    if (!data) return data.take_error();
-    return to_json(PickedFile{path_text(**path), file_name_or(**path, fallback), encode_base64(*data)});
-}
+Result<OrderedJson> pick_and_read_spr(const Args&, App& app) { return pick_and_read(app, kSpriteFilter, "sprite.spr"); }
+
+Result<OrderedJson> pick_and_read_act(const Args&, App& app) { return pick_and_read(app, kActFilter, "sprite.act"); }
 
 Result<OrderedJson> pick_and_read_spr_act(const Args&, App& app) {
     auto path = pick_one(app, kActFilter);
@@ -108,18 +110,6 @@ Result<OrderedJson> pick_and_read_spr_act_bulk(const Args&, App& app) {
         if (auto pair = read_act_with_spr(*path)) pairs.push_back(std::move(pair).value());
     }
     return to_json_list(pairs);
-}
-
-}  // namespace
-
-void register_sprite_picker_commands(CommandTable& table) {
-    table.add("pick_spr_file", Runs::Sync, pick_spr_file);
-    table.add("pick_and_read_spr", Runs::Sync,
-              [](const Args&, App& app) { return pick_and_read(app, kSpriteFilter, "sprite.spr"); });
-    table.add("pick_and_read_act", Runs::Sync,
-              [](const Args&, App& app) { return pick_and_read(app, kActFilter, "sprite.act"); });
-    table.add("pick_and_read_spr_act", Runs::Sync, pick_and_read_spr_act);
-    table.add("pick_and_read_spr_act_bulk", Runs::Sync, pick_and_read_spr_act_bulk);
 }
 
 }  // namespace tovik

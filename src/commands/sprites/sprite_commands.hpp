@@ -1,4 +1,4 @@
-// The sprite command groups of this family.
+// The sprite commands' bodies.
 #pragma once
 
 #include <cstdint>
@@ -14,7 +14,16 @@ namespace tovik {
 inline constexpr std::uint64_t kMaxSpriteAnswerBytes = 256ull << 20;
 std::string sprite_answer_too_large_text(std::string_view folder);
 
-void register_archive_sprite_commands(CommandTable& table);  // archive_sprites.cpp
-void register_sprite_picker_commands(CommandTable& table);   // pickers.cpp
+// The command bodies (register.cpp has the table).
+Result<OrderedJson> grf_list_all_sprites(const Args& args, App& app);        // archive_sprites.cpp
+Result<OrderedJson> grf_list_npc_sprites(const Args& args, App& app);        // archive_sprites.cpp
+Result<OrderedJson> grf_list_mob_sprites(const Args& args, App& app);        // archive_sprites.cpp
+Result<OrderedJson> grf_extract_sprite(const Args& args, App& app);          // archive_sprites.cpp
+Result<OrderedJson> grf_extract_all_sprites(const Args& args, App& app);     // archive_sprites.cpp
+Result<OrderedJson> pick_spr_file(const Args& args, App& app);               // pickers.cpp
+Result<OrderedJson> pick_and_read_spr(const Args& args, App& app);           // pickers.cpp
+Result<OrderedJson> pick_and_read_act(const Args& args, App& app);           // pickers.cpp
+Result<OrderedJson> pick_and_read_spr_act(const Args& args, App& app);       // pickers.cpp
+Result<OrderedJson> pick_and_read_spr_act_bulk(const Args& args, App& app);  // pickers.cpp
 
 }  // namespace tovik

@@ -5,18 +5,10 @@
 
 #include "commands/grf/euc_kr.hpp"
 #include "commands/grf/grf_names.hpp"
+#include "lib/text.hpp"
 
 namespace tovik {
 namespace {
-
-char ascii_lower(char c) { return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c; }
-
-bool ascii_equal_folded(std::string_view a, std::string_view b) {
-    if (a.size() != b.size()) return false;
-    for (std::size_t i = 0; i < a.size(); ++i)
-        if (ascii_lower(a[i]) != ascii_lower(b[i])) return false;
-    return true;
-}
 
 struct PairParts {
     std::string name, folder, act_path, spr_path;
@@ -52,7 +44,7 @@ std::string grf_pairing_key(std::string_view raw_name) {
 std::optional<std::string> spr_path_for_act(std::string_view raw_name) {
     std::size_t dot = raw_name.rfind('.');
     if (dot == std::string_view::npos || raw_name.size() - dot - 1 != 3) return std::nullopt;
-    if (!ascii_equal_folded(raw_name.substr(dot + 1), "act")) return std::nullopt;
+    if (!equal_ignoring_ascii_case(raw_name.substr(dot + 1), "act")) return std::nullopt;
     return std::string(raw_name.substr(0, dot + 1)) + "spr";
 }
 
@@ -62,7 +54,7 @@ bool grf_name_in_folder(std::string_view raw_name, std::string_view folder) {
     for (;;) {
         std::size_t end = raw_name.find('\\', start);
         std::string_view part = raw_name.substr(start, end == std::string_view::npos ? end : end - start);
-        if (ascii_equal_folded(part, folder)) return true;
+        if (equal_ignoring_ascii_case(part, folder)) return true;
         if (end == std::string_view::npos) return false;
         start = end + 1;
     }

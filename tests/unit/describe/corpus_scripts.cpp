@@ -9,7 +9,7 @@
 namespace tovik::describe_test {
 namespace {
 
-constexpr const char* k_files[] = {"item_db_equip.yml", "item_db_etc.yml", "item_db_usable.yml",
+constexpr const char* kFiles[] = {"item_db_equip.yml", "item_db_etc.yml", "item_db_usable.yml",
                                    "item_combos.yml"};
 
 bool is_script_key(std::string_view key) {
@@ -68,7 +68,7 @@ void read_scripts(const std::filesystem::path& file, std::vector<std::string>& s
 std::vector<std::string> corpus_item_scripts(const std::filesystem::path& rathena_dir) {
     std::vector<std::string> scripts;
     for (const char* edition : {"re", "pre-re"}) {
-        for (const char* name : k_files) read_scripts(rathena_dir / edition / name, scripts);
+        for (const char* name : kFiles) read_scripts(rathena_dir / edition / name, scripts);
     }
     return scripts;
 }

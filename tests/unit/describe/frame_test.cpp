@@ -1,6 +1,7 @@
 // The shared frame pieces: whole numbers, saturating arithmetic, expression display text and the
 // grouping of tag lines.
 #include "commands/describe/frame.hpp"
+#include "support/test_support.hpp"
 
 #include <gtest/gtest.h>
 
@@ -10,21 +11,21 @@ namespace tovik::describe {
 namespace {
 
 using Lines = std::vector<std::string>;
-constexpr auto k_max = std::numeric_limits<std::int64_t>::max();
-constexpr auto k_min = std::numeric_limits<std::int64_t>::min();
+constexpr auto kMax = std::numeric_limits<std::int64_t>::max();
+constexpr auto kMin = std::numeric_limits<std::int64_t>::min();
 
 struct NumberCase {
     std::string text;
     std::optional<std::int64_t> expected;
 };
 
-const NumberCase k_numbers[] = {
+const NumberCase kNumbers[] = {
     {"5", 5},
     {"+5", 5},
     {"-5", -5},
     {"007", 7},
-    {"9223372036854775807", k_max},
-    {"-9223372036854775808", k_min},
+    {"9223372036854775807", kMax},
+    {"-9223372036854775808", kMin},
     {"9223372036854775808", std::nullopt},
     {"-9223372036854775809", std::nullopt},
     {"", std::nullopt},
@@ -41,18 +42,19 @@ TEST_P(WholeNumber, ReadsOnlyWholeNumbers) {
     EXPECT_EQ(parse_whole_number(GetParam().text), GetParam().expected);
 }
 
-INSTANTIATE_TEST_SUITE_P(Texts, WholeNumber, ::testing::ValuesIn(k_numbers));
+INSTANTIATE_TEST_SUITE_P(Texts, WholeNumber, ::testing::ValuesIn(kNumbers),
+                         [](const auto& info) { return test::case_name(info.param.text, info.index); });
 
 TEST(Saturating, ClampsAtTheEnds) {
-    EXPECT_EQ(saturating_add(k_max, 1), k_max);
-    EXPECT_EQ(saturating_add(k_min, -1), k_min);
+    EXPECT_EQ(saturating_add(kMax, 1), kMax);
+    EXPECT_EQ(saturating_add(kMin, -1), kMin);
     EXPECT_EQ(saturating_add(2, 3), 5);
-    EXPECT_EQ(saturating_sub(k_min, 1), k_min);
-    EXPECT_EQ(saturating_sub(k_max, -1), k_max);
-    EXPECT_EQ(saturating_mul(k_max, 2), k_max);
-    EXPECT_EQ(saturating_mul(k_min, 2), k_min);
-    EXPECT_EQ(saturating_mul(k_min, -1), k_max);
-    EXPECT_EQ(magnitude(k_min), 9223372036854775808u);
+    EXPECT_EQ(saturating_sub(kMin, 1), kMin);
+    EXPECT_EQ(saturating_sub(kMax, -1), kMax);
+    EXPECT_EQ(saturating_mul(kMax, 2), kMax);
+    EXPECT_EQ(saturating_mul(kMin, 2), kMin);
+    EXPECT_EQ(saturating_mul(kMin, -1), kMax);
+    EXPECT_EQ(magnitude(kMin), 9223372036854775808u);
 }
 
 TEST(Text, TrimsUnicodeWhiteSpaceAndLowerCases) {
@@ -66,7 +68,7 @@ struct DisplayCase {
     std::string expected;
 };
 
-const DisplayCase k_displays[] = {
+const DisplayCase kDisplays[] = {
     {"getrefine()*2", "Refine Rate * 2"},
     {"BaseLevel/10", "Base Level / 10"},
     {"  JobLevel   +  getequiprefinerycnt(EQI_GARMENT) ", "Job Level + Refine Rate"},
@@ -79,10 +81,11 @@ TEST_P(Display, RewritesTheExpression) {
     EXPECT_EQ(expression_display_text(GetParam().expression), GetParam().expected);
 }
 
-INSTANTIATE_TEST_SUITE_P(Expressions, Display, ::testing::ValuesIn(k_displays));
+INSTANTIATE_TEST_SUITE_P(Expressions, Display, ::testing::ValuesIn(kDisplays),
+                         [](const auto& info) { return test::case_name(info.param.expression); });
 
 std::string sub(std::string_view value, std::string_view element) {
-    return element_tag_line(ElementTagKind::sub, value, element);
+    return element_tag_line(ElementTagKind::Sub, value, element);
 }
 
 struct MergeCase {
@@ -91,53 +94,53 @@ struct MergeCase {
     Lines expected;
 };
 
-const std::string k_fire = "^FF4400Fire^000000";
-const std::string k_water = "^4488FFWater^000000";
+const std::string kFire = "^FF4400Fire^000000";
+const std::string kWater = "^4488FFWater^000000";
 
-const MergeCase k_merges[] = {
+const MergeCase kMerges[] = {
     {"grouped at the first line",
      {sub("10%", "Fire"), "Some line", sub("10%", "Water")},
-     {"Add a 10% resistance against " + k_fire + " and " + k_water + " Property attacks.", "Some line"}},
+     {"Add a 10% resistance against " + kFire + " and " + kWater + " Property attacks.", "Some line"}},
     {"values apart",
      {sub("10%", "Fire"), sub("5%", "Water")},
-     {"Add a 10% resistance against " + k_fire + " Property attacks.",
-      "Add a 5% resistance against " + k_water + " Property attacks."}},
+     {"Add a 10% resistance against " + kFire + " Property attacks.",
+      "Add a 5% resistance against " + kWater + " Property attacks."}},
     {"kinds apart",
-     {sub("10%", "Fire"), element_tag_line(ElementTagKind::add, "10%", "Water")},
-     {"Add a 10% resistance against " + k_fire + " Property attacks.",
-      "Increase damage on " + k_water + " Property enemies by 10%."}},
+     {sub("10%", "Fire"), element_tag_line(ElementTagKind::Add, "10%", "Water")},
+     {"Add a 10% resistance against " + kFire + " Property attacks.",
+      "Increase damage on " + kWater + " Property enemies by 10%."}},
     {"three names, all elements uncoloured",
      {sub("1%", "Fire"), sub("1%", "Water"), sub("1%", "All Elements")},
-     {"Add a 1% resistance against " + k_fire + ", " + k_water + " and All Elements Property attacks."}},
+     {"Add a 1% resistance against " + kFire + ", " + kWater + " and All Elements Property attacks."}},
     {"a name twice",
      {sub("1%", "Fire"), sub("1%", "Fire")},
-     {"Add a 1% resistance against " + k_fire + " and " + k_fire + " Property attacks."}},
+     {"Add a 1% resistance against " + kFire + " and " + kFire + " Property attacks."}},
     {"negative resistance",
      {sub("-10%", "Fire")},
-     {"Receive 10% more damage from " + k_fire + " Property attacks."}},
+     {"Receive 10% more damage from " + kFire + " Property attacks."}},
     {"negative magical resistance",
-     {element_tag_line(ElementTagKind::magsub, "-10%", "Fire")},
-     {"Receive 10% more magical damage from " + k_fire + " Property attacks."}},
+     {element_tag_line(ElementTagKind::MagSub, "-10%", "Fire")},
+     {"Receive 10% more magical damage from " + kFire + " Property attacks."}},
     {"defence element of the enemy",
-     {element_tag_line(ElementTagKind::subdef, "5%", "Earth"), element_tag_line(ElementTagKind::magsubdef, "-5%", "Fire")},
+     {element_tag_line(ElementTagKind::SubDef, "5%", "Earth"), element_tag_line(ElementTagKind::MagSubDef, "-5%", "Fire")},
      {"Add a 5% resistance against ^996633Earth^000000 Property enemies.",
-      "Receive 5% more magical damage from " + k_fire + " Property enemies."}},
+      "Receive 5% more magical damage from " + kFire + " Property enemies."}},
     {"magical resistance",
-     {element_tag_line(ElementTagKind::magsub, "3%", "Fire")},
-     {"Add a 3% magical resistance against " + k_fire + " Property attacks."}},
+     {element_tag_line(ElementTagKind::MagSub, "3%", "Fire")},
+     {"Add a 3% magical resistance against " + kFire + " Property attacks."}},
     {"added damage shows the magnitude",
-     {element_tag_line(ElementTagKind::add, "-10%", "Fire")},
-     {"Increase damage on " + k_fire + " Property enemies by 10%."}},
+     {element_tag_line(ElementTagKind::Add, "-10%", "Fire")},
+     {"Increase damage on " + kFire + " Property enemies by 10%."}},
     {"magical added damage",
-     {element_tag_line(ElementTagKind::magadd, "5%", "Water")},
-     {"Increase magical damage on " + k_water + " Property enemies by 5%."}},
+     {element_tag_line(ElementTagKind::MagAdd, "5%", "Water")},
+     {"Increase magical damage on " + kWater + " Property enemies by 5%."}},
     {"expression value",
      {sub("(.@r*2)", "Fire")},
-     {"Add a (.@r*2) resistance against " + k_fire + " Property attacks."}},
+     {"Add a (.@r*2) resistance against " + kFire + " Property attacks."}},
     {"values with colons group whole",
      {sub("(.@r>=9?10:5)", "Fire"), sub("(.@r>=9?10:5)", "Water"), sub("(.@r>=9?10:6)", "Fire")},
-     {"Add a (.@r>=9?10:5) resistance against " + k_fire + " and " + k_water + " Property attacks.",
-      "Add a (.@r>=9?10:6) resistance against " + k_fire + " Property attacks."}},
+     {"Add a (.@r>=9?10:5) resistance against " + kFire + " and " + kWater + " Property attacks.",
+      "Add a (.@r>=9?10:6) resistance against " + kFire + " Property attacks."}},
     {"critical group",
      {critical_tag_line("10", "Brute"), critical_tag_line("10", "Demon")},
      {"CRIT vs Brute and Demon +10"}},
@@ -163,7 +166,8 @@ TEST_P(Merge, GroupsTagLines) {
     EXPECT_EQ(merge_tagged_lines(GetParam().lines), GetParam().expected) << GetParam().what;
 }
 
-INSTANTIATE_TEST_SUITE_P(Lines, Merge, ::testing::ValuesIn(k_merges));
+INSTANTIATE_TEST_SUITE_P(Lines, Merge, ::testing::ValuesIn(kMerges),
+                         [](const auto& info) { return test::case_name(info.param.what); });
 
 }  // namespace
 }  // namespace tovik::describe

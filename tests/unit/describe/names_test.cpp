@@ -7,6 +7,7 @@
 #include <set>
 
 #include "commands/describe/tables.hpp"
+#include "support/test_support.hpp"
 
 namespace tovik::describe {
 namespace {
@@ -23,7 +24,7 @@ std::string label_or_none(std::string_view name) {
     return label ? std::string(*label) : "<none>";
 }
 
-const LookupCase k_lookups[] = {
+const LookupCase kLookups[] = {
     {"canonical upper", canonical_bonus_name, "BSPEEDRATE", "bSpeedRate"},
     {"canonical lower", canonical_bonus_name, "bstr", "bStr"},
     {"canonical trailing space", canonical_bonus_name, "bStr ", "bStr "},
@@ -121,7 +122,8 @@ TEST_P(NameLookup, GivesTheTableText) {
     EXPECT_EQ(c.lookup(c.input), c.expected) << c.what;
 }
 
-INSTANTIATE_TEST_SUITE_P(Tables, NameLookup, ::testing::ValuesIn(k_lookups));
+INSTANTIATE_TEST_SUITE_P(Tables, NameLookup, ::testing::ValuesIn(kLookups),
+                         [](const auto& info) { return test::case_name(info.param.what); });
 
 TEST(NameTables, PercentFlagIsExact) {
     EXPECT_TRUE(is_percent_bonus("bMaxHPrate"));
@@ -136,7 +138,7 @@ struct TableSize {
     size_t distinct_second_column;  // 0: not checked
 };
 
-const TableSize k_sizes[] = {
+const TableSize kSizes[] = {
     {"bonus_names", 227, 0},   {"bonus_stat_labels", 138, 106}, {"percent_bonuses", 95, 0},
     {"skill_names", 817, 815}, {"item_names", 6169, 5359},      {"job_classes", 22, 22},
     {"stats", 14, 14},         {"element_colors", 10, 10},
@@ -159,7 +161,8 @@ TEST_P(TableSizes, MatchTheKeyLists) {
     }
 }
 
-INSTANTIATE_TEST_SUITE_P(Tables, TableSizes, ::testing::ValuesIn(k_sizes));
+INSTANTIATE_TEST_SUITE_P(Tables, TableSizes, ::testing::ValuesIn(kSizes),
+                         [](const auto& info) { return test::case_name(info.param.table); });
 
 }  // namespace
 }  // namespace tovik::describe

@@ -12,10 +12,10 @@
 namespace tovik {
 namespace {
 
-const char* const k_table = TOVIK_SOURCE_DIR "/tests/unit/describe/regression_scripts.json";
+const char* const kTable = TOVIK_SOURCE_DIR "/tests/unit/describe/regression_scripts.json";
 
 nlohmann::json read_table() {
-    std::ifstream in(k_table);
+    std::ifstream in(kTable);
     return nlohmann::json::parse(in);
 }
 

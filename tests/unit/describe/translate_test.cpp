@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include "commands/describe/conditions.hpp"
+#include "support/test_support.hpp"
 
 namespace tovik {
 namespace {
@@ -16,8 +17,8 @@ std::string label(std::string_view text) {
     return "^009900" + std::string(text) + "^000000";
 }
 
-const std::string k_r7 = "[ Refine Rate +7 or higher ]";
-const std::string k_r9 = "[ Refine Rate +9 or higher ]";
+const std::string kR7 = "[ Refine Rate +7 or higher ]";
+const std::string kR9 = "[ Refine Rate +9 or higher ]";
 
 struct FrameCase {
     const char* what;
@@ -25,7 +26,7 @@ struct FrameCase {
     Lines expected;
 };
 
-const FrameCase k_frame_cases[] = {
+const FrameCase kFrameCases[] = {
     {"empty", "", {}},
     {"blank", "  \n  ", {}},
     {"only comments", "// nothing\n/* at all */", {}},
@@ -60,14 +61,14 @@ const FrameCase k_frame_cases[] = {
      {label("[ b ]"), "show 3, 0", label("[ Otherwise ]"), "show 1, 0"}},
     {"variable set under a condition",
      ".@r = getrefine(); if (.@r >= 9) .@v = 30; bonus2 bSkillAtk,\"MG_FIREBOLT\",20+.@v;",
-     {label(k_r9), "^009900Fire Bolt^000000 damage increased by 50%.", label("[ Otherwise ]"),
+     {label(kR9), "^009900Fire Bolt^000000 damage increased by 50%.", label("[ Otherwise ]"),
       "^009900Fire Bolt^000000 damage increased by 20%."}},
     {"a bonus of a never set variable gives no line",
      "if (getrefine() >= 9) .@v = 30; bonus bStr,.@v;",
-     {label(k_r9), "STR + 30"}},
+     {label(kR9), "STR + 30"}},
     {"refine tiers of one variable",
      ".@a = 10; if (getrefine() >= 7) .@a += 5; if (getrefine() >= 9) .@a += 5; bonus bStr,.@a;",
-     {label(k_r9), "STR + 20", label(k_r7), "STR + 15", label("[ Otherwise ]"), "STR + 10"}},
+     {label(kR9), "STR + 20", label(kR7), "STR + 15", label("[ Otherwise ]"), "STR + 10"}},
     {"parentheses kept around a substituted sum",
      ".@s = getrefine()+1; bonus bAtk,.@s/2;",
      {"Increases ATK by ^6699FF(Refine Rate+1) / 2^000000."}},
@@ -81,12 +82,12 @@ const FrameCase k_frame_cases[] = {
     {"assignment under a condition leaves the next statement free",
      "if (getrefine() >= 7) .@a = 5; x;",
      {"x"}},
-    {"one label for a block", "if (getrefine() >= 7) { x; y; }", {label(k_r7), "x", "y"}},
+    {"one label for a block", "if (getrefine() >= 7) { x; y; }", {label(kR7), "x", "y"}},
     // What always holds comes first, then each label with all its statements.
     {"free statements before labelled ones",
      "if (getrefine()>=7) x; y; if (getrefine()>=7) z;",
-     {"y", label(k_r7), "x", "z"}},
-    {"label of a silent statement stays", "if (getrefine() >= 7) set .@x,1;", {label(k_r7)}},
+     {"y", label(kR7), "x", "z"}},
+    {"label of a silent statement stays", "if (getrefine() >= 7) set .@x,1;", {label(kR7)}},
     {"79 bytes shown", "x" + std::string(78, 'y') + ";", {"x" + std::string(78, 'y')}},
     {"80 bytes dropped", "x" + std::string(79, 'y') + ";", {}},
     {"silent statements",
@@ -105,19 +106,19 @@ const FrameCase k_frame_cases[] = {
     // Nested blocks: each statement under every condition that holds over it.
     {"refine tiers",
      "if (getrefine() >= 7) { x; if (getrefine() >= 9) { y; } z; } w;",
-     {"w", label(k_r7), "x", "z", label(k_r9), "y"}},
+     {"w", label(kR7), "x", "z", label(kR9), "y"}},
     {"a weaker test of the same value is left out",
      "if (BaseLevel >= 100) { if (getenchantgrade() >= ENCHANTGRADE_C) { if (BaseLevel >= 110) x; } }",
      {label("[ Enchant Grade >= C ] [ Base Level >= 110 ]"), "x"}},
     {"nested without braces", "if (a) if (b) x; y;", {"y", label("[ a ] [ b ]"), "x"}},
     {"else inside a block",
      "if (getrefine()>=7) { if (getrefine()>=9) x; else y; }",
-     {label(k_r9), "x", label(k_r7 + " [ Otherwise ]"), "y"}},
+     {label(kR9), "x", label(kR7 + " [ Otherwise ]"), "y"}},
     {"spaced else if", "if (a) x; else  if (b) y;", {label("[ a ]"), "x", label("[ b ]"), "y"}},
     {"blanks before the parenthesis", "if  (a) x;", {label("[ a ]"), "x"}},
     {"bare block", "x; { y; }", {"x", "y"}},
     {"stray closing brace", "x; } y;", {"x", "y"}},
-    {"variables in conditions", ".@r = getrefine(); if (.@r >= 7) { x; }", {label(k_r7), "x"}},
+    {"variables in conditions", ".@r = getrefine(); if (.@r >= 7) { x; }", {label(kR7), "x"}},
 };
 
 class Frame : public ::testing::TestWithParam<FrameCase> {};
@@ -127,7 +128,8 @@ TEST_P(Frame, GivesTheLines) {
     EXPECT_EQ(translate_item_script(c.script), c.expected) << c.what << "\n" << c.script;
 }
 
-INSTANTIATE_TEST_SUITE_P(Scripts, Frame, ::testing::ValuesIn(k_frame_cases));
+INSTANTIATE_TEST_SUITE_P(Scripts, Frame, ::testing::ValuesIn(kFrameCases),
+                         [](const auto& info) { return test::case_name(info.param.what); });
 
 TEST(Frame, DeepNestingStopsTheScanWithoutFailing) {
     std::string script;
@@ -141,7 +143,7 @@ struct LabelCase {
     std::string expected;
 };
 
-const LabelCase k_label_cases[] = {
+const LabelCase kLabelCases[] = {
     {"getrefine() >= 7", "[ Refine Rate +7 or higher ]"},
     {"getrefine()>6", "[ Refine Rate +7 or higher ]"},
     {"getequiprefinerycnt(EQI_HAND_R) >= 9", "[ Refine Rate +9 or higher ]"},
@@ -177,7 +179,8 @@ TEST_P(Label, NamesTheCondition) {
     EXPECT_EQ(describe::condition_label(GetParam().condition), GetParam().expected);
 }
 
-INSTANTIATE_TEST_SUITE_P(Conditions, Label, ::testing::ValuesIn(k_label_cases));
+INSTANTIATE_TEST_SUITE_P(Conditions, Label, ::testing::ValuesIn(kLabelCases),
+                         [](const auto& info) { return test::case_name(info.param.condition, info.index); });
 
 }  // namespace
 }  // namespace tovik

@@ -3,11 +3,18 @@
 #include <gtest/gtest.h>
 
 #include "lib/args.hpp"
+#include "support/test_support.hpp"
 
 namespace tovik {
 namespace {
 
 enum class Kind { Text, U32, Texts, TextMap, OptionalTextMap, OptionalU64, OptionalFlag };
+
+std::string kind_name(Kind kind) {
+    static const char* const kNames[] = {"text", "u32", "texts", "text_map",
+                                         "optional_text_map", "optional_u64", "optional_flag"};
+    return kNames[static_cast<int>(kind)];
+}
 
 struct KindCase {
     Kind kind;
@@ -75,7 +82,8 @@ INSTANTIATE_TEST_SUITE_P(
         KindCase{Kind::OptionalU64, R"({"k":1e3})", BAD("invalid type: floating point `1000.0`, expected u64")},
         KindCase{Kind::OptionalFlag, R"({})", ""}, KindCase{Kind::OptionalFlag, R"({"k":null})", ""},
         KindCase{Kind::OptionalFlag, R"({"k":false})", ""},
-        KindCase{Kind::OptionalFlag, R"({"k":1})", BAD("invalid type: integer `1`, expected a boolean")}));
+        KindCase{Kind::OptionalFlag, R"({"k":1})", BAD("invalid type: integer `1`, expected a boolean")}),
+    [](const auto& info) { return test::case_name(kind_name(info.param.kind) + " " + info.param.args); });
 
 TEST(ArgKinds, BytesPayloadRefusesRequiredAndSkipsOptional) {
     const nlohmann::json empty = nlohmann::json::object();

@@ -35,7 +35,8 @@ INSTANTIATE_TEST_SUITE_P(
         ArgCase{"write_clipboard", R"({"text":null})", false,
                 "invalid args `text` for command `write_clipboard`: invalid type: null, expected a string"},
         ArgCase{"write_clipboard", R"({"text":5})", false,
-                "invalid args `text` for command `write_clipboard`: invalid type: integer `5`, expected a string"}));
+                "invalid args `text` for command `write_clipboard`: invalid type: integer `5`, expected a string"}),
+    [](const auto& info) { return test::case_name(info.param.args); });
 
 TEST(Dispatch, UnknownNamesAreNotHandled) {
     test::FakeApp fake;
@@ -44,6 +45,15 @@ TEST(Dispatch, UnknownNamesAreNotHandled) {
         EXPECT_FALSE(out.handled) << name;
         EXPECT_EQ(out.payload, std::string("Command ") + name + " not found");
     }
+}
+
+TEST(Dispatch, AnswersAnUnknownNameItself) {
+    test::FakeApp fake;
+    std::vector<std::pair<bool, std::string>> answers;
+    bool handled = dispatch_command(command_table(), fake.app, "nope", nlohmann::json::object(), false,
+                                    [&](bool ok, std::string payload) { answers.emplace_back(ok, payload); });
+    EXPECT_FALSE(handled);
+    EXPECT_EQ(answers, (std::vector<std::pair<bool, std::string>>{{false, "Command nope not found"}}));
 }
 
 TEST(Dispatch, ClipboardUntouchedOnArgumentFailure) {

@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include "readers.hpp"
+#include "support/test_support.hpp"
 
 namespace tovik::generate {
 namespace {
@@ -105,7 +106,8 @@ INSTANTIATE_TEST_SUITE_P(Cases, HeadgearPositionLine,
                                          PositionCase{"UML", "Position: ^6666CCUpper, Middle & Lower^000000"},
                                          PositionCase{"um", "Position: ^6666CCUpper^000000"},
                                          PositionCase{"MU", "Position: ^6666CCUpper^000000"},
-                                         PositionCase{"", "Position: ^6666CCUpper^000000"}));
+                                         PositionCase{"", "Position: ^6666CCUpper^000000"}),
+                         [](const auto& info) { return test::case_name(info.param.code); });
 
 struct RefineCase {
     const char* refineable;
@@ -126,7 +128,11 @@ INSTANTIATE_TEST_SUITE_P(Cases, HeadgearRefineLine,
                                          RefineCase{"0010", false, true}, RefineCase{"0", false, false},
                                          RefineCase{"-1", false, false}, RefineCase{"", false, false},
                                          RefineCase{" 1", false, false}, RefineCase{"1.0", false, false},
-                                         RefineCase{"yes", false, false}, RefineCase{"1", true, false}));
+                                         RefineCase{"yes", false, false}, RefineCase{"1", true, false}),
+                         [](const auto& info) {
+                             return test::case_name(std::string(info.param.refineable) +
+                                                    (info.param.costume ? " costume" : ""));
+                         });
 
 TEST(HeadgearKindLines, DefenceLineOnlyForATextOtherThanEmptyOrZero) {
     EXPECT_EQ(headgear_kind_lines(headgear_row("U", "", "0"), false).size(), 4u);

@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include "readers.hpp"
+#include "support/test_support.hpp"
 
 namespace tovik::generate {
 namespace {
@@ -53,7 +54,8 @@ INSTANTIATE_TEST_SUITE_P(Cases, IsLuaIdentifier,
                                          IdentifierCase{"ACCESSORY_", true}, IdentifierCase{"9lives", false},
                                          IdentifierCase{"ACCESSORY_blue hat", false},
                                          IdentifierCase{"ACCESSORY_a-b", false}, IdentifierCase{"end", false},
-                                         IdentifierCase{"ACCESSORY_\xEA\xB0\x80", false}));
+                                         IdentifierCase{"ACCESSORY_\xEA\xB0\x80", false}),
+                         [](const auto& info) { return test::case_name(info.param.text, info.index); });
 
 TEST(CheckLuaIdentifier, NamesTheRow) {
     EXPECT_TRUE(check_lua_identifier("ACCESSORY_ok", "headgear", 0));
@@ -83,7 +85,11 @@ TEST_P(CheckIdRange, StopsAtTheLargestId) {
 INSTANTIATE_TEST_SUITE_P(Cases, CheckIdRange,
                          testing::Values(RangeCase{4294967295u, 0, true}, RangeCase{4294967295u, 1, true},
                                          RangeCase{4294967294u, 2, true}, RangeCase{4294967295u, 2, false},
-                                         RangeCase{4294967200u, 1000, false}, RangeCase{0, 1000, true}));
+                                         RangeCase{4294967200u, 1000, false}, RangeCase{0, 1000, true}),
+                         [](const auto& info) {
+                             return test::case_name(std::to_string(info.param.start) + " count " +
+                                                    std::to_string(info.param.count));
+                         });
 
 struct ScalarCase {
     const char* name;

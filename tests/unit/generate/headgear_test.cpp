@@ -136,7 +136,11 @@ TEST_P(HeadgearCells, SlotAndArmourLevelReadings) {
 INSTANTIATE_TEST_SUITE_P(Cases, HeadgearCells,
                          testing::Values(CellCase{"+2", "", 2, 1}, CellCase{"7", "0", 4, 1},
                                          CellCase{"-1", "+2", 0, 2}, CellCase{"", "2", 0, 2},
-                                         CellCase{"2 ", "abc", 0, 1}));
+                                         CellCase{"2 ", "abc", 0, 1}),
+                         [](const auto& info) {
+                             return test::case_name(std::string("slot ") + info.param.slot + " level " +
+                                                    info.param.armor_level);
+                         });
 
 TEST_F(HeadgearRun, AppendingTheSameRowsKeepsBothRuns) {
     GenerateParams params = sample_params();

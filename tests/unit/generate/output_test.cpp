@@ -55,18 +55,18 @@ TEST_P(InsertBeforeLastBrace, GivesTheWholeText) {
 
 INSTANTIATE_TEST_SUITE_P(
     Cases, InsertBeforeLastBrace,
-    testing::Values(BraceCase{"new_file", std::nullopt, CutRule::A, "T = {\n\tnew,\n}\n"},
-                    BraceCase{"a_cuts_last_brace_line", std::string("T = {\n\told,\n}\n"), CutRule::A,
+    testing::Values(BraceCase{"new_file", std::nullopt, CutRule::LastBrace, "T = {\n\tnew,\n}\n"},
+                    BraceCase{"last_brace_cuts_the_brace_line", std::string("T = {\n\told,\n}\n"), CutRule::LastBrace,
                               "T = {\n\told,\n\tnew,\n}\n"},
-                    BraceCase{"a_cuts_at_last_brace_anywhere", std::string("T = {\n\told,\n}\n-- {x} tail"),
-                              CutRule::A, "T = {\n\told,\n}\n-- {x\tnew,\n}\n"},
-                    BraceCase{"a_without_brace_keeps_all", std::string("no table here\n"), CutRule::A,
+                    BraceCase{"last_brace_cuts_at_a_brace_anywhere", std::string("T = {\n\told,\n}\n-- {x} tail"),
+                              CutRule::LastBrace, "T = {\n\told,\n}\n-- {x\tnew,\n}\n"},
+                    BraceCase{"last_brace_without_brace_keeps_all", std::string("no table here\n"), CutRule::LastBrace,
                               "no table here\n\tnew,\n}\n"},
-                    BraceCase{"b_strips_two_brace_lines_and_line_break", std::string("T = {\n\told,\n}\n}\n"),
-                              CutRule::B, "T = {\n\told,\tnew,\n}\n"},
-                    BraceCase{"b_strips_trailing_white_space", std::string("T = {\n\told,\n}\n \n\t\n"),
-                              CutRule::B, "T = {\n\told,\n}\tnew,\n}\n"},
-                    BraceCase{"b_keeps_leading_white_space", std::string("  T = {\n\told,\n}\n"), CutRule::B,
+                    BraceCase{"brace_lines_strips_two_brace_lines_and_line_break", std::string("T = {\n\told,\n}\n}\n"),
+                              CutRule::TrailingBraceLines, "T = {\n\told,\tnew,\n}\n"},
+                    BraceCase{"brace_lines_strips_trailing_white_space", std::string("T = {\n\told,\n}\n \n\t\n"),
+                              CutRule::TrailingBraceLines, "T = {\n\told,\n}\tnew,\n}\n"},
+                    BraceCase{"brace_lines_keeps_leading_white_space", std::string("  T = {\n\told,\n}\n"), CutRule::TrailingBraceLines,
                               "  T = {\n\told,\tnew,\n}\n"}),
     [](const auto& info) { return std::string(info.param.name); });
 

@@ -7,7 +7,7 @@
 #include <fstream>
 #include <sstream>
 
-#include "commands/generate/text_rules.hpp"
+#include "lib/text.hpp"
 #include "support/test_support.hpp"
 
 namespace tovik::test {
@@ -92,7 +92,7 @@ std::vector<std::string> fake_translate(std::string_view script) {
     size_t start = 0;
     while (start < script.size()) {
         size_t end = script.find(';', start);
-        std::string_view piece = generate::trim_white_space(script.substr(start, end - start));
+        std::string_view piece = trim_white_space(script.substr(start, end - start));
         if (!piece.empty()) lines.push_back("<" + std::string(piece) + ">");
         if (end == std::string_view::npos) break;
         start = end + 1;

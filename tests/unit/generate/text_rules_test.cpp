@@ -1,5 +1,6 @@
 // Number readings of the row cells and the line and list rules.
 #include "commands/generate/text_rules.hpp"
+#include "support/test_support.hpp"
 
 #include <gtest/gtest.h>
 
@@ -24,7 +25,8 @@ INSTANTIATE_TEST_SUITE_P(Cases, ReadI32Text,
                                          I32Case{"2147483648", std::nullopt}, I32Case{" 150", std::nullopt},
                                          I32Case{"150 ", std::nullopt}, I32Case{"", std::nullopt},
                                          I32Case{"+", std::nullopt}, I32Case{"1.0", std::nullopt},
-                                         I32Case{"heavy", std::nullopt}, I32Case{"--1", std::nullopt}));
+                                         I32Case{"heavy", std::nullopt}, I32Case{"--1", std::nullopt}),
+                         [](const auto& info) { return test::case_name(info.param.text); });
 
 struct U32Case {
     const char* text;
@@ -42,13 +44,22 @@ INSTANTIATE_TEST_SUITE_P(Cases, ReadU32Text,
                                          U32Case{"4294967295", 4294967295u},
                                          U32Case{"4294967296", std::nullopt}, U32Case{"-1", std::nullopt},
                                          U32Case{"", std::nullopt}, U32Case{"2 ", std::nullopt},
-                                         U32Case{"abc", std::nullopt}));
+                                         U32Case{"abc", std::nullopt}),
+                         [](const auto& info) { return test::case_name(info.param.text); });
 
 TEST(TrimWhiteSpace, TrimsUnicodeWhiteSpaceAtBothEnds) {
     EXPECT_EQ(trim_white_space(" \t a b \n"), "a b");
     EXPECT_EQ(trim_white_space("\xE3\x80\x80x\xC2\xA0"), "x");      // U+3000, U+00A0
     EXPECT_EQ(trim_white_space("\xE2\x80\x8Bx"), "\xE2\x80\x8Bx");  // U+200B is not White_Space
     EXPECT_EQ(trim_white_space(" \n "), "");
+}
+
+// A stray 0x85 or 0xA0 byte is no UTF-8 sequence, so it is text, not the white space U+0085 or U+00A0.
+TEST(TrimWhiteSpace, StrayBytesAreNotWhiteSpace) {
+    EXPECT_EQ(trim_white_space(" \x85x\xA0 "), "\x85x\xA0");
+    EXPECT_FALSE(is_blank("\x85"));
+    EXPECT_FALSE(is_blank(" \xA0"));
+    EXPECT_TRUE(is_blank(" \xC2\x85\xC2\xA0"));
 }
 
 struct LinesCase {
@@ -73,7 +84,8 @@ INSTANTIATE_TEST_SUITE_P(Cases, Lines,
                                          LinesCase{"\n\n", {"", ""}, {"", ""}},
                                          LinesCase{"a\r\nb\rc", {"a", "b\rc"}, {"a", "b", "c"}},
                                          LinesCase{"a\r\n\r\n", {"a", ""}, {"a", ""}},
-                                         LinesCase{" a \n\n b", {" a ", "", " b"}, {" a ", "", " b"}}));
+                                         LinesCase{" a \n\n b", {" a ", "", " b"}, {" a ", "", " b"}}),
+                         [](const auto& info) { return test::case_name(info.param.text, info.index); });
 
 TEST(CommaNames, TrimsDropsEmptyAndKeepsOrderAndRepeats) {
     EXPECT_EQ(comma_names(" BuyingStore , ,NoConsume,NoConsume"),

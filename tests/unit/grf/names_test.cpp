@@ -4,7 +4,6 @@
 
 #include <gtest/gtest.h>
 
-#include "commands/grf/base64.hpp"
 #include "commands/grf/euc_kr.hpp"
 #include "commands/grf/grf_names.hpp"
 
@@ -120,15 +119,23 @@ TEST(GrfNames, LowerCaseKeys) {
     EXPECT_TRUE(grf_name_has_lookup_key("\xB8\xF3.ACT", grf_lookup_key("\xEB\xAA\xAC.act")));
 }
 
-TEST(Base64, Standard) {
-    struct Case {
-        std::string bytes, text;
+// The quick comparison agrees with decoding and lower-casing the whole name, including
+// names whose ASCII-looking bytes are the second half of a Korean character.
+TEST(GrfNames, LookupKeyMatchAgreesWithDecoding) {
+    const std::string_view names[] = {
+        "DATA\\A.BMP", "data\\a.bm", "\xB8\xF3.ACT", "DATA\\\xB8\xF3.ACT", "data\\\x81" "A.spr",
+        "\xEF\xBB\xBF" "Data\\A.BMP", "\xFF\xFE" "A\0", "A\xB8", "",
     };
-    std::vector<Case> cases = {
-        {"", ""}, {"abc", "YWJj"}, {std::string(1, '\0'), "AA=="}, {std::string(2, '\0'), "AAA="},
-        {"\xFF\xFE\xFD\xFC", "//79/A=="},
+    const std::string keys[] = {
+        "data\\a.bmp", "data\\a.bm", "data\\a.bmpx", grf_lookup_key("\xEB\xAA\xAC.act"),
+        grf_lookup_key("data\\\xEB\xAA\xAC.act"), "data\\", "a", "", grf_lookup_key(decode_euc_kr("data\\\x81" "A.spr")),
     };
-    for (const Case& c : cases) EXPECT_EQ(encode_base64(c.bytes), c.text);
+    for (std::string_view name : names) {
+        for (const std::string& key : keys) {
+            const bool decoded = grf_lookup_key(decode_euc_kr(name)) == key;
+            EXPECT_EQ(grf_name_has_lookup_key(name, key), decoded) << "key " << key;
+        }
+    }
 }
 
 }  // namespace

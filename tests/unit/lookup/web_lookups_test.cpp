@@ -231,7 +231,8 @@ INSTANTIATE_TEST_SUITE_P(
                    "/images/items/item/501.png", kBrowserUserAgent, "https://{HOST}/"},
         HeaderCase{"fetch_npc_sprite", R"({"url":"https://{HOST}/dev/npclist/npc/31.gif"})",
                    "/dev/npclist/npc/31.gif", "/dev/npclist/npc/31.gif", kBrowserUserAgent,
-                   "https://{HOST}/dev/npclist/"}));
+                   "https://{HOST}/dev/npclist/"}),
+    [](const auto& info) { return test::case_name(info.param.command, info.index); });
 
 // Network failures quote the address, with the key replaced.
 TEST_F(LookupTest, NetworkErrorsNeverShowTheKey) {

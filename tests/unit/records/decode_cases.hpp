@@ -8,7 +8,7 @@
 #include <gtest/gtest.h>
 #include <nlohmann/json.hpp>
 
-#include "commands/records/record_codec.hpp"
+#include "commands/records/rows.hpp"
 
 namespace tovik::test {
 
@@ -24,12 +24,12 @@ struct DecodeCase {
 inline std::ostream& operator<<(std::ostream& os, const DecodeCase& c) { return os << c.label; }
 
 // Decodes, and on success checks that the encoded form decodes back to an equal record.
-template <class R, Result<R> (*Decode)(const nlohmann::json&)>
+template <class R>
 std::string outcome(const nlohmann::json& value) {
-    Result<R> decoded = Decode(value);
+    Result<R> decoded = decode_record<R>(value);
     if (!decoded) return decoded.error();
     std::string encoded = encode_value(*decoded).dump();
-    Result<R> again = Decode(nlohmann::json::parse(encoded));
+    Result<R> again = decode_record<R>(nlohmann::json::parse(encoded));
     if (!again || !(*again == *decoded)) return "round trip differs: " + encoded;
     return encoded;
 }

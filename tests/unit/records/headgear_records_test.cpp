@@ -1,13 +1,14 @@
 #include "decode_cases.hpp"
 
 #include "lib/args.hpp"
+#include "support/test_support.hpp"
 
 namespace tovik::test {
 namespace {
 
-constexpr Outcome item_row = outcome<ItemRow, decode_item_row>;
-constexpr Outcome description = outcome<ItemDescription, decode_item_description>;
-constexpr Outcome params = outcome<GenerateParams, decode_generate_params>;
+constexpr Outcome item_row = outcome<ItemRow>;
+constexpr Outcome description = outcome<ItemDescription>;
+constexpr Outcome params = outcome<GenerateParams>;
 
 #define HAT_MEMBERS \
     R"("sprite_name":"hat","display_name":"Hat","position":"U","slot":"1","defense":"2","weight":"3","armor_level":"1","refineable":"1")"
@@ -101,7 +102,8 @@ const DecodeCase kHeadgearCases[] = {
      "invalid length 9, expected fewer elements in array"},
 };
 
-INSTANTIATE_TEST_SUITE_P(Headgear, RecordDecoding, ::testing::ValuesIn(kHeadgearCases));
+INSTANTIATE_TEST_SUITE_P(Headgear, RecordDecoding, ::testing::ValuesIn(kHeadgearCases),
+                         [](const auto& info) { return test::case_name(info.param.label); });
 
 // The generate commands take their params through Args::record with these decoders.
 TEST(HeadgearParamsArgument, FailsWithTheInvalidArgsText) {
@@ -119,14 +121,14 @@ TEST(HeadgearParamsArgument, FailsWithTheInvalidArgsText) {
         nlohmann::json json = nlohmann::json::parse(c.args);
         Args args("generate_all", json);
         try {
-            (void)args.record<GenerateParams>("params", decode_generate_params);
+            (void)args.record<GenerateParams>("params");
             ADD_FAILURE() << c.args;
         } catch (const ArgError& error) {
             EXPECT_EQ(std::string(error.what()), c.error);
         }
     }
     nlohmann::json good = nlohmann::json::parse(R"({"params":[7,8,true,"C ","-",[]]})");
-    GenerateParams decoded = Args("generate_all", good).record<GenerateParams>("params", decode_generate_params);
+    GenerateParams decoded = Args("generate_all", good).record<GenerateParams>("params");
     EXPECT_EQ(decoded.view_id_start, 7u);
     EXPECT_EQ(decoded.costume_prefix, "C ");
 }

@@ -1,19 +1,20 @@
 #include "decode_cases.hpp"
+#include "support/test_support.hpp"
 
 namespace tovik::test {
 namespace {
 
-constexpr Outcome mob = outcome<MobRow, decode_mob_row>;
-constexpr Outcome npc = outcome<NpcRow, decode_npc_row>;
-constexpr Outcome mobs = outcome<GenerateMobParams, decode_generate_mob_params>;
-constexpr Outcome npcs = outcome<GenerateNpcParams, decode_generate_npc_params>;
-constexpr Outcome shop_item = outcome<ShopItemEntry, decode_shop_item_entry>;
-constexpr Outcome shop = outcome<ShopEntryDto, decode_shop_entry_dto>;
-constexpr Outcome shops = outcome<GenerateShopNpcParams, decode_generate_shop_npc_params>;
-constexpr Outcome package_item = outcome<PackageItem, decode_package_item>;
-constexpr Outcome package_group = outcome<PackageGroup, decode_package_group>;
-constexpr Outcome package_entry = outcome<PackageEntry, decode_package_entry>;
-constexpr Outcome packages = outcome<GeneratePackageParams, decode_generate_package_params>;
+constexpr Outcome mob = outcome<MobRow>;
+constexpr Outcome npc = outcome<NpcRow>;
+constexpr Outcome mobs = outcome<GenerateMobParams>;
+constexpr Outcome npcs = outcome<GenerateNpcParams>;
+constexpr Outcome shop_item = outcome<ShopItemEntry>;
+constexpr Outcome shop = outcome<ShopEntryDto>;
+constexpr Outcome shops = outcome<GenerateShopNpcParams>;
+constexpr Outcome package_item = outcome<PackageItem>;
+constexpr Outcome package_group = outcome<PackageGroup>;
+constexpr Outcome package_entry = outcome<PackageEntry>;
+constexpr Outcome packages = outcome<GeneratePackageParams>;
 
 // The eleven required members of a monster row.
 #define PORING_REQUIRED                                                                                  \
@@ -111,7 +112,8 @@ const DecodeCase kMobShopPackageCases[] = {
     {"packages null append", packages, R"({"entries":[],"append":null})", "invalid type: null, expected a boolean"},
 };
 
-INSTANTIATE_TEST_SUITE_P(MobShopPackage, RecordDecoding, ::testing::ValuesIn(kMobShopPackageCases));
+INSTANTIATE_TEST_SUITE_P(MobShopPackage, RecordDecoding, ::testing::ValuesIn(kMobShopPackageCases),
+                         [](const auto& info) { return test::case_name(info.param.label); });
 
 }  // namespace
 }  // namespace tovik::test

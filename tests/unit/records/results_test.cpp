@@ -70,12 +70,12 @@ TEST(ResultRecords, ItemRowsRoundTrip) {
     full.spr_path = "\\\\?\\C:\\robe.spr";
     full.robe_root = "\\\\?\\C:\\";
     auto again = [](const OrderedJson& json) { return nlohmann::json::parse(json.dump()); };
-    for (const ItemRow& row : {hat({}), hat("C:/h.bmp")}) EXPECT_EQ(*decode_item_row(again(to_json(row))), row);
-    for (const GarmentRow& row : {robe(), full}) EXPECT_EQ(*decode_garment_row(again(to_json(row))), row);
+    for (const ItemRow& row : {hat({}), hat("C:/h.bmp")}) EXPECT_EQ(*decode_record<ItemRow>(again(to_json(row))), row);
+    for (const GarmentRow& row : {robe(), full}) EXPECT_EQ(*decode_record<GarmentRow>(again(to_json(row))), row);
     WeaponRow weapon{"sw", "Sword", "_Sw", "", "T", "S", "L", "1", "0", "10", "1", "50", "1", false, "p"};
-    EXPECT_EQ(*decode_weapon_row(again(to_json(weapon))), weapon);
+    EXPECT_EQ(*decode_record<WeaponRow>(again(to_json(weapon))), weapon);
     EtcRow etc{"gem", "Gem", "1", "0", "10", "Container", "NoDrop", {}};
-    EXPECT_EQ(*decode_etc_row(again(to_json(etc))), etc);
+    EXPECT_EQ(*decode_record<EtcRow>(again(to_json(etc))), etc);
 }
 
 }  // namespace

@@ -1,14 +1,15 @@
 #include "decode_cases.hpp"
+#include "support/test_support.hpp"
 
 namespace tovik::test {
 namespace {
 
-constexpr Outcome weapon = outcome<WeaponRow, decode_weapon_row>;
-constexpr Outcome weapons = outcome<GenerateWeaponsParams, decode_generate_weapons_params>;
-constexpr Outcome garment = outcome<GarmentRow, decode_garment_row>;
-constexpr Outcome garments = outcome<GenerateGarmentsParams, decode_generate_garments_params>;
-constexpr Outcome etc = outcome<EtcRow, decode_etc_row>;
-constexpr Outcome etcs = outcome<GenerateEtcParams, decode_generate_etc_params>;
+constexpr Outcome weapon = outcome<WeaponRow>;
+constexpr Outcome weapons = outcome<GenerateWeaponsParams>;
+constexpr Outcome garment = outcome<GarmentRow>;
+constexpr Outcome garments = outcome<GenerateGarmentsParams>;
+constexpr Outcome etc = outcome<EtcRow>;
+constexpr Outcome etcs = outcome<GenerateEtcParams>;
 
 #define SWORD_NAMES R"("sprite_name":"sw","display_name":"Sword")"
 #define SWORD_REST                                                                                              \
@@ -119,7 +120,8 @@ const DecodeCase kWeaponGarmentEtcCases[] = {
     {"etcs lacks rows", etcs, R"({"item_id_start":1})", "missing field `etc_items`"},
 };
 
-INSTANTIATE_TEST_SUITE_P(WeaponGarmentEtc, RecordDecoding, ::testing::ValuesIn(kWeaponGarmentEtcCases));
+INSTANTIATE_TEST_SUITE_P(WeaponGarmentEtc, RecordDecoding, ::testing::ValuesIn(kWeaponGarmentEtcCases),
+                         [](const auto& info) { return test::case_name(info.param.label); });
 
 }  // namespace
 }  // namespace tovik::test

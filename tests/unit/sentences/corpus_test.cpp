@@ -24,7 +24,8 @@ TEST_P(CorpusDatabase, EveryLineIsAFinishedSentence) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Renewal, CorpusDatabase,
-                         ::testing::Values("item_db_equip.yml", "item_db_usable.yml", "item_combos.yml"));
+                         ::testing::Values("item_db_equip.yml", "item_db_usable.yml", "item_combos.yml"),
+                         [](const auto& info) { return test::case_name(info.param); });
 
 }  // namespace
 }  // namespace tovik::test

@@ -2,6 +2,7 @@
 #include "sentence_cases.hpp"
 
 #include "commands/describe/frame.hpp"
+#include "support/test_support.hpp"
 
 namespace tovik::test {
 namespace {
@@ -73,7 +74,8 @@ const StatementCase one_argument_cases[] = {
     {"Bonus bStr,1", not_taken},
     {"bonus ", not_taken},
 };
-INSTANTIATE_TEST_SUITE_P(OneArgumentBonus, StatementSentences, ::testing::ValuesIn(one_argument_cases));
+INSTANTIATE_TEST_SUITE_P(OneArgumentBonus, StatementSentences, ::testing::ValuesIn(one_argument_cases),
+                         [](const auto& info) { return test::case_name(info.param.statement); });
 
 const StatementCase three_argument_cases[] = {
     {"bonus3 bAutoSpell,MG_FIREBOLT,3,10+20*readparam(bInt)>=120",
@@ -131,7 +133,8 @@ const StatementCase three_argument_cases[] = {
     {"bonus3 bAddMonsterDropItemGroup,IG_Ore,RC_Plant,300", not_taken},
     {"bonus3 bSubEle,Ele_Fire,10,BF_MAGIC", not_taken},
 };
-INSTANTIATE_TEST_SUITE_P(ThreeArgumentBonus, StatementSentences, ::testing::ValuesIn(three_argument_cases));
+INSTANTIATE_TEST_SUITE_P(ThreeArgumentBonus, StatementSentences, ::testing::ValuesIn(three_argument_cases),
+                         [](const auto& info) { return test::case_name(info.param.statement); });
 
 const StatementCase two_argument_cases[] = {
     // Race, class and size damage.
@@ -230,7 +233,8 @@ const StatementCase two_argument_cases[] = {
     {"Bonus2 bAddRace,RC_All,5", not_taken},
     {"bonus2\tbAddRace,RC_All,5", not_taken},
 };
-INSTANTIATE_TEST_SUITE_P(TwoArgumentBonus, StatementSentences, ::testing::ValuesIn(two_argument_cases));
+INSTANTIATE_TEST_SUITE_P(TwoArgumentBonus, StatementSentences, ::testing::ValuesIn(two_argument_cases),
+                         [](const auto& info) { return test::case_name(info.param.statement); });
 
 // Tag lines are built when the test runs: the tag constructors are not usable during static start-up.
 struct TagCase {
@@ -250,12 +254,12 @@ TEST_P(TagLineStatements, GiveOneTagLine) {
 }
 
 const TagCase tag_cases[] = {
-    {"bonus2 bAddEle,Ele_Fire,10", ElementTagKind::add, "10%", "Fire"},
-    {"bonus2 bMagicAddEle,Ele_All,5", ElementTagKind::magadd, "5%", "All Elements"},
+    {"bonus2 bAddEle,Ele_Fire,10", ElementTagKind::Add, "10%", "Fire"},
+    {"bonus2 bMagicAddEle,Ele_All,5", ElementTagKind::MagAdd, "5%", "All Elements"},
     // The enemy's defence element, not the element of its attacks.
-    {"bonus2 bSubDefEle,2,10", ElementTagKind::subdef, "10%", "Earth"},
-    {"bonus2 bsubele,Ele_Water,-7", ElementTagKind::sub, "-7%", "Water"},
-    {"bonus2 bMagicSubDefEle,Ele_Dark,.@x", ElementTagKind::magsubdef, ".@x%", "Dark"},
+    {"bonus2 bSubDefEle,2,10", ElementTagKind::SubDef, "10%", "Earth"},
+    {"bonus2 bsubele,Ele_Water,-7", ElementTagKind::Sub, "-7%", "Water"},
+    {"bonus2 bMagicSubDefEle,Ele_Dark,.@x", ElementTagKind::MagSubDef, ".@x%", "Dark"},
     {"bonus2 bCriticalAddRace,RC_Player_Human,10", std::nullopt, "10", "Human"},
     {"bonus2 bCriticalAddRace,RC_PlayerDoram,10", std::nullopt, "10", "Doram"},
     {"bonus2 bCriticalAddRace,RC_Player,10", std::nullopt, "10", "Player"},
@@ -264,7 +268,8 @@ const TagCase tag_cases[] = {
     {"bonus2 bCriticalAddRace,9,5", std::nullopt, "5", "Dragon"},
     {"bonus2 bCriticalAddRace,RC_Foo,10", std::nullopt, "10", "RC_Foo"},
 };
-INSTANTIATE_TEST_SUITE_P(TwoArgumentBonus, TagLineStatements, ::testing::ValuesIn(tag_cases));
+INSTANTIATE_TEST_SUITE_P(TwoArgumentBonus, TagLineStatements, ::testing::ValuesIn(tag_cases),
+                         [](const auto& info) { return test::case_name(info.param.statement); });
 
 const StatementCase skill_and_status_cases[] = {
     {"skill \"AL_HEAL\",1", Lines{"Enables use of Level 1 ^009900Heal^000000."}},
@@ -281,7 +286,8 @@ const StatementCase skill_and_status_cases[] = {
     {"sc_start ,1000", not_taken},
     {"sc_start", not_taken},
 };
-INSTANTIATE_TEST_SUITE_P(SkillAndStatus, StatementSentences, ::testing::ValuesIn(skill_and_status_cases));
+INSTANTIATE_TEST_SUITE_P(SkillAndStatus, StatementSentences, ::testing::ValuesIn(skill_and_status_cases),
+                         [](const auto& info) { return test::case_name(info.param.statement, info.index); });
 
 const StatementCase auto_bonus_cases[] = {
     {"autobonus \"{}\",100,3000", Lines{"Adds a 10% chance  for 3 seconds when dealing physical damage."}},
@@ -306,7 +312,8 @@ const StatementCase auto_bonus_cases[] = {
     {"autobonus \"{}\",4294967296,1000", Lines{"Autobonus on attack"}},
     {"autobonus {}", Lines{"Autobonus on attack"}},
 };
-INSTANTIATE_TEST_SUITE_P(AutoBonus, StatementSentences, ::testing::ValuesIn(auto_bonus_cases));
+INSTANTIATE_TEST_SUITE_P(AutoBonus, StatementSentences, ::testing::ValuesIn(auto_bonus_cases),
+                         [](const auto& info) { return test::case_name(info.param.statement, info.index); });
 
 }  // namespace
 }  // namespace tovik::test

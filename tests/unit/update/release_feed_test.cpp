@@ -3,6 +3,7 @@
 
 #include "lib/base64.hpp"
 #include "lib/release_feed.hpp"
+#include "support/test_support.hpp"
 
 namespace tovik {
 namespace {
@@ -39,7 +40,8 @@ INSTANTIATE_TEST_SUITE_P(Dates, FeedDateTest,
                                            DateCase{"2025-03-01T14:05:09", nullptr},
                                            DateCase{"2025-03-01T14:05:09.Z", nullptr},
                                            DateCase{"2025-03-01T14:05:09+0200", nullptr},
-                                           DateCase{"yesterday", nullptr}));
+                                           DateCase{"yesterday", nullptr}),
+                         [](const auto& info) { return test::case_name(info.param.feed); });
 
 struct VersionCase {
     const char* a;
@@ -64,7 +66,10 @@ INSTANTIATE_TEST_SUITE_P(Versions, VersionOrderTest,
                                            VersionCase{"1.0.0-alpha.1", "1.0.0-alpha.beta", -1},
                                            VersionCase{"1.0.0-alpha.2", "1.0.0-alpha.10", -1},
                                            VersionCase{"1.0.0+build.5", "1.0.0", 0}, VersionCase{"0.1", "0.1.0", {}},
-                                           VersionCase{"01.0.0", "0.1.0", {}}, VersionCase{"1.0.0-", "0.1.0", {}}));
+                                           VersionCase{"01.0.0", "0.1.0", {}}, VersionCase{"1.0.0-", "0.1.0", {}}),
+                         [](const auto& info) {
+                             return test::case_name(std::string(info.param.a) + " vs " + info.param.b);
+                         });
 
 std::string feed(const std::string& members) {
     return "{\"version\":\"0.2.0\",\"url\":\"https://h/p\",\"signature\":\"" + standard_base64_encode("sig") + "\"" +

@@ -1,7 +1,7 @@
 // Weapon generator: the weapon table snippet, itemdb.yml and custom_iteminfo.lua.
 #include <gtest/gtest.h>
 
-#include "commands/generate/generators_more.hpp"
+#include "commands/generate/generators.hpp"
 #include "run_support.hpp"
 
 namespace tovik::generate {
@@ -133,7 +133,7 @@ TEST(WeaponGenerator, WritesTheTableSnippetAnew) {
 
 TEST(WeaponGenerator, DescriptionLinesInOrder) {
     test::GeneratorRun run;
-    Result<GenerateWeaponsParams> params = decode_generate_weapons_params(json{
+    Result<GenerateWeaponsParams> params = decode_record<GenerateWeaponsParams>(json{
         {"item_id_start", 20000},
         {"weapon_id_start", 2000},
         {"weapons", {weapon(), weapon(), weapon(), weapon()}},

@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
-#include "commands/records/value_text.hpp"
+#include "lib/value_text.hpp"
+#include "support/test_support.hpp"
 
 namespace tovik {
 namespace {
@@ -41,7 +42,8 @@ INSTANTIATE_TEST_SUITE_P(
         FoundCase{R"("\t\r\n\u0000")", R"(string "\t\r\n\0")"},
         FoundCase{R"("\u0001\u007f\u200b\u00a0")", R"(string "\u{1}\u{7f}\u{200b}\u{a0}")"},
         FoundCase{R"("it's 한글 é")", R"(string "it's 한글 é")"},
-        FoundCase{R"("e\u0301")", R"(string "e\u{301}")"}));
+        FoundCase{R"("e\u0301")", R"(string "e\u{301}")"}),
+    [](const auto& info) { return test::case_name(info.param.json, info.index); });
 
 TEST(ValueText, ErrorTextForms) {
     EXPECT_EQ(invalid_type_text(nlohmann::json(nullptr), "struct GenerateParams"),

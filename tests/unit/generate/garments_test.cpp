@@ -1,7 +1,7 @@
 // Garment generator: the robe tables, transparent rows, itemdb.yml and custom_iteminfo.lua.
 #include <gtest/gtest.h>
 
-#include "commands/generate/generators_more.hpp"
+#include "commands/generate/generators.hpp"
 #include "run_support.hpp"
 
 namespace tovik::generate {
@@ -24,7 +24,7 @@ TEST(GarmentGenerator, WritesTheFiveFiles) {
     test::GeneratorRun run;
     json rows = {garment({{"sprite_name", "__Angel Wing-2"}, {"slot", "9"}, {"weight", "0"}}),
                  garment({{"sprite_name", "b\"q"}, {"costume_garment", true}, {"defense", "0"}, {"refineable", "true"}})};
-    Result<GenerateGarmentsParams> params = decode_generate_garments_params(garment_params(rows));
+    Result<GenerateGarmentsParams> params = decode_record<GenerateGarmentsParams>(garment_params(rows));
     ASSERT_TRUE(params) << params.error();
     params->descriptions["19000"] = {"  ", "bonus bStr,1;", ""};
     ASSERT_TRUE(generate_garments(run.fake.app, *params, test::fake_translate, {}));

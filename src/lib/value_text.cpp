@@ -1,4 +1,4 @@
-#include "commands/records/value_text.hpp"
+#include "lib/value_text.hpp"
 
 #include <charconv>
 #include <cmath>

@@ -3,28 +3,13 @@
 
 #include "commands/generate/robe_sprites.hpp"
 #include "run_support.hpp"
+#include "support/test_support.hpp"
 
 namespace tovik::generate {
 namespace {
 
 using nlohmann::json;
 namespace fs = std::filesystem;
-
-struct Base64Case {
-    std::string text;
-    std::optional<std::string> bytes;
-};
-
-class LenientBase64 : public ::testing::TestWithParam<Base64Case> {};
-
-TEST_P(LenientBase64, Decodes) { EXPECT_EQ(decode_base64_lenient(GetParam().text), GetParam().bytes); }
-
-INSTANTIATE_TEST_SUITE_P(Cases, LenientBase64,
-                         ::testing::Values(Base64Case{"", std::string()}, Base64Case{"\r\n", std::string()},
-                                           Base64Case{"TWFu", "Man"}, Base64Case{"TW\r\nFu\n", "Man"},
-                                           Base64Case{"TWE=", "Ma"}, Base64Case{"TQ==TWFu", "MMan"},
-                                           Base64Case{"=AAA", std::string(3, '\0')}, Base64Case{"TWF", std::nullopt},
-                                           Base64Case{"TW u", std::nullopt}, Base64Case{"TW-u", std::nullopt}));
 
 // "SP", minor and major version, indexed count, RGBA count.
 std::string spr(int major, int minor, int indexed, int rgba) {
@@ -46,7 +31,10 @@ INSTANTIATE_TEST_SUITE_P(Cases, SprImageCount,
                                            CountCase{spr(1, 1, 8, 3), 8}, CountCase{spr(1, 2, 8, 3), 11},
                                            CountCase{spr(2, 0, 8, 3).substr(0, 6), 8},
                                            CountCase{spr(2, 0, 8, 3).substr(0, 5), 0},
-                                           CountCase{"XP" + spr(2, 0, 8, 3).substr(2), 0}));
+                                           CountCase{"XP" + spr(2, 0, 8, 3).substr(2), 0}),
+                         [](const auto& info) {
+                             return test::case_name(std::to_string(info.param.count) + " images", info.index);
+                         });
 
 struct NameCase {
     std::string name;
@@ -78,7 +66,8 @@ INSTANTIATE_TEST_SUITE_P(
                       NameCase{"..", std::string(kCannotName) + "..\" cannot name a robe sprite folder: it holds \"..\""},
                       NameCase{"C:wing", std::string(kCannotName) + "C:wing\" cannot name a robe sprite folder: it holds a drive"},
                       NameCase{std::string("a\0b", 3),
-                               std::string(kCannotName) + std::string("a\0b", 3) + "\" cannot name a robe sprite folder: it holds a NUL"}));
+                               std::string(kCannotName) + std::string("a\0b", 3) + "\" cannot name a robe sprite folder: it holds a NUL"}),
+    [](const auto& info) { return test::case_name(info.param.name, info.index); });
 
 std::string base64(const std::string& bytes) {
     static const char* alphabet = "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789+/";
@@ -192,7 +181,7 @@ TEST(RobeSprites, FallbackRootServesWhenTheResourceDirectoryHasNone) {
     test::GeneratorRun run;
     test::TempDir elsewhere;
     make_templates(elsewhere.path());
-    Result<GenerateGarmentsParams> decoded = decode_generate_garments_params(params({garment("Plain")}));
+    Result<GenerateGarmentsParams> decoded = decode_record<GenerateGarmentsParams>(params({garment("Plain")}));
     ASSERT_TRUE(decoded);
     ASSERT_TRUE(generate_garments(run.fake.app, *decoded, test::fake_translate, {elsewhere.path()}));
     EXPECT_EQ(tree(run.out("garment") / "data" / "sprite" / "robe_a" / "Plain"),

@@ -7,7 +7,7 @@
 #include <nlohmann/json.hpp>
 #include <yaml-cpp/yaml.h>
 
-#include "generate/readers.hpp"
+#include "readers.hpp"
 #include "support/test_support.hpp"
 
 namespace tovik::test {

@@ -2,7 +2,7 @@
 // files (TOVIK_UPDATE_GOLDEN=1 rewrites them), each read back by yaml-cpp or Lua 5.1.
 #include <gtest/gtest.h>
 
-#include "commands/generate/generators_more.hpp"
+#include "commands/generate/generators.hpp"
 #include "run_support.hpp"
 
 namespace tovik::generate {
@@ -178,12 +178,12 @@ void read_back(const std::string& name, const std::string& text) {
 Result<void> run_generator(test::GeneratorRun& run, const GoldenRun& golden) {
     nlohmann::json params = golden.params;
     if (golden.command == "generate_weapons") {
-        Result<GenerateWeaponsParams> decoded = decode_generate_weapons_params(params);
+        Result<GenerateWeaponsParams> decoded = decode_record<GenerateWeaponsParams>(params);
         if (!decoded) return decoded.take_error();
         return generate_weapons(run.fake.app, *decoded, test::fake_translate);
     }
     if (golden.command == "generate_garments") {
-        Result<GenerateGarmentsParams> decoded = decode_generate_garments_params(params);
+        Result<GenerateGarmentsParams> decoded = decode_record<GenerateGarmentsParams>(params);
         if (!decoded) return decoded.take_error();
         return generate_garments(run.fake.app, *decoded, test::fake_translate, {});
     }

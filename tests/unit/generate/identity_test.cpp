@@ -2,8 +2,9 @@
 #include <gtest/gtest.h>
 
 #include "commands/generate/constant_names.hpp"
-#include "commands/generate/generators_more.hpp"
+#include "commands/generate/generators.hpp"
 #include "run_support.hpp"
+#include "support/test_support.hpp"
 
 namespace tovik::generate {
 namespace {
@@ -38,7 +39,8 @@ INSTANTIATE_TEST_SUITE_P(
                       NameCase{"straße", "STRASSE", "WEAPONTYPE_Wep_straße", "ROBE_straße"},
                       NameCase{"__Angel Wing-2", "__ANGEL_WING-2", "WEAPONTYPE_Wep___AngelWing2", "ROBE___AngelWing2"},
                       NameCase{"날개 Ⅻ", "날개_Ⅻ", "WEAPONTYPE_Wep_날개Ⅻ", "ROBE_날개Ⅻ"},
-                      NameCase{"", "", "WEAPONTYPE_Wep_", "ROBE_"}));
+                      NameCase{"", "", "WEAPONTYPE_Wep_", "ROBE_"}),
+    [](const auto& info) { return test::case_name(info.param.sprite); });
 
 TEST(MobGenerator, WritesTheThreeFiles) {
     test::GeneratorRun run;
@@ -78,7 +80,7 @@ TEST(MobGenerator, WritesTheThreeFiles) {
 
 // The twelve lines left out at their neutral values, in one entry of defaults.
 TEST(MobGenerator, EntryLeavesOutNeutralValues) {
-    Result<MobRow> row = decode_mob_row(mob("poring"));
+    Result<MobRow> row = decode_record<MobRow>(mob("poring"));
     ASSERT_TRUE(row) << row.error();
     EXPECT_EQ(mob_db_entry(*row, 7),
               "  - Id: 7\n    AegisName: poring\n    Name: \"poring\"\n    JapaneseName: \"poring\"\n    Level: 10\n"

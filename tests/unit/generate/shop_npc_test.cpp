@@ -1,6 +1,6 @@
 #include <gtest/gtest.h>
 
-#include "commands/generate/generators_more.hpp"
+#include "commands/generate/generators.hpp"
 #include "run_support.hpp"
 
 namespace tovik::generate {
@@ -22,7 +22,7 @@ struct ShopCase {
 class ShopNpcText : public ::testing::TestWithParam<ShopCase> {};
 
 TEST_P(ShopNpcText, WritesOneLinePerShop) {
-    Result<GenerateShopNpcParams> params = decode_generate_shop_npc_params(json{{"shops", GetParam().shops}});
+    Result<GenerateShopNpcParams> params = decode_record<GenerateShopNpcParams>(json{{"shops", GetParam().shops}});
     ASSERT_TRUE(params) << params.error();
     Result<std::string> text = shop_npc_text(params->shops);
     ASSERT_TRUE(text) << text.error();

@@ -1,0 +1,154 @@
+// The GRF archive commands as a user runs them: each a whole tovik-invoke process on a
+// synthetic archive of 250,000 entries (2,000 MB of content), beside whole-process baselines
+// measured in the same run: the plain read and inflation of the file table, that read plus a
+// zlib level-6 deflate of the table, and `tar -xf` of the same tree. Extraction and tar are
+// each followed by sync. Prints the median of a few runs, the ratios and the peak memory.
+//   tovik_grf_process_bench [entries] [folder] [runs] [no-extract]
+// (no-extract keeps the archive in the folder)
+#include <fcntl.h>
+#include <sys/resource.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <chrono>
+#include <cstdio>
+#include <filesystem>
+#include <fstream>
+#include <string>
+#include <vector>
+
+#include <nlohmann/json.hpp>
+
+#include "commands/grf/euc_kr.hpp"
+#include "grf_synthetic.hpp"
+
+namespace fs = std::filesystem;
+using namespace tovik;
+using namespace tovik::bench;
+using Steady = std::chrono::steady_clock;
+
+namespace {
+
+struct Run {
+    double seconds = 0;
+    long max_rss_kb = 0;
+};
+
+// One process, its output dropped; the time includes `sync` when asked.
+Run run(const std::vector<std::string>& argv, bool then_sync = false) {
+    std::vector<char*> args;
+    for (const auto& a : argv) args.push_back(const_cast<char*>(a.c_str()));
+    args.push_back(nullptr);
+    auto start = Steady::now();
+    pid_t child = fork();
+    if (child == 0) {
+        int null_fd = ::open("/dev/null", O_WRONLY);
+        dup2(null_fd, STDOUT_FILENO);
+        execvp(args[0], args.data());
+        _exit(127);
+    }
+    int status = 0;
+    rusage usage{};
+    wait4(child, &status, 0, &usage);
+    if (then_sync) ::sync();
+    Run r{std::chrono::duration<double>(Steady::now() - start).count(), usage.ru_maxrss};
+    if (!WIFEXITED(status) || WEXITSTATUS(status) != 0) std::fprintf(stderr, "%s failed (%d)\n", argv[0].c_str(), status);
+    return r;
+}
+
+Run median(std::vector<Run> runs) {
+    std::sort(runs.begin(), runs.end(), [](const Run& a, const Run& b) { return a.seconds < b.seconds; });
+    return runs[runs.size() / 2];
+}
+
+template <class F>
+Run median_of(int n, F&& once) {
+    std::vector<Run> runs;
+    for (int i = 0; i < n; ++i) runs.push_back(once(i));
+    return median(runs);
+}
+
+void report(const char* what, const Run& took, const char* base_what, const Run& base, double target) {
+    double ratio = took.seconds / base.seconds;
+    std::printf("%-26s %8.1f ms %7.1f MiB | %-30s %8.1f ms | ratio %5.2f (target <= %.2f) %s\n", what,
+                took.seconds * 1e3, took.max_rss_kb / 1024.0, base_what, base.seconds * 1e3, ratio, target,
+                ratio <= target ? "met" : "NOT MET");
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    std::setvbuf(stdout, nullptr, _IOLBF, 0);
+    const std::size_t entries = argc > 1 ? std::stoul(argv[1]) : 250000;
+    const fs::path work = argc > 2 ? fs::path(argv[2]) : fs::temp_directory_path() / "tovik_grf_process_bench";
+    const int runs = argc > 3 ? std::stoi(argv[3]) : 5;
+    const fs::path bin = fs::read_symlink("/proc/self/exe").parent_path();
+    const std::string invoke = (bin.parent_path() / "tovik-invoke").string();
+    const std::string baseline = (bin / "tovik_grf_table_baseline").string();
+    const std::string script = TOVIK_BENCH_SOURCE_DIR "/grf_table_baseline.py";
+    // The system's interpreter: a version manager's shim would add its own start-up to the baseline.
+    const std::string python = fs::exists("/usr/bin/python3") ? "/usr/bin/python3" : "python3";
+    fs::remove_all(work);
+    fs::create_directories(work);
+    const fs::path grf = work / "synthetic.grf";
+    write_archive(grf, entries, make_payloads(8000));
+    std::printf("archive: %zu entries, %.0f MiB on disk; %d runs each, medians\n", entries,
+                fs::file_size(grf) / 1048576.0, runs);
+    auto args_file = [&](const std::string& name, const nlohmann::json& args) {
+        fs::path p = work / name;
+        std::ofstream(p) << args.dump();
+        return "@" + p.string();
+    };
+    auto tovik = [&](const std::string& command, const std::string& args, bool then_sync = false) {
+        return run({invoke, command, args}, then_sync);
+    };
+
+    Run table_read = median_of(runs, [&](int) { return run({baseline, grf.string()}); });
+    Run table_deflate = median_of(runs, [&](int) { return run({baseline, grf.string(), "--deflate"}); });
+    // The same two baselines as a plain script, the form they were first measured in.
+    Run script_read = median_of(runs, [&](int) { return run({python, script, grf.string()}); });
+    Run script_deflate = median_of(runs, [&](int) { return run({python, script, grf.string(), "--deflate"}); });
+    const std::string grf_only = args_file("list.json", {{"grfPath", grf.string()}});
+    Run listing = median_of(runs, [&](int) { return tovik("grf_list_all_files", grf_only); });
+    report("list all files", listing, "read + inflate the table", table_read, 0.7);
+    report("list all files", listing, "the same as a script", script_read, 0.7);
+    std::printf("%-26s peak memory %.1f MiB (target < 100 MiB)\n", "", listing.max_rss_kb / 1024.0);
+
+    const std::string last = args_file("read.json", {{"grfPath", grf.string()}, {"path", entry_name(entries - 1)}});
+    Run read_one = median_of(runs, [&](int) { return tovik("grf_read_file", last); });
+    report("read one entry", read_one, "read + inflate the table", table_read, 0.35);
+    report("read one entry", read_one, "the same as a script", script_read, 0.35);
+
+    // Renames one entry there and back again, one call each run.
+    const std::string middle = decode_euc_kr(entry_name(entries / 2));
+    const std::string there = args_file("there.json", {{"grfPath", grf.string()}, {"renameMap", {{middle, "data\\renamed.bmp"}}}});
+    const std::string back = args_file("back.json", {{"grfPath", grf.string()}, {"renameMap", {{"data\\renamed.bmp", middle}}}});
+    Run rename = median_of(runs, [&](int i) { return tovik("grf_save_changes", i % 2 == 0 ? there : back); });
+    report("rename one entry", rename, "table read + level-6 deflate", table_deflate, 0.45);
+    report("rename one entry", rename, "the same as a script", script_deflate, 0.45);
+    if (runs % 2 == 1) tovik("grf_save_changes", back);
+
+    if (argc > 4 && std::string(argv[4]) == "no-extract") return 0;  // the archive is kept
+    // Extraction of everything beside tar of the very tree it wrote.
+    nlohmann::json paths = nlohmann::json::array();
+    for (std::size_t i = 0; i < entries; ++i) paths.push_back(decode_euc_kr(entry_name(i)));
+    // Fresh folders each round: removing 250,000 files is slow where the disk discards on delete.
+    const fs::path tar_file = work / "tree.tar";
+    const int tree_runs = std::max(1, runs / 4);
+    std::vector<Run> extracts, tars;
+    for (int i = 0; i < tree_runs; ++i) {
+        const fs::path out_dir = work / ("extracted" + std::to_string(i)), tar_dir = work / ("untarred" + std::to_string(i));
+        const std::string extract = args_file("extract.json", {{"grfPath", grf.string()}, {"outputDir", out_dir.string()}, {"paths", paths}});
+        ::sync();
+        extracts.push_back(tovik("grf_extract_files", extract, true));
+        if (i == 0) run({"/usr/bin/tar", "-cf", tar_file.string(), "-C", out_dir.string(), "."});
+        fs::create_directories(tar_dir);
+        ::sync();
+        tars.push_back(run({"/usr/bin/tar", "-xf", tar_file.string(), "-C", tar_dir.string()}, true));
+    }
+    report("extract everything + sync", median(extracts), "tar -xf + sync", median(tars), 0.95);
+
+    fs::remove_all(work);
+    return 0;
+}

@@ -1,0 +1,99 @@
+// The shared text helpers: white space, ASCII case, "{}" patterns, replacing, Base64, system errors.
+#include <gtest/gtest.h>
+
+#include <cerrno>
+#include <optional>
+#include <string>
+
+#include "lib/base64.hpp"
+#include "lib/text.hpp"
+
+namespace tovik {
+namespace {
+
+TEST(Text, TrimWhiteSpace) {
+    const std::pair<std::string, std::string> cases[] = {
+        {"", ""},
+        {" \t\n ", ""},
+        {" \t a b \r\n", "a b"},
+        {"\xE3\x80\x80x\xC2\xA0", "x"},                    // U+3000, U+00A0
+        {"\xC2\x85x\xE2\x80\xA9", "x"},                    // U+0085, U+2029
+        {"\xE2\x80\x8Bx", "\xE2\x80\x8Bx"},                // U+200B is not White_Space
+        {"x\xE3\x80\x80\xE3\x80\x80", "x"},                // several multi-byte ones at the end
+        // Bytes that are not UTF-8 are not white space, whatever their value.
+        {"\x85x\xA0", "\x85x\xA0"},
+        {" \x85 ", "\x85"},
+        {"\xff ", "\xff"},
+        {"\xC2\x20", "\xC2"},                              // a cut sequence, then a blank
+        {"x\xE3\x80", "x\xE3\x80"},                        // a sequence cut at the end
+        {"x \x80\x80\x80\x80", "x \x80\x80\x80\x80"},
+        {"\xED\xA0\x80 x", "\xED\xA0\x80 x"},              // a surrogate
+    };
+    for (const auto& [text, trimmed] : cases) EXPECT_EQ(trim_white_space(text), trimmed) << text;
+}
+
+TEST(Text, StripBytes) {
+    EXPECT_EQ(strip_both("\"(x)\" ", " \""), "(x)");
+    EXPECT_EQ(strip_leading("((x))", "("), "x))");
+    EXPECT_EQ(strip_trailing("((x))", ")"), "((x");
+    EXPECT_EQ(strip_both("  ", " "), "");
+}
+
+TEST(Text, AsciiCase) {
+    EXPECT_EQ(ascii_lower("Az@[`{ \xC3\x84"), "az@[`{ \xC3\x84");  // only A to Z change
+    EXPECT_EQ(ascii_lower('Q'), 'q');
+    const std::tuple<std::string, std::string, bool> cases[] = {
+        {"HTTPS://", "https://", true}, {"All", "all", true},   {"alL", "ALL", true},
+        {"al", "all", false},           {"\xC3\x84", "\xC3\xA4", false}, {"@", "`", false},
+    };
+    for (const auto& [a, b, equal] : cases) EXPECT_EQ(equal_ignoring_ascii_case(a, b), equal) << a << " " << b;
+}
+
+TEST(Text, FillText) {
+    EXPECT_EQ(fill_text("{} row {}: {}", {"garment", "3", "x"}), "garment row 3: x");
+    EXPECT_EQ(fill_text("{} and {}", {"one"}), "one and {}");  // places past the last value stay
+    EXPECT_EQ(fill_text("{}", {"a", "b"}), "a");
+    EXPECT_EQ(fill_text("{{}}", {"x"}), "{x}");
+    EXPECT_EQ(fill_text("no place", {"x"}), "no place");
+    EXPECT_EQ(fill_text("{}{}", {"{}", "y"}), "{}y");  // a value is not filled again
+}
+
+TEST(Text, ReplaceAll) {
+    const std::tuple<std::string, std::string, std::string, std::string> cases[] = {
+        {"a\r\nb\r\n", "\r\n", "\n", "a\nb\n"}, {"aaa", "aa", "b", "ba"},       {"ab", "b", "bb", "abb"},
+        {"abc", "", "x", "abc"},                {"abc", "d", "x", "abc"},       {"", "a", "b", ""},
+    };
+    for (const auto& [text, from, to, replaced] : cases) EXPECT_EQ(replace_all(text, from, to), replaced) << text;
+}
+
+TEST(Text, StandardBase64) {
+    const std::pair<std::string, std::string> cases[] = {
+        {"", ""}, {"abc", "YWJj"}, {std::string(1, '\0'), "AA=="}, {std::string(2, '\0'), "AAA="},
+        {"\xFF\xFE\xFD\xFC", "//79/A=="},
+    };
+    for (const auto& [bytes, text] : cases) {
+        EXPECT_EQ(standard_base64_encode(bytes), text);
+        EXPECT_EQ(standard_base64_decode(text), bytes);
+    }
+    for (const char* refused : {"YWJ", "YW Jj", "YWJj\n", "YQ", "Y-Jj"})
+        EXPECT_EQ(standard_base64_decode(refused), std::nullopt) << refused;
+}
+
+TEST(Text, LenientBase64) {
+    const std::pair<std::string, std::optional<std::string>> cases[] = {
+        {"", std::string()},        {"\r\n", std::string()},          {"TWFu", "Man"},
+        {"TW\r\nFu\n", "Man"},      {"TWE=", "Ma"},                   {"TQ==TWFu", "MMan"},
+        {"=AAA", std::string(3, '\0')}, {"TWF", std::nullopt},        {"TW u", std::nullopt},
+        {"TW-u", std::nullopt},
+    };
+    for (const auto& [text, bytes] : cases) EXPECT_EQ(lenient_base64_decode(text), bytes) << text;
+}
+
+TEST(Text, IoErrorText) {
+    EXPECT_EQ(io_error_text(EISDIR), "Is a directory (os error 21)");
+    EXPECT_EQ(io_error_text(std::make_error_code(std::errc::no_such_file_or_directory)),
+              "No such file or directory (os error 2)");
+}
+
+}  // namespace
+}  // namespace tovik
