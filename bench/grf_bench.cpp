@@ -10,18 +10,17 @@
 #include <chrono>
 #include <cstdio>
 #include <filesystem>
+#include <nlohmann/json.hpp>
 #include <string>
 #include <thread>
 #include <vector>
-
-#include <nlohmann/json.hpp>
 
 #include "commands/grf/byte_source.hpp"
 #include "commands/grf/euc_kr.hpp"
 #include "commands/grf/grf_reader.hpp"
 #include "commands/grf/inflate.hpp"
-#include "lib/dispatcher.hpp"
 #include "grf_synthetic.hpp"
+#include "lib/dispatcher.hpp"
 
 namespace fs = std::filesystem;
 using namespace tovik;
@@ -103,7 +102,8 @@ int main(int argc, char** argv) {
 
     // Reading one entry (the last of the table) of the whole archive.
     start = Steady::now();
-    std::string one = call(app, "grf_read_file", {{"grfPath", grf.string()}, {"path", entry_name(entries - 1)}});
+    std::string one =
+        call(app, "grf_read_file", {{"grfPath", grf.string()}, {"path", entry_name(entries - 1)}});
     double read_time = seconds_since(start);
     std::printf("%-28s %9.1f ms (target < 10 ms; %zu base64 characters)\n", "read one entry", read_time * 1e3,
                 one.size());
@@ -117,14 +117,14 @@ int main(int argc, char** argv) {
     }
     const fs::path out_dir = work / "extracted", plain_dir = work / "plain";
     start = Steady::now();
-    std::string count = call(app, "grf_extract_files", {{"grfPath", grf.string()}, {"outputDir", out_dir.string()},
-                                                        {"paths", paths}});
+    std::string count = call(app, "grf_extract_files",
+                             {{"grfPath", grf.string()}, {"outputDir", out_dir.string()}, {"paths", paths}});
     double extract_time = seconds_since(start);
     fs::remove_all(out_dir);
     double plain_time = write_files_plainly(plain_dir, names, payloads);
     fs::remove_all(plain_dir);
-    report(("extract all (" + count + ")").c_str(), extract_time, "write the same files, no inflation", plain_time,
-           "<= 1.3");
+    report(("extract all (" + count + ")").c_str(), extract_time, "write the same files, no inflation",
+           plain_time, "<= 1.3");
 
     // One rename beside zlib deflating the table at level 6.
     std::string table;
@@ -136,8 +136,9 @@ int main(int argc, char** argv) {
     std::string stream = zlib_of(table, 6);
     double deflate_time = seconds_since(start);
     start = Steady::now();
-    std::string renamed = call(app, "grf_save_changes", {{"grfPath", grf.string()},
-                                                         {"renameMap", {{names[entries / 2], "data\\renamed.bmp"}}}});
+    std::string renamed =
+        call(app, "grf_save_changes",
+             {{"grfPath", grf.string()}, {"renameMap", {{names[entries / 2], "data\\renamed.bmp"}}}});
     double rename_time = seconds_since(start);
     report(("rename one entry (" + renamed + ")").c_str(), rename_time, "zlib level 6 deflate of the table",
            deflate_time, "<= 0.5");

@@ -15,10 +15,9 @@
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
+#include <nlohmann/json.hpp>
 #include <string>
 #include <vector>
-
-#include <nlohmann/json.hpp>
 
 #include "commands/grf/euc_kr.hpp"
 #include "grf_synthetic.hpp"
@@ -53,7 +52,8 @@ Run run(const std::vector<std::string>& argv, bool then_sync = false) {
     wait4(child, &status, 0, &usage);
     if (then_sync) ::sync();
     Run r{std::chrono::duration<double>(Steady::now() - start).count(), usage.ru_maxrss};
-    if (!WIFEXITED(status) || WEXITSTATUS(status) != 0) std::fprintf(stderr, "%s failed (%d)\n", argv[0].c_str(), status);
+    if (!WIFEXITED(status) || WEXITSTATUS(status) != 0)
+        std::fprintf(stderr, "%s failed (%d)\n", argv[0].c_str(), status);
     return r;
 }
 
@@ -81,7 +81,8 @@ void report(const char* what, const Run& took, const char* base_what, const Run&
 int main(int argc, char** argv) {
     std::setvbuf(stdout, nullptr, _IOLBF, 0);
     const std::size_t entries = argc > 1 ? std::stoul(argv[1]) : 250000;
-    const fs::path work = argc > 2 ? fs::path(argv[2]) : fs::temp_directory_path() / "tovik_grf_process_bench";
+    const fs::path work =
+        argc > 2 ? fs::path(argv[2]) : fs::temp_directory_path() / "tovik_grf_process_bench";
     const int runs = argc > 3 ? std::stoi(argv[3]) : 5;
     const fs::path bin = fs::read_symlink("/proc/self/exe").parent_path();
     const std::string invoke = (bin.parent_path() / "tovik-invoke").string();
@@ -108,22 +109,27 @@ int main(int argc, char** argv) {
     Run table_deflate = median_of(runs, [&](int) { return run({baseline, grf.string(), "--deflate"}); });
     // The same two baselines as a plain script, the form they were first measured in.
     Run script_read = median_of(runs, [&](int) { return run({python, script, grf.string()}); });
-    Run script_deflate = median_of(runs, [&](int) { return run({python, script, grf.string(), "--deflate"}); });
+    Run script_deflate = median_of(runs, [&](int) {
+        return run({python, script, grf.string(), "--deflate"});
+    });
     const std::string grf_only = args_file("list.json", {{"grfPath", grf.string()}});
     Run listing = median_of(runs, [&](int) { return tovik("grf_list_all_files", grf_only); });
     report("list all files", listing, "read + inflate the table", table_read, 0.7);
     report("list all files", listing, "the same as a script", script_read, 0.7);
     std::printf("%-26s peak memory %.1f MiB (target < 100 MiB)\n", "", listing.max_rss_kb / 1024.0);
 
-    const std::string last = args_file("read.json", {{"grfPath", grf.string()}, {"path", entry_name(entries - 1)}});
+    const std::string last =
+        args_file("read.json", {{"grfPath", grf.string()}, {"path", entry_name(entries - 1)}});
     Run read_one = median_of(runs, [&](int) { return tovik("grf_read_file", last); });
     report("read one entry", read_one, "read + inflate the table", table_read, 0.35);
     report("read one entry", read_one, "the same as a script", script_read, 0.35);
 
     // Renames one entry there and back again, one call each run.
     const std::string middle = decode_euc_kr(entry_name(entries / 2));
-    const std::string there = args_file("there.json", {{"grfPath", grf.string()}, {"renameMap", {{middle, "data\\renamed.bmp"}}}});
-    const std::string back = args_file("back.json", {{"grfPath", grf.string()}, {"renameMap", {{"data\\renamed.bmp", middle}}}});
+    const std::string there =
+        args_file("there.json", {{"grfPath", grf.string()}, {"renameMap", {{middle, "data\\renamed.bmp"}}}});
+    const std::string back =
+        args_file("back.json", {{"grfPath", grf.string()}, {"renameMap", {{"data\\renamed.bmp", middle}}}});
     Run rename = median_of(runs, [&](int i) { return tovik("grf_save_changes", i % 2 == 0 ? there : back); });
     report("rename one entry", rename, "table read + level-6 deflate", table_deflate, 0.45);
     report("rename one entry", rename, "the same as a script", script_deflate, 0.45);
@@ -138,8 +144,10 @@ int main(int argc, char** argv) {
     const int tree_runs = std::max(1, runs / 4);
     std::vector<Run> extracts, tars;
     for (int i = 0; i < tree_runs; ++i) {
-        const fs::path out_dir = work / ("extracted" + std::to_string(i)), tar_dir = work / ("untarred" + std::to_string(i));
-        const std::string extract = args_file("extract.json", {{"grfPath", grf.string()}, {"outputDir", out_dir.string()}, {"paths", paths}});
+        const fs::path out_dir = work / ("extracted" + std::to_string(i)),
+                       tar_dir = work / ("untarred" + std::to_string(i));
+        const std::string extract = args_file(
+            "extract.json", {{"grfPath", grf.string()}, {"outputDir", out_dir.string()}, {"paths", paths}});
         ::sync();
         extracts.push_back(tovik("grf_extract_files", extract, true));
         if (i == 0) run({"/usr/bin/tar", "-cf", tar_file.string(), "-C", out_dir.string(), "."});

@@ -23,7 +23,8 @@ inline std::string le32(std::uint64_t v) {
 inline std::string zlib_of(const std::string& data, int level) {
     uLongf n = compressBound(data.size());
     std::string out(n, '\0');
-    compress2(reinterpret_cast<Bytef*>(out.data()), &n, reinterpret_cast<const Bytef*>(data.data()), data.size(), level);
+    compress2(reinterpret_cast<Bytef*>(out.data()), &n, reinterpret_cast<const Bytef*>(data.data()),
+              data.size(), level);
     out.resize(n);
     return out;
 }
@@ -55,14 +56,16 @@ inline std::vector<Payload> make_payloads(std::size_t size = 12000) {
     return payloads;
 }
 
-inline void write_archive(const std::filesystem::path& path, std::size_t entries, const std::vector<Payload>& payloads) {
+inline void write_archive(const std::filesystem::path& path, std::size_t entries,
+                          const std::vector<Payload>& payloads) {
     int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
     std::string header = std::string("Master of Magic\0", 16) + std::string(14, '\0');
     std::string table;
     std::uint64_t pos = 46;
     std::string buffer;
     auto flush = [&] {
-        if (::pwrite(fd, buffer.data(), buffer.size(), static_cast<off_t>(pos - buffer.size())) < 0) std::perror("write");
+        if (::pwrite(fd, buffer.data(), buffer.size(), static_cast<off_t>(pos - buffer.size())) < 0)
+            std::perror("write");
         buffer.clear();
     };
     for (std::size_t i = 0; i < entries; ++i) {

@@ -11,7 +11,9 @@
 
 namespace {
 
-std::uint32_t le32(const unsigned char* p) { return p[0] | p[1] << 8 | p[2] << 16 | std::uint32_t{p[3]} << 24; }
+std::uint32_t le32(const unsigned char* p) {
+    return p[0] | p[1] << 8 | p[2] << 16 | std::uint32_t{p[3]} << 24;
+}
 
 }  // namespace
 
@@ -23,7 +25,8 @@ int main(int argc, char** argv) {
     const off_t table_pos = 46 + off_t{le32(head + 30)};
     if (::pread(fd, table_head, 8, table_pos) != 8) return 1;
     std::vector<unsigned char> stream(le32(table_head));
-    if (::pread(fd, stream.data(), stream.size(), table_pos + 8) != static_cast<ssize_t>(stream.size())) return 1;
+    if (::pread(fd, stream.data(), stream.size(), table_pos + 8) != static_cast<ssize_t>(stream.size()))
+        return 1;
     std::vector<unsigned char> table(le32(table_head + 4));
     uLongf n = table.size();
     if (uncompress(table.data(), &n, stream.data(), stream.size()) != Z_OK) return 1;

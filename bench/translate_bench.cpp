@@ -38,11 +38,12 @@ int main(int argc, char** argv) {
         const auto start = std::chrono::steady_clock::now();
         std::size_t round_lines = 0;
         for (const auto& script : scripts) round_lines += tovik::translate_item_script(script).size();
-        const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+        const double seconds =
+            std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
         if (round == 0 || seconds < best_seconds) best_seconds = seconds;
         lines = round_lines;
     }
-    std::printf("%zu scripts, %zu lines; best of %d rounds: %.4f s, %.0f scripts/s\n", scripts.size(), lines, rounds,
-                best_seconds, static_cast<double>(scripts.size()) / best_seconds);
+    std::printf("%zu scripts, %zu lines; best of %d rounds: %.4f s, %.0f scripts/s\n", scripts.size(), lines,
+                rounds, best_seconds, static_cast<double>(scripts.size()) / best_seconds);
     return 0;
 }

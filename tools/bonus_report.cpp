@@ -31,12 +31,42 @@ struct Counts {
 
 // Texts that only script code holds: function and variable names, operators, constant prefixes.
 constexpr std::array<std::string_view, 36> kScriptMarkers{
-    "BaseLevel",   "JobLevel",
-    "getrefine",   "getequiprefinerycnt", "readparam", "getskilllv", "getenchantgrade", "eaclass", "BaseJob",
-    "BaseClass",   ".@",                  "&&",        "||",         "==",              "!=",      ";",
-    "\"",          "bonus",               "sc_start",  "RC_",        "RC2_",            "Ele_",    "Eff_",
-    "SC_",         "EQI_",                "Job_",      "Class_",     "Size_",           "BF_",     "ATF_",
-    "EAJ",         "IG_",                 "EF_",       "?",          "min(",            "max(",
+    "BaseLevel",
+    "JobLevel",
+    "getrefine",
+    "getequiprefinerycnt",
+    "readparam",
+    "getskilllv",
+    "getenchantgrade",
+    "eaclass",
+    "BaseJob",
+    "BaseClass",
+    ".@",
+    "&&",
+    "||",
+    "==",
+    "!=",
+    ";",
+    "\"",
+    "bonus",
+    "sc_start",
+    "RC_",
+    "RC2_",
+    "Ele_",
+    "Eff_",
+    "SC_",
+    "EQI_",
+    "Job_",
+    "Class_",
+    "Size_",
+    "BF_",
+    "ATF_",
+    "EAJ",
+    "IG_",
+    "EF_",
+    "?",
+    "min(",
+    "max(",
 };
 
 // A line, colour codes removed, that still holds a piece of script: a marker, a skill or other game
@@ -51,7 +81,8 @@ bool holds_script_text(std::string_view line) {
 }
 
 bool holds_script_text(const std::vector<std::string>& lines) {
-    return std::any_of(lines.begin(), lines.end(), [](const std::string& line) { return holds_script_text(line); });
+    return std::any_of(lines.begin(), lines.end(),
+                       [](const std::string& line) { return holds_script_text(line); });
 }
 
 // "bonus2 bAddRace" for the bonus commands (name in canonical form), else the statement's first word.
@@ -66,9 +97,13 @@ std::string bonus_kind(std::string_view statement) {
 
 // A statement no handler takes goes to the translator's fallback: translated alone, it is either
 // shown as it is or gives nothing.
-bool fallback_shows(std::string_view statement) { return !translate_item_script(statement).empty(); }
+bool fallback_shows(std::string_view statement) {
+    return !translate_item_script(statement).empty();
+}
 
-bool is_label_line(std::string_view line) { return line.starts_with("^009900[ ") && line.ends_with(" ]^000000"); }
+bool is_label_line(std::string_view line) {
+    return line.starts_with("^009900[ ") && line.ends_with(" ]^000000");
+}
 
 }  // namespace
 
@@ -127,11 +162,12 @@ int main(int argc, char** argv) {
         all.with_script_text += counts.with_script_text;
         all.without_line += counts.without_line;
     }
-    std::printf("%-40s %10zu %10zu %10zu %12zu %10zu\n", "(all statements)", all.translated, all.raw, all.dropped,
-                all.with_script_text, all.without_line);
+    std::printf("%-40s %10zu %10zu %10zu %12zu %10zu\n", "(all statements)", all.translated, all.raw,
+                all.dropped, all.with_script_text, all.without_line);
     std::printf("%zu scripts\n", scripts);
-    std::printf("%zu description lines, %zu of them holding script text; %zu condition labels, %zu of them "
-                "holding script text\n",
-                lines, script_text_lines, labels, script_text_labels);
+    std::printf(
+        "%zu description lines, %zu of them holding script text; %zu condition labels, %zu of them "
+        "holding script text\n",
+        lines, script_text_lines, labels, script_text_labels);
     return 0;
 }

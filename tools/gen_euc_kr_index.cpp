@@ -24,7 +24,8 @@ int main() {
             size_t in_left = 2, out_left = sizeof out;
             iconv(cd, nullptr, nullptr, nullptr, nullptr);
             if (iconv(cd, &in_ptr, &in_left, &out_ptr, &out_left) == static_cast<size_t>(-1)) continue;
-            if (in_left != 0 || out_left != sizeof out - 4) continue;  // exactly one code point from both bytes
+            if (in_left != 0 || out_left != sizeof out - 4)
+                continue;  // exactly one code point from both bytes
             std::uint32_t cp = out[0] | out[1] << 8 | out[2] << 16 | static_cast<std::uint32_t>(out[3]) << 24;
             if (cp > 0xFFFF) {
                 std::fprintf(stderr, "code point above the BMP at %02X %02X\n", lead, trail);

@@ -63,32 +63,36 @@ Result<std::vector<ItemScript>> read_item_scripts(const std::string& yaml_text) 
         }
         const yaml_event_t& event = guard.event;
         switch (event.type) {
-        case YAML_STREAM_END_EVENT: return scripts;
-        case YAML_MAPPING_START_EVENT:
-        case YAML_SEQUENCE_START_EVENT:
-            frames.push_back(Frame{event.type == YAML_MAPPING_START_EVENT, true, {}});
-            break;
-        case YAML_MAPPING_END_EVENT:
-        case YAML_SEQUENCE_END_EVENT:
-            frames.pop_back();
-            value_done();
-            break;
-        case YAML_SCALAR_EVENT: {
-            const std::string_view text(reinterpret_cast<const char*>(event.data.scalar.value),
-                                        event.data.scalar.length);
-            if (frames.empty() || !frames.back().is_mapping) break;
-            Frame& frame = frames.back();
-            if (frame.expecting_key) {
-                frame.key.assign(text);
-                frame.expecting_key = false;
-            } else {
-                if (is_script_field(frame.key)) scripts.push_back({frame.key, std::string(text)});
-                frame.expecting_key = true;
+            case YAML_STREAM_END_EVENT:
+                return scripts;
+            case YAML_MAPPING_START_EVENT:
+            case YAML_SEQUENCE_START_EVENT:
+                frames.push_back(Frame{event.type == YAML_MAPPING_START_EVENT, true, {}});
+                break;
+            case YAML_MAPPING_END_EVENT:
+            case YAML_SEQUENCE_END_EVENT:
+                frames.pop_back();
+                value_done();
+                break;
+            case YAML_SCALAR_EVENT: {
+                const std::string_view text(reinterpret_cast<const char*>(event.data.scalar.value),
+                                            event.data.scalar.length);
+                if (frames.empty() || !frames.back().is_mapping) break;
+                Frame& frame = frames.back();
+                if (frame.expecting_key) {
+                    frame.key.assign(text);
+                    frame.expecting_key = false;
+                } else {
+                    if (is_script_field(frame.key)) scripts.push_back({frame.key, std::string(text)});
+                    frame.expecting_key = true;
+                }
+                break;
             }
-            break;
-        }
-        case YAML_ALIAS_EVENT: value_done(); break;
-        default: break;
+            case YAML_ALIAS_EVENT:
+                value_done();
+                break;
+            default:
+                break;
         }
     }
 }

@@ -12,7 +12,7 @@ namespace tovik {
 
 // A protected per-user store holding one secret. An error means no store answered.
 class SecretBackend {
-public:
+   public:
     virtual ~SecretBackend() = default;
     virtual Result<std::optional<std::string>> read() = 0;
     virtual Result<void> store(const std::string& secret) = 0;
@@ -21,12 +21,12 @@ public:
 
 // Holds one secret for the life of the process; the explicitly named fake store of the tests.
 class MemorySecretBackend : public SecretBackend {
-public:
+   public:
     Result<std::optional<std::string>> read() override;
     Result<void> store(const std::string& secret) override;
     Result<void> remove() override;
 
-private:
+   private:
     std::mutex lock_;
     std::optional<std::string> secret_;
 };
@@ -37,13 +37,13 @@ struct ApiKeyState {
 };
 
 class ApiKeyStore {
-public:
+   public:
     explicit ApiKeyStore(SecretBackend* backend) : backend_(backend) {}
     ApiKeyState read();
     ApiKeyState store(const std::string& key);  // an empty key deletes
     ApiKeyState remove();
 
-private:
+   private:
     std::mutex lock_;
     SecretBackend* backend_;  // may be null: memory only
     std::optional<std::string> session_;

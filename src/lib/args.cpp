@@ -5,7 +5,9 @@
 namespace tovik {
 namespace {
 
-bool is_integer(const nlohmann::json& v) { return v.is_number_integer() || v.is_number_unsigned(); }
+bool is_integer(const nlohmann::json& v) {
+    return v.is_number_integer() || v.is_number_unsigned();
+}
 
 }  // namespace
 

@@ -4,12 +4,11 @@
 
 #include <cstdint>
 #include <map>
+#include <nlohmann/json.hpp>
 #include <optional>
 #include <stdexcept>
 #include <string>
 #include <vector>
-
-#include <nlohmann/json.hpp>
 
 #include "lib/result.hpp"
 
@@ -17,7 +16,7 @@ namespace tovik {
 
 // Thrown by Args when an argument fails; the dispatcher answers the call with text().
 class ArgError : public std::runtime_error {
-public:
+   public:
     explicit ArgError(const std::string& text) : std::runtime_error(text) {}
 };
 
@@ -28,7 +27,7 @@ template <class R>
 struct RecordReader;
 
 class Args {
-public:
+   public:
     Args(std::string command, const nlohmann::json& args, bool bytes_payload = false)
         : command_(std::move(command)), args_(args), bytes_payload_(bytes_payload) {}
 
@@ -50,7 +49,7 @@ public:
 
     const std::string& command() const { return command_; }
 
-private:
+   private:
     const nlohmann::json& required(const std::string& key) const;
     const nlohmann::json* optional(const std::string& key) const;
     [[noreturn]] void fail(const std::string& key, const std::string& reason) const;

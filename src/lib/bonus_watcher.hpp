@@ -13,7 +13,7 @@ namespace tovik {
 inline constexpr const char* kBonusTemplatesChangedEvent = "bonus-templates-changed";
 
 class BonusTemplatesWatcher {
-public:
+   public:
     explicit BonusTemplatesWatcher(App& app) : app_(app) {}
 
     // One reading of the file's modification time; returns how long to sleep before the
@@ -23,7 +23,7 @@ public:
     // Polls for ever, sleeping on the application's clock between readings.
     [[noreturn]] void run();
 
-private:
+   private:
     App& app_;
     // Empty until the first successful reading, which only records the time.
     std::optional<std::filesystem::file_time_type> last_modified_;

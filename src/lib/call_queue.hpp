@@ -4,9 +4,8 @@
 
 #include <deque>
 #include <functional>
-#include <string>
-
 #include <nlohmann/json.hpp>
+#include <string>
 
 #include "lib/dispatcher.hpp"
 
@@ -21,7 +20,7 @@ struct BridgeCall {
 
 // Single-threaded: submit is called on the thread that runs the event loop.
 class CallQueue {
-public:
+   public:
     using Serve = std::function<void(BridgeCall&)>;
     explicit CallQueue(Serve serve) : serve_(std::move(serve)) {}
 
@@ -32,7 +31,7 @@ public:
     bool serving() const { return serving_; }
     size_t waiting() const { return pending_.size(); }
 
-private:
+   private:
     Serve serve_;
     std::deque<BridgeCall> pending_;
     bool serving_ = false;

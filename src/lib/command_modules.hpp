@@ -6,12 +6,12 @@
 
 namespace tovik {
 
-void register_shell_commands(CommandTable& table);       // src/lib/shell_commands.cpp
-void register_update_commands(CommandTable& table);      // src/lib/update_commands.cpp
-void register_import_commands(CommandTable& table);      // src/commands/import/register.cpp
-void register_lookup_commands(CommandTable& table);      // src/commands/lookup/register.cpp
-void register_generate_commands(CommandTable& table);    // src/commands/generate/register.cpp
-void register_grf_commands(CommandTable& table);         // src/commands/grf/register.cpp
-void register_sprite_commands(CommandTable& table);      // src/commands/sprites/register.cpp
+void register_shell_commands(CommandTable& table);     // src/lib/shell_commands.cpp
+void register_update_commands(CommandTable& table);    // src/lib/update_commands.cpp
+void register_import_commands(CommandTable& table);    // src/commands/import/register.cpp
+void register_lookup_commands(CommandTable& table);    // src/commands/lookup/register.cpp
+void register_generate_commands(CommandTable& table);  // src/commands/generate/register.cpp
+void register_grf_commands(CommandTable& table);       // src/commands/grf/register.cpp
+void register_sprite_commands(CommandTable& table);    // src/commands/sprites/register.cpp
 
 }  // namespace tovik

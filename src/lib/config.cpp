@@ -42,7 +42,9 @@ std::string join_policy(const std::vector<Directive>& directives) {
 
 }  // namespace
 
-std::string content_security_policy(const AppConfig& config) { return join_policy(policy_directives(config)); }
+std::string content_security_policy(const AppConfig& config) {
+    return join_policy(policy_directives(config));
+}
 
 std::string page_security_policy(const std::string& policy, const std::vector<std::string>& script_hashes,
                                  const std::string& style_nonce) {

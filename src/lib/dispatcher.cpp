@@ -43,7 +43,9 @@ Result<OrderedJson> null_answer(Result<void> done) {
     return OrderedJson(nullptr);
 }
 
-std::string command_not_found_text(const std::string& name) { return "Command " + name + " not found"; }
+std::string command_not_found_text(const std::string& name) {
+    return "Command " + name + " not found";
+}
 
 std::string too_deep_text(const std::string& name) {
     return "invalid args for command `" + name + "`: the arguments are nested more than " +
@@ -105,8 +107,8 @@ void run_and_answer(const Command& command, const std::string& name, App& app, c
 
 }  // namespace
 
-bool dispatch_command(const CommandTable& table, App& app, const std::string& name, const nlohmann::json& args,
-                      bool bytes_payload, Responder respond) {
+bool dispatch_command(const CommandTable& table, App& app, const std::string& name,
+                      const nlohmann::json& args, bool bytes_payload, Responder respond) {
     const Command* command = table.find(name);
     if (!command) {
         respond(false, command_not_found_text(name));

@@ -4,11 +4,10 @@
 
 #include <functional>
 #include <map>
+#include <nlohmann/json.hpp>
 #include <span>
 #include <string>
 #include <vector>
-
-#include <nlohmann/json.hpp>
 
 #include "lib/app.hpp"
 #include "lib/args.hpp"
@@ -53,7 +52,7 @@ struct CommandEntry {
 };
 
 class CommandTable {
-public:
+   public:
     void add(std::span<const CommandEntry> entries);
     // One command with any callable body (tests build small tables of their own this way).
     void add(const std::string& name, Runs runs, CommandBody body);
@@ -61,7 +60,7 @@ public:
     const Command* find(const std::string& name) const;
     std::vector<std::string> names() const;
 
-private:
+   private:
     std::map<std::string, Command> commands_;
 };
 

@@ -42,7 +42,7 @@ std::vector<std::string> page_script_hashes(const AssetTable& table, const Embed
 
 std::optional<std::string> asset_image_type(const std::filesystem::path& path) {
     static const std::pair<const char*, const char*> kinds[] = {
-        {".bmp", "image/bmp"}, {".png", "image/png"}, {".gif", "image/gif"},
+        {".bmp", "image/bmp"},  {".png", "image/png"},   {".gif", "image/gif"},
         {".jpg", "image/jpeg"}, {".tga", "image/x-tga"},
     };
     std::string ext = path.extension().string();

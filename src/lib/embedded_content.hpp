@@ -16,8 +16,8 @@ struct EmbeddedAsset {
     std::string_view mime_type;
     const unsigned char* compressed = nullptr;
     std::size_t compressed_size = 0;
-    std::size_t size = 0;              // served (decompressed) size
-    std::string_view script_hashes;    // this page's inline scripts: "sha256-..." separated by blanks
+    std::size_t size = 0;            // served (decompressed) size
+    std::string_view script_hashes;  // this page's inline scripts: "sha256-..." separated by blanks
 };
 
 struct AssetTable {

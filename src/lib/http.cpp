@@ -91,8 +91,8 @@ std::string content_type_charset(const std::string& content_type) {
     while ((at = content_type.find(';', at)) != std::string::npos) {
         ++at;
         size_t end = content_type.find(';', at);
-        std::string_view param =
-            strip_both(std::string_view(content_type).substr(at, end == std::string::npos ? end : end - at), " \t");
+        std::string_view param = strip_both(
+            std::string_view(content_type).substr(at, end == std::string::npos ? end : end - at), " \t");
         size_t eq = param.find('=');
         if (eq != std::string_view::npos && ascii_lower(strip_both(param.substr(0, eq), " \t")) == "charset")
             return ascii_lower(strip_both(strip_both(param.substr(eq + 1), " \t"), "\""));

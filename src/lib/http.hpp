@@ -32,7 +32,7 @@ struct HttpResponse {
 };
 
 class HttpClient {
-public:
+   public:
     virtual ~HttpClient() = default;
     virtual Result<HttpResponse> get(const HttpRequest& request) = 0;
 };
@@ -41,7 +41,9 @@ public:
 // when the code has none ("404 Not Found", "599 <unknown status code>").
 std::string http_status_text(long status);
 
-inline bool is_success_status(long status) { return status >= 200 && status <= 299; }
+inline bool is_success_status(long status) {
+    return status >= 200 && status <= 299;
+}
 
 // The charset parameter of a Content-Type value, lower-cased; empty when none.
 std::string content_type_charset(const std::string& content_type);

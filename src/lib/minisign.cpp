@@ -56,10 +56,12 @@ Result<MinisignPublicKey> parse_minisign_public_key(std::string_view key_file) {
     return key;
 }
 
-Result<void> verify_minisign(std::string_view data, std::string_view signature_file, const MinisignPublicKey& key) {
+Result<void> verify_minisign(std::string_view data, std::string_view signature_file,
+                             const MinisignPublicKey& key) {
     if (!sodium_ready()) return make_error(kSignatureMismatch);
     std::vector<std::string_view> lines = lines_of(signature_file);
-    if (lines.size() < 4 || lines[0].rfind(kUntrustedPrefix, 0) != 0 || lines[2].rfind(kTrustedPrefix, 0) != 0)
+    if (lines.size() < 4 || lines[0].rfind(kUntrustedPrefix, 0) != 0 ||
+        lines[2].rfind(kTrustedPrefix, 0) != 0)
         return make_error(kInvalidSignature);
     std::optional<std::string> signature = standard_base64_decode(lines[1]);
     std::optional<std::string> global_signature = standard_base64_decode(lines[3]);
@@ -68,7 +70,8 @@ Result<void> verify_minisign(std::string_view data, std::string_view signature_f
         return make_error(kInvalidSignature);
     std::string_view algorithm = std::string_view(*signature).substr(0, 2);
     if (algorithm != "Ed" && algorithm != "ED") return make_error(kInvalidSignature);
-    if (std::memcmp(signature->data() + 2, key.key_id.data(), kKeyIdSize) != 0) return make_error(kWrongSigningKey);
+    if (std::memcmp(signature->data() + 2, key.key_id.data(), kKeyIdSize) != 0)
+        return make_error(kWrongSigningKey);
     const auto* signature_bytes = reinterpret_cast<const std::uint8_t*>(signature->data() + 2 + kKeyIdSize);
 
     // The prehashed form signs the BLAKE2b-512 hash of the file instead of the file.
@@ -85,7 +88,8 @@ Result<void> verify_minisign(std::string_view data, std::string_view signature_f
     // The trusted comment is signed together with the signature.
     std::string global_message(reinterpret_cast<const char*>(signature_bytes), kSignatureSize);
     global_message += lines[2].substr(kTrustedPrefix.size());
-    if (!verify_detached(reinterpret_cast<const std::uint8_t*>(global_signature->data()), global_message, key))
+    if (!verify_detached(reinterpret_cast<const std::uint8_t*>(global_signature->data()), global_message,
+                         key))
         return make_error(kSignatureMismatch);
     return {};
 }

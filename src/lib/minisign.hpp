@@ -13,7 +13,8 @@ namespace tovik {
 
 inline constexpr const char* kInvalidPublicKey = "The configured public key is not a minisign public key";
 inline constexpr const char* kInvalidSignature = "The package signature is not a minisign signature";
-inline constexpr const char* kWrongSigningKey = "The package was signed with a key other than the configured one";
+inline constexpr const char* kWrongSigningKey =
+    "The package was signed with a key other than the configured one";
 inline constexpr const char* kSignatureMismatch =
     "The package signature does not verify against the configured public key";
 
@@ -27,6 +28,7 @@ Result<MinisignPublicKey> parse_minisign_public_key(std::string_view key_file);
 
 // signature_file: the text of a .minisig file. Checks the signature of data and the
 // signature of the trusted comment.
-Result<void> verify_minisign(std::string_view data, std::string_view signature_file, const MinisignPublicKey& key);
+Result<void> verify_minisign(std::string_view data, std::string_view signature_file,
+                             const MinisignPublicKey& key);
 
 }  // namespace tovik

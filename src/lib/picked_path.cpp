@@ -19,7 +19,8 @@ std::string lower_ascii(std::string_view text) {
 // only when "//" follows or the scheme is "file": "a:b" stays a file name.
 std::string url_scheme(std::string_view entry) {
     size_t colon = entry.find(':');
-    if (colon == std::string_view::npos || colon == 0 || !std::isalpha(static_cast<unsigned char>(entry[0]))) return {};
+    if (colon == std::string_view::npos || colon == 0 || !std::isalpha(static_cast<unsigned char>(entry[0])))
+        return {};
     for (size_t i = 1; i < colon; ++i) {
         unsigned char c = static_cast<unsigned char>(entry[i]);
         if (!std::isalnum(c) && c != '+' && c != '-' && c != '.') return {};
@@ -65,7 +66,8 @@ Result<std::filesystem::path> picked_path_to_file_path(const std::string& entry)
             path += rest[i];
             continue;
         }
-        int hi = i + 2 < rest.size() ? hex_value(rest[i + 1]) : -1, lo = hi >= 0 ? hex_value(rest[i + 2]) : -1;
+        int hi = i + 2 < rest.size() ? hex_value(rest[i + 1]) : -1,
+            lo = hi >= 0 ? hex_value(rest[i + 2]) : -1;
         if (lo < 0) return refuse();
         char byte = static_cast<char>(hi * 16 + lo);
         if (byte == '\0') return refuse();

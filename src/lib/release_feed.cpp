@@ -2,9 +2,8 @@
 
 #include <cstdint>
 #include <cstdio>
-#include <vector>
-
 #include <nlohmann/json.hpp>
+#include <vector>
 
 #include "lib/base64.hpp"
 
@@ -15,8 +14,8 @@ namespace {
 constexpr const char* kInvalidFeed = "The update feed is not a valid release description: ";
 
 struct Version {
-    std::vector<std::uint64_t> core;        // major, minor, patch
-    std::vector<std::string> prerelease;    // empty for a release
+    std::vector<std::uint64_t> core;      // major, minor, patch
+    std::vector<std::string> prerelease;  // empty for a release
 };
 
 bool all_digits(std::string_view text) {
@@ -90,7 +89,9 @@ std::optional<int> fixed_digits(std::string_view text, size_t at, size_t digits)
     return std::stoi(std::string(text.substr(at, digits)));
 }
 
-bool leap_year(int year) { return (year % 4 == 0 && year % 100 != 0) || year % 400 == 0; }
+bool leap_year(int year) {
+    return (year % 4 == 0 && year % 100 != 0) || year % 400 == 0;
+}
 
 int days_in_month(int year, int month) {
     static const int days[] = {31, 28, 31, 30, 31, 30, 31, 31, 30, 31, 30, 31};
@@ -114,9 +115,9 @@ std::optional<int> compare_versions(std::string_view a, std::string_view b) {
 
 Result<std::string> format_feed_date(std::string_view t) {
     const Error invalid = make_error(std::string(kInvalidFeed) + "`pub_date` is not an RFC 3339 date");
-    std::optional<int> year = fixed_digits(t, 0, 4), month = fixed_digits(t, 5, 2), day = fixed_digits(t, 8, 2),
-                       hour = fixed_digits(t, 11, 2), minute = fixed_digits(t, 14, 2),
-                       second = fixed_digits(t, 17, 2);
+    std::optional<int> year = fixed_digits(t, 0, 4), month = fixed_digits(t, 5, 2),
+                       day = fixed_digits(t, 8, 2), hour = fixed_digits(t, 11, 2),
+                       minute = fixed_digits(t, 14, 2), second = fixed_digits(t, 17, 2);
     if (!year || !month || !day || !hour || !minute || !second || t[4] != '-' || t[7] != '-' ||
         (t[10] != 'T' && t[10] != 't' && t[10] != ' ') || t[13] != ':' || t[16] != ':')
         return invalid;
@@ -147,13 +148,16 @@ Result<std::string> format_feed_date(std::string_view t) {
         offset = text;
     }
     char head[96];
-    std::snprintf(head, sizeof head, "%04d-%02d-%02d %d:%02d:%02d.", *year, *month, *day, *hour, *minute, *second);
+    std::snprintf(head, sizeof head, "%04d-%02d-%02d %d:%02d:%02d.", *year, *month, *day, *hour, *minute,
+                  *second);
     return std::string(head) + fraction + " " + offset;
 }
 
-Result<std::optional<Release>> parse_release_feed(std::string_view document, std::string_view current_version) {
+Result<std::optional<Release>> parse_release_feed(std::string_view document,
+                                                  std::string_view current_version) {
     nlohmann::json doc = nlohmann::json::parse(document, nullptr, false);
-    if (doc.is_discarded() || !doc.is_object()) return make_error(std::string(kInvalidFeed) + "not a JSON object");
+    if (doc.is_discarded() || !doc.is_object())
+        return make_error(std::string(kInvalidFeed) + "not a JSON object");
     auto required_text = [&](const char* key) -> Result<std::string> {
         auto it = doc.find(key);
         if (it == doc.end() || !it->is_string())

@@ -22,7 +22,8 @@ struct Release {
 // The release a feed document offers, or nullopt when it is not newer than current_version.
 // Members: "version" (semantic version, an optional leading "v"), "notes" (text or null),
 // "pub_date" (RFC 3339 or null), "url" (https), "signature" (Base64 of the .minisig file).
-Result<std::optional<Release>> parse_release_feed(std::string_view document, std::string_view current_version);
+Result<std::optional<Release>> parse_release_feed(std::string_view document,
+                                                  std::string_view current_version);
 
 // An RFC 3339 date as "2025-03-01 14:05:09.0 +00:00:00": the feed's own offset kept, the
 // fraction without trailing zeros but at least one digit.

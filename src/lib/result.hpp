@@ -13,10 +13,14 @@ struct Error {
     std::string text;
 };
 
-inline Error make_error(std::string text) { return Error{std::move(text)}; }
+inline Error make_error(std::string text) {
+    return Error{std::move(text)};
+}
 
 namespace result_detail {
-inline const std::string& shown(const Error& error) { return error.text; }
+inline const std::string& shown(const Error& error) {
+    return error.text;
+}
 template <class E>
 const E& shown(const E& error) {
     return error;
@@ -25,7 +29,7 @@ const E& shown(const E& error) {
 
 template <class T, class E = Error>
 class [[nodiscard]] Result {
-public:
+   public:
     Result(T value) : v_(std::in_place_index<0>, std::move(value)) {}
     Result(E error) : v_(std::in_place_index<1>, std::move(error)) {}
 
@@ -42,13 +46,13 @@ public:
     const auto& error() const { return result_detail::shown(std::get<1>(v_)); }
     E take_error() { return std::get<1>(std::move(v_)); }
 
-private:
+   private:
     std::variant<T, E> v_;
 };
 
 template <class E>
 class [[nodiscard]] Result<void, E> {
-public:
+   public:
     Result() = default;
     Result(E error) : error_(std::move(error)) {}
 
@@ -57,7 +61,7 @@ public:
     const auto& error() const { return result_detail::shown(*error_); }
     E take_error() { return std::move(*error_); }
 
-private:
+   private:
     std::optional<E> error_;
 };
 

@@ -23,8 +23,9 @@ Setter text_setter(std::string& target) {
 Result<void> apply_members(const nlohmann::json& document, const std::string& where,
                            const std::map<std::string, Setter>& setters) {
     if (!document.is_object())
-        return make_error(where.empty() ? "the settings must be an object"
-                                        : "setting `" + where.substr(0, where.size() - 1) + "` must be an object");
+        return make_error(where.empty()
+                              ? "the settings must be an object"
+                              : "setting `" + where.substr(0, where.size() - 1) + "` must be an object");
     for (const auto& [key, value] : document.items()) {
         auto it = setters.find(key);
         if (it == setters.end()) return make_error("unknown setting `" + where + key + "`");
@@ -84,7 +85,8 @@ Result<AppConfig> config_from_environment() {
     if (!in) return make_error(std::string("cannot read the settings file ") + path);
     std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
     nlohmann::json document = nlohmann::json::parse(text, nullptr, false);
-    if (document.is_discarded()) return make_error(std::string("the settings file ") + path + " is not valid JSON");
+    if (document.is_discarded())
+        return make_error(std::string("the settings file ") + path + " is not valid JSON");
     Result<void> applied = apply_service_settings(config.services, document);
     if (!applied) return make_error(std::string("the settings file ") + path + ": " + applied.error());
     return config;

@@ -22,22 +22,22 @@ struct FileFilter {
 // Native pick dialogs. A cancelled dialog gives nullopt; entries are paths or file URLs
 // as the dialog reports them (see picked_path_to_file_path).
 class Dialogs {
-public:
+   public:
     virtual ~Dialogs() = default;
-    virtual Result<std::optional<std::vector<std::string>>> pick_files(
-        const std::vector<FileFilter>& filters, bool multiple) = 0;
+    virtual Result<std::optional<std::vector<std::string>>> pick_files(const std::vector<FileFilter>& filters,
+                                                                       bool multiple) = 0;
     virtual Result<std::optional<std::string>> pick_folder() = 0;
 };
 
 class Clipboard {
-public:
+   public:
     virtual ~Clipboard() = default;
     virtual Result<void> set_text(const std::string& text) = 0;
 };
 
 // Opens folders in the file manager and files with their default handler; never waits.
 class Launcher {
-public:
+   public:
     virtual ~Launcher() = default;
     virtual Result<void> open_folder(const std::filesystem::path& folder) = 0;
     virtual Result<void> open_file(const std::filesystem::path& file) = 0;
@@ -45,13 +45,13 @@ public:
 
 // Sends an event to every window of the application. Safe from any thread.
 class EventSink {
-public:
+   public:
     virtual ~EventSink() = default;
     virtual void emit(const std::string& event, const std::string& payload_json) = 0;
 };
 
 class Clock {
-public:
+   public:
     virtual ~Clock() = default;
     virtual std::chrono::steady_clock::time_point now() = 0;
     virtual void sleep_for(std::chrono::milliseconds duration) = 0;
@@ -59,28 +59,28 @@ public:
 
 // Runs work off the main thread (the asynchronous task runtime).
 class TaskRunner {
-public:
+   public:
     virtual ~TaskRunner() = default;
     virtual void spawn(std::function<void()> work) = 0;
 };
 
 // Window operations the splash hand-over needs. Calls are safe from any thread.
 class Windows {
-public:
+   public:
     virtual ~Windows() = default;
     virtual void close_splash_and_show_main() = 0;
 };
 
 // Where the program's resources live (Resources/, sprite_template*/, generated/).
 class ResourceLocator {
-public:
+   public:
     virtual ~ResourceLocator() = default;
     virtual Result<std::filesystem::path> resource_dir() = 0;
 };
 
 // The running program: its file, which an update replaces, and starting it again afterwards.
 class ProgramControl {
-public:
+   public:
     virtual ~ProgramControl() = default;
     virtual Result<std::filesystem::path> program_file() = 0;
     // Replaces the running program by a fresh start of program_file; returns only on failure

@@ -20,7 +20,8 @@ Result<OrderedJson> close_splashscreen(const Args&, App& app) {
 
 Result<OrderedJson> write_clipboard(const Args& args, App& app) {
     std::string text = args.text("text");
-    if (!app.clipboard) return make_error("The native clipboard is not accessible due to being held by another party.");
+    if (!app.clipboard)
+        return make_error("The native clipboard is not accessible due to being held by another party.");
     Result<void> placed = app.clipboard->set_text(text);
     if (!placed) return placed.take_error();
     return OrderedJson(nullptr);
@@ -52,16 +53,15 @@ Result<OrderedJson> api_key_delete(const Args&, App& app) {
 }
 
 constexpr CommandEntry kCommands[] = {
-    {"splash_ready", Runs::Sync, splash_ready},
-    {"close_splashscreen", Runs::Sync, close_splashscreen},
-    {"write_clipboard", Runs::Sync, write_clipboard},
-    {"api_key_read", Runs::Sync, api_key_read},
-    {"api_key_store", Runs::Sync, api_key_store},
-    {"api_key_delete", Runs::Sync, api_key_delete},
+    {"splash_ready", Runs::Sync, splash_ready},       {"close_splashscreen", Runs::Sync, close_splashscreen},
+    {"write_clipboard", Runs::Sync, write_clipboard}, {"api_key_read", Runs::Sync, api_key_read},
+    {"api_key_store", Runs::Sync, api_key_store},     {"api_key_delete", Runs::Sync, api_key_delete},
 };
 
 }  // namespace
 
-void register_shell_commands(CommandTable& table) { table.add(kCommands); }
+void register_shell_commands(CommandTable& table) {
+    table.add(kCommands);
+}
 
 }  // namespace tovik

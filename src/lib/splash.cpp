@@ -42,16 +42,20 @@ void hand_over_after(App& app, std::uint64_t delay_ms) {
         handle->clock->sleep_for(std::chrono::milliseconds(delay_ms));
         show_main_window(*handle);
     };
-    if (app.tasks) app.tasks->spawn(work);
-    else work();
+    if (app.tasks)
+        app.tasks->spawn(work);
+    else
+        work();
 }
 
 }  // namespace
 
 void request_splash_close(App& app) {
     std::optional<std::uint64_t> delay = delay_now(app);
-    if (delay) hand_over_after(app, *delay);
-    else show_main_window(app);
+    if (delay)
+        hand_over_after(app, *delay);
+    else
+        show_main_window(app);
 }
 
 void start_splash_fallback(App& app) {

@@ -41,9 +41,13 @@ Result<void> download_and_restart(App& app) {
     return app.program->restart(*program_file);
 }
 
-Result<OrderedJson> check_for_update(const Args&, App& app) { return to_json(offered_update(app)); }
+Result<OrderedJson> check_for_update(const Args&, App& app) {
+    return to_json(offered_update(app));
+}
 
-Result<OrderedJson> install_update(const Args&, App& app) { return null_answer(download_and_restart(app)); }
+Result<OrderedJson> install_update(const Args&, App& app) {
+    return null_answer(download_and_restart(app));
+}
 
 constexpr CommandEntry kCommands[] = {
     {"check_for_update", Runs::Task, check_for_update},
@@ -52,6 +56,8 @@ constexpr CommandEntry kCommands[] = {
 
 }  // namespace
 
-void register_update_commands(CommandTable& table) { table.add(kCommands); }
+void register_update_commands(CommandTable& table) {
+    table.add(kCommands);
+}
 
 }  // namespace tovik

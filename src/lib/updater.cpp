@@ -10,24 +10,26 @@ namespace tovik {
 
 namespace {
 
-bool is_https(const std::string& url) { return equal_ignoring_ascii_case(std::string_view(url).substr(0, 8), "https://"); }
+bool is_https(const std::string& url) {
+    return equal_ignoring_ascii_case(std::string_view(url).substr(0, 8), "https://");
+}
 
-Error install_error(int error_number) { return make_error(kInstallFailed + std::string(std::strerror(error_number))); }
+Error install_error(int error_number) {
+    return make_error(kInstallFailed + std::string(std::strerror(error_number)));
+}
 
 // Writes the new program beside the old one, flushes it and renames it over the old one, so
 // the program file is at every moment either the old or the new program, whole.
 Result<void> replace_program_file(const std::filesystem::path& program_file, const std::string& bytes) {
     std::filesystem::path folder = program_file.parent_path();
-    std::filesystem::path temporary = folder / ("." + program_file.filename().string() + ".update-" +
-                                                std::to_string(files::process_id()));
+    std::filesystem::path temporary =
+        folder / ("." + program_file.filename().string() + ".update-" + std::to_string(files::process_id()));
     auto old_file = files::status(program_file);
     unsigned mode = old_file ? old_file->permissions : 0755;
     (void)files::remove_file(temporary);  // left by an earlier run that was killed
-    auto opened = files::open(temporary, {.access = files::Access::Write,
-                                          .create = true,
-                                          .exclusive = true,
-                                          .no_follow = true,
-                                          .mode = 0700});
+    auto opened = files::open(
+        temporary,
+        {.access = files::Access::Write, .create = true, .exclusive = true, .no_follow = true, .mode = 0700});
     if (!opened) return install_error(opened.error().code);
     files::Handle& file = *opened;
     // Whatever fails, the half-written file goes and the old program stays.
@@ -49,7 +51,9 @@ Result<void> replace_program_file(const std::filesystem::path& program_file, con
 
 }  // namespace
 
-std::string update_target() { return "linux"; }
+std::string update_target() {
+    return "linux";
+}
 
 std::string update_arch() {
 #if defined(__x86_64__)

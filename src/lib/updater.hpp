@@ -16,7 +16,8 @@
 namespace tovik {
 
 inline constexpr const char* kNoEndpoint = "No update endpoint is configured";
-inline constexpr const char* kEndpointNotHttps = "The configured updater endpoint must use the `https` protocol.";
+inline constexpr const char* kEndpointNotHttps =
+    "The configured updater endpoint must use the `https` protocol.";
 inline constexpr const char* kPackageNotHttps = "The update package address must use the `https` protocol.";
 inline constexpr const char* kDownloadFailed = "Download request failed with status: ";
 inline constexpr const char* kInstallFailed = "Failed to install the update: ";

@@ -1,11 +1,11 @@
 #include "lib/value_text.hpp"
 
+#include <unicode/uchar.h>
+
 #include <charconv>
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
-
-#include <unicode/uchar.h>
 
 #include "lib/text.hpp"
 
@@ -36,7 +36,8 @@ char32_t next_code_point(std::string_view text, std::size_t& i) {
     auto lead = static_cast<unsigned char>(text[i]);
     std::size_t length = lead < 0x80 ? 1 : lead < 0xE0 ? 2 : lead < 0xF0 ? 3 : 4;
     char32_t cp = length == 1 ? lead : lead & (0x7F >> length);
-    for (std::size_t k = 1; k < length; ++k) cp = (cp << 6) | (static_cast<unsigned char>(text[i + k]) & 0x3F);
+    for (std::size_t k = 1; k < length; ++k)
+        cp = (cp << 6) | (static_cast<unsigned char>(text[i + k]) & 0x3F);
     i += length;
     return cp;
 }
@@ -104,12 +105,24 @@ std::string quote_string(std::string_view bytes) {
     for (std::size_t i = 0; i < text.size();) {
         char32_t cp = next_code_point(text, i);
         switch (cp) {
-            case U'"': out += "\\\""; break;
-            case U'\\': out += "\\\\"; break;
-            case U'\t': out += "\\t"; break;
-            case U'\r': out += "\\r"; break;
-            case U'\n': out += "\\n"; break;
-            case U'\0': out += "\\0"; break;
+            case U'"':
+                out += "\\\"";
+                break;
+            case U'\\':
+                out += "\\\\";
+                break;
+            case U'\t':
+                out += "\\t";
+                break;
+            case U'\r':
+                out += "\\r";
+                break;
+            case U'\n':
+                out += "\\n";
+                break;
+            case U'\0':
+                out += "\\0";
+                break;
             default:
                 if (shown_escaped(cp)) {
                     char hex[16];
@@ -127,15 +140,24 @@ std::string quote_string(std::string_view bytes) {
 std::string describe_found(const nlohmann::json& value) {
     using T = nlohmann::json::value_t;
     switch (value.type()) {
-        case T::null: return "null";
-        case T::boolean: return std::string("boolean `") + (value.get<bool>() ? "true" : "false") + "`";
-        case T::number_unsigned: return "integer `" + std::to_string(value.get<std::uint64_t>()) + "`";
-        case T::number_integer: return "integer `" + std::to_string(value.get<std::int64_t>()) + "`";
-        case T::number_float: return "floating point `" + float_text(value.get<double>()) + "`";
-        case T::string: return "string " + quote_string(value.get_ref<const std::string&>());
-        case T::array: return "sequence";
-        case T::object: return "map";
-        default: return "unexpected value";
+        case T::null:
+            return "null";
+        case T::boolean:
+            return std::string("boolean `") + (value.get<bool>() ? "true" : "false") + "`";
+        case T::number_unsigned:
+            return "integer `" + std::to_string(value.get<std::uint64_t>()) + "`";
+        case T::number_integer:
+            return "integer `" + std::to_string(value.get<std::int64_t>()) + "`";
+        case T::number_float:
+            return "floating point `" + float_text(value.get<double>()) + "`";
+        case T::string:
+            return "string " + quote_string(value.get_ref<const std::string&>());
+        case T::array:
+            return "sequence";
+        case T::object:
+            return "map";
+        default:
+            return "unexpected value";
     }
 }
 

@@ -25,9 +25,12 @@ int main(int argc, char** argv) {
     std::vector<std::string> positional;
     for (int i = 1; i < argc; ++i) {
         std::string a = argv[i];
-        if (a == "--resource-dir" && i + 1 < argc) resource_dir = argv[++i];
-        else if (a == "--pick" && i + 1 < argc) picks.push_back(argv[++i]);
-        else positional.push_back(a);
+        if (a == "--resource-dir" && i + 1 < argc)
+            resource_dir = argv[++i];
+        else if (a == "--pick" && i + 1 < argc)
+            picks.push_back(argv[++i]);
+        else
+            positional.push_back(a);
     }
     if (positional.empty() || positional.size() > 2) return usage();
 

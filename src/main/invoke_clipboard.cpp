@@ -23,7 +23,8 @@ __attribute__((visibility("default"))) bool tovik_clipboard_open() {
     return true;
 }
 
-__attribute__((visibility("default"))) const char* tovik_clipboard_set_text(const char* text, std::size_t size) {
+__attribute__((visibility("default"))) const char* tovik_clipboard_set_text(const char* text,
+                                                                            std::size_t size) {
     tovik::Result<void> placed = writer->set_text(std::string(text, size));
     if (placed) return nullptr;
     last_error = placed.error();

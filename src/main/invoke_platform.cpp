@@ -26,7 +26,7 @@ constexpr char kNoClipboard[] = "The native clipboard is not accessible due to b
 
 // The toolkit clipboard, its module loaded on the first write.
 class ModuleClipboard : public Clipboard {
-public:
+   public:
     Result<void> set_text(const std::string& text) override {
         if (!opened_) opened_ = open();
         if (!*opened_) return make_error(kNoClipboard);
@@ -37,7 +37,7 @@ public:
         if (opened_ && *opened_) keep_served_();
     }
 
-private:
+   private:
     bool open() {
         std::error_code ec;
         std::filesystem::path exe = std::filesystem::read_symlink("/proc/self/exe", ec);
@@ -46,7 +46,8 @@ private:
         if (!module) return false;
         auto start = reinterpret_cast<TovikClipboardOpen>(dlsym(module, "tovik_clipboard_open"));
         set_text_ = reinterpret_cast<TovikClipboardSetText>(dlsym(module, "tovik_clipboard_set_text"));
-        keep_served_ = reinterpret_cast<TovikClipboardKeepServed>(dlsym(module, "tovik_clipboard_keep_served"));
+        keep_served_ =
+            reinterpret_cast<TovikClipboardKeepServed>(dlsym(module, "tovik_clipboard_keep_served"));
         return start && set_text_ && keep_served_ && start();
     }
 
@@ -70,7 +71,8 @@ struct InvokePlatform::Extra {
 #endif
 };
 
-InvokePlatform::InvokePlatform(ResourceLocator& resources, Dialogs& dialogs) : extra_(std::make_unique<Extra>()) {
+InvokePlatform::InvokePlatform(ResourceLocator& resources, Dialogs& dialogs)
+    : extra_(std::make_unique<Extra>()) {
     splash_.started = clock_.now();
     app_.config = &default_config();
     app_.resources = &resources;
@@ -82,8 +84,10 @@ InvokePlatform::InvokePlatform(ResourceLocator& resources, Dialogs& dialogs) : e
 
     // Service settings (hosts, update feed, CA file) may come from the TOVIK_SETTINGS file.
     Result<AppConfig> config = config_from_environment();
-    if (config) extra_->config = std::move(config).value();
-    else extra_->settings_error = config.error();
+    if (config)
+        extra_->config = std::move(config).value();
+    else
+        extra_->settings_error = config.error();
     app_.config = &extra_->config;
     extra_->http = std::make_unique<CurlHttpClient>(extra_->config.services.ca_file);
     app_.http = extra_->http.get();
@@ -105,7 +109,9 @@ void InvokePlatform::finish() {
 #endif
 }
 
-const std::string& InvokePlatform::settings_error() const { return extra_->settings_error; }
+const std::string& InvokePlatform::settings_error() const {
+    return extra_->settings_error;
+}
 
 InvokePlatform::~InvokePlatform() {
     // Tasks a command started (the splash hand-over delay) use the app: end them first.

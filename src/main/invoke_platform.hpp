@@ -9,7 +9,7 @@
 namespace tovik {
 
 class InvokePlatform {
-public:
+   public:
     InvokePlatform(ResourceLocator& resources, Dialogs& dialogs);
     ~InvokePlatform();
     App& app() { return app_; }
@@ -18,7 +18,7 @@ public:
     // Why the TOVIK_SETTINGS file could not be applied; empty when it was (or none is named).
     const std::string& settings_error() const;
 
-private:
+   private:
     App app_;
     SplashTiming splash_;
     XdgLauncher launcher_;

@@ -1,5 +1,6 @@
 // tovik: the desktop program. Builds the application context on a thread of its own, opens the
 // hidden main window and the splash window, and serves the pages' commands from the GTK loop.
+#include <gtk/gtk.h>
 #include <pthread.h>
 
 #include <cstdio>
@@ -13,8 +14,6 @@
 #include <system_error>
 #include <thread>
 #include <vector>
-
-#include <gtk/gtk.h>
 
 #include "lib/app.hpp"
 #include "lib/bonus_watcher.hpp"
@@ -153,7 +152,8 @@ Result<void> setup_app(App& app, Services& services, gtk::Shell& shell) {
 }
 
 // The test hooks: queued answers for the coming file dialogs.
-Result<nlohmann::json> automation_hook(QueuedDialogs& dialogs, const std::string& op, const nlohmann::json& args) {
+Result<nlohmann::json> automation_hook(QueuedDialogs& dialogs, const std::string& op,
+                                       const nlohmann::json& args) {
     if (op == "queue_picks") {
         std::vector<std::string> paths;
         if (args.is_object() && args.contains("paths") && args["paths"].is_array())
@@ -175,8 +175,10 @@ void run(int argc, char** argv) {
     std::optional<std::filesystem::path> resource_dir;
     for (int i = 1; i < argc; ++i) {
         // WebKitWebDriver starts the program with this flag and drives it over the inspector.
-        if (std::strcmp(argv[i], "--automation") == 0) options.automation = true;
-        else if (std::strcmp(argv[i], "--resource-dir") == 0 && i + 1 < argc) resource_dir = argv[++i];
+        if (std::strcmp(argv[i], "--automation") == 0)
+            options.automation = true;
+        else if (std::strcmp(argv[i], "--resource-dir") == 0 && i + 1 < argc)
+            resource_dir = argv[++i];
     }
 
     static const AppContext context = build_context_on_big_stack(embedded_assets());
@@ -225,8 +227,10 @@ void run(int argc, char** argv) {
     shell_handle = &shell;
     services.dialogs.emplace([] { return shell.dialog_parent(); });
     // Started for automation, the file dialogs answer what the test queued instead of showing.
-    if (options.automation) app.dialogs = &services.queued_dialogs;
-    else app.dialogs = &*services.dialogs;
+    if (options.automation)
+        app.dialogs = &services.queued_dialogs;
+    else
+        app.dialogs = &*services.dialogs;
     app.events = &shell;
     app.windows = &shell;
 

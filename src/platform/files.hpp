@@ -24,7 +24,7 @@ using OsResult = Result<T, OsError>;
 
 // An open file or folder, closed when it goes.
 class Handle {
-public:
+   public:
     Handle() = default;
     explicit Handle(int fd) : fd_(fd) {}
     Handle(Handle&& other) noexcept : fd_(std::exchange(other.fd_, -1)) {}
@@ -43,7 +43,7 @@ public:
     OsResult<void> close();
     void reset();
 
-private:
+   private:
     int fd_ = -1;
 };
 
@@ -52,7 +52,7 @@ enum class Access { Read, Write, ReadWrite };
 struct OpenOptions {
     Access access = Access::Read;
     bool create = false;
-    bool exclusive = false;     // with create: fails with EEXIST when the name is taken
+    bool exclusive = false;  // with create: fails with EEXIST when the name is taken
     bool truncate = false;
     bool no_follow = false;     // a link at the last component fails (ELOOP) instead of being followed
     bool non_blocking = false;  // a named pipe does not wait for its writer

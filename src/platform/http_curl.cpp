@@ -43,7 +43,9 @@ size_t on_header(char* data, size_t size, size_t count, void* user) {
     return size * count;
 }
 
-bool is_https(const std::string& url) { return equal_ignoring_ascii_case(std::string_view(url).substr(0, 8), "https://"); }
+bool is_https(const std::string& url) {
+    return equal_ignoring_ascii_case(std::string_view(url).substr(0, 8), "https://");
+}
 
 struct EasyDeleter {
     void operator()(CURL* easy) const { curl_easy_cleanup(easy); }
@@ -78,7 +80,8 @@ Result<HttpResponse> CurlHttpClient::get(const HttpRequest& request) {
         std::unique_ptr<CURL, EasyDeleter> easy(curl_easy_init());
         if (!easy) return fail(curl_easy_strerror(CURLE_FAILED_INIT));
         std::unique_ptr<curl_slist, ListDeleter> headers;
-        if (request.referer) headers.reset(curl_slist_append(nullptr, ("Referer: " + *request.referer).c_str()));
+        if (request.referer)
+            headers.reset(curl_slist_append(nullptr, ("Referer: " + *request.referer).c_str()));
         Exchange exchange;
         CURL* h = easy.get();
         curl_easy_setopt(h, CURLOPT_URL, url.c_str());

@@ -8,12 +8,12 @@
 namespace tovik {
 
 class CurlHttpClient : public HttpClient {
-public:
+   public:
     // ca_file: a PEM bundle trusted instead of the system store (tests only); empty = system store.
     explicit CurlHttpClient(std::string ca_file = {});
     Result<HttpResponse> get(const HttpRequest& request) override;
 
-private:
+   private:
     std::string ca_file_;
 };
 

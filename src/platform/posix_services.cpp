@@ -36,8 +36,7 @@ Result<void> spawn_detached(const std::vector<std::string>& argv) {
     int status = 0;
     while (waitpid(child, &status, 0) < 0 && errno == EINTR) {
     }
-    if (!WIFEXITED(status) || WEXITSTATUS(status) != 0)
-        return make_error("failed to start " + argv[0]);
+    if (!WIFEXITED(status) || WEXITSTATUS(status) != 0) return make_error("failed to start " + argv[0]);
     return {};
 }
 
@@ -80,7 +79,9 @@ void ThreadTaskRunner::join_all() {
     }
 }
 
-ThreadTaskRunner::~ThreadTaskRunner() { join_all(); }
+ThreadTaskRunner::~ThreadTaskRunner() {
+    join_all();
+}
 
 Result<std::optional<std::vector<std::string>>> ScriptedDialogs::pick_files(const std::vector<FileFilter>&,
                                                                             bool multiple) {

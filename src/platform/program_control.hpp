@@ -8,14 +8,14 @@
 namespace tovik {
 
 class ExecProgramControl : public ProgramControl {
-public:
+   public:
     // install_path: the program file to report instead of the running executable (tests only).
     explicit ExecProgramControl(std::string install_path = {}) : install_path_(std::move(install_path)) {}
     Result<std::filesystem::path> program_file() override;
     // Runs program_file in place of this process with the arguments this process got.
     Result<void> restart(const std::filesystem::path& program_file) override;
 
-private:
+   private:
     std::string install_path_;
 };
 

@@ -1,9 +1,9 @@
 #include "platform/secret_service.hpp"
 
+#include <libsecret/secret.h>
+
 #include <cstdlib>
 #include <cstring>
-
-#include <libsecret/secret.h>
 
 namespace tovik {
 
@@ -14,7 +14,14 @@ const SecretSchema* api_key_schema() {
         "com.tovik.quillmark.ItemServiceKey",
         SECRET_SCHEMA_NONE,
         {{"service", SECRET_SCHEMA_ATTRIBUTE_STRING}, {nullptr, SECRET_SCHEMA_ATTRIBUTE_STRING}},
-        0, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr};
+        0,
+        nullptr,
+        nullptr,
+        nullptr,
+        nullptr,
+        nullptr,
+        nullptr,
+        nullptr};
     return &schema;
 }
 
@@ -31,7 +38,8 @@ Error take_error(GError* error, const char* fallback) {
 
 Result<std::optional<std::string>> LibsecretBackend::read() {
     GError* error = nullptr;
-    gchar* secret = secret_password_lookup_sync(api_key_schema(), nullptr, &error, "service", kService, nullptr);
+    gchar* secret =
+        secret_password_lookup_sync(api_key_schema(), nullptr, &error, "service", kService, nullptr);
     if (error) return take_error(error, "secret store lookup failed");
     if (!secret) return std::optional<std::string>{};
     std::string out = secret;
@@ -41,8 +49,9 @@ Result<std::optional<std::string>> LibsecretBackend::read() {
 
 Result<void> LibsecretBackend::store(const std::string& secret) {
     GError* error = nullptr;
-    gboolean ok = secret_password_store_sync(api_key_schema(), SECRET_COLLECTION_DEFAULT, "Tovik item service API key",
-                                             secret.c_str(), nullptr, &error, "service", kService, nullptr);
+    gboolean ok =
+        secret_password_store_sync(api_key_schema(), SECRET_COLLECTION_DEFAULT, "Tovik item service API key",
+                                   secret.c_str(), nullptr, &error, "service", kService, nullptr);
     if (error || !ok) return take_error(error, "secret store refused the key");
     return {};
 }

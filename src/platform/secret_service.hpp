@@ -9,7 +9,7 @@
 namespace tovik {
 
 class LibsecretBackend : public SecretBackend {
-public:
+   public:
     Result<std::optional<std::string>> read() override;
     Result<void> store(const std::string& secret) override;
     Result<void> remove() override;

@@ -17,7 +17,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         for (const GrfEntry& e : archive->entries) (void)read_grf_entry(source, e);
         (void)list_grf_sprites(archive->entries);
         (void)list_grf_sprites_in_folder(archive->entries, kMobFolder);
-        if (!archive->entries.empty()) (void)plan_grf_rename(source, {{archive->entries[0].name, "renamed\\x.act"}});
+        if (!archive->entries.empty())
+            (void)plan_grf_rename(source, {{archive->entries[0].name, "renamed\\x.act"}});
     }
     return 0;
 }

@@ -32,17 +32,19 @@ struct LoopbackCertificate {
         return certificate;
     }
 
-private:
+   private:
     LoopbackCertificate() : cert(dir.path() / "cert.pem"), key(dir.path() / "key.pem") {
-        std::string command = "openssl req -x509 -newkey ec -pkeyopt ec_paramgen_curve:prime256v1 -nodes -days 2"
-                              " -subj /CN=127.0.0.1 -addext subjectAltName=IP:127.0.0.1 -keyout '" +
-                              key.string() + "' -out '" + cert.string() + "' >/dev/null 2>&1";
-        if (std::system(command.c_str()) != 0) throw std::runtime_error("openssl could not make a certificate");
+        std::string command =
+            "openssl req -x509 -newkey ec -pkeyopt ec_paramgen_curve:prime256v1 -nodes -days 2"
+            " -subj /CN=127.0.0.1 -addext subjectAltName=IP:127.0.0.1 -keyout '" +
+            key.string() + "' -out '" + cert.string() + "' >/dev/null 2>&1";
+        if (std::system(command.c_str()) != 0)
+            throw std::runtime_error("openssl could not make a certificate");
     }
 };
 
 class LoopbackHttps {
-public:
+   public:
     LoopbackHttps()
         : server_(LoopbackCertificate::get().cert.c_str(), LoopbackCertificate::get().key.c_str()) {
         server_.set_tcp_nodelay(true);  // small replies otherwise wait on delayed acknowledgements
@@ -77,7 +79,7 @@ public:
         held_.notify_all();
     }
 
-private:
+   private:
     httplib::SSLServer server_;
     int port_ = 0;
     std::thread thread_;

@@ -7,10 +7,9 @@
 #include <filesystem>
 #include <fstream>
 #include <iterator>
+#include <nlohmann/json.hpp>
 #include <string>
 #include <vector>
-
-#include <nlohmann/json.hpp>
 
 #include "support/test_support.hpp"
 
@@ -21,13 +20,14 @@ struct InvokeRun {
     std::string out, err;
 };
 
-inline InvokeRun run_invoke(const nlohmann::json& settings, const std::string& command, const std::string& args) {
+inline InvokeRun run_invoke(const nlohmann::json& settings, const std::string& command,
+                            const std::string& args) {
     TempDir dir;
     std::ofstream(dir.path() / "settings.json") << settings.dump();
     std::ofstream(dir.path() / "args.json") << args;
-    std::string line = "TOVIK_SETTINGS='" + (dir.path() / "settings.json").string() + "' '" TOVIK_BINARY_DIR
-                       "/tovik-invoke' " + command + " @'" + (dir.path() / "args.json").string() + "' 2>'" +
-                       (dir.path() / "err").string() + "'";
+    std::string line = "TOVIK_SETTINGS='" + (dir.path() / "settings.json").string() +
+                       "' '" TOVIK_BINARY_DIR "/tovik-invoke' " + command + " @'" +
+                       (dir.path() / "args.json").string() + "' 2>'" + (dir.path() / "err").string() + "'";
     InvokeRun run;
     if (FILE* pipe = ::popen(line.c_str(), "r")) {
         char buffer[4096];

@@ -26,8 +26,8 @@ TempDir::~TempDir() {
     std::filesystem::remove_all(path_, ec);
 }
 
-Result<std::optional<std::vector<std::string>>> FakeDialogs::pick_files(const std::vector<FileFilter>& filters,
-                                                                        bool multiple) {
+Result<std::optional<std::vector<std::string>>> FakeDialogs::pick_files(
+    const std::vector<FileFilter>& filters, bool multiple) {
     seen_filters.push_back(filters);
     seen_multiple.push_back(multiple);
     if (error) return make_error(*error);

@@ -14,26 +14,26 @@ namespace tovik::test {
 
 // The shared corpus folder, or nullopt when it is absent (tests then skip).
 std::optional<std::filesystem::path> corpus_dir();
-#define TOVIK_REQUIRE_CORPUS(var)                                   \
-    auto var##_opt = ::tovik::test::corpus_dir();                   \
+#define TOVIK_REQUIRE_CORPUS(var)                                  \
+    auto var##_opt = ::tovik::test::corpus_dir();                  \
     if (!var##_opt) GTEST_SKIP() << "shared corpus not available"; \
     const std::filesystem::path var = *var##_opt
 
 // A fresh empty folder under the system temp dir, removed when the object dies.
 class TempDir {
-public:
+   public:
     TempDir();
     ~TempDir();
     TempDir(const TempDir&) = delete;
     TempDir& operator=(const TempDir&) = delete;
     const std::filesystem::path& path() const { return path_; }
 
-private:
+   private:
     std::filesystem::path path_;
 };
 
 class FixedResources : public ResourceLocator {
-public:
+   public:
     explicit FixedResources(std::optional<std::filesystem::path> dir) : dir_(std::move(dir)) {}
     Result<std::filesystem::path> resource_dir() override {
         if (!dir_) return make_error("unable to resolve the resource directory");
@@ -43,7 +43,7 @@ public:
 };
 
 class FakeDialogs : public Dialogs {
-public:
+   public:
     // Each pick answers one dialog; nullopt cancels it.
     std::vector<std::optional<std::vector<std::string>>> answers;
     std::vector<std::vector<FileFilter>> seen_filters;
@@ -53,12 +53,12 @@ public:
                                                                bool multiple) override;
     Result<std::optional<std::string>> pick_folder() override;
 
-private:
+   private:
     size_t next_ = 0;
 };
 
 class RecordingLauncher : public Launcher {
-public:
+   public:
     std::vector<std::filesystem::path> folders, files;
     Result<void> open_folder(const std::filesystem::path& folder) override {
         folders.push_back(folder);
@@ -71,7 +71,7 @@ public:
 };
 
 class RecordingClipboard : public Clipboard {
-public:
+   public:
     std::vector<std::string> texts;
     Result<void> set_text(const std::string& text) override {
         texts.push_back(text);
@@ -80,13 +80,15 @@ public:
 };
 
 class RecordingEvents : public EventSink {
-public:
+   public:
     std::vector<std::pair<std::string, std::string>> sent;
-    void emit(const std::string& event, const std::string& payload) override { sent.emplace_back(event, payload); }
+    void emit(const std::string& event, const std::string& payload) override {
+        sent.emplace_back(event, payload);
+    }
 };
 
 class FakeClock : public Clock {
-public:
+   public:
     std::chrono::steady_clock::time_point current{std::chrono::seconds(1000)};
     std::vector<std::chrono::milliseconds> sleeps;
     std::chrono::steady_clock::time_point now() override { return current; }
@@ -98,7 +100,7 @@ public:
 
 // Runs tasks at once on the calling thread.
 class InlineTasks : public TaskRunner {
-public:
+   public:
     void spawn(std::function<void()> work) override { work(); }
 };
 

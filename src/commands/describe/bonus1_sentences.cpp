@@ -2,9 +2,9 @@
 #include <array>
 #include <cstdint>
 
+#include "commands/describe/frame.hpp"
 #include "commands/describe/handlers.hpp"
 #include "commands/describe/names.hpp"
-#include "commands/describe/frame.hpp"
 #include "commands/describe/readable.hpp"
 #include "commands/describe/tables.hpp"
 
@@ -34,13 +34,26 @@ constexpr std::array<OwnSentence, 18> kOwnSentences{{
     {"bMatkRate", Own::SignedNumber, "Increases {} + {}%.", "Decreases {} - {}%.", "MATK"},
     {"bWeaponMatkRate", Own::SignedNumber, "Increases {} + {}%.", "Decreases {} - {}%.", "Weapon MATK"},
     {"bCastrate", Own::SignedNumber, "Increases casting time by {}%.", "Reduces casting time by {}%.", {}},
-    {"bVariableCastrate", Own::SignedNumber, "Increases casting time by {}%.", "Reduces casting time by {}%.", {}},
-    {"bFixedCastrate", Own::SignedNumber, "Increases fixed casting time by {}%.",
-     "Reduces fixed casting time by {}%.", {}},
-    {"bDelayrate", Own::SignedNumber, "Aftercast Delay + {}%.", "Aftercast Delay - {}%.", {}},
-    {"bSPDrainValue", Own::SignedNumber, "Recover {} SP on each attack.", "Drain {} SP from its owner on each attack.",
+    {"bVariableCastrate",
+     Own::SignedNumber,
+     "Increases casting time by {}%.",
+     "Reduces casting time by {}%.",
      {}},
-    {"bHPDrainValue", Own::SignedNumber, "Recover {} HP on each attack.", "Drain {} HP from its owner on each attack.",
+    {"bFixedCastrate",
+     Own::SignedNumber,
+     "Increases fixed casting time by {}%.",
+     "Reduces fixed casting time by {}%.",
+     {}},
+    {"bDelayrate", Own::SignedNumber, "Aftercast Delay + {}%.", "Aftercast Delay - {}%.", {}},
+    {"bSPDrainValue",
+     Own::SignedNumber,
+     "Recover {} SP on each attack.",
+     "Drain {} SP from its owner on each attack.",
+     {}},
+    {"bHPDrainValue",
+     Own::SignedNumber,
+     "Recover {} HP on each attack.",
+     "Drain {} HP from its owner on each attack.",
      {}},
     {"bDefRatioAtkEle", Own::Fixed, "Deals more damage depending on the target's defense.", {}, {}},
     {"bDefRatioAtkRace", Own::Fixed, "Deals more damage depending on the target's defense.", {}, {}},
@@ -73,7 +86,8 @@ std::string label_or_name(std::string_view canonical) {
 
 std::string signed_number_sentence(const OwnSentence& row, std::int64_t n) {
     const bool negative = n < 0;
-    const std::uint64_t magnitude = negative ? 0 - static_cast<std::uint64_t>(n) : static_cast<std::uint64_t>(n);
+    const std::uint64_t magnitude =
+        negative ? 0 - static_cast<std::uint64_t>(n) : static_cast<std::uint64_t>(n);
     const std::string number = std::to_string(magnitude);
     const std::string_view line = negative ? row.negative_line : row.line;
     return row.stat.empty() ? fill_text(line, {number}) : fill_text(line, {row.stat, number});
@@ -103,23 +117,28 @@ std::string value_sentence(std::string_view name, std::string_view value) {
     const auto number = constant_value(value);
     if (const OwnSentence* row = find_own_sentence(canonical)) {
         switch (row->kind) {
-        case Own::Element: return fill_text(row->line, {std::string_view(element_display_name(value))});
-        case Own::Fixed: return std::string(row->line);
-        case Own::Target: return fill_text(row->line, {std::string_view(target_name(row->stat, value))});
-        case Own::SignedNumber:
-            // A non-numeric value (an expression left after variable substitution) is shown as an
-            // expression rather than read as 0.
-            if (number) return signed_number_sentence(*row, *number);
-            break;
+            case Own::Element:
+                return fill_text(row->line, {std::string_view(element_display_name(value))});
+            case Own::Fixed:
+                return std::string(row->line);
+            case Own::Target:
+                return fill_text(row->line, {std::string_view(target_name(row->stat, value))});
+            case Own::SignedNumber:
+                // A non-numeric value (an expression left after variable substitution) is shown as an
+                // expression rather than read as 0.
+                if (number) return signed_number_sentence(*row, *number);
+                break;
         }
     }
     if (number) {
         const std::int64_t divisor = value_divisor(canonical);
-        const std::string shown = divisor > 1 ? scaled_number_text(*number, divisor) : std::to_string(*number);
+        const std::string shown =
+            divisor > 1 ? scaled_number_text(*number, divisor) : std::to_string(*number);
         const bool percent = is_percent_bonus(canonical);
         // signed_value_text reads whole numbers only; a scaled value keeps its decimals.
         if (divisor > 1)
-            return fill_text("{} {} {}%", {label_or_name(canonical), *number < 0 ? "-" : "+", shown.substr(*number < 0)});
+            return fill_text("{} {} {}%",
+                             {label_or_name(canonical), *number < 0 ? "-" : "+", shown.substr(*number < 0)});
         return fill_text("{} {}", {label_or_name(canonical), signed_value_text(shown, percent)});
     }
     return expression_sentence(canonical, value);
@@ -132,7 +151,8 @@ Taken one_argument_bonus(std::string_view statement) {
     const std::string_view rest = trim_white_space(statement.substr(6));
     if (rest.starts_with("bonus")) return std::nullopt;
     if (auto halves = split_first(rest, ',')) {
-        const std::string_view name = trim_white_space(halves->before), value = trim_white_space(halves->after);
+        const std::string_view name = trim_white_space(halves->before),
+                               value = trim_white_space(halves->after);
         if (name.empty() || value.empty()) return std::nullopt;
         return std::vector<std::string>{value_sentence(name, value)};
     }

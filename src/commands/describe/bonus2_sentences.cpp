@@ -2,9 +2,9 @@
 #include <array>
 #include <cstdint>
 
+#include "commands/describe/frame.hpp"
 #include "commands/describe/handlers.hpp"
 #include "commands/describe/names.hpp"
-#include "commands/describe/frame.hpp"
 #include "commands/describe/readable.hpp"
 #include "commands/describe/tables.hpp"
 
@@ -44,8 +44,12 @@ struct Sentence {
     int arg_count;
 };
 
-constexpr Sentence S(std::string_view name, std::string_view line, Arg a) { return {name, line, {a, a}, 1}; }
-constexpr Sentence S(std::string_view name, std::string_view line, Arg a, Arg b) { return {name, line, {a, b}, 2}; }
+constexpr Sentence S(std::string_view name, std::string_view line, Arg a) {
+    return {name, line, {a, a}, 1};
+}
+constexpr Sentence S(std::string_view name, std::string_view line, Arg a, Arg b) {
+    return {name, line, {a, b}, 2};
+}
 
 using enum Arg;
 constexpr std::string_view kDrainHp =
@@ -132,8 +136,10 @@ constexpr std::array kSentences{
     S("bSPRegenRate", "Gain {} SP every {}ms", Argument, Value),
     S("bHPLossRate", "Lose {} HP every {}ms", Argument, Value),
     S("bSPLossRate", "Lose {} SP every {}ms", Argument, Value),
-    S("bAddMonsterDropItem", "Add a chance of gaining '^009900{}^000000' each time a monster is killed.", Item),
-    S("bAddMonsterIdDropItem", "Add a chance of gaining '^009900{}^000000' each time a monster is killed.", Item),
+    S("bAddMonsterDropItem", "Add a chance of gaining '^009900{}^000000' each time a monster is killed.",
+      Item),
+    S("bAddMonsterIdDropItem", "Add a chance of gaining '^009900{}^000000' each time a monster is killed.",
+      Item),
     S("bHPDrainRate", kDrainHp, DrainChance, DrainAmount),
     S("bSPDrainRate", kDrainSp, DrainChance, DrainAmount),
     // Defence bypass.
@@ -193,7 +199,6 @@ std::string as_written(std::string_view piece) {
     return readable_expression(piece);
 }
 
-
 std::string critical_race_name(std::string_view race) {
     struct Override {
         std::string_view race, name;
@@ -214,37 +219,56 @@ std::string critical_race_name(std::string_view race) {
 // The text of one placeholder; nullopt when the line is to be dropped.
 std::optional<std::string> argument_text(Arg arg, const Statement& s) {
     switch (arg) {
-    case Race: {
-        if (auto players = player_race_name(s.argument)) return players;
-        std::string name{race_display_name(s.argument)};
-        if (name.empty()) return std::nullopt;
-        return name;
-    }
-    case Race2: return std::string(strip_prefix_repeated(s.argument, "RC2_"));
-    case ClassName: return std::string(monster_class_name(s.argument));
-    case Size: return std::string(size_display_name(s.argument));
-    case Element: return std::string(element_display_name(s.argument));
-    case Status: return std::string(status_effect_label(s.argument));
-    case Skill:
-    case SkillPlain: return std::string(skill_display_name(s.argument));
-    case Item: return std::string(item_display_name(s.argument));
-    case Argument: return as_written(s.argument);
-    case ArgumentSigned: return signed_value_text(s.argument, false);
-    case Value: return as_written(s.value);
-    case ValueText: return amount_text(s.value, is_percent_bonus(s.canonical));
-    case Reduction: return amount_text(s.value, is_percent_bonus(s.canonical), true);
-    case ReductionPercent: return amount_text(s.value, true, true);
-    case ValueMagnitude: {
-        // An expression is no 0: it is shown readable.
-        auto n = constant_value(s.value);
-        return n ? std::to_string(magnitude(*n)) : grouped(readable_expression(s.value));
-    }
-    case PercentText: return percent_amount_text(s.value);
-    case RateText: return hundredths_rate_text(s.value);
-    case TenthsChance: return scaled_amount_text(s.argument, 10) + "%";
-    case RegenPool: return std::string(s.argument == "1" ? "HP" : "SP");
-    case DrainChance: return scaled_amount_text(s.argument, 10) + "%";
-    case DrainAmount: return percent_amount_text(s.value);
+        case Race: {
+            if (auto players = player_race_name(s.argument)) return players;
+            std::string name{race_display_name(s.argument)};
+            if (name.empty()) return std::nullopt;
+            return name;
+        }
+        case Race2:
+            return std::string(strip_prefix_repeated(s.argument, "RC2_"));
+        case ClassName:
+            return std::string(monster_class_name(s.argument));
+        case Size:
+            return std::string(size_display_name(s.argument));
+        case Element:
+            return std::string(element_display_name(s.argument));
+        case Status:
+            return std::string(status_effect_label(s.argument));
+        case Skill:
+        case SkillPlain:
+            return std::string(skill_display_name(s.argument));
+        case Item:
+            return std::string(item_display_name(s.argument));
+        case Argument:
+            return as_written(s.argument);
+        case ArgumentSigned:
+            return signed_value_text(s.argument, false);
+        case Value:
+            return as_written(s.value);
+        case ValueText:
+            return amount_text(s.value, is_percent_bonus(s.canonical));
+        case Reduction:
+            return amount_text(s.value, is_percent_bonus(s.canonical), true);
+        case ReductionPercent:
+            return amount_text(s.value, true, true);
+        case ValueMagnitude: {
+            // An expression is no 0: it is shown readable.
+            auto n = constant_value(s.value);
+            return n ? std::to_string(magnitude(*n)) : grouped(readable_expression(s.value));
+        }
+        case PercentText:
+            return percent_amount_text(s.value);
+        case RateText:
+            return hundredths_rate_text(s.value);
+        case TenthsChance:
+            return scaled_amount_text(s.argument, 10) + "%";
+        case RegenPool:
+            return std::string(s.argument == "1" ? "HP" : "SP");
+        case DrainChance:
+            return scaled_amount_text(s.argument, 10) + "%";
+        case DrainAmount:
+            return percent_amount_text(s.value);
     }
     return std::nullopt;
 }
@@ -283,7 +307,8 @@ Taken two_argument_bonus(std::string_view statement) {
     const Statement s{canonical, pieces[1], pieces[2]};
 
     if (canonical == "bResEff") return std::vector<std::string>{resistance_line(s)};
-    if (canonical == "bCriticalAddRace") return std::vector<std::string>{critical_tag_line(s.value, critical_race_name(s.argument))};
+    if (canonical == "bCriticalAddRace")
+        return std::vector<std::string>{critical_tag_line(s.value, critical_race_name(s.argument))};
     for (const auto& tag : kElementTags)
         if (tag.name == canonical)
             return std::vector<std::string>{

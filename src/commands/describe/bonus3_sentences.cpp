@@ -22,10 +22,16 @@ constexpr std::array<AutoSpellTrigger, 3> kAutoSpellTriggers{{
 // Longer operators first, so ">=" is not read as ">".
 constexpr std::array<std::string_view, 4> kComparisonOperators{">=", ">", "<=", "<"};
 
-std::string_view trim_parentheses(std::string_view text) { return strip_both(text, "()"); }
-std::string_view trim_end_paren_space(std::string_view text) { return strip_trailing(text, ") "); }
+std::string_view trim_parentheses(std::string_view text) {
+    return strip_both(text, "()");
+}
+std::string_view trim_end_paren_space(std::string_view text) {
+    return strip_trailing(text, ") ");
+}
 
-std::string_view without_trailing_semicolons(std::string_view statement) { return strip_trailing(statement, ";"); }
+std::string_view without_trailing_semicolons(std::string_view statement) {
+    return strip_trailing(statement, ";");
+}
 
 // A chance in tenths of a percent: one decimal when it has a fraction, none otherwise.
 std::string chance_text(double tenths) {
@@ -65,7 +71,8 @@ std::optional<StatRate> read_stat_rate(std::string_view rate) {
     for (std::string_view op : kComparisonOperators) {
         if (!tail.starts_with(op)) continue;
         out.comparison = op;
-        out.operand = trim_end_paren_space(trim_white_space(trim_parentheses(trim_white_space(tail.substr(op.size())))));
+        out.operand = trim_end_paren_space(
+            trim_white_space(trim_parentheses(trim_white_space(tail.substr(op.size())))));
         return out;
     }
     return std::nullopt;
@@ -90,7 +97,8 @@ Taken auto_spell_with_stat(std::string_view statement) {
     if (!statement.starts_with("bonus3 ")) return std::nullopt;
     const auto first = split_first(trim_white_space(statement.substr(7)), ',');
     if (!first) return std::nullopt;
-    const std::string_view name = trim_white_space(strip_prefix_repeated(trim_white_space(first->before), "bonus"));
+    const std::string_view name =
+        trim_white_space(strip_prefix_repeated(trim_white_space(first->before), "bonus"));
     const AutoSpellTrigger* trigger = nullptr;
     for (const auto& row : kAutoSpellTriggers)
         if (row.name == name) trigger = &row;
@@ -106,14 +114,15 @@ Taken auto_spell_with_stat(std::string_view statement) {
 
     const std::string skill_name{skill_display_name(skill)};
     const std::string first_chance = chance_text(static_cast<double>(rate->base));
-    const std::string raised_chance = chance_text(static_cast<double>(rate->base) + static_cast<double>(rate->extra));
+    const std::string raised_chance =
+        chance_text(static_cast<double>(rate->base) + static_cast<double>(rate->extra));
     return std::vector<std::string>{
         fill_text("Add a {}% chance of auto casting Level {} ^009900{}^000000 {}.",
-             {first_chance, level, skill_name, trigger->phrase}),
+                  {first_chance, level, skill_name, trigger->phrase}),
         fill_text("^6699FF[ Base {} {} {} ]^000000",
-             {std::string_view(stat_display_name(rate->parameter)), rate->comparison, rate->operand}),
+                  {std::string_view(stat_display_name(rate->parameter)), rate->comparison, rate->operand}),
         fill_text("Add a chance of auto casting Level {} ^009900{}^000000 is increased to {}%.",
-             {level, skill_name, raised_chance}),
+                  {level, skill_name, raised_chance}),
     };
 }
 
@@ -122,7 +131,8 @@ Taken add_drop_item_bonus(std::string_view statement) {
     if (!statement.starts_with("bonus3 ")) return std::nullopt;
     const std::string lowered = ascii_lower(statement.substr(0, 40));
     bool known_prefix = false;
-    for (std::string_view prefix : kDropItemPrefixes) known_prefix = known_prefix || lowered.starts_with(prefix);
+    for (std::string_view prefix : kDropItemPrefixes)
+        known_prefix = known_prefix || lowered.starts_with(prefix);
     if (!known_prefix) return std::nullopt;
     const auto pieces = split_trimmed(statement.substr(7), ',', 4);
     if (pieces.size() != 4) return std::nullopt;
@@ -133,7 +143,7 @@ Taken add_drop_item_bonus(std::string_view statement) {
                                                : std::string(race_display_name(pieces[2]))};
         return std::vector<std::string>{
             fill_text("Add a chance of gaining '^009900{}^000000' each time a {} monster is killed.",
-                 {std::string_view(item_display_name(pieces[1])), target})};
+                      {std::string_view(item_display_name(pieces[1])), target})};
     }
     return std::nullopt;
 }
@@ -169,18 +179,22 @@ Taken auto_spell_bonus(std::string_view statement) {
         const std::string_view level = pieces[first + 1];
         const std::string_view rate = pieces[first + 2];
         const auto level_number = constant_value(level);
-        const std::string level_text = level_number ? std::to_string(*level_number) : readable_expression(level);
+        const std::string level_text =
+            level_number ? std::to_string(*level_number) : readable_expression(level);
         const auto rate_number = constant_value(rate);
-        const std::string chance = rate_number ? chance_text(static_cast<double>(*rate_number)) : scaled_amount_text(rate, 10);
+        const std::string chance =
+            rate_number ? chance_text(static_cast<double>(*rate_number)) : scaled_amount_text(rate, 10);
         std::string trigger;
         if (form.on_skill) {
-            trigger = fill_text("when using ^009900{}^000000", {std::string_view(skill_display_name(pieces[1]))});
+            trigger =
+                fill_text("when using ^009900{}^000000", {std::string_view(skill_display_name(pieces[1]))});
         } else {
             for (const auto& row : kAutoSpellTriggers)
                 if (row.name == form.name) trigger = row.phrase;
         }
-        return std::vector<std::string>{fill_text("Add a {}% chance of auto casting Level {} ^009900{}^000000 {}.",
-                                             {chance, level_text, std::string_view(skill_display_name(skill)), trigger})};
+        return std::vector<std::string>{
+            fill_text("Add a {}% chance of auto casting Level {} ^009900{}^000000 {}.",
+                      {chance, level_text, std::string_view(skill_display_name(skill)), trigger})};
     }
     return std::nullopt;
 }

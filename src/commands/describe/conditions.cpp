@@ -180,7 +180,8 @@ class Parser {
                                       size_t depth) {
         auto close = matching_close(text_.substr(0, end), paren, '(', ')');
         if (!close) return std::nullopt;
-        std::string label = spans_only_ ? std::string() : condition_label(text_.substr(paren + 1, *close - paren - 1));
+        std::string label =
+            spans_only_ ? std::string() : condition_label(text_.substr(paren + 1, *close - paren - 1));
         const Guard guard{paren + 1, *close, false};
         auto next = body(*close + 1, end, labels, std::move(label), depth, guard);
         last_condition_ = guard;  // for an else that follows
@@ -223,7 +224,8 @@ namespace {
 std::optional<std::pair<std::string_view, std::int64_t>> lower_bound_label(std::string_view label) {
     constexpr std::string_view refine_head = "[ Refine Rate +", refine_tail = " or higher ]";
     if (label.starts_with(refine_head) && label.ends_with(refine_tail)) {
-        auto level = parse_whole_number(label.substr(refine_head.size(), label.size() - refine_head.size() - refine_tail.size()));
+        auto level = parse_whole_number(
+            label.substr(refine_head.size(), label.size() - refine_head.size() - refine_tail.size()));
         if (level) return std::pair{std::string_view("Refine Rate"), *level};
         return std::nullopt;
     }

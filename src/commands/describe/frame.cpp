@@ -150,10 +150,12 @@ std::string element_sentence(const std::vector<std::string>& key, const std::vec
         std::string_view kind, positive, negative;
     };
     static constexpr KindSentences kSentences[] = {
-        {"sub", "Add a {} resistance against {} Property attacks.", "Receive {} more damage from {} Property attacks."},
+        {"sub", "Add a {} resistance against {} Property attacks.",
+         "Receive {} more damage from {} Property attacks."},
         {"magsub", "Add a {} magical resistance against {} Property attacks.",
          "Receive {} more magical damage from {} Property attacks."},
-        {"subdef", "Add a {} resistance against {} Property enemies.", "Receive {} more damage from {} Property enemies."},
+        {"subdef", "Add a {} resistance against {} Property enemies.",
+         "Receive {} more damage from {} Property enemies."},
         {"magsubdef", "Add a {} magical resistance against {} Property enemies.",
          "Receive {} more magical damage from {} Property enemies."},
     };

@@ -22,7 +22,7 @@ std::string signed_value_text(std::string_view value, bool percent);
 std::string percent_text(std::string_view value);
 
 // Game constants; every comparison is exact and case-sensitive, no input is trimmed.
-std::string race_display_name(std::string_view race);            // "7", "RC_DemiHuman" -> "Demi-Human"
+std::string race_display_name(std::string_view race);  // "7", "RC_DemiHuman" -> "Demi-Human"
 // The player races as bonuses against them name them: "RC_Player_Human" -> "Human players"; else nullopt.
 std::optional<std::string> player_race_name(std::string_view race);
 std::string element_display_name(std::string_view element);      // "3", "Ele_Fire" -> "Fire"

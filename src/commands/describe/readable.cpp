@@ -240,7 +240,8 @@ std::optional<std::int64_t> constant_value(std::string_view expression) {
 std::string readable_expression(std::string_view expression) {
     // Most values are numbers and names: nothing below would change them.
     if (expression.find_first_of("(*/") == std::string_view::npos &&
-        expression.find("Level") == std::string_view::npos && expression.find("ENCHANTGRADE") == std::string_view::npos)
+        expression.find("Level") == std::string_view::npos &&
+        expression.find("ENCHANTGRADE") == std::string_view::npos)
         return expression_display_text(expression);
     std::set<std::string> refines = call_arguments(expression, "getequiprefinerycnt");
     if (expression.find("getrefine()") != std::string_view::npos) refines.emplace("");
@@ -355,7 +356,8 @@ std::optional<Comparison> read_comparison(std::string_view condition) {
                 chain = true;  // a chain of comparisons is no single test
                 return std::nullopt;
             }
-            found = Comparison{trim_white_space(text.substr(0, i)), op, trim_white_space(text.substr(i + op.size()))};
+            found = Comparison{trim_white_space(text.substr(0, i)), op,
+                               trim_white_space(text.substr(i + op.size()))};
             return op.size() - 1;
         }
         return 0;

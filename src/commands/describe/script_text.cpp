@@ -63,8 +63,10 @@ bool next_to_operator(std::string_view text, size_t at, size_t length) {
     while (before > 0 && is_ascii_blank(text[before - 1])) --before;
     size_t after = at + length;
     while (after < text.size() && is_ascii_blank(text[after])) ++after;
-    bool op_before = before > 0 && std::string_view("+-*/%!&|<>=").find(text[before - 1]) != std::string_view::npos;
-    bool op_after = after < text.size() && std::string_view("+-*/%&|<>=?").find(text[after]) != std::string_view::npos;
+    bool op_before =
+        before > 0 && std::string_view("+-*/%!&|<>=").find(text[before - 1]) != std::string_view::npos;
+    bool op_after =
+        after < text.size() && std::string_view("+-*/%&|<>=?").find(text[after]) != std::string_view::npos;
     return op_before || op_after;
 }
 
@@ -125,8 +127,8 @@ VariableScan scan_variables(std::string_view text) {
         if (value != std::string_view::npos) {
             size_t semicolon = find_outside_strings(text, value, ';');
             if (semicolon != std::string_view::npos) {
-                scan.assignments.push_back(
-                    {std::string(text.substr(i, length)), i, value, semicolon, compound, compound ? text[after] : '='});
+                scan.assignments.push_back({std::string(text.substr(i, length)), i, value, semicolon,
+                                            compound, compound ? text[after] : '='});
             }
         }
         i += length;
@@ -168,7 +170,8 @@ void drop_weaker_bounds(std::vector<std::string>& guard) {
         if (!a) continue;
         for (size_t j = 0; j < guard.size(); ++j) {
             auto b = j == i ? std::nullopt : bound(guard[j]);
-            if (!b || b->first != a->first || b->second < a->second || (b->second == a->second && j > i)) continue;
+            if (!b || b->first != a->first || b->second < a->second || (b->second == a->second && j > i))
+                continue;
             guard.erase(guard.begin() + static_cast<std::ptrdiff_t>(i));
             --i;
             break;
@@ -253,7 +256,8 @@ class Substitution {
                 for (const Alternative& old : alts) {
                     Alternative next{old.guard, combine(old.value, a.op, value)};
                     for (const std::string& g : guard)
-                        if (std::find(next.guard.begin(), next.guard.end(), g) == next.guard.end()) next.guard.push_back(g);
+                        if (std::find(next.guard.begin(), next.guard.end(), g) == next.guard.end())
+                            next.guard.push_back(g);
                     drop_weaker_bounds(next.guard);
                     changed.push_back(std::move(next));
                 }
@@ -295,8 +299,10 @@ class Substitution {
                 }
                 std::string condition;
                 for (const std::string& g : alt.guard)
-                    condition += (condition.empty() ? "" : " && ") + (alt.guard.size() > 1 ? "(" + g + ")" : g);
-                out += (i == 0 ? "if (" : "else if (") + substitute_text(condition, span.begin) + ") { " + branch + "; } ";
+                    condition +=
+                        (condition.empty() ? "" : " && ") + (alt.guard.size() > 1 ? "(" + g + ")" : g);
+                out += (i == 0 ? "if (" : "else if (") + substitute_text(condition, span.begin) + ") { " +
+                       branch + "; } ";
             }
             return out + "}";
         }
@@ -316,7 +322,9 @@ class Substitution {
             if (!k) continue;
             const std::string& value = value_of(*k);
             out.append(condition, copied, name.at - copied);
-            out += next_to_operator(condition, name.at, name.length) && !is_single_term(value) ? "(" + value + ")" : value;
+            out += next_to_operator(condition, name.at, name.length) && !is_single_term(value)
+                       ? "(" + value + ")"
+                       : value;
             copied = name.at + name.length;
         }
         out.append(condition, copied);

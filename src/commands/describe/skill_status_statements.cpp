@@ -74,8 +74,9 @@ Taken skill_statement(std::string_view statement) {
     const auto halves = split_first(rest, ',');
     if (!halves) return std::nullopt;
     const std::string_view skill = strip_both(trim_white_space(halves->before), "\"");
-    return std::vector<std::string>{fill_text("Enables use of Level {} ^009900{}^000000.",
-                                         {trim_white_space(halves->after), std::string_view(skill_display_name(skill))})};
+    return std::vector<std::string>{
+        fill_text("Enables use of Level {} ^009900{}^000000.",
+                  {trim_white_space(halves->after), std::string_view(skill_display_name(skill))})};
 }
 
 Taken status_start_statement(std::string_view statement) {
@@ -87,7 +88,8 @@ Taken status_start_statement(std::string_view statement) {
     const auto halves = split_first(rest, ',');
     const std::string_view status = trim_white_space(halves ? halves->before : rest);
     if (status.empty()) return std::nullopt;
-    return std::vector<std::string>{fill_text("Grants: {}", {replace_all(strip_prefix_repeated(status, "SC_"), "_", " ")})};
+    return std::vector<std::string>{
+        fill_text("Grants: {}", {replace_all(strip_prefix_repeated(status, "SC_"), "_", " ")})};
 }
 
 namespace {
@@ -127,11 +129,13 @@ Taken auto_bonus_statement(std::string_view statement) {
     if ((!rate && !is_formula(pieces[1])) || (!duration && !is_formula(pieces[2])))
         return std::vector<std::string>{std::string(kUnreadableAutoBonus)};
     std::string_view flags = pieces.size() > 3 ? pieces[3] : std::string_view("BF_WEAPON");
-    const std::string rate_text = rate ? auto_bonus_rate_text(*rate) : scaled_amount_text(pieces[1], 10) + "%";
-    const std::string seconds = duration ? std::to_string(*duration / 1000) : scaled_amount_text(pieces[2], 1000);
-    return std::vector<std::string>{fill_text("Adds a {} chance {} for {} seconds when {}.",
-                                         {rate_text, inner_text(*inner_script), seconds,
-                                          trigger_condition(command, flags)})};
+    const std::string rate_text =
+        rate ? auto_bonus_rate_text(*rate) : scaled_amount_text(pieces[1], 10) + "%";
+    const std::string seconds =
+        duration ? std::to_string(*duration / 1000) : scaled_amount_text(pieces[2], 1000);
+    return std::vector<std::string>{
+        fill_text("Adds a {} chance {} for {} seconds when {}.",
+                  {rate_text, inner_text(*inner_script), seconds, trigger_condition(command, flags)})};
 }
 
 }  // namespace tovik::describe::sentences

@@ -12,7 +12,7 @@ namespace {
 
 // Statements that describe nothing for the wearer.
 constexpr std::array<std::string_view, 7> kSilentPrefixes = {"set", "getitem", "callfunc", "if",
-                                                               "end", "else",    "return"};
+                                                             "end", "else",    "return"};
 // Unrecognised statements this long or longer are dropped rather than shown raw.
 constexpr size_t kMaxRawStatementBytes = 80;
 
@@ -26,7 +26,8 @@ void fallback(std::string_view statement, std::vector<std::string>& lines) {
 
 // What always holds comes first, so that a statement written after an if block never reads as part
 // of it; then the statements of each label together, the labels in the order they first appear.
-std::vector<describe::ConditionedStatement> in_label_order(std::vector<describe::ConditionedStatement> entries) {
+std::vector<describe::ConditionedStatement> in_label_order(
+    std::vector<describe::ConditionedStatement> entries) {
     std::vector<std::optional<std::string>> labels;
     labels.reserve(entries.size());
     for (const auto& entry : entries) labels.push_back(entry.label());

@@ -4,7 +4,6 @@
 #include <unicode/ustring.h>
 #include <unicode/utf8.h>
 
-
 namespace tovik::generate {
 namespace {
 
@@ -34,7 +33,8 @@ std::string to_utf8(const std::u16string& text) {
 std::string full_upper_case(std::string_view text) {
     std::u16string source = to_utf16(text);
     UErrorCode status = U_ZERO_ERROR;
-    int32_t length = u_strToUpper(nullptr, 0, source.data(), static_cast<int32_t>(source.size()), "", &status);
+    int32_t length =
+        u_strToUpper(nullptr, 0, source.data(), static_cast<int32_t>(source.size()), "", &status);
     std::u16string upper(static_cast<size_t>(length), u'\0');
     status = U_ZERO_ERROR;
     u_strToUpper(upper.data(), length, source.data(), static_cast<int32_t>(source.size()), "", &status);
@@ -75,6 +75,8 @@ std::string weapon_constant_name(std::string_view sprite_name) {
     return "WEAPONTYPE_Wep_" + word_characters(sprite_name);
 }
 
-std::string robe_constant_name(std::string_view sprite_name) { return "ROBE_" + word_characters(sprite_name); }
+std::string robe_constant_name(std::string_view sprite_name) {
+    return "ROBE_" + word_characters(sprite_name);
+}
 
 }  // namespace tovik::generate

@@ -46,7 +46,8 @@ Result<void> clear_generated_files(App& app);
 Result<void> generate_package(App& app, const GeneratePackageParams& params);
 
 // generated/weapon: weapontable.lub (always anew), itemdb.yml, custom_iteminfo.lua.
-Result<void> generate_weapons(App& app, const GenerateWeaponsParams& params, const ScriptTranslator& translate);
+Result<void> generate_weapons(App& app, const GenerateWeaponsParams& params,
+                              const ScriptTranslator& translate);
 
 // generated/mob: npcidentity.lub, jobname.lub, mob_db.yml.
 Result<void> generate_mob(App& app, const GenerateMobParams& params);
@@ -63,8 +64,8 @@ RobeTemplateRoots default_robe_template_roots();
 
 // generated/garment: spriterobeid.lua, spriterobename.lua, transparentitem.lua, itemdb.yml,
 // custom_iteminfo.lua, then the robe sprite folders.
-Result<void> generate_garments(App& app, const GenerateGarmentsParams& params, const ScriptTranslator& translate,
-                               const RobeTemplateRoots& templates);
+Result<void> generate_garments(App& app, const GenerateGarmentsParams& params,
+                               const ScriptTranslator& translate, const RobeTemplateRoots& templates);
 
 // generated/shop_npc.txt, always anew.
 Result<void> generate_shop_npc(App& app, const GenerateShopNpcParams& params);

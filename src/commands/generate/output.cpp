@@ -18,7 +18,6 @@ constexpr std::string_view kNotUtf8 = " is not UTF-8 text; convert it to UTF-8 o
 constexpr std::string_view kIsFolder = " is a folder, not a file";
 constexpr std::string_view kTerminatorRow = "{ 0, 0, 0, 0 }";
 
-
 // The read error names the file: the user must know which one blocks the merge.
 Error file_error(const fs::path& file, const std::string& text) {
     return make_error(path_text(file) + ": " + text);

@@ -21,6 +21,8 @@ constexpr CommandEntry kCommands[] = {
 
 }  // namespace
 
-void register_generate_commands(CommandTable& table) { table.add(kCommands); }
+void register_generate_commands(CommandTable& table) {
+    table.add(kCommands);
+}
 
 }  // namespace tovik

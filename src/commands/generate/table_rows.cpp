@@ -20,8 +20,8 @@ ExistingText brace_line_closed(const ExistingText& existing) {
 
 }  // namespace
 
-std::string merge_table_rows(const ExistingText& existing, std::string_view header_line, std::string_view rows,
-                             CutRule rule) {
+std::string merge_table_rows(const ExistingText& existing, std::string_view header_line,
+                             std::string_view rows, CutRule rule) {
     ExistingText source = rule == CutRule::TrailingBraceLines ? brace_line_closed(existing) : existing;
     std::string text = insert_before_last_brace(source, header_line, rows, rule);
     if (!source) return text;

@@ -1,18 +1,19 @@
 // The archive commands of the GRF content browser: pick, list, modification time, read,
 // extract and save renames.
+#include "commands/grf/archive_commands.hpp"
+
 #include <algorithm>
 #include <charconv>
 #include <unordered_map>
 
-#include "commands/grf/grf_texts.hpp"
-#include "commands/grf/archive_commands.hpp"
 #include "commands/grf/euc_kr.hpp"
 #include "commands/grf/extract.hpp"
 #include "commands/grf/grf_names.hpp"
+#include "commands/grf/grf_texts.hpp"
 #include "commands/grf/grf_writer.hpp"
+#include "commands/records/results.hpp"
 #include "lib/base64.hpp"
 #include "lib/picked_path.hpp"
-#include "commands/records/results.hpp"
 #include "lib/text.hpp"
 #include "platform/files.hpp"
 #include "platform/memory.hpp"
@@ -58,13 +59,27 @@ void append_json_string(std::string& out, std::string_view utf8) {
         const char c = utf8[run];
         i = run + 1;
         switch (c) {
-            case '"': out += "\\\""; break;
-            case '\\': out += "\\\\"; break;
-            case '\b': out += "\\b"; break;
-            case '\f': out += "\\f"; break;
-            case '\n': out += "\\n"; break;
-            case '\r': out += "\\r"; break;
-            case '\t': out += "\\t"; break;
+            case '"':
+                out += "\\\"";
+                break;
+            case '\\':
+                out += "\\\\";
+                break;
+            case '\b':
+                out += "\\b";
+                break;
+            case '\f':
+                out += "\\f";
+                break;
+            case '\n':
+                out += "\\n";
+                break;
+            case '\r':
+                out += "\\r";
+                break;
+            case '\t':
+                out += "\\t";
+                break;
             default:
                 out += "\\u00";
                 out += kHex[(c >> 4) & 0xF];
@@ -93,7 +108,8 @@ Result<std::string> grf_listing_json(const ByteSource& source) {
     std::size_t estimate = 2;
     walk_grf_table(archive->table, [&](const GrfTableRecord& r) {
         if (grf_is_file(r.flags))
-            estimate += kListingBytesPerEntry + r.raw_name.size() + (is_ascii_name(r.raw_name) ? 0 : r.raw_name.size() / 2);
+            estimate += kListingBytesPerEntry + r.raw_name.size() +
+                        (is_ascii_name(r.raw_name) ? 0 : r.raw_name.size() / 2);
         return true;
     });
     std::string out;
@@ -168,8 +184,12 @@ Result<OrderedJson> grf_read_file(const Args& args, App&) {
     // fails the parse.
     GrfWalk walk = walk_grf_table(archive->table, [&](const GrfTableRecord& r) {
         if (found || !grf_is_file(r.flags) || !grf_name_has_lookup_key(r.raw_name, key)) return true;
-        found = GrfEntry{std::string(r.raw_name), decode_euc_kr(r.raw_name),
-                         kGrfHeaderSize + std::uint64_t{r.data_offset}, r.aligned_size, r.real_size, r.flags};
+        found = GrfEntry{std::string(r.raw_name),
+                         decode_euc_kr(r.raw_name),
+                         kGrfHeaderSize + std::uint64_t{r.data_offset},
+                         r.aligned_size,
+                         r.real_size,
+                         r.flags};
         return true;
     });
     if (walk == GrfWalk::Unterminated) return make_error(grf_text::kReaderUnterminated);
@@ -218,7 +238,8 @@ Result<OrderedJson> grf_save_changes(const Args& args, App&) {
     if (plan->renamed == 0) return OrderedJson(0);
     auto writable = FileSource::open(grf_path, true);
     if (!writable) return make_error(grf_text::kWriteFailed + writable.error());
-    if (writable->size() != file->size()) return make_error(std::string(grf_text::kWriteFailed) + grf_text::kChangedWhileSaving);
+    if (writable->size() != file->size())
+        return make_error(std::string(grf_text::kWriteFailed) + grf_text::kChangedWhileSaving);
     FileWriteTarget target(writable->handle());
     if (auto applied = apply_grf_plan(target, *plan); !applied) return applied.take_error();
     return OrderedJson(plan->renamed);

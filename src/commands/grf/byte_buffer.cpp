@@ -26,8 +26,10 @@ Block allocate(std::size_t size) {
 
 void free_block(char* data, std::size_t mapped) {
     if (!data) return;
-    if (mapped) memory::unmap_huge_pages(data, mapped);
-    else delete[] data;
+    if (mapped)
+        memory::unmap_huge_pages(data, mapped);
+    else
+        delete[] data;
 }
 
 }  // namespace
@@ -54,7 +56,9 @@ ByteBuffer& ByteBuffer::operator=(ByteBuffer&& other) noexcept {
     return *this;
 }
 
-ByteBuffer::~ByteBuffer() { release(); }
+ByteBuffer::~ByteBuffer() {
+    release();
+}
 
 void ByteBuffer::release() {
     free_block(data_, mapped_);

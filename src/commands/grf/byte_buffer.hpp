@@ -10,7 +10,7 @@
 namespace tovik {
 
 class ByteBuffer {
-public:
+   public:
     ByteBuffer() = default;
     // `size` bytes, uninitialised.
     explicit ByteBuffer(std::size_t size);
@@ -29,7 +29,7 @@ public:
     std::string_view view() const { return {data_, size_}; }
     operator std::string_view() const { return view(); }
 
-private:
+   private:
     void release();
     char* data_ = nullptr;
     std::size_t size_ = 0;

@@ -11,7 +11,7 @@
 namespace tovik {
 
 class ByteReader {
-public:
+   public:
     explicit ByteReader(std::string_view bytes, std::uint64_t base_offset = 0)
         : bytes_(bytes), base_(base_offset) {}
 
@@ -45,7 +45,7 @@ public:
         return s;
     }
 
-private:
+   private:
     std::string_view take(std::size_t n, const char* field) {
         if (failure_ || n > remaining()) {
             fail(field);

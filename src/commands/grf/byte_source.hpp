@@ -14,7 +14,7 @@
 namespace tovik {
 
 class ByteSource {
-public:
+   public:
     virtual ~ByteSource() = default;
     virtual std::uint64_t size() const = 0;
     // Exactly n bytes at offset; the error text is the platform's.
@@ -24,17 +24,17 @@ public:
 };
 
 class MemorySource : public ByteSource {
-public:
+   public:
     explicit MemorySource(std::string_view bytes) : bytes_(bytes) {}
     std::uint64_t size() const override { return bytes_.size(); }
     Result<std::string> read_at(std::uint64_t offset, std::size_t n) const override;
 
-private:
+   private:
     std::string_view bytes_;
 };
 
 class FileSource : public ByteSource {
-public:
+   public:
     // Opens a regular file for reading (and writing when asked); the error is the platform's text.
     static Result<FileSource> open(const std::filesystem::path& path, bool writable = false);
     FileSource(FileSource&& other) noexcept = default;
@@ -45,7 +45,7 @@ public:
     Result<ByteBuffer> read_buffer_at(std::uint64_t offset, std::size_t n) const override;
     const files::Handle& handle() const { return file_; }
 
-private:
+   private:
     // Exactly n bytes at offset into `out`.
     Result<void> read_exactly(std::uint64_t offset, std::size_t n, char* out) const;
     FileSource(files::Handle file, std::uint64_t size) : file_(std::move(file)), size_(size) {}

@@ -16,7 +16,8 @@ constexpr std::uint16_t kIndex[] = {
 #include "commands/grf/euc_kr_index.inc"
 };
 constexpr std::size_t kTrailsPerLead = 190;
-static_assert(sizeof kIndex / sizeof kIndex[0] == 126 * kTrailsPerLead, "EUC-KR index has 126 x 190 pointers");
+static_assert(sizeof kIndex / sizeof kIndex[0] == 126 * kTrailsPerLead,
+              "EUC-KR index has 126 x 190 pointers");
 
 constexpr char kReplacement[] = "\xEF\xBF\xBD";
 
@@ -43,7 +44,8 @@ const std::vector<std::pair<std::uint16_t, std::uint16_t>>& pointer_by_code_poin
     static const auto table = [] {
         std::vector<std::pair<std::uint16_t, std::uint16_t>> pairs;
         for (std::size_t pointer = 0; pointer < std::size(kIndex); ++pointer)
-            if (kIndex[pointer] != 0) pairs.emplace_back(kIndex[pointer], static_cast<std::uint16_t>(pointer));
+            if (kIndex[pointer] != 0)
+                pairs.emplace_back(kIndex[pointer], static_cast<std::uint16_t>(pointer));
         std::stable_sort(pairs.begin(), pairs.end(),
                          [](const auto& a, const auto& b) { return a.first < b.first; });
         return pairs;
@@ -57,9 +59,11 @@ std::uint32_t next_code_point(std::string_view s, std::size_t& i) {
     std::uint32_t c = b(i);
     if (c < 0x80) return ++i, c;
     if (c < 0xE0 && i + 1 < s.size()) return i += 2, (c & 0x1F) << 6 | (b(i - 1) & 0x3F);
-    if (c < 0xF0 && i + 2 < s.size()) return i += 3, (c & 0x0F) << 12 | (b(i - 2) & 0x3F) << 6 | (b(i - 1) & 0x3F);
+    if (c < 0xF0 && i + 2 < s.size())
+        return i += 3, (c & 0x0F) << 12 | (b(i - 2) & 0x3F) << 6 | (b(i - 1) & 0x3F);
     if (i + 3 < s.size())
-        return i += 4, (c & 0x07) << 18 | (b(i - 3) & 0x3F) << 12 | (b(i - 2) & 0x3F) << 6 | (b(i - 1) & 0x3F);
+        return i += 4,
+               (c & 0x07) << 18 | (b(i - 3) & 0x3F) << 12 | (b(i - 2) & 0x3F) << 6 | (b(i - 1) & 0x3F);
     return ++i, 0xFFFD;
 }
 
@@ -88,8 +92,10 @@ std::string utf16_to_utf8(std::string_view bytes, bool big_endian) {
             out += kReplacement;
             return out;
         }
-        if (u >= 0xD800 && u <= 0xDFFF) out += kReplacement;
-        else append_utf8(out, u);
+        if (u >= 0xD800 && u <= 0xDFFF)
+            out += kReplacement;
+        else
+            append_utf8(out, u);
     }
     if (i < bytes.size()) out += kReplacement;
     return out;

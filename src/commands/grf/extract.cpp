@@ -1,4 +1,3 @@
-#include "commands/grf/grf_texts.hpp"
 #include "commands/grf/extract.hpp"
 
 #include <algorithm>
@@ -10,6 +9,7 @@
 #include <thread>
 #include <unordered_map>
 
+#include "commands/grf/grf_texts.hpp"
 #include "lib/text.hpp"
 #include "platform/files.hpp"
 
@@ -26,12 +26,14 @@ constexpr std::size_t kMaxCachedFolders = 512;
 const files::OpenOptions kNewFile{
     .access = files::Access::Write, .create = true, .exclusive = true, .no_follow = true};
 
-std::string errno_text(int e) { return std::strerror(e); }
+std::string errno_text(int e) {
+    return std::strerror(e);
+}
 
 // Folders below the output folder, opened one component at a time without following links, so
 // a link planted inside the output folder can never send a file elsewhere.
 class FolderTree {
-public:
+   public:
     explicit FolderTree(const files::Handle& root) : root_(root) {}
 
     // The folder's handle; `owned` holds it when it is not cached.
@@ -67,7 +69,8 @@ public:
             if (!opened) {
                 int e = opened.error().code;
                 auto link = files::link_status_at(*base, part);
-                if (link && link->kind == files::FileKind::Link) return make_error("'" + path + "' is a symbolic link");
+                if (link && link->kind == files::FileKind::Link)
+                    return make_error("'" + path + "' is a symbolic link");
                 return make_error(errno_text(e == ELOOP ? ENOTDIR : e));
             }
             std::lock_guard<std::mutex> lock(m_);
@@ -88,21 +91,22 @@ public:
         return &owned;
     }
 
-private:
+   private:
     const files::Handle& root_;
     std::mutex m_;
     std::unordered_map<std::string, files::Handle> cached_;
 };
 
 Result<void> write_to(const files::Handle& out, std::string_view bytes) {
-    if (auto written = files::write_all(out, bytes); !written) return make_error(io_error_text(written.error().code));
+    if (auto written = files::write_all(out, bytes); !written)
+        return make_error(io_error_text(written.error().code));
     return {};
 }
 
 // The entry's bytes into an open file: inflated whole for ordinary entries, piece by piece
 // for large ones.
-Result<void> write_entry(const ByteSource& source, StoredWindow& window, std::uint64_t read_to, const GrfEntry& entry,
-                         const files::Handle& out, std::string& error_prefix) {
+Result<void> write_entry(const ByteSource& source, StoredWindow& window, std::uint64_t read_to,
+                         const GrfEntry& entry, const files::Handle& out, std::string& error_prefix) {
     const bool large = entry.real_size > kStreamedEntryBytes || entry.aligned_size > kStreamedEntryBytes;
     if (!large) {
         auto stored = window.stored(source, entry, read_to);
@@ -178,7 +182,8 @@ Result<std::uint32_t> extract_grf_entries(const ByteSource& source, const std::f
         for (std::size_t i = 0; i < jobs.size(); ++i) {
             names[i] = safe_output_name(jobs[i].output_name);
             std::string target_key = names[i] ? *names[i] : std::string();
-            auto [it, fresh] = group_of.emplace(names[i] ? target_key : "\0" + std::to_string(i), groups.size());
+            auto [it, fresh] =
+                group_of.emplace(names[i] ? target_key : "\0" + std::to_string(i), groups.size());
             if (fresh) groups.emplace_back();
             groups[it->second].push_back(i);
         }
@@ -230,9 +235,12 @@ Result<std::uint32_t> extract_grf_entries(const ByteSource& source, const std::f
         files::Handle owned;
         auto dir = folders.open(folder, owned);
         if (!dir) return fail(i, grf_text::kCreateDir + dir.error()), false;
-        auto write_fail = [&](const std::string& text) { return fail(i, grf_text::kWritePrefix + name + "': " + text), false; };
+        auto write_fail = [&](const std::string& text) {
+            return fail(i, grf_text::kWritePrefix + name + "': " + text), false;
+        };
         auto entry_fail = [&](std::string prefix, const std::string& text) {
-            if (prefix == "extract") return fail(i, grf_text::kExtractPrefix + job.path + "': " + text), false;
+            if (prefix == "extract")
+                return fail(i, grf_text::kExtractPrefix + job.path + "': " + text), false;
             return write_fail(text);
         };
 
@@ -244,8 +252,10 @@ Result<std::uint32_t> extract_grf_entries(const ByteSource& source, const std::f
         std::string temp;
         if (!out && out.error().code == EEXIST) {
             auto existing = files::link_status_at(into, leaf);
-            if (existing && existing->kind == files::FileKind::Folder) return write_fail(io_error_text(EISDIR));
-            temp = "." + leaf + ".tovik-" + std::to_string(files::process_id()) + "-" + std::to_string(temp_counter++);
+            if (existing && existing->kind == files::FileKind::Folder)
+                return write_fail(io_error_text(EISDIR));
+            temp = "." + leaf + ".tovik-" + std::to_string(files::process_id()) + "-" +
+                   std::to_string(temp_counter++);
             out = files::open_at(into, temp, kNewFile);
         }
         if (!out) return write_fail(io_error_text(out.error().code));
@@ -286,8 +296,10 @@ Result<std::uint32_t> extract_grf_entries(const ByteSource& source, const std::f
         }
     }
     for (auto& folder : by_folder)
-        std::stable_sort(folder.begin(), folder.end(), [&](std::size_t a, std::size_t b) { return offset_of(a) < offset_of(b); });
-    std::stable_sort(by_folder.begin(), by_folder.end(), [](const auto& a, const auto& b) { return a.size() > b.size(); });
+        std::stable_sort(folder.begin(), folder.end(),
+                         [&](std::size_t a, std::size_t b) { return offset_of(a) < offset_of(b); });
+    std::stable_sort(by_folder.begin(), by_folder.end(),
+                     [](const auto& a, const auto& b) { return a.size() > b.size(); });
     std::atomic<std::size_t> next_folder{0};
     auto worker = [&] {
         StoredWindow window;
@@ -313,8 +325,8 @@ Result<std::uint32_t> extract_grf_entries(const ByteSource& source, const std::f
         }
     };
 
-    unsigned workers = std::max(1u, std::min<unsigned>(std::thread::hardware_concurrency(),
-                                                        static_cast<unsigned>(by_folder.size())));
+    unsigned workers = std::max(
+        1u, std::min<unsigned>(std::thread::hardware_concurrency(), static_cast<unsigned>(by_folder.size())));
     std::vector<std::thread> threads;
     for (unsigned t = 1; t < workers; ++t) threads.emplace_back(worker);
     worker();

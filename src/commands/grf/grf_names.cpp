@@ -1,7 +1,7 @@
 #include "commands/grf/grf_names.hpp"
 
-#include <unicode/unistr.h>
 #include <unicode/locid.h>
+#include <unicode/unistr.h>
 
 #include <algorithm>
 
@@ -27,7 +27,8 @@ std::string to_lower_text(std::string_view utf8) {
     if (std::all_of(utf8.begin(), utf8.end(), [](char c) { return static_cast<unsigned char>(c) < 0x80; })) {
         return ascii_lower(utf8);
     }
-    icu::UnicodeString text = icu::UnicodeString::fromUTF8(icu::StringPiece(utf8.data(), static_cast<int32_t>(utf8.size())));
+    icu::UnicodeString text =
+        icu::UnicodeString::fromUTF8(icu::StringPiece(utf8.data(), static_cast<int32_t>(utf8.size())));
     text.toLower(icu::Locale::getRoot());
     std::string out;
     text.toUTF8String(out);
@@ -46,8 +47,10 @@ bool grf_name_has_lookup_key(std::string_view raw, std::string_view key) {
     // Every EUC-KR character beyond ASCII (and the replacement for a broken one) stays
     // beyond ASCII when lower-cased, so only a name with a byte-order mark (which may
     // hold plain ASCII after it) can have an all-ASCII key.
-    const bool marked = raw.starts_with("\xEF\xBB\xBF") || raw.starts_with("\xFF\xFE") || raw.starts_with("\xFE\xFF");
-    if (!marked && std::all_of(key.begin(), key.end(), [](char c) { return static_cast<unsigned char>(c) < 0x80; }))
+    const bool marked =
+        raw.starts_with("\xEF\xBB\xBF") || raw.starts_with("\xFF\xFE") || raw.starts_with("\xFE\xFF");
+    if (!marked &&
+        std::all_of(key.begin(), key.end(), [](char c) { return static_cast<unsigned char>(c) < 0x80; }))
         return false;
     return to_lower_text(decode_euc_kr(raw)) == key;
 }

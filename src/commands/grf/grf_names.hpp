@@ -11,7 +11,9 @@ namespace tovik {
 std::string to_lower_text(std::string_view utf8);
 
 // The lookup key of a text: its lower-case form.
-inline std::string grf_lookup_key(std::string_view text) { return to_lower_text(text); }
+inline std::string grf_lookup_key(std::string_view text) {
+    return to_lower_text(text);
+}
 
 // Whether stored name bytes, decoded, have this lookup key (plain ASCII is not decoded).
 bool grf_name_has_lookup_key(std::string_view raw_name, std::string_view key);

@@ -1,4 +1,3 @@
-#include "commands/grf/grf_texts.hpp"
 #include "commands/grf/grf_reader.hpp"
 
 #include <algorithm>
@@ -6,6 +5,7 @@
 
 #include "commands/grf/byte_reader.hpp"
 #include "commands/grf/euc_kr.hpp"
+#include "commands/grf/grf_texts.hpp"
 #include "commands/grf/inflate.hpp"
 
 namespace tovik {
@@ -17,7 +17,9 @@ std::string upper_hex(std::uint32_t v) {
     return buf;
 }
 
-Error read_failed(const std::string& io_text) { return make_error(kGrfReadFailed + io_text); }
+Error read_failed(const std::string& io_text) {
+    return make_error(kGrfReadFailed + io_text);
+}
 
 }  // namespace
 
@@ -25,7 +27,8 @@ std::string encode_grf_record_tail(const GrfTableRecord& record) {
     std::string out(kGrfRecordTail, '\0');
     auto put = [&](GrfRecordField field, std::uint32_t value) {
         const GrfField& at = grf_record_field(field);
-        for (std::size_t k = 0; k < at.width; ++k) out[at.offset + k] = static_cast<char>(value >> (8 * k) & 0xFF);
+        for (std::size_t k = 0; k < at.width; ++k)
+            out[at.offset + k] = static_cast<char>(value >> (8 * k) & 0xFF);
     };
     put(GrfRecordField::CompressedSize, record.compressed_size);
     put(GrfRecordField::AlignedSize, record.aligned_size);
@@ -109,7 +112,8 @@ Result<GrfArchive> parse_grf(const ByteSource& source) {
     // Only sizes the list; a lying count cannot ask for more than the table can hold.
     std::uint64_t expected = h.seeded_count > h.seed ? h.seeded_count - h.seed : 0;
     expected = expected > 7 ? expected - 7 : 0;
-    archive.entries.reserve(static_cast<std::size_t>(std::min<std::uint64_t>(expected, archive.table.size() / 18)));
+    archive.entries.reserve(
+        static_cast<std::size_t>(std::min<std::uint64_t>(expected, archive.table.size() / 18)));
     GrfWalk walk = walk_grf_table(archive.table, [&](const GrfTableRecord& r) {
         if (!grf_is_file(r.flags)) return true;
         GrfEntry e;
@@ -128,7 +132,8 @@ Result<GrfArchive> parse_grf(const ByteSource& source) {
 
 Result<std::string> read_grf_entry(const ByteSource& source, const GrfEntry& entry, std::uint64_t limit) {
     const std::uint64_t end = entry.absolute_offset + entry.aligned_size;
-    if (end > source.size()) return make_error(grf_text::kEntryPrefix + entry.name + grf_text::kDataOutOfBounds);
+    if (end > source.size())
+        return make_error(grf_text::kEntryPrefix + entry.name + grf_text::kDataOutOfBounds);
     auto stored = source.read_buffer_at(entry.absolute_offset, entry.aligned_size);
     if (!stored) return read_failed(stored.error());
     return inflate_grf_entry(entry, *stored, limit);
@@ -140,9 +145,11 @@ Result<std::string> inflate_grf_entry(const GrfEntry& entry, std::string_view st
     return data;
 }
 
-Result<std::string_view> StoredWindow::stored(const ByteSource& source, const GrfEntry& entry, std::uint64_t read_to) {
+Result<std::string_view> StoredWindow::stored(const ByteSource& source, const GrfEntry& entry,
+                                              std::uint64_t read_to) {
     const std::uint64_t end = entry.absolute_offset + entry.aligned_size;
-    if (end > source.size()) return make_error(grf_text::kEntryPrefix + entry.name + grf_text::kDataOutOfBounds);
+    if (end > source.size())
+        return make_error(grf_text::kEntryPrefix + entry.name + grf_text::kDataOutOfBounds);
     if (entry.absolute_offset < start_ || end > start_ + bytes_.size()) {
         const std::uint64_t n = std::min(std::max(read_to, end), source.size()) - entry.absolute_offset;
         auto read = source.read_buffer_at(entry.absolute_offset, static_cast<std::size_t>(n));

@@ -24,12 +24,14 @@ struct GrfField {
 };
 
 // The 46-byte header, in file order.
-inline constexpr GrfField kGrfHeaderLayout[] = {{"magic", 0, 16},        {"key_area", 16, 14},
-                                                {"file_table_offset", 30, 4}, {"seed", 34, 4},
-                                                {"seeded_count", 38, 4}, {"version", 42, 4}};
+inline constexpr GrfField kGrfHeaderLayout[] = {
+    {"magic", 0, 16}, {"key_area", 16, 14},    {"file_table_offset", 30, 4},
+    {"seed", 34, 4},  {"seeded_count", 38, 4}, {"version", 42, 4}};
 // The fixed part of a table record after its name's zero byte, in file order.
-inline constexpr GrfField kGrfRecordLayout[] = {{"compressed_size", 0, 4}, {"aligned_size", 4, 4},
-                                                {"real_size", 8, 4},       {"flags", 12, 1},
+inline constexpr GrfField kGrfRecordLayout[] = {{"compressed_size", 0, 4},
+                                                {"aligned_size", 4, 4},
+                                                {"real_size", 8, 4},
+                                                {"flags", 12, 1},
                                                 {"data_offset", 13, 4}};
 enum class GrfRecordField { CompressedSize, AlignedSize, RealSize, Flags, DataOffset };
 constexpr const GrfField& grf_record_field(GrfRecordField field) {
@@ -52,8 +54,8 @@ static_assert(contiguous(kGrfHeaderLayout, kGrfHeaderSize), "the GRF header is 4
 inline constexpr std::uint64_t kGrfTableOffsetField = kGrfHeaderLayout[2].offset;
 
 struct GrfHeader {
-    std::string magic;     // 16 bytes
-    std::string key_area;  // 14 bytes, carried unchanged
+    std::string magic;                    // 16 bytes
+    std::string key_area;                 // 14 bytes, carried unchanged
     std::uint32_t file_table_offset = 0;  // from byte 46
     std::uint32_t seed = 0;
     std::uint32_t seeded_count = 0;
@@ -79,7 +81,9 @@ struct GrfTableRecord {
     std::uint32_t data_offset = 0;  // from byte 46
 };
 
-inline bool grf_is_file(std::uint8_t flags) { return (flags & 1) != 0; }
+inline bool grf_is_file(std::uint8_t flags) {
+    return (flags & 1) != 0;
+}
 
 // The 17 fixed bytes of a record, as the walk reads them back.
 std::string encode_grf_record_tail(const GrfTableRecord& record);
@@ -145,7 +149,7 @@ Result<std::string> inflate_grf_entry(const GrfEntry& entry, std::string_view st
 
 // Stored bytes of neighbouring entries read in one piece.
 class StoredWindow {
-public:
+   public:
     // Pieces are read up to this long when the entries that follow lie within them.
     static constexpr std::uint64_t kBytes = 1 << 20;
     // The entry's stored bytes (valid until the next call), checked against the file's length
@@ -153,7 +157,7 @@ public:
     // the piece read runs from the entry up to `read_to` (the end of the entries that follow).
     Result<std::string_view> stored(const ByteSource& source, const GrfEntry& entry, std::uint64_t read_to);
 
-private:
+   private:
     std::uint64_t start_ = 0;
     ByteBuffer bytes_;
 };
@@ -171,7 +175,9 @@ inline constexpr char kGrfReadFailed[] = "Failed to read GRF: ";
 template <class Visit>
 GrfWalk walk_grf_table(std::string_view table, Visit&& visit) {
     auto u32_at = [&](std::size_t p) {
-        auto u = [&](std::size_t k) { return static_cast<std::uint32_t>(static_cast<unsigned char>(table[p + k])); };
+        auto u = [&](std::size_t k) {
+            return static_cast<std::uint32_t>(static_cast<unsigned char>(table[p + k]));
+        };
         return u(0) | u(1) << 8 | u(2) << 16 | u(3) << 24;
     };
     std::size_t p = 0;

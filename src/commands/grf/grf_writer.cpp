@@ -1,4 +1,3 @@
-#include "commands/grf/grf_texts.hpp"
 #include "commands/grf/grf_writer.hpp"
 
 #include <algorithm>
@@ -10,6 +9,7 @@
 #include "commands/grf/euc_kr.hpp"
 #include "commands/grf/grf_names.hpp"
 #include "commands/grf/grf_reader.hpp"
+#include "commands/grf/grf_texts.hpp"
 #include "commands/grf/inflate.hpp"
 #include "lib/text.hpp"
 
@@ -42,17 +42,18 @@ std::string rename_key_of_raw(std::string_view raw) {
 // Plain ASCII names have keys as long as themselves: most records are ruled out by their
 // length alone, without forming a key.
 class KeyLengths {
-public:
+   public:
     void add(std::size_t n) { lengths_.insert(n); }
     bool may_hold(std::string_view raw) const { return !is_ascii(raw) || lengths_.count(raw.size()) != 0; }
 
-private:
+   private:
     std::unordered_set<std::size_t> lengths_;
 };
 
 }  // namespace
 
-Result<std::map<std::string, std::string>> normalize_rename_map(const std::map<std::string, std::string>& renames) {
+Result<std::map<std::string, std::string>> normalize_rename_map(
+    const std::map<std::string, std::string>& renames) {
     std::map<std::string, std::string> out;
     std::map<std::string, std::string> key_source;
     for (const auto& [old_name, new_name] : renames) {
@@ -60,7 +61,8 @@ Result<std::map<std::string, std::string>> normalize_rename_map(const std::map<s
             return make_error("New name for '" + old_name + "' holds a NUL character");
         std::string key = grf_rename_key(old_name);
         if (auto seen = key_source.find(key); seen != key_source.end())
-            return make_error("Rename keys '" + seen->second + "' and '" + old_name + "' name the same entry");
+            return make_error("Rename keys '" + seen->second + "' and '" + old_name +
+                              "' name the same entry");
         key_source.emplace(key, old_name);
         std::string value = new_name;
         std::replace(value.begin(), value.end(), '/', '\\');
@@ -75,7 +77,9 @@ namespace {
 // checks them, in the writer's words.
 using OldTable = GrfTableRead;
 
-Result<OldTable> read_old_table(const ByteSource& archive) { return read_checked_grf_table(archive, kGrfWriterTexts); }
+Result<OldTable> read_old_table(const ByteSource& archive) {
+    return read_checked_grf_table(archive, kGrfWriterTexts);
+}
 
 // A new name one of the map's entries gives, and what the walk found about it.
 struct NewName {
@@ -84,7 +88,7 @@ struct NewName {
 };
 struct NewKeyGroup {
     bool used = false;
-    std::string_view first_use;  // the new name of the first record given it
+    std::string_view first_use;       // the new name of the first record given it
     std::size_t clash_at = SIZE_MAX;  // the first other file entry of this key, by record
 };
 
@@ -157,16 +161,19 @@ Result<Decision> decide_renames(const OldTable& old, const std::map<std::string,
     });
     if (walk == GrfWalk::Unterminated) return make_error(kGrfWriterTexts.unterminated);
     if (out_of_bounds)
-        return make_error(grf_text::kEntryPrefix + decode_euc_kr(*out_of_bounds) + grf_text::kDataOutOfBounds);
+        return make_error(grf_text::kEntryPrefix + decode_euc_kr(*out_of_bounds) +
+                          grf_text::kDataOutOfBounds);
     if (d.renamed == 0) return d;
 
     // Two file entries of one name would make one of them unreachable; names already
     // doubled in the archive are left as they are. The first refusal in table order is given.
-    if (doubled) return make_error("Rename would give two entries the name '" + decode_euc_kr(*doubled) + "'");
+    if (doubled)
+        return make_error("Rename would give two entries the name '" + decode_euc_kr(*doubled) + "'");
     const NewKeyGroup* clash = nullptr;
     for (const NewKeyGroup& g : groups)
         if (g.used && g.clash_at != SIZE_MAX && (!clash || g.clash_at < clash->clash_at)) clash = &g;
-    if (clash) return make_error("Rename to '" + decode_euc_kr(clash->first_use) + "' names an existing entry");
+    if (clash)
+        return make_error("Rename to '" + decode_euc_kr(clash->first_use) + "' names an existing entry");
     return d;
 }
 
@@ -211,7 +218,9 @@ Result<void> lay_out(OldTable& old, const Decision& d, GrfRenamePlan& plan) {
         std::memcpy(b.data(), bytes.data(), bytes.size());
         return hold_buffer(std::move(b));
     };
-    auto write = [&](std::uint64_t at, std::string_view bytes) { plan.steps.push_back({Kind::Write, at, bytes}); };
+    auto write = [&](std::uint64_t at, std::string_view bytes) {
+        plan.steps.push_back({Kind::Write, at, bytes});
+    };
     auto sync = [&] { plan.steps.push_back({Kind::Sync, 0, {}}); };
     auto truncate = [&](std::uint64_t to) { plan.steps.push_back({Kind::Truncate, to, {}}); };
     const std::string_view new_head = hold(u32le(compressed) + u32le(new_table->size()));
@@ -230,8 +239,9 @@ Result<void> lay_out(OldTable& old, const Decision& d, GrfRenamePlan& plan) {
         write(old.table_pos, new_head);
         write(old.table_pos + 8, new_stream);
         sync();
-        write(header_offset_field, hold(u32le(old.header.file_table_offset)));  // the new names take effect here
-        sync();  // before the copy the header pointed at goes
+        write(header_offset_field,
+              hold(u32le(old.header.file_table_offset)));  // the new names take effect here
+        sync();                                            // before the copy the header pointed at goes
         // Cutting the copy off needs no sync: until that lands the copy is only dead space.
         truncate(old.length);
         plan.final_length = old.length;
@@ -254,7 +264,8 @@ Result<void> lay_out(OldTable& old, const Decision& d, GrfRenamePlan& plan) {
 
 }  // namespace
 
-Result<GrfRenamePlan> plan_grf_rename(const ByteSource& archive, const std::map<std::string, std::string>& renames) {
+Result<GrfRenamePlan> plan_grf_rename(const ByteSource& archive,
+                                      const std::map<std::string, std::string>& renames) {
     auto old = read_old_table(archive);
     if (!old) return old.take_error();
     auto normalized = normalize_rename_map(renames);

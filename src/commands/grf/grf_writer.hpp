@@ -16,7 +16,8 @@ namespace tovik {
 
 // Keys by their rename key, values with '/' as '\'. Refuses two keys that fold to one
 // and new names holding U+0000.
-Result<std::map<std::string, std::string>> normalize_rename_map(const std::map<std::string, std::string>& renames);
+Result<std::map<std::string, std::string>> normalize_rename_map(
+    const std::map<std::string, std::string>& renames);
 
 struct GrfWriteStep {
     enum class Kind { Write, Sync, Truncate } kind = Kind::Write;
@@ -29,14 +30,15 @@ struct GrfRenamePlan {
     std::vector<GrfWriteStep> steps;
     std::uint64_t final_length = 0;
     std::uint64_t original_length = 0;  // the archive's length before any step
-    std::vector<ByteBuffer> buffers;     // what the writes write
+    std::vector<ByteBuffer> buffers;    // what the writes write
 };
 
 // Everything but the writing: checks, the new table, where it goes. Nothing is written.
-Result<GrfRenamePlan> plan_grf_rename(const ByteSource& archive, const std::map<std::string, std::string>& renames);
+Result<GrfRenamePlan> plan_grf_rename(const ByteSource& archive,
+                                      const std::map<std::string, std::string>& renames);
 
 class GrfWriteTarget {
-public:
+   public:
     virtual ~GrfWriteTarget() = default;
     virtual Result<void> write_at(std::uint64_t offset, std::string_view bytes) = 0;
     virtual Result<void> sync() = 0;
@@ -47,13 +49,13 @@ public:
 Result<void> apply_grf_plan(GrfWriteTarget& target, const GrfRenamePlan& plan);
 
 class FileWriteTarget : public GrfWriteTarget {
-public:
+   public:
     explicit FileWriteTarget(const files::Handle& file) : file_(file) {}
     Result<void> write_at(std::uint64_t offset, std::string_view bytes) override;
     Result<void> sync() override;
     Result<void> truncate(std::uint64_t length) override;
 
-private:
+   private:
     const files::Handle& file_;
 };
 

@@ -11,14 +11,17 @@ namespace {
 
 // Deflate cannot expand data by more than about 1032 to 1; this bounds what a stream of
 // n bytes can give, whatever size the archive claims.
-std::uint64_t most_inflated_from(std::size_t stream_size) { return std::uint64_t{stream_size} * 1033 + 64; }
+std::uint64_t most_inflated_from(std::size_t stream_size) {
+    return std::uint64_t{stream_size} * 1033 + 64;
+}
 
 struct DecompressorDeleter {
     void operator()(libdeflate_decompressor* d) const { libdeflate_free_decompressor(d); }
 };
 
 libdeflate_decompressor* thread_decompressor() {
-    thread_local std::unique_ptr<libdeflate_decompressor, DecompressorDeleter> d(libdeflate_alloc_decompressor());
+    thread_local std::unique_ptr<libdeflate_decompressor, DecompressorDeleter> d(
+        libdeflate_alloc_decompressor());
     return d.get();
 }
 
@@ -35,7 +38,8 @@ const char* zlib_text(const z_stream& z, int rc) {
 }  // namespace
 
 std::string inflate_too_large_text(std::uint64_t limit_in_bytes) {
-    if (limit_in_bytes % (1 << 20) == 0) return "inflated data exceeds " + std::to_string(limit_in_bytes >> 20) + " MiB";
+    if (limit_in_bytes % (1 << 20) == 0)
+        return "inflated data exceeds " + std::to_string(limit_in_bytes >> 20) + " MiB";
     return "inflated data exceeds " + std::to_string(limit_in_bytes) + " bytes";
 }
 
@@ -43,10 +47,14 @@ namespace {
 
 // Sizing for the two kinds of output: a string (an answer's bytes) grows zero-filled, a
 // ByteBuffer (the file table) uninitialised.
-void set_size(std::string& out, std::size_t n) { out.resize(n); }
+void set_size(std::string& out, std::size_t n) {
+    out.resize(n);
+}
 void set_size(ByteBuffer& out, std::size_t n) {
-    if (n <= out.size()) out.shrink(n);
-    else out.grow(n);
+    if (n <= out.size())
+        out.shrink(n);
+    else
+        out.grow(n);
 }
 
 template <class Out>
@@ -69,7 +77,8 @@ Result<Out> inflate_into(std::string_view stream, std::uint64_t size_hint, std::
     z.next_in = reinterpret_cast<Bytef*>(const_cast<char*>(stream.data()));
     z.avail_in = static_cast<uInt>(std::min<std::size_t>(stream.size(), 0x7FFFFFFF));
     produced = 0;
-    set_size(out, static_cast<std::size_t>(std::min<std::uint64_t>(std::max<std::size_t>(out.size(), 16384), ceiling)));
+    set_size(out, static_cast<std::size_t>(
+                      std::min<std::uint64_t>(std::max<std::size_t>(out.size(), 16384), ceiling)));
     for (;;) {
         if (produced == out.size()) {
             if (produced >= ceiling) {
@@ -82,7 +91,8 @@ Result<Out> inflate_into(std::string_view stream, std::uint64_t size_hint, std::
                 if (last == Z_STREAM_END && z.avail_out == 1) break;
                 return make_error(inflate_too_large_text(limit));
             }
-            set_size(out, static_cast<std::size_t>(std::min<std::uint64_t>(ceiling, std::uint64_t{out.size()} * 2)));
+            set_size(out, static_cast<std::size_t>(
+                              std::min<std::uint64_t>(ceiling, std::uint64_t{out.size()} * 2)));
         }
         z.next_out = reinterpret_cast<Bytef*>(out.data() + produced);
         z.avail_out = static_cast<uInt>(std::min<std::size_t>(out.size() - produced, 0x7FFFFFFF));
@@ -108,7 +118,8 @@ Result<std::string> inflate_zlib(std::string_view stream, std::uint64_t size_hin
     return inflate_into<std::string>(stream, size_hint, limit);
 }
 
-Result<ByteBuffer> inflate_zlib_buffer(std::string_view stream, std::uint64_t size_hint, std::uint64_t limit) {
+Result<ByteBuffer> inflate_zlib_buffer(std::string_view stream, std::uint64_t size_hint,
+                                       std::uint64_t limit) {
     return inflate_into<ByteBuffer>(stream, size_hint, limit);
 }
 
@@ -148,8 +159,8 @@ Result<std::uint64_t> inflate_zlib_streaming(const InflateSource& read_more, con
 }
 
 Result<ByteBuffer> deflate_zlib(std::string_view data, int level) {
-    std::unique_ptr<libdeflate_compressor, void (*)(libdeflate_compressor*)> c(libdeflate_alloc_compressor(level),
-                                                                             libdeflate_free_compressor);
+    std::unique_ptr<libdeflate_compressor, void (*)(libdeflate_compressor*)> c(
+        libdeflate_alloc_compressor(level), libdeflate_free_compressor);
     if (!c) return make_error("compressor could not start");
     ByteBuffer out(libdeflate_zlib_compress_bound(c.get(), data.size()));
     std::size_t n = libdeflate_zlib_compress(c.get(), data.data(), data.size(), out.data(), out.size());

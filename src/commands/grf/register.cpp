@@ -17,6 +17,8 @@ constexpr CommandEntry kCommands[] = {
 
 }  // namespace
 
-void register_grf_commands(CommandTable& table) { table.add(kCommands); }
+void register_grf_commands(CommandTable& table) {
+    table.add(kCommands);
+}
 
 }  // namespace tovik

@@ -14,7 +14,9 @@ namespace tovik {
 
 namespace fs = std::filesystem;
 
-std::string_view default_bonus_templates() { return generated::bonus_templates_default(); }
+std::string_view default_bonus_templates() {
+    return generated::bonus_templates_default();
+}
 
 Result<fs::path> bonus_templates_path(App& app) {
     auto dir = app.resources->resource_dir();

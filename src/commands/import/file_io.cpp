@@ -12,8 +12,8 @@ std::string not_regular_file_text(const std::filesystem::path& path) {
 }
 
 std::string file_too_large_text(const std::filesystem::path& path, std::uint64_t size_in_bytes) {
-    return "'" + lossy_utf8(path.native()) + "' is " + std::to_string(size_in_bytes) + " bytes, more than the " +
-           std::to_string(kMaxReadFileBytes >> 20) + " MiB a command reads";
+    return "'" + lossy_utf8(path.native()) + "' is " + std::to_string(size_in_bytes) +
+           " bytes, more than the " + std::to_string(kMaxReadFileBytes >> 20) + " MiB a command reads";
 }
 
 namespace {
@@ -28,7 +28,8 @@ Result<files::Handle> open_regular_file(const std::filesystem::path& path) {
     const files::FileInfo& info = opened->info;
     if (info.kind == files::FileKind::Folder) return make_error(io_error_text(EISDIR));
     if (info.kind != files::FileKind::Regular) return make_error(not_regular_file_text(path));
-    if (info.size_in_bytes > kMaxReadFileBytes) return make_error(file_too_large_text(path, info.size_in_bytes));
+    if (info.size_in_bytes > kMaxReadFileBytes)
+        return make_error(file_too_large_text(path, info.size_in_bytes));
     return std::move(opened->handle);
 }
 
@@ -61,7 +62,8 @@ Result<std::string> read_text_file(const std::filesystem::path& path) {
 Result<void> write_whole_file(const std::filesystem::path& path, std::string_view bytes) {
     auto file = files::open(path, {.access = files::Access::Write, .create = true, .truncate = true});
     if (!file) return make_error(io_error_text(file.error().code));
-    if (auto written = files::write_all(*file, bytes); !written) return make_error(io_error_text(written.error().code));
+    if (auto written = files::write_all(*file, bytes); !written)
+        return make_error(io_error_text(written.error().code));
     if (auto closed = file->close(); !closed) return make_error(io_error_text(closed.error().code));
     return {};
 }
@@ -72,7 +74,8 @@ Result<LineReader> LineReader::open(const std::filesystem::path& path) {
     return LineReader(std::move(opened).value(), path);
 }
 
-LineReader::LineReader(files::Handle file, std::filesystem::path path) : file_(std::move(file)), path_(std::move(path)) {
+LineReader::LineReader(files::Handle file, std::filesystem::path path)
+    : file_(std::move(file)), path_(std::move(path)) {
     buffer_.reserve(kLineBufferBytes);
 }
 

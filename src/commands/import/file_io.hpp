@@ -29,7 +29,7 @@ Result<void> write_whole_file(const std::filesystem::path& path, std::string_vie
 // Reads a file one line at a time through an 8192-byte buffer. A line ends at a line feed;
 // a carriage return before it is dropped; the last line need not end with one.
 class LineReader {
-public:
+   public:
     static Result<LineReader> open(const std::filesystem::path& path);
     LineReader(LineReader&& other) noexcept;
     LineReader& operator=(LineReader&&) = delete;
@@ -39,7 +39,7 @@ public:
     // that is not valid UTF-8).
     Result<std::optional<std::string>> next();
 
-private:
+   private:
     LineReader(files::Handle file, std::filesystem::path path);
     files::Handle file_;
     std::filesystem::path path_;

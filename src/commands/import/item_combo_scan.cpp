@@ -11,14 +11,14 @@ namespace tovik {
 namespace {
 
 class ComboReader {
-public:
+   public:
     void line(std::string_view raw);
     std::vector<ItemCombo> finish() {
         emit();
         return std::move(out_);
     }
 
-private:
+   private:
     void item_line(std::string name);
     void close_combo() {
         if (!items_.empty()) combos_.push_back(std::move(items_));
@@ -26,7 +26,8 @@ private:
     }
     void emit() {
         std::string_view script = trim_white_space(script_);
-        if (!combos_.empty() && !script.empty()) out_.push_back(ItemCombo{std::move(combos_), std::string(script)});
+        if (!combos_.empty() && !script.empty())
+            out_.push_back(ItemCombo{std::move(combos_), std::string(script)});
     }
     void finish_entry() {
         emit();

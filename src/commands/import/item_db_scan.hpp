@@ -15,13 +15,13 @@ namespace tovik {
 std::uint32_t item_id_value(std::string_view text);
 
 class ItemDbScanner {
-public:
+   public:
     // One line without its line end.
     void feed(std::string_view line);
     // The entries found, the pending one included.
     std::vector<ItemDbEntry> finish();
 
-private:
+   private:
     void flush();
     ItemDbEntry pending_;
     std::vector<ItemDbEntry> entries_;

@@ -40,8 +40,8 @@ std::optional<fs::path> parent_of(const fs::path& path) {
 
 // Runs the dialog and builds one row per accepted file, in the dialog's order.
 template <class Row>
-Result<OrderedJson> import_rows(App& app, const std::vector<FileFilter>& filters, bool (*accepts)(const std::string&),
-                                Row (*make_row)(const fs::path&)) {
+Result<OrderedJson> import_rows(App& app, const std::vector<FileFilter>& filters,
+                                bool (*accepts)(const std::string&), Row (*make_row)(const fs::path&)) {
     auto picked = app.dialogs->pick_files(filters, true);
     if (!picked) return picked.take_error();
     if (!*picked) return make_error(kNoFilesSelected);
@@ -54,8 +54,12 @@ Result<OrderedJson> import_rows(App& app, const std::vector<FileFilter>& filters
     return to_json_list(rows);
 }
 
-bool is_bmp(const std::string& ext) { return ext == "bmp"; }
-bool is_spr(const std::string& ext) { return to_lower_full(ext) == "spr"; }
+bool is_bmp(const std::string& ext) {
+    return ext == "bmp";
+}
+bool is_spr(const std::string& ext) {
+    return to_lower_full(ext) == "spr";
+}
 
 ItemRow item_row(const fs::path& path) {
     std::string stem = stem_text(path);
@@ -137,9 +141,15 @@ GarmentRow garment_row(const fs::path& spr) {
 
 }  // namespace
 
-Result<OrderedJson> import_items(const Args&, App& app) { return import_rows<ItemRow>(app, kBmpFilter, is_bmp, item_row); }
-Result<OrderedJson> import_weapons(const Args&, App& app) { return import_rows<WeaponRow>(app, kBmpFilter, is_bmp, weapon_row); }
-Result<OrderedJson> import_etc(const Args&, App& app) { return import_rows<EtcRow>(app, kBmpFilter, is_bmp, etc_row); }
+Result<OrderedJson> import_items(const Args&, App& app) {
+    return import_rows<ItemRow>(app, kBmpFilter, is_bmp, item_row);
+}
+Result<OrderedJson> import_weapons(const Args&, App& app) {
+    return import_rows<WeaponRow>(app, kBmpFilter, is_bmp, weapon_row);
+}
+Result<OrderedJson> import_etc(const Args&, App& app) {
+    return import_rows<EtcRow>(app, kBmpFilter, is_bmp, etc_row);
+}
 Result<OrderedJson> import_garments(const Args&, App& app) {
     return import_rows<GarmentRow>(app, kSpriteFilter, is_spr, garment_row);
 }

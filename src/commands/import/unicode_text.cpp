@@ -1,8 +1,8 @@
 #include "commands/import/unicode_text.hpp"
 
+#include <unicode/locid.h>
 #include <unicode/uchar.h>
 #include <unicode/unistr.h>
-#include <unicode/locid.h>
 #include <unicode/utf8.h>
 
 namespace tovik {
@@ -16,7 +16,9 @@ UChar32 next_code_point(std::string_view text, size_t& i) {
     return c;
 }
 
-bool is_white_space(UChar32 c) { return c >= 0 && u_isUWhiteSpace(c); }
+bool is_white_space(UChar32 c) {
+    return c >= 0 && u_isUWhiteSpace(c);
+}
 
 std::string utf8_of(const icu::UnicodeString& text) {
     std::string out;
@@ -57,9 +59,13 @@ size_t leading_white_space_bytes(std::string_view text) {
     return i;
 }
 
-std::string to_upper_full(std::string_view text) { return utf8_of(unicode_of(text).toUpper(icu::Locale::getRoot())); }
+std::string to_upper_full(std::string_view text) {
+    return utf8_of(unicode_of(text).toUpper(icu::Locale::getRoot()));
+}
 
-std::string to_lower_full(std::string_view text) { return utf8_of(unicode_of(text).toLower(icu::Locale::getRoot())); }
+std::string to_lower_full(std::string_view text) {
+    return utf8_of(unicode_of(text).toLower(icu::Locale::getRoot()));
+}
 
 std::vector<std::string> capitalize_words(const std::vector<std::string>& words) {
     std::vector<std::string> out;

@@ -1,8 +1,8 @@
 #include "commands/import/yaml_scalar.hpp"
 
-#include <optional>
-
 #include <unicode/utf8.h>
+
+#include <optional>
 
 #include "commands/import/unicode_text.hpp"
 #include "lib/text.hpp"
@@ -10,7 +10,9 @@
 namespace tovik {
 namespace {
 
-bool is_blank(char c) { return c == ' ' || c == '\t'; }
+bool is_blank(char c) {
+    return c == ' ' || c == '\t';
+}
 
 void append_utf8(std::string& out, char32_t c) {
     uint8_t bytes[U8_MAX_LENGTH];
@@ -24,7 +26,10 @@ std::optional<char32_t> hex_code(std::string_view text, size_t& i, size_t digits
     char32_t code = 0;
     for (size_t k = 0; k < digits; ++k) {
         char c = text[i + k];
-        int v = c >= '0' && c <= '9' ? c - '0' : c >= 'a' && c <= 'f' ? c - 'a' + 10 : c >= 'A' && c <= 'F' ? c - 'A' + 10 : -1;
+        int v = c >= '0' && c <= '9'   ? c - '0'
+                : c >= 'a' && c <= 'f' ? c - 'a' + 10
+                : c >= 'A' && c <= 'F' ? c - 'A' + 10
+                                       : -1;
         if (v < 0) return std::nullopt;
         code = code * 16 + static_cast<char32_t>(v);
     }
@@ -37,28 +42,49 @@ std::optional<char32_t> hex_code(std::string_view text, size_t& i, size_t digits
 std::optional<char32_t> escape_code(std::string_view text, size_t& i) {
     char c = text[i++];
     switch (c) {
-        case '0': return U'\0';
-        case 'a': return U'\a';
-        case 'b': return U'\b';
+        case '0':
+            return U'\0';
+        case 'a':
+            return U'\a';
+        case 'b':
+            return U'\b';
         case 't':
-        case '\t': return U'\t';
-        case 'n': return U'\n';
-        case 'v': return U'\v';
-        case 'f': return U'\f';
-        case 'r': return U'\r';
-        case 'e': return U'\x1B';
-        case ' ': return U' ';
-        case '"': return U'"';
-        case '/': return U'/';
-        case '\\': return U'\\';
-        case 'N': return U'\u0085';
-        case '_': return U'\u00A0';
-        case 'L': return U'\u2028';
-        case 'P': return U'\u2029';
-        case 'x': return hex_code(text, i, 2);
-        case 'u': return hex_code(text, i, 4);
-        case 'U': return hex_code(text, i, 8);
-        default: return std::nullopt;
+        case '\t':
+            return U'\t';
+        case 'n':
+            return U'\n';
+        case 'v':
+            return U'\v';
+        case 'f':
+            return U'\f';
+        case 'r':
+            return U'\r';
+        case 'e':
+            return U'\x1B';
+        case ' ':
+            return U' ';
+        case '"':
+            return U'"';
+        case '/':
+            return U'/';
+        case '\\':
+            return U'\\';
+        case 'N':
+            return U'\u0085';
+        case '_':
+            return U'\u00A0';
+        case 'L':
+            return U'\u2028';
+        case 'P':
+            return U'\u2029';
+        case 'x':
+            return hex_code(text, i, 2);
+        case 'u':
+            return hex_code(text, i, 4);
+        case 'U':
+            return hex_code(text, i, 8);
+        default:
+            return std::nullopt;
     }
 }
 

@@ -14,6 +14,8 @@ constexpr CommandEntry kCommands[] = {
 
 }  // namespace
 
-void register_lookup_commands(CommandTable& table) { table.add(kCommands); }
+void register_lookup_commands(CommandTable& table) {
+    table.add(kCommands);
+}
 
 }  // namespace tovik

@@ -44,8 +44,8 @@ std::string percent_encode_query_value(const std::string& value) {
     static const char* hex = "0123456789ABCDEF";
     std::string out;
     for (unsigned char c : value) {
-        bool unreserved = (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || (c >= '0' && c <= '9') || c == '-' ||
-                          c == '.' || c == '_' || c == '~';
+        bool unreserved = (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || (c >= '0' && c <= '9') ||
+                          c == '-' || c == '.' || c == '_' || c == '~';
         if (unreserved) {
             out.push_back(static_cast<char>(c));
         } else {
@@ -60,7 +60,8 @@ std::string percent_encode_query_value(const std::string& value) {
 Result<std::string> fetch_divine_pride_item(HttpClient& http, const ServiceSettings& settings,
                                             std::uint32_t item_id, const std::string& api_key) {
     if (api_key.empty()) return make_error(kApiKeyRequired);
-    std::string base = "https://" + settings.divine_pride_host + "/api/database/Item/" + std::to_string(item_id);
+    std::string base =
+        "https://" + settings.divine_pride_host + "/api/database/Item/" + std::to_string(item_id);
     HttpRequest request =
         base_request(settings, base + "?apiKey=" + percent_encode_query_value(api_key) + "&server=iRO",
                      kItemServiceUserAgent);
@@ -72,9 +73,10 @@ Result<std::string> fetch_divine_pride_item(HttpClient& http, const ServiceSetti
 
 Result<std::string> fetch_divine_pride_item_icon(HttpClient& http, const ServiceSettings& settings,
                                                  std::uint32_t item_id) {
-    HttpRequest request = base_request(
-        settings, "https://" + settings.divine_pride_image_host + "/images/items/item/" + std::to_string(item_id) + ".png",
-        kBrowserUserAgent);
+    HttpRequest request = base_request(settings,
+                                       "https://" + settings.divine_pride_image_host + "/images/items/item/" +
+                                           std::to_string(item_id) + ".png",
+                                       kBrowserUserAgent);
     request.referer = "https://" + settings.divine_pride_host + "/";
     Result<HttpResponse> response = get_success(http, request);
     if (!response) return response.take_error();
@@ -84,12 +86,15 @@ Result<std::string> fetch_divine_pride_item_icon(HttpClient& http, const Service
     return "data:image/png;base64," + standard_base64_encode(body);
 }
 
-Result<std::string> fetch_npc_sprite(HttpClient& http, const ServiceSettings& settings, const std::string& url) {
+Result<std::string> fetch_npc_sprite(HttpClient& http, const ServiceSettings& settings,
+                                     const std::string& url) {
     const std::string& host = settings.npc_list_host;
     if (!is_npc_list_address(url, host)) return make_error(refused_npc_address_text(host));
     HttpRequest request = base_request(settings, url, kBrowserUserAgent);
     request.referer = "https://" + host + kNpcListPath;
-    request.redirect_allowed = [host](const std::string& target) { return is_npc_list_address(target, host); };
+    request.redirect_allowed = [host](const std::string& target) {
+        return is_npc_list_address(target, host);
+    };
     Result<HttpResponse> response = get_success(http, request);
     if (!response) return response.take_error();
     const std::string& body = response->body;

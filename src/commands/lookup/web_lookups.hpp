@@ -12,7 +12,8 @@
 namespace tovik {
 
 inline constexpr const char* kItemServiceUserAgent = "Tovik-Quillmark/1.0";
-inline constexpr const char* kBrowserUserAgent = "Mozilla/5.0 (Windows NT 10.0; rv:91.0) Gecko/20100101 Firefox/91.0";
+inline constexpr const char* kBrowserUserAgent =
+    "Mozilla/5.0 (Windows NT 10.0; rv:91.0) Gecko/20100101 Firefox/91.0";
 inline constexpr const char* kApiKeyRequired = "API key required";
 inline constexpr const char* kResponseTooShort = "Response too short";
 inline constexpr const char* kNotAPng = "Not a PNG";
@@ -31,7 +32,8 @@ Result<std::string> fetch_divine_pride_item_icon(HttpClient& http, const Service
                                                  std::uint32_t item_id);
 
 // "data:image/gif;base64," and the image at url, which must be an NPC list address.
-Result<std::string> fetch_npc_sprite(HttpClient& http, const ServiceSettings& settings, const std::string& url);
+Result<std::string> fetch_npc_sprite(HttpClient& http, const ServiceSettings& settings,
+                                     const std::string& url);
 
 // Every byte outside A-Z a-z 0-9 - . _ ~ as %XX.
 std::string percent_encode_query_value(const std::string& value);

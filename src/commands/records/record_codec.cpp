@@ -25,7 +25,9 @@ Fault decode_integer(const nlohmann::json& value, N& out, std::string_view expec
 
 }  // namespace
 
-OrderedJson json_text(const std::string& text) { return OrderedJson(lossy_utf8(text)); }
+OrderedJson json_text(const std::string& text) {
+    return OrderedJson(lossy_utf8(text));
+}
 
 Fault decode_value(const nlohmann::json& value, std::string& out) {
     if (!value.is_string()) return invalid_type_text(value, "a string");
@@ -39,8 +41,14 @@ Fault decode_value(const nlohmann::json& value, bool& out) {
     return std::nullopt;
 }
 
-Fault decode_value(const nlohmann::json& value, std::uint32_t& out) { return decode_integer(value, out, "u32"); }
-Fault decode_value(const nlohmann::json& value, std::int32_t& out) { return decode_integer(value, out, "i32"); }
-Fault decode_value(const nlohmann::json& value, std::uint8_t& out) { return decode_integer(value, out, "u8"); }
+Fault decode_value(const nlohmann::json& value, std::uint32_t& out) {
+    return decode_integer(value, out, "u32");
+}
+Fault decode_value(const nlohmann::json& value, std::int32_t& out) {
+    return decode_integer(value, out, "i32");
+}
+Fault decode_value(const nlohmann::json& value, std::uint8_t& out) {
+    return decode_integer(value, out, "u8");
+}
 
 }  // namespace tovik

@@ -9,6 +9,7 @@
 #include <cstdint>
 #include <limits>
 #include <map>
+#include <nlohmann/json.hpp>
 #include <optional>
 #include <span>
 #include <string>
@@ -17,12 +18,10 @@
 #include <utility>
 #include <vector>
 
-#include <nlohmann/json.hpp>
-
-#include "lib/value_text.hpp"
 #include "lib/args.hpp"
 #include "lib/result.hpp"
 #include "lib/text.hpp"
+#include "lib/value_text.hpp"
 
 namespace tovik {
 
@@ -59,17 +58,17 @@ struct RecordSpec {
 // `field(type, member, Kind, default)`; a field without a default starts empty (0, false, "").
 // The JSON key is the member's name; a trailing "_" (a member named after a keyword) is dropped.
 // Types must not contain a bare comma (use an alias).
-#define TOVIK_RECORD(Name, FIELDS)                                           \
-    struct Name {                                                            \
-        FIELDS(TOVIK_RECORD_MEMBER)                                          \
-        bool operator==(const Name&) const = default;                        \
-    };                                                                       \
-    inline const RecordSpec<Name>& record_spec(const Name*) {                \
-        using R = Name;                                                      \
-        static constexpr Field<R> fields[] = {FIELDS(TOVIK_RECORD_FIELD)};   \
-        static_assert(std::size(fields) <= kMaxRecordFields);                \
-        static constexpr RecordSpec<R> spec{#Name, fields};                  \
-        return spec;                                                         \
+#define TOVIK_RECORD(Name, FIELDS)                                         \
+    struct Name {                                                          \
+        FIELDS(TOVIK_RECORD_MEMBER)                                        \
+        bool operator==(const Name&) const = default;                      \
+    };                                                                     \
+    inline const RecordSpec<Name>& record_spec(const Name*) {              \
+        using R = Name;                                                    \
+        static constexpr Field<R> fields[] = {FIELDS(TOVIK_RECORD_FIELD)}; \
+        static_assert(std::size(fields) <= kMaxRecordFields);              \
+        static constexpr RecordSpec<R> spec{#Name, fields};                \
+        return spec;                                                       \
     }
 #define TOVIK_RECORD_MEMBER(type, member, kind, ...) type member{__VA_ARGS__};
 #define TOVIK_RECORD_FIELD(type, member, kind, ...) record_field<&R::member, FieldKind::kind>(#member),
@@ -77,7 +76,9 @@ struct RecordSpec {
 inline constexpr std::size_t kMaxRecordFields = 64;  // the largest record, MobRow, has 37 fields
 
 template <class R>
-concept Record = requires { record_spec(static_cast<const R*>(nullptr)); };
+concept Record = requires {
+    record_spec(static_cast<const R*>(nullptr));
+};
 
 // Field types.
 Fault decode_value(const nlohmann::json& value, std::string& out);
@@ -140,7 +141,8 @@ std::string struct_expectation(const RecordSpec<R>& spec) {
 template <class R>
 std::string array_expectation(const RecordSpec<R>& spec) {
     std::size_t count = spec.fields.size();
-    return struct_expectation(spec) + " with " + std::to_string(count) + (count == 1 ? " element" : " elements");
+    return struct_expectation(spec) + " with " + std::to_string(count) +
+           (count == 1 ? " element" : " elements");
 }
 
 template <class R>
@@ -162,7 +164,8 @@ Fault decode_object(const nlohmann::json& object, const RecordSpec<R>& spec, R& 
         filled.set(index);
     }
     for (std::size_t k = 0; k < spec.fields.size(); ++k)
-        if (!filled[k] && spec.fields[k].kind == FieldKind::Required) return missing_field_text(spec.fields[k].name);
+        if (!filled[k] && spec.fields[k].kind == FieldKind::Required)
+            return missing_field_text(spec.fields[k].name);
     return std::nullopt;
 }
 
@@ -176,7 +179,8 @@ Fault decode_array(const nlohmann::json& array, const RecordSpec<R>& spec, R& ou
             return invalid_length_text(k, array_expectation(spec));
         }
     }
-    if (array.size() > spec.fields.size()) return invalid_length_text(array.size(), "fewer elements in array");
+    if (array.size() > spec.fields.size())
+        return invalid_length_text(array.size(), "fewer elements in array");
     return std::nullopt;
 }
 
@@ -203,11 +207,21 @@ struct RecordReader<R> {
 };
 
 // Encoding: the JSON form that decodes back to an equal value.
-inline OrderedJson encode_value(const std::string& text) { return json_text(text); }
-inline OrderedJson encode_value(bool flag) { return flag; }
-inline OrderedJson encode_value(std::uint32_t number) { return number; }
-inline OrderedJson encode_value(std::int32_t number) { return number; }
-inline OrderedJson encode_value(std::uint8_t number) { return number; }
+inline OrderedJson encode_value(const std::string& text) {
+    return json_text(text);
+}
+inline OrderedJson encode_value(bool flag) {
+    return flag;
+}
+inline OrderedJson encode_value(std::uint32_t number) {
+    return number;
+}
+inline OrderedJson encode_value(std::int32_t number) {
+    return number;
+}
+inline OrderedJson encode_value(std::uint8_t number) {
+    return number;
+}
 template <class T>
 OrderedJson encode_value(const std::optional<T>& value);
 template <class T>
@@ -239,7 +253,8 @@ OrderedJson encode_value(const std::map<std::string, T>& entries) {
 template <Record R>
 OrderedJson encode_value(const R& record) {
     OrderedJson out = OrderedJson::object();
-    for (const Field<R>& field : record_spec(static_cast<const R*>(nullptr)).fields) field.encode(out, field.name, record);
+    for (const Field<R>& field : record_spec(static_cast<const R*>(nullptr)).fields)
+        field.encode(out, field.name, record);
     return out;
 }
 
@@ -267,7 +282,8 @@ Fault decode_member(const nlohmann::json& value, typename MemberPointer<decltype
 }
 
 template <auto Member, FieldKind Kind>
-void encode_member(OrderedJson& out, std::string_view key, const typename MemberPointer<decltype(Member)>::Record& record) {
+void encode_member(OrderedJson& out, std::string_view key,
+                   const typename MemberPointer<decltype(Member)>::Record& record) {
     const auto& value = record.*Member;
     if constexpr (kIsOptional<typename MemberPointer<decltype(Member)>::Type>) {
         if (value)

@@ -39,9 +39,13 @@ Result<OrderedJson> grf_list_all_sprites(const Args& args, App&) {
     return to_json_list(list_grf_sprites(*entries));
 }
 
-Result<OrderedJson> grf_list_npc_sprites(const Args& args, App&) { return list_folder(args, kNpcFolder); }
+Result<OrderedJson> grf_list_npc_sprites(const Args& args, App&) {
+    return list_folder(args, kNpcFolder);
+}
 
-Result<OrderedJson> grf_list_mob_sprites(const Args& args, App&) { return list_folder(args, kMobFolder); }
+Result<OrderedJson> grf_list_mob_sprites(const Args& args, App&) {
+    return list_folder(args, kMobFolder);
+}
 
 Result<OrderedJson> grf_extract_sprite(const Args& args, App&) {
     const std::string grf_path = args.text("grfPath");

@@ -3,11 +3,11 @@
 
 #include "commands/grf/archive_commands.hpp"
 #include "commands/grf/grf_names.hpp"
-#include "lib/picked_path.hpp"
 #include "commands/import/file_io.hpp"
 #include "commands/records/results.hpp"
 #include "commands/sprites/sprite_commands.hpp"
 #include "lib/base64.hpp"
+#include "lib/picked_path.hpp"
 #include "lib/text.hpp"
 #include "platform/files.hpp"
 
@@ -26,7 +26,9 @@ std::string file_name_or(const fs::path& path, const char* fallback) {
     return path_text(name);
 }
 
-bool attributes_readable(const fs::path& path) { return files::status(path).ok(); }
+bool attributes_readable(const fs::path& path) {
+    return files::status(path).ok();
+}
 
 // Linux names are case-sensitive where the game's tools assume they are not: when the
 // exact SPR name is missing, one in the same folder that differs only in case is taken.
@@ -38,7 +40,8 @@ std::optional<fs::path> find_spr(const fs::path& spr_path) {
     std::vector<fs::path> matches;
     for (fs::directory_iterator it(folder.empty() ? fs::path(".") : folder, ec), end; !ec && it != end;
          it.increment(ec))
-        if (to_lower_text(lossy_utf8(it->path().filename().native())) == wanted) matches.push_back(it->path());
+        if (to_lower_text(lossy_utf8(it->path().filename().native())) == wanted)
+            matches.push_back(it->path());
     if (matches.empty()) return std::nullopt;
     return *std::min_element(matches.begin(), matches.end());
 }
@@ -73,7 +76,8 @@ Result<OrderedJson> pick_and_read(App& app, const FileFilter& filter, const char
     if (!*path) return OrderedJson(nullptr);
     auto data = read_whole_file(**path);
     if (!data) return data.take_error();
-    return to_json(PickedFile{path_text(**path), file_name_or(**path, fallback), standard_base64_encode(*data)});
+    return to_json(
+        PickedFile{path_text(**path), file_name_or(**path, fallback), standard_base64_encode(*data)});
 }
 
 }  // namespace
@@ -85,9 +89,13 @@ Result<OrderedJson> pick_spr_file(const Args&, App& app) {
     return OrderedJson(path_text(**path));
 }
 
-Result<OrderedJson> pick_and_read_spr(const Args&, App& app) { return pick_and_read(app, kSpriteFilter, "sprite.spr"); }
+Result<OrderedJson> pick_and_read_spr(const Args&, App& app) {
+    return pick_and_read(app, kSpriteFilter, "sprite.spr");
+}
 
-Result<OrderedJson> pick_and_read_act(const Args&, App& app) { return pick_and_read(app, kActFilter, "sprite.act"); }
+Result<OrderedJson> pick_and_read_act(const Args&, App& app) {
+    return pick_and_read(app, kActFilter, "sprite.act");
+}
 
 Result<OrderedJson> pick_and_read_spr_act(const Args&, App& app) {
     auto path = pick_one(app, kActFilter);

@@ -21,6 +21,8 @@ constexpr CommandEntry kCommands[] = {
 
 }  // namespace
 
-void register_sprite_commands(CommandTable& table) { table.add(kCommands); }
+void register_sprite_commands(CommandTable& table) {
+    table.add(kCommands);
+}
 
 }  // namespace tovik

@@ -80,8 +80,9 @@ std::vector<GrfFolderSpritePair> list_grf_sprites_in_folder(const std::vector<Gr
         if (!grf_name_in_folder(e.raw_name, folder)) continue;
         if (auto p = pair_of(e, keys)) pairs.push_back({p->name, p->act_path, p->spr_path});
     }
-    std::stable_sort(pairs.begin(), pairs.end(),
-                     [](const GrfFolderSpritePair& a, const GrfFolderSpritePair& b) { return a.name < b.name; });
+    std::stable_sort(
+        pairs.begin(), pairs.end(),
+        [](const GrfFolderSpritePair& a, const GrfFolderSpritePair& b) { return a.name < b.name; });
     return pairs;
 }
 

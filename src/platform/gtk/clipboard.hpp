@@ -9,11 +9,11 @@
 namespace tovik::gtk {
 
 class GtkClipboardWriter : public Clipboard {
-public:
+   public:
     Result<void> set_text(const std::string& text) override;
     const std::optional<std::string>& placed_text() const { return placed_; }
 
-private:
+   private:
     std::optional<std::string> placed_;
 };
 

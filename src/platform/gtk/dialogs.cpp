@@ -57,23 +57,23 @@ std::optional<std::vector<std::string>> run_chooser(GtkFileChooserNative* dialog
 }  // namespace
 
 Result<std::optional<std::vector<std::string>>> GtkDialogs::pick_files(const std::vector<FileFilter>& filters,
-                                                                      bool multiple) {
-    GtkFileChooserNative* dialog = gtk_file_chooser_native_new(nullptr, parent_ ? parent_() : nullptr,
-                                                               GTK_FILE_CHOOSER_ACTION_OPEN, nullptr, nullptr);
+                                                                       bool multiple) {
+    GtkFileChooserNative* dialog = gtk_file_chooser_native_new(
+        nullptr, parent_ ? parent_() : nullptr, GTK_FILE_CHOOSER_ACTION_OPEN, nullptr, nullptr);
     gtk_file_chooser_set_select_multiple(GTK_FILE_CHOOSER(dialog), multiple);
     for (const FileFilter& f : filters) {
         GtkFileFilter* filter = gtk_file_filter_new();
         gtk_file_filter_set_name(filter, f.name.c_str());
-        for (const std::string& ext : f.extensions) gtk_file_filter_add_pattern(filter, any_case_pattern(ext).c_str());
+        for (const std::string& ext : f.extensions)
+            gtk_file_filter_add_pattern(filter, any_case_pattern(ext).c_str());
         gtk_file_chooser_add_filter(GTK_FILE_CHOOSER(dialog), filter);  // takes the floating reference
     }
     return run_chooser(dialog);
 }
 
 Result<std::optional<std::string>> GtkDialogs::pick_folder() {
-    GtkFileChooserNative* dialog = gtk_file_chooser_native_new(nullptr, parent_ ? parent_() : nullptr,
-                                                               GTK_FILE_CHOOSER_ACTION_SELECT_FOLDER, nullptr,
-                                                               nullptr);
+    GtkFileChooserNative* dialog = gtk_file_chooser_native_new(
+        nullptr, parent_ ? parent_() : nullptr, GTK_FILE_CHOOSER_ACTION_SELECT_FOLDER, nullptr, nullptr);
     auto picked = run_chooser(dialog);
     if (!picked) return std::optional<std::string>{};
     return std::optional<std::string>{picked->front()};

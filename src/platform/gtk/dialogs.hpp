@@ -2,23 +2,23 @@
 // and return when the user has chosen.
 #pragma once
 
-#include <functional>
-
 #include <gtk/gtk.h>
+
+#include <functional>
 
 #include "lib/services.hpp"
 
 namespace tovik::gtk {
 
 class GtkDialogs : public Dialogs {
-public:
+   public:
     // parent gives the window the dialog is modal for (may return nullptr).
     explicit GtkDialogs(std::function<GtkWindow*()> parent = {}) : parent_(std::move(parent)) {}
     Result<std::optional<std::vector<std::string>>> pick_files(const std::vector<FileFilter>& filters,
                                                                bool multiple) override;
     Result<std::optional<std::string>> pick_folder() override;
 
-private:
+   private:
     std::function<GtkWindow*()> parent_;
 };
 

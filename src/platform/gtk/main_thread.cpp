@@ -11,7 +11,9 @@ gboolean run_once(gpointer data) {
     return G_SOURCE_REMOVE;
 }
 
-void free_work(gpointer data) { delete static_cast<std::function<void()>*>(data); }
+void free_work(gpointer data) {
+    delete static_cast<std::function<void()>*>(data);
+}
 
 }  // namespace
 

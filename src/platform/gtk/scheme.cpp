@@ -33,8 +33,8 @@ std::string fresh_nonce() {
 void finish(WebKitURISchemeRequest* request, std::string body, const std::string& mime_type,
             const std::string& policy) {
     auto* owned = new std::string(std::move(body));
-    GBytes* bytes = g_bytes_new_with_free_func(owned->data(), owned->size(),
-                                               [](gpointer p) { delete static_cast<std::string*>(p); }, owned);
+    GBytes* bytes = g_bytes_new_with_free_func(
+        owned->data(), owned->size(), [](gpointer p) { delete static_cast<std::string*>(p); }, owned);
     GInputStream* stream = g_memory_input_stream_new_from_bytes(bytes);
     WebKitURISchemeResponse* response =
         webkit_uri_scheme_response_new(stream, static_cast<gint64>(g_bytes_get_size(bytes)));
@@ -63,7 +63,8 @@ void serve_page(WebKitURISchemeRequest* request, const AssetTable& assets, const
     const EmbeddedAsset* file = find_page(assets, path);
     if (!file) return refuse(request, "no page");
     std::string body = inflate_asset(*file);
-    if (file->mime_type != "text/html") return finish(request, std::move(body), std::string(file->mime_type), {});
+    if (file->mime_type != "text/html")
+        return finish(request, std::move(body), std::string(file->mime_type), {});
 
     std::string nonce;
     for (size_t at; (at = body.find(kStyleNoncePlaceholder)) != std::string::npos;) {

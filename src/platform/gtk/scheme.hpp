@@ -2,9 +2,9 @@
 // served with their content security policy) and the local asset protocol (images only).
 #pragma once
 
-#include <string>
-
 #include <webkit2/webkit2.h>
+
+#include <string>
 
 #include "lib/embedded_content.hpp"
 

@@ -1,9 +1,8 @@
 #include "platform/gtk/shell.hpp"
 
+#include <nlohmann/json.hpp>
 #include <random>
 #include <utility>
-
-#include <nlohmann/json.hpp>
 
 #include "lib/window_icon.hpp"
 #include "platform/gtk/bridge_script.hpp"
@@ -73,7 +72,8 @@ Responder make_responder(std::shared_ptr<PendingReply> pending) {
             text += ']';
         } else {
             text = "[false," +
-                   nlohmann::json(payload).dump(-1, ' ', false, nlohmann::json::error_handler_t::replace) + "]";
+                   nlohmann::json(payload).dump(-1, ' ', false, nlohmann::json::error_handler_t::replace) +
+                   "]";
         }
         dispatch_to_main([pending, text = std::move(text)] {
             JSCValue* value = jsc_value_new_string(pending->context, text.c_str());
@@ -95,7 +95,8 @@ bool is_web_link(const char* uri) {
     return scheme == "http" || scheme == "https";
 }
 
-gboolean on_decide_policy(WebKitWebView*, WebKitPolicyDecision* decision, WebKitPolicyDecisionType type, gpointer) {
+gboolean on_decide_policy(WebKitWebView*, WebKitPolicyDecision* decision, WebKitPolicyDecisionType type,
+                          gpointer) {
     if (type == WEBKIT_POLICY_DECISION_TYPE_RESPONSE) return FALSE;
     WebKitNavigationAction* action =
         webkit_navigation_policy_decision_get_navigation_action(WEBKIT_NAVIGATION_POLICY_DECISION(decision));
@@ -110,7 +111,8 @@ gboolean on_decide_policy(WebKitWebView*, WebKitPolicyDecision* decision, WebKit
     std::string scheme = scheme_of(uri);
     // The program's own pages, and frames the page policy admits (it names only https hosts);
     // top-level loads elsewhere are stopped in on_load_changed.
-    if (scheme == kAppScheme || scheme == "about" || scheme == "https" || scheme == "data" || scheme == "blob")
+    if (scheme == kAppScheme || scheme == "about" || scheme == "https" || scheme == "data" ||
+        scheme == "blob")
         return FALSE;
     webkit_policy_decision_ignore(decision);
     return TRUE;
@@ -130,7 +132,9 @@ gboolean on_context_menu(WebKitWebView*, WebKitContextMenu*, GdkEvent*, WebKitHi
     return TRUE;  // the web view's own menu offers Reload, which would wipe the page's state
 }
 
-GtkWidget* on_create(WebKitWebView*, WebKitNavigationAction*, gpointer) { return nullptr; }
+GtkWidget* on_create(WebKitWebView*, WebKitNavigationAction*, gpointer) {
+    return nullptr;
+}
 
 gboolean on_view_close(WebKitWebView*, gpointer data) {
     auto* view = static_cast<Shell::View*>(data);
@@ -170,7 +174,9 @@ std::string page_hosts_json(const ServiceSettings& s) {
 std::string host_name(const std::string& host) {
     if (!host.empty() && host.front() == '[') return host.substr(1, host.find(']') - 1);
     size_t colon = host.find(':');
-    return colon != std::string::npos && host.find(':', colon + 1) == std::string::npos ? host.substr(0, colon) : host;
+    return colon != std::string::npos && host.find(':', colon + 1) == std::string::npos
+               ? host.substr(0, colon)
+               : host;
 }
 
 // Under automation the tests serve the item databases from a loopback server whose
@@ -186,13 +192,18 @@ void trust_test_certificates(WebKitWebContext* context, const ServiceSettings& s
     }
     std::string host = host_name(s.repository_raw_host);
     for (GList* item = certificates; item; item = item->next)
-        webkit_web_context_allow_tls_certificate_for_host(context, G_TLS_CERTIFICATE(item->data), host.c_str());
+        webkit_web_context_allow_tls_certificate_for_host(context, G_TLS_CERTIFICATE(item->data),
+                                                          host.c_str());
     g_list_free_full(certificates, g_object_unref);
 }
 
-void serve_app(WebKitURISchemeRequest* request, gpointer data) { static_cast<Shell*>(data)->serve_app_page(request); }
+void serve_app(WebKitURISchemeRequest* request, gpointer data) {
+    static_cast<Shell*>(data)->serve_app_page(request);
+}
 
-void serve_asset_cb(WebKitURISchemeRequest* request, gpointer) { serve_asset(request); }
+void serve_asset_cb(WebKitURISchemeRequest* request, gpointer) {
+    serve_asset(request);
+}
 
 // GTK keeps its own reference; the pixels are static, so the pixbuf needs no free function.
 void set_default_window_icon() {
@@ -257,22 +268,24 @@ Result<void> Shell::build_window(const WindowSpec& spec) {
     view->content = webkit_user_content_manager_new();
     webkit_user_content_manager_register_script_message_handler_with_reply(view->content, "tovik", nullptr);
     std::string script = bridge_script(bridge_token_, page_hosts_json(config_.services), options_.automation);
-    WebKitUserScript* user_script = webkit_user_script_new(script.c_str(), WEBKIT_USER_CONTENT_INJECT_TOP_FRAME,
-                                                           WEBKIT_USER_SCRIPT_INJECT_AT_DOCUMENT_START, nullptr, nullptr);
+    WebKitUserScript* user_script =
+        webkit_user_script_new(script.c_str(), WEBKIT_USER_CONTENT_INJECT_TOP_FRAME,
+                               WEBKIT_USER_SCRIPT_INJECT_AT_DOCUMENT_START, nullptr, nullptr);
     webkit_user_content_manager_add_script(view->content, user_script);
     webkit_user_script_unref(user_script);
-    g_signal_connect(view->content, "script-message-with-reply-received::tovik", G_CALLBACK(on_script_message),
-                     view.get());
+    g_signal_connect(view->content, "script-message-with-reply-received::tovik",
+                     G_CALLBACK(on_script_message), view.get());
 
     // Later windows share the first one's web process: the splash page then starts at once
     // instead of waiting for a process of its own, and reports ready before the main page asks.
     WebKitWebView* related = views_.empty() ? nullptr : views_.front()->web;
-    view->web = WEBKIT_WEB_VIEW(g_object_new(WEBKIT_TYPE_WEB_VIEW, "web-context", context_, "user-content-manager",
-                                             view->content, "is-controlled-by-automation",
-                                             options_.automation ? TRUE : FALSE, "related-view", related, nullptr));
+    view->web = WEBKIT_WEB_VIEW(g_object_new(
+        WEBKIT_TYPE_WEB_VIEW, "web-context", context_, "user-content-manager", view->content,
+        "is-controlled-by-automation", options_.automation ? TRUE : FALSE, "related-view", related, nullptr));
     g_object_unref(view->content);  // the web view holds it
     GdkRGBA background;
-    if (gdk_rgba_parse(&background, spec.background.c_str())) webkit_web_view_set_background_color(view->web, &background);
+    if (gdk_rgba_parse(&background, spec.background.c_str()))
+        webkit_web_view_set_background_color(view->web, &background);
     WebKitSettings* settings = webkit_web_view_get_settings(view->web);
     webkit_settings_set_enable_developer_extras(settings, FALSE);
     webkit_settings_set_javascript_can_open_windows_automatically(settings, FALSE);
@@ -314,8 +327,10 @@ Result<void> Shell::build_window(const WindowSpec& spec) {
     std::string uri = std::string(kAppScheme) + "://localhost/" + spec.page;
     webkit_web_view_load_uri(view->web, uri.c_str());
     gtk_widget_show(GTK_WIDGET(view->web));
-    if (spec.visible) gtk_widget_show(window);
-    else gtk_widget_realize(window);
+    if (spec.visible)
+        gtk_widget_show(window);
+    else
+        gtk_widget_realize(window);
     views_.push_back(std::move(view));
     return {};
 }
@@ -358,16 +373,21 @@ void Shell::on_message(View& view, JSCValue* message, WebKitScriptMessageReply* 
     std::string kind = parsed.value("kind", "");
     if (kind == "window") {
         std::string op = parsed.value("op", "");
-        Result<void> done = window_operation(view, op, parsed.contains("args") ? parsed["args"] : nlohmann::json());
-        if (done) respond(true, "null");
-        else respond(false, done.error());
+        Result<void> done =
+            window_operation(view, op, parsed.contains("args") ? parsed["args"] : nlohmann::json());
+        if (done)
+            respond(true, "null");
+        else
+            respond(false, done.error());
         return;
     }
     if (kind == "automation" && options_.automation && options_.automation_hook) {
-        Result<nlohmann::json> done = options_.automation_hook(parsed.value("op", ""),
-                                                               parsed.contains("args") ? parsed["args"] : nlohmann::json());
-        if (done) respond(true, done.value().dump());
-        else respond(false, done.error());
+        Result<nlohmann::json> done = options_.automation_hook(
+            parsed.value("op", ""), parsed.contains("args") ? parsed["args"] : nlohmann::json());
+        if (done)
+            respond(true, done.value().dump());
+        else
+            respond(false, done.error());
         return;
     }
     if (kind == "share") {
@@ -397,17 +417,25 @@ void run_script(WebKitWebView* web, const std::string& script) {
 
 Result<void> Shell::window_operation(View& view, const std::string& op, const nlohmann::json& args) {
     GtkWindow* w = GTK_WINDOW(view.window);
-    if (op == "close") gtk_window_close(w);
-    else if (op == "hide") gtk_widget_hide(view.window);
-    else if (op == "show") gtk_widget_show(view.window);
-    else if (op == "set_focus") gtk_window_present(w);
-    else if (op == "maximize") gtk_window_maximize(w);
-    else if (op == "unmaximize") gtk_window_unmaximize(w);
+    if (op == "close")
+        gtk_window_close(w);
+    else if (op == "hide")
+        gtk_widget_hide(view.window);
+    else if (op == "show")
+        gtk_widget_show(view.window);
+    else if (op == "set_focus")
+        gtk_window_present(w);
+    else if (op == "maximize")
+        gtk_window_maximize(w);
+    else if (op == "unmaximize")
+        gtk_window_unmaximize(w);
     else if (op == "set_fullscreen") {
         bool on = args.is_object() && args.contains("fullscreen") && args["fullscreen"].is_boolean() &&
                   args["fullscreen"].get<bool>();
-        if (on) gtk_window_fullscreen(w);
-        else gtk_window_unfullscreen(w);
+        if (on)
+            gtk_window_fullscreen(w);
+        else
+            gtk_window_unfullscreen(w);
     } else if (op == "set_size") {
         auto dimension = [&args](const char* key) {
             if (!args.is_object() || !args.contains(key) || !args[key].is_number()) return 0;
@@ -425,8 +453,8 @@ Result<void> Shell::window_operation(View& view, const std::string& op, const nl
 
 void Shell::share_session_value(View& from, const std::string& key, const std::string& value) {
     shared_session_[key] = value;
-    std::string script = "window.__tovikTakeShared && window.__tovikTakeShared(" + js_text(key) + "," +
-                         js_text(value) + ")";
+    std::string script =
+        "window.__tovikTakeShared && window.__tovikTakeShared(" + js_text(key) + "," + js_text(value) + ")";
     for (const auto& view : views_)
         if (view.get() != &from) run_script(view->web, script);
 }

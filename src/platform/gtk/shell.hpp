@@ -3,15 +3,15 @@
 // operations of the splash hand-over.
 #pragma once
 
+#include <gtk/gtk.h>
+#include <webkit2/webkit2.h>
+
 #include <functional>
 #include <map>
 #include <memory>
+#include <nlohmann/json.hpp>
 #include <string>
 #include <vector>
-
-#include <gtk/gtk.h>
-#include <nlohmann/json.hpp>
-#include <webkit2/webkit2.h>
 
 #include "lib/app.hpp"
 #include "lib/call_queue.hpp"
@@ -52,7 +52,7 @@ struct ShellOptions {
 };
 
 class Shell : public EventSink, public Windows {
-public:
+   public:
     Shell(const AppConfig& config, const AssetTable& assets, const CommandTable& table, App& app,
           ShellOptions options);
     ~Shell() override;
@@ -76,7 +76,7 @@ public:
     WebKitWebView* automation_view();
     void on_session_started();
 
-private:
+   private:
     View* find(const std::string& label) const;
     void share_session_value(View& from, const std::string& key, const std::string& value);
     Result<void> window_operation(View& view, const std::string& op, const nlohmann::json& args);

@@ -11,14 +11,22 @@
 namespace tovik::files {
 namespace {
 
-OsError last_error() { return OsError{errno}; }
+OsError last_error() {
+    return OsError{errno};
+}
 
 int open_flags(const OpenOptions& options) {
     int flags = O_CLOEXEC;
     switch (options.access) {
-        case Access::Read: flags |= O_RDONLY; break;
-        case Access::Write: flags |= O_WRONLY; break;
-        case Access::ReadWrite: flags |= O_RDWR; break;
+        case Access::Read:
+            flags |= O_RDONLY;
+            break;
+        case Access::Write:
+            flags |= O_WRONLY;
+            break;
+        case Access::ReadWrite:
+            flags |= O_RDWR;
+            break;
     }
     if (options.create) flags |= O_CREAT;
     if (options.exclusive) flags |= O_EXCL;
@@ -173,7 +181,8 @@ OsResult<void> rename(const std::filesystem::path& from, const std::filesystem::
 
 OsResult<void> rename_at(const Handle& from_folder, const std::string& from, const Handle& to_folder,
                          const std::string& to) {
-    if (::renameat(from_folder.native(), from.c_str(), to_folder.native(), to.c_str()) != 0) return last_error();
+    if (::renameat(from_folder.native(), from.c_str(), to_folder.native(), to.c_str()) != 0)
+        return last_error();
     return {};
 }
 
@@ -207,7 +216,9 @@ OsResult<bool> try_lock_exclusive(const Handle& file) {
     }
 }
 
-long process_id() { return static_cast<long>(::getpid()); }
+long process_id() {
+    return static_cast<long>(::getpid());
+}
 
 std::optional<std::string> host_name() {
     char name[256] = {};

@@ -14,7 +14,8 @@ int main() {
     while (start < input.size()) {
         size_t end = input.find('\0', start);
         if (end == std::string::npos) end = input.size();
-        for (const std::string& line : tovik::translate_item_script(std::string_view(input).substr(start, end - start)))
+        for (const std::string& line :
+             tovik::translate_item_script(std::string_view(input).substr(start, end - start)))
             std::cout << line << '\n';
         std::cout << '\0';
         start = end + 1;

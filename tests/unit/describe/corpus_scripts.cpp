@@ -10,7 +10,7 @@ namespace tovik::describe_test {
 namespace {
 
 constexpr const char* kFiles[] = {"item_db_equip.yml", "item_db_etc.yml", "item_db_usable.yml",
-                                   "item_combos.yml"};
+                                  "item_combos.yml"};
 
 bool is_script_key(std::string_view key) {
     return key == "Script" || key == "OnEquipScript" || key == "OnUnequipScript";

@@ -1,11 +1,12 @@
 // The shared frame pieces: whole numbers, saturating arithmetic, expression display text and the
 // grouping of tag lines.
 #include "commands/describe/frame.hpp"
-#include "support/test_support.hpp"
 
 #include <gtest/gtest.h>
 
 #include <limits>
+
+#include "support/test_support.hpp"
 
 namespace tovik::describe {
 namespace {
@@ -122,7 +123,8 @@ const MergeCase kMerges[] = {
      {element_tag_line(ElementTagKind::MagSub, "-10%", "Fire")},
      {"Receive 10% more magical damage from " + kFire + " Property attacks."}},
     {"defence element of the enemy",
-     {element_tag_line(ElementTagKind::SubDef, "5%", "Earth"), element_tag_line(ElementTagKind::MagSubDef, "-5%", "Fire")},
+     {element_tag_line(ElementTagKind::SubDef, "5%", "Earth"),
+      element_tag_line(ElementTagKind::MagSubDef, "-5%", "Fire")},
      {"Add a 5% resistance against ^996633Earth^000000 Property enemies.",
       "Receive 5% more magical damage from " + kFire + " Property enemies."}},
     {"magical resistance",

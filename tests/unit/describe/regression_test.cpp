@@ -29,10 +29,12 @@ TEST(DescribeRegression, EveryScriptGivesItsLines) {
         const std::vector<std::string> lines = translate_item_script(script);
         actual["scripts"][i]["lines"] = lines;
         EXPECT_EQ(lines, row.at("lines").get<std::vector<std::string>>())
-            << row.at("item").get<std::string>() << "\n" << script;
+            << row.at("item").get<std::string>() << "\n"
+            << script;
     }
     // TOVIK_REGRESSION_DUMP=FILE writes the table with the lines of this build, for reviewing a change.
-    if (const char* dump = std::getenv("TOVIK_REGRESSION_DUMP")) std::ofstream(dump) << actual.dump(2) << "\n";
+    if (const char* dump = std::getenv("TOVIK_REGRESSION_DUMP"))
+        std::ofstream(dump) << actual.dump(2) << "\n";
 }
 
 }  // namespace

@@ -42,9 +42,7 @@ const FrameCase kFrameCases[] = {
     {"variable use", ".@r = getrefine(); show .@r*2;", {"show getrefine()*2"}},
     {"assignment after its use", "show .@a; .@a = 5;", {"show 5"}},
     // A variable never set is no refine rate: the condition is shown as it reads.
-    {"comparison is no assignment",
-     "if (.@a >= 5) x; show .@a;",
-     {"show .@a", label("[ .@a >= 5 ]"), "x"}},
+    {"comparison is no assignment", "if (.@a >= 5) x; show .@a;", {"show .@a", label("[ .@a >= 5 ]"), "x"}},
     {"equality is no assignment", "show .@a == 5;", {"show .@a == 5"}},
     {"assignment without semicolon", ".@a = 5", {".@a = 5"}},
     {"whole names only", ".@r = 1; show .@rate, .@r;", {"show .@rate, 1"}},

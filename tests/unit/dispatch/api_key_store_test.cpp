@@ -1,14 +1,14 @@
 // The item service key: secret store when it answers, session memory when it does not.
-#include <gtest/gtest.h>
-
 #include "lib/api_key_store.hpp"
+
+#include <gtest/gtest.h>
 
 namespace tovik {
 namespace {
 
 // A store that can be switched off, as a desktop whose secret service is gone.
 class SwitchableBackend : public MemorySecretBackend {
-public:
+   public:
     bool up = true;
     Result<std::optional<std::string>> read() override {
         if (!up) return make_error("no secret service");

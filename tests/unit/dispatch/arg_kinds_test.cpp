@@ -11,8 +11,8 @@ namespace {
 enum class Kind { Text, U32, Texts, TextMap, OptionalTextMap, OptionalU64, OptionalFlag };
 
 std::string kind_name(Kind kind) {
-    static const char* const kNames[] = {"text", "u32", "texts", "text_map",
-                                         "optional_text_map", "optional_u64", "optional_flag"};
+    static const char* const kNames[] = {
+        "text", "u32", "texts", "text_map", "optional_text_map", "optional_u64", "optional_flag"};
     return kNames[static_cast<int>(kind)];
 }
 
@@ -24,13 +24,27 @@ struct KindCase {
 
 void read(const Args& a, Kind kind) {
     switch (kind) {
-        case Kind::Text: (void)a.text("k"); break;
-        case Kind::U32: (void)a.u32("k"); break;
-        case Kind::Texts: (void)a.texts("k"); break;
-        case Kind::TextMap: (void)a.text_map("k"); break;
-        case Kind::OptionalTextMap: (void)a.optional_text_map("k"); break;
-        case Kind::OptionalU64: (void)a.optional_u64("k"); break;
-        case Kind::OptionalFlag: (void)a.optional_flag("k"); break;
+        case Kind::Text:
+            (void)a.text("k");
+            break;
+        case Kind::U32:
+            (void)a.u32("k");
+            break;
+        case Kind::Texts:
+            (void)a.texts("k");
+            break;
+        case Kind::TextMap:
+            (void)a.text_map("k");
+            break;
+        case Kind::OptionalTextMap:
+            (void)a.optional_text_map("k");
+            break;
+        case Kind::OptionalU64:
+            (void)a.optional_u64("k");
+            break;
+        case Kind::OptionalFlag:
+            (void)a.optional_flag("k");
+            break;
     }
 }
 
@@ -79,7 +93,8 @@ INSTANTIATE_TEST_SUITE_P(
         KindCase{Kind::OptionalU64, R"({})", ""}, KindCase{Kind::OptionalU64, R"({"k":null})", ""},
         KindCase{Kind::OptionalU64, R"({"k":18446744073709551615})", ""},
         KindCase{Kind::OptionalU64, R"({"k":-3})", BAD("invalid value: integer `-3`, expected u64")},
-        KindCase{Kind::OptionalU64, R"({"k":1e3})", BAD("invalid type: floating point `1000.0`, expected u64")},
+        KindCase{Kind::OptionalU64, R"({"k":1e3})",
+                 BAD("invalid type: floating point `1000.0`, expected u64")},
         KindCase{Kind::OptionalFlag, R"({})", ""}, KindCase{Kind::OptionalFlag, R"({"k":null})", ""},
         KindCase{Kind::OptionalFlag, R"({"k":false})", ""},
         KindCase{Kind::OptionalFlag, R"({"k":1})", BAD("invalid type: integer `1`, expected a boolean")}),
@@ -93,7 +108,9 @@ TEST(ArgKinds, BytesPayloadRefusesRequiredAndSkipsOptional) {
             try {
                 (void)args.text("k");
             } catch (const ArgError& e) {
-                EXPECT_STREQ(e.what(), BAD("command cmd expected a value for key k but the IPC call used a bytes payload"));
+                EXPECT_STREQ(
+                    e.what(),
+                    BAD("command cmd expected a value for key k but the IPC call used a bytes payload"));
                 throw;
             }
         },

@@ -1,8 +1,9 @@
 // Calls are served one after another, also when one arrives while another runs (the nested
 // event loop of a file dialog delivers it).
+#include "lib/call_queue.hpp"
+
 #include <gtest/gtest.h>
 
-#include "lib/call_queue.hpp"
 #include "support/test_support.hpp"
 
 namespace tovik {
@@ -33,8 +34,8 @@ TEST(CallQueue, CallsArrivingDuringADialogWaitForIt) {
     });
     self = &queue;
     queue.submit(named("pick"));
-    EXPECT_EQ(log, (std::vector<std::string>{"start pick", "end pick", "start second", "end second", "start third",
-                                             "end third"}));
+    EXPECT_EQ(log, (std::vector<std::string>{"start pick", "end pick", "start second", "end second",
+                                             "start third", "end third"}));
     EXPECT_FALSE(queue.serving());
     EXPECT_EQ(queue.waiting(), 0u);
 }
@@ -45,8 +46,8 @@ TEST(CallQueue, ServesTheProgramsTableAndRefusesUnknownNames) {
     CallQueue queue([&](BridgeCall& call) { serve_bridge_call(command_table(), fake.app, call); });
     queue.submit(named("splash_ready", &answers));
     queue.submit(named("Splash_ready", &answers));
-    EXPECT_EQ(answers,
-              (std::vector<std::string>{"splash_ready ok null", "Splash_ready failed Command Splash_ready not found"}));
+    EXPECT_EQ(answers, (std::vector<std::string>{"splash_ready ok null",
+                                                 "Splash_ready failed Command Splash_ready not found"}));
 }
 
 }  // namespace

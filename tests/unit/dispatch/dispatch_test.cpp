@@ -29,13 +29,16 @@ INSTANTIATE_TEST_SUITE_P(
         ArgCase{"write_clipboard", R"({"text":"x"})", true, "null"},
         ArgCase{"write_clipboard", R"({"text":"x","app":5,"extra":[]})", true, "null"},
         ArgCase{"write_clipboard", R"({})", false,
-                "invalid args `text` for command `write_clipboard`: command write_clipboard missing required key text"},
+                "invalid args `text` for command `write_clipboard`: command write_clipboard missing required "
+                "key text"},
         ArgCase{"write_clipboard", R"(["x"])", false,
-                "invalid args `text` for command `write_clipboard`: command write_clipboard missing required key text"},
+                "invalid args `text` for command `write_clipboard`: command write_clipboard missing required "
+                "key text"},
         ArgCase{"write_clipboard", R"({"text":null})", false,
                 "invalid args `text` for command `write_clipboard`: invalid type: null, expected a string"},
         ArgCase{"write_clipboard", R"({"text":5})", false,
-                "invalid args `text` for command `write_clipboard`: invalid type: integer `5`, expected a string"}),
+                "invalid args `text` for command `write_clipboard`: invalid type: integer `5`, expected a "
+                "string"}),
     [](const auto& info) { return test::case_name(info.param.args); });
 
 TEST(Dispatch, UnknownNamesAreNotHandled) {

@@ -46,15 +46,18 @@ TEST(HostileRunner, SplashCloseNeverOutlivesTheRunner) {
 TEST(HostileRunner, DeeplyNestedArgumentsAreRefusedBeforeAnyCommandRuns) {
     test::TempDir dir;
     std::string deep = "{\"params\":" + nested_object(100000) + "}";
-    for (const std::string command : {"check_for_update", "install_update", "generate_all", "write_clipboard"}) {
+    for (const std::string command :
+         {"check_for_update", "install_update", "generate_all", "write_clipboard"}) {
         RunResult r = invoke(dir.path(), command, deep);
         EXPECT_EQ(r.exit_code, 1) << command;
         EXPECT_EQ(r.err, too_deep_text(command) + "\n") << command;
     }
     // The bound itself still passes to the command, which then judges the value.
-    RunResult at_bound = invoke(dir.path(), "write_clipboard", "{\"text\":" + nested_object(kMaxArgumentDepth - 1) + "}");
+    RunResult at_bound =
+        invoke(dir.path(), "write_clipboard", "{\"text\":" + nested_object(kMaxArgumentDepth - 1) + "}");
     EXPECT_EQ(at_bound.exit_code, 1);
-    EXPECT_EQ(at_bound.err.rfind("invalid args `text` for command `write_clipboard`: ", 0), 0u) << at_bound.err;
+    EXPECT_EQ(at_bound.err.rfind("invalid args `text` for command `write_clipboard`: ", 0), 0u)
+        << at_bound.err;
 }
 
 TEST(HostileRunner, PickedFilesMustBeRegularFiles) {

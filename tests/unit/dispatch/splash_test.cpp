@@ -1,7 +1,8 @@
 // The splash hand-over's arithmetic on an injected clock, and the shell's own fallback.
+#include "lib/splash.hpp"
+
 #include <gtest/gtest.h>
 
-#include "lib/splash.hpp"
 #include "support/test_support.hpp"
 
 namespace tovik {
@@ -11,7 +12,7 @@ using std::chrono::microseconds;
 using std::chrono::milliseconds;
 
 class CountingWindows : public Windows {
-public:
+   public:
     int handovers = 0;
     void close_splash_and_show_main() override { ++handovers; }
 };
@@ -49,13 +50,14 @@ TEST_P(SplashHandover, WaitsOutTheMinimumTime) {
 
 INSTANTIATE_TEST_SUITE_P(
     Cases, SplashHandover,
-    ::testing::Values(HandoverCase{"close_1200_after_ready", {1'000'000}, 2'200'000, {milliseconds(3800)}},
-                      HandoverCase{"close_exactly_5000_after", {1'000'000}, 6'000'000, {}},
-                      HandoverCase{"close_long_after", {0}, 60'000'000, {}},
-                      HandoverCase{"elapsed_4999_9_counts_as_4999", {0}, 4'999'900, {milliseconds(1)}},
-                      HandoverCase{"never_ready_counts_from_setup", {}, 2'000'000, {milliseconds(3000)}},
-                      HandoverCase{"later_ready_replaces_earlier", {0, 1'000'000}, 1'500'000, {milliseconds(4500)}},
-                      HandoverCase{"close_at_ready_waits_full_time", {3'000'000}, 3'000'000, {milliseconds(5000)}}),
+    ::testing::Values(
+        HandoverCase{"close_1200_after_ready", {1'000'000}, 2'200'000, {milliseconds(3800)}},
+        HandoverCase{"close_exactly_5000_after", {1'000'000}, 6'000'000, {}},
+        HandoverCase{"close_long_after", {0}, 60'000'000, {}},
+        HandoverCase{"elapsed_4999_9_counts_as_4999", {0}, 4'999'900, {milliseconds(1)}},
+        HandoverCase{"never_ready_counts_from_setup", {}, 2'000'000, {milliseconds(3000)}},
+        HandoverCase{"later_ready_replaces_earlier", {0, 1'000'000}, 1'500'000, {milliseconds(4500)}},
+        HandoverCase{"close_at_ready_waits_full_time", {3'000'000}, 3'000'000, {milliseconds(5000)}}),
     [](const auto& info) { return std::string(info.param.name); });
 
 TEST(SplashHandover, WithoutTimingStateHandsOverAtOnce) {

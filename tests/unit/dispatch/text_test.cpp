@@ -1,4 +1,6 @@
 // The shared text helpers: white space, ASCII case, "{}" patterns, replacing, Base64, system errors.
+#include "lib/text.hpp"
+
 #include <gtest/gtest.h>
 
 #include <cerrno>
@@ -6,7 +8,6 @@
 #include <string>
 
 #include "lib/base64.hpp"
-#include "lib/text.hpp"
 
 namespace tovik {
 namespace {
@@ -16,18 +17,18 @@ TEST(Text, TrimWhiteSpace) {
         {"", ""},
         {" \t\n ", ""},
         {" \t a b \r\n", "a b"},
-        {"\xE3\x80\x80x\xC2\xA0", "x"},                    // U+3000, U+00A0
-        {"\xC2\x85x\xE2\x80\xA9", "x"},                    // U+0085, U+2029
-        {"\xE2\x80\x8Bx", "\xE2\x80\x8Bx"},                // U+200B is not White_Space
-        {"x\xE3\x80\x80\xE3\x80\x80", "x"},                // several multi-byte ones at the end
+        {"\xE3\x80\x80x\xC2\xA0", "x"},      // U+3000, U+00A0
+        {"\xC2\x85x\xE2\x80\xA9", "x"},      // U+0085, U+2029
+        {"\xE2\x80\x8Bx", "\xE2\x80\x8Bx"},  // U+200B is not White_Space
+        {"x\xE3\x80\x80\xE3\x80\x80", "x"},  // several multi-byte ones at the end
         // Bytes that are not UTF-8 are not white space, whatever their value.
         {"\x85x\xA0", "\x85x\xA0"},
         {" \x85 ", "\x85"},
         {"\xff ", "\xff"},
-        {"\xC2\x20", "\xC2"},                              // a cut sequence, then a blank
-        {"x\xE3\x80", "x\xE3\x80"},                        // a sequence cut at the end
+        {"\xC2\x20", "\xC2"},        // a cut sequence, then a blank
+        {"x\xE3\x80", "x\xE3\x80"},  // a sequence cut at the end
         {"x \x80\x80\x80\x80", "x \x80\x80\x80\x80"},
-        {"\xED\xA0\x80 x", "\xED\xA0\x80 x"},              // a surrogate
+        {"\xED\xA0\x80 x", "\xED\xA0\x80 x"},  // a surrogate
     };
     for (const auto& [text, trimmed] : cases) EXPECT_EQ(trim_white_space(text), trimmed) << text;
 }
@@ -43,10 +44,11 @@ TEST(Text, AsciiCase) {
     EXPECT_EQ(ascii_lower("Az@[`{ \xC3\x84"), "az@[`{ \xC3\x84");  // only A to Z change
     EXPECT_EQ(ascii_lower('Q'), 'q');
     const std::tuple<std::string, std::string, bool> cases[] = {
-        {"HTTPS://", "https://", true}, {"All", "all", true},   {"alL", "ALL", true},
-        {"al", "all", false},           {"\xC3\x84", "\xC3\xA4", false}, {"@", "`", false},
+        {"HTTPS://", "https://", true},  {"All", "all", true}, {"alL", "ALL", true}, {"al", "all", false},
+        {"\xC3\x84", "\xC3\xA4", false}, {"@", "`", false},
     };
-    for (const auto& [a, b, equal] : cases) EXPECT_EQ(equal_ignoring_ascii_case(a, b), equal) << a << " " << b;
+    for (const auto& [a, b, equal] : cases)
+        EXPECT_EQ(equal_ignoring_ascii_case(a, b), equal) << a << " " << b;
 }
 
 TEST(Text, FillText) {
@@ -60,15 +62,23 @@ TEST(Text, FillText) {
 
 TEST(Text, ReplaceAll) {
     const std::tuple<std::string, std::string, std::string, std::string> cases[] = {
-        {"a\r\nb\r\n", "\r\n", "\n", "a\nb\n"}, {"aaa", "aa", "b", "ba"},       {"ab", "b", "bb", "abb"},
-        {"abc", "", "x", "abc"},                {"abc", "d", "x", "abc"},       {"", "a", "b", ""},
+        {"a\r\nb\r\n", "\r\n", "\n", "a\nb\n"},
+        {"aaa", "aa", "b", "ba"},
+        {"ab", "b", "bb", "abb"},
+        {"abc", "", "x", "abc"},
+        {"abc", "d", "x", "abc"},
+        {"", "a", "b", ""},
     };
-    for (const auto& [text, from, to, replaced] : cases) EXPECT_EQ(replace_all(text, from, to), replaced) << text;
+    for (const auto& [text, from, to, replaced] : cases)
+        EXPECT_EQ(replace_all(text, from, to), replaced) << text;
 }
 
 TEST(Text, StandardBase64) {
     const std::pair<std::string, std::string> cases[] = {
-        {"", ""}, {"abc", "YWJj"}, {std::string(1, '\0'), "AA=="}, {std::string(2, '\0'), "AAA="},
+        {"", ""},
+        {"abc", "YWJj"},
+        {std::string(1, '\0'), "AA=="},
+        {std::string(2, '\0'), "AAA="},
         {"\xFF\xFE\xFD\xFC", "//79/A=="},
     };
     for (const auto& [bytes, text] : cases) {
@@ -81,9 +91,15 @@ TEST(Text, StandardBase64) {
 
 TEST(Text, LenientBase64) {
     const std::pair<std::string, std::optional<std::string>> cases[] = {
-        {"", std::string()},        {"\r\n", std::string()},          {"TWFu", "Man"},
-        {"TW\r\nFu\n", "Man"},      {"TWE=", "Ma"},                   {"TQ==TWFu", "MMan"},
-        {"=AAA", std::string(3, '\0')}, {"TWF", std::nullopt},        {"TW u", std::nullopt},
+        {"", std::string()},
+        {"\r\n", std::string()},
+        {"TWFu", "Man"},
+        {"TW\r\nFu\n", "Man"},
+        {"TWE=", "Ma"},
+        {"TQ==TWFu", "MMan"},
+        {"=AAA", std::string(3, '\0')},
+        {"TWF", std::nullopt},
+        {"TW u", std::nullopt},
         {"TW-u", std::nullopt},
     };
     for (const auto& [text, bytes] : cases) EXPECT_EQ(lenient_base64_decode(text), bytes) << text;

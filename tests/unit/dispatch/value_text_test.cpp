@@ -1,6 +1,7 @@
+#include "lib/value_text.hpp"
+
 #include <gtest/gtest.h>
 
-#include "lib/value_text.hpp"
 #include "support/test_support.hpp"
 
 namespace tovik {

@@ -171,7 +171,8 @@ TEST_F(EtcRun, IdsPastTheLimitFailBeforeAnythingIsWritten) {
     params.item_id_start = 4294967294u;
     Result<void> done = run(params);
     ASSERT_FALSE(done);
-    EXPECT_EQ(done.error(), "etc item ids from 4294967294 for 3 rows leave 1 to 2000000, the item ids rAthena loads");
+    EXPECT_EQ(done.error(),
+              "etc item ids from 4294967294 for 3 rows leave 1 to 2000000, the item ids rAthena loads");
     EXPECT_FALSE(fs::exists(dir.path() / "generated"));
 }
 

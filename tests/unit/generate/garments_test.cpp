@@ -10,8 +10,12 @@ namespace {
 using nlohmann::json;
 
 json garment(json extra = json::object()) {
-    json row = {{"sprite_name", "Angel Wing"}, {"display_name", "Wing"}, {"slot", "1"},
-                {"defense", "2"},             {"weight", "30"},        {"refineable", "1"}};
+    json row = {{"sprite_name", "Angel Wing"},
+                {"display_name", "Wing"},
+                {"slot", "1"},
+                {"defense", "2"},
+                {"weight", "30"},
+                {"refineable", "1"}};
     row.update(extra);
     return row;
 }
@@ -22,8 +26,10 @@ json garment_params(json rows, bool costume = false) {
 
 TEST(GarmentGenerator, WritesTheFiveFiles) {
     test::GeneratorRun run;
-    json rows = {garment({{"sprite_name", "__Angel Wing-2"}, {"slot", "9"}, {"weight", "0"}}),
-                 garment({{"sprite_name", "b\"q"}, {"costume_garment", true}, {"defense", "0"}, {"refineable", "true"}})};
+    json rows = {
+        garment({{"sprite_name", "__Angel Wing-2"}, {"slot", "9"}, {"weight", "0"}}),
+        garment(
+            {{"sprite_name", "b\"q"}, {"costume_garment", true}, {"defense", "0"}, {"refineable", "true"}})};
     Result<GenerateGarmentsParams> params = decode_record<GenerateGarmentsParams>(garment_params(rows));
     ASSERT_TRUE(params) << params.error();
     params->descriptions["19000"] = {"  ", "bonus bStr,1;", ""};
@@ -35,10 +41,11 @@ TEST(GarmentGenerator, WritesTheFiveFiles) {
               "SpriteRobe_Name = {\n    [SpriteRobe_IDs.ROBE___AngelWing2] = \"_Angel Wing-2\",\n"
               "    [SpriteRobe_IDs.ROBE_bq] = \"_b\\\"q\",\n}\n");
     EXPECT_EQ(run.file("garment", "transparentitem.lua"),
-              "transparentItemlist = {\n\t{ 200, 255, 255, 25500 },\n\t{ 201, 255, 255, 25500 },\n\t{ 0, 0, 0, 0 }\n}\n");
-    test::LuaRun lua = test::run_lua(run.file("garment", "spriterobeid.lua") + run.file("garment", "spriterobename.lua") +
-                                     run.file("garment", "transparentitem.lua") +
-                                     "print(SpriteRobe_Name[201], #transparentItemlist)\n");
+              "transparentItemlist = {\n\t{ 200, 255, 255, 25500 },\n\t{ 201, 255, 255, 25500 },\n\t{ 0, 0, "
+              "0, 0 }\n}\n");
+    test::LuaRun lua = test::run_lua(
+        run.file("garment", "spriterobeid.lua") + run.file("garment", "spriterobename.lua") +
+        run.file("garment", "transparentitem.lua") + "print(SpriteRobe_Name[201], #transparentItemlist)\n");
     EXPECT_TRUE(lua.ok) << lua.output;
     EXPECT_EQ(lua.output, "_b\"q\t3\n");
 
@@ -76,14 +83,17 @@ TEST(GarmentGenerator, SecondRunMergesIntoTheFirst) {
     again["spriterobe_id_start"] = 201;
     again["item_id_start"] = 19001;
     ASSERT_TRUE(run.run("generate_garments", again).ok);
-    EXPECT_EQ(run.file("garment", "spriterobeid.lua"), "SpriteRobe_IDs = {\n    ROBE_A = 200,    ROBE_B = 201,\n}\n");
+    EXPECT_EQ(run.file("garment", "spriterobeid.lua"),
+              "SpriteRobe_IDs = {\n    ROBE_A = 200,    ROBE_B = 201,\n}\n");
     // The new row follows the tab that indented the terminator row, which then starts its line.
     EXPECT_EQ(run.file("garment", "transparentitem.lua"),
-              "transparentItemlist = {\n\t{ 200, 255, 255, 25500 },\n\t\t{ 201, 255, 255, 25500 },\n{ 0, 0, 0, 0 }\n}\n");
+              "transparentItemlist = {\n\t{ 200, 255, 255, 25500 },\n\t\t{ 201, 255, 255, 25500 },\n{ 0, 0, "
+              "0, 0 }\n}\n");
     EXPECT_EQ(test::parse_yaml(run.file("garment", "itemdb.yml")).size(), 2u);
     EXPECT_EQ(test::lua_item_info_entries(run.file("garment", "custom_iteminfo.lua")).size(), 2u);
-    test::LuaRun lua = test::run_lua(run.file("garment", "spriterobeid.lua") + run.file("garment", "spriterobename.lua") +
-                        "print(SpriteRobe_Name[200], SpriteRobe_Name[201])\n");
+    test::LuaRun lua =
+        test::run_lua(run.file("garment", "spriterobeid.lua") + run.file("garment", "spriterobename.lua") +
+                      "print(SpriteRobe_Name[200], SpriteRobe_Name[201])\n");
     EXPECT_TRUE(lua.ok) << lua.output;
     EXPECT_EQ(lua.output, "_A\t_B\n");
 }
@@ -108,15 +118,17 @@ TEST(GarmentGenerator, MergesIntoTheClientTables) {
     params["append"] = true;
     params["spriterobe_id_start"] = 300;
     ASSERT_TRUE(run.run("generate_garments", params).ok);
-    test::LuaRun lua = test::run_lua(run.file("garment", "spriterobeid.lua") + run.file("garment", "transparentitem.lua") +
-                                     "local last = transparentItemlist[#transparentItemlist]\n"
-                                     "print(SPRITE_ROBE_IDs.ROBE_C_Starrysky_Fountainpen, SPRITE_ROBE_IDs.ROBE_My_Wing,\n"
-                                     "  transparentItemlist[#transparentItemlist - 1][1], last[1])\n");
+    test::LuaRun lua =
+        test::run_lua(run.file("garment", "spriterobeid.lua") + run.file("garment", "transparentitem.lua") +
+                      "local last = transparentItemlist[#transparentItemlist]\n"
+                      "print(SPRITE_ROBE_IDs.ROBE_C_Starrysky_Fountainpen, SPRITE_ROBE_IDs.ROBE_My_Wing,\n"
+                      "  transparentItemlist[#transparentItemlist - 1][1], last[1])\n");
     EXPECT_TRUE(lua.ok) << lua.output.substr(0, 400);
     EXPECT_EQ(lua.output, "270\t300\t300\t0\n");
 
     run.place(corpus / "client" / "spriterobename.lub", "garment", "spriterobename.lua");
-    run.expect_not_utf8_refused("generate_garments", params, "garment", "spriterobename.lua", "spriterobeid.lua");
+    run.expect_not_utf8_refused("generate_garments", params, "garment", "spriterobename.lua",
+                                "spriterobeid.lua");
 }
 
 }  // namespace

@@ -27,45 +27,74 @@ TEST_P(HeadlessRunner, AnswersNull) {
     std::filesystem::permissions(resources.path() / "xdg-open", std::filesystem::perms::owner_all);
     test::write_file(resources.path() / "args.json", json{{"params", GetParam().params}}.dump());
     const std::string dir = resources.path().string();
-    std::string command = "PATH='" + dir + "':\"$PATH\" '" + runner.string() + "' --resource-dir '" + dir + "' " +
-                          GetParam().command + " @'" + dir + "/args.json' > '" + dir + "/out.txt' 2>&1";
+    std::string command = "PATH='" + dir + "':\"$PATH\" '" + runner.string() + "' --resource-dir '" + dir +
+                          "' " + GetParam().command + " @'" + dir + "/args.json' > '" + dir +
+                          "/out.txt' 2>&1";
     EXPECT_EQ(std::system(command.c_str()), 0) << test::read_file(resources.path() / "out.txt");
     EXPECT_EQ(test::read_file(resources.path() / "out.txt"), "null\n");
     EXPECT_TRUE(std::filesystem::exists(resources.path() / "generated" / GetParam().written));
 }
 
 json weapon() {
-    return {{"sprite_name", "blade"}, {"display_name", "Blade"}, {"weapon_type", "WEAPONTYPE_SWORD"},
-            {"weapon_subtype", "1hSword"}, {"weapon_location", "Right_Hand"}, {"weapon_level", "1"},
-            {"slot", "0"}, {"attack", "10"}, {"range", "1"}, {"weight", "1"}, {"refineable", "1"}};
+    return {{"sprite_name", "blade"},
+            {"display_name", "Blade"},
+            {"weapon_type", "WEAPONTYPE_SWORD"},
+            {"weapon_subtype", "1hSword"},
+            {"weapon_location", "Right_Hand"},
+            {"weapon_level", "1"},
+            {"slot", "0"},
+            {"attack", "10"},
+            {"range", "1"},
+            {"weight", "1"},
+            {"refineable", "1"}};
 }
 json garment() {
     return {{"sprite_name", "wing"}, {"display_name", "Wing"}, {"slot", "0"},
-            {"defense", "0"},       {"weight", "1"},          {"refineable", "0"}};
+            {"defense", "0"},        {"weight", "1"},          {"refineable", "0"}};
 }
-json descriptions() { return {{"20000", {{"description", "Sharp."}, {"script", "bonus bStr,1;"}}}}; }
+json descriptions() {
+    return {{"20000", {{"description", "Sharp."}, {"script", "bonus bStr,1;"}}}};
+}
 
 INSTANTIATE_TEST_SUITE_P(
     Commands, HeadlessRunner,
-    ::testing::Values(
-        InvokeCase{"generate_package", {{"entries", {{{"item_id", 1}, {"aegis_name", "Box"}, {"groups", json::array()}}}}},
-                   "package/item_packages.yml"},
-        InvokeCase{"generate_weapons",
-                   {{"item_id_start", 20000}, {"weapon_id_start", 2000}, {"weapons", {weapon()}}, {"descriptions", descriptions()}},
-                   "weapon/custom_iteminfo.lua"},
-        InvokeCase{"generate_mob",
-                   {{"mob_id_start", 4000},
-                    {"mobs", {{{"sprite_name", "a"}, {"mob_name", "A"}, {"mob_id", 0}, {"level", 1}, {"hp", 1},
-                               {"atk_min", 1}, {"atk_max", 1}, {"def", 0}, {"mdef", 0}, {"move_speed", 1},
-                               {"attack_delay", 1}}}}},
-                   "mob/mob_db.yml"},
-        InvokeCase{"generate_npc", {{"npc_id_start", 10000}, {"npcs", {{{"sprite_name", "a"}, {"npc_name", "A"}, {"npc_id", 0}}}}},
-                   "npc/npc.hpp"},
-        InvokeCase{"generate_garments",
-                   {{"item_id_start", 20000}, {"spriterobe_id_start", 1}, {"costume", false}, {"garments", {garment()}},
-                    {"descriptions", descriptions()}},
-                   "garment/transparentitem.lua"},
-        InvokeCase{"generate_shop_npc", {{"shops", json::array()}}, "shop_npc.txt"}),
+    ::testing::Values(InvokeCase{"generate_package",
+                                 {{"entries",
+                                   {{{"item_id", 1}, {"aegis_name", "Box"}, {"groups", json::array()}}}}},
+                                 "package/item_packages.yml"},
+                      InvokeCase{"generate_weapons",
+                                 {{"item_id_start", 20000},
+                                  {"weapon_id_start", 2000},
+                                  {"weapons", {weapon()}},
+                                  {"descriptions", descriptions()}},
+                                 "weapon/custom_iteminfo.lua"},
+                      InvokeCase{"generate_mob",
+                                 {{"mob_id_start", 4000},
+                                  {"mobs",
+                                   {{{"sprite_name", "a"},
+                                     {"mob_name", "A"},
+                                     {"mob_id", 0},
+                                     {"level", 1},
+                                     {"hp", 1},
+                                     {"atk_min", 1},
+                                     {"atk_max", 1},
+                                     {"def", 0},
+                                     {"mdef", 0},
+                                     {"move_speed", 1},
+                                     {"attack_delay", 1}}}}},
+                                 "mob/mob_db.yml"},
+                      InvokeCase{"generate_npc",
+                                 {{"npc_id_start", 10000},
+                                  {"npcs", {{{"sprite_name", "a"}, {"npc_name", "A"}, {"npc_id", 0}}}}},
+                                 "npc/npc.hpp"},
+                      InvokeCase{"generate_garments",
+                                 {{"item_id_start", 20000},
+                                  {"spriterobe_id_start", 1},
+                                  {"costume", false},
+                                  {"garments", {garment()}},
+                                  {"descriptions", descriptions()}},
+                                 "garment/transparentitem.lua"},
+                      InvokeCase{"generate_shop_npc", {{"shops", json::array()}}, "shop_npc.txt"}),
     [](const auto& info) { return std::string(info.param.command); });
 
 }  // namespace

@@ -128,7 +128,8 @@ TEST_F(ClearGeneratedFiles, StopsAtTheFirstFileThatCannotBeEmptied) {
     put("etc/item_db.yml", "kept");
     Result<void> cleared = clear_generated_files(fake.app);
     ASSERT_FALSE(cleared);
-    EXPECT_EQ(cleared.error(), (generated() / "weapon" / "itemdb.yml").string() + ": Is a directory (os error 21)");
+    EXPECT_EQ(cleared.error(),
+              (generated() / "weapon" / "itemdb.yml").string() + ": Is a directory (os error 21)");
     EXPECT_EQ(read_file(generated() / "headgear/item_db_equip.yml"), "");
     EXPECT_EQ(read_file(generated() / "etc/item_db.yml"), "kept");
 }

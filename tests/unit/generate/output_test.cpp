@@ -55,19 +55,20 @@ TEST_P(InsertBeforeLastBrace, GivesTheWholeText) {
 
 INSTANTIATE_TEST_SUITE_P(
     Cases, InsertBeforeLastBrace,
-    testing::Values(BraceCase{"new_file", std::nullopt, CutRule::LastBrace, "T = {\n\tnew,\n}\n"},
-                    BraceCase{"last_brace_cuts_the_brace_line", std::string("T = {\n\told,\n}\n"), CutRule::LastBrace,
-                              "T = {\n\told,\n\tnew,\n}\n"},
-                    BraceCase{"last_brace_cuts_at_a_brace_anywhere", std::string("T = {\n\told,\n}\n-- {x} tail"),
-                              CutRule::LastBrace, "T = {\n\told,\n}\n-- {x\tnew,\n}\n"},
-                    BraceCase{"last_brace_without_brace_keeps_all", std::string("no table here\n"), CutRule::LastBrace,
-                              "no table here\n\tnew,\n}\n"},
-                    BraceCase{"brace_lines_strips_two_brace_lines_and_line_break", std::string("T = {\n\told,\n}\n}\n"),
-                              CutRule::TrailingBraceLines, "T = {\n\told,\tnew,\n}\n"},
-                    BraceCase{"brace_lines_strips_trailing_white_space", std::string("T = {\n\told,\n}\n \n\t\n"),
-                              CutRule::TrailingBraceLines, "T = {\n\told,\n}\tnew,\n}\n"},
-                    BraceCase{"brace_lines_keeps_leading_white_space", std::string("  T = {\n\told,\n}\n"), CutRule::TrailingBraceLines,
-                              "  T = {\n\told,\tnew,\n}\n"}),
+    testing::Values(
+        BraceCase{"new_file", std::nullopt, CutRule::LastBrace, "T = {\n\tnew,\n}\n"},
+        BraceCase{"last_brace_cuts_the_brace_line", std::string("T = {\n\told,\n}\n"), CutRule::LastBrace,
+                  "T = {\n\told,\n\tnew,\n}\n"},
+        BraceCase{"last_brace_cuts_at_a_brace_anywhere", std::string("T = {\n\told,\n}\n-- {x} tail"),
+                  CutRule::LastBrace, "T = {\n\told,\n}\n-- {x\tnew,\n}\n"},
+        BraceCase{"last_brace_without_brace_keeps_all", std::string("no table here\n"), CutRule::LastBrace,
+                  "no table here\n\tnew,\n}\n"},
+        BraceCase{"brace_lines_strips_two_brace_lines_and_line_break", std::string("T = {\n\told,\n}\n}\n"),
+                  CutRule::TrailingBraceLines, "T = {\n\told,\tnew,\n}\n"},
+        BraceCase{"brace_lines_strips_trailing_white_space", std::string("T = {\n\told,\n}\n \n\t\n"),
+                  CutRule::TrailingBraceLines, "T = {\n\told,\n}\tnew,\n}\n"},
+        BraceCase{"brace_lines_keeps_leading_white_space", std::string("  T = {\n\told,\n}\n"),
+                  CutRule::TrailingBraceLines, "  T = {\n\told,\tnew,\n}\n"}),
     [](const auto& info) { return std::string(info.param.name); });
 
 struct TerminatorCase {
@@ -194,7 +195,8 @@ TEST(WriteWholeFile, AMissingFolderFailsWithTheSystemText) {
     test::TempDir dir;
     Result<void> written = write_whole_file(dir.path() / "nowhere" / "a.txt", "x");
     ASSERT_FALSE(written);
-    EXPECT_EQ(written.error(), (dir.path() / "nowhere" / "a.txt").string() + ": No such file or directory (os error 2)");
+    EXPECT_EQ(written.error(),
+              (dir.path() / "nowhere" / "a.txt").string() + ": No such file or directory (os error 2)");
 }
 
 TEST(GeneratedOutputDir, CreatesTheKindFolderWithItsParents) {
@@ -223,7 +225,8 @@ TEST(GeneratedOutputDir, FailsWithTheLookupTextOrTheSystemText) {
     write_file(dir.path() / "generated" / "etc", "a file named like the folder");
     Result<fs::path> blocked = generated_output_dir(fake.app, "etc");
     ASSERT_FALSE(blocked);
-    EXPECT_EQ(blocked.error(), (dir.path() / "generated" / "etc").string() + ": Not a directory (os error 20)");
+    EXPECT_EQ(blocked.error(),
+              (dir.path() / "generated" / "etc").string() + ": Not a directory (os error 20)");
 }
 
 class FailingLauncher : public Launcher {

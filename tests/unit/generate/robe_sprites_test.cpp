@@ -1,7 +1,8 @@
 // Robe sprite folders: SPR reading, template choice, path safety and copy failures.
+#include "commands/generate/robe_sprites.hpp"
+
 #include <gtest/gtest.h>
 
-#include "commands/generate/robe_sprites.hpp"
 #include "run_support.hpp"
 #include "support/test_support.hpp"
 
@@ -13,8 +14,14 @@ namespace fs = std::filesystem;
 
 // "SP", minor and major version, indexed count, RGBA count.
 std::string spr(int major, int minor, int indexed, int rgba) {
-    return std::string{'S', 'P', static_cast<char>(minor), static_cast<char>(major), static_cast<char>(indexed), 0,
-                       static_cast<char>(rgba), 0};
+    return std::string{'S',
+                       'P',
+                       static_cast<char>(minor),
+                       static_cast<char>(major),
+                       static_cast<char>(indexed),
+                       0,
+                       static_cast<char>(rgba),
+                       0};
 }
 
 struct CountCase {
@@ -24,7 +31,9 @@ struct CountCase {
 
 class SprImageCount : public ::testing::TestWithParam<CountCase> {};
 
-TEST_P(SprImageCount, CountsTheImages) { EXPECT_EQ(spr_image_count(GetParam().bytes), GetParam().count); }
+TEST_P(SprImageCount, CountsTheImages) {
+    EXPECT_EQ(spr_image_count(GetParam().bytes), GetParam().count);
+}
 
 INSTANTIATE_TEST_SUITE_P(Cases, SprImageCount,
                          ::testing::Values(CountCase{spr(2, 0, 8, 3), 11}, CountCase{spr(2, 1, 8, 2), 10},
@@ -56,17 +65,25 @@ TEST_P(RobeFolderNames, RefuseWhatCouldLeaveTheFolder) {
 constexpr const char* kCannotName = "garment row 3: the sprite name \"";
 INSTANTIATE_TEST_SUITE_P(
     Cases, RobeFolderNames,
-    ::testing::Values(NameCase{"Angel Wing", ""}, NameCase{"날개", ""}, NameCase{".x", ""},
-                      NameCase{".", std::string(kCannotName) + ".\" names no robe sprite folder; give the garment a sprite name"},
-                      NameCase{"", std::string(kCannotName) + "\" names no robe sprite folder; give the garment a sprite name"},
-                      NameCase{"a\nb", std::string(kCannotName) + "a\nb\" cannot name a robe sprite folder: it holds a line feed"},
-                      NameCase{"../x", std::string(kCannotName) + "../x\" cannot name a robe sprite folder: it holds a path separator"},
-                      NameCase{"a\\b", std::string(kCannotName) + "a\\b\" cannot name a robe sprite folder: it holds a path separator"},
-                      NameCase{"/etc", std::string(kCannotName) + "/etc\" cannot name a robe sprite folder: it holds a path separator"},
-                      NameCase{"..", std::string(kCannotName) + "..\" cannot name a robe sprite folder: it holds \"..\""},
-                      NameCase{"C:wing", std::string(kCannotName) + "C:wing\" cannot name a robe sprite folder: it holds a drive"},
-                      NameCase{std::string("a\0b", 3),
-                               std::string(kCannotName) + std::string("a\0b", 3) + "\" cannot name a robe sprite folder: it holds a NUL"}),
+    ::testing::Values(
+        NameCase{"Angel Wing", ""}, NameCase{"날개", ""}, NameCase{".x", ""},
+        NameCase{".", std::string(kCannotName) +
+                          ".\" names no robe sprite folder; give the garment a sprite name"},
+        NameCase{"",
+                 std::string(kCannotName) + "\" names no robe sprite folder; give the garment a sprite name"},
+        NameCase{"a\nb",
+                 std::string(kCannotName) + "a\nb\" cannot name a robe sprite folder: it holds a line feed"},
+        NameCase{"../x", std::string(kCannotName) +
+                             "../x\" cannot name a robe sprite folder: it holds a path separator"},
+        NameCase{"a\\b", std::string(kCannotName) +
+                             "a\\b\" cannot name a robe sprite folder: it holds a path separator"},
+        NameCase{"/etc", std::string(kCannotName) +
+                             "/etc\" cannot name a robe sprite folder: it holds a path separator"},
+        NameCase{"..", std::string(kCannotName) + "..\" cannot name a robe sprite folder: it holds \"..\""},
+        NameCase{"C:wing",
+                 std::string(kCannotName) + "C:wing\" cannot name a robe sprite folder: it holds a drive"},
+        NameCase{std::string("a\0b", 3), std::string(kCannotName) + std::string("a\0b", 3) +
+                                             "\" cannot name a robe sprite folder: it holds a NUL"}),
     [](const auto& info) { return test::case_name(info.param.name, info.index); });
 
 std::string base64(const std::string& bytes) {
@@ -86,7 +103,7 @@ std::string base64(const std::string& bytes) {
 
 json garment(const std::string& sprite, json extra = json::object()) {
     json row = {{"sprite_name", sprite}, {"display_name", "Wing"}, {"slot", "0"},
-                {"defense", "0"},       {"weight", "1"},          {"refineable", "0"}};
+                {"defense", "0"},        {"weight", "1"},          {"refineable", "0"}};
     row.update(extra);
     return row;
 }
@@ -131,10 +148,10 @@ TEST(RobeSprites, CopiesTheChosenTemplate) {
     CallOutcome outcome = run.run("generate_garments", params(rows));
     ASSERT_TRUE(outcome.ok) << outcome.payload;
     const fs::path robe = run.out("garment") / "data" / "sprite" / "robe_a";
-    EXPECT_EQ(tree(robe), (std::vector<std::string>{"Angel Wing/Angel Wing.spr", "Angel Wing/group1/m.act",
-                                                    "Cape/Cape.spr", "Cape/group1/f1.act", "Cape/group1/f2.spr",
-                                                    "Cape/group2/g.txt", "Plain/group1/f1.act", "Plain/group1/f2.spr",
-                                                    "Plain/group2/g.txt"}));
+    EXPECT_EQ(tree(robe), (std::vector<std::string>{
+                              "Angel Wing/Angel Wing.spr", "Angel Wing/group1/m.act", "Cape/Cape.spr",
+                              "Cape/group1/f1.act", "Cape/group1/f2.spr", "Cape/group2/g.txt",
+                              "Plain/group1/f1.act", "Plain/group1/f2.spr", "Plain/group2/g.txt"}));
     EXPECT_EQ(test::read_file(robe / "Angel Wing" / "Angel Wing.spr"), eleven);
     EXPECT_EQ(test::read_file(robe / "Cape" / "Cape.spr"), spr(2, 0, 8, 2));
     EXPECT_EQ(test::read_file(robe / "Plain" / "group1" / "f1.act"), "template robe_a/group1/f1.act");
@@ -181,7 +198,8 @@ TEST(RobeSprites, FallbackRootServesWhenTheResourceDirectoryHasNone) {
     test::GeneratorRun run;
     test::TempDir elsewhere;
     make_templates(elsewhere.path());
-    Result<GenerateGarmentsParams> decoded = decode_record<GenerateGarmentsParams>(params({garment("Plain")}));
+    Result<GenerateGarmentsParams> decoded =
+        decode_record<GenerateGarmentsParams>(params({garment("Plain")}));
     ASSERT_TRUE(decoded);
     ASSERT_TRUE(generate_garments(run.fake.app, *decoded, test::fake_translate, {elsewhere.path()}));
     EXPECT_EQ(tree(run.out("garment") / "data" / "sprite" / "robe_a" / "Plain"),
@@ -213,7 +231,8 @@ class RobeSpriteFailures : public ::testing::TestWithParam<FailedCopy> {};
 TEST_P(RobeSpriteFailures, FailTheCommand) {
     test::GeneratorRun run;
     make_templates(run.dir.path());
-    if (!GetParam().blocking_folder.empty()) fs::create_directories(run.out("garment") / GetParam().blocking_folder);
+    if (!GetParam().blocking_folder.empty())
+        fs::create_directories(run.out("garment") / GetParam().blocking_folder);
     CallOutcome outcome = run.run("generate_garments", params({garment("Plain"), GetParam().row}));
     EXPECT_FALSE(outcome.ok);
     std::string error = GetParam().error;
@@ -226,15 +245,20 @@ TEST_P(RobeSpriteFailures, FailTheCommand) {
 INSTANTIATE_TEST_SUITE_P(
     Cases, RobeSpriteFailures,
     ::testing::Values(
-        FailedCopy{"unreadable_spr_path", garment("Cape", {{"spr_path", "/nowhere/missing.spr"}, {"spr_data", "TWFu"}}),
-                   "", "garment row 2: the SPR file /nowhere/missing.spr cannot be read: No such file or directory (os error 2)"},
+        FailedCopy{"unreadable_spr_path",
+                   garment("Cape", {{"spr_path", "/nowhere/missing.spr"}, {"spr_data", "TWFu"}}), "",
+                   "garment row 2: the SPR file /nowhere/missing.spr cannot be read: No such file or "
+                   "directory (os error 2)"},
         FailedCopy{"spr_data_not_base64", garment("Cape", {{"spr_data", "TW u"}}), "",
                    "garment row 2: the SPR data is not valid base64"},
-        FailedCopy{"spr_not_written", garment("Cape", {{"spr_data", "TWFu"}}), "data/sprite/robe_a/Cape/Cape.spr",
-                   "the robe sprite cannot be written: {out}/data/sprite/robe_a/Cape/Cape.spr: Is a directory (os error 21)"},
-        FailedCopy{"template_not_copied", garment("Cape"), "data/sprite/robe_a/Cape/group2/g.txt",
-                   "the robe sprite file {res}/sprite_template/data/sprite/robe_a/group2/g.txt cannot be copied: "
-                   "{out}/data/sprite/robe_a/Cape/group2/g.txt: Is a directory (os error 21)"}),
+        FailedCopy{"spr_not_written", garment("Cape", {{"spr_data", "TWFu"}}),
+                   "data/sprite/robe_a/Cape/Cape.spr",
+                   "the robe sprite cannot be written: {out}/data/sprite/robe_a/Cape/Cape.spr: Is a "
+                   "directory (os error 21)"},
+        FailedCopy{
+            "template_not_copied", garment("Cape"), "data/sprite/robe_a/Cape/group2/g.txt",
+            "the robe sprite file {res}/sprite_template/data/sprite/robe_a/group2/g.txt cannot be copied: "
+            "{out}/data/sprite/robe_a/Cape/group2/g.txt: Is a directory (os error 21)"}),
     [](const auto& info) { return std::string(info.param.name); });
 
 // An unsafe sprite name stops the run before the garment folder exists.
@@ -244,7 +268,8 @@ TEST(RobeSprites, UnsafeNameWritesNothing) {
     CallOutcome outcome = run.run("generate_garments", params({garment("ok"), garment("../../escape")}));
     EXPECT_FALSE(outcome.ok);
     EXPECT_EQ(outcome.payload,
-              "garment row 2: the sprite name \"../../escape\" cannot name a robe sprite folder: it holds a path separator");
+              "garment row 2: the sprite name \"../../escape\" cannot name a robe sprite folder: it holds a "
+              "path separator");
     EXPECT_FALSE(fs::exists(run.dir.path() / "generated"));
 }
 

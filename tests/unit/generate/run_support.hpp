@@ -1,11 +1,11 @@
 // A generator run in a fresh resource directory, through the program's command table.
 #pragma once
 
-#include <filesystem>
-#include <string>
-
-#include <nlohmann/json.hpp>
 #include <yaml-cpp/yaml.h>
+
+#include <filesystem>
+#include <nlohmann/json.hpp>
+#include <string>
 
 #include "readers.hpp"
 #include "support/test_support.hpp"
@@ -23,23 +23,27 @@ struct GeneratorRun {
     std::filesystem::path out(const std::string& kind) const {
         return kind.empty() ? dir.path() / "generated" : dir.path() / "generated" / kind;
     }
-    std::string file(const std::string& kind, const std::string& name) const { return read_file(out(kind) / name); }
+    std::string file(const std::string& kind, const std::string& name) const {
+        return read_file(out(kind) / name);
+    }
     bool exists(const std::string& kind, const std::string& name) const {
         return std::filesystem::exists(out(kind) / name);
     }
     // A client table from the corpus in place of an output file.
     void place(const std::filesystem::path& corpus_file, const std::string& kind, const std::string& name) {
         std::filesystem::create_directories(out(kind));
-        std::filesystem::copy_file(corpus_file, out(kind) / name, std::filesystem::copy_options::overwrite_existing);
+        std::filesystem::copy_file(corpus_file, out(kind) / name,
+                                   std::filesystem::copy_options::overwrite_existing);
     }
     // A merge into the CP949 table `name` is refused and leaves `watched` as it was.
-    void expect_not_utf8_refused(const std::string& command, const nlohmann::json& params, const std::string& kind,
-                                 const std::string& name, const std::string& watched) {
+    void expect_not_utf8_refused(const std::string& command, const nlohmann::json& params,
+                                 const std::string& kind, const std::string& name,
+                                 const std::string& watched) {
         std::string before = file(kind, watched);
         CallOutcome refused = run(command, params);
         EXPECT_FALSE(refused.ok);
-        EXPECT_EQ(refused.payload,
-                  (out(kind) / name).string() + " is not UTF-8 text; convert it to UTF-8 or turn off merging");
+        EXPECT_EQ(refused.payload, (out(kind) / name).string() +
+                                       " is not UTF-8 text; convert it to UTF-8 or turn off merging");
         EXPECT_EQ(file(kind, watched), before);
     }
 };

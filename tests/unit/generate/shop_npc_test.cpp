@@ -9,9 +9,12 @@ namespace {
 using nlohmann::json;
 
 json shop(const std::string& name, const std::string& map, json items) {
-    return {{"shop_name", name}, {"map", map}, {"x", 150}, {"y", 180}, {"direction", 4}, {"sprite_id", 83}, {"items", items}};
+    return {{"shop_name", name}, {"map", map},      {"x", 150},      {"y", 180},
+            {"direction", 4},    {"sprite_id", 83}, {"items", items}};
 }
-json item(int id, int price) { return {{"item_id", id}, {"aegis_name", "A"}, {"display_name", "B"}, {"price", price}}; }
+json item(int id, int price) {
+    return {{"item_id", id}, {"aegis_name", "A"}, {"display_name", "B"}, {"price", price}};
+}
 
 struct ShopCase {
     const char* name;
@@ -22,7 +25,8 @@ struct ShopCase {
 class ShopNpcText : public ::testing::TestWithParam<ShopCase> {};
 
 TEST_P(ShopNpcText, WritesOneLinePerShop) {
-    Result<GenerateShopNpcParams> params = decode_record<GenerateShopNpcParams>(json{{"shops", GetParam().shops}});
+    Result<GenerateShopNpcParams> params =
+        decode_record<GenerateShopNpcParams>(json{{"shops", GetParam().shops}});
     ASSERT_TRUE(params) << params.error();
     Result<std::string> text = shop_npc_text(params->shops);
     ASSERT_TRUE(text) << text.error();
@@ -36,7 +40,8 @@ INSTANTIATE_TEST_SUITE_P(
                  "prontera,150,180,4\tshop\tTool Dealer\t83,501:50,502:200"},
         ShopCase{"floating", json::array({shop("Tool Dealer", "-", {item(501, 50)})}),
                  "-\tshop\tTool Dealer\t83,501:50"},
-        ShopCase{"two_shops", json::array({shop("A", "prontera", {item(1, 0)}), shop("B", "geffen", {item(2, 9)})}),
+        ShopCase{"two_shops",
+                 json::array({shop("A", "prontera", {item(1, 0)}), shop("B", "geffen", {item(2, 9)})}),
                  "prontera,150,180,4\tshop\tA\t83,1:0\ngeffen,150,180,4\tshop\tB\t83,2:9"},
         ShopCase{"none", json::array(), ""}),
     [](const auto& info) { return std::string(info.param.name); });
@@ -75,8 +80,9 @@ INSTANTIATE_TEST_SUITE_P(
                     "shop 2: the shop name holds a tab or a line break, which would break its script line"},
         RefusedShop{"carriage_return_in_map", shop("Tool", "pront\rera", json::array()),
                     "shop 2: the map holds a tab or a line break, which would break its script line"},
-        RefusedShop{"comma_in_map", shop("Tool", "prontera,1", json::array()),
-                    "shop 2: the map \"prontera,1\" holds a comma, which would shift the NPC's position fields"}),
+        RefusedShop{
+            "comma_in_map", shop("Tool", "prontera,1", json::array()),
+            "shop 2: the map \"prontera,1\" holds a comma, which would shift the NPC's position fields"}),
     [](const auto& info) { return std::string(info.param.name); });
 
 TEST(ShopNpcCommand, ReplacesTheFileAndOpensGenerated) {

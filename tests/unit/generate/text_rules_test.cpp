@@ -1,8 +1,9 @@
 // Number readings of the row cells and the line and list rules.
 #include "commands/generate/text_rules.hpp"
-#include "support/test_support.hpp"
 
 #include <gtest/gtest.h>
+
+#include "support/test_support.hpp"
 
 namespace tovik::generate {
 namespace {

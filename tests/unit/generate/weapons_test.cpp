@@ -10,15 +10,24 @@ namespace {
 using nlohmann::json;
 
 json weapon(json extra = json::object()) {
-    json row = {{"sprite_name", "my sword-2"}, {"display_name", "Blade"}, {"weapon_type", "WEAPONTYPE_SWORD"},
-                {"weapon_subtype", "1hSword"},  {"weapon_location", "Right_Hand"}, {"weapon_level", "2"},
-                {"slot", "1"},                  {"attack", "100"},                {"range", "1"},
-                {"weight", "50"},               {"refineable", "1"}};
+    json row = {{"sprite_name", "my sword-2"},
+                {"display_name", "Blade"},
+                {"weapon_type", "WEAPONTYPE_SWORD"},
+                {"weapon_subtype", "1hSword"},
+                {"weapon_location", "Right_Hand"},
+                {"weapon_level", "2"},
+                {"slot", "1"},
+                {"attack", "100"},
+                {"range", "1"},
+                {"weight", "50"},
+                {"refineable", "1"}};
     row.update(extra);
     return row;
 }
 
-json weapon_params(json rows) { return {{"item_id_start", 20000}, {"weapon_id_start", 2000}, {"weapons", rows}}; }
+json weapon_params(json rows) {
+    return {{"item_id_start", 20000}, {"weapon_id_start", 2000}, {"weapons", rows}};
+}
 
 // A YAML value as one text: a scalar as it reads, a map as its keys joined with ","; absent: "".
 std::string yaml_text(const YAML::Node& node) {
@@ -66,20 +75,36 @@ INSTANTIATE_TEST_SUITE_P(
         CellCase{"slot_spaced", {{"slot", " 2"}}, "Slots", "", ""},
         CellCase{"weight_zero", {{"weight", "0"}}, "Weight", "", "Weight:^009900 0^000000"},
         CellCase{"refine_empty", {{"refineable", ""}}, "Refineable", "", "Refine:^009900 Refineable^000000"},
-        CellCase{"refine_zero", {{"refineable", "0"}}, "Refineable", "", "Refine:^CC0000Not Refineable^000000"},
-        CellCase{"refine_spaced", {{"refineable", " 1 "}}, "Refineable", "true", "Refine:^009900 Refineable^000000"},
-        CellCase{"shadow_not_refineable", {{"weapon_location", "Shadow_Weapon"}}, "Locations", "Shadow_Weapon",
+        CellCase{
+            "refine_zero", {{"refineable", "0"}}, "Refineable", "", "Refine:^CC0000Not Refineable^000000"},
+        CellCase{"refine_spaced",
+                 {{"refineable", " 1 "}},
+                 "Refineable",
+                 "true",
+                 "Refine:^009900 Refineable^000000"},
+        CellCase{"shadow_not_refineable",
+                 {{"weapon_location", "Shadow_Weapon"}},
+                 "Locations",
+                 "Shadow_Weapon",
                  "Refine:^CC0000Not Refineable^000000"},
         CellCase{"both_hand", {{"weapon_location", "Both_Hand"}}, "Locations", "Both_Hand", ""},
         CellCase{"lower_case_location", {{"weapon_location", "both_hand"}}, "Locations", "Right_Hand", ""},
-        CellCase{"costume", {{"costume_weapon", true}}, "Locations", "Shadow_Weapon",
+        CellCase{"costume",
+                 {{"costume_weapon", true}},
+                 "Locations",
+                 "Shadow_Weapon",
                  "Refine:^CC0000Not Refineable^000000"},
         CellCase{"costume_name", {{"costume_weapon", true}}, "Name", "[C] : Blade", ""},
         CellCase{"costume_is_shadow_gear", {{"costume_weapon", true}}, "Type", "ShadowGear", ""},
         CellCase{"shadow_is_shadow_gear", {{"weapon_location", "Shadow_Weapon"}}, "Type", "ShadowGear", ""},
         CellCase{"shadow_has_no_weapon_level", {{"weapon_location", "Shadow_Weapon"}}, "WeaponLevel", "", ""},
-        CellCase{"shadow_has_no_attack", {{"costume_weapon", true}}, "Attack", "", "Attack:^CC0000 100^000000"},
-        CellCase{"shadow_has_no_subtype", {{"costume_weapon", true}, {"weapon_subtype", "Whip"}}, "SubType", "", ""},
+        CellCase{
+            "shadow_has_no_attack", {{"costume_weapon", true}}, "Attack", "", "Attack:^CC0000 100^000000"},
+        CellCase{"shadow_has_no_subtype",
+                 {{"costume_weapon", true}, {"weapon_subtype", "Whip"}},
+                 "SubType",
+                 "",
+                 ""},
         CellCase{"weapon_type", json::object(), "Type", "Weapon", ""},
         CellCase{"whip_female", {{"weapon_subtype", "Whip"}}, "Gender", "Female", ""},
         CellCase{"musical_male", {{"weapon_subtype", "musical"}}, "Gender", "Male", ""},
@@ -87,14 +112,20 @@ INSTANTIATE_TEST_SUITE_P(
         CellCase{"weight_spaced", {{"weight", " 50 "}}, "Weight", "50", ""},
         CellCase{"weight_empty", {{"weight", ""}}, "Weight", "", "Weight:^009900 ^000000"},
         CellCase{"aegis_always_costume", json::object(), "AegisName", "Costume_my sword-2", ""},
-        CellCase{"jobs_named", {{"jobs", "Knight, Crusader"}}, "Jobs", "Knight,Crusader",
+        CellCase{"jobs_named",
+                 {{"jobs", "Knight, Crusader"}},
+                 "Jobs",
+                 "Knight,Crusader",
                  "Jobs:^6666CC Knight, Crusader Class^000000"},
         CellCase{"jobs_only_all", {{"jobs", ", all ,"}}, "Jobs", "", "Jobs:^6666CC All Class^000000"},
-        CellCase{"jobs_all", {{"jobs", "ALL"}}, "Jobs",
-                 "Acolyte,Alchemist,Archer,Assassin,BardDancer,Blacksmith,Crusader,Gunslinger,Hunter,KagerouOboro,"
-                 "Knight,Mage,Merchant,Monk,Ninja,Novice,Priest,Rebellion,Rogue,Sage,SoulLinker,StarGladiator,"
-                 "Summoner,SuperNovice,Swordman,Taekwon,Thief,Wizard",
-                 "Jobs:^6666CC All Class^000000"},
+        CellCase{
+            "jobs_all",
+            {{"jobs", "ALL"}},
+            "Jobs",
+            "Acolyte,Alchemist,Archer,Assassin,BardDancer,Blacksmith,Crusader,Gunslinger,Hunter,KagerouOboro,"
+            "Knight,Mage,Merchant,Monk,Ninja,Novice,Priest,Rebellion,Rogue,Sage,SoulLinker,StarGladiator,"
+            "Summoner,SuperNovice,Swordman,Taekwon,Thief,Wizard",
+            "Jobs:^6666CC All Class^000000"},
         CellCase{"subtype", {{"weapon_subtype", "Katar"}}, "SubType", "Katar", "Class:^6666CC Katar^000000"}),
     [](const auto& info) { return std::string(info.param.name); });
 
@@ -120,11 +151,11 @@ TEST(WeaponGenerator, WritesTheTableSnippetAnew) {
         size_t start = table.find(after) + after.size();
         return table.substr(start, table.find("\n\n", start) - start + 1);
     };
-    test::LuaRun lua = test::run_lua(
-        "Weapon_IDs = { WEAPONTYPE_SWORD = 2,\n" + block("-- Add to Weapon_IDs:\n") + "}\n" +
-        "WeaponNameTable = {\n" + block("-- Add to WeaponNameTable:\n") + "}\n" +
-        "Expansion_Weapon_IDs = {\n" + block("-- Add to Expansion_Weapon_IDs:\n") + "}\n" +
-        "print(WeaponNameTable[2000], WeaponNameTable[2001], Expansion_Weapon_IDs[2001])\n");
+    test::LuaRun lua =
+        test::run_lua("Weapon_IDs = { WEAPONTYPE_SWORD = 2,\n" + block("-- Add to Weapon_IDs:\n") + "}\n" +
+                      "WeaponNameTable = {\n" + block("-- Add to WeaponNameTable:\n") + "}\n" +
+                      "Expansion_Weapon_IDs = {\n" + block("-- Add to Expansion_Weapon_IDs:\n") + "}\n" +
+                      "print(WeaponNameTable[2000], WeaponNameTable[2001], Expansion_Weapon_IDs[2001])\n");
     EXPECT_TRUE(lua.ok) << lua.output;
     EXPECT_EQ(lua.output, "_Saber \"x\"\t_Blade\t2\n");
     // The merged files hold both runs.
@@ -133,24 +164,28 @@ TEST(WeaponGenerator, WritesTheTableSnippetAnew) {
 
 TEST(WeaponGenerator, DescriptionLinesInOrder) {
     test::GeneratorRun run;
-    Result<GenerateWeaponsParams> params = decode_record<GenerateWeaponsParams>(json{
-        {"item_id_start", 20000},
-        {"weapon_id_start", 2000},
-        {"weapons", {weapon(), weapon(), weapon(), weapon()}},
-        {"descriptions",
-         {{"20000", {{"description", "A\r\r\r\nB \"q\""}, {"script", "bonus bStr,1;\r\nbonus bAgi,2;"},
-                     {"combos", "Poring_Card, Drops_Card | bonus bLuk,3;"}}},
-          {"20001", {{"description", "  "}, {"script", "bonus bStr,1;"}}},
-          {"20002", {{"description", "A\rB"}, {"script", ""}}}}}});
+    Result<GenerateWeaponsParams> params = decode_record<GenerateWeaponsParams>(
+        json{{"item_id_start", 20000},
+             {"weapon_id_start", 2000},
+             {"weapons", {weapon(), weapon(), weapon(), weapon()}},
+             {"descriptions",
+              {{"20000",
+                {{"description", "A\r\r\r\nB \"q\""},
+                 {"script", "bonus bStr,1;\r\nbonus bAgi,2;"},
+                 {"combos", "Poring_Card, Drops_Card | bonus bLuk,3;"}}},
+               {"20001", {{"description", "  "}, {"script", "bonus bStr,1;"}}},
+               {"20002", {{"description", "A\rB"}, {"script", ""}}}}}});
     ASSERT_TRUE(params) << params.error();
     ASSERT_TRUE(generate_weapons(run.fake.app, *params, test::fake_translate));
-    const std::string kind = "/^FFFFFF_^000000/Class:^6666CC 1hSword^000000/Attack:^CC0000 100^000000/"
-                             "Weight:^009900 50^000000/Weapon Level:^009900 2^000000/Jobs:^6666CC All Class^000000/"
-                             "Refine:^009900 Refineable^000000";
+    const std::string kind =
+        "/^FFFFFF_^000000/Class:^6666CC 1hSword^000000/Attack:^CC0000 100^000000/"
+        "Weight:^009900 50^000000/Weapon Level:^009900 2^000000/Jobs:^6666CC All Class^000000/"
+        "Refine:^009900 Refineable^000000";
     std::vector<std::string> entries = test::lua_item_info_entries(run.file("weapon", "custom_iteminfo.lua"));
     EXPECT_EQ(entries, (std::vector<std::string>{
                            "20000|Blade|my sword-2|1|2000|false|A/B \"q\"/ /<bonus bStr,1>/<bonus bAgi,2>/"
-                           "^009900[ Poring Card + Drops Card ]^000000/<bonus bLuk,3>" + kind,
+                           "^009900[ Poring Card + Drops Card ]^000000/<bonus bLuk,3>" +
+                               kind,
                            "20001|Blade|my sword-2|1|2001|false|  /<bonus bStr,1>" + kind,
                            "20002|Blade|my sword-2|1|2002|false|A\\rB" + kind,
                            "20003|Blade|my sword-2|1|2003|false|Effects will be added soon" + kind}));
@@ -191,13 +226,18 @@ TEST_P(RefusedWeapons, FailBeforeWriting) {
 INSTANTIATE_TEST_SUITE_P(
     Cases, RefusedWeapons,
     ::testing::Values(
-        RefusedWeapon{"code_injection", {{"weapon_type", "WEAPONTYPE_SWORD os.exit()"}},
-                      "weapon row 2: the weapon type \"WEAPONTYPE_SWORD os.exit()\" is not a weapon type code of "
-                      "the client's weapon table"},
-        RefusedWeapon{"lower_case_type", {{"weapon_type", "weapontype_sword"}},
-                      "weapon row 2: the weapon type \"weapontype_sword\" is not a weapon type code of the client's "
-                      "weapon table"},
-        RefusedWeapon{"accented_constant", {{"sprite_name", "Épée"}},
+        RefusedWeapon{
+            "code_injection",
+            {{"weapon_type", "WEAPONTYPE_SWORD os.exit()"}},
+            "weapon row 2: the weapon type \"WEAPONTYPE_SWORD os.exit()\" is not a weapon type code of "
+            "the client's weapon table"},
+        RefusedWeapon{
+            "lower_case_type",
+            {{"weapon_type", "weapontype_sword"}},
+            "weapon row 2: the weapon type \"weapontype_sword\" is not a weapon type code of the client's "
+            "weapon table"},
+        RefusedWeapon{"accented_constant",
+                      {{"sprite_name", "Épée"}},
                       "weapon row 2: \"WEAPONTYPE_Wep_Épée\" is not a Lua identifier"}),
     [](const auto& info) { return std::string(info.param.name); });
 

@@ -1,11 +1,10 @@
 // The archive and sprite commands through the command table, on fixture archives on disk.
 #include <fcntl.h>
+#include <gtest/gtest.h>
 #include <sys/stat.h>
 #include <utime.h>
 
 #include <fstream>
-
-#include <gtest/gtest.h>
 #include <nlohmann/json.hpp>
 
 #include "commands/grf/grf_reader.hpp"
@@ -25,7 +24,7 @@ using test::read_file;
 using test::write_file;
 
 class GrfCommands : public ::testing::Test {
-protected:
+   protected:
     void SetUp() override {
         GrfFixture f;
         f.entries = {
@@ -37,9 +36,14 @@ protected:
             {"data\\sprite\\npc\\lonely.act", "no spr"},
             {"data\\sprite\\\xB8\xF3\xBD\xBA\xC5\xCD\\poring.act", "poring act"},
             {"data\\sprite\\\xB8\xF3\xBD\xBA\xC5\xCD\\poring.spr", "poring spr"},
-            {"b\\a.act", "1"}, {"b\\a.spr", "1"}, {"a\\b.act", "2"}, {"a\\b.spr", "2"},
-            {"A\\z.act", "3"}, {"A\\z.spr", "3"},
-            {"top.act", "t"}, {"top.spr", "t"},
+            {"b\\a.act", "1"},
+            {"b\\a.spr", "1"},
+            {"a\\b.act", "2"},
+            {"a\\b.spr", "2"},
+            {"A\\z.act", "3"},
+            {"A\\z.spr", "3"},
+            {"top.act", "t"},
+            {"top.spr", "t"},
             {"..\\..\\x.txt", "escape"},
             {"data\\broken.bmp", "x"},
         };
@@ -47,9 +51,7 @@ protected:
         grf = dir.path() / "test.grf";
         write_file(grf, f.build());
     }
-    CallOutcome call(const std::string& name, json args) {
-        return test::call(fake.app, name, args.dump());
-    }
+    CallOutcome call(const std::string& name, json args) { return test::call(fake.app, name, args.dump()); }
     json ok(const std::string& name, json args) {
         auto out = call(name, std::move(args));
         EXPECT_TRUE(out.ok) << name << ": " << out.payload;
@@ -68,14 +70,17 @@ protected:
 TEST_F(GrfCommands, ListsFileEntries) {
     json list = ok("grf_list_all_files", {{"grfPath", grf}});
     ASSERT_EQ(list.size(), 17u);
-    EXPECT_EQ(ordered_json(list[0]).dump(), R"({"path":"data\\texture\\a.bmp","path_translated":null,"uncompressed_size":7})");
+    EXPECT_EQ(ordered_json(list[0]).dump(),
+              R"({"path":"data\\texture\\a.bmp","path_translated":null,"uncompressed_size":7})");
     EXPECT_EQ(list[5]["path"], "data\\sprite\\몬스터\\poring.act");
     EXPECT_EQ(error("grf_list_all_files", {{"grfPath", (dir.path() / "none.grf").string()}}),
               "Failed to read GRF: No such file or directory (os error 2)");
 }
 
 TEST_F(GrfCommands, ReadsTheFirstEntryOfALookupKey) {
-    auto base64_of = [&](const char* path) { return ok("grf_read_file", {{"grfPath", grf}, {"path", path}}); };
+    auto base64_of = [&](const char* path) {
+        return ok("grf_read_file", {{"grfPath", grf}, {"path", path}});
+    };
     EXPECT_EQ(base64_of("DATA\\TEXTURE\\A.BMP"), "bG93ZXIgYQ==");  // "lower a", first in table order
     EXPECT_EQ(error("grf_read_file", {{"grfPath", grf}, {"path", "data/texture/a.bmp"}}),
               "File not found: data/texture/a.bmp");
@@ -85,10 +90,11 @@ TEST_F(GrfCommands, ReadsTheFirstEntryOfALookupKey) {
 
 TEST_F(GrfCommands, ExtractsUnderTheOutputFolderOnly) {
     fs::path out = dir.path() / "out";
-    json args = {{"grfPath", grf},
-                 {"outputDir", out},
-                 {"paths", {"data\\texture\\a.bmp", "DATA\\TEXTURE\\A.BMP", "missing", "..\\..\\x.txt", "top.act"}},
-                 {"renameMap", {{"data\\texture\\a.bmp", "new\\b.bmp"}, {"top.act", "/etc/evil"}}}};
+    json args = {
+        {"grfPath", grf},
+        {"outputDir", out},
+        {"paths", {"data\\texture\\a.bmp", "DATA\\TEXTURE\\A.BMP", "missing", "..\\..\\x.txt", "top.act"}},
+        {"renameMap", {{"data\\texture\\a.bmp", "new\\b.bmp"}, {"top.act", "/etc/evil"}}}};
     EXPECT_EQ(ok("grf_extract_files", args), 2);
     EXPECT_EQ(read_file(out / "new/b.bmp"), "upper A");  // the later of two equal keys
     EXPECT_EQ(read_file(out / "DATA/TEXTURE/A.BMP"), "upper A");
@@ -96,8 +102,9 @@ TEST_F(GrfCommands, ExtractsUnderTheOutputFolderOnly) {
     EXPECT_FALSE(fs::exists(out / "etc"));
     EXPECT_EQ(ok("grf_extract_files", {{"grfPath", grf}, {"outputDir", out}, {"paths", json::array()}}), 0);
 
-    EXPECT_EQ(error("grf_extract_files", {{"grfPath", grf}, {"outputDir", out}, {"paths", {"data\\broken.bmp"}}}),
-              "Extract 'data\\broken.bmp': Decompress 'data\\broken.bmp': incorrect header check");
+    EXPECT_EQ(
+        error("grf_extract_files", {{"grfPath", grf}, {"outputDir", out}, {"paths", {"data\\broken.bmp"}}}),
+        "Extract 'data\\broken.bmp': Decompress 'data\\broken.bmp': incorrect header check");
     write_file(out / "blocked", "a file where a folder should be");
     EXPECT_EQ(error("grf_extract_files", {{"grfPath", grf},
                                           {"outputDir", out},
@@ -112,12 +119,16 @@ TEST_F(GrfCommands, ExtractsUnderTheOutputFolderOnly) {
 TEST_F(GrfCommands, SafeOutputNames) {
     fs::path out = dir.path() / "names";
     for (const char* name : {"C:\\x", "a\\..\\..\\b", "..", "\\abs"}) {
-        EXPECT_EQ(ok("grf_extract_files", {{"grfPath", grf}, {"outputDir", out}, {"paths", {"top.act"}},
+        EXPECT_EQ(ok("grf_extract_files", {{"grfPath", grf},
+                                           {"outputDir", out},
+                                           {"paths", {"top.act"}},
                                            {"renameMap", {{"top.act", name}}}}),
                   0)
             << name;
     }
-    EXPECT_EQ(ok("grf_extract_files", {{"grfPath", grf}, {"outputDir", out}, {"paths", {"top.act"}},
+    EXPECT_EQ(ok("grf_extract_files", {{"grfPath", grf},
+                                       {"outputDir", out},
+                                       {"paths", {"top.act"}},
                                        {"renameMap", {{"top.act", "a\\..b\\.\\c"}}}}),
               1);
     EXPECT_EQ(read_file(out / "a/..b/c"), "t");
@@ -128,17 +139,22 @@ TEST_F(GrfCommands, ModificationTimeGuardsTheSave) {
     ASSERT_EQ(utimensat(AT_FDCWD, grf.c_str(), times, 0), 0);
     EXPECT_EQ(ok("grf_get_mtime", {{"grfPath", grf}}), 1700000000123ull);
     json rename = {{"data/texture/A.BMP", "data\\texture\\c.bmp"}};
-    EXPECT_EQ(error("grf_save_changes", {{"grfPath", grf}, {"renameMap", rename}, {"expectedMtime", 1700000000124ull}}),
-              "FILE_MODIFIED_EXTERNALLY");
     EXPECT_EQ(error("grf_save_changes",
-                    {{"grfPath", grf}, {"renameMap", rename}, {"expectedMtime", 1700000000124ull}, {"force", false}}),
+                    {{"grfPath", grf}, {"renameMap", rename}, {"expectedMtime", 1700000000124ull}}),
               "FILE_MODIFIED_EXTERNALLY");
+    EXPECT_EQ(
+        error(
+            "grf_save_changes",
+            {{"grfPath", grf}, {"renameMap", rename}, {"expectedMtime", 1700000000124ull}, {"force", false}}),
+        "FILE_MODIFIED_EXTERNALLY");
     // Both entries fold to the key; giving both one name is refused.
-    EXPECT_EQ(error("grf_save_changes", {{"grfPath", grf}, {"renameMap", rename}, {"expectedMtime", 1700000000123ull}}),
+    EXPECT_EQ(error("grf_save_changes",
+                    {{"grfPath", grf}, {"renameMap", rename}, {"expectedMtime", 1700000000123ull}}),
               "Rename would give two entries the name 'data\\texture\\c.bmp'");
     EXPECT_EQ(ok("grf_save_changes", {{"grfPath", grf},
                                       {"renameMap", {{"top.act", "renamed.act"}}},
-                                      {"expectedMtime", 1}, {"force", true}}),
+                                      {"expectedMtime", 1},
+                                      {"force", true}}),
               1);
     EXPECT_EQ(ok("grf_read_file", {{"grfPath", grf}, {"path", "RENAMED.act"}}), "dA==");
     std::string before = read_file(grf);
@@ -147,37 +163,51 @@ TEST_F(GrfCommands, ModificationTimeGuardsTheSave) {
     times[1].tv_sec = -5;
     ASSERT_EQ(utimensat(AT_FDCWD, grf.c_str(), times, 0), 0);
     EXPECT_EQ(error("grf_get_mtime", {{"grfPath", grf}}), "Invalid file time");
-    EXPECT_EQ(error("grf_save_changes", {{"grfPath", (dir.path() / "none").string()}, {"renameMap", rename},
-                                         {"expectedMtime", 5}}),
-              "Cannot verify file: Failed to read file: No such file or directory (os error 2)");
+    EXPECT_EQ(
+        error("grf_save_changes",
+              {{"grfPath", (dir.path() / "none").string()}, {"renameMap", rename}, {"expectedMtime", 5}}),
+        "Cannot verify file: Failed to read file: No such file or directory (os error 2)");
 }
 
 TEST_F(GrfCommands, SpritePairs) {
     ordered_json all = ordered_json::parse(call("grf_list_all_sprites", {{"grfPath", grf}}).payload);
     std::vector<std::string> order;
-    for (const json& p : all) order.push_back(p["folder"].get<std::string>() + "|" + p["name"].get<std::string>());
+    for (const json& p : all)
+        order.push_back(p["folder"].get<std::string>() + "|" + p["name"].get<std::string>());
     // UTF-8 byte order: the folder's U+00B8 sorts after "npc".
-    EXPECT_EQ(order, (std::vector<std::string>{"|top", "A|z", "a|b", "b|a", "data\\sprite\\npc|Guard",
-                                               "data\\sprite\\\xC2\xB8\xC3\xB3\xC2\xBD\xC2\xBA\xC3\x85\xC3\x8D|poring"}));
-    EXPECT_EQ(all[4].dump(),
-              R"({"name":"Guard","folder":"data\\sprite\\npc","act_path":"data\\sprite\\npc\\Guard.ACT","spr_path":"data\\sprite\\npc\\Guard.spr"})");
-    EXPECT_EQ(call("grf_list_npc_sprites", {{"grfPath", grf}}).payload,
-              R"([{"name":"Guard","act_path":"data\\sprite\\npc\\Guard.ACT","spr_path":"data\\sprite\\npc\\Guard.spr"}])");
-    EXPECT_EQ(ok("grf_list_mob_sprites", {{"grfPath", grf}})[0]["act_path"], "data\\sprite\\몬스터\\poring.act");
+    EXPECT_EQ(order, (std::vector<std::string>{
+                         "|top", "A|z", "a|b", "b|a", "data\\sprite\\npc|Guard",
+                         "data\\sprite\\\xC2\xB8\xC3\xB3\xC2\xBD\xC2\xBA\xC3\x85\xC3\x8D|poring"}));
+    EXPECT_EQ(
+        all[4].dump(),
+        R"({"name":"Guard","folder":"data\\sprite\\npc","act_path":"data\\sprite\\npc\\Guard.ACT","spr_path":"data\\sprite\\npc\\Guard.spr"})");
+    EXPECT_EQ(
+        call("grf_list_npc_sprites", {{"grfPath", grf}}).payload,
+        R"([{"name":"Guard","act_path":"data\\sprite\\npc\\Guard.ACT","spr_path":"data\\sprite\\npc\\Guard.spr"}])");
+    EXPECT_EQ(ok("grf_list_mob_sprites", {{"grfPath", grf}})[0]["act_path"],
+              "data\\sprite\\몬스터\\poring.act");
 
-    EXPECT_EQ(call("grf_extract_sprite", {{"grfPath", grf},
-                                          {"actPath", "DATA\\SPRITE\\NPC\\GUARD.ACT"},
-                                          {"sprPath", "data\\sprite\\npc\\Guard.spr"}})
-                  .payload, R"({"spr_name":"Guard.spr","spr_data":"Z3VhcmQgc3By","act_name":"GUARD.ACT","act_data":"Z3VhcmQgYWN0"})");
-    EXPECT_EQ(error("grf_extract_sprite", {{"grfPath", grf}, {"actPath", "data/sprite/npc/Guard.act"}, {"sprPath", "x"}}),
+    EXPECT_EQ(
+        call("grf_extract_sprite", {{"grfPath", grf},
+                                    {"actPath", "DATA\\SPRITE\\NPC\\GUARD.ACT"},
+                                    {"sprPath", "data\\sprite\\npc\\Guard.spr"}})
+            .payload,
+        R"({"spr_name":"Guard.spr","spr_data":"Z3VhcmQgc3By","act_name":"GUARD.ACT","act_data":"Z3VhcmQgYWN0"})");
+    EXPECT_EQ(error("grf_extract_sprite",
+                    {{"grfPath", grf}, {"actPath", "data/sprite/npc/Guard.act"}, {"sprPath", "x"}}),
               "ACT not found: data/sprite/npc/Guard.act");
-    EXPECT_EQ(error("grf_extract_sprite", {{"grfPath", grf}, {"actPath", "top.act"}, {"sprPath", "none.spr"}}),
-              "SPR not found: none.spr");
-    EXPECT_EQ(error("grf_extract_sprite", {{"grfPath", grf}, {"actPath", "top.act"}, {"sprPath", "data\\broken.bmp"}}),
+    EXPECT_EQ(
+        error("grf_extract_sprite", {{"grfPath", grf}, {"actPath", "top.act"}, {"sprPath", "none.spr"}}),
+        "SPR not found: none.spr");
+    EXPECT_EQ(error("grf_extract_sprite",
+                    {{"grfPath", grf}, {"actPath", "top.act"}, {"sprPath", "data\\broken.bmp"}}),
               "SPR: Decompress 'data\\broken.bmp': incorrect header check");
 
-    EXPECT_EQ(call("grf_extract_all_sprites", {{"grfPath", grf}, {"spriteType", "mob"}}).payload, R"([{"spr_name":"poring.spr","spr_data":"cG9yaW5nIHNwcg==","act_name":"poring.act","act_data":"cG9yaW5nIGFjdA=="}])");
-    EXPECT_EQ(ok("grf_extract_all_sprites", {{"grfPath", grf}, {"spriteType", "MOB"}})[0]["act_name"], "Guard.ACT");
+    EXPECT_EQ(
+        call("grf_extract_all_sprites", {{"grfPath", grf}, {"spriteType", "mob"}}).payload,
+        R"([{"spr_name":"poring.spr","spr_data":"cG9yaW5nIHNwcg==","act_name":"poring.act","act_data":"cG9yaW5nIGFjdA=="}])");
+    EXPECT_EQ(ok("grf_extract_all_sprites", {{"grfPath", grf}, {"spriteType", "MOB"}})[0]["act_name"],
+              "Guard.ACT");
 }
 
 TEST(SpritePickers, PicksAndReads) {
@@ -195,21 +225,24 @@ TEST(SpritePickers, PicksAndReads) {
         std::vector<std::string>{p + "/Poring.ACT"},
         std::vector<std::string>{p + "/x.act"},
         std::vector<std::string>{p + "/d.act"},
-        std::vector<std::string>{p + "/Poring.ACT", p + "/x.act", "http://host/y.act", "file://" + p + "/Poring.ACT"},
+        std::vector<std::string>{p + "/Poring.ACT", p + "/x.act", "http://host/y.act",
+                                 "file://" + p + "/Poring.ACT"},
         std::vector<std::string>{p + "/empty.act"},
         std::vector<std::string>{"file://remote/x.spr"},
         std::vector<std::string>{"file://localhost" + p + "/poring.SPR"},
     };
     auto call = [&](const char* name) { return test::call(fake.app, name, "{}"); };
     EXPECT_EQ(call("pick_and_read_spr_act").payload, "null");
-    EXPECT_EQ(call("pick_and_read_spr_act").payload,
-              R"({"spr_name":"Poring.spr","spr_data":"c3ByIGJ5dGVz","act_name":"Poring.ACT","act_data":"YWN0IGJ5dGVz"})");
+    EXPECT_EQ(
+        call("pick_and_read_spr_act").payload,
+        R"({"spr_name":"Poring.spr","spr_data":"c3ByIGJ5dGVz","act_name":"Poring.ACT","act_data":"YWN0IGJ5dGVz"})");
     EXPECT_EQ(call("pick_and_read_spr_act").payload, "Could not find matching SPR file: " + p + "/x.spr");
     EXPECT_EQ(call("pick_and_read_spr_act").payload, "Failed to read SPR: Is a directory (os error 21)");
     auto bulk = json::parse(call("pick_and_read_spr_act_bulk").payload);
     ASSERT_EQ(bulk.size(), 2u);
     EXPECT_EQ(bulk[1]["act_name"], "Poring.ACT");
-    EXPECT_EQ(call("pick_and_read_act").payload, R"({"path":")" + p + R"(/empty.act","name":"empty.act","data":""})");
+    EXPECT_EQ(call("pick_and_read_act").payload,
+              R"({"path":")" + p + R"(/empty.act","name":"empty.act","data":""})");
     EXPECT_EQ(call("pick_spr_file").payload, "URL is not a valid path");
     EXPECT_EQ(call("pick_spr_file").payload, "\"" + p + "/poring.SPR\"");
     EXPECT_EQ(call("pick_grf_file").payload, "null");

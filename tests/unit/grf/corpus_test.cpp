@@ -1,7 +1,7 @@
 // The real archives of the shared corpus, through the commands.
-#include <fstream>
-
 #include <gtest/gtest.h>
+
+#include <fstream>
 #include <nlohmann/json.hpp>
 
 #include "support/test_support.hpp"
@@ -26,13 +26,16 @@ TEST(GrfCorpus, ArchivesListOrFailWithTheReaderTexts) {
     };
     std::vector<Case> cases = {
         {"grf-loader_corrupted.grf", "File too small to be a GRF", false},
-        {"grf-loader_incorrect-version.grf", "Unsupported GRF version 0x103 (only 0x200 is supported)", false},
+        {"grf-loader_incorrect-version.grf", "Unsupported GRF version 0x103 (only 0x200 is supported)",
+         false},
         {"grf-loader_not-grf.grf", "Not a GRF file (bad signature)", false},
         {"rpatchur_102-empty.grf", "Unsupported GRF version 0x102 (only 0x200 is supported)", false},
         {"rpatchur_103-small.grf", "Unsupported GRF version 0x103 (only 0x200 is supported)", false},
         {"rpatchur_200-empty.grf", "[]", true},
-        {"grf-loader_with-files.grf", R"([{"path":"raw","path_translated":null,"uncompressed_size":74},)", true},
-        {"raglite_test.grf", R"([{"path":"subdirectory\\hello.txt","path_translated":null,"uncompressed_size":78},)", true},
+        {"grf-loader_with-files.grf", R"([{"path":"raw","path_translated":null,"uncompressed_size":74},)",
+         true},
+        {"raglite_test.grf",
+         R"([{"path":"subdirectory\\hello.txt","path_translated":null,"uncompressed_size":78},)", true},
     };
     for (const Case& c : cases) {
         auto out = run("grf_list_all_files", {{"grfPath", (corpus / "grf" / c.file).string()}});
@@ -73,8 +76,9 @@ TEST(GrfCorpus, MonsterSpriteOfTheKoreanFolder) {
     TOVIK_REQUIRE_CORPUS(corpus);
     const std::string grf = (corpus / "grf" / "rpatchur_200-small.grf").string();
     auto mobs = run("grf_list_mob_sprites", {{"grfPath", grf}});
-    EXPECT_EQ(mobs.payload,
-              R"([{"name":"high_orc","act_path":"data\\sprite\\몬스터\\high_orc.act","spr_path":"data\\sprite\\몬스터\\high_orc.spr"}])");
+    EXPECT_EQ(
+        mobs.payload,
+        R"([{"name":"high_orc","act_path":"data\\sprite\\몬스터\\high_orc.act","spr_path":"data\\sprite\\몬스터\\high_orc.spr"}])");
     auto pair = run("grf_extract_sprite", {{"grfPath", grf},
                                            {"actPath", "data\\sprite\\몬스터\\high_orc.act"},
                                            {"sprPath", "data\\sprite\\몬스터\\high_orc.spr"}});
@@ -93,7 +97,9 @@ TEST(GrfCorpus, RenameRoundTripOnACopy) {
     fs::copy_file(corpus / "grf" / "rpatchur_200-small.grf", copy);
     const std::string grf = copy.string();
     auto before = run("grf_read_file", {{"grfPath", grf}, {"path", "data\\texture\\chdesk-side1.bmp"}});
-    auto saved = run("grf_save_changes", {{"grfPath", grf}, {"renameMap", {{"data/texture/CHDESK-SIDE1.bmp", "data\\texture\\desk.bmp"}}}});
+    auto saved = run(
+        "grf_save_changes",
+        {{"grfPath", grf}, {"renameMap", {{"data/texture/CHDESK-SIDE1.bmp", "data\\texture\\desk.bmp"}}}});
     EXPECT_EQ(saved.payload, "1");
     auto after = run("grf_read_file", {{"grfPath", grf}, {"path", "data\\texture\\desk.bmp"}});
     EXPECT_EQ(after.payload, before.payload);

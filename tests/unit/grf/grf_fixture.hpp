@@ -16,13 +16,14 @@
 
 namespace tovik::test {
 
-using tovik::GrfTableRecord;
 using tovik::encode_grf_record_tail;
+using tovik::GrfTableRecord;
 
 inline std::string zlib_bytes(const std::string& data) {
     uLongf n = compressBound(data.size());
     std::string out(n, '\0');
-    compress2(reinterpret_cast<Bytef*>(out.data()), &n, reinterpret_cast<const Bytef*>(data.data()), data.size(), 6);
+    compress2(reinterpret_cast<Bytef*>(out.data()), &n, reinterpret_cast<const Bytef*>(data.data()),
+              data.size(), 6);
     out.resize(n);
     return out;
 }
@@ -61,7 +62,7 @@ struct GrfFixture {
     std::uint32_t version = 0x200;
     std::string magic = std::string("Master of Magic\0", 16);
     std::optional<std::uint32_t> seeded_count;
-    std::optional<std::string> table_override;  // raw inflated table bytes
+    std::optional<std::string> table_override;   // raw inflated table bytes
     std::optional<std::string> stream_override;  // raw table stream bytes
     std::optional<std::uint32_t> uncompressed_override;
     std::string tail;  // bytes after everything
@@ -111,7 +112,8 @@ struct GrfFixture {
         out += le32(3);  // seed
         out += le32(seeded_count.value_or(static_cast<std::uint32_t>(3 + entries.size() + 7)));
         out += le32(version);
-        std::string table_block = le32(stream.size()) + le32(uncompressed_override.value_or(table.size())) + stream;
+        std::string table_block =
+            le32(stream.size()) + le32(uncompressed_override.value_or(table.size())) + stream;
         if (table_first) out += table_block;
         for (const std::string& s : stored) out += s;
         if (!table_first) out += table_block;

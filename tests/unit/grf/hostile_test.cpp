@@ -1,12 +1,11 @@
 // Crafted archives against the archive commands, run through the real runner under limits the
 // test sets: memory (`ulimit -v`), file size (`ulimit -f`, as a disk that fills up) and time.
+#include <gtest/gtest.h>
 #include <sys/stat.h>
 
 #include <fstream>
-#include <random>
-
-#include <gtest/gtest.h>
 #include <nlohmann/json.hpp>
+#include <random>
 
 #include "commands/grf/grf_reader.hpp"
 #include "commands/grf/inflate.hpp"
@@ -44,7 +43,7 @@ std::string incompressible(std::size_t n, unsigned seed) {
 constexpr const char* kMemoryBound = "ulimit -v 1500000";
 
 class HostileArchives : public ::testing::Test {
-protected:
+   protected:
     test::TempDir dir;
 };
 
@@ -69,17 +68,19 @@ TEST_F(HostileArchives, ClaimedSizesNeverDecideTheMemoryUsed) {
     json paths = json::array();
     for (int i = 0; i < 8; ++i) paths.push_back("e" + std::to_string(i) + ".bin");
     Outcome r = invoke(dir.path(), kMemoryBound, "grf_extract_files",
-                   {{"grfPath", grf}, {"outputDir", dir.path() / "out"}, {"paths", paths}});
+                       {{"grfPath", grf}, {"outputDir", dir.path() / "out"}, {"paths", paths}});
     ASSERT_EQ(r.exit_code, 0) << r.err;
     EXPECT_EQ(r.out, "8\n");
-    for (int i = 0; i < 8; ++i) EXPECT_EQ(read_file(dir.path() / "out" / ("e" + std::to_string(i) + ".bin")), data);
+    for (int i = 0; i < 8; ++i)
+        EXPECT_EQ(read_file(dir.path() / "out" / ("e" + std::to_string(i) + ".bin")), data);
 
     // A file table that claims 4 GiB inflated lists as it is.
     GrfFixture t;
     for (int i = 0; i < 2000; ++i) t.entries.emplace_back("data\\f" + std::to_string(i) + ".txt", "x");
     t.uncompressed_override = 0xFFFFFFFF;
     write_file(dir.path() / "table.grf", t.build());
-    Outcome listed = invoke(dir.path(), kMemoryBound, "grf_list_all_files", {{"grfPath", dir.path() / "table.grf"}});
+    Outcome listed =
+        invoke(dir.path(), kMemoryBound, "grf_list_all_files", {{"grfPath", dir.path() / "table.grf"}});
     ASSERT_EQ(listed.exit_code, 0) << listed.err;
     EXPECT_EQ(json::parse(listed.out).size(), 2000u);
 }
@@ -109,18 +110,21 @@ TEST_F(HostileArchives, AnsweringCommandsRefuseHugeEntries) {
         const char* path;
         std::string expected;
     };
-    for (const Case& c : {Case{"honest.bin", "Entry 'honest.bin' is 104857600 bytes, more than the 64 MiB a command "
-                                              "answers with; extract it instead"},
-                          Case{"claims.bin", "Entry 'claims.bin' is 1073741824 bytes, more than the 64 MiB a "
-                                              "command answers with; extract it instead"},
+    for (const Case& c : {Case{"honest.bin",
+                               "Entry 'honest.bin' is 104857600 bytes, more than the 64 MiB a command "
+                               "answers with; extract it instead"},
+                          Case{"claims.bin",
+                               "Entry 'claims.bin' is 1073741824 bytes, more than the 64 MiB a "
+                               "command answers with; extract it instead"},
                           Case{"liar.bin", "Decompress 'liar.bin': inflated data exceeds 64 MiB"}}) {
         Outcome r = invoke(dir.path(), kMemoryBound, "grf_read_file", {{"grfPath", grf}, {"path", c.path}});
         EXPECT_EQ(r.exit_code, 1) << c.path;
         EXPECT_EQ(r.err, c.expected + "\n");
     }
     // Extraction streams it to disk instead.
-    Outcome r = invoke(dir.path(), kMemoryBound, "grf_extract_files",
-                   {{"grfPath", grf}, {"outputDir", dir.path() / "out"}, {"paths", {"honest.bin", "liar.bin"}}});
+    Outcome r =
+        invoke(dir.path(), kMemoryBound, "grf_extract_files",
+               {{"grfPath", grf}, {"outputDir", dir.path() / "out"}, {"paths", {"honest.bin", "liar.bin"}}});
     ASSERT_EQ(r.exit_code, 0) << r.err;
     EXPECT_EQ(fs::file_size(dir.path() / "out/honest.bin"), 100u << 20);
     EXPECT_EQ(fs::file_size(dir.path() / "out/liar.bin"), 100u << 20);
@@ -145,7 +149,8 @@ TEST_F(HostileArchives, ManyRecordsOfOneSpriteGiveABoundedAnswer) {
     fs::path grf = dir.path() / "amplified.grf";
     write_file(grf, f.build());
     ASSERT_LT(fs::file_size(grf), 1000000u);
-    Outcome r = invoke(dir.path(), kMemoryBound, "grf_extract_all_sprites", {{"grfPath", grf}, {"spriteType", "npc"}});
+    Outcome r = invoke(dir.path(), kMemoryBound, "grf_extract_all_sprites",
+                       {{"grfPath", grf}, {"spriteType", "npc"}});
     EXPECT_EQ(r.exit_code, 1);
     EXPECT_EQ(r.err, sprite_answer_too_large_text("npc") + "\n");
     EXPECT_EQ(r.err, "The sprites of 'npc' come to more than 256 MiB; extract them a few at a time\n");
@@ -158,7 +163,8 @@ TEST_F(HostileArchives, RenameRefusesDataPastTheEnd) {
     fs::path grf = dir.path() / "far.grf";
     write_file(grf, f.build());
     const auto size_before = fs::file_size(grf);
-    Outcome r = invoke(dir.path(), "true", "grf_save_changes", {{"grfPath", grf}, {"renameMap", {{"a.txt", "b.txt"}}}});
+    Outcome r = invoke(dir.path(), "true", "grf_save_changes",
+                       {{"grfPath", grf}, {"renameMap", {{"a.txt", "b.txt"}}}});
     EXPECT_EQ(r.exit_code, 1);
     EXPECT_EQ(r.err, "Entry 'a.txt': data out of bounds\n");
     EXPECT_EQ(fs::file_size(grf), size_before);
@@ -177,7 +183,7 @@ TEST_F(HostileArchives, ExtractionNeverFollowsLinksBelowTheOutputFolder) {
     fs::create_symlink(outside / "victim.txt", out / "victim.txt");
 
     Outcome r = invoke(dir.path(), "true", "grf_extract_files",
-                   {{"grfPath", grf}, {"outputDir", out}, {"paths", {"linked\\f.txt"}}});
+                       {{"grfPath", grf}, {"outputDir", out}, {"paths", {"linked\\f.txt"}}});
     EXPECT_EQ(r.exit_code, 1);
     EXPECT_EQ(r.err, "Create dir: 'linked' is a symbolic link\n");
     EXPECT_FALSE(fs::exists(outside / "f.txt"));
@@ -202,7 +208,7 @@ TEST_F(HostileArchives, AFullDiskLeavesNoCutFileAndKeepsOlderCopies) {
     const std::string full_disk = "ulimit -f 100; trap '' XFSZ";
     for (const char* name : {"old.bin", "new.bin"}) {
         Outcome r = invoke(dir.path(), full_disk, "grf_extract_files",
-                       {{"grfPath", grf}, {"outputDir", out}, {"paths", {name}}});
+                           {{"grfPath", grf}, {"outputDir", out}, {"paths", {name}}});
         EXPECT_EQ(r.exit_code, 1) << name;
         EXPECT_EQ(r.err, std::string("Write '") + name + "': File too large (os error 27)\n");
     }
@@ -215,7 +221,8 @@ TEST_F(HostileArchives, AFullDiskLeavesNoCutFileAndKeepsOlderCopies) {
 
 TEST_F(HostileArchives, AFailedRenameCutsTheArchiveBackToItsLength) {
     GrfFixture f;
-    for (int i = 0; i < 235; ++i) f.entries.emplace_back("f" + std::to_string(i), incompressible(400, 10 + i));
+    for (int i = 0; i < 235; ++i)
+        f.entries.emplace_back("f" + std::to_string(i), incompressible(400, 10 + i));
     fs::path grf = dir.path() / "rename.grf";
     std::string bytes = f.build();
     write_file(grf, bytes);
@@ -228,9 +235,10 @@ TEST_F(HostileArchives, AFailedRenameCutsTheArchiveBackToItsLength) {
         for (unsigned char c : raw) out += "0123456789abcdef"[c & 15];
         return out;
     };
-    for (int i = 0; i < 235; ++i) renames["f" + std::to_string(i)] = "renamed\\" + hex(incompressible(64, 900 + i));
+    for (int i = 0; i < 235; ++i)
+        renames["f" + std::to_string(i)] = "renamed\\" + hex(incompressible(64, 900 + i));
     Outcome r = invoke(dir.path(), "ulimit -f 100; trap '' XFSZ", "grf_save_changes",
-                   {{"grfPath", grf}, {"renameMap", renames}});
+                       {{"grfPath", grf}, {"renameMap", renames}});
     EXPECT_EQ(r.exit_code, 1);
     EXPECT_EQ(r.err, "Failed to write GRF: File too large (os error 27)\n");
     EXPECT_EQ(read_file(grf), bytes);

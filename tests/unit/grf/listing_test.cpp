@@ -33,7 +33,12 @@ TEST(GrfListing, StreamedEqualsTheDocumentOnAwkwardNames) {
         {std::string("ctl\x01\x1F\x7F\t\n\r\b\f", 13), "c"},
         {"\xC7\xD1\xB1\xDB\\\xB8\xF3.spr", "korean"},
         {"\xEF\xBB\xBFutf8 bom \xE2\x82\xAC", "d"},
-        {std::string("\xFF\xFE" "a\0b\0", 6).substr(0, 2) + "a", "e"},
+        {std::string("\xFF\xFE"
+                     "a\0b\0",
+                     6)
+                 .substr(0, 2) +
+             "a",
+         "e"},
         {"\x80\xFF broken euc-kr \xC7", "f"},
         {"", "empty name"},
     };

@@ -1,8 +1,7 @@
 // EUC-KR (checked against glibc's CP949, which holds the same index), the name decoding
 // with byte-order marks, the byte-preserving display text and the lower-case keys.
-#include <iconv.h>
-
 #include <gtest/gtest.h>
+#include <iconv.h>
 
 #include "commands/grf/euc_kr.hpp"
 #include "commands/grf/grf_names.hpp"
@@ -48,8 +47,10 @@ TEST(EucKr, EncodesWhatCp949CannotHoldAsNumericReferences) {
     for (std::string text : {"\xF0\x9F\x98\x80", "\xC4\x80", "\xE2\x82\xA9"}) {  // 😀, Ā, ₩
         auto cp949 = iconv_convert("CP949", "UTF-8", text);
         std::string ours = encode_euc_kr(text);
-        if (cp949) EXPECT_EQ(ours, *cp949) << text;
-        else EXPECT_TRUE(ours.starts_with("&#") && ours.ends_with(";")) << text;
+        if (cp949)
+            EXPECT_EQ(ours, *cp949) << text;
+        else
+            EXPECT_TRUE(ours.starts_with("&#") && ours.ends_with(";")) << text;
     }
     EXPECT_EQ(encode_euc_kr("a\xF0\x9F\x98\x80z"), "a&#128512;z");
     EXPECT_EQ(encode_euc_kr("data\\\xEB\xAA\xAC\xEC\x8A\xA4\xED\x84\xB0"), "data\\\xB8\xF3\xBD\xBA\xC5\xCD");
@@ -63,12 +64,18 @@ TEST(EucKr, DecoderErrors) {
     std::vector<Case> cases = {
         {"", ""},
         {"\xFF", fffd},
-        {"\x80" "a", fffd + "a"},
-        {"\xB8", fffd},                    // a lead byte at the end
-        {"\xC9" "A", fffd + "A"},          // pair not in the index: the ASCII trail stays
-        {"\xC9\xA1", fffd},                // a non-ASCII trail is taken with the lead
-        {"\xB8" "A", "\xED\x87\x90"},       // extended Hangul of code page 949
-        {"\xB8\xFF", fffd},                // a non-ASCII trail is taken with the lead
+        {"\x80"
+         "a",
+         fffd + "a"},
+        {"\xB8", fffd},  // a lead byte at the end
+        {"\xC9"
+         "A",
+         fffd + "A"},        // pair not in the index: the ASCII trail stays
+        {"\xC9\xA1", fffd},  // a non-ASCII trail is taken with the lead
+        {"\xB8"
+         "A",
+         "\xED\x87\x90"},    // extended Hangul of code page 949
+        {"\xB8\xFF", fffd},  // a non-ASCII trail is taken with the lead
         {"\xB8\xF3\xB8", "\xEB\xAA\xAC" + fffd},
         {"abc", "abc"},
     };
@@ -81,14 +88,35 @@ TEST(GrfNames, DecodeSniffsByteOrderMarks) {
     };
     const std::string fffd = "\xEF\xBF\xBD";
     std::vector<Case> cases = {
-        {"\xEF\xBB\xBF" "caf\xC3\xA9", "caf\xC3\xA9"},
-        {"\xEF\xBB\xBF" "\xC3", fffd},
-        {std::string("\xFF\xFE" "a\0", 4), "a"},
+        {"\xEF\xBB\xBF"
+         "caf\xC3\xA9",
+         "caf\xC3\xA9"},
+        {"\xEF\xBB\xBF"
+         "\xC3",
+         fffd},
+        {std::string("\xFF\xFE"
+                     "a\0",
+                     4),
+         "a"},
         {std::string("\xFE\xFF\0a", 4), "a"},
-        {std::string("\xFF\xFE" "\x3D\xD8\x00\xDE", 6), "\xF0\x9F\x98\x80"},  // a surrogate pair
-        {std::string("\xFF\xFE" "\x3D\xD8" "a\0", 6), fffd + "a"},               // unpaired lead
-        {std::string("\xFF\xFE" "\x3D\xD8" "a", 5), fffd},                       // lead and an odd byte
-        {std::string("\xFF\xFE" "a\0b", 5), "a" + fffd},
+        {std::string("\xFF\xFE"
+                     "\x3D\xD8\x00\xDE",
+                     6),
+         "\xF0\x9F\x98\x80"},  // a surrogate pair
+        {std::string("\xFF\xFE"
+                     "\x3D\xD8"
+                     "a\0",
+                     6),
+         fffd + "a"},  // unpaired lead
+        {std::string("\xFF\xFE"
+                     "\x3D\xD8"
+                     "a",
+                     5),
+         fffd},  // lead and an odd byte
+        {std::string("\xFF\xFE"
+                     "a\0b",
+                     5),
+         "a" + fffd},
         {"\xB8\xF3\xBD\xBA\xC5\xCD", "\xEB\xAA\xAC\xEC\x8A\xA4\xED\x84\xB0"},
         {"\xFF", fffd},
     };
@@ -102,7 +130,9 @@ TEST(GrfNames, NameToStringKeepsTheByteLayout) {
     std::vector<Case> cases = {
         {"abc", "abc"},
         {"\xB8\xF3", "\xC2\xB8\xC3\xB3"},
-        {"A\x80" "B", "A?B"},
+        {"A\x80"
+         "B",
+         "A?B"},
         {"\xB8", "?"},
         {"\xB8\x80", "\xC2\xB8\xC2\x80"},
         {"\xEB\xAA\xAC", "\xEB\xAA\xAC"},  // valid UTF-8 stays
@@ -112,7 +142,8 @@ TEST(GrfNames, NameToStringKeepsTheByteLayout) {
 
 TEST(GrfNames, LowerCaseKeys) {
     EXPECT_EQ(grf_lookup_key("DATA\\Texture/A.BMP"), "data\\texture/a.bmp");
-    EXPECT_EQ(grf_lookup_key("\xCE\x9F\xCE\x94\xCE\x9F\xCE\xA3"), "\xCE\xBF\xCE\xB4\xCE\xBF\xCF\x82");  // final sigma
+    EXPECT_EQ(grf_lookup_key("\xCE\x9F\xCE\x94\xCE\x9F\xCE\xA3"),
+              "\xCE\xBF\xCE\xB4\xCE\xBF\xCF\x82");  // final sigma
     EXPECT_EQ(grf_rename_key("DATA/Sprite\\A.SPR"), "data\\sprite\\a.spr");
     EXPECT_TRUE(grf_name_has_lookup_key("DATA\\A.BMP", "data\\a.bmp"));
     EXPECT_FALSE(grf_name_has_lookup_key("DATA\\A.BMP", "data/a.bmp"));
@@ -123,12 +154,30 @@ TEST(GrfNames, LowerCaseKeys) {
 // names whose ASCII-looking bytes are the second half of a Korean character.
 TEST(GrfNames, LookupKeyMatchAgreesWithDecoding) {
     const std::string_view names[] = {
-        "DATA\\A.BMP", "data\\a.bm", "\xB8\xF3.ACT", "DATA\\\xB8\xF3.ACT", "data\\\x81" "A.spr",
-        "\xEF\xBB\xBF" "Data\\A.BMP", "\xFF\xFE" "A\0", "A\xB8", "",
+        "DATA\\A.BMP",
+        "data\\a.bm",
+        "\xB8\xF3.ACT",
+        "DATA\\\xB8\xF3.ACT",
+        "data\\\x81"
+        "A.spr",
+        "\xEF\xBB\xBF"
+        "Data\\A.BMP",
+        "\xFF\xFE"
+        "A\0",
+        "A\xB8",
+        "",
     };
     const std::string keys[] = {
-        "data\\a.bmp", "data\\a.bm", "data\\a.bmpx", grf_lookup_key("\xEB\xAA\xAC.act"),
-        grf_lookup_key("data\\\xEB\xAA\xAC.act"), "data\\", "a", "", grf_lookup_key(decode_euc_kr("data\\\x81" "A.spr")),
+        "data\\a.bmp",
+        "data\\a.bm",
+        "data\\a.bmpx",
+        grf_lookup_key("\xEB\xAA\xAC.act"),
+        grf_lookup_key("data\\\xEB\xAA\xAC.act"),
+        "data\\",
+        "a",
+        "",
+        grf_lookup_key(decode_euc_kr("data\\\x81"
+                                     "A.spr")),
     };
     for (std::string_view name : names) {
         for (const std::string& key : keys) {

@@ -19,8 +19,8 @@ std::string parse_error(const std::string& bytes) {
 }
 
 std::string header_with(std::uint32_t table_offset, std::uint32_t version = 0x200) {
-    return std::string("Master of Magic\0", 16) + std::string(14, '\0') + le32(table_offset) + le32(0) + le32(7) +
-           le32(version);
+    return std::string("Master of Magic\0", 16) + std::string(14, '\0') + le32(table_offset) + le32(0) +
+           le32(7) + le32(version);
 }
 
 struct ErrorCase {
@@ -75,10 +75,10 @@ TEST(GrfReader, ATableLargerThanItsClaimIsReadWhole) {
 TEST(GrfReader, KeepsFileRecordsInTableOrder) {
     GrfFixture f;
     f.entries = {
-        {"data", "", 0x00},                                 // a folder record
-        {"data\\a.txt", "first", 0x01},                     // a file
-        {"data\\b.txt", "third bit", 0x03},                 // other bits are not read
-        {"data\\\xC7\xD1\xB1\xDB.txt", "korean", 0x01},     // 한글
+        {"data", "", 0x00},                              // a folder record
+        {"data\\a.txt", "first", 0x01},                  // a file
+        {"data\\b.txt", "third bit", 0x03},              // other bits are not read
+        {"data\\\xC7\xD1\xB1\xDB.txt", "korean", 0x01},  // 한글
         {"", "empty name", 0x01},
     };
     f.seeded_count = 1;  // lies: only sizes the list
@@ -104,7 +104,8 @@ TEST(GrfReader, TableEdges) {
         std::string table;
         std::size_t entries;
     };
-    std::string record = std::string("x\0", 2) + le32(1) + le32(1) + le32(1) + std::string(1, '\x01') + le32(0);
+    std::string record =
+        std::string("x\0", 2) + le32(1) + le32(1) + le32(1) + std::string(1, '\x01') + le32(0);
     std::vector<Case> cases = {
         {"empty table", "", 0},
         {"last record short of its tail", record + std::string("y\0", 2) + std::string(16, '\x01'), 1},
@@ -153,7 +154,8 @@ TEST(GrfReader, EntryBoundsAndSizes) {
     MemorySource gs2(gb);
     ga = parse_grf(gs2);
     EXPECT_EQ(*read_grf_entry(gs2, ga->entries[0]), "12345");
-    EXPECT_EQ(read_grf_entry(gs2, ga->entries[0], 4).error(), "Decompress 'a': inflated data exceeds 4 bytes");
+    EXPECT_EQ(read_grf_entry(gs2, ga->entries[0], 4).error(),
+              "Decompress 'a': inflated data exceeds 4 bytes");
 
     g.entries[0].stored = "garbage";
     g.entries[0].real_size = std::nullopt;

@@ -15,7 +15,7 @@ using Renames = std::map<std::string, std::string>;
 
 // Applies writes to bytes in memory; can fail at a given step.
 class MemoryTarget : public GrfWriteTarget {
-public:
+   public:
     explicit MemoryTarget(std::string bytes, std::size_t fail_at_step = SIZE_MAX)
         : bytes(std::move(bytes)), fail_at_(fail_at_step) {}
     Result<void> write_at(std::uint64_t offset, std::string_view data) override {
@@ -35,24 +35,26 @@ public:
     }
     std::string bytes;
 
-private:
+   private:
     std::size_t step_ = 0, fail_at_;
 };
 
 // A name that compresses badly, so the new table cannot fit in the old space.
 std::string varied_name(std::size_t n) {
     std::string name;
-    for (unsigned x = 7; name.size() < n;) name += static_cast<char>('a' + ((x = x * 1103515245 + 12345) >> 16) % 26);
+    for (unsigned x = 7; name.size() < n;)
+        name += static_cast<char>('a' + ((x = x * 1103515245 + 12345) >> 16) % 26);
     return name;
 }
 
 GrfFixture sample() {
     GrfFixture f;
-    f.entries = {{"data", "", 0},
-                 {"data\\sprite\\a.spr", "sprite a"},
-                 {"data\\sprite\\b.act", "action b"},
-                 {"data\\\xB8\xF3.txt", "korean"},
-                 {"data\\long\\q7w2e9r4t1y8u3i6o5p0a2s7d4f9g1h6j3k8l5z0x2c7v4b9n1m6q3w8e5r0t2y7u4i9o1p6.txt", "long"}};
+    f.entries = {
+        {"data", "", 0},
+        {"data\\sprite\\a.spr", "sprite a"},
+        {"data\\sprite\\b.act", "action b"},
+        {"data\\\xB8\xF3.txt", "korean"},
+        {"data\\long\\q7w2e9r4t1y8u3i6o5p0a2s7d4f9g1h6j3k8l5z0x2c7v4b9n1m6q3w8e5r0t2y7u4i9o1p6.txt", "long"}};
     return f;
 }
 
@@ -87,7 +89,8 @@ std::vector<std::pair<std::string, std::string>> contents(const std::string& byt
 TEST(GrfWriter, RenamesOnlyTheAskedNamesAndKeepsData) {
     std::string before = sample().build();
     std::uint32_t count = 0;
-    std::string after = renamed(before, {{"DATA/Sprite/A.SPR", "data/sprite/B.spr"}, {"nothing", "x"}}, &count);
+    std::string after =
+        renamed(before, {{"DATA/Sprite/A.SPR", "data/sprite/B.spr"}, {"nothing", "x"}}, &count);
     EXPECT_EQ(count, 1u);
     auto expected = contents(before);
     expected[0].first = "data\\sprite\\B.spr";
@@ -101,9 +104,12 @@ TEST(GrfWriter, ShorterTableStaysInPlaceLongerIsAppended) {
     MemorySource source(before);
     auto old_header = decode_grf_header(before.substr(0, 46));
     std::uint64_t table_pos = 46 + std::uint64_t{old_header.file_table_offset};
-    std::uint32_t old_c = static_cast<std::uint8_t>(before[table_pos]) | static_cast<std::uint8_t>(before[table_pos + 1]) << 8;
+    std::uint32_t old_c =
+        static_cast<std::uint8_t>(before[table_pos]) | static_cast<std::uint8_t>(before[table_pos + 1]) << 8;
 
-    std::string shorter = renamed(before, {{"data\\long\\q7w2e9r4t1y8u3i6o5p0a2s7d4f9g1h6j3k8l5z0x2c7v4b9n1m6q3w8e5r0t2y7u4i9o1p6.txt", "s"}});
+    std::string shorter = renamed(
+        before,
+        {{"data\\long\\q7w2e9r4t1y8u3i6o5p0a2s7d4f9g1h6j3k8l5z0x2c7v4b9n1m6q3w8e5r0t2y7u4i9o1p6.txt", "s"}});
     EXPECT_EQ(shorter.size(), before.size());
     EXPECT_EQ(decode_grf_header(shorter.substr(0, 46)).file_table_offset, old_header.file_table_offset);
 
@@ -128,7 +134,8 @@ TEST(GrfWriter, AppendedTableGoesPastDataThatFollowsTheOldTable) {
 }
 
 TEST(GrfWriter, NewNamesAreEucKrWithNumericReferences) {
-    std::string after = renamed(sample().build(), {{"data\\sprite\\a.spr", "\xEB\xAA\xAC\xF0\x9F\x98\x80.spr"}});
+    std::string after =
+        renamed(sample().build(), {{"data\\sprite\\a.spr", "\xEB\xAA\xAC\xF0\x9F\x98\x80.spr"}});
     MemorySource source(after);
     auto archive = parse_grf(source);
     EXPECT_EQ(archive->entries[0].raw_name, "\xB8\xF3&#128512;.spr");
@@ -169,17 +176,29 @@ TEST(GrfWriter, Refusals) {
         {"version", old_version.build(), {{"a", "b"}}, "Unsupported GRF version"},
         {"damaged table", damaged.build(), {{"a", "b"}}, "Filetable decompress: incorrect header check"},
         {"unterminated", unterminated.build(), {{"a", "b"}}, "GRF: unterminated filename"},
-        {"NUL in a new name", good, {{"data\\sprite\\a.spr", std::string("x\0y", 3)}},
+        {"NUL in a new name",
+         good,
+         {{"data\\sprite\\a.spr", std::string("x\0y", 3)}},
          "New name for 'data\\sprite\\a.spr' holds a NUL character"},
-        {"two keys fold to one", good, {{"DATA/sprite/a.spr", "x"}, {"data\\sprite\\A.spr", "y"}},
+        {"two keys fold to one",
+         good,
+         {{"DATA/sprite/a.spr", "x"}, {"data\\sprite\\A.spr", "y"}},
          "Rename keys 'DATA/sprite/a.spr' and 'data\\sprite\\A.spr' name the same entry"},
-        {"two renames to one name", good, {{"data\\sprite\\a.spr", "same"}, {"data\\sprite\\b.act", "SAME"}},
+        {"two renames to one name",
+         good,
+         {{"data\\sprite\\a.spr", "same"}, {"data\\sprite\\b.act", "SAME"}},
          "Rename would give two entries the name 'SAME'"},
-        {"onto an existing entry", good, {{"data\\sprite\\a.spr", "data/sprite/B.act"}},
+        {"onto an existing entry",
+         good,
+         {{"data\\sprite\\a.spr", "data/sprite/B.act"}},
          "Rename to 'data\\sprite\\B.act' names an existing entry"},
-        {"both copies of a doubled name", doubled.build(), {{"data\\sprite\\a.spr", "c.spr"}},
+        {"both copies of a doubled name",
+         doubled.build(),
+         {{"data\\sprite\\a.spr", "c.spr"}},
          "Rename would give two entries the name 'c.spr'"},
-        {"data past the end of the file", beyond.build(), {{"data\\sprite\\b.act", "x"}},
+        {"data past the end of the file",
+         beyond.build(),
+         {{"data\\sprite\\b.act", "x"}},
          "Entry 'data\\sprite\\a.spr': data out of bounds"},
     };
     for (const Case& c : cases) {
@@ -202,11 +221,13 @@ TEST(GrfWriter, Refusals) {
     huge.bytes = beyond.build();
     auto beyond_plan = plan_grf_rename(huge, {{"data\\sprite\\b.act", varied_name(300)}});
     ASSERT_FALSE(beyond_plan);
-    EXPECT_EQ(beyond_plan.error(), "GRF too large: the new file table would lie beyond the 4 GiB a GRF can address");
+    EXPECT_EQ(beyond_plan.error(),
+              "GRF too large: the new file table would lie beyond the 4 GiB a GRF can address");
     // A doubled name already in the archive does not stop other renames.
     EXPECT_TRUE(plan_for(doubled.build(), {{"data\\sprite\\b.act", "c.act"}}));
     // Swapping two names is no collision.
-    EXPECT_TRUE(plan_for(good, {{"data\\sprite\\a.spr", "data\\sprite\\b.act"}, {"data\\sprite\\b.act", "data\\sprite\\a.spr"}}));
+    EXPECT_TRUE(plan_for(good, {{"data\\sprite\\a.spr", "data\\sprite\\b.act"},
+                                {"data\\sprite\\b.act", "data\\sprite\\a.spr"}}));
 }
 
 TEST(GrfWriter, EveryPrefixOfTheWritesLeavesAReadableArchive) {
@@ -221,7 +242,8 @@ TEST(GrfWriter, EveryPrefixOfTheWritesLeavesAReadableArchive) {
         // The new names take effect with the last header write; until then the old ones hold.
         std::size_t last_header_write = 0;
         for (std::size_t i = 0; i < plan->steps.size(); ++i)
-            if (plan->steps[i].kind == GrfWriteStep::Kind::Write && plan->steps[i].offset == 30) last_header_write = i;
+            if (plan->steps[i].kind == GrfWriteStep::Kind::Write && plan->steps[i].offset == 30)
+                last_header_write = i;
         for (std::size_t fail_at = 0; fail_at <= plan->steps.size(); ++fail_at) {
             MemoryTarget target(before, fail_at);
             auto applied = apply_grf_plan(target, *plan);
@@ -230,7 +252,8 @@ TEST(GrfWriter, EveryPrefixOfTheWritesLeavesAReadableArchive) {
                 EXPECT_EQ(applied.error(), "Failed to write GRF: injected failure");
             }
             auto now = contents(target.bytes);
-            EXPECT_EQ(now, fail_at > last_header_write ? new_contents : old_contents) << new_name.size() << " " << fail_at;
+            EXPECT_EQ(now, fail_at > last_header_write ? new_contents : old_contents)
+                << new_name.size() << " " << fail_at;
         }
     }
 }

@@ -1,13 +1,13 @@
 // The bonus templates file: its default text and the three commands that serve it.
 #include "commands/import/bonus_templates.hpp"
 
+#include <gtest/gtest.h>
+#include <yaml-cpp/yaml.h>
+
 #include <fstream>
+#include <nlohmann/json.hpp>
 #include <set>
 #include <sstream>
-
-#include <gtest/gtest.h>
-#include <nlohmann/json.hpp>
-#include <yaml-cpp/yaml.h>
 
 #include "support/test_support.hpp"
 
@@ -24,7 +24,8 @@ std::string read_file(const fs::path& path) {
 }
 
 TEST(DefaultBonusTemplates, IsTheShippedFile) {
-    EXPECT_EQ(default_bonus_templates(), read_file(fs::path(TOVIK_SOURCE_DIR) / "Resources/bonus_templates.yml"));
+    EXPECT_EQ(default_bonus_templates(),
+              read_file(fs::path(TOVIK_SOURCE_DIR) / "Resources/bonus_templates.yml"));
 }
 
 TEST(DefaultBonusTemplates, LayoutAndGroups) {
@@ -34,10 +35,12 @@ TEST(DefaultBonusTemplates, LayoutAndGroups) {
     EXPECT_EQ(text.back(), '\n');
     EXPECT_EQ(text.find('\r'), std::string::npos);
     EXPECT_FALSE(text.starts_with("\xEF\xBB\xBF"));
-    EXPECT_TRUE(text.starts_with("# " + std::string(60, '=') + "\n#  Tovik Quillmark \xE2\x80\x94 Bonus Description"));
+    EXPECT_TRUE(text.starts_with("# " + std::string(60, '=') +
+                                 "\n#  Tovik Quillmark \xE2\x80\x94 Bonus Description"));
 
     YAML::Node doc = YAML::Load(text);
-    const std::pair<const char*, size_t> groups[] = {{"bonus1", 145}, {"bonus1_special", 47}, {"bonus2", 93}, {"autobonus", 6}};
+    const std::pair<const char*, size_t> groups[] = {
+        {"bonus1", 145}, {"bonus1_special", 47}, {"bonus2", 93}, {"autobonus", 6}};
     ASSERT_EQ(doc.size(), 4u);
     for (const auto& [group, count] : groups) {
         std::set<std::string> keys;
@@ -75,13 +78,14 @@ TEST(DefaultBonusTemplates, LayoutAndGroups) {
         {"bonus2", "bSkillAtk", "ARG damage increased by V."},
     };
     for (const auto& p : quoted) EXPECT_EQ(doc[p.group][p.key].as<std::string>(), p.text) << p.key;
-    for (const char* line : {"  # \xE2\x94\x80\xE2\x94\x80 Core stats \xE2\x94\x80", "\n# These keys have sign-aware",
-                             "\nbonus1_special:\n", "\n\n# \xE2\x94\x80\xE2\x94\x80 bonus2 ", "\n  # Race\n"})
+    for (const char* line :
+         {"  # \xE2\x94\x80\xE2\x94\x80 Core stats \xE2\x94\x80", "\n# These keys have sign-aware",
+          "\nbonus1_special:\n", "\n\n# \xE2\x94\x80\xE2\x94\x80 bonus2 ", "\n  # Race\n"})
         EXPECT_NE(text.find(line), std::string::npos) << line;
 }
 
 class BonusTemplatesTest : public ::testing::Test {
-protected:
+   protected:
     BonusTemplatesTest() { fake.resources.dir_ = dir.path(); }
     fs::path file() const { return bonus_templates_file(dir.path()); }
     CallOutcome run(const char* command) { return test::call(fake.app, command, "{}"); }
@@ -91,7 +95,8 @@ protected:
 };
 
 TEST_F(BonusTemplatesTest, MissingFileIsWrittenByEachCommand) {
-    for (const char* command : {"load_bonus_templates", "get_bonus_templates_path", "open_bonus_templates_file"}) {
+    for (const char* command :
+         {"load_bonus_templates", "get_bonus_templates_path", "open_bonus_templates_file"}) {
         fs::remove_all(dir.path() / "Resources");
         CallOutcome out = run(command);
         ASSERT_TRUE(out.ok) << command << ": " << out.payload;
@@ -101,7 +106,8 @@ TEST_F(BonusTemplatesTest, MissingFileIsWrittenByEachCommand) {
 }
 
 TEST_F(BonusTemplatesTest, AnswersOfTheCommands) {
-    EXPECT_EQ(run("load_bonus_templates").payload, nlohmann::json(std::string(default_bonus_templates())).dump());
+    EXPECT_EQ(run("load_bonus_templates").payload,
+              nlohmann::json(std::string(default_bonus_templates())).dump());
     EXPECT_EQ(run("get_bonus_templates_path").payload, nlohmann::json(file().string()).dump());
     EXPECT_EQ(run("open_bonus_templates_file").payload, "null");
 }
@@ -117,7 +123,8 @@ TEST_F(BonusTemplatesTest, PresentFileIsServedUnchanged) {
 
 TEST_F(BonusTemplatesTest, UnresolvedResourceDirectory) {
     fake.resources.dir_.reset();
-    for (const char* command : {"load_bonus_templates", "get_bonus_templates_path", "open_bonus_templates_file"})
+    for (const char* command :
+         {"load_bonus_templates", "get_bonus_templates_path", "open_bonus_templates_file"})
         EXPECT_EQ(run(command).payload, "unknown path") << command;
 }
 
@@ -139,7 +146,8 @@ TEST_F(BonusTemplatesTest, FileThatCannotBeExaminedIsNotOverwritten) {
     // "Resources" is a file, so looking at Resources/bonus_templates.yml fails with
     // something other than "does not exist".
     std::ofstream(dir.path() / "Resources") << "user data";
-    for (const char* command : {"load_bonus_templates", "get_bonus_templates_path", "open_bonus_templates_file"}) {
+    for (const char* command :
+         {"load_bonus_templates", "get_bonus_templates_path", "open_bonus_templates_file"}) {
         CallOutcome out = run(command);
         EXPECT_FALSE(out.ok) << command;
         EXPECT_EQ(out.payload, "Not a directory (os error 20)") << command;
@@ -149,9 +157,11 @@ TEST_F(BonusTemplatesTest, FileThatCannotBeExaminedIsNotOverwritten) {
 }
 
 class FailingLauncher : public Launcher {
-public:
+   public:
     Result<void> open_folder(const fs::path&) override { return make_error("unused"); }
-    Result<void> open_file(const fs::path&) override { return make_error("No such file or directory (os error 2)"); }
+    Result<void> open_file(const fs::path&) override {
+        return make_error("No such file or directory (os error 2)");
+    }
 };
 
 TEST_F(BonusTemplatesTest, LauncherFailureIsTheAnswer) {

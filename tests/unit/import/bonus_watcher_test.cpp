@@ -1,9 +1,9 @@
 #include "lib/bonus_watcher.hpp"
 
+#include <gtest/gtest.h>
+
 #include <fstream>
 #include <functional>
-
-#include <gtest/gtest.h>
 
 #include "commands/import/bonus_templates.hpp"
 #include "support/test_support.hpp"
@@ -15,7 +15,7 @@ using namespace std::chrono_literals;
 namespace fs = std::filesystem;
 
 class BonusWatcherTest : public ::testing::Test {
-protected:
+   protected:
     BonusWatcherTest() {
         fake.resources.dir_ = dir.path();
         fs::create_directories(file().parent_path());
@@ -107,7 +107,7 @@ TEST_F(BonusWatcherTest, UnresolvedResourceDirWaitsTwoSeconds) {
 // Ends the endless loop after a number of sleeps, running a step before each.
 struct StopLoop {};
 class SteppingClock : public Clock {
-public:
+   public:
     std::vector<std::chrono::milliseconds> sleeps;
     std::function<void(size_t)> step;
     size_t stop_after = 0;

@@ -1,9 +1,9 @@
 // A temporary folder, a faked application and helpers to call the import commands.
 #pragma once
 
-#include <fstream>
-
 #include <gtest/gtest.h>
+
+#include <fstream>
 #include <nlohmann/json.hpp>
 
 #include "support/test_support.hpp"
@@ -11,7 +11,7 @@
 namespace tovik::test {
 
 class CommandFixture : public ::testing::Test {
-protected:
+   protected:
     // Writes a file under the temporary folder, with its parents, and returns its path.
     std::filesystem::path file(const std::filesystem::path& relative, const std::string& bytes = "x") {
         std::filesystem::path path = dir.path() / relative;

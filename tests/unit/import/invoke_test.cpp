@@ -1,8 +1,8 @@
 // The import commands through the headless runner, as a user's pick would reach them.
+#include <gtest/gtest.h>
+
 #include <cstdio>
 #include <memory>
-
-#include <gtest/gtest.h>
 #include <nlohmann/json.hpp>
 
 #include "support/test_support.hpp"
@@ -31,15 +31,16 @@ std::string invoke(const std::vector<std::string>& args) {
 
 TEST(ImportThroughInvoke, RenewalEquipDatabaseNamesFreeOfQuotes) {
     TOVIK_REQUIRE_CORPUS(corpus);
-    auto files = nlohmann::json::parse(invoke({"--pick", (corpus / "rathena/re/item_db_equip.yml").string(), "load_item_db"}));
+    auto files = nlohmann::json::parse(
+        invoke({"--pick", (corpus / "rathena/re/item_db_equip.yml").string(), "load_item_db"}));
     ASSERT_EQ(files.size(), 1u);
     ASSERT_EQ(files[0]["entries"].size(), 9607u);
     for (const auto& e : files[0]["entries"]) {
         for (const char* key : {"aegis_name", "display_name", "item_type"}) {
             std::string text = e[key];
             // Apostrophes inside a name are its own ("Caesar's Sword"); quotes around it are not.
-            bool wrapped = !text.empty() && (text.front() == '"' || text.front() == '\'' || text.back() == '"' ||
-                                             text.back() == '\'');
+            bool wrapped = !text.empty() && (text.front() == '"' || text.front() == '\'' ||
+                                             text.back() == '"' || text.back() == '\'');
             EXPECT_FALSE(wrapped) << text;
         }
     }
@@ -47,7 +48,8 @@ TEST(ImportThroughInvoke, RenewalEquipDatabaseNamesFreeOfQuotes) {
 
 TEST(ImportThroughInvoke, TemplatesWrittenUnderTheResourceDirectory) {
     test::TempDir dir;
-    std::string text = nlohmann::json::parse(invoke({"--resource-dir", dir.path().string(), "load_bonus_templates"}));
+    std::string text =
+        nlohmann::json::parse(invoke({"--resource-dir", dir.path().string(), "load_bonus_templates"}));
     EXPECT_TRUE(text.starts_with("# ====="));
     EXPECT_TRUE(fs::is_regular_file(dir.path() / "Resources/bonus_templates.yml"));
 }

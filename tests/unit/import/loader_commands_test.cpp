@@ -1,8 +1,8 @@
 // load_item_db and load_item_combos through the command table: dialogs, small broken
 // fixtures and the real rAthena files.
-#include <fstream>
-
 #include <gtest/gtest.h>
+
+#include <fstream>
 #include <nlohmann/json.hpp>
 
 #include "command_fixture.hpp"
@@ -15,8 +15,9 @@ using nlohmann::json;
 
 using LoaderTest = test::CommandFixture;
 
-const char* kTwoItems = "Body:\n  - Id: 501\n    AegisName: Red_Potion\n    Name: Red Potion\n    Type: Healing\n"
-                        "  - Id: 502\n    AegisName: Orange_Potion\n    Name: \"Orange Potion\"\n";
+const char* kTwoItems =
+    "Body:\n  - Id: 501\n    AegisName: Red_Potion\n    Name: Red Potion\n    Type: Healing\n"
+    "  - Id: 502\n    AegisName: Orange_Potion\n    Name: \"Orange Potion\"\n";
 
 TEST_F(LoaderTest, ItemDbCancelledGivesEmptyListWithYamlFilter) {
     fake.dialogs.answers.push_back(std::nullopt);
@@ -35,8 +36,8 @@ TEST_F(LoaderTest, ItemDbFilesInDialogOrderWithCrlfAndEmpty) {
     const std::string entries =
         R"([{"id":501,"aegis_name":"Red_Potion","display_name":"Red Potion","item_type":"Healing"},)"
         R"({"id":502,"aegis_name":"Orange_Potion","display_name":"Orange Potion","item_type":""}])";
-    EXPECT_EQ(out.payload, R"([{"name":"a.yml","entries":)" + entries + R"(},{"name":"b b.yaml","entries":)" + entries +
-                               R"(},{"name":"empty.yml","entries":[]}])");
+    EXPECT_EQ(out.payload, R"([{"name":"a.yml","entries":)" + entries + R"(},{"name":"b b.yaml","entries":)" +
+                               entries + R"(},{"name":"empty.yml","entries":[]}])");
 }
 
 struct BrokenCase {
@@ -49,15 +50,18 @@ struct BrokenCase {
 TEST_F(LoaderTest, BrokenFilesFailWithTheirError) {
     const BrokenCase cases[] = {
         {"load_item_db", "missing.yml", nullptr, "No such file or directory (os error 2)"},
-        {"load_item_db", "latin1.yml", "Body:\n  - Id: 1\n    AegisName: Caf\xE9\n", "stream did not contain valid UTF-8"},
+        {"load_item_db", "latin1.yml", "Body:\n  - Id: 1\n    AegisName: Caf\xE9\n",
+         "stream did not contain valid UTF-8"},
         {"load_item_combos", "missing.yml", nullptr, "No such file or directory (os error 2)"},
         {"load_item_combos", "latin1.yml", "Body:\n# caf\xE9\n", "stream did not contain valid UTF-8"},
     };
     for (const auto& c : cases) {
         fs::path path = c.bytes ? file(c.name, c.bytes) : dir.path() / c.name;
         // The good file before the bad one is abandoned too.
-        if (std::string(c.command) == "load_item_db") pick({file("good.yml", kTwoItems), path});
-        else pick({path});
+        if (std::string(c.command) == "load_item_db")
+            pick({file("good.yml", kTwoItems), path});
+        else
+            pick({path});
         CallOutcome out = run(c.command);
         EXPECT_FALSE(out.ok) << c.command << " " << c.name;
         EXPECT_EQ(out.payload, c.error) << c.command << " " << c.name;
@@ -72,8 +76,9 @@ TEST_F(LoaderTest, RemoteUrlIsRefused) {
 }
 
 TEST_F(LoaderTest, CombosFromFileUrlAndCancel) {
-    fs::path path = file("combo db.yml", "Body:\n  - Combos:\n      - Combo:\n          - A # 1\n"
-                                            "          - B\n    Script: |\n      bonus bStr,1;\n");
+    fs::path path = file("combo db.yml",
+                         "Body:\n  - Combos:\n      - Combo:\n          - A # 1\n"
+                         "          - B\n    Script: |\n      bonus bStr,1;\n");
     pick({"file://" + path.parent_path().string() + "/combo%20db.yml"});
     EXPECT_EQ(run("load_item_combos").payload, R"([{"combos":[["A","B"]],"script":"bonus bStr,1;"}])");
     EXPECT_FALSE(fake.dialogs.seen_multiple[0]);
@@ -90,7 +95,8 @@ TEST_F(LoaderTest, RealRenewalEquipDatabase) {
     const json& equip = files[0]["entries"];
     EXPECT_EQ(equip.size(), 9607u);
     EXPECT_EQ(files[1]["entries"].size(), 1905u);
-    EXPECT_EQ(equip[0], json::parse(R"({"id":1101,"aegis_name":"Sword","display_name":"Sword","item_type":"Weapon"})"));
+    EXPECT_EQ(equip[0],
+              json::parse(R"({"id":1101,"aegis_name":"Sword","display_name":"Sword","item_type":"Weapon"})"));
     std::map<std::string, json> by_aegis;
     for (const json& e : equip) {
         std::string name = e["display_name"], aegis = e["aegis_name"];

@@ -1,15 +1,14 @@
 // The row importers and pick_folder through the command table, with faked dialogs; the
 // display names and picked entries they rely on.
+#include <gtest/gtest.h>
 #include <unistd.h>
 
 #include <fstream>
-
-#include <gtest/gtest.h>
 #include <nlohmann/json.hpp>
 
+#include "command_fixture.hpp"
 #include "commands/import/unicode_text.hpp"
 #include "lib/picked_path.hpp"
-#include "command_fixture.hpp"
 
 namespace tovik {
 namespace {
@@ -24,10 +23,16 @@ struct NameCase {
 
 TEST(DisplayName, FromStem) {
     const NameCase cases[] = {
-        {"RED_HAT", "Red Hat"},   {"BLUE__CAP_2", "Blue Cap 2"}, {"RED__HAT", "Red Hat"}, {"Red_hat", "Red hat"},
-        {"hat_01", "hat 01"},     {"123_456", "123 456"},        {"_1_", " 1 "},           {"Red__hat", "Red  hat"},
-        {"\xC3\x89T\xC3\x89_BLEU", "\xC3\x89t\xC3\xA9 Bleu"},     // ÉTÉ_BLEU
-        {"STRASSE_\xC3\x9F", "STRASSE \xC3\x9F"},  // ß upper-cases to SS: not all capitals
+        {"RED_HAT", "Red Hat"},
+        {"BLUE__CAP_2", "Blue Cap 2"},
+        {"RED__HAT", "Red Hat"},
+        {"Red_hat", "Red hat"},
+        {"hat_01", "hat 01"},
+        {"123_456", "123 456"},
+        {"_1_", " 1 "},
+        {"Red__hat", "Red  hat"},
+        {"\xC3\x89T\xC3\x89_BLEU", "\xC3\x89t\xC3\xA9 Bleu"},      // ÉTÉ_BLEU
+        {"STRASSE_\xC3\x9F", "STRASSE \xC3\x9F"},                  // ß upper-cases to SS: not all capitals
         {"\xEB\x82\xA0\xEA\xB0\x9C", "\xEB\x82\xA0\xEA\xB0\x9C"},  // Hangul has no case
         {"", ""},
     };
@@ -35,14 +40,21 @@ TEST(DisplayName, FromStem) {
 }
 
 TEST(DisplayName, CapitalizeWordsUsesFullMapping) {
-    EXPECT_EQ(capitalize_words({"\xC3\x9F" "a", "bc", ""}), (std::vector<std::string>{"SSa", "Bc", ""}));
+    EXPECT_EQ(capitalize_words({"\xC3\x9F"
+                                "a",
+                                "bc", ""}),
+              (std::vector<std::string>{"SSa", "Bc", ""}));
     EXPECT_TRUE(capitalize_words({}).empty());
 }
 
 TEST(DisplayName, RobeBaseName) {
     const NameCase cases[] = {
-        {"wings_\xEB\x82\xA8\xEC\x9E\x90", "wings"}, {"wings_m", "wings_m"}, {"wings_", "wings_"},
-        {"wings", "wings"}, {"_\xEB\x82\xA8", ""}, {"a_b_\xEB\x82\xA8x", "a_b_\xEB\x82\xA8x"},
+        {"wings_\xEB\x82\xA8\xEC\x9E\x90", "wings"},
+        {"wings_m", "wings_m"},
+        {"wings_", "wings_"},
+        {"wings", "wings"},
+        {"_\xEB\x82\xA8", ""},
+        {"a_b_\xEB\x82\xA8x", "a_b_\xEB\x82\xA8x"},
     };
     for (const auto& c : cases) EXPECT_EQ(robe_base_name(c.stem), c.display) << c.stem;
 }
@@ -74,8 +86,10 @@ TEST(PickedPath, PathsAndFileUrls) {
     for (const auto& c : cases) {
         auto got = picked_path_to_file_path(c.entry);
         ASSERT_EQ(got.ok(), c.path.has_value()) << c.entry;
-        if (got) EXPECT_EQ(got->string(), *c.path) << c.entry;
-        else EXPECT_EQ(got.error(), "the picked entry is not a local file path: " + c.entry);
+        if (got)
+            EXPECT_EQ(got->string(), *c.path) << c.entry;
+        else
+            EXPECT_EQ(got.error(), "the picked entry is not a local file path: " + c.entry);
     }
 }
 
@@ -110,14 +124,20 @@ TEST_F(ImportTest, FiltersAndSeveralFiles) {
 TEST_F(ImportTest, BmpRowsOfEachKind) {
     fs::path bmp = dir.path() / "RED_HAT.bmp";  // never opened: it need not exist
     const std::pair<const char*, std::string> cases[] = {
-        {"import_items", R"({"sprite_name":"RED_HAT","display_name":"Red Hat","position":"U","slot":"0","defense":"0",)"
-                         R"("weight":"0","armor_level":"1","refineable":"0","image_path":")" + bmp.string() + "\"}"},
-        {"import_weapons", R"({"sprite_name":"RED_HAT","display_name":"Red Hat","weapon_name_table":"","jobs":"",)"
-                           R"("weapon_type":"WEAPONTYPE_SWORD","weapon_subtype":"1hSword","weapon_location":"Right_Hand",)"
-                           R"("weapon_level":"1","slot":"0","attack":"0","range":"1","weight":"0","refineable":"0",)"
-                           R"("costume_weapon":false,"image_path":")" + bmp.string() + "\"}"},
-        {"import_etc", R"({"sprite_name":"RED_HAT","display_name":"Red Hat","buy":"0","sell":"0","weight":"10",)"
-                       R"("flags":"","trade":"","image_path":")" + bmp.string() + "\"}"},
+        {"import_items",
+         R"({"sprite_name":"RED_HAT","display_name":"Red Hat","position":"U","slot":"0","defense":"0",)"
+         R"("weight":"0","armor_level":"1","refineable":"0","image_path":")" +
+             bmp.string() + "\"}"},
+        {"import_weapons",
+         R"({"sprite_name":"RED_HAT","display_name":"Red Hat","weapon_name_table":"","jobs":"",)"
+         R"("weapon_type":"WEAPONTYPE_SWORD","weapon_subtype":"1hSword","weapon_location":"Right_Hand",)"
+         R"("weapon_level":"1","slot":"0","attack":"0","range":"1","weight":"0","refineable":"0",)"
+         R"("costume_weapon":false,"image_path":")" +
+             bmp.string() + "\"}"},
+        {"import_etc",
+         R"({"sprite_name":"RED_HAT","display_name":"Red Hat","buy":"0","sell":"0","weight":"10",)"
+         R"("flags":"","trade":"","image_path":")" +
+             bmp.string() + "\"}"},
     };
     for (const auto& [command, row] : cases) {
         pick({bmp});
@@ -126,8 +146,9 @@ TEST_F(ImportTest, BmpRowsOfEachKind) {
 }
 
 TEST_F(ImportTest, NamesWithSpacesAndNonAsciiKeepDialogOrder) {
-    pick({dir.path() / "b/my hat.bmp", dir.path() / "a/\xEB\xAA\xA8\xEC\x9E\x90 cap.bmp", dir.path() / "IMAGE.BMP",
-          dir.path() / "notes.txt", dir.path() / ".bmp", dir.path() / "a/my hat.bmp"});
+    pick({dir.path() / "b/my hat.bmp", dir.path() / "a/\xEB\xAA\xA8\xEC\x9E\x90 cap.bmp",
+          dir.path() / "IMAGE.BMP", dir.path() / "notes.txt", dir.path() / ".bmp",
+          dir.path() / "a/my hat.bmp"});
     json got = run_ok("import_items");
     ASSERT_EQ(got.size(), 3u);
     EXPECT_EQ(got[0]["sprite_name"], "my hat");
@@ -140,7 +161,8 @@ TEST_F(ImportTest, NamesWithSpacesAndNonAsciiKeepDialogOrder) {
 }
 
 TEST_F(ImportTest, PickedEntryThatIsNotLocalFailsTheWholeImport) {
-    fake.dialogs.answers.push_back(std::vector<std::string>{(dir.path() / "a.bmp").string(), "https://x.example/b.bmp"});
+    fake.dialogs.answers.push_back(
+        std::vector<std::string>{(dir.path() / "a.bmp").string(), "https://x.example/b.bmp"});
     CallOutcome out = run("import_etc");
     EXPECT_FALSE(out.ok);
     EXPECT_EQ(out.payload, "the picked entry is not a local file path: https://x.example/b.bmp");
@@ -150,11 +172,14 @@ TEST_F(ImportTest, GarmentWithActOfTheSameStem) {
     fs::path spr = file("data/sprite/robe/wings.spr", "SP\x01\x02");
     file("data/sprite/robe/wings.act", "AC");
     pick({spr});
-    EXPECT_EQ(run("import_garments").payload,
-              R"([{"sprite_name":"wings","display_name":"wings","slot":"0","defense":"0","weight":"0",)"
-              R"("refineable":"0","costume_garment":false,"spr_path":")" + spr.string() +
-                  R"(","spr_data":"U1ABAg==","spr_name":"wings.spr","act_data":"QUM=","act_name":"wings.act",)"
-                  R"("robe_root":")" + (dir.path() / "data").string() + R"("}])");
+    EXPECT_EQ(
+        run("import_garments").payload,
+        R"([{"sprite_name":"wings","display_name":"wings","slot":"0","defense":"0","weight":"0",)"
+        R"("refineable":"0","costume_garment":false,"spr_path":")" +
+            spr.string() +
+            R"(","spr_data":"U1ABAg==","spr_name":"wings.spr","act_data":"QUM=","act_name":"wings.act",)"
+            R"("robe_root":")" +
+            (dir.path() / "data").string() + R"("}])");
 }
 
 TEST_F(ImportTest, GarmentActFoundByBaseNameAndIgnoringCase) {

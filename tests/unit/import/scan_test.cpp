@@ -46,8 +46,16 @@ struct IdCase {
 };
 
 TEST(ItemDbScan, IdValues) {
-    const IdCase cases[] = {{"501", 501},     {"+502", 502},      {"-1", 0},          {"abc", 0},       {"0x1F5", 0},
-                            {"4294967296", 0}, {"4294967295", 4294967295u}, {"", 0}, {"+", 0}, {"-", 0}};
+    const IdCase cases[] = {{"501", 501},
+                            {"+502", 502},
+                            {"-1", 0},
+                            {"abc", 0},
+                            {"0x1F5", 0},
+                            {"4294967296", 0},
+                            {"4294967295", 4294967295u},
+                            {"", 0},
+                            {"+", 0},
+                            {"-", 0}};
     for (const auto& c : cases) EXPECT_EQ(item_id_value(c.text), c.id) << c.text;
 }
 
@@ -58,9 +66,11 @@ std::vector<ItemDbEntry> scan(std::initializer_list<const char*> lines) {
 }
 
 TEST(ItemDbScan, Entries) {
-    EXPECT_EQ(scan({"Header:", "  Type: ITEM_DB", "  Version: 3", "Body:", "  - Id: 501", "    AegisName: Red_Potion",
-                    "    Name: Red Potion", "    Type: Healing", "  - Id: 502", "    AegisName: Orange_Potion"}),
-              (std::vector<ItemDbEntry>{{501, "Red_Potion", "Red Potion", "Healing"}, {502, "Orange_Potion", "", ""}}));
+    EXPECT_EQ(scan({"Header:", "  Type: ITEM_DB", "  Version: 3", "Body:", "  - Id: 501",
+                    "    AegisName: Red_Potion", "    Name: Red Potion", "    Type: Healing", "  - Id: 502",
+                    "    AegisName: Orange_Potion"}),
+              (std::vector<ItemDbEntry>{{501, "Red_Potion", "Red Potion", "Healing"},
+                                        {502, "Orange_Potion", "", ""}}));
     // Exact prefixes only; no AegisName drops the entry; a later key replaces an earlier one.
     EXPECT_EQ(scan({"-  Id: 1", "    AegisName: A", "-Id: 2", "    AegisName: B", "  - Id: 3", "    Name: C",
                     "  - Id: 4", "\tAegisName: D", "\tAegisName: E", "    Name: \"Quoted #1\"  # note"}),
@@ -72,11 +82,14 @@ TEST(ItemComboScan, Entries) {
     const char* text =
         "Header:\n  - Combos:\n      - Combo:\n          - Ignored\n    Script: |\n      bonus bStr,1;\n"
         "Body:\n"
-        "  - Combos:\n      - Combo:\n          - A    # 1\n          - B\n      - Combo:\n          - \"C: D\"\n"
+        "  - Combos:\n      - Combo:\n          - A    # 1\n          - B\n      - Combo:\n          - \"C: "
+        "D\"\n"
         "          - E\n    Script: |\n      bonus bStr,1;\n\n      # comment\n\tbonus bAgi,2;\n"
         "  - Combos:\n      - Combo: [X, Y]\n          - Apple: 1\n    Script: bonus bLuk,1;\n"
-        "  - Combos:\n      - Combo:\n          - F\n    Script: |\n      bonus bVit,1;\n  shallow\n      lost;\n"
-        "  - Combos:\n      - Combo:\n          - G\n    Script: |\n      bonus bDex,1;\n    UnEquipScript: |\n"
+        "  - Combos:\n      - Combo:\n          - F\n    Script: |\n      bonus bVit,1;\n  shallow\n      "
+        "lost;\n"
+        "  - Combos:\n      - Combo:\n          - G\n    Script: |\n      bonus bDex,1;\n    UnEquipScript: "
+        "|\n"
         "      sc_end SC_X;\n"
         "  - Combos:\n      - Combo:\n          - H\n    Script: |\r\n      bonus bInt,1;";
     EXPECT_EQ(read_item_combos(text),
@@ -84,7 +97,9 @@ TEST(ItemComboScan, Entries) {
                                       {{{"F"}}, "bonus bVit,1;"},
                                       {{{"G"}}, "bonus bDex,1;"},
                                       {{{"H"}}, "bonus bInt,1;"}}));
-    EXPECT_TRUE(read_item_combos("  - Combos:\n      - Combo:\n          - A\n    Script: |\n      bonus bStr,1;\n").empty());
+    EXPECT_TRUE(
+        read_item_combos("  - Combos:\n      - Combo:\n          - A\n    Script: |\n      bonus bStr,1;\n")
+            .empty());
     EXPECT_TRUE(read_item_combos("").empty());
 }
 

@@ -1,10 +1,11 @@
 // The three web lookups against a loopback HTTPS server standing in for the item service,
 // its image host and the NPC list site.
+#include "commands/lookup/web_lookups.hpp"
+
 #include <gtest/gtest.h>
 
 #include <mutex>
 
-#include "commands/lookup/web_lookups.hpp"
 #include "platform/http_curl.hpp"
 #include "support/loopback_https.hpp"
 #include "support/run_invoke.hpp"
@@ -17,7 +18,10 @@ using test::LoopbackHttps;
 
 struct Route {
     Route(std::string path, int status, std::string body, std::string content_type, std::string location = {})
-        : path(std::move(path)), status(status), body(std::move(body)), content_type(std::move(content_type)),
+        : path(std::move(path)),
+          status(status),
+          body(std::move(body)),
+          content_type(std::move(content_type)),
           location(std::move(location)) {}
     std::string path;
     int status;
@@ -37,7 +41,7 @@ std::string with_host(std::string text, const std::string& host) {
 }
 
 class LookupTest : public ::testing::Test {
-protected:
+   protected:
     void SetUp() override {
         config.services.divine_pride_host = server.host();
         config.services.divine_pride_image_host = server.host();
@@ -49,16 +53,18 @@ protected:
 
     void serve(const std::vector<Route>& routes) {
         for (const Route& route : routes) {
-            server.server().Get(route.path, [this, route](const httplib::Request& req, httplib::Response& res) {
-                {
-                    std::lock_guard<std::mutex> lock(seen_lock);
-                    seen.push_back({req.target, req.get_header_value("User-Agent"), req.get_header_value("Referer"),
-                                    req.has_header("Referer")});
-                }
-                res.status = route.status;
-                if (!route.location.empty()) res.set_header("Location", with_host(route.location, server.host()));
-                res.set_content(route.body, route.content_type.c_str());
-            });
+            server.server().Get(
+                route.path, [this, route](const httplib::Request& req, httplib::Response& res) {
+                    {
+                        std::lock_guard<std::mutex> lock(seen_lock);
+                        seen.push_back({req.target, req.get_header_value("User-Agent"),
+                                        req.get_header_value("Referer"), req.has_header("Referer")});
+                    }
+                    res.status = route.status;
+                    if (!route.location.empty())
+                        res.set_header("Location", with_host(route.location, server.host()));
+                    res.set_content(route.body, route.content_type.c_str());
+                });
         }
     }
 
@@ -103,85 +109,207 @@ const char* kRefused = "Refused URL: only https://{HOST}/dev/npclist/ addresses 
 INSTANTIATE_TEST_SUITE_P(
     Lookups, LookupAnswerTest,
     ::testing::Values(
-        AnswerCase{"item_body_as_text", "fetch_divine_pride_item", R"({"itemId":501,"apiKey":"k"})",
-                   {{"/api/database/Item/501", 200, R"({"id":501})", "application/json"}}, true,
+        AnswerCase{"item_body_as_text",
+                   "fetch_divine_pride_item",
+                   R"({"itemId":501,"apiKey":"k"})",
+                   {{"/api/database/Item/501", 200, R"({"id":501})", "application/json"}},
+                   true,
                    R"("{\"id\":501}")"},
-        AnswerCase{"item_largest_id", "fetch_divine_pride_item", R"({"itemId":4294967295,"apiKey":"k"})",
-                   {{"/api/database/Item/4294967295", 200, "[]", "application/json"}}, true, R"("[]")"},
-        AnswerCase{"item_declared_charset", "fetch_divine_pride_item", R"({"itemId":0,"apiKey":"k"})",
-                   {{"/api/database/Item/0", 200, "caf\xe9", "text/plain; charset=ISO-8859-1"}}, true,
+        AnswerCase{"item_largest_id",
+                   "fetch_divine_pride_item",
+                   R"({"itemId":4294967295,"apiKey":"k"})",
+                   {{"/api/database/Item/4294967295", 200, "[]", "application/json"}},
+                   true,
+                   R"("[]")"},
+        AnswerCase{"item_declared_charset",
+                   "fetch_divine_pride_item",
+                   R"({"itemId":0,"apiKey":"k"})",
+                   {{"/api/database/Item/0", 200, "caf\xe9", "text/plain; charset=ISO-8859-1"}},
+                   true,
                    "\"caf\xc3\xa9\""},
-        AnswerCase{"item_malformed_utf8", "fetch_divine_pride_item", R"({"itemId":1,"apiKey":"k"})",
-                   {{"/api/database/Item/1", 200, "a\xff", "application/json"}}, true, "\"a\xef\xbf\xbd\""},
-        AnswerCase{"item_not_found", "fetch_divine_pride_item", R"({"itemId":1,"apiKey":"k"})",
-                   {{"/api/database/Item/1", 404, "no", "text/plain"}}, false, "HTTP 404 Not Found"},
-        AnswerCase{"item_empty_key", "fetch_divine_pride_item", R"({"itemId":1,"apiKey":""})", {}, false,
+        AnswerCase{"item_malformed_utf8",
+                   "fetch_divine_pride_item",
+                   R"({"itemId":1,"apiKey":"k"})",
+                   {{"/api/database/Item/1", 200, "a\xff", "application/json"}},
+                   true,
+                   "\"a\xef\xbf\xbd\""},
+        AnswerCase{"item_not_found",
+                   "fetch_divine_pride_item",
+                   R"({"itemId":1,"apiKey":"k"})",
+                   {{"/api/database/Item/1", 404, "no", "text/plain"}},
+                   false,
+                   "HTTP 404 Not Found"},
+        AnswerCase{"item_empty_key",
+                   "fetch_divine_pride_item",
+                   R"({"itemId":1,"apiKey":""})",
+                   {},
+                   false,
                    "API key required"},
-        AnswerCase{"icon_png", "fetch_divine_pride_item_icon", R"({"itemId":501})",
-                   {{"/images/items/item/501.png", 200, "\x89PNG", "image/png"}}, true,
+        AnswerCase{"icon_png",
+                   "fetch_divine_pride_item_icon",
+                   R"({"itemId":501})",
+                   {{"/images/items/item/501.png", 200, "\x89PNG", "image/png"}},
+                   true,
                    R"("data:image/png;base64,iVBORw==")"},
-        AnswerCase{"icon_too_short", "fetch_divine_pride_item_icon", R"({"itemId":501})",
-                   {{"/images/items/item/501.png", 200, "\x89PN", "image/png"}}, false, "Response too short"},
-        AnswerCase{"icon_jpeg", "fetch_divine_pride_item_icon", R"({"itemId":501})",
-                   {{"/images/items/item/501.png", 200, "\xff\xd8\xff\xe0", "image/jpeg"}}, false, "Not a PNG"},
-        AnswerCase{"icon_html_page", "fetch_divine_pride_item_icon", R"({"itemId":501})",
-                   {{"/images/items/item/501.png", 200, "<!DOCTYPE html>", "text/html"}}, false, "Not a PNG"},
-        AnswerCase{"icon_not_found", "fetch_divine_pride_item_icon", R"({"itemId":501})",
-                   {{"/images/items/item/501.png", 404, "", "text/plain"}}, false, "HTTP 404 Not Found"},
-        AnswerCase{"icon_unknown_status", "fetch_divine_pride_item_icon", R"({"itemId":501})",
-                   {{"/images/items/item/501.png", 599, "", "text/plain"}}, false, "HTTP 599 <unknown status code>"},
-        AnswerCase{"icon_redirect_followed", "fetch_divine_pride_item_icon", R"({"itemId":7})",
+        AnswerCase{"icon_too_short",
+                   "fetch_divine_pride_item_icon",
+                   R"({"itemId":501})",
+                   {{"/images/items/item/501.png", 200, "\x89PN", "image/png"}},
+                   false,
+                   "Response too short"},
+        AnswerCase{"icon_jpeg",
+                   "fetch_divine_pride_item_icon",
+                   R"({"itemId":501})",
+                   {{"/images/items/item/501.png", 200, "\xff\xd8\xff\xe0", "image/jpeg"}},
+                   false,
+                   "Not a PNG"},
+        AnswerCase{"icon_html_page",
+                   "fetch_divine_pride_item_icon",
+                   R"({"itemId":501})",
+                   {{"/images/items/item/501.png", 200, "<!DOCTYPE html>", "text/html"}},
+                   false,
+                   "Not a PNG"},
+        AnswerCase{"icon_not_found",
+                   "fetch_divine_pride_item_icon",
+                   R"({"itemId":501})",
+                   {{"/images/items/item/501.png", 404, "", "text/plain"}},
+                   false,
+                   "HTTP 404 Not Found"},
+        AnswerCase{"icon_unknown_status",
+                   "fetch_divine_pride_item_icon",
+                   R"({"itemId":501})",
+                   {{"/images/items/item/501.png", 599, "", "text/plain"}},
+                   false,
+                   "HTTP 599 <unknown status code>"},
+        AnswerCase{"icon_redirect_followed",
+                   "fetch_divine_pride_item_icon",
+                   R"({"itemId":7})",
                    {{"/images/items/item/7.png", 302, "", "text/plain", "https://{HOST}/moved/7.png"},
                     {"/moved/7.png", 200, "\x89PNG", "image/png"}},
-                   true, R"("data:image/png;base64,iVBORw==")"},
-        AnswerCase{"npc_gif89a", "fetch_npc_sprite", kNpcArgs.c_str(), {{kNpcPath, 200, kGif89, "image/gif"}}, true,
+                   true,
+                   R"("data:image/png;base64,iVBORw==")"},
+        AnswerCase{"npc_gif89a",
+                   "fetch_npc_sprite",
+                   kNpcArgs.c_str(),
+                   {{kNpcPath, 200, kGif89, "image/gif"}},
+                   true,
                    R"("data:image/gif;base64,R0lGODlhAQABAA==")"},
-        AnswerCase{"npc_gif87a", "fetch_npc_sprite", kNpcArgs.c_str(), {{kNpcPath, 200, kGif87, "image/gif"}}, true,
+        AnswerCase{"npc_gif87a",
+                   "fetch_npc_sprite",
+                   kNpcArgs.c_str(),
+                   {{kNpcPath, 200, kGif87, "image/gif"}},
+                   true,
                    R"("data:image/gif;base64,R0lGODdhAQABAA==")"},
-        AnswerCase{"npc_empty_body", "fetch_npc_sprite", kNpcArgs.c_str(), {{kNpcPath, 200, "", "image/gif"}}, false,
+        AnswerCase{"npc_empty_body",
+                   "fetch_npc_sprite",
+                   kNpcArgs.c_str(),
+                   {{kNpcPath, 200, "", "image/gif"}},
+                   false,
                    "Response too short (0 bytes) \u2014 npclist may not support direct image links"},
-        AnswerCase{"npc_five_bytes", "fetch_npc_sprite", kNpcArgs.c_str(), {{kNpcPath, 200, "GIF89", "image/gif"}},
-                   false, "Response too short (5 bytes) \u2014 npclist may not support direct image links"},
-        AnswerCase{"npc_html_page", "fetch_npc_sprite", kNpcArgs.c_str(),
-                   {{kNpcPath, 200, "<!DOCTYPE html><html>", "text/html"}}, false, "Not a GIF (got \"<!DOCT\")"},
-        AnswerCase{"npc_nul_first", "fetch_npc_sprite", kNpcArgs.c_str(),
-                   {{kNpcPath, 200, std::string("\0ABCDEF", 7), "image/gif"}}, false, "Not a GIF (got \"\\0ABCDE\")"},
-        AnswerCase{"npc_escapes", "fetch_npc_sprite", kNpcArgs.c_str(),
-                   {{kNpcPath, 200, "\"\\\t\x7f\r\n", "image/gif"}}, false,
+        AnswerCase{"npc_five_bytes",
+                   "fetch_npc_sprite",
+                   kNpcArgs.c_str(),
+                   {{kNpcPath, 200, "GIF89", "image/gif"}},
+                   false,
+                   "Response too short (5 bytes) \u2014 npclist may not support direct image links"},
+        AnswerCase{"npc_html_page",
+                   "fetch_npc_sprite",
+                   kNpcArgs.c_str(),
+                   {{kNpcPath, 200, "<!DOCTYPE html><html>", "text/html"}},
+                   false,
+                   "Not a GIF (got \"<!DOCT\")"},
+        AnswerCase{"npc_nul_first",
+                   "fetch_npc_sprite",
+                   kNpcArgs.c_str(),
+                   {{kNpcPath, 200, std::string("\0ABCDEF", 7), "image/gif"}},
+                   false,
+                   "Not a GIF (got \"\\0ABCDE\")"},
+        AnswerCase{"npc_escapes",
+                   "fetch_npc_sprite",
+                   kNpcArgs.c_str(),
+                   {{kNpcPath, 200, "\"\\\t\x7f\r\n", "image/gif"}},
+                   false,
                    "Not a GIF (got \"\\\"\\\\\\t\\u{7f}\\r\\n\")"},
-        AnswerCase{"npc_not_utf8", "fetch_npc_sprite", kNpcArgs.c_str(),
-                   {{kNpcPath, 200, "GIF\xff\xfe\xfd", "image/gif"}}, false, "Not a GIF (got \"?\")"},
-        AnswerCase{"npc_not_found", "fetch_npc_sprite", kNpcArgs.c_str(), {{kNpcPath, 404, "", "text/plain"}}, false,
+        AnswerCase{"npc_not_utf8",
+                   "fetch_npc_sprite",
+                   kNpcArgs.c_str(),
+                   {{kNpcPath, 200, "GIF\xff\xfe\xfd", "image/gif"}},
+                   false,
+                   "Not a GIF (got \"?\")"},
+        AnswerCase{"npc_not_found",
+                   "fetch_npc_sprite",
+                   kNpcArgs.c_str(),
+                   {{kNpcPath, 404, "", "text/plain"}},
+                   false,
                    "HTTP 404 Not Found"},
-        AnswerCase{"npc_redirect_inside_list", "fetch_npc_sprite", kNpcArgs.c_str(),
+        AnswerCase{"npc_redirect_inside_list",
+                   "fetch_npc_sprite",
+                   kNpcArgs.c_str(),
                    {{kNpcPath, 301, "", "text/plain", "/dev/npclist/npc/31.gif"},
                     {"/dev/npclist/npc/31.gif", 200, kGif89, "image/gif"}},
-                   true, R"("data:image/gif;base64,R0lGODlhAQABAA==")"},
-        AnswerCase{"npc_redirect_outside_list", "fetch_npc_sprite", kNpcArgs.c_str(),
-                   {{kNpcPath, 302, "", "text/plain", "/elsewhere.gif"}, {"/elsewhere.gif", 200, kGif89, "image/gif"}},
+                   true,
+                   R"("data:image/gif;base64,R0lGODlhAQABAA==")"},
+        AnswerCase{"npc_redirect_outside_list",
+                   "fetch_npc_sprite",
+                   kNpcArgs.c_str(),
+                   {{kNpcPath, 302, "", "text/plain", "/elsewhere.gif"},
+                    {"/elsewhere.gif", 200, kGif89, "image/gif"}},
                    false,
-                   "error sending request for url (https://{HOST}/dev/npclist/i/1_ETC_01.gif): redirect to a refused "
+                   "error sending request for url (https://{HOST}/dev/npclist/i/1_ETC_01.gif): redirect to a "
+                   "refused "
                    "address"},
-        AnswerCase{"npc_redirect_other_host", "fetch_npc_sprite", kNpcArgs.c_str(),
-                   {{kNpcPath, 302, "", "text/plain", "https://localhost:1/dev/npclist/i/x.gif"}}, false,
-                   "error sending request for url (https://{HOST}/dev/npclist/i/1_ETC_01.gif): redirect to a refused "
+        AnswerCase{"npc_redirect_other_host",
+                   "fetch_npc_sprite",
+                   kNpcArgs.c_str(),
+                   {{kNpcPath, 302, "", "text/plain", "https://localhost:1/dev/npclist/i/x.gif"}},
+                   false,
+                   "error sending request for url (https://{HOST}/dev/npclist/i/1_ETC_01.gif): redirect to a "
+                   "refused "
                    "address"},
-        AnswerCase{"npc_redirect_plain_http", "fetch_npc_sprite", kNpcArgs.c_str(),
-                   {{kNpcPath, 302, "", "text/plain", "http://{HOST}/dev/npclist/i/x.gif"}}, false,
-                   "error sending request for url (https://{HOST}/dev/npclist/i/1_ETC_01.gif): redirect to a refused "
+        AnswerCase{"npc_redirect_plain_http",
+                   "fetch_npc_sprite",
+                   kNpcArgs.c_str(),
+                   {{kNpcPath, 302, "", "text/plain", "http://{HOST}/dev/npclist/i/x.gif"}},
+                   false,
+                   "error sending request for url (https://{HOST}/dev/npclist/i/1_ETC_01.gif): redirect to a "
+                   "refused "
                    "address"},
-        AnswerCase{"npc_plain_http", "fetch_npc_sprite", R"({"url":"http://{HOST}/dev/npclist/i/a.gif"})", {}, false,
+        AnswerCase{"npc_plain_http",
+                   "fetch_npc_sprite",
+                   R"({"url":"http://{HOST}/dev/npclist/i/a.gif"})",
+                   {},
+                   false,
                    kRefused},
-        AnswerCase{"npc_other_host", "fetch_npc_sprite", R"({"url":"https://example.org/dev/npclist/i/a.gif"})", {},
-                   false, kRefused},
-        AnswerCase{"npc_other_path", "fetch_npc_sprite", R"({"url":"https://{HOST}/admin/a.gif"})", {}, false,
+        AnswerCase{"npc_other_host",
+                   "fetch_npc_sprite",
+                   R"({"url":"https://example.org/dev/npclist/i/a.gif"})",
+                   {},
+                   false,
                    kRefused},
-        AnswerCase{"npc_dot_segments", "fetch_npc_sprite", R"({"url":"https://{HOST}/dev/npclist/../admin"})", {},
-                   false, kRefused},
-        AnswerCase{"npc_encoded_dot_segments", "fetch_npc_sprite",
-                   R"({"url":"https://{HOST}/dev/npclist/%2e%2E/admin"})", {}, false, kRefused},
-        AnswerCase{"npc_user_info", "fetch_npc_sprite", R"({"url":"https://{HOST}@example.org/dev/npclist/a.gif"})",
-                   {}, false, kRefused},
+        AnswerCase{"npc_other_path",
+                   "fetch_npc_sprite",
+                   R"({"url":"https://{HOST}/admin/a.gif"})",
+                   {},
+                   false,
+                   kRefused},
+        AnswerCase{"npc_dot_segments",
+                   "fetch_npc_sprite",
+                   R"({"url":"https://{HOST}/dev/npclist/../admin"})",
+                   {},
+                   false,
+                   kRefused},
+        AnswerCase{"npc_encoded_dot_segments",
+                   "fetch_npc_sprite",
+                   R"({"url":"https://{HOST}/dev/npclist/%2e%2E/admin"})",
+                   {},
+                   false,
+                   kRefused},
+        AnswerCase{"npc_user_info",
+                   "fetch_npc_sprite",
+                   R"({"url":"https://{HOST}@example.org/dev/npclist/a.gif"})",
+                   {},
+                   false,
+                   kRefused},
         AnswerCase{"npc_not_an_address", "fetch_npc_sprite", R"({"url":"npclist"})", {}, false, kRefused}),
     [](const auto& info) { return std::string(info.param.label); });
 
@@ -221,17 +349,19 @@ TEST_P(LookupHeaderTest, SendsItsAddressUserAgentAndReferer) {
 
 INSTANTIATE_TEST_SUITE_P(
     Lookups, LookupHeaderTest,
-    ::testing::Values(
-        HeaderCase{"fetch_divine_pride_item", R"({"itemId":501,"apiKey":"a b&c=d/é"})", "/api/database/Item/501",
-                   "/api/database/Item/501?apiKey=a%20b%26c%3Dd%2F%C3%A9&server=iRO", kItemServiceUserAgent,
-                   std::nullopt},
-        HeaderCase{"fetch_divine_pride_item", R"({"itemId":0,"apiKey":"   "})", "/api/database/Item/0",
-                   "/api/database/Item/0?apiKey=%20%20%20&server=iRO", kItemServiceUserAgent, std::nullopt},
-        HeaderCase{"fetch_divine_pride_item_icon", R"({"itemId":501})", "/images/items/item/501.png",
-                   "/images/items/item/501.png", kBrowserUserAgent, "https://{HOST}/"},
-        HeaderCase{"fetch_npc_sprite", R"({"url":"https://{HOST}/dev/npclist/npc/31.gif"})",
-                   "/dev/npclist/npc/31.gif", "/dev/npclist/npc/31.gif", kBrowserUserAgent,
-                   "https://{HOST}/dev/npclist/"}),
+    ::testing::Values(HeaderCase{"fetch_divine_pride_item", R"({"itemId":501,"apiKey":"a b&c=d/é"})",
+                                 "/api/database/Item/501",
+                                 "/api/database/Item/501?apiKey=a%20b%26c%3Dd%2F%C3%A9&server=iRO",
+                                 kItemServiceUserAgent, std::nullopt},
+                      HeaderCase{"fetch_divine_pride_item", R"({"itemId":0,"apiKey":"   "})",
+                                 "/api/database/Item/0", "/api/database/Item/0?apiKey=%20%20%20&server=iRO",
+                                 kItemServiceUserAgent, std::nullopt},
+                      HeaderCase{"fetch_divine_pride_item_icon", R"({"itemId":501})",
+                                 "/images/items/item/501.png", "/images/items/item/501.png",
+                                 kBrowserUserAgent, "https://{HOST}/"},
+                      HeaderCase{"fetch_npc_sprite", R"({"url":"https://{HOST}/dev/npclist/npc/31.gif"})",
+                                 "/dev/npclist/npc/31.gif", "/dev/npclist/npc/31.gif", kBrowserUserAgent,
+                                 "https://{HOST}/dev/npclist/"}),
     [](const auto& info) { return test::case_name(info.param.command, info.index); });
 
 // Network failures quote the address, with the key replaced.
@@ -245,14 +375,16 @@ TEST_F(LookupTest, NetworkErrorsNeverShowTheKey) {
     CallOutcome timed_out = call("fetch_divine_pride_item", R"({"itemId":1,"apiKey":")" + key + "\"}");
     server.release();
     EXPECT_FALSE(timed_out.ok);
-    EXPECT_EQ(timed_out.payload, "error sending request for url (https://" + server.host() +
-                                     "/api/database/Item/1?apiKey=[redacted]&server=iRO): Timeout was reached");
+    EXPECT_EQ(timed_out.payload,
+              "error sending request for url (https://" + server.host() +
+                  "/api/database/Item/1?apiKey=[redacted]&server=iRO): Timeout was reached");
 
     config.services.divine_pride_host = "127.0.0.1:" + std::to_string(test::closed_loopback_port());
     CallOutcome refused = call("fetch_divine_pride_item", R"({"itemId":1,"apiKey":")" + key + "\"}");
     EXPECT_FALSE(refused.ok);
-    EXPECT_EQ(refused.payload, "error sending request for url (https://" + config.services.divine_pride_host +
-                                   "/api/database/Item/1?apiKey=[redacted]&server=iRO): Couldn't connect to server");
+    EXPECT_EQ(refused.payload,
+              "error sending request for url (https://" + config.services.divine_pride_host +
+                  "/api/database/Item/1?apiKey=[redacted]&server=iRO): Couldn't connect to server");
     EXPECT_EQ(refused.payload.find(key), std::string::npos);
 }
 
@@ -265,8 +397,8 @@ TEST_F(LookupTest, TimeOutEndsTheRequest) {
     CallOutcome outcome = call("fetch_divine_pride_item_icon", R"({"itemId":1})");
     server.release();
     EXPECT_FALSE(outcome.ok);
-    EXPECT_EQ(outcome.payload,
-              "error sending request for url (https://" + server.host() + "/images/items/item/1.png): Timeout was reached");
+    EXPECT_EQ(outcome.payload, "error sending request for url (https://" + server.host() +
+                                   "/images/items/item/1.png): Timeout was reached");
 }
 
 // Without the test's CA file the server's certificate is not trusted.
@@ -276,8 +408,9 @@ TEST_F(LookupTest, CertificatesAreChecked) {
     fake.app.http = &system_store;
     CallOutcome outcome = call("fetch_divine_pride_item_icon", R"({"itemId":1})");
     EXPECT_FALSE(outcome.ok);
-    EXPECT_EQ(outcome.payload, "error sending request for url (https://" + server.host() +
-                                   "/images/items/item/1.png): SSL peer certificate or SSH remote key was not OK");
+    EXPECT_EQ(outcome.payload,
+              "error sending request for url (https://" + server.host() +
+                  "/images/items/item/1.png): SSL peer certificate or SSH remote key was not OK");
     EXPECT_TRUE(seen.empty());
 }
 
@@ -286,10 +419,12 @@ TEST_F(LookupTest, ThroughTheHeadlessRunner) {
     nlohmann::json settings{{"npc_list_host", server.host()},
                             {"divine_pride_host", server.host()},
                             {"ca_file", LoopbackHttps::ca_file()}};
-    test::InvokeRun sprite = test::run_invoke(settings, "fetch_npc_sprite", with_host(kNpcArgs, server.host()));
+    test::InvokeRun sprite =
+        test::run_invoke(settings, "fetch_npc_sprite", with_host(kNpcArgs, server.host()));
     EXPECT_EQ(sprite.exit_code, 0) << sprite.err;
     EXPECT_EQ(sprite.out, "\"data:image/gif;base64,R0lGODlhAQABAA==\"\n");
-    test::InvokeRun item = test::run_invoke(settings, "fetch_divine_pride_item", R"({"itemId":501,"apiKey":"k"})");
+    test::InvokeRun item =
+        test::run_invoke(settings, "fetch_divine_pride_item", R"({"itemId":501,"apiKey":"k"})");
     EXPECT_EQ(item.exit_code, 1);
     EXPECT_EQ(item.err, "HTTP 404 Not Found\n");
 }

@@ -1,13 +1,13 @@
 // The POSIX file access: the guarantees the archive and output code build on.
+#include "platform/files.hpp"
+
+#include <gtest/gtest.h>
 #include <sys/stat.h>
 
 #include <cerrno>
 #include <fstream>
 #include <iterator>
 
-#include <gtest/gtest.h>
-
-#include "platform/files.hpp"
 #include "support/test_support.hpp"
 
 namespace tovik {
@@ -15,7 +15,9 @@ namespace {
 
 namespace fs = std::filesystem;
 
-void put(const fs::path& path, const std::string& bytes) { std::ofstream(path, std::ios::binary) << bytes; }
+void put(const fs::path& path, const std::string& bytes) {
+    std::ofstream(path, std::ios::binary) << bytes;
+}
 
 std::string got(const fs::path& path) {
     std::ifstream in(path, std::ios::binary);
@@ -37,13 +39,14 @@ TEST(PosixFiles, NoFollowOpensRefuseAPlantedLink) {
     fs::create_symlink(dir.path() / "outside", dir.path() / "folder_link");
     files::Handle folder = open_folder(dir.path());
 
-    const files::OpenOptions new_file{.access = files::Access::Write, .create = true, .exclusive = true,
-                                      .no_follow = true};
+    const files::OpenOptions new_file{
+        .access = files::Access::Write, .create = true, .exclusive = true, .no_follow = true};
     auto exclusive = files::open_at(folder, "file_link", new_file);
     ASSERT_FALSE(exclusive.ok());
     EXPECT_EQ(exclusive.error().code, EEXIST);
-    auto replacing = files::open_at(folder, "file_link",
-                                    {.access = files::Access::Write, .create = true, .truncate = true, .no_follow = true});
+    auto replacing =
+        files::open_at(folder, "file_link",
+                       {.access = files::Access::Write, .create = true, .truncate = true, .no_follow = true});
     ASSERT_FALSE(replacing.ok());
     EXPECT_EQ(replacing.error().code, ELOOP);
     auto into_folder = files::open_at(folder, "folder_link", {.no_follow = true, .folder = true});
@@ -60,7 +63,8 @@ TEST(PosixFiles, NoFollowOpensRefuseAPlantedLink) {
 TEST(PosixFiles, ExclusiveCreateLeavesAnExistingFileAlone) {
     test::TempDir dir;
     put(dir.path() / "a.txt", "old");
-    auto made = files::open(dir.path() / "a.txt", {.access = files::Access::Write, .create = true, .exclusive = true});
+    auto made = files::open(dir.path() / "a.txt",
+                            {.access = files::Access::Write, .create = true, .exclusive = true});
     ASSERT_FALSE(made.ok());
     EXPECT_EQ(made.error().code, EEXIST);
     EXPECT_EQ(got(dir.path() / "a.txt"), "old");
@@ -77,8 +81,9 @@ TEST(PosixFiles, OpenExistingSaysWhatWasOpened) {
         files::FileKind kind;
         std::uint64_t size;
     };
-    for (const Case& c : {Case{"file", files::FileKind::Regular, 5}, Case{"folder", files::FileKind::Folder, 0},
-                          Case{"pipe", files::FileKind::Other, 0}}) {
+    for (const Case& c :
+         {Case{"file", files::FileKind::Regular, 5}, Case{"folder", files::FileKind::Folder, 0},
+          Case{"pipe", files::FileKind::Other, 0}}) {
         auto opened = files::open_existing(dir.path() / c.name);
         ASSERT_TRUE(opened.ok()) << c.name;
         EXPECT_EQ(opened->info.kind, c.kind) << c.name;

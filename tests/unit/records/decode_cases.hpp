@@ -2,11 +2,11 @@
 // decoding gives, either the record's encoded form (defaults filled) or the whole error text.
 #pragma once
 
+#include <gtest/gtest.h>
+
+#include <nlohmann/json.hpp>
 #include <ostream>
 #include <string>
-
-#include <gtest/gtest.h>
-#include <nlohmann/json.hpp>
 
 #include "commands/records/rows.hpp"
 
@@ -21,7 +21,9 @@ struct DecodeCase {
     const char* expected;  // the encoded record on success, else the error text
 };
 
-inline std::ostream& operator<<(std::ostream& os, const DecodeCase& c) { return os << c.label; }
+inline std::ostream& operator<<(std::ostream& os, const DecodeCase& c) {
+    return os << c.label;
+}
 
 // Decodes, and on success checks that the encoded form decodes back to an equal record.
 template <class R>

@@ -17,7 +17,9 @@ struct StatementCase {
     std::optional<std::vector<std::string>> lines;
 };
 
-inline void PrintTo(const StatementCase& c, std::ostream* os) { *os << "'" << c.statement << "'"; }
+inline void PrintTo(const StatementCase& c, std::ostream* os) {
+    *os << "'" << c.statement << "'";
+}
 
 using Lines = std::vector<std::string>;
 inline const std::optional<Lines> not_taken = std::nullopt;

@@ -1,7 +1,6 @@
 // Script statements and the description lines they give, one table per statement family.
-#include "sentence_cases.hpp"
-
 #include "commands/describe/frame.hpp"
+#include "sentence_cases.hpp"
 #include "support/test_support.hpp"
 
 namespace tovik::test {
@@ -33,7 +32,8 @@ const StatementCase one_argument_cases[] = {
     {"bonus bDelayrate,-4", Lines{"Aftercast Delay - 4%."}},
     {"bonus bSPDrainValue,1", Lines{"Recover 1 SP on each attack."}},
     {"bonus bSPDrainValue,-1", Lines{"Drain 1 SP from its owner on each attack."}},
-    {"bonus bHPDrainValue,-9223372036854775808", Lines{"Drain 9223372036854775808 HP from its owner on each attack."}},
+    {"bonus bHPDrainValue,-9223372036854775808",
+     Lines{"Drain 9223372036854775808 HP from its owner on each attack."}},
     {"bonus bDefRatioAtkRace,RC_Demon", Lines{"Deals more damage depending on the target's defense."}},
     {"bonus bAtkEle,Ele_Fire", Lines{"Weapon is endowed with ^009900Fire^000000 element."}},
     {"bonus bDefEle,3", Lines{"An armor that is enchanted with the ^009900Fire^000000 Property."}},
@@ -44,16 +44,19 @@ const StatementCase one_argument_cases[] = {
     {"bonus bFlee,JobLevel/5", Lines{"Increases Flee Rate by ^6699FFJob Level / 5^000000."}},
     {"bonus bStr,readparam(bAgi)/10", Lines{"Increases STR by ^6699FFAgility / 10^000000."}},
     {"bonus bCritical,6+(readparam(bLuk)/10)", Lines{"Increases CRIT by ^6699FF6+(Luck / 10)^000000."}},
-    {"bonus bMatk,getskilllv(\"DC_DANCINGLESSON\")*2", Lines{"Increases MATK by ^6699FFDance Lessons Level * 2^000000."}},
+    {"bonus bMatk,getskilllv(\"DC_DANCINGLESSON\")*2",
+     Lines{"Increases MATK by ^6699FFDance Lessons Level * 2^000000."}},
     {"bonus bMaxHPrate,getrefine()-7", Lines{"Increases MaxHP by ^6699FF(Refine Rate-7)%^000000."}},
     {"bonus bAtk,2*(3+1)", Lines{"ATK + 8"}},
     {"bonus bStr,1,2", Lines{"Increases STR by ^6699FF1,2^000000."}},
     {"bonus bMatkRate,5*getrefine()", Lines{"Increases MATK by ^6699FF(5 * Refine Rate)%^000000."}},
-    {"bonus bDelayrate,-getequiprefinerycnt(EQI_ARMOR)", Lines{"Increases After-cast Delay by ^6699FF-Refine Rate%^000000."}},
+    {"bonus bDelayrate,-getequiprefinerycnt(EQI_ARMOR)",
+     Lines{"Increases After-cast Delay by ^6699FF-Refine Rate%^000000."}},
     // Values in hundredths of a percent.
     {"bonus bBreakWeaponRate,500", Lines{"Break Enemy Weapon + 5%"}},
     {"bonus bBreakArmorRate,1", Lines{"Break Enemy Armor + 0.01%"}},
-    {"bonus bBreakArmorRate,getrefine()*100", Lines{"Increases Break Enemy Armor by ^6699FFRefine Rate%^000000."}},
+    {"bonus bBreakArmorRate,getrefine()*100",
+     Lines{"Increases Break Enemy Armor by ^6699FFRefine Rate%^000000."}},
     {"bonus bCastrate,-", Lines{"Increases Cast Time by ^6699FF-%^000000."}},
     {"bonus bSPDrainValue,x", Lines{"Increases SP Drain (melee) by ^6699FFx^000000."}},
     // The value names what DEF or MDEF is ignored against.
@@ -87,36 +90,43 @@ const StatementCase three_argument_cases[] = {
            "^6699FF[ Base Intelligence >= 100 ]^000000",
            "Add a chance of auto casting Level 3 ^009900Fire Bolt^000000 is increased to 2.5%."}},
     {"bonus3 bAutoSpellWhenHit,MG_FIREBOLT,3,(10+20*readparam(bInt)>=120)",
-     Lines{"Add a 1% chance of auto casting Level 3 ^009900Fire Bolt^000000 on the user when the user receives "
-           "Physical Damage.",
-           "^6699FF[ Base Intelligence >= 120 ]^000000",
-           "Add a chance of auto casting Level 3 ^009900Fire Bolt^000000 is increased to 3%."}},
+     Lines{
+         "Add a 1% chance of auto casting Level 3 ^009900Fire Bolt^000000 on the user when the user receives "
+         "Physical Damage.",
+         "^6699FF[ Base Intelligence >= 120 ]^000000",
+         "Add a chance of auto casting Level 3 ^009900Fire Bolt^000000 is increased to 3%."}},
     {"bonus3 bonusbAutoSpellOnSkill,\"AL_HEAL\",2,-5+10*READPARAM( bFoo )<(50)",
      Lines{"Add a -0.5% chance of auto casting Level 2 ^009900Heal^000000 when using the skill.",
            "^6699FF[ Base Stat < 50 ]^000000",
            "Add a chance of auto casting Level 2 ^009900Heal^000000 is increased to 0.5%."}},
     // Other rates: the chance in tenths of a percent, as it reads.
     {"bonus3 bAutoSpell,MG_FIREBOLT,3,10+20*(readparam(bInt)>=120)",
-     Lines{"Add a ((10+20 * (Intelligence>=120)) / 10)% chance of auto casting Level 3 ^009900Fire Bolt^000000 on attack."}},
+     Lines{"Add a ((10+20 * (Intelligence>=120)) / 10)% chance of auto casting Level 3 ^009900Fire "
+           "Bolt^000000 on attack."}},
     {"bonus3 bAutoSpell,MG_FIREBOLT,3,100",
      Lines{"Add a 10% chance of auto casting Level 3 ^009900Fire Bolt^000000 on attack."}},
     {"bonus3 bAutoSpell,MG_FIREBOLT,3,10+20*readparam(bInt)",
-     Lines{"Add a ((10+20 * Intelligence) / 10)% chance of auto casting Level 3 ^009900Fire Bolt^000000 on attack."}},
+     Lines{"Add a ((10+20 * Intelligence) / 10)% chance of auto casting Level 3 ^009900Fire Bolt^000000 on "
+           "attack."}},
     {"bonus3 bAutoSpellWhenHit,\"WZ_STORMGUST\",5,5",
-     Lines{"Add a 0.5% chance of auto casting Level 5 ^009900Storm Gust^000000 on the user when the user receives "
+     Lines{"Add a 0.5% chance of auto casting Level 5 ^009900Storm Gust^000000 on the user when the user "
+           "receives "
            "Physical Damage."}},
     {"bonus4 bAutoSpell,\"MG_FIREBOLT\",3,25,1",
      Lines{"Add a 2.5% chance of auto casting Level 3 ^009900Fire Bolt^000000 on attack."}},
     {"bonus5 bAutoSpell,\"MG_FIREBOLT\",3,(getrefine()>9?30:10),BF_MAGIC,0",
-     Lines{"Add a ((Refine Rate>9?30:10) / 10)% chance of auto casting Level 3 ^009900Fire Bolt^000000 on attack."}},
+     Lines{"Add a ((Refine Rate>9?30:10) / 10)% chance of auto casting Level 3 ^009900Fire Bolt^000000 on "
+           "attack."}},
     {"bonus4 bAutoSpellOnSkill,\"AL_HEAL\",\"AL_BLESSING\",max(getskilllv(\"AL_BLESSING\"),1),20",
      Lines{"Add a 2% chance of auto casting Level max(Blessing Level,1) ^009900Blessing^000000 when using "
            "^009900Heal^000000."}},
     {"bonus3 bAutoSpell,MG_FIREBOLT,3,10+readparam(bInt)>=120",
-     Lines{"Add a ((10+Intelligence>=120) / 10)% chance of auto casting Level 3 ^009900Fire Bolt^000000 on attack."}},
+     Lines{"Add a ((10+Intelligence>=120) / 10)% chance of auto casting Level 3 ^009900Fire Bolt^000000 on "
+           "attack."}},
     // The stat form compares the name exactly; the plain form takes it in any case.
     {"bonus3 bautospell,MG_FIREBOLT,3,10+20*readparam(bInt)>=120",
-     Lines{"Add a ((10+20 * Intelligence>=120) / 10)% chance of auto casting Level 3 ^009900Fire Bolt^000000 on "
+     Lines{"Add a ((10+20 * Intelligence>=120) / 10)% chance of auto casting Level 3 ^009900Fire Bolt^000000 "
+           "on "
            "attack."}},
     {"bonus4 bAutoSpell,MG_FIREBOLT,3,25", not_taken},
     // Add-drop-item bonuses.
@@ -147,15 +157,18 @@ const StatementCase two_argument_cases[] = {
     {"bonus2 bAddRace2,RC2_Goblin,10", Lines{"Increase physical damage against Goblin monsters by 10%."}},
     {"bonus2 bSubRace2,RC2_RC2_Orc,10", Lines{"Adds 10% tolerance against Orc monster."}},
     {"bonus2 bAddClass,Class_Boss,15", Lines{"Increases physical damage against Boss monsters by 15%."}},
-    {"bonus2 bSubClass,Class_Normal,getrefine()", Lines{"Adds Refine Rate% damage reduction against Normal monsters."}},
+    {"bonus2 bSubClass,Class_Normal,getrefine()",
+     Lines{"Adds Refine Rate% damage reduction against Normal monsters."}},
     {"bonus2 bAddSize,Size_Large,+8", Lines{"Increases physical damage against Large monsters by 8%."}},
     {"bonus2 bWeaponSubSize,0,3", Lines{"Adds 3% damage reduction against Small monsters."}},
     {"bonus2 bMagicSubSize,Size_All,3", Lines{"Adds 3% magical damage reduction against All monsters."}},
     // Status effects and the rate text.
     {"bonus2 bAddEff,Eff_Stun,500", Lines{"Inflict ^CC5500Stun^000000 on target + 5% chance"}},
     {"bonus2 bAddEff2,Eff_Curse,50", Lines{"Inflict ^CC5500Curse^000000 on self + 0.5% chance"}},
-    {"bonus2 bAddEffWhenHit,Eff_DPoison,-300", Lines{"Inflict ^CC5500Deadly Poison^000000 on attacker + 0% chance"}},
-    {"bonus2 bAddEff,Eff_Stun,getrefine()*100", Lines{"Inflict ^CC5500Stun^000000 on target + Refine Rate% chance"}},
+    {"bonus2 bAddEffWhenHit,Eff_DPoison,-300",
+     Lines{"Inflict ^CC5500Deadly Poison^000000 on attacker + 0% chance"}},
+    {"bonus2 bAddEff,Eff_Stun,getrefine()*100",
+     Lines{"Inflict ^CC5500Stun^000000 on target + Refine Rate% chance"}},
     {"bonus2 bAddEff,Eff_Stun,+", Lines{"Inflict ^CC5500Stun^000000 on target + (+ / 100)% chance"}},
     {"bonus2 bResEff,Eff_Freeze,9999", Lines{"Add a 99.99% resistance against ^CC5500Freeze^000000."}},
     {"bonus2 bResEff,Eff_Freeze,-250", Lines{"Add a -2.5% resistance against ^CC5500Freeze^000000."}},
@@ -169,7 +182,8 @@ const StatementCase two_argument_cases[] = {
     {"bonus2 bSkillUseSPrate,AL_HEAL,10", Lines{"^009900Heal^000000 SP cost - 10%."}},
     {"bonus2 bSkillUseSP,\"WL_CHAINLIGHTNING\",35", Lines{"^009900Chain Lightning^000000 SP cost - 35."}},
     {"bonus2 bSkillUseSP,AL_HEAL,-10", Lines{"^009900Heal^000000 SP cost + 10."}},
-    {"bonus2 bSkillUseSPrate,AL_HEAL,20+(3*getrefine())", Lines{"^009900Heal^000000 SP cost - (20+(3 * Refine Rate))%."}},
+    {"bonus2 bSkillUseSPrate,AL_HEAL,20+(3*getrefine())",
+     Lines{"^009900Heal^000000 SP cost - (20+(3 * Refine Rate))%."}},
     {"bonus2 bCastrate,MG_FIREBOLT,-25", Lines{"^009900Fire Bolt^000000 cast time - 25%."}},
     {"bonus2 bFixedCastrate,MG_FIREBOLT,-25", Lines{"^009900Fire Bolt^000000 fixed cast time - 25%."}},
     {"bonus2 bVariableCastrate,MG_FIREBOLT,x", Lines{"^009900Fire Bolt^000000 variable cast time (x)%."}},
@@ -178,7 +192,8 @@ const StatementCase two_argument_cases[] = {
     {"bonus2 bSkillFixedCast,AL_HEAL,-100", Lines{"^009900Heal^000000 fixed cast + -100ms."}},
     {"bonus2 bSkillVariableCast,AL_HEAL,100", Lines{"^009900Heal^000000 variable cast + 100ms."}},
     {"bonus2 bAutoSpell,AL_HEAL,3", Lines{"AutoSpell ^009900Heal^000000 Lv 3 on attack"}},
-    {"bonus2 bAutoSpellWhenHit,NO_SUCH_SKILL,3", Lines{"AutoSpell ^009900NO_SUCH_SKILL^000000 Lv 3 when hit"}},
+    {"bonus2 bAutoSpellWhenHit,NO_SUCH_SKILL,3",
+     Lines{"AutoSpell ^009900NO_SUCH_SKILL^000000 Lv 3 when hit"}},
     // Short lines.
     {"bonus2 bWeaponComaRace,RC_Brute,100", Lines{"Coma vs Brute (weapon) + 1%"}},
     {"bonus2 bWeaponComaRace,RC_Player,100", Lines{"Coma vs Human players (weapon) + 1%"}},
@@ -214,12 +229,14 @@ const StatementCase two_argument_cases[] = {
     {"bonus2 bAddMonsterDropItem,501,100",
      Lines{"Add a chance of gaining '^009900Red Potion^000000' each time a monster is killed."}},
     {"bonus2 bHPDrainRate,15,5",
-     Lines{"When dealing physical damage there's a 1.5% chance that you'll recover 5% of your damage as HP."}},
-    {"bonus2 bSPDrainRate,a,b",
-     Lines{"When dealing physical damage there's a (a / 10)% chance that you'll recover b% of your damage as SP."}},
+     Lines{
+         "When dealing physical damage there's a 1.5% chance that you'll recover 5% of your damage as HP."}},
+    {"bonus2 bSPDrainRate,a,b", Lines{"When dealing physical damage there's a (a / 10)% chance that you'll "
+                                      "recover b% of your damage as SP."}},
     {"bonus2 bIgnoreDefClassRate,Class_Boss,-30", Lines{"Adds 30% defense bypassing on Boss monster."}},
     {"bonus2 bIgnoreMdefRaceRate,RC_Undead,x", Lines{"Adds x% magical defense bypassing on Undead monster."}},
-    {"bonus2 bIgnoreMdefClassRate,Class_All,5*getrefine()", Lines{"Adds (5 * Refine Rate)% magical defense bypassing on All Classes monster."}},
+    {"bonus2 bIgnoreMdefClassRate,Class_All,5*getrefine()",
+     Lines{"Adds (5 * Refine Rate)% magical defense bypassing on All Classes monster."}},
     {"bonus2 bIgnoreDefRaceRate,RC_PlayerDoram,30", Lines{"Adds 30% defense bypassing on Doram players."}},
     // Names without a sentence.
     {"bonus2 bFooBar,x,10", Lines{"bFooBar x + 10"}},
@@ -242,7 +259,9 @@ struct TagCase {
     std::optional<ElementTagKind> element_kind;  // nullopt: a critical tag
     std::string value, name;
 };
-void PrintTo(const TagCase& c, std::ostream* os) { *os << "'" << c.statement << "'"; }
+void PrintTo(const TagCase& c, std::ostream* os) {
+    *os << "'" << c.statement << "'";
+}
 
 class TagLineStatements : public ::testing::TestWithParam<TagCase> {};
 
@@ -298,15 +317,20 @@ const StatementCase auto_bonus_cases[] = {
     {"autobonus \"{ bonus bStr,5; }\",+1005,999,BF_MISC",
      Lines{"Adds a 100.5% chance STR + 5 for 0 seconds when dealing misc damage."}},
     // autobonus2 fires when hit, autobonus3 when the named skill is used; an escaped quote stays inside.
-    {"autobonus2 \"{ bonus bShortWeaponDamageReturn,5; }\",20,1000,BF_WEAPON,\"{ specialeffect2 EF_REFLECTSHIELD; }\"",
+    {"autobonus2 \"{ bonus bShortWeaponDamageReturn,5; }\",20,1000,BF_WEAPON,\"{ specialeffect2 "
+     "EF_REFLECTSHIELD; }\"",
      Lines{"Adds a 2% chance Melee Damage Reflect + 5% for 1 seconds when receiving physical damage."}},
     {"autobonus3 \"{ bonus2 bSkillAtk,\\\"WZ_METEOR\\\",60; }\",10*getrefine(),5000,\"WZ_METEOR\"",
-     Lines{"Adds a Refine Rate% chance ^009900Meteor Storm^000000 damage increased by 60%. for 5 seconds when using "
+     Lines{"Adds a Refine Rate% chance ^009900Meteor Storm^000000 damage increased by 60%. for 5 seconds "
+           "when using "
            "^009900Meteor Storm^000000."}},
-    {"AutoBonus2 \"{}\",10,1000,BF_WEAPON|BF_MAGIC", Lines{"Adds a 1% chance  for 1 seconds when receiving magical damage."}},
-    {"autobonus \"{ set .@x,1; }\",10,1000", Lines{"Adds a 1% chance set .@x,1; for 1 seconds when dealing physical damage."}},
+    {"AutoBonus2 \"{}\",10,1000,BF_WEAPON|BF_MAGIC",
+     Lines{"Adds a 1% chance  for 1 seconds when receiving magical damage."}},
+    {"autobonus \"{ set .@x,1; }\",10,1000",
+     Lines{"Adds a 1% chance set .@x,1; for 1 seconds when dealing physical damage."}},
     {"autobonus \"{}\"", Lines{"Autobonus on attack"}},
-    {"autobonus \"{}\",x,1000", Lines{"Adds a (x / 10)% chance  for 1 seconds when dealing physical damage."}},
+    {"autobonus \"{}\",x,1000",
+     Lines{"Adds a (x / 10)% chance  for 1 seconds when dealing physical damage."}},
     {"autobonus \"{}\",-5,1000", Lines{"Autobonus on attack"}},
     {"autobonus \"{}\",10", Lines{"Autobonus on attack"}},
     {"autobonus \"{}\",4294967296,1000", Lines{"Autobonus on attack"}},

@@ -1,7 +1,8 @@
 // Minisign verification with libsodium against signatures made by minisign itself.
+#include "lib/minisign.hpp"
+
 #include <gtest/gtest.h>
 
-#include "lib/minisign.hpp"
 #include "signing_key.hpp"
 
 namespace tovik {
@@ -61,7 +62,8 @@ TEST(MinisignTest, ReadsPublicKeyFilesWithOrWithoutComment) {
     std::string key_line = file.substr(file.find('\n') + 1);
     EXPECT_TRUE(parse_minisign_public_key(file));
     EXPECT_TRUE(parse_minisign_public_key(key_line));
-    for (const std::string& bad : {std::string(), std::string("untrusted comment: x\n"), std::string("RWQ=\n")}) {
+    for (const std::string& bad :
+         {std::string(), std::string("untrusted comment: x\n"), std::string("RWQ=\n")}) {
         Result<MinisignPublicKey> key = parse_minisign_public_key(bad);
         ASSERT_FALSE(key);
         EXPECT_EQ(key.error(), kInvalidPublicKey);

@@ -1,8 +1,9 @@
 // The release description of the update feed: date form, version order, members.
+#include "lib/release_feed.hpp"
+
 #include <gtest/gtest.h>
 
 #include "lib/base64.hpp"
-#include "lib/release_feed.hpp"
 #include "support/test_support.hpp"
 
 namespace tovik {
@@ -19,29 +20,28 @@ TEST_P(FeedDateTest, KeepsTheFeedsOffset) {
     Result<std::string> shown = format_feed_date(GetParam().feed);
     if (!GetParam().shown) {
         ASSERT_FALSE(shown);
-        EXPECT_EQ(shown.error(), "The update feed is not a valid release description: `pub_date` is not an RFC 3339 date");
+        EXPECT_EQ(shown.error(),
+                  "The update feed is not a valid release description: `pub_date` is not an RFC 3339 date");
     } else {
         ASSERT_TRUE(shown) << shown.error();
         EXPECT_EQ(*shown, GetParam().shown);
     }
 }
 
-INSTANTIATE_TEST_SUITE_P(Dates, FeedDateTest,
-                         ::testing::Values(DateCase{"2025-03-01T14:05:09Z", "2025-03-01 14:05:09.0 +00:00:00"},
-                                           DateCase{"2025-03-01T04:05:09.5+02:00", "2025-03-01 4:05:09.5 +02:00:00"},
-                                           DateCase{"2025-03-01T00:00:00.005-05:30", "2025-03-01 0:00:00.005 -05:30:00"},
-                                           DateCase{"2025-03-01t23:59:59.123456789z", "2025-03-01 23:59:59.123456789 +00:00:00"},
-                                           DateCase{"2025-03-01T23:59:59.1234567891Z", "2025-03-01 23:59:59.123456789 +00:00:00"},
-                                           DateCase{"2025-03-01T10:00:00.500-00:00", "2025-03-01 10:00:00.5 +00:00:00"},
-                                           DateCase{"0999-12-31T10:00:00Z", "0999-12-31 10:00:00.0 +00:00:00"},
-                                           DateCase{"2024-02-29T10:00:00Z", "2024-02-29 10:00:00.0 +00:00:00"},
-                                           DateCase{"2025-02-29T10:00:00Z", nullptr},
-                                           DateCase{"2025-03-01T24:00:00Z", nullptr},
-                                           DateCase{"2025-03-01T14:05:09", nullptr},
-                                           DateCase{"2025-03-01T14:05:09.Z", nullptr},
-                                           DateCase{"2025-03-01T14:05:09+0200", nullptr},
-                                           DateCase{"yesterday", nullptr}),
-                         [](const auto& info) { return test::case_name(info.param.feed); });
+INSTANTIATE_TEST_SUITE_P(
+    Dates, FeedDateTest,
+    ::testing::Values(DateCase{"2025-03-01T14:05:09Z", "2025-03-01 14:05:09.0 +00:00:00"},
+                      DateCase{"2025-03-01T04:05:09.5+02:00", "2025-03-01 4:05:09.5 +02:00:00"},
+                      DateCase{"2025-03-01T00:00:00.005-05:30", "2025-03-01 0:00:00.005 -05:30:00"},
+                      DateCase{"2025-03-01t23:59:59.123456789z", "2025-03-01 23:59:59.123456789 +00:00:00"},
+                      DateCase{"2025-03-01T23:59:59.1234567891Z", "2025-03-01 23:59:59.123456789 +00:00:00"},
+                      DateCase{"2025-03-01T10:00:00.500-00:00", "2025-03-01 10:00:00.5 +00:00:00"},
+                      DateCase{"0999-12-31T10:00:00Z", "0999-12-31 10:00:00.0 +00:00:00"},
+                      DateCase{"2024-02-29T10:00:00Z", "2024-02-29 10:00:00.0 +00:00:00"},
+                      DateCase{"2025-02-29T10:00:00Z", nullptr}, DateCase{"2025-03-01T24:00:00Z", nullptr},
+                      DateCase{"2025-03-01T14:05:09", nullptr}, DateCase{"2025-03-01T14:05:09.Z", nullptr},
+                      DateCase{"2025-03-01T14:05:09+0200", nullptr}, DateCase{"yesterday", nullptr}),
+    [](const auto& info) { return test::case_name(info.param.feed); });
 
 struct VersionCase {
     const char* a;
@@ -59,21 +59,20 @@ TEST_P(VersionOrderTest, FollowsSemanticVersioning) {
     }
 }
 
-INSTANTIATE_TEST_SUITE_P(Versions, VersionOrderTest,
-                         ::testing::Values(VersionCase{"0.1.1", "0.1.0", 1}, VersionCase{"0.1.0", "0.1.0", 0},
-                                           VersionCase{"v0.2.0", "0.1.0", 1}, VersionCase{"0.10.0", "0.9.0", 1},
-                                           VersionCase{"0.1.0-beta", "0.1.0", -1},
-                                           VersionCase{"1.0.0-alpha.1", "1.0.0-alpha.beta", -1},
-                                           VersionCase{"1.0.0-alpha.2", "1.0.0-alpha.10", -1},
-                                           VersionCase{"1.0.0+build.5", "1.0.0", 0}, VersionCase{"0.1", "0.1.0", {}},
-                                           VersionCase{"01.0.0", "0.1.0", {}}, VersionCase{"1.0.0-", "0.1.0", {}}),
-                         [](const auto& info) {
-                             return test::case_name(std::string(info.param.a) + " vs " + info.param.b);
-                         });
+INSTANTIATE_TEST_SUITE_P(
+    Versions, VersionOrderTest,
+    ::testing::Values(VersionCase{"0.1.1", "0.1.0", 1}, VersionCase{"0.1.0", "0.1.0", 0},
+                      VersionCase{"v0.2.0", "0.1.0", 1}, VersionCase{"0.10.0", "0.9.0", 1},
+                      VersionCase{"0.1.0-beta", "0.1.0", -1},
+                      VersionCase{"1.0.0-alpha.1", "1.0.0-alpha.beta", -1},
+                      VersionCase{"1.0.0-alpha.2", "1.0.0-alpha.10", -1},
+                      VersionCase{"1.0.0+build.5", "1.0.0", 0}, VersionCase{"0.1", "0.1.0", {}},
+                      VersionCase{"01.0.0", "0.1.0", {}}, VersionCase{"1.0.0-", "0.1.0", {}}),
+    [](const auto& info) { return test::case_name(std::string(info.param.a) + " vs " + info.param.b); });
 
 std::string feed(const std::string& members) {
-    return "{\"version\":\"0.2.0\",\"url\":\"https://h/p\",\"signature\":\"" + standard_base64_encode("sig") + "\"" +
-           members + "}";
+    return "{\"version\":\"0.2.0\",\"url\":\"https://h/p\",\"signature\":\"" + standard_base64_encode("sig") +
+           "\"" + members + "}";
 }
 
 TEST(ReleaseFeedTest, NothingNewerOffersNothing) {

@@ -1,7 +1,7 @@
 // The TOVIK_SETTINGS document: members it names replace the defaults, anything else is refused.
-#include <gtest/gtest.h>
-
 #include "lib/service_settings.hpp"
+
+#include <gtest/gtest.h>
 
 namespace tovik {
 namespace {
@@ -9,7 +9,9 @@ namespace {
 TEST(ServiceSettingsTest, NamedMembersReplaceTheDefaults) {
     ServiceSettings settings;
     Result<void> applied = apply_service_settings(
-        settings, nlohmann::json::parse(R"({"npc_list_host":"127.0.0.1:8443","repository_raw_host":"127.0.0.1:9443","http_timeout_ms":250,
+        settings,
+        nlohmann::json::parse(
+            R"({"npc_list_host":"127.0.0.1:8443","repository_raw_host":"127.0.0.1:9443","http_timeout_ms":250,
             "updater":{"endpoints":["https://u/updates/{{target}}"],"pubkey":"k"}})"));
     ASSERT_TRUE(applied) << applied.error();
     EXPECT_EQ(settings.npc_list_host, "127.0.0.1:8443");

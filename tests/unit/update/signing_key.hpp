@@ -22,7 +22,7 @@ inline void write_file(const std::filesystem::path& path, const std::string& byt
 }
 
 class SigningKey {
-public:
+   public:
     // The first and second key of this test program.
     static const SigningKey& first() {
         static SigningKey key;
@@ -46,7 +46,7 @@ public:
         return read_file(signature);
     }
 
-private:
+   private:
     SigningKey() : public_(dir_.path() / "key.pub"), secret_(dir_.path() / "key.sec") {
         run("minisign -G -W -p '" + public_.string() + "' -s '" + secret_.string() + "'");
     }

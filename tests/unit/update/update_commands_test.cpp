@@ -23,7 +23,7 @@ const std::string kOldProgram = "#!/bin/sh\necho old\n";
 const std::string kNewProgram = "#!/bin/sh\necho \"restarted $*\"\n";
 
 class RecordingProgram : public ProgramControl {
-public:
+   public:
     std::filesystem::path file;
     std::vector<std::filesystem::path> restarts;
     Result<std::filesystem::path> program_file() override { return file; }
@@ -40,7 +40,7 @@ std::string release_json(const std::string& version, const std::string& url, con
 }
 
 class UpdateTest : public ::testing::Test {
-protected:
+   protected:
     void SetUp() override {
         config.services.updater.endpoints = {server.url("/updates/{{target}}/{{arch}}/{{current_version}}")};
         config.services.updater.pubkey = SigningKey::first().pubkey_setting();
@@ -114,9 +114,11 @@ INSTANTIATE_TEST_SUITE_P(
         CheckCase{"no_content", 204, "", kNothingOffered},
         CheckCase{"same_version", 200, release_json("0.1.0", "https://h/p", "s"), kNothingOffered},
         CheckCase{"older_version", 200, release_json("0.0.9", "https://h/p", "s"), kNothingOffered},
-        CheckCase{"newer_with_notes_and_date", 200,
-                  release_json("0.2.0", "https://h/p", "s", R"(,"notes":"Fixes","pub_date":"2025-03-01T14:05:09Z")"),
-                  R"({"available":true,"version":"0.2.0","notes":"Fixes","date":"2025-03-01 14:05:09.0 +00:00:00"})"},
+        CheckCase{
+            "newer_with_notes_and_date", 200,
+            release_json("0.2.0", "https://h/p", "s",
+                         R"(,"notes":"Fixes","pub_date":"2025-03-01T14:05:09Z")"),
+            R"({"available":true,"version":"0.2.0","notes":"Fixes","date":"2025-03-01 14:05:09.0 +00:00:00"})"},
         CheckCase{"newer_without_notes_and_date", 200, release_json("v0.2.0", "https://h/p", "s"),
                   R"({"available":true,"version":"0.2.0","notes":null,"date":null})"},
         CheckCase{"feed_error_status", 500, "oops", kNothingOffered},
@@ -126,7 +128,9 @@ INSTANTIATE_TEST_SUITE_P(
 TEST_F(UpdateTest, UnusableSettingsOfferNothing) {
     feed(200, release_json("0.2.0", "https://h/p", "s"));
     std::vector<std::function<void(UpdaterSettings&)>> breaks{
-        [&](UpdaterSettings& s) { s.endpoints = {"https://127.0.0.1:" + std::to_string(test::closed_loopback_port()) + "/u"}; },
+        [&](UpdaterSettings& s) {
+            s.endpoints = {"https://127.0.0.1:" + std::to_string(test::closed_loopback_port()) + "/u"};
+        },
         [&](UpdaterSettings& s) { s.endpoints = {"http://" + server.host() + feed_path}; },
         [](UpdaterSettings& s) { s.endpoints.clear(); },
         [](UpdaterSettings& s) { s.pubkey = "bm90IGEga2V5"; },
@@ -161,7 +165,7 @@ struct RefusalCase {
 };
 
 class InstallRefusalTest : public UpdateTest, public ::testing::WithParamInterface<RefusalCase> {
-public:
+   public:
     using UpdateTest::config;
     using UpdateTest::feed;
     using UpdateTest::feed_path;
@@ -189,29 +193,31 @@ INSTANTIATE_TEST_SUITE_P(
     ::testing::Values(
         RefusalCase{"signed_with_another_key",
                     [](UpdateTest& t) {
-                        static_cast<InstallRefusalTest&>(t).offer_package(kNewProgram,
-                                                                          SigningKey::second().sign(kNewProgram));
+                        static_cast<InstallRefusalTest&>(t).offer_package(
+                            kNewProgram, SigningKey::second().sign(kNewProgram));
                     },
                     fixed(kWrongSigningKey)},
         RefusalCase{"tampered_package",
                     [](UpdateTest& t) {
-                        static_cast<InstallRefusalTest&>(t).offer_package(kNewProgram + "rm -rf /\n",
-                                                                          SigningKey::first().sign(kNewProgram));
+                        static_cast<InstallRefusalTest&>(t).offer_package(
+                            kNewProgram + "rm -rf /\n", SigningKey::first().sign(kNewProgram));
                     },
                     fixed(kSignatureMismatch)},
         RefusalCase{"package_not_found",
                     [](UpdateTest& t) {
-                        static_cast<InstallRefusalTest&>(t).offer_package(kNewProgram,
-                                                                          SigningKey::first().sign(kNewProgram), 404);
+                        static_cast<InstallRefusalTest&>(t).offer_package(
+                            kNewProgram, SigningKey::first().sign(kNewProgram), 404);
                     },
                     fixed("Download request failed with status: 404 Not Found")},
         RefusalCase{"package_over_http",
                     [](UpdateTest& t) {
                         static_cast<InstallRefusalTest&>(t).feed(
-                            200, release_json("0.2.0", "http://127.0.0.1/p", SigningKey::first().sign(kNewProgram)));
+                            200, release_json("0.2.0", "http://127.0.0.1/p",
+                                              SigningKey::first().sign(kNewProgram)));
                     },
                     fixed(kPackageNotHttps)},
-        RefusalCase{"nothing_offered", [](UpdateTest& t) { static_cast<InstallRefusalTest&>(t).feed(204, ""); },
+        RefusalCase{"nothing_offered",
+                    [](UpdateTest& t) { static_cast<InstallRefusalTest&>(t).feed(204, ""); },
                     fixed("No update available")},
         RefusalCase{"feed_unreachable",
                     [](UpdateTest& t) {
@@ -225,7 +231,8 @@ INSTANTIATE_TEST_SUITE_P(
                     }},
         RefusalCase{"feed_over_http",
                     [](UpdateTest& t) {
-                        static_cast<InstallRefusalTest&>(t).config.services.updater.endpoints = {"http://127.0.0.1/u"};
+                        static_cast<InstallRefusalTest&>(t).config.services.updater.endpoints = {
+                            "http://127.0.0.1/u"};
                     },
                     fixed(kEndpointNotHttps)},
         RefusalCase{"install_folder_missing",
@@ -259,9 +266,10 @@ TEST_F(UpdateTest, ThroughTheHeadlessRunner) {
 
     test::InvokeRun check = test::run_invoke(settings, "check_for_update", "{}");
     EXPECT_EQ(check.exit_code, 0) << check.err;
-    EXPECT_EQ(check.out,
-              "{\"available\":true,\"version\":\"0.2.0\",\"notes\":\"Fixes\",\"date\":\"2025-03-01 14:05:09.0 "
-              "+00:00:00\"}\n");
+    EXPECT_EQ(
+        check.out,
+        "{\"available\":true,\"version\":\"0.2.0\",\"notes\":\"Fixes\",\"date\":\"2025-03-01 14:05:09.0 "
+        "+00:00:00\"}\n");
 
     test::InvokeRun installed = test::run_invoke(settings, "install_update", "{}");
     EXPECT_EQ(installed.exit_code, 0) << installed.err;
@@ -270,7 +278,8 @@ TEST_F(UpdateTest, ThroughTheHeadlessRunner) {
 }
 
 TEST(UpdateSettingsTest, ABadSettingsFileStopsTheRunner) {
-    test::InvokeRun run = test::run_invoke({{"updater", {{"endpoint", "https://x"}}}}, "check_for_update", "{}");
+    test::InvokeRun run =
+        test::run_invoke({{"updater", {{"endpoint", "https://x"}}}}, "check_for_update", "{}");
     EXPECT_EQ(run.exit_code, 2);
     EXPECT_NE(run.err.find(": unknown setting `updater.endpoint`\n"), std::string::npos) << run.err;
 }
