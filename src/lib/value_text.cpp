@@ -10,10 +10,7 @@
 #include "lib/text.hpp"
 
 namespace tovik {
-namespace {
 
-// Characters that the texts show as \u{...}: controls, formats, separators other than the
-// blank, private use, unassigned, and marks that would join the character before them.
 bool shown_escaped(char32_t cp) {
     switch (u_charType(static_cast<UChar32>(cp))) {
         case U_CONTROL_CHAR:
@@ -30,6 +27,8 @@ bool shown_escaped(char32_t cp) {
             return u_hasBinaryProperty(static_cast<UChar32>(cp), UCHAR_GRAPHEME_EXTEND) != 0;
     }
 }
+
+namespace {
 
 // One code point of valid UTF-8 at text[i].
 char32_t next_code_point(std::string_view text, std::size_t& i) {

@@ -12,6 +12,10 @@ namespace tovik {
 // What was found, as in "invalid type: {found}, expected {expected}".
 std::string describe_found(const nlohmann::json& value);
 
+// Controls, formats, separators other than the blank, private use, unassigned characters and
+// marks that would join the character before them: the texts show these as escapes.
+bool shown_escaped(char32_t cp);
+
 // A text between double quotes with the escapes the error texts use ("a\"b", "\u{7f}").
 std::string quote_string(std::string_view text);
 

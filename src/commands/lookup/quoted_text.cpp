@@ -1,34 +1,12 @@
 #include "commands/lookup/quoted_text.hpp"
 
-#include <unicode/uchar.h>
 #include <unicode/utf8.h>
 
 #include <cstdio>
 
+#include "lib/value_text.hpp"
+
 namespace tovik {
-
-namespace {
-
-// Printable: anything but control, format, surrogate, private-use and unassigned characters
-// and separators other than the plain space; combining marks are escaped as well.
-bool printable(UChar32 c) {
-    if (c == ' ') return true;
-    switch (u_charType(c)) {
-        case U_CONTROL_CHAR:
-        case U_FORMAT_CHAR:
-        case U_SURROGATE:
-        case U_PRIVATE_USE_CHAR:
-        case U_UNASSIGNED:
-        case U_LINE_SEPARATOR:
-        case U_PARAGRAPH_SEPARATOR:
-        case U_SPACE_SEPARATOR:
-            return false;
-        default:
-            return !u_hasBinaryProperty(c, UCHAR_GRAPHEME_EXTEND);
-    }
-}
-
-}  // namespace
 
 std::string quoted_literal(std::string_view utf8) {
     std::string out = "\"";
@@ -60,7 +38,7 @@ std::string quoted_literal(std::string_view utf8) {
             default:
                 break;
         }
-        if (c >= 0 && printable(c)) {
+        if (c >= 0 && !shown_escaped(static_cast<char32_t>(c))) {
             out.append(utf8.substr(static_cast<size_t>(start), static_cast<size_t>(at - start)));
         } else {
             char hex[16];
