@@ -39,6 +39,9 @@ char ascii_lower(char c);
 std::string ascii_lower(std::string_view text);
 bool equal_ignoring_ascii_case(std::string_view a, std::string_view b);
 
+// Full Unicode lower case by the root locale (final sigma included); invalid UTF-8 becomes U+FFFD.
+std::string to_lower_text(std::string_view utf8);
+
 // Fills each "{}" of the pattern, left to right, with the next value; places past the last value
 // stay as they are.
 std::string fill_text(std::string_view pattern, std::initializer_list<std::string_view> values);

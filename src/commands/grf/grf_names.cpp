@@ -1,8 +1,5 @@
 #include "commands/grf/grf_names.hpp"
 
-#include <unicode/locid.h>
-#include <unicode/unistr.h>
-
 #include <algorithm>
 
 #include "commands/grf/euc_kr.hpp"
@@ -21,19 +18,6 @@ void append_latin1(std::string& out, unsigned char c) {
 }
 
 }  // namespace
-
-std::string to_lower_text(std::string_view utf8) {
-    // ASCII text lower-cases the same by the Unicode rules; most names are ASCII.
-    if (std::all_of(utf8.begin(), utf8.end(), [](char c) { return static_cast<unsigned char>(c) < 0x80; })) {
-        return ascii_lower(utf8);
-    }
-    icu::UnicodeString text =
-        icu::UnicodeString::fromUTF8(icu::StringPiece(utf8.data(), static_cast<int32_t>(utf8.size())));
-    text.toLower(icu::Locale::getRoot());
-    std::string out;
-    text.toUTF8String(out);
-    return out;
-}
 
 bool grf_name_has_lookup_key(std::string_view raw, std::string_view key) {
     // Bytes before the first one beyond ASCII decode and lower-case to themselves under every

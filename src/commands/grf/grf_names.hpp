@@ -5,10 +5,9 @@
 #include <string>
 #include <string_view>
 
-namespace tovik {
+#include "lib/text.hpp"
 
-// Full Unicode lower case (final sigma included); '/' and '\' stay apart.
-std::string to_lower_text(std::string_view utf8);
+namespace tovik {
 
 // The lookup key of a text: its lower-case form.
 inline std::string grf_lookup_key(std::string_view text) {

@@ -58,7 +58,7 @@ bool is_bmp(const std::string& ext) {
     return ext == "bmp";
 }
 bool is_spr(const std::string& ext) {
-    return to_lower_full(ext) == "spr";
+    return to_lower_text(ext) == "spr";
 }
 
 ItemRow item_row(const fs::path& path) {

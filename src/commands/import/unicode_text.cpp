@@ -5,6 +5,8 @@
 #include <unicode/unistr.h>
 #include <unicode/utf8.h>
 
+#include "lib/text.hpp"
+
 namespace tovik {
 namespace {
 
@@ -16,8 +18,9 @@ UChar32 next_code_point(std::string_view text, size_t& i) {
     return c;
 }
 
+// Invalid sequences (negative) are not white space.
 bool is_white_space(UChar32 c) {
-    return c >= 0 && u_isUWhiteSpace(c);
+    return c >= 0 && tovik::is_white_space(static_cast<char32_t>(c));
 }
 
 std::string utf8_of(const icu::UnicodeString& text) {
@@ -63,10 +66,6 @@ std::string to_upper_full(std::string_view text) {
     return utf8_of(unicode_of(text).toUpper(icu::Locale::getRoot()));
 }
 
-std::string to_lower_full(std::string_view text) {
-    return utf8_of(unicode_of(text).toLower(icu::Locale::getRoot()));
-}
-
 std::vector<std::string> capitalize_words(const std::vector<std::string>& words) {
     std::vector<std::string> out;
     out.reserve(words.size());
@@ -87,7 +86,7 @@ std::string display_name_from_stem(std::string_view stem) {
         has_letter = u_hasBinaryProperty(next_code_point(spaced, i), UCHAR_ALPHABETIC);
     if (!has_letter || to_upper_full(spaced) != spaced) return spaced;
     std::string joined;
-    for (const auto& word : capitalize_words(split_white_space(to_lower_full(spaced)))) {
+    for (const auto& word : capitalize_words(split_white_space(to_lower_text(spaced)))) {
         if (!joined.empty()) joined += ' ';
         joined += word;
     }

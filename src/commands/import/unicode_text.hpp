@@ -12,7 +12,6 @@ namespace tovik {
 size_t leading_white_space_bytes(std::string_view text);
 
 std::string to_upper_full(std::string_view text);
-std::string to_lower_full(std::string_view text);
 
 // Each word with its first character upper-cased (full mapping), the rest unchanged.
 std::vector<std::string> capitalize_words(const std::vector<std::string>& words);

@@ -2,7 +2,6 @@
 #include <algorithm>
 
 #include "commands/grf/archive_commands.hpp"
-#include "commands/grf/grf_names.hpp"
 #include "commands/import/file_io.hpp"
 #include "commands/records/results.hpp"
 #include "commands/sprites/sprite_commands.hpp"
