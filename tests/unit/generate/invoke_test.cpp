@@ -35,23 +35,6 @@ TEST_P(HeadlessRunner, AnswersNull) {
     EXPECT_TRUE(std::filesystem::exists(resources.path() / "generated" / GetParam().written));
 }
 
-json weapon() {
-    return {{"sprite_name", "blade"},
-            {"display_name", "Blade"},
-            {"weapon_type", "WEAPONTYPE_SWORD"},
-            {"weapon_subtype", "1hSword"},
-            {"weapon_location", "Right_Hand"},
-            {"weapon_level", "1"},
-            {"slot", "0"},
-            {"attack", "10"},
-            {"range", "1"},
-            {"weight", "1"},
-            {"refineable", "1"}};
-}
-json garment() {
-    return {{"sprite_name", "wing"}, {"display_name", "Wing"}, {"slot", "0"},
-            {"defense", "0"},        {"weight", "1"},          {"refineable", "0"}};
-}
 json descriptions() {
     return {{"20000", {{"description", "Sharp."}, {"script", "bonus bStr,1;"}}}};
 }
@@ -65,7 +48,7 @@ INSTANTIATE_TEST_SUITE_P(
                       InvokeCase{"generate_weapons",
                                  {{"item_id_start", 20000},
                                   {"weapon_id_start", 2000},
-                                  {"weapons", {weapon()}},
+                                  {"weapons", {test::plain_weapon_row()}},
                                   {"descriptions", descriptions()}},
                                  "weapon/custom_iteminfo.lua"},
                       InvokeCase{"generate_mob",
@@ -91,7 +74,7 @@ INSTANTIATE_TEST_SUITE_P(
                                  {{"item_id_start", 20000},
                                   {"spriterobe_id_start", 1},
                                   {"costume", false},
-                                  {"garments", {garment()}},
+                                  {"garments", {test::plain_garment_row()}},
                                   {"descriptions", descriptions()}},
                                  "garment/transparentitem.lua"},
                       InvokeCase{"generate_shop_npc", {{"shops", json::array()}}, "shop_npc.txt"}),

@@ -12,6 +12,25 @@
 
 namespace tovik::test {
 
+// Rows every generator accepts as they are, for tests about something else.
+inline nlohmann::json plain_weapon_row() {
+    return {{"sprite_name", "blade"},
+            {"display_name", "Blade"},
+            {"weapon_type", "WEAPONTYPE_SWORD"},
+            {"weapon_subtype", "1hSword"},
+            {"weapon_location", "Right_Hand"},
+            {"weapon_level", "1"},
+            {"slot", "0"},
+            {"attack", "10"},
+            {"range", "1"},
+            {"weight", "1"},
+            {"refineable", "1"}};
+}
+inline nlohmann::json plain_garment_row() {
+    return {{"sprite_name", "wing"}, {"display_name", "Wing"}, {"slot", "0"},
+            {"defense", "0"},        {"weight", "1"},          {"refineable", "0"}};
+}
+
 struct GeneratorRun {
     TempDir dir;
     FakeApp fake;

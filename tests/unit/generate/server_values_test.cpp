@@ -26,22 +26,11 @@ json etc(json extra = json::object()) {
     return {{"item_id_start", 40000}, {"etc_items", {with(row, extra)}}};
 }
 json weapon(json extra = json::object()) {
-    json row = {{"sprite_name", "blade"},
-                {"display_name", "Blade"},
-                {"weapon_type", "WEAPONTYPE_SWORD"},
-                {"weapon_subtype", "1hSword"},
-                {"weapon_location", "Right_Hand"},
-                {"weapon_level", "1"},
-                {"slot", "0"},
-                {"attack", "10"},
-                {"range", "1"},
-                {"weight", "1"},
-                {"refineable", "1"}};
+    json row = test::plain_weapon_row();
     return {{"item_id_start", 20000}, {"weapon_id_start", 2000}, {"weapons", {with(row, extra)}}};
 }
 json garment(json extra = json::object()) {
-    json row = {{"sprite_name", "wing"}, {"display_name", "Wing"}, {"slot", "0"},
-                {"defense", "0"},        {"weight", "1"},          {"refineable", "0"}};
+    json row = test::plain_garment_row();
     return {{"item_id_start", 19000},
             {"spriterobe_id_start", 200},
             {"costume", false},
