@@ -1,5 +1,7 @@
 #include "lib/api_key_store.hpp"
 
+#include <cstdlib>
+#include <cstring>
 #include <utility>
 
 namespace tovik {
@@ -19,6 +21,14 @@ Result<void> MemorySecretBackend::remove() {
     std::lock_guard<std::mutex> hold(lock_);
     secret_.reset();
     return {};
+}
+
+std::unique_ptr<SecretBackend> secret_backend_from_environment(
+    const std::function<std::unique_ptr<SecretBackend>()>& desktop) {
+    const char* named = std::getenv("TOVIK_SECRET_STORE");
+    if (named && std::strcmp(named, "fake") == 0) return std::make_unique<MemorySecretBackend>();
+    if (named && std::strcmp(named, "none") == 0) return nullptr;
+    return desktop();
 }
 
 ApiKeyState ApiKeyStore::read() {

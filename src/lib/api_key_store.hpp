@@ -2,6 +2,8 @@
 // this process's memory for the session only. The key is never logged or written to a file.
 #pragma once
 
+#include <functional>
+#include <memory>
 #include <mutex>
 #include <optional>
 #include <string>
@@ -30,6 +32,12 @@ class MemorySecretBackend : public SecretBackend {
     std::mutex lock_;
     std::optional<std::string> secret_;
 };
+
+// The store the program uses. TOVIK_SECRET_STORE names a stand-in for tests: "fake" keeps the
+// secret in this process as if it were stored, "none" acts as a desktop without a secret service
+// (no store); otherwise `desktop` makes the desktop's own.
+std::unique_ptr<SecretBackend> secret_backend_from_environment(
+    const std::function<std::unique_ptr<SecretBackend>()>& desktop);
 
 struct ApiKeyState {
     std::string key;          // "" when none is kept

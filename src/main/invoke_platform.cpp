@@ -1,26 +1,104 @@
 #include "main/invoke_platform.hpp"
 
+#include <dlfcn.h>
+
+#include <filesystem>
+#include <mutex>
 #include <optional>
 
 #include "lib/service_settings.hpp"
-#include "platform/http_curl.hpp"
+#include "main/invoke_services.hpp"
 #include "platform/program_control.hpp"
-#include "platform/secret_service.hpp"
 
 #ifdef TOVIK_HAVE_GTK
-#include <dlfcn.h>
-
 #include <clocale>
-#include <filesystem>
 
 #include "main/invoke_clipboard.hpp"
 #endif
 
 namespace tovik {
 
-#ifdef TOVIK_HAVE_GTK
 namespace {
 
+// A module built beside the runner's executable, loaded for good; null when it cannot be.
+void* open_module(const char* name) {
+    std::error_code ec;
+    std::filesystem::path exe = std::filesystem::read_symlink("/proc/self/exe", ec);
+    if (ec) return nullptr;
+    return dlopen((exe.parent_path() / name).c_str(), RTLD_NOW | RTLD_LOCAL);
+}
+
+// Why the services module is not there.
+std::string services_missing() {
+    const char* why = dlerror();
+    return std::string(kInvokeServicesModule) + " could not be loaded" + (why ? std::string(": ") + why : "");
+}
+
+template <class Entry>
+Entry services_entry(const char* name) {
+    static void* module = open_module(kInvokeServicesModule);
+    return module ? reinterpret_cast<Entry>(dlsym(module, name)) : nullptr;
+}
+
+// The libcurl client, its module loaded on the first request.
+class ModuleHttpClient : public HttpClient {
+   public:
+    explicit ModuleHttpClient(std::string ca_file) : ca_file_(std::move(ca_file)) {}
+    Result<HttpResponse> get(const HttpRequest& request) override {
+        std::call_once(opened_, [&] {
+            if (auto make = services_entry<TovikServicesHttp>("tovik_services_http"))
+                client_.reset(make(ca_file_.c_str()));
+            else
+                missing_ = services_missing();
+        });
+        if (!client_) {
+            const std::string& shown = request.display_url ? *request.display_url : request.url;
+            return make_error("error sending request for url (" + shown + "): " + missing_);
+        }
+        return client_->get(request);
+    }
+
+   private:
+    std::string ca_file_;
+    std::once_flag opened_;
+    std::unique_ptr<HttpClient> client_;
+    std::string missing_;
+};
+
+// The desktop's secret store, its module loaded on the first use; without the module no
+// store answers and the key is kept for the session.
+class ModuleSecretBackend : public SecretBackend {
+   public:
+    Result<std::optional<std::string>> read() override {
+        if (SecretBackend* store = opened()) return store->read();
+        return make_error(missing_);
+    }
+    Result<void> store(const std::string& secret) override {
+        if (SecretBackend* store = opened()) return store->store(secret);
+        return make_error(missing_);
+    }
+    Result<void> remove() override {
+        if (SecretBackend* store = opened()) return store->remove();
+        return make_error(missing_);
+    }
+
+   private:
+    SecretBackend* opened() {
+        std::call_once(opened_, [&] {
+            if (auto make = services_entry<TovikServicesSecrets>("tovik_services_secrets"))
+                store_.reset(make());
+            else
+                missing_ = services_missing();
+        });
+        return store_.get();
+    }
+
+    std::once_flag opened_;
+    std::unique_ptr<SecretBackend> store_;
+    std::string missing_;
+};
+
+#ifdef TOVIK_HAVE_GTK
 // What write_clipboard answers when there is no clipboard to write.
 constexpr char kNoClipboard[] = "The native clipboard is not accessible due to being held by another party.";
 
@@ -39,10 +117,7 @@ class ModuleClipboard : public Clipboard {
 
    private:
     bool open() {
-        std::error_code ec;
-        std::filesystem::path exe = std::filesystem::read_symlink("/proc/self/exe", ec);
-        if (ec) return false;
-        void* module = dlopen((exe.parent_path() / kInvokeClipboardModule).c_str(), RTLD_NOW | RTLD_LOCAL);
+        void* module = open_module(kInvokeClipboardModule);
         if (!module) return false;
         auto start = reinterpret_cast<TovikClipboardOpen>(dlsym(module, "tovik_clipboard_open"));
         set_text_ = reinterpret_cast<TovikClipboardSetText>(dlsym(module, "tovik_clipboard_set_text"));
@@ -55,16 +130,17 @@ class ModuleClipboard : public Clipboard {
     TovikClipboardSetText set_text_ = nullptr;
     TovikClipboardKeepServed keep_served_ = nullptr;
 };
+#endif
 
 }  // namespace
-#endif
 
 struct InvokePlatform::Extra {
     AppConfig config = default_config();
     std::string settings_error;
-    std::unique_ptr<CurlHttpClient> http;
+    std::unique_ptr<ModuleHttpClient> http;
     std::unique_ptr<ExecProgramControl> program;
-    std::unique_ptr<SecretBackend> secrets = make_secret_backend();
+    std::unique_ptr<SecretBackend> secrets =
+        secret_backend_from_environment([] { return std::make_unique<ModuleSecretBackend>(); });
     std::optional<ApiKeyStore> api_key;
 #ifdef TOVIK_HAVE_GTK
     ModuleClipboard clipboard;
@@ -89,7 +165,7 @@ InvokePlatform::InvokePlatform(ResourceLocator& resources, Dialogs& dialogs)
     else
         extra_->settings_error = config.error();
     app_.config = &extra_->config;
-    extra_->http = std::make_unique<CurlHttpClient>(extra_->config.services.ca_file);
+    extra_->http = std::make_unique<ModuleHttpClient>(extra_->config.services.ca_file);
     app_.http = extra_->http.get();
     extra_->program = std::make_unique<ExecProgramControl>(extra_->config.services.updater.install_path);
     app_.program = extra_->program.get();

@@ -2,9 +2,6 @@
 
 #include <libsecret/secret.h>
 
-#include <cstdlib>
-#include <cstring>
-
 namespace tovik {
 
 namespace {
@@ -61,13 +58,6 @@ Result<void> LibsecretBackend::remove() {
     secret_password_clear_sync(api_key_schema(), nullptr, &error, "service", kService, nullptr);
     if (error) return take_error(error, "secret store removal failed");
     return {};
-}
-
-std::unique_ptr<SecretBackend> make_secret_backend() {
-    const char* named = std::getenv("TOVIK_SECRET_STORE");
-    if (named && std::strcmp(named, "fake") == 0) return std::make_unique<MemorySecretBackend>();
-    if (named && std::strcmp(named, "none") == 0) return nullptr;
-    return std::make_unique<LibsecretBackend>();
 }
 
 }  // namespace tovik

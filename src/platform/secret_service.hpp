@@ -15,8 +15,10 @@ class LibsecretBackend : public SecretBackend {
     Result<void> remove() override;
 };
 
-// The store the program uses. TOVIK_SECRET_STORE names a stand-in for tests: "fake" keeps the
-// secret in this process as if it were stored, "none" acts as a desktop without a secret service.
-std::unique_ptr<SecretBackend> make_secret_backend();
+// The store the program uses: libsecret's, or the stand-in TOVIK_SECRET_STORE names (see
+// secret_backend_from_environment).
+inline std::unique_ptr<SecretBackend> make_secret_backend() {
+    return secret_backend_from_environment([] { return std::make_unique<LibsecretBackend>(); });
+}
 
 }  // namespace tovik
