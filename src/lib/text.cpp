@@ -139,10 +139,6 @@ std::string_view strip_both(std::string_view text, std::string_view chars) {
     return strip_trailing(strip_leading(text, chars), chars);
 }
 
-char ascii_lower(char c) {
-    return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c;
-}
-
 std::string ascii_lower(std::string_view text) {
     std::string out(text);
     for (char& c : out) c = ascii_lower(c);

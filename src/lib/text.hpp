@@ -35,7 +35,9 @@ std::string_view strip_trailing(std::string_view text, std::string_view chars);
 std::string_view strip_both(std::string_view text, std::string_view chars);
 
 // A to Z lower-cased, every other byte kept.
-char ascii_lower(char c);
+inline char ascii_lower(char c) {
+    return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c;
+}
 std::string ascii_lower(std::string_view text);
 bool equal_ignoring_ascii_case(std::string_view a, std::string_view b);
 

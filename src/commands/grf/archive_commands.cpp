@@ -179,11 +179,12 @@ Result<OrderedJson> grf_read_file(const Args& args, App&) {
     auto archive = read_grf_table(*file);
     if (!archive) return archive.take_error();
     const std::string key = grf_lookup_key(path);
+    const GrfLookupKeyMatch has_key(key);
     std::optional<GrfEntry> found;
     // The walk goes on past the entry found: a later name without its zero byte still
     // fails the parse.
     GrfWalk walk = walk_grf_table(archive->table, [&](const GrfTableRecord& r) {
-        if (found || !grf_is_file(r.flags) || !grf_name_has_lookup_key(r.raw_name, key)) return true;
+        if (found || !grf_is_file(r.flags) || !has_key(r.raw_name)) return true;
         found = GrfEntry{std::string(r.raw_name),
                          decode_euc_kr(r.raw_name),
                          kGrfHeaderSize + std::uint64_t{r.data_offset},

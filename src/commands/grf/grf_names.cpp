@@ -20,23 +20,44 @@ void append_latin1(std::string& out, unsigned char c) {
 }  // namespace
 
 bool grf_name_has_lookup_key(std::string_view raw, std::string_view key) {
+    return GrfLookupKeyMatch(key)(raw);
+}
+
+namespace {
+
+bool starts_with_byte_order_mark(std::string_view raw) {
+    return raw.starts_with("\xEF\xBB\xBF") || raw.starts_with("\xFF\xFE") || raw.starts_with("\xFE\xFF");
+}
+
+}  // namespace
+
+GrfLookupKeyMatch::GrfLookupKeyMatch(std::string_view key)
+    : key_(key),
+      ascii_key_(
+          std::all_of(key.begin(), key.end(), [](char c) { return static_cast<unsigned char>(c) < 0x80; })) {}
+
+bool GrfLookupKeyMatch::operator()(std::string_view raw) const {
+    // Every EUC-KR character beyond ASCII (and the replacement for a broken one) stays beyond
+    // ASCII when lower-cased, so an all-ASCII key is had only by a plain ASCII name equal to it
+    // but for case, or by a name with a byte-order mark (which may hold plain ASCII after it).
+    // A byte beyond ASCII never equals a key byte, so the bytes are compared as they stand, from
+    // the end, where names of one folder differ.
+    const bool marked = starts_with_byte_order_mark(raw);
+    if (ascii_key_ && !marked) {
+        if (raw.size() != key_.size()) return false;
+        for (std::size_t i = raw.size(); i-- > 0;)
+            if (ascii_lower(raw[i]) != key_[i]) return false;
+        return true;
+    }
     // Bytes before the first one beyond ASCII decode and lower-case to themselves under every
-    // encoding a name may have, so they are compared as they stand and most names end here.
+    // encoding a name may have.
     std::size_t i = 0;
     for (; i < raw.size(); ++i) {
         if (static_cast<unsigned char>(raw[i]) >= 0x80) break;
-        if (i >= key.size() || ascii_lower(raw[i]) != key[i]) return false;
+        if (i >= key_.size() || ascii_lower(raw[i]) != key_[i]) return false;
     }
-    if (i == raw.size()) return i == key.size();
-    // Every EUC-KR character beyond ASCII (and the replacement for a broken one) stays
-    // beyond ASCII when lower-cased, so only a name with a byte-order mark (which may
-    // hold plain ASCII after it) can have an all-ASCII key.
-    const bool marked =
-        raw.starts_with("\xEF\xBB\xBF") || raw.starts_with("\xFF\xFE") || raw.starts_with("\xFE\xFF");
-    if (!marked &&
-        std::all_of(key.begin(), key.end(), [](char c) { return static_cast<unsigned char>(c) < 0x80; }))
-        return false;
-    return to_lower_text(decode_euc_kr(raw)) == key;
+    if (i == raw.size()) return i == key_.size();
+    return to_lower_text(decode_euc_kr(raw)) == key_;
 }
 
 std::string grf_rename_key(std::string_view text) {

@@ -17,6 +17,17 @@ inline std::string grf_lookup_key(std::string_view text) {
 // Whether stored name bytes, decoded, have this lookup key (plain ASCII is not decoded).
 bool grf_name_has_lookup_key(std::string_view raw_name, std::string_view key);
 
+// The same test for many names against one key, what the key allows worked out once.
+class GrfLookupKeyMatch {
+   public:
+    explicit GrfLookupKeyMatch(std::string_view key);
+    bool operator()(std::string_view raw_name) const;
+
+   private:
+    std::string_view key_;
+    bool ascii_key_;
+};
+
 // Lower case, then every '/' as '\': a rename matches either separator.
 std::string grf_rename_key(std::string_view text);
 

@@ -2,6 +2,10 @@
 // with positioned reads and checked against the file's length before use.
 #pragma once
 
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
 #include <cstdint>
 #include <string>
 #include <string_view>
@@ -172,6 +176,28 @@ Result<std::string> read_grf_entry_for_answer(const ByteSource& source, const Gr
 inline constexpr char kGrfReadFailed[] = "Failed to read GRF: ";
 
 // ---- implementation of the walk
+
+// The zero byte ending the name that starts at `from`, or npos. Names are short: an inline
+// scan of 16 bytes at a time costs less than a library call per name.
+inline std::size_t grf_name_end(std::string_view table, std::size_t from) {
+#if defined(__SSE2__)
+    const char* data = table.data();
+    std::size_t p = from;
+    for (; table.size() - p >= 16; p += 16) {
+        const __m128i bytes = _mm_loadu_si128(reinterpret_cast<const __m128i*>(data + p));
+        const int zeros = _mm_movemask_epi8(_mm_cmpeq_epi8(bytes, _mm_setzero_si128()));
+        if (zeros != 0) return p + static_cast<std::size_t>(__builtin_ctz(static_cast<unsigned>(zeros)));
+    }
+    for (; p < table.size(); ++p)
+        if (data[p] == '\0') return p;
+    return std::string_view::npos;
+#else
+    return table.find('\0', from);
+#endif
+}
+
+inline constexpr std::size_t kGrfWalkLookAhead = 1024;
+
 template <class Visit>
 GrfWalk walk_grf_table(std::string_view table, Visit&& visit) {
     auto u32_at = [&](std::size_t p) {
@@ -182,7 +208,9 @@ GrfWalk walk_grf_table(std::string_view table, Visit&& visit) {
     };
     std::size_t p = 0;
     while (p < table.size()) {
-        std::size_t zero = table.find('\0', p);
+        // Tables outgrow the caches: asking for the bytes ahead keeps the walk off memory's pace.
+        if (table.size() - p > kGrfWalkLookAhead) __builtin_prefetch(table.data() + p + kGrfWalkLookAhead);
+        std::size_t zero = grf_name_end(table, p);
         if (zero == std::string_view::npos) return GrfWalk::Unterminated;
         std::size_t tail = zero + 1;
         if (table.size() - tail < kGrfRecordTail) break;  // a record cut short: the walk ends here

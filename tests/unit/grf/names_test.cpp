@@ -155,6 +155,9 @@ TEST(GrfNames, LowerCaseKeys) {
 TEST(GrfNames, LookupKeyMatchAgreesWithDecoding) {
     const std::string_view names[] = {
         "DATA\\A.BMP",
+        "DATA\\A.BMQ",
+        "XATA\\A.BMP",
+        "DATA\\\xC1.BMP",
         "data\\a.bm",
         "\xB8\xF3.ACT",
         "DATA\\\xB8\xF3.ACT",
