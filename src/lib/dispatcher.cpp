@@ -12,8 +12,8 @@ namespace tovik {
 
 void CommandTable::add(std::span<const CommandEntry> entries) {
     for (const CommandEntry& entry : entries) {
-        if (entry.raw_body)
-            add_raw_json(entry.name, entry.runs, entry.raw_body);
+        if (entry.written_body)
+            add_written_json(entry.name, entry.runs, entry.written_body);
         else
             add(entry.name, entry.runs, entry.body);
     }
@@ -23,7 +23,7 @@ void CommandTable::add(const std::string& name, Runs runs, CommandBody body) {
     commands_[name] = Command{runs, std::move(body), {}};
 }
 
-void CommandTable::add_raw_json(const std::string& name, Runs runs, RawJsonBody body) {
+void CommandTable::add_written_json(const std::string& name, Runs runs, WrittenJsonBody body) {
     commands_[name] = Command{runs, {}, std::move(body)};
 }
 
@@ -74,15 +74,16 @@ namespace {
 
 // Runs the body and turns whatever it gives, or throws, into the one answer.
 void run_and_answer(const Command& command, const std::string& name, App& app, const nlohmann::json& args,
-                    bool bytes_payload, const Responder& respond) {
+                    bool bytes_payload, const Responder& respond, AnswerStream* stream) {
     bool ok = false;
     std::string payload;
     try {
         Args reader(name, args, bytes_payload);
-        if (command.raw_body) {
-            Result<std::string> result = command.raw_body(reader, app);
+        if (command.written_body) {
+            AnswerWriter out(stream);
+            Result<void> result = command.written_body(reader, app, out);
             ok = result.ok();
-            payload = ok ? std::move(result).value() : result.error();
+            payload = ok ? out.take() : result.error();
         } else {
             Result<OrderedJson> result = command.body(reader, app);
             if (result) {
@@ -108,7 +109,8 @@ void run_and_answer(const Command& command, const std::string& name, App& app, c
 }  // namespace
 
 bool dispatch_command(const CommandTable& table, App& app, const std::string& name,
-                      const nlohmann::json& args, bool bytes_payload, Responder respond) {
+                      const nlohmann::json& args, bool bytes_payload, Responder respond,
+                      AnswerStream* stream) {
     const Command* command = table.find(name);
     if (!command) {
         respond(false, command_not_found_text(name));
@@ -120,28 +122,31 @@ bool dispatch_command(const CommandTable& table, App& app, const std::string& na
     }
     if (command->runs == Runs::Task && app.tasks) {
         App* handle = &app;
-        app.tasks->spawn([command, name, handle, args, bytes_payload, respond = std::move(respond)] {
-            run_and_answer(*command, name, *handle, args, bytes_payload, respond);
+        app.tasks->spawn([command, name, handle, args, bytes_payload, respond = std::move(respond), stream] {
+            run_and_answer(*command, name, *handle, args, bytes_payload, respond, stream);
         });
         return true;
     }
-    run_and_answer(*command, name, app, args, bytes_payload, respond);
+    run_and_answer(*command, name, app, args, bytes_payload, respond, stream);
     return true;
 }
 
 CallOutcome invoke_blocking(const CommandTable& table, App& app, const std::string& name,
-                            const nlohmann::json& args) {
+                            const nlohmann::json& args, AnswerStream* stream) {
     std::mutex m;
     std::condition_variable cv;
     CallOutcome outcome;
     bool answered = false;
-    outcome.handled = dispatch_command(table, app, name, args, false, [&](bool ok, std::string payload) {
-        std::lock_guard<std::mutex> lock(m);
-        outcome.ok = ok;
-        outcome.payload = std::move(payload);
-        answered = true;
-        cv.notify_all();
-    });
+    outcome.handled = dispatch_command(
+        table, app, name, args, false,
+        [&](bool ok, std::string payload) {
+            std::lock_guard<std::mutex> lock(m);
+            outcome.ok = ok;
+            outcome.payload = std::move(payload);
+            answered = true;
+            cv.notify_all();
+        },
+        stream);
     std::unique_lock<std::mutex> lock(m);
     cv.wait(lock, [&] { return answered; });
     return outcome;

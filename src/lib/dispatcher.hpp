@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "lib/answer_writer.hpp"
 #include "lib/app.hpp"
 #include "lib/args.hpp"
 #include "lib/result.hpp"
@@ -22,14 +23,14 @@ enum class Runs { Sync, Task };
 // A body reads its arguments from Args (which throws ArgError) and returns its value.
 using CommandBody = std::function<Result<OrderedJson>(const Args& args, App& app)>;
 
-// A body whose answer is already JSON text (large listings written straight from their
-// source, without building a document first); the text is passed on as it is, moved, not copied.
-using RawJsonBody = std::function<Result<std::string>(const Args& args, App& app)>;
+// A body that writes its answer as JSON text. It fails, if at all, before its first write: a
+// streamed receiver may already hold pieces.
+using WrittenJsonBody = std::function<Result<void>(const Args& args, App& app, AnswerWriter& out)>;
 
 struct Command {
     Runs runs = Runs::Sync;
     CommandBody body;
-    RawJsonBody raw_body;  // set instead of body
+    WrittenJsonBody written_body;  // set instead of body
 };
 
 // The answer of a body that gives no value: JSON null, or the body's error.
@@ -39,16 +40,16 @@ Result<OrderedJson> null_answer(Result<void> done);
 // so a command's body is found from its name.
 struct CommandEntry {
     using Body = Result<OrderedJson> (*)(const Args& args, App& app);
-    using RawBody = Result<std::string> (*)(const Args& args, App& app);
+    using WrittenBody = Result<void> (*)(const Args& args, App& app, AnswerWriter& out);
 
     constexpr CommandEntry(const char* name, Runs runs, Body body) : name(name), runs(runs), body(body) {}
-    constexpr CommandEntry(const char* name, Runs runs, RawBody raw_body)
-        : name(name), runs(runs), raw_body(raw_body) {}
+    constexpr CommandEntry(const char* name, Runs runs, WrittenBody written_body)
+        : name(name), runs(runs), written_body(written_body) {}
 
     const char* name;
     Runs runs;
     Body body = nullptr;
-    RawBody raw_body = nullptr;  // set instead of body
+    WrittenBody written_body = nullptr;  // set instead of body
 };
 
 class CommandTable {
@@ -56,7 +57,7 @@ class CommandTable {
     void add(std::span<const CommandEntry> entries);
     // One command with any callable body (tests build small tables of their own this way).
     void add(const std::string& name, Runs runs, CommandBody body);
-    void add_raw_json(const std::string& name, Runs runs, RawJsonBody body);
+    void add_written_json(const std::string& name, Runs runs, WrittenJsonBody body);
     const Command* find(const std::string& name) const;
     std::vector<std::string> names() const;
 
@@ -83,9 +84,12 @@ std::string out_of_memory_text(const std::string& name);
 size_t nesting_depth(const nlohmann::json& value, size_t limit);
 
 // Answers every call exactly once; a name that is not a command of the table is answered
-// with command_not_found_text. Returns false for such a name.
+// with command_not_found_text. Returns false for such a name. With a `stream` (which must
+// outlive the call), a command that writes its answer hands full pieces to it and the
+// responder's payload is the rest: the answer is the pieces and then the payload.
 bool dispatch_command(const CommandTable& table, App& app, const std::string& name,
-                      const nlohmann::json& args, bool bytes_payload, Responder respond);
+                      const nlohmann::json& args, bool bytes_payload, Responder respond,
+                      AnswerStream* stream = nullptr);
 
 // Runs one call to its end on this thread, tasks included (for the headless runner and tests).
 struct CallOutcome {
@@ -94,7 +98,7 @@ struct CallOutcome {
     std::string payload;
 };
 CallOutcome invoke_blocking(const CommandTable& table, App& app, const std::string& name,
-                            const nlohmann::json& args);
+                            const nlohmann::json& args, AnswerStream* stream = nullptr);
 
 // The command set of the program.
 const CommandTable& command_table();

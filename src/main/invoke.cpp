@@ -12,6 +12,14 @@
 
 namespace {
 
+// A written answer goes out piece by piece: a large listing is never held whole.
+class OutputStream : public tovik::AnswerStream {
+   public:
+    void write(std::string_view piece) override {
+        std::cout.write(piece.data(), static_cast<std::streamsize>(piece.size()));
+    }
+};
+
 int usage() {
     std::cerr << "usage: tovik-invoke [--resource-dir DIR] [--pick PATH]... COMMAND [JSON_ARGS | @FILE]\n";
     return 2;
@@ -56,8 +64,9 @@ int main(int argc, char** argv) {
         std::cerr << platform.settings_error() << "\n";
         return 2;
     }
+    OutputStream output;
     tovik::CallOutcome outcome =
-        tovik::invoke_blocking(tovik::command_table(), platform.app(), positional[0], args);
+        tovik::invoke_blocking(tovik::command_table(), platform.app(), positional[0], args, &output);
     if (outcome.ok) {
         std::cout << outcome.payload << std::endl;
         platform.finish();

@@ -2,8 +2,13 @@
 // extract and save renames.
 #include "commands/grf/archive_commands.hpp"
 
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
 #include <algorithm>
 #include <charconv>
+#include <cstring>
 #include <unordered_map>
 
 #include "commands/grf/euc_kr.hpp"
@@ -16,7 +21,6 @@
 #include "lib/picked_path.hpp"
 #include "lib/text.hpp"
 #include "platform/files.hpp"
-#include "platform/memory.hpp"
 
 namespace tovik {
 
@@ -46,98 +50,142 @@ std::vector<GrfFileInfo> collect_grf_file_infos(const std::vector<GrfEntry>& ent
     return infos;
 }
 
-void append_json_string(std::string& out, std::string_view utf8) {
-    static constexpr char kHex[] = "0123456789abcdef";
-    auto plain = [](char c) { return c != '"' && c != '\\' && static_cast<unsigned char>(c) >= 0x20; };
-    out += '"';
-    for (std::size_t i = 0; i < utf8.size();) {
-        // Runs of characters that need no escape go in at once.
-        std::size_t run = i;
-        while (run < utf8.size() && plain(utf8[run])) ++run;
-        out.append(utf8.data() + i, run - i);
-        if (run == utf8.size()) break;
-        const char c = utf8[run];
-        i = run + 1;
-        switch (c) {
-            case '"':
-                out += "\\\"";
-                break;
-            case '\\':
-                out += "\\\\";
-                break;
-            case '\b':
-                out += "\\b";
-                break;
-            case '\f':
-                out += "\\f";
-                break;
-            case '\n':
-                out += "\\n";
-                break;
-            case '\r':
-                out += "\\r";
-                break;
-            case '\t':
-                out += "\\t";
-                break;
-            default:
-                out += "\\u00";
-                out += kHex[(c >> 4) & 0xF];
-                out += kHex[c & 0xF];
-        }
-    }
-    out += '"';
-}
-
 namespace {
-
-bool is_ascii_name(std::string_view raw) {
-    return std::all_of(raw.begin(), raw.end(), [](char c) { return static_cast<unsigned char>(c) < 0x80; });
-}
 
 // What the listing's JSON around each name takes: {"path":"",...,"uncompressed_size":4294967295},
 constexpr std::size_t kListingBytesPerEntry = 68;
 
+// One escape of put_json_string at `w`; returns the end.
+char* put_json_escape(char* w, char c) {
+    static constexpr char kHex[] = "0123456789abcdef";
+    *w++ = '\\';
+    switch (c) {
+        case '"':
+        case '\\':
+            *w++ = c;
+            break;
+        case '\b':
+            *w++ = 'b';
+            break;
+        case '\f':
+            *w++ = 'f';
+            break;
+        case '\n':
+            *w++ = 'n';
+            break;
+        case '\r':
+            *w++ = 'r';
+            break;
+        case '\t':
+            *w++ = 't';
+            break;
+        default:
+            *w++ = 'u';
+            *w++ = '0';
+            *w++ = '0';
+            *w++ = kHex[(c >> 4) & 0xF];
+            *w++ = kHex[c & 0xF];
+    }
+    return w;
+}
+
+// A UTF-8 text as a JSON string, escaped as the JSON library escapes it, at `w`, which has room
+// for 2 + 6 * utf8.size(); returns the end. Sixteen bytes are looked at, and copied, at a time:
+// names are mostly plain.
+char* put_json_string(char* w, std::string_view utf8) {
+    *w++ = '"';
+    const char* p = utf8.data();
+    const char* const end = p + utf8.size();
+#if defined(__SSE2__)
+    const __m128i quote = _mm_set1_epi8('"'), backslash = _mm_set1_epi8('\\'), control = _mm_set1_epi8(0x1F);
+    while (end - p >= 16) {
+        const __m128i bytes = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p));
+        _mm_storeu_si128(reinterpret_cast<__m128i*>(w), bytes);
+        const __m128i special =
+            _mm_or_si128(_mm_or_si128(_mm_cmpeq_epi8(bytes, quote), _mm_cmpeq_epi8(bytes, backslash)),
+                         _mm_cmpeq_epi8(_mm_min_epu8(bytes, control), bytes));
+        const int found = _mm_movemask_epi8(special);
+        if (found == 0) {
+            p += 16;
+            w += 16;
+            continue;
+        }
+        const int plain = __builtin_ctz(static_cast<unsigned>(found));
+        p += plain;
+        w = put_json_escape(w + plain, *p++);
+    }
+#endif
+    for (; p < end; ++p) {
+        const char c = *p;
+        if (c != '"' && c != '\\' && static_cast<unsigned char>(c) >= 0x20)
+            *w++ = c;
+        else
+            w = put_json_escape(w, c);
+    }
+    *w++ = '"';
+    return w;
+}
+
+template <std::size_t N>
+char* put(char* w, const char (&text)[N]) {
+    std::memcpy(w, text, N - 1);
+    return w + N - 1;
+}
+
+// One entry of the listing, with the comma before it unless it is the first.
+void write_listing_entry(AnswerWriter& out, std::string_view name, std::uint32_t real_size, bool first) {
+    char* w = out.room(2 + 6 * name.size() + kListingBytesPerEntry + 1);
+    if (!first) *w++ = ',';
+    w = put(w, "{\"path\":");
+    w = put_json_string(w, name);
+    w = put(w, ",\"path_translated\":null,\"uncompressed_size\":");
+    w = std::to_chars(w, w + 10, real_size).ptr;
+    *w++ = '}';
+    out.wrote(w);
+}
+
 }  // namespace
 
-Result<std::string> grf_listing_json(const ByteSource& source) {
+Result<void> write_grf_listing(const ByteSource& source, AnswerWriter& out) {
     auto archive = read_grf_table(source);
     if (!archive) return archive.take_error();
-    // Sized by a first walk (names decoded from EUC-KR take at most half as much again, but
-    // for broken bytes), so the answer is neither copied as it grows nor held twice.
+    // A first walk finds a broken table before anything is written and sizes a whole answer
+    // (names decoded from EUC-KR take at most half as much again, but for broken bytes), so it
+    // is neither copied as it grows nor held twice. A streamed answer needs one piece.
     std::size_t estimate = 2;
-    walk_grf_table(archive->table, [&](const GrfTableRecord& r) {
-        if (grf_is_file(r.flags))
-            estimate += kListingBytesPerEntry + r.raw_name.size() +
-                        (is_ascii_name(r.raw_name) ? 0 : r.raw_name.size() / 2);
-        return true;
-    });
-    std::string out;
-    out.reserve(estimate);
-    memory::advise_huge_pages(out.data(), estimate);
-    out += '[';
-    bool first = true;
-    std::string decoded;
+    const bool whole = !out.streamed();
     GrfWalk walk = walk_grf_table(archive->table, [&](const GrfTableRecord& r) {
-        if (!grf_is_file(r.flags)) return true;
-        if (!first) out += ',';
-        first = false;
-        out += "{\"path\":";
-        if (is_ascii_name(r.raw_name)) {
-            append_json_string(out, r.raw_name);
-        } else {
-            decoded = decode_euc_kr(r.raw_name);
-            append_json_string(out, decoded);
-        }
-        out += ",\"path_translated\":null,\"uncompressed_size\":";
-        char digits[16];
-        out.append(digits, std::to_chars(digits, digits + sizeof digits, r.real_size).ptr);
-        out += '}';
+        if (whole && grf_is_file(r.flags))
+            estimate +=
+                kListingBytesPerEntry + r.raw_name.size() + (r.ascii_name ? 0 : r.raw_name.size() / 2);
         return true;
     });
     if (walk == GrfWalk::Unterminated) return make_error(grf_text::kReaderUnterminated);
-    out += ']';
-    return out;
+    out.expect(estimate);
+    out.append("[");
+    bool first = true;
+    std::string decoded;
+    walk_grf_table(archive->table, [&](const GrfTableRecord& r) {
+        if (!grf_is_file(r.flags)) return true;
+        if (r.ascii_name) {
+            write_listing_entry(out, r.raw_name, r.real_size, first);
+        } else {
+            decoded = decode_euc_kr(r.raw_name);
+            write_listing_entry(out, decoded, r.real_size, first);
+        }
+        first = false;
+        out.part_done();
+        return true;
+    });
+    out.append("]");
+    return {};
+}
+
+Result<std::string> grf_listing_json(const ByteSource& source) {
+    AnswerWriter out;
+    auto written = write_grf_listing(source, out);
+    if (!written) return written.take_error();
+    return out.take();
 }
 
 Result<std::uint64_t> file_mtime_ms(const std::string& path) {
@@ -157,10 +205,10 @@ Result<OrderedJson> pick_grf_file(const Args&, App& app) {
     return OrderedJson(path_text(*path));
 }
 
-Result<std::string> grf_list_all_files(const Args& args, App&) {
+Result<void> grf_list_all_files(const Args& args, App&, AnswerWriter& out) {
     auto file = open_grf_file(args.text("grfPath"));
     if (!file) return file.take_error();
-    return grf_listing_json(*file);
+    return write_grf_listing(*file, out);
 }
 
 Result<OrderedJson> grf_get_mtime(const Args& args, App&) {

@@ -28,15 +28,15 @@ std::vector<GrfFileInfo> collect_grf_file_infos(const std::vector<GrfEntry>& ent
 // The listing answer of grf_list_all_files written straight from the file table: the same
 // bytes as the JSON document of collect_grf_file_infos, without entries or a document between.
 Result<std::string> grf_listing_json(const ByteSource& source);
-// Appends a UTF-8 text as a JSON string, escaped as the JSON library escapes it.
-void append_json_string(std::string& out, std::string_view utf8);
+// The same answer into a writer (in pieces when it streams); fails before writing anything.
+Result<void> write_grf_listing(const ByteSource& source, AnswerWriter& out);
 
 // Last-write time in whole milliseconds since 1970 ("Failed to read file: {}", "Invalid file time").
 Result<std::uint64_t> file_mtime_ms(const std::string& path);
 
 // The command bodies (register.cpp has the table).
 Result<OrderedJson> pick_grf_file(const Args& args, App& app);
-Result<std::string> grf_list_all_files(const Args& args, App& app);
+Result<void> grf_list_all_files(const Args& args, App& app, AnswerWriter& out);
 Result<OrderedJson> grf_get_mtime(const Args& args, App& app);
 Result<OrderedJson> grf_read_file(const Args& args, App& app);
 Result<OrderedJson> grf_extract_files(const Args& args, App& app);

@@ -78,6 +78,7 @@ struct GrfTableHead {
 // One record of the inflated table; raw_name views the table bytes.
 struct GrfTableRecord {
     std::string_view raw_name;
+    bool ascii_name = false;  // raw_name is plain ASCII
     std::uint32_t compressed_size = 0;
     std::uint32_t aligned_size = 0;
     std::uint32_t real_size = 0;
@@ -177,23 +178,35 @@ inline constexpr char kGrfReadFailed[] = "Failed to read GRF: ";
 
 // ---- implementation of the walk
 
-// The zero byte ending the name that starts at `from`, or npos. Names are short: an inline
-// scan of 16 bytes at a time costs less than a library call per name.
-inline std::size_t grf_name_end(std::string_view table, std::size_t from) {
-#if defined(__SSE2__)
+// The zero byte ending the name that starts at `from`, or npos; `ascii` tells whether the name
+// is plain ASCII. Names are short: an inline scan of 16 bytes at a time costs less than a
+// library call per name, and sees both at once.
+inline std::size_t grf_name_end(std::string_view table, std::size_t from, bool& ascii) {
     const char* data = table.data();
     std::size_t p = from;
+    unsigned beyond_ascii = 0;
+#if defined(__SSE2__)
     for (; table.size() - p >= 16; p += 16) {
         const __m128i bytes = _mm_loadu_si128(reinterpret_cast<const __m128i*>(data + p));
-        const int zeros = _mm_movemask_epi8(_mm_cmpeq_epi8(bytes, _mm_setzero_si128()));
-        if (zeros != 0) return p + static_cast<std::size_t>(__builtin_ctz(static_cast<unsigned>(zeros)));
+        const auto zeros =
+            static_cast<unsigned>(_mm_movemask_epi8(_mm_cmpeq_epi8(bytes, _mm_setzero_si128())));
+        const auto high = static_cast<unsigned>(_mm_movemask_epi8(bytes));
+        if (zeros != 0) {
+            const unsigned before = static_cast<unsigned>(__builtin_ctz(zeros));
+            ascii = (beyond_ascii | (high & ((1u << before) - 1))) == 0;
+            return p + before;
+        }
+        beyond_ascii |= high;
     }
-    for (; p < table.size(); ++p)
-        if (data[p] == '\0') return p;
-    return std::string_view::npos;
-#else
-    return table.find('\0', from);
 #endif
+    for (; p < table.size(); ++p) {
+        if (data[p] == '\0') {
+            ascii = beyond_ascii == 0;
+            return p;
+        }
+        beyond_ascii |= static_cast<unsigned char>(data[p]) & 0x80u;
+    }
+    return std::string_view::npos;
 }
 
 inline constexpr std::size_t kGrfWalkLookAhead = 1024;
@@ -210,12 +223,14 @@ GrfWalk walk_grf_table(std::string_view table, Visit&& visit) {
     while (p < table.size()) {
         // Tables outgrow the caches: asking for the bytes ahead keeps the walk off memory's pace.
         if (table.size() - p > kGrfWalkLookAhead) __builtin_prefetch(table.data() + p + kGrfWalkLookAhead);
-        std::size_t zero = grf_name_end(table, p);
+        bool ascii = false;
+        std::size_t zero = grf_name_end(table, p, ascii);
         if (zero == std::string_view::npos) return GrfWalk::Unterminated;
         std::size_t tail = zero + 1;
         if (table.size() - tail < kGrfRecordTail) break;  // a record cut short: the walk ends here
         GrfTableRecord r;
         r.raw_name = table.substr(p, zero - p);
+        r.ascii_name = ascii;
         r.compressed_size = u32_at(tail + grf_record_field(GrfRecordField::CompressedSize).offset);
         r.aligned_size = u32_at(tail + grf_record_field(GrfRecordField::AlignedSize).offset);
         r.real_size = u32_at(tail + grf_record_field(GrfRecordField::RealSize).offset);

@@ -4,6 +4,7 @@
 
 #include "commands/grf/archive_commands.hpp"
 #include "grf_fixture.hpp"
+#include "support/run_invoke.hpp"
 #include "support/test_support.hpp"
 
 namespace tovik {
@@ -70,6 +71,67 @@ TEST(GrfListing, StreamedEqualsTheDocumentOnTheCorpusArchives) {
         ++compared;
     }
     EXPECT_GT(compared, 0);
+}
+
+struct Pieces : AnswerStream {
+    void write(std::string_view piece) override { pieces.emplace_back(piece); }
+    std::vector<std::string> pieces;
+};
+
+// Enough entries for an answer of several pieces, a Korean name among them now and then.
+test::GrfFixture many_entries(std::size_t count) {
+    test::GrfFixture f;
+    for (std::size_t i = 0; i < count; ++i) {
+        std::string name = i % 7 == 0 ? "data\\\xB8\xF3\\" : "data\\texture\\\"quoted\"\\";
+        f.entries.emplace_back(name + std::to_string(i) + ".bmp", std::string(i % 5, 'x'));
+    }
+    return f;
+}
+
+TEST(GrfListing, StreamedInPiecesGivesTheSameBytes) {
+    const std::string bytes = many_entries(30000).build();
+    MemorySource source(bytes);
+    const std::string whole = listing_streamed(source);
+    ASSERT_GT(whole.size(), 2 * AnswerWriter::kPieceBytes);
+    EXPECT_EQ(whole, listing_as_document(source));
+
+    Pieces stream;
+    AnswerWriter out(&stream);
+    ASSERT_TRUE(write_grf_listing(source, out));
+    std::string joined;
+    for (const std::string& piece : stream.pieces) {
+        EXPECT_GE(piece.size(), AnswerWriter::kPieceBytes);
+        joined += piece;
+    }
+    EXPECT_GE(stream.pieces.size(), 2u);
+    EXPECT_EQ(joined + out.take(), whole);
+
+    // A broken table is refused before a piece goes out.
+    test::GrfFixture broken;
+    std::string table;
+    for (int i = 0; i < 30000; ++i)
+        table += "data\\name" + std::to_string(i) + std::string(1, '\0') + std::string(17, '\x01');
+    broken.table_override = table + "no zero byte";
+    const std::string broken_bytes = broken.build();
+    MemorySource broken_source(broken_bytes);
+    Pieces none;
+    AnswerWriter refused(&none);
+    auto written = write_grf_listing(broken_source, refused);
+    ASSERT_FALSE(written);
+    EXPECT_EQ(written.error(), "GRF entry: unterminated filename");
+    EXPECT_TRUE(none.pieces.empty());
+}
+
+TEST(GrfListing, TheRunnerWritesTheStreamedAnswer) {
+    test::TempDir dir;
+    const std::string bytes = many_entries(30000).build();
+    test::write_file(dir.path() / "many.grf", bytes);
+    MemorySource source(bytes);
+    test::InvokeRun run =
+        test::run_invoke_limited(dir.path(), "true", "grf_list_all_files",
+                                 nlohmann::json{{"grfPath", (dir.path() / "many.grf").string()}}.dump());
+    ASSERT_EQ(run.exit_code, 0) << run.err;
+    EXPECT_EQ(run.out, listing_streamed(source) + "\n");
 }
 
 }  // namespace
