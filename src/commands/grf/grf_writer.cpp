@@ -177,12 +177,60 @@ Result<Decision> decide_renames(const OldTable& old, const std::map<std::string,
     return d;
 }
 
-// The new table: the old one up to its last whole record, the new names put in.
-Result<ByteBuffer> new_table_of(const OldTable& old, const Decision& d) {
+// The new table: the old one up to its last whole record, the new names put in. When every
+// name grows (or every one shrinks), the bytes between the names are moved within the old
+// table's own memory, back to front (or front to back), so no byte is moved before it is
+// read: on this kind of machine fresh memory costs more than the moves.
+Result<ByteBuffer> new_table_of(OldTable& old, const Decision& d) {
     std::uint64_t size = d.table_end;
-    for (const Renaming& rn : d.renamings) size = size - rn.name_size + rn.stored->size();
+    bool growing = true, shrinking = true;
+    for (const Renaming& rn : d.renamings) {
+        size = size - rn.name_size + rn.stored->size();
+        growing = growing && rn.stored->size() >= rn.name_size;
+        shrinking = shrinking && rn.stored->size() <= rn.name_size;
+    }
     if (size > kU32Max) return make_error(kBeyond4GiB);
-    ByteBuffer table(static_cast<std::size_t>(size));
+    const std::size_t new_size = static_cast<std::size_t>(size);
+    if (growing || shrinking) {
+        ByteBuffer table = std::move(old.table);
+        table.shrink(d.table_end);
+        if (growing) table.grow(new_size);
+        char* t = table.data();
+        // `shift` is how far the bytes after renaming k move.
+        std::ptrdiff_t shift =
+            static_cast<std::ptrdiff_t>(new_size) - static_cast<std::ptrdiff_t>(d.table_end);
+        auto move_after = [&](std::size_t k, std::ptrdiff_t by) {
+            const Renaming& rn = d.renamings[k];
+            const std::size_t from = rn.name_at + rn.name_size;
+            const std::size_t to = k + 1 < d.renamings.size() ? d.renamings[k + 1].name_at : d.table_end;
+            std::memmove(t + from + by, t + from, to - from);
+        };
+        auto put_name = [&](std::size_t k, std::ptrdiff_t by) {
+            const Renaming& rn = d.renamings[k];
+            std::memcpy(t + rn.name_at + by, rn.stored->data(), rn.stored->size());
+        };
+        if (growing) {
+            for (std::size_t k = d.renamings.size(); k-- > 0;) {
+                move_after(k, shift);
+                const Renaming& rn = d.renamings[k];
+                shift -= static_cast<std::ptrdiff_t>(rn.stored->size()) -
+                         static_cast<std::ptrdiff_t>(rn.name_size);
+                put_name(k, shift);
+            }
+        } else {
+            shift = 0;
+            for (std::size_t k = 0; k < d.renamings.size(); ++k) {
+                put_name(k, shift);
+                const Renaming& rn = d.renamings[k];
+                shift += static_cast<std::ptrdiff_t>(rn.stored->size()) -
+                         static_cast<std::ptrdiff_t>(rn.name_size);
+                move_after(k, shift);
+            }
+            table.shrink(new_size);
+        }
+        return table;
+    }
+    ByteBuffer table(new_size);
     char* out = table.data();
     std::size_t copied = 0;
     auto copy = [&](const char* from, std::size_t n) {

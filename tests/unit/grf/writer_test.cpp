@@ -123,6 +123,38 @@ TEST(GrfWriter, ShorterTableStaysInPlaceLongerIsAppended) {
     EXPECT_EQ(contents(longer)[1].first, longer_name);
 }
 
+// The new names are put into the table by moving the bytes between them: every name longer,
+// every one shorter, or both, including the first and the last record.
+TEST(GrfWriter, SeveralRenamesLongerShorterOrBoth) {
+    const std::string long_name =
+        "data\\long\\q7w2e9r4t1y8u3i6o5p0a2s7d4f9g1h6j3k8l5z0x2c7v4b9n1m6q3w8e5r0t2y7u4i9o1p6.txt";
+    struct Case {
+        const char* what;
+        Renames renames;
+    };
+    const Case cases[] = {
+        {"all longer",
+         {{"data\\sprite\\a.spr", "data\\sprite\\a_much_longer_name.spr"},
+          {"data\\sprite\\b.act", "data\\sprite\\b2.act"},
+          {long_name, long_name + ".bak"}}},
+        {"all shorter", {{"data\\sprite\\a.spr", "a"}, {"data\\sprite\\b.act", "b"}, {long_name, "l"}}},
+        {"both", {{"data\\sprite\\a.spr", "a"}, {"data\\sprite\\b.act", varied_name(40)}, {long_name, "l"}}},
+        {"same length", {{"data\\sprite\\a.spr", "data\\sprite\\z.spr"}}},
+        {"last only, longer", {{long_name, long_name + "x"}}},
+    };
+    const std::string before = sample().build();
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        auto expected = contents(before);
+        for (auto& [name, data] : expected)
+            for (const auto& [from, to] : c.renames)
+                if (name == from) name = to;
+        std::uint32_t count = 0;
+        EXPECT_EQ(contents(renamed(before, c.renames, &count)), expected);
+        EXPECT_EQ(count, c.renames.size());
+    }
+}
+
 TEST(GrfWriter, AppendedTableGoesPastDataThatFollowsTheOldTable) {
     GrfFixture f = sample();
     f.table_first = true;
