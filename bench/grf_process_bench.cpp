@@ -6,13 +6,14 @@
 //   tovik_grf_process_bench [entries] [folder] [runs] [no-extract]
 // (no-extract keeps the archive in the folder)
 #include <fcntl.h>
-#include <sys/resource.h>
+#include <spawn.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
 #include <algorithm>
 #include <chrono>
 #include <cstdio>
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <nlohmann/json.hpp>
@@ -31,30 +32,46 @@ namespace {
 
 struct Run {
     double seconds = 0;
-    long max_rss_kb = 0;
 };
 
-// One process, its output dropped; the time includes `sync` when asked.
+// One process, its output dropped; the time includes `sync` when asked. Started by
+// posix_spawn (vfork underneath): a fork would first copy this large process's page tables,
+// a cost every command and baseline would carry alike.
 Run run(const std::vector<std::string>& argv, bool then_sync = false) {
     std::vector<char*> args;
     for (const auto& a : argv) args.push_back(const_cast<char*>(a.c_str()));
     args.push_back(nullptr);
+    posix_spawn_file_actions_t actions;
+    posix_spawn_file_actions_init(&actions);
+    posix_spawn_file_actions_addopen(&actions, STDOUT_FILENO, "/dev/null", O_WRONLY, 0);
     auto start = Steady::now();
-    pid_t child = fork();
-    if (child == 0) {
-        int null_fd = ::open("/dev/null", O_WRONLY);
-        dup2(null_fd, STDOUT_FILENO);
-        execvp(args[0], args.data());
-        _exit(127);
+    pid_t child = -1;
+    if (posix_spawnp(&child, args[0], &actions, nullptr, args.data(), environ) != 0) {
+        std::fprintf(stderr, "%s could not start\n", argv[0].c_str());
+        std::exit(1);
     }
+    posix_spawn_file_actions_destroy(&actions);
     int status = 0;
-    rusage usage{};
-    wait4(child, &status, 0, &usage);
+    waitpid(child, &status, 0);
     if (then_sync) ::sync();
-    Run r{std::chrono::duration<double>(Steady::now() - start).count(), usage.ru_maxrss};
+    Run r{std::chrono::duration<double>(Steady::now() - start).count()};
     if (!WIFEXITED(status) || WEXITSTATUS(status) != 0)
         std::fprintf(stderr, "%s failed (%d)\n", argv[0].c_str(), status);
     return r;
+}
+
+// A process's peak memory in KiB, through GNU time: the peak a child reports to its parent
+// starts from the parent's own (a vfork child carries this large process's), so the command
+// runs under a small parent of its own. 0 when /usr/bin/time is not there.
+long peak_memory_kb(const std::vector<std::string>& argv, const fs::path& work) {
+    if (!fs::exists("/usr/bin/time")) return 0;
+    const fs::path out = work / "peak.txt";
+    std::vector<std::string> timed = {"/usr/bin/time", "-f", "%M", "-o", out.string()};
+    timed.insert(timed.end(), argv.begin(), argv.end());
+    run(timed);
+    long kb = 0;
+    std::ifstream(out) >> kb;
+    return kb;
 }
 
 Run median(std::vector<Run> runs) {
@@ -71,8 +88,8 @@ Run median_of(int n, F&& once) {
 
 void report(const char* what, const Run& took, const char* base_what, const Run& base, double target) {
     double ratio = took.seconds / base.seconds;
-    std::printf("%-26s %8.1f ms %7.1f MiB | %-30s %8.1f ms | ratio %5.2f (target <= %.2f) %s\n", what,
-                took.seconds * 1e3, took.max_rss_kb / 1024.0, base_what, base.seconds * 1e3, ratio, target,
+    std::printf("%-26s %8.1f ms | %-30s %8.1f ms | ratio %5.2f (target <= %.2f) %s\n", what,
+                took.seconds * 1e3, base_what, base.seconds * 1e3, ratio, target,
                 ratio <= target ? "met" : "NOT MET");
 }
 
@@ -116,7 +133,8 @@ int main(int argc, char** argv) {
     Run listing = median_of(runs, [&](int) { return tovik("grf_list_all_files", grf_only); });
     report("list all files", listing, "read + inflate the table", table_read, 0.7);
     report("list all files", listing, "the same as a script", script_read, 0.7);
-    std::printf("%-26s peak memory %.1f MiB (target < 100 MiB)\n", "", listing.max_rss_kb / 1024.0);
+    std::printf("%-26s peak memory %.1f MiB (target < 100 MiB)\n", "",
+                peak_memory_kb({invoke, "grf_list_all_files", grf_only}, work) / 1024.0);
 
     const std::string last =
         args_file("read.json", {{"grfPath", grf.string()}, {"path", entry_name(entries - 1)}});
