@@ -16,6 +16,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <nlohmann/json.hpp>
 #include <string>
 #include <vector>
@@ -79,13 +80,6 @@ Run median(std::vector<Run> runs) {
     return runs[runs.size() / 2];
 }
 
-template <class F>
-Run median_of(int n, F&& once) {
-    std::vector<Run> runs;
-    for (int i = 0; i < n; ++i) runs.push_back(once(i));
-    return median(runs);
-}
-
 void report(const char* what, const Run& took, const char* base_what, const Run& base, double target) {
     double ratio = took.seconds / base.seconds;
     std::printf("%-26s %8.1f ms | %-30s %8.1f ms | ratio %5.2f (target <= %.2f) %s\n", what,
@@ -122,36 +116,69 @@ int main(int argc, char** argv) {
         return run({invoke, command, args}, then_sync);
     };
 
-    Run table_read = median_of(runs, [&](int) { return run({baseline, grf.string()}); });
-    Run table_deflate = median_of(runs, [&](int) { return run({baseline, grf.string(), "--deflate"}); });
-    // The same two baselines as a plain script, the form they were first measured in.
-    Run script_read = median_of(runs, [&](int) { return run({python, script, grf.string()}); });
-    Run script_deflate = median_of(runs, [&](int) {
-        return run({python, script, grf.string(), "--deflate"});
-    });
     const std::string grf_only = args_file("list.json", {{"grfPath", grf.string()}});
-    Run listing = median_of(runs, [&](int) { return tovik("grf_list_all_files", grf_only); });
-    report("list all files", listing, "read + inflate the table", table_read, 0.7);
-    report("list all files", listing, "the same as a script", script_read, 0.7);
-    std::printf("%-26s peak memory %.1f MiB (target < 100 MiB)\n", "",
-                peak_memory_kb({invoke, "grf_list_all_files", grf_only}, work) / 1024.0);
-
     const std::string last =
         args_file("read.json", {{"grfPath", grf.string()}, {"path", entry_name(entries - 1)}});
-    Run read_one = median_of(runs, [&](int) { return tovik("grf_read_file", last); });
-    report("read one entry", read_one, "read + inflate the table", table_read, 0.35);
-    report("read one entry", read_one, "the same as a script", script_read, 0.35);
-
-    // Renames one entry there and back again, one call each run.
+    // Renames one entry there and back again, one call each round.
     const std::string middle = decode_euc_kr(entry_name(entries / 2));
     const std::string there =
         args_file("there.json", {{"grfPath", grf.string()}, {"renameMap", {{middle, "data\\renamed.bmp"}}}});
     const std::string back =
         args_file("back.json", {{"grfPath", grf.string()}, {"renameMap", {{"data\\renamed.bmp", middle}}}});
-    Run rename = median_of(runs, [&](int i) { return tovik("grf_save_changes", i % 2 == 0 ? there : back); });
+
+    // Every program runs once a round, so a machine whose speed drifts weighs on all alike.
+    struct Timed {
+        std::function<Run(int)> once;
+        std::vector<Run> runs;
+    };
+    std::vector<Timed> timed = {
+        {[&](int) {
+             return run({baseline, grf.string()});
+         },
+         {}},
+        {[&](int) {
+             return run({baseline, grf.string(), "--deflate"});
+         },
+         {}},
+        // The same two baselines as a plain script, the form they were first measured in.
+        {[&](int) {
+             return run({python, script, grf.string()});
+         },
+         {}},
+        {[&](int) {
+             return run({python, script, grf.string(), "--deflate"});
+         },
+         {}},
+        // The least a rename can take here with the compressor whose bytes it writes.
+        {[&](int) {
+             return run({baseline, grf.string(), "--floor-deflate"});
+         },
+         {}},
+        {[&](int) { return tovik("grf_list_all_files", grf_only); }, {}},
+        {[&](int) { return tovik("grf_read_file", last); }, {}},
+        {[&](int round) { return tovik("grf_save_changes", round % 2 == 0 ? there : back); }, {}},
+    };
+    for (int round = 0; round < runs; ++round)
+        for (Timed& t : timed) t.runs.push_back(t.once(round));
+    if (runs % 2 == 1) tovik("grf_save_changes", back);
+    const Run table_read = median(timed[0].runs), table_deflate = median(timed[1].runs),
+              script_read = median(timed[2].runs), script_deflate = median(timed[3].runs),
+              rename_floor = median(timed[4].runs), listing = median(timed[5].runs),
+              read_one = median(timed[6].runs), rename = median(timed[7].runs);
+
+    report("list all files", listing, "read + inflate the table", table_read, 0.7);
+    report("list all files", listing, "the same as a script", script_read, 0.7);
+    std::printf("%-26s peak memory %.1f MiB (target < 100 MiB)\n", "",
+                peak_memory_kb({invoke, "grf_list_all_files", grf_only}, work) / 1024.0);
+    report("read one entry", read_one, "read + inflate the table", table_read, 0.35);
+    report("read one entry", read_one, "the same as a script", script_read, 0.35);
     report("rename one entry", rename, "table read + level-6 deflate", table_deflate, 0.45);
     report("rename one entry", rename, "the same as a script", script_deflate, 0.45);
-    if (runs % 2 == 1) tovik("grf_save_changes", back);
+    std::printf(
+        "%-26s %8.1f ms | libdeflate inflate + level-6 deflate alone: %.2f of the first, %.2f of the "
+        "script\n",
+        "  floor of a rename", rename_floor.seconds * 1e3, rename_floor.seconds / table_deflate.seconds,
+        rename_floor.seconds / script_deflate.seconds);
 
     if (argc > 4 && std::string(argv[4]) == "no-extract") return 0;  // the archive is kept
     // Extraction of everything beside tar of the very tree it wrote.
