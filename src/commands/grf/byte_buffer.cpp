@@ -11,13 +11,17 @@ namespace {
 
 using memory::kHugePage;
 
+// From half a huge page on, one fault for the whole page costs less than 256 small ones
+// (a file table's stream is often just under 2 MiB).
+constexpr std::size_t kHugeFrom = kHugePage / 2;
+
 struct Block {
     char* data;
     std::size_t mapped;
 };
 
 Block allocate(std::size_t size) {
-    if (size < kHugePage) return {new char[size == 0 ? 1 : size], 0};
+    if (size < kHugeFrom) return {new char[size == 0 ? 1 : size], 0};
     const std::size_t rounded = (size + kHugePage - 1) / kHugePage * kHugePage;
     char* data = memory::map_huge_pages(rounded);
     if (!data) throw std::bad_alloc();

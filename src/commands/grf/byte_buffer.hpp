@@ -1,6 +1,6 @@
 // Bytes that are written as soon as they are allocated (reads, inflation): never zero-filled
-// first, and large ones placed on transparent huge pages, where a fault costs one exit per
-// 2 MiB instead of one per 4 KiB.
+// first, and those from 1 MiB on placed on transparent huge pages, where a fault costs one exit
+// per 2 MiB instead of one per 4 KiB.
 #pragma once
 
 #include <cstddef>
