@@ -2,14 +2,34 @@
 
 #include <sodium.h>
 
+#include <cstdint>
+
 namespace tovik {
 
 std::string standard_base64_encode(std::string_view bytes) {
-    constexpr int variant = sodium_base64_VARIANT_ORIGINAL;
-    std::string out(sodium_base64_encoded_len(bytes.size(), variant), '\0');
-    sodium_bin2base64(out.data(), out.size(), reinterpret_cast<const unsigned char*>(bytes.data()),
-                      bytes.size(), variant);
-    out.resize(out.size() - 1);  // the terminating NUL
+    std::string out(standard_base64_size(bytes.size()), '\0');
+    put_standard_base64(out.data(), bytes);
+    return out;
+}
+
+char* put_standard_base64(char* out, std::string_view bytes) {
+    static constexpr char kAlphabet[] = "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789+/";
+    const auto* p = reinterpret_cast<const unsigned char*>(bytes.data());
+    std::size_t n = bytes.size();
+    for (; n >= 3; n -= 3, p += 3) {
+        const std::uint32_t v = std::uint32_t{p[0]} << 16 | std::uint32_t{p[1]} << 8 | p[2];
+        *out++ = kAlphabet[v >> 18];
+        *out++ = kAlphabet[v >> 12 & 63];
+        *out++ = kAlphabet[v >> 6 & 63];
+        *out++ = kAlphabet[v & 63];
+    }
+    if (n > 0) {
+        const std::uint32_t v = std::uint32_t{p[0]} << 16 | (n > 1 ? std::uint32_t{p[1]} << 8 : 0);
+        *out++ = kAlphabet[v >> 18];
+        *out++ = kAlphabet[v >> 12 & 63];
+        *out++ = n > 1 ? kAlphabet[v >> 6 & 63] : '=';
+        *out++ = '=';
+    }
     return out;
 }
 

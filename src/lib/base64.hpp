@@ -1,6 +1,7 @@
 // Base64: standard (RFC 4648 alphabet, "=" padding, no line breaks) and a lenient reading.
 #pragma once
 
+#include <cstddef>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -8,6 +9,13 @@
 namespace tovik {
 
 std::string standard_base64_encode(std::string_view bytes);
+
+// The same characters written at `out`, which has room for standard_base64_size(n); returns the
+// end. Pieces of a multiple of 3 bytes encode to pieces of the whole.
+char* put_standard_base64(char* out, std::string_view bytes);
+inline std::size_t standard_base64_size(std::size_t n) {
+    return (n + 2) / 3 * 4;
+}
 
 // nullopt when the text is not padded standard Base64 (white space is not skipped).
 std::optional<std::string> standard_base64_decode(std::string_view text);

@@ -146,6 +146,20 @@ void write_listing_entry(AnswerWriter& out, std::string_view name, std::uint32_t
 
 }  // namespace
 
+void write_base64_json_string(std::string_view bytes, AnswerWriter& out) {
+    // A piece of input a multiple of 3 bytes long encodes to a piece of the whole text.
+    constexpr std::size_t kPiece = 3 * (AnswerWriter::kPieceBytes / 4);
+    out.expect(standard_base64_size(bytes.size()) + 2);
+    out.append("\"");
+    for (std::size_t at = 0; at < bytes.size(); at += kPiece) {
+        const std::string_view piece = bytes.substr(at, kPiece);
+        char* room = out.room(standard_base64_size(piece.size()));
+        out.wrote(put_standard_base64(room, piece));
+        out.part_done();
+    }
+    out.append("\"");
+}
+
 Result<void> write_grf_listing(const ByteSource& source, AnswerWriter& out) {
     auto archive = read_grf_table(source);
     if (!archive) return archive.take_error();
@@ -219,7 +233,7 @@ Result<OrderedJson> grf_get_mtime(const Args& args, App&) {
 
 // The first entry in table order whose name has this lookup key; names are decoded only
 // when they are not plain ASCII.
-Result<OrderedJson> grf_read_file(const Args& args, App&) {
+Result<void> grf_read_file(const Args& args, App&, AnswerWriter& out) {
     const std::string grf_path = args.text("grfPath");
     const std::string path = args.text("path");
     auto file = open_grf_file(grf_path);
@@ -245,7 +259,8 @@ Result<OrderedJson> grf_read_file(const Args& args, App&) {
     if (!found) return make_error(grf_text::kFileNotFound + path);
     auto data = read_grf_entry_for_answer(*file, *found);
     if (!data) return data.take_error();
-    return OrderedJson(standard_base64_encode(*data));
+    write_base64_json_string(data->view(), out);
+    return {};
 }
 
 Result<OrderedJson> grf_extract_files(const Args& args, App&) {

@@ -30,6 +30,8 @@ std::vector<GrfFileInfo> collect_grf_file_infos(const std::vector<GrfEntry>& ent
 Result<std::string> grf_listing_json(const ByteSource& source);
 // The same answer into a writer (in pieces when it streams); fails before writing anything.
 Result<void> write_grf_listing(const ByteSource& source, AnswerWriter& out);
+// Bytes as the JSON string of their standard Base64, written piece by piece.
+void write_base64_json_string(std::string_view bytes, AnswerWriter& out);
 
 // Last-write time in whole milliseconds since 1970 ("Failed to read file: {}", "Invalid file time").
 Result<std::uint64_t> file_mtime_ms(const std::string& path);
@@ -38,7 +40,7 @@ Result<std::uint64_t> file_mtime_ms(const std::string& path);
 Result<OrderedJson> pick_grf_file(const Args& args, App& app);
 Result<void> grf_list_all_files(const Args& args, App& app, AnswerWriter& out);
 Result<OrderedJson> grf_get_mtime(const Args& args, App& app);
-Result<OrderedJson> grf_read_file(const Args& args, App& app);
+Result<void> grf_read_file(const Args& args, App& app, AnswerWriter& out);
 Result<OrderedJson> grf_extract_files(const Args& args, App& app);
 Result<OrderedJson> grf_save_changes(const Args& args, App& app);
 

@@ -130,12 +130,23 @@ Result<GrfArchive> parse_grf(const ByteSource& source) {
     return archive;
 }
 
-Result<std::string> read_grf_entry(const ByteSource& source, const GrfEntry& entry, std::uint64_t limit) {
+namespace {
+
+// The entry's stored bytes, checked against the file's length.
+Result<ByteBuffer> stored_bytes(const ByteSource& source, const GrfEntry& entry) {
     const std::uint64_t end = entry.absolute_offset + entry.aligned_size;
     if (end > source.size())
         return make_error(grf_text::kEntryPrefix + entry.name + grf_text::kDataOutOfBounds);
     auto stored = source.read_buffer_at(entry.absolute_offset, entry.aligned_size);
     if (!stored) return read_failed(stored.error());
+    return stored;
+}
+
+}  // namespace
+
+Result<std::string> read_grf_entry(const ByteSource& source, const GrfEntry& entry, std::uint64_t limit) {
+    auto stored = stored_bytes(source, entry);
+    if (!stored) return stored.take_error();
     return inflate_grf_entry(entry, *stored, limit);
 }
 
@@ -168,9 +179,13 @@ std::string entry_too_large_text(const GrfEntry& entry) {
            std::to_string(kMaxAnsweredEntryBytes >> 20) + " MiB a command answers with; extract it instead";
 }
 
-Result<std::string> read_grf_entry_for_answer(const ByteSource& source, const GrfEntry& entry) {
+Result<ByteBuffer> read_grf_entry_for_answer(const ByteSource& source, const GrfEntry& entry) {
     if (entry.real_size > kMaxAnsweredEntryBytes) return make_error(entry_too_large_text(entry));
-    return read_grf_entry(source, entry, kMaxAnsweredEntryBytes);
+    auto stored = stored_bytes(source, entry);
+    if (!stored) return stored.take_error();
+    auto data = inflate_zlib_buffer(*stored, entry.real_size, kMaxAnsweredEntryBytes);
+    if (!data) return make_error(grf_text::kDecompressPrefix + entry.name + "': " + data.error());
+    return data;
 }
 
 }  // namespace tovik

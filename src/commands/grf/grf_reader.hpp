@@ -171,8 +171,9 @@ class StoredWindow {
 // they take entries up to this size; extraction streams larger ones to disk.
 inline constexpr std::uint64_t kMaxAnsweredEntryBytes = 64ull << 20;
 std::string entry_too_large_text(const GrfEntry& entry);
-// read_grf_entry for an answer: an entry that claims more than the bound is refused unread.
-Result<std::string> read_grf_entry_for_answer(const ByteSource& source, const GrfEntry& entry);
+// read_grf_entry for an answer: an entry that claims more than the bound is refused unread. The
+// bytes are not zero-filled first: an answer encodes them and lets them go.
+Result<ByteBuffer> read_grf_entry_for_answer(const ByteSource& source, const GrfEntry& entry);
 
 inline constexpr char kGrfReadFailed[] = "Failed to read GRF: ";
 

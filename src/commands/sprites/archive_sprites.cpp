@@ -55,7 +55,7 @@ Result<OrderedJson> grf_extract_sprite(const Args& args, App&) {
     auto entries = open_and_parse(grf_path, file);
     if (!entries) return entries.take_error();
     const std::string act_key = grf_lookup_key(act_path), spr_key = grf_lookup_key(spr_path);
-    std::optional<std::string> act, spr;
+    std::optional<ByteBuffer> act, spr;
     for (const GrfEntry& e : *entries) {
         if (act && spr) break;
         std::string key = grf_lookup_key(e.name);

@@ -2,6 +2,7 @@
 #include "lib/text.hpp"
 
 #include <gtest/gtest.h>
+#include <sodium.h>
 
 #include <cerrno>
 #include <optional>
@@ -87,6 +88,19 @@ TEST(Text, StandardBase64) {
     }
     for (const char* refused : {"YWJ", "YW Jj", "YWJj\n", "YQ", "Y-Jj"})
         EXPECT_EQ(standard_base64_decode(refused), std::nullopt) << refused;
+
+    // Every byte value at every position of the last group, against libsodium's encoder.
+    std::string bytes;
+    for (int i = 0; i < 770; ++i) bytes += static_cast<char>(i * 7 % 256);
+    for (std::size_t n : {1u, 2u, 3u, 4u, 5u, 767u, 768u, 769u, 770u}) {
+        const std::string_view piece = std::string_view(bytes).substr(0, n);
+        std::string expected(sodium_base64_encoded_len(n, sodium_base64_VARIANT_ORIGINAL), '\0');
+        sodium_bin2base64(expected.data(), expected.size(),
+                          reinterpret_cast<const unsigned char*>(piece.data()), n,
+                          sodium_base64_VARIANT_ORIGINAL);
+        expected.pop_back();  // its terminating NUL
+        EXPECT_EQ(standard_base64_encode(piece), expected) << n;
+    }
 }
 
 TEST(Text, LenientBase64) {

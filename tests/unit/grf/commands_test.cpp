@@ -9,6 +9,8 @@
 
 #include "commands/grf/grf_reader.hpp"
 #include "grf_fixture.hpp"
+#include "lib/base64.hpp"
+#include "support/run_invoke.hpp"
 #include "support/test_support.hpp"
 
 namespace tovik {
@@ -86,6 +88,23 @@ TEST_F(GrfCommands, ReadsTheFirstEntryOfALookupKey) {
               "File not found: data/texture/a.bmp");
     EXPECT_EQ(error("grf_read_file", {{"grfPath", grf}, {"path", "data\\broken.bmp"}}),
               "Decompress 'data\\broken.bmp': incorrect header check");
+}
+
+// An entry whose Base64 spans several pieces: whole in the window's answer, streamed by the runner.
+TEST_F(GrfCommands, ReadsALargeEntryWholeOrInPieces) {
+    std::string data;
+    for (std::size_t i = 0; data.size() < 3 * AnswerWriter::kPieceBytes + 1; ++i)
+        data += static_cast<char>(i * 2654435761u >> 13);
+    GrfFixture f;
+    f.entries = {{"data\\big.bmp", data}};
+    const fs::path big = dir.path() / "big.grf";
+    write_file(big, f.build());
+    const json args = {{"grfPath", big}, {"path", "data\\big.bmp"}};
+    const std::string expected = "\"" + standard_base64_encode(data) + "\"";
+    EXPECT_EQ(call("grf_read_file", args).payload, expected);
+    test::InvokeRun run = test::run_invoke_limited(dir.path(), "true", "grf_read_file", args.dump());
+    ASSERT_EQ(run.exit_code, 0) << run.err;
+    EXPECT_EQ(run.out, expected + "\n");
 }
 
 TEST_F(GrfCommands, ExtractsUnderTheOutputFolderOnly) {
