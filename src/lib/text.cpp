@@ -139,6 +139,10 @@ std::string_view strip_both(std::string_view text, std::string_view chars) {
     return strip_trailing(strip_leading(text, chars), chars);
 }
 
+bool is_ascii(std::string_view text) {
+    return std::all_of(text.begin(), text.end(), [](char c) { return static_cast<unsigned char>(c) < 0x80; });
+}
+
 std::string ascii_lower(std::string_view text) {
     std::string out(text);
     for (char& c : out) c = ascii_lower(c);
@@ -154,8 +158,7 @@ bool equal_ignoring_ascii_case(std::string_view a, std::string_view b) {
 
 std::string to_lower_text(std::string_view utf8) {
     // ASCII text lower-cases the same by the Unicode rules; most names are ASCII.
-    if (std::all_of(utf8.begin(), utf8.end(), [](char c) { return static_cast<unsigned char>(c) < 0x80; }))
-        return ascii_lower(utf8);
+    if (is_ascii(utf8)) return ascii_lower(utf8);
     icu::UnicodeString text =
         icu::UnicodeString::fromUTF8(icu::StringPiece(utf8.data(), static_cast<int32_t>(utf8.size())));
     text.toLower(icu::Locale::getRoot());

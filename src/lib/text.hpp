@@ -34,6 +34,9 @@ std::string_view strip_leading(std::string_view text, std::string_view chars);
 std::string_view strip_trailing(std::string_view text, std::string_view chars);
 std::string_view strip_both(std::string_view text, std::string_view chars);
 
+// Every byte below 0x80.
+bool is_ascii(std::string_view text);
+
 // A to Z lower-cased, every other byte kept.
 inline char ascii_lower(char c) {
     return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c;

@@ -31,10 +31,7 @@ bool starts_with_byte_order_mark(std::string_view raw) {
 
 }  // namespace
 
-GrfLookupKeyMatch::GrfLookupKeyMatch(std::string_view key)
-    : key_(key),
-      ascii_key_(
-          std::all_of(key.begin(), key.end(), [](char c) { return static_cast<unsigned char>(c) < 0x80; })) {}
+GrfLookupKeyMatch::GrfLookupKeyMatch(std::string_view key) : key_(key), ascii_key_(is_ascii(key)) {}
 
 bool GrfLookupKeyMatch::operator()(std::string_view raw) const {
     // Every EUC-KR character beyond ASCII (and the replacement for a broken one) stays beyond

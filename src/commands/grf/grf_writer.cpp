@@ -27,13 +27,10 @@ std::string u32le(std::uint64_t v) {
     return s;
 }
 
-bool is_ascii(std::string_view s) {
-    return std::all_of(s.begin(), s.end(), [](char c) { return static_cast<unsigned char>(c) < 0x80; });
-}
-
-// The rename key straight from stored bytes: ASCII names need no decoding.
-std::string rename_key_of_raw(std::string_view raw) {
-    if (!is_ascii(raw)) return grf_rename_key(decode_euc_kr(raw));
+// The rename key straight from stored bytes (`ascii`: they are plain ASCII, which needs no
+// decoding).
+std::string rename_key_of_raw(std::string_view raw, bool ascii) {
+    if (!ascii) return grf_rename_key(decode_euc_kr(raw));
     std::string key(raw);
     for (char& c : key) c = c == '/' ? '\\' : ascii_lower(c);
     return key;
@@ -44,7 +41,9 @@ std::string rename_key_of_raw(std::string_view raw) {
 class KeyLengths {
    public:
     void add(std::size_t n) { lengths_.insert(n); }
-    bool may_hold(std::string_view raw) const { return !is_ascii(raw) || lengths_.count(raw.size()) != 0; }
+    bool may_hold(const GrfTableRecord& r) const {
+        return !r.ascii_name || lengths_.count(r.raw_name.size()) != 0;
+    }
 
    private:
     std::unordered_set<std::size_t> lengths_;
@@ -120,7 +119,7 @@ Result<Decision> decide_renames(const OldTable& old, const std::map<std::string,
     new_names.reserve(map.size());
     for (const auto& [key, value] : map) {
         std::string stored = encode_euc_kr(value);
-        std::string new_key = rename_key_of_raw(stored);
+        std::string new_key = rename_key_of_raw(stored, is_ascii(stored));
         lengths.add(key.size());
         lengths.add(new_key.size());
         auto [g, fresh] = group_of_key.try_emplace(std::move(new_key), groups.size());
@@ -141,8 +140,8 @@ Result<Decision> decide_renames(const OldTable& old, const std::map<std::string,
         // A table placed after such an "end" would grow the file to it (4 GiB of holes).
         if (entry_end > old.length && !out_of_bounds) out_of_bounds = r.raw_name;
         d.data_end = std::max(d.data_end, entry_end);
-        if (map.empty() || !lengths.may_hold(r.raw_name)) return true;
-        key = rename_key_of_raw(r.raw_name);
+        if (map.empty() || !lengths.may_hold(r)) return true;
+        key = rename_key_of_raw(r.raw_name, r.ascii_name);
         if (auto it = by_old_key.find(key); it != by_old_key.end()) {
             const NewName& n = new_names[it->second];
             NewKeyGroup& g = groups[n.group];
