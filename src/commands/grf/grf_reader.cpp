@@ -132,6 +132,11 @@ Result<GrfArchive> parse_grf(const ByteSource& source) {
 
 namespace {
 
+// An inflation fault, named by its entry.
+Error decompress_failed(const GrfEntry& entry, const std::string& why) {
+    return make_error(grf_text::kDecompressPrefix + entry.name + "': " + why);
+}
+
 // The entry's stored bytes, checked against the file's length.
 Result<ByteBuffer> stored_bytes(const ByteSource& source, const GrfEntry& entry) {
     const std::uint64_t end = entry.absolute_offset + entry.aligned_size;
@@ -152,7 +157,7 @@ Result<std::string> read_grf_entry(const ByteSource& source, const GrfEntry& ent
 
 Result<std::string> inflate_grf_entry(const GrfEntry& entry, std::string_view stored, std::uint64_t limit) {
     auto data = inflate_zlib(stored, entry.real_size, limit);
-    if (!data) return make_error(grf_text::kDecompressPrefix + entry.name + "': " + data.error());
+    if (!data) return decompress_failed(entry, data.error());
     return data;
 }
 
@@ -184,7 +189,7 @@ Result<ByteBuffer> read_grf_entry_for_answer(const ByteSource& source, const Grf
     auto stored = stored_bytes(source, entry);
     if (!stored) return stored.take_error();
     auto data = inflate_zlib_buffer(*stored, entry.real_size, kMaxAnsweredEntryBytes);
-    if (!data) return make_error(grf_text::kDecompressPrefix + entry.name + "': " + data.error());
+    if (!data) return decompress_failed(entry, data.error());
     return data;
 }
 
