@@ -19,10 +19,6 @@ void append_latin1(std::string& out, unsigned char c) {
 
 }  // namespace
 
-bool grf_name_has_lookup_key(std::string_view raw, std::string_view key) {
-    return GrfLookupKeyMatch(key)(raw);
-}
-
 namespace {
 
 bool starts_with_byte_order_mark(std::string_view raw) {

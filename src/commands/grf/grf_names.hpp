@@ -14,10 +14,8 @@ inline std::string grf_lookup_key(std::string_view text) {
     return to_lower_text(text);
 }
 
-// Whether stored name bytes, decoded, have this lookup key (plain ASCII is not decoded).
-bool grf_name_has_lookup_key(std::string_view raw_name, std::string_view key);
-
-// The same test for many names against one key, what the key allows worked out once.
+// Whether stored name bytes, decoded, have this lookup key (plain ASCII is not decoded); what
+// the key allows is worked out once for all the names tried against it.
 class GrfLookupKeyMatch {
    public:
     explicit GrfLookupKeyMatch(std::string_view key);

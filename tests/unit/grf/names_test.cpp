@@ -145,9 +145,9 @@ TEST(GrfNames, LowerCaseKeys) {
     EXPECT_EQ(grf_lookup_key("\xCE\x9F\xCE\x94\xCE\x9F\xCE\xA3"),
               "\xCE\xBF\xCE\xB4\xCE\xBF\xCF\x82");  // final sigma
     EXPECT_EQ(grf_rename_key("DATA/Sprite\\A.SPR"), "data\\sprite\\a.spr");
-    EXPECT_TRUE(grf_name_has_lookup_key("DATA\\A.BMP", "data\\a.bmp"));
-    EXPECT_FALSE(grf_name_has_lookup_key("DATA\\A.BMP", "data/a.bmp"));
-    EXPECT_TRUE(grf_name_has_lookup_key("\xB8\xF3.ACT", grf_lookup_key("\xEB\xAA\xAC.act")));
+    EXPECT_TRUE(GrfLookupKeyMatch("data\\a.bmp")("DATA\\A.BMP"));
+    EXPECT_FALSE(GrfLookupKeyMatch("data/a.bmp")("DATA\\A.BMP"));
+    EXPECT_TRUE(GrfLookupKeyMatch(grf_lookup_key("\xEB\xAA\xAC.act"))("\xB8\xF3.ACT"));
 }
 
 // The quick comparison agrees with decoding and lower-casing the whole name, including
@@ -185,7 +185,7 @@ TEST(GrfNames, LookupKeyMatchAgreesWithDecoding) {
     for (std::string_view name : names) {
         for (const std::string& key : keys) {
             const bool decoded = grf_lookup_key(decode_euc_kr(name)) == key;
-            EXPECT_EQ(grf_name_has_lookup_key(name, key), decoded) << "key " << key;
+            EXPECT_EQ(GrfLookupKeyMatch(key)(name), decoded) << "key " << key;
         }
     }
 }
