@@ -181,12 +181,16 @@ Result<Decision> decide_renames(const OldTable& old, const std::map<std::string,
 // table's own memory, back to front (or front to back), so no byte is moved before it is
 // read: on this kind of machine fresh memory costs more than the moves.
 Result<ByteBuffer> new_table_of(OldTable& old, const Decision& d) {
+    // How much longer the new name of a renaming is than the old (negative: shorter).
+    auto growth = [](const Renaming& rn) {
+        return static_cast<std::ptrdiff_t>(rn.stored->size()) - static_cast<std::ptrdiff_t>(rn.name_size);
+    };
     std::uint64_t size = d.table_end;
     bool growing = true, shrinking = true;
     for (const Renaming& rn : d.renamings) {
         size = size - rn.name_size + rn.stored->size();
-        growing = growing && rn.stored->size() >= rn.name_size;
-        shrinking = shrinking && rn.stored->size() <= rn.name_size;
+        growing = growing && growth(rn) >= 0;
+        shrinking = shrinking && growth(rn) <= 0;
     }
     if (size > kU32Max) return make_error(kBeyond4GiB);
     const std::size_t new_size = static_cast<std::size_t>(size);
@@ -196,33 +200,29 @@ Result<ByteBuffer> new_table_of(OldTable& old, const Decision& d) {
         if (growing) table.grow(new_size);
         char* t = table.data();
         // `shift` is how far the bytes after renaming k move.
-        std::ptrdiff_t shift =
-            static_cast<std::ptrdiff_t>(new_size) - static_cast<std::ptrdiff_t>(d.table_end);
-        auto move_after = [&](std::size_t k, std::ptrdiff_t by) {
+        auto move_after = [&](std::size_t k, std::ptrdiff_t shift) {
             const Renaming& rn = d.renamings[k];
             const std::size_t from = rn.name_at + rn.name_size;
             const std::size_t to = k + 1 < d.renamings.size() ? d.renamings[k + 1].name_at : d.table_end;
-            std::memmove(t + from + by, t + from, to - from);
+            std::memmove(t + from + shift, t + from, to - from);
         };
-        auto put_name = [&](std::size_t k, std::ptrdiff_t by) {
+        auto put_name = [&](std::size_t k, std::ptrdiff_t shift) {
             const Renaming& rn = d.renamings[k];
-            std::memcpy(t + rn.name_at + by, rn.stored->data(), rn.stored->size());
+            std::memcpy(t + rn.name_at + shift, rn.stored->data(), rn.stored->size());
         };
         if (growing) {
+            std::ptrdiff_t shift =
+                static_cast<std::ptrdiff_t>(new_size) - static_cast<std::ptrdiff_t>(d.table_end);
             for (std::size_t k = d.renamings.size(); k-- > 0;) {
                 move_after(k, shift);
-                const Renaming& rn = d.renamings[k];
-                shift -= static_cast<std::ptrdiff_t>(rn.stored->size()) -
-                         static_cast<std::ptrdiff_t>(rn.name_size);
+                shift -= growth(d.renamings[k]);
                 put_name(k, shift);
             }
         } else {
-            shift = 0;
+            std::ptrdiff_t shift = 0;
             for (std::size_t k = 0; k < d.renamings.size(); ++k) {
                 put_name(k, shift);
-                const Renaming& rn = d.renamings[k];
-                shift += static_cast<std::ptrdiff_t>(rn.stored->size()) -
-                         static_cast<std::ptrdiff_t>(rn.name_size);
+                shift += growth(d.renamings[k]);
                 move_after(k, shift);
             }
             table.shrink(new_size);
