@@ -44,25 +44,26 @@ Result<void> check_item_id(std::string_view where, std::uint32_t id) {
 }
 
 Result<std::optional<std::string_view>> unsigned_text_field(std::string_view row_kind, std::size_t row_index,
-                                                            std::string_view field, std::string_view text) {
+                                                            std::string_view field_name,
+                                                            std::string_view text) {
     // Plain digits, the usual cell, need no trimming.
     std::string_view digits = text;
     if (digits.empty() || !read_u32_text(digits) || digits.front() == '+') {
         digits = trim_white_space(text);
         if (digits.empty()) return std::optional<std::string_view>{};
         if (!read_u32_text(digits))
-            return make_error(fill_text(kNotWholeNumber,
-                                        {row_kind, std::to_string(row_index + 1), field, lossy_utf8(text)}));
+            return make_error(fill_text(
+                kNotWholeNumber, {row_kind, std::to_string(row_index + 1), field_name, lossy_utf8(text)}));
         if (digits.front() == '+') digits.remove_prefix(1);
     }
     return std::optional<std::string_view>{digits};
 }
 
-Result<void> check_not_negative(std::string_view row_kind, std::size_t row_index, std::string_view field,
+Result<void> check_not_negative(std::string_view row_kind, std::size_t row_index, std::string_view field_name,
                                 std::int64_t value) {
     if (value >= 0) return {};
     return make_error(
-        fill_text(kBelowZero, {row_kind, std::to_string(row_index + 1), field, std::to_string(value)}));
+        fill_text(kBelowZero, {row_kind, std::to_string(row_index + 1), field_name, std::to_string(value)}));
 }
 
 Result<void> check_aegis_name(std::string_view row_kind, std::size_t row_index, std::string_view aegis_name) {

@@ -158,9 +158,9 @@ Fault decode_object(const nlohmann::json& object, const RecordSpec<R>& spec, R& 
     std::bitset<kMaxRecordFields> filled;
     for (auto it = object.begin(); it != object.end(); ++it) {
         std::size_t index = 0;
-        const Field<R>* field = find_field(spec, it.key(), index);
-        if (!field) continue;  // members that name no field are skipped unread
-        if (Fault fault = field->decode(*it, out)) return fault;
+        const Field<R>* spec_field = find_field(spec, it.key(), index);
+        if (!spec_field) continue;  // members that name no field are skipped unread
+        if (Fault fault = spec_field->decode(*it, out)) return fault;
         filled.set(index);
     }
     for (std::size_t k = 0; k < spec.fields.size(); ++k)
@@ -172,10 +172,10 @@ Fault decode_object(const nlohmann::json& object, const RecordSpec<R>& spec, R& 
 template <class R>
 Fault decode_array(const nlohmann::json& array, const RecordSpec<R>& spec, R& out) {
     for (std::size_t k = 0; k < spec.fields.size(); ++k) {
-        const Field<R>& field = spec.fields[k];
+        const Field<R>& spec_field = spec.fields[k];
         if (k < array.size()) {
-            if (Fault fault = field.decode(array[k], out)) return fault;
-        } else if (field.kind != FieldKind::Defaulted) {
+            if (Fault fault = spec_field.decode(array[k], out)) return fault;
+        } else if (spec_field.kind != FieldKind::Defaulted) {
             return invalid_length_text(k, array_expectation(spec));
         }
     }
@@ -253,8 +253,8 @@ OrderedJson encode_value(const std::map<std::string, T>& entries) {
 template <Record R>
 OrderedJson encode_value(const R& record) {
     OrderedJson out = OrderedJson::object();
-    for (const Field<R>& field : record_spec(static_cast<const R*>(nullptr)).fields)
-        field.encode(out, field.name, record);
+    for (const Field<R>& spec_field : record_spec(static_cast<const R*>(nullptr)).fields)
+        spec_field.encode(out, spec_field.name, record);
     return out;
 }
 
