@@ -80,16 +80,41 @@ export function bigArchiveEntries(count) {
   const { spr, act } = tinySprite();
   const entries = [
     { name: "data\\texture\\first.bmp", data: tinyBmp() },
-    { name: Buffer.concat([Buffer.from("data\\sprite\\", "latin1"), MONSTER_FOLDER, Buffer.from("\\mob_000000.act", "latin1")]), data: act },
-    { name: Buffer.concat([Buffer.from("data\\sprite\\", "latin1"), MONSTER_FOLDER, Buffer.from("\\mob_000000.spr", "latin1")]), data: spr },
+    {
+      name: Buffer.concat([
+        Buffer.from("data\\sprite\\", "latin1"),
+        MONSTER_FOLDER,
+        Buffer.from("\\mob_000000.act", "latin1"),
+      ]),
+      data: act,
+    },
+    {
+      name: Buffer.concat([
+        Buffer.from("data\\sprite\\", "latin1"),
+        MONSTER_FOLDER,
+        Buffer.from("\\mob_000000.spr", "latin1"),
+      ]),
+      data: spr,
+    },
   ];
   for (let i = entries.length; i < count; i++) {
     const n = String(i).padStart(6, "0");
     if (i % 10 < 2) {
       const ext = i % 10 === 0 ? "act" : "spr";
       const stem = String(i - (i % 10)).padStart(6, "0");
-      entries.push({ name: Buffer.concat([Buffer.from("data\\sprite\\", "latin1"), MONSTER_FOLDER, Buffer.from(`\\mob_${stem}.${ext}`, "latin1")]), same: ext === "act" ? 1 : 2 });
-    } else entries.push({ name: `data\\texture\\folder${String(i % 500).padStart(3, "0")}\\Texture_${n}.bmp`, same: 0 });
+      entries.push({
+        name: Buffer.concat([
+          Buffer.from("data\\sprite\\", "latin1"),
+          MONSTER_FOLDER,
+          Buffer.from(`\\mob_${stem}.${ext}`, "latin1"),
+        ]),
+        same: ext === "act" ? 1 : 2,
+      });
+    } else
+      entries.push({
+        name: `data\\texture\\folder${String(i % 500).padStart(3, "0")}\\Texture_${n}.bmp`,
+        same: 0,
+      });
   }
   return entries;
 }

@@ -20,7 +20,8 @@ try {
   await app.queuePicks([archive]);
   await app.click("#btnGrfRenamer");
   await app.waitFor("return performance.getEntriesByName('grf-sorted').length > 0", { timeoutMs: 120000 });
-  const [firstRows, sorted] = await app.run(`const at = (n) => performance.getEntriesByName(n).at(-1).startTime;
+  const [firstRows, sorted] =
+    await app.run(`const at = (n) => performance.getEntriesByName(n).at(-1).startTime;
     return [at("grf-first-rows") - at("grf-listing-arrived"), at("grf-sorted") - at("grf-listing-arrived")];`);
   const openMs = Date.now() - opened;
   // Each timing ends with a forced layout of the rows, so it covers drawing them, not only the
@@ -47,7 +48,16 @@ try {
     input.value = "Texture_1234"; input.dispatchEvent(new Event("input", { bubbles: true }));
     void document.querySelector("#grfContentsRows").lastElementChild?.offsetTop;
     return performance.now() - t0;`);
-  console.log(JSON.stringify({ entries, listingToFirstRowsMs: Math.round(firstRows), listingToSortedMs: Math.round(sorted), clickToSortedMs: openMs, scrollMs: scrolls.map(Math.round), searchMs: Math.round(searchMs) }));
+  console.log(
+    JSON.stringify({
+      entries,
+      listingToFirstRowsMs: Math.round(firstRows),
+      listingToSortedMs: Math.round(sorted),
+      clickToSortedMs: openMs,
+      scrollMs: scrolls.map(Math.round),
+      searchMs: Math.round(searchMs),
+    }),
+  );
   console.log(firstRows < 1000 ? "first rows: within 1 s" : "first rows: OVER 1 s");
   console.log(Math.max(...scrolls) < 50 ? "scroll: within 50 ms" : "scroll: OVER 50 ms");
 } finally {

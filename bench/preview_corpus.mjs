@@ -20,7 +20,8 @@ export function renewalScripts(files = RENEWAL_FILES) {
     const document = load(fs.readFileSync(path.join(renewalDir, file), "utf8"));
     (document?.Body ?? []).forEach((entry, index) => {
       for (const field of FIELDS) {
-        if (typeof entry[field] === "string") out.push({ file, id: entry.Id ?? index, field, script: entry[field] });
+        if (typeof entry[field] === "string")
+          out.push({ file, id: entry.Id ?? index, field, script: entry[field] });
       }
     });
   }

@@ -10,12 +10,19 @@ const [distDir, outFile] = process.argv.slice(2);
 if (!distDir || !outFile) throw new Error("usage: embed-frontend.mjs DIST_DIR OUT.cpp");
 
 const MIME = {
-  ".html": "text/html", ".js": "text/javascript", ".css": "text/css", ".png": "image/png",
-  ".svg": "image/svg+xml", ".json": "application/json", ".b64": "text/plain", ".ico": "image/x-icon",
+  ".html": "text/html",
+  ".js": "text/javascript",
+  ".css": "text/css",
+  ".png": "image/png",
+  ".svg": "image/svg+xml",
+  ".json": "application/json",
+  ".b64": "text/plain",
+  ".ico": "image/x-icon",
 };
 
 function walk(dir) {
-  return fs.readdirSync(dir, { withFileTypes: true })
+  return fs
+    .readdirSync(dir, { withFileTypes: true })
     .flatMap((e) => (e.isDirectory() ? walk(path.join(dir, e.name)) : [path.join(dir, e.name)]))
     .sort();
 }
@@ -46,7 +53,8 @@ const files = walk(distDir).map((file) => {
   return { urlPath, mime, data, compressed, hashes };
 });
 
-const moduleHashes = files.filter((f) => f.urlPath.startsWith("/assets/") && f.mime === "text/javascript")
+const moduleHashes = files
+  .filter((f) => f.urlPath.startsWith("/assets/") && f.mime === "text/javascript")
   .map((f) => sha256(f.data));
 
 const bytes = (buf) => {

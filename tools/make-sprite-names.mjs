@@ -20,7 +20,8 @@ const inBounds = (id) => (id >= 0 && id <= 30) || (id >= 45 && id <= 5128);
 const read = (name) => fs.readFileSync(path.join(sourceDir, name), "latin1");
 
 const ids = new Map();
-for (const match of read("npcidentity.lub").matchAll(/^\s*(JT_\w+)\s*=\s*(\d+)\s*,?/gm)) ids.set(match[1], Number(match[2]));
+for (const match of read("npcidentity.lub").matchAll(/^\s*(JT_\w+)\s*=\s*(\d+)\s*,?/gm))
+  ids.set(match[1], Number(match[2]));
 
 const unescapeLua = (text) => text.replace(/\\(.)/g, (_, c) => ({ n: "\n", t: "\t" })[c] ?? c);
 

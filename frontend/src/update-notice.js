@@ -49,7 +49,9 @@ function buildCard(doc, record) {
   head.appendChild(el(doc, "span", "font-size:18px;", "🔄"));
   const titles = el(doc, "div");
   titles.appendChild(el(doc, "div", "font-weight:600;color:#00bcd4;", "Update Available"));
-  titles.appendChild(el(doc, "div", "font-size:11px;color:#888;margin-top:1px;", versionLine(record.version)));
+  titles.appendChild(
+    el(doc, "div", "font-size:11px;color:#888;margin-top:1px;", versionLine(record.version)),
+  );
   head.appendChild(titles);
   const dismiss = el(
     doc,
@@ -65,7 +67,12 @@ function buildCard(doc, record) {
   const excerpt = notesExcerpt(record.notes);
   if (excerpt !== null) {
     card.appendChild(
-      el(doc, "div", "font-size:11px;color:#888;border-top:1px solid #1e2e33;padding-top:8px;line-height:1.5;", excerpt),
+      el(
+        doc,
+        "div",
+        "font-size:11px;color:#888;border-top:1px solid #1e2e33;padding-top:8px;line-height:1.5;",
+        excerpt,
+      ),
     );
   }
 

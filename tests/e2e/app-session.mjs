@@ -73,7 +73,12 @@ export async function openApp({ secretStore = "fake", extraArgs = [], env: extra
   let session;
   try {
     driver = await startDriver(env);
-    session = await Session.start(driver.base, binary, ["--automation", "--resource-dir", resourceDir, ...extraArgs]);
+    session = await Session.start(driver.base, binary, [
+      "--automation",
+      "--resource-dir",
+      resourceDir,
+      ...extraArgs,
+    ]);
   } catch (error) {
     driver?.stop();
     display.stop();
@@ -279,7 +284,10 @@ export class AppSession {
   }
 
   text(selector) {
-    return this.run("const e = document.querySelector(arguments[0]); return e ? e.textContent : null;", selector);
+    return this.run(
+      "const e = document.querySelector(arguments[0]); return e ? e.textContent : null;",
+      selector,
+    );
   }
 
   value(selector) {

@@ -18,22 +18,44 @@ export async function startLoopbackHttps(route) {
   const dir = fs.mkdtempSync(path.join(os.tmpdir(), "tovik-loopback-"));
   const cert = path.join(dir, "cert.pem");
   const key = path.join(dir, "key.pem");
-  const made = spawnSync("openssl", [
-    "req", "-x509", "-newkey", "ec", "-pkeyopt", "ec_paramgen_curve:prime256v1", "-nodes", "-days", "2",
-    "-subj", "/CN=127.0.0.1", "-addext", "subjectAltName=IP:127.0.0.1", "-keyout", key, "-out", cert,
-  ], { stdio: "ignore" });
+  const made = spawnSync(
+    "openssl",
+    [
+      "req",
+      "-x509",
+      "-newkey",
+      "ec",
+      "-pkeyopt",
+      "ec_paramgen_curve:prime256v1",
+      "-nodes",
+      "-days",
+      "2",
+      "-subj",
+      "/CN=127.0.0.1",
+      "-addext",
+      "subjectAltName=IP:127.0.0.1",
+      "-keyout",
+      key,
+      "-out",
+      cert,
+    ],
+    { stdio: "ignore" },
+  );
   if (made.status !== 0) throw new Error("openssl could not make a certificate");
   const requests = [];
-  const server = https.createServer({ cert: fs.readFileSync(cert), key: fs.readFileSync(key) }, (request, response) => {
-    requests.push(request.url);
-    const answer = route(request.url) ?? { status: 404, body: "not found" };
-    response.writeHead(answer.status ?? 200, {
-      "content-type": answer.type ?? "text/plain",
-      // The page fetches the item databases across origins, as the real host allows.
-      "access-control-allow-origin": "*",
-    });
-    response.end(answer.body ?? "");
-  });
+  const server = https.createServer(
+    { cert: fs.readFileSync(cert), key: fs.readFileSync(key) },
+    (request, response) => {
+      requests.push(request.url);
+      const answer = route(request.url) ?? { status: 404, body: "not found" };
+      response.writeHead(answer.status ?? 200, {
+        "content-type": answer.type ?? "text/plain",
+        // The page fetches the item databases across origins, as the real host allows.
+        "access-control-allow-origin": "*",
+      });
+      response.end(answer.body ?? "");
+    },
+  );
   await new Promise((resolve) => server.listen(0, "127.0.0.1", resolve));
   const host = `127.0.0.1:${server.address().port}`;
   return {

@@ -17,7 +17,13 @@ const DB = "/rathena/rathena/master/db/";
 let renewal = "missing-etc";
 const crafted = (items) =>
   "Header:\n  Type: ITEM_DB\n  Version: 3\n\nBody:\n" +
-  items.map(({ id, aegis, name }) => `  - Id: ${id}\n    AegisName: ${JSON.stringify(aegis)}\n` + (name ? `    Name: ${JSON.stringify(name)}\n` : "")).join("");
+  items
+    .map(
+      ({ id, aegis, name }) =>
+        `  - Id: ${id}\n    AegisName: ${JSON.stringify(aegis)}\n` +
+        (name ? `    Name: ${JSON.stringify(name)}\n` : ""),
+    )
+    .join("");
 
 const { app, server, status } = await openWithLoopback((url) => {
   if (url.startsWith(DB + "pre-re/")) {
@@ -25,44 +31,64 @@ const { app, server, status } = await openWithLoopback((url) => {
     return fs.existsSync(file) ? { body: fs.readFileSync(file) } : null;
   }
   if (url.startsWith(DB + "re/")) {
-    if (renewal === "missing-etc") return url.endsWith("item_db_equip.yml") ? { body: crafted([{ id: 1, aegis: "A" }]) } : null;
-    if (url.endsWith("item_db_equip.yml")) return { body: crafted([{ id: 990001, aegis: "Crafted_Box", name: MARKUP }]) };
+    if (renewal === "missing-etc")
+      return url.endsWith("item_db_equip.yml") ? { body: crafted([{ id: 1, aegis: "A" }]) } : null;
+    if (url.endsWith("item_db_equip.yml"))
+      return { body: crafted([{ id: 990001, aegis: "Crafted_Box", name: MARKUP }]) };
     return { body: crafted([]) };
   }
   return null;
 });
 const waitStatus = (pattern, timeoutMs = 30000) =>
-  app.waitFor(`const t = document.getElementById("status")?.textContent ?? ""; return new RegExp(arguments[0]).test(t) && t;`, {
-    args: [pattern],
-    timeoutMs,
-  });
-const catalogueNames = () => app.run("return [...document.querySelectorAll('#pkgDbTabs .pkg-db-tab')].map((t) => t.title || t.textContent)");
+  app.waitFor(
+    `const t = document.getElementById("status")?.textContent ?? ""; return new RegExp(arguments[0]).test(t) && t;`,
+    {
+      args: [pattern],
+      timeoutMs,
+    },
+  );
+const catalogueNames = () =>
+  app.run(
+    "return [...document.querySelectorAll('#pkgDbTabs .pkg-db-tab')].map((t) => t.title || t.textContent)",
+  );
 
 test("entries, groups and the picker's catalogue loads", async () => {
   await app.click("[data-page='item-package']");
   await app.click("#btnPkgAddEntry");
   await app.click("#btnPkgAddEntry");
-  assert.deepEqual(await app.run("return [...document.querySelectorAll('[data-pkg-entry-id]')].map((i) => i.value)"), ["101060", "101061"]);
+  assert.deepEqual(
+    await app.run("return [...document.querySelectorAll('[data-pkg-entry-id]')].map((i) => i.value)"),
+    ["101060", "101061"],
+  );
   assert.equal(await app.text(".pkg-col-entries .item-count"), "2 entries");
   await app.click("tr[data-pkg-entry='0'] .pkg-badge");
   await app.type("[data-pkg-entry-aegis='0']", "  Select_Box_A ");
   await app.type("[data-pkg-entry-sprite='0']", "¼±¹°»óÀÚ_2");
   await app.click("#btnPkgAddGroup");
   await app.click("#btnPkgAddGroup");
-  assert.deepEqual(await app.run("return [...document.querySelectorAll('.pkg-gid-badge')].map((b) => b.textContent)"), ["0", "1"]);
+  assert.deepEqual(
+    await app.run("return [...document.querySelectorAll('.pkg-gid-badge')].map((b) => b.textContent)"),
+    ["0", "1"],
+  );
   await app.type("[data-pkg-group-name='0']", "Potions");
   assert.equal(await app.text(".pkg-col-groups .pkg-header-sub"), "— Select_Box_A");
 
   // An empty catalogue: the hint and no tabs; typing shows no match.
   await app.click("tr[data-pkg-group='0'] .pkg-gid-badge");
   await app.click("#btnPkgAddItem");
-  assert.match(await app.text("#pkgSearchResults"), /No item_db\.yml loaded\. Click "\+ Load DB" above to load a file\./);
+  assert.match(
+    await app.text("#pkgSearchResults"),
+    /No item_db\.yml loaded\. Click "\+ Load DB" above to load a file\./,
+  );
   assert.equal(await app.exists("#pkgDbTabs"), false);
   await app.type("#pkgSearchInput", "a", { commit: false });
   assert.equal(await app.text("#pkgSearchResults"), "No matches found.");
 
   // Two picked files, one without items: one catalogue file, both counted.
-  await app.queuePicks([path.join(rathena, "re", "item_db_usable.yml"), path.join(rathena, "re", "item_db.yml")]);
+  await app.queuePicks([
+    path.join(rathena, "re", "item_db_usable.yml"),
+    path.join(rathena, "re", "item_db.yml"),
+  ]);
   await app.click("#btnPkgLoadDbModal");
   const loaded = await waitStatus("^Loaded \\d+ items from 2 files$");
   assert.ok(Number(loaded.split(" ")[1]) > 6000, loaded);
@@ -84,7 +110,10 @@ test("entries, groups and the picker's catalogue loads", async () => {
   // A 404 on the etc file: the whole load is refused, nothing is added.
   await app.click("input[name='pkgRathernaMode'][value='re']");
   await app.click("#btnPkgLoadRathernaModal");
-  assert.equal(await waitStatus("^Error loading rAthena"), "Error loading rAthena: Error: Failed to fetch item_db_etc.yml: 404");
+  assert.equal(
+    await waitStatus("^Error loading rAthena"),
+    "Error loading rAthena: Error: Failed to fetch item_db_etc.yml: 404",
+  );
   await app.waitFor("return document.querySelector('#pkgSearchInput')");
   assert.equal(await app.count("#pkgDbTabs .pkg-db-tab"), 5);
 
@@ -104,28 +133,40 @@ test("search, sort and the 200-row cap", async () => {
   await app.type("#pkgSearchInput", "", { commit: false });
   assert.equal(await app.count("#pkgSearchResults .pkg-search-row"), 200);
   await app.click(".pkg-sort-btn[data-sort='id-desc']");
-  const ids = await app.run("return [...document.querySelectorAll('.pkg-search-id')].map((s) => Number(s.textContent))");
-  assert.deepEqual(ids, [...ids].sort((a, b) => b - a));
+  const ids = await app.run(
+    "return [...document.querySelectorAll('.pkg-search-id')].map((s) => Number(s.textContent))",
+  );
+  assert.deepEqual(
+    ids,
+    [...ids].sort((a, b) => b - a),
+  );
   assert.equal(await app.count(".pkg-sort-btn.active"), 1);
   await app.type("#pkgSearchInput", "red_potion", { commit: false });
-  const aegis = await app.run("return [...document.querySelectorAll('.pkg-search-aegis')].map((s) => s.textContent)");
+  const aegis = await app.run(
+    "return [...document.querySelectorAll('.pkg-search-aegis')].map((s) => s.textContent)",
+  );
   assert.ok(aegis.includes("Red_Potion"), aegis.join());
   await app.click(".pkg-db-tab[data-db-tab='0']");
   assert.equal(await app.value("#pkgSearchInput"), "red_potion", "a tab keeps the search text");
 });
 
 test("adding items, their fields, and Generate", async () => {
-  await app.run(`[...document.querySelectorAll('.pkg-search-row')].find((r) => r.dataset.aegis === 'Red_Potion').click()`);
+  await app.run(
+    `[...document.querySelectorAll('.pkg-search-row')].find((r) => r.dataset.aegis === 'Red_Potion').click()`,
+  );
   assert.equal(await app.exists(".modal-pkg-search"), false, "a pick closes the picker");
   await app.click("#btnPkgAddItem");
   await app.type("#pkgSearchInput", "My_Blade", { commit: false });
   await app.run("document.getElementById('pkgManualType').value = 'Weapon'");
   await app.click("#btnPkgManualAdd");
-  assert.deepEqual(await app.run("return [...document.querySelectorAll('.pkg-item-aegis')].map((s) => s.textContent)"), ["Red_Potion", "My_Blade"]);
-  assert.deepEqual(await app.run("return [...document.querySelectorAll('.pkg-item-type-tag')].map((s) => s.className)"), [
-    "pkg-item-type-tag pkg-type-healing",
-    "pkg-item-type-tag pkg-type-weapon",
-  ]);
+  assert.deepEqual(
+    await app.run("return [...document.querySelectorAll('.pkg-item-aegis')].map((s) => s.textContent)"),
+    ["Red_Potion", "My_Blade"],
+  );
+  assert.deepEqual(
+    await app.run("return [...document.querySelectorAll('.pkg-item-type-tag')].map((s) => s.className)"),
+    ["pkg-item-type-tag pkg-type-healing", "pkg-item-type-tag pkg-type-weapon"],
+  );
   assert.equal(await app.exists("[data-pkg-item-ref='0']"), false, "a potion has no refine level");
   await app.type("[data-pkg-item-amt='0']", "0");
   await app.type("[data-pkg-item-ref='1']", "7");
@@ -151,7 +192,13 @@ test("adding items, their fields, and Generate", async () => {
     {
       Item: "Select_Box_A",
       Groups: [
-        { Group: 0, Items: [{ Item: "Red_Potion", Amount: 1 }, { Item: "My_Blade", Amount: 1, Refine: 7, RentalHours: 24 }] },
+        {
+          Group: 0,
+          Items: [
+            { Item: "Red_Potion", Amount: 1 },
+            { Item: "My_Blade", Amount: 1, Refine: 7, RentalHours: 24 },
+          ],
+        },
         { Group: 1, Items: null },
       ],
     },
@@ -162,7 +209,9 @@ test("adding items, their fields, and Generate", async () => {
   assert.match(itemDb, /Id: 101061\b/);
   // The sprite name is the box's resource name (written as its bytes or as the text typed).
   const itemInfo = fs.readFileSync(path.join(folder, "iteminfo.lua"));
-  assert.ok(["latin1", "utf8"].some((coding) => itemInfo.toString(coding).includes('ResourceName = "¼±¹°»óÀÚ_2"')));
+  assert.ok(
+    ["latin1", "utf8"].some((coding) => itemInfo.toString(coding).includes('ResourceName = "¼±¹°»óÀÚ_2"')),
+  );
 
   // New List empties the entries; the catalogue stays.
   await app.click("#btnPkgNewList");

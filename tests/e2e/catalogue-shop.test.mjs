@@ -14,18 +14,31 @@ import { corpusRathenaOrSkip, MARKUP, openWithLoopback } from "./catalogue-loopb
 const rathena = corpusRathenaOrSkip();
 
 const GIF = Buffer.from("R0lGODlhAQABAIAAAP///wAAACH5BAEAAAAALAAAAAABAAEAAAICRAEAOw==", "base64");
-const PNG = Buffer.from("iVBORw0KGgoAAAANSUhEUgAAAAEAAAABCAYAAAAfFcSJAAAADUlEQVR42mNk+M9QDwADhgGAWjR9awAAAABJRU5ErkJggg==", "base64");
+const PNG = Buffer.from(
+  "iVBORw0KGgoAAAANSUhEUgAAAAEAAAABCAYAAAAfFcSJAAAADUlEQVR42mNk+M9QDwADhgGAWjR9awAAAABJRU5ErkJggg==",
+  "base64",
+);
 const KEY = "k-secret 1";
 
 const { app, server, status } = await openWithLoopback((url) => {
   if (url === "/dev/npclist/i/1_ETC_01.gif") return { body: GIF, type: "image/gif" };
   if (/^\/images\/items\/item\/\d+\.png$/.test(url)) return { body: PNG, type: "image/png" };
   if (url === `/api/database/Item/501?apiKey=${encodeURIComponent(KEY)}&server=iRO`)
-    return { type: "application/json", body: JSON.stringify({ name: MARKUP, description: "^FF0000Heals^000000\r\n\r\nsome HP.", sellPrice: 25, weight: 7 }) };
+    return {
+      type: "application/json",
+      body: JSON.stringify({
+        name: MARKUP,
+        description: "^FF0000Heals^000000\r\n\r\nsome HP.",
+        sellPrice: 25,
+        weight: 7,
+      }),
+    };
   return null;
 });
-const names = () => app.run("return [...document.querySelectorAll('.shop-item-name')].map((s) => s.textContent)");
-const prices = () => app.run("return [...document.querySelectorAll('.shop-price-input')].map((i) => i.value)");
+const names = () =>
+  app.run("return [...document.querySelectorAll('.shop-item-name')].map((s) => s.textContent)");
+const prices = () =>
+  app.run("return [...document.querySelectorAll('.shop-price-input')].map((i) => i.value)");
 
 test("a new shop, its sprite preview and the npclist link", async () => {
   await app.click("[data-page='add-shop-npc']");
@@ -33,19 +46,33 @@ test("a new shop, its sprite preview and the npclist link", async () => {
   await app.click("#btnShopCreate");
   assert.equal(await app.text(".shop-row-active"), "New Shop");
   assert.deepEqual(
-    await app.run("return ['shopMapInput', 'shopXInput', 'shopYInput', 'shopSpriteIdInput'].map((id) => document.getElementById(id).value)"),
+    await app.run(
+      "return ['shopMapInput', 'shopXInput', 'shopYInput', 'shopSpriteIdInput'].map((id) => document.getElementById(id).value)",
+    ),
     ["prontera", "150", "150", "46"],
   );
   const url = await app.run("return document.getElementById('shopSpritePreview').dataset.spriteUrl");
   assert.equal(url, `https://${server.host}/dev/npclist/i/1_ETC_01.gif`);
-  assert.equal(await app.run("return document.querySelector('.shop-sprite-link').getAttribute('href')"), `https://${server.host}/dev/npclist/?46`);
+  assert.equal(
+    await app.run("return document.querySelector('.shop-sprite-link').getAttribute('href')"),
+    `https://${server.host}/dev/npclist/?46`,
+  );
   await app.waitFor("return document.getElementById('shopSpriteDebug').textContent === 'OK'");
-  assert.match(await app.run("return document.getElementById('shopSpritePreview').src"), /^data:image\/gif;base64,/);
-  assert.equal(await app.run("return getComputedStyle(document.getElementById('shopSpritePlaceholder')).display"), "none");
+  assert.match(
+    await app.run("return document.getElementById('shopSpritePreview').src"),
+    /^data:image\/gif;base64,/,
+  );
+  assert.equal(
+    await app.run("return getComputedStyle(document.getElementById('shopSpritePlaceholder')).display"),
+    "none",
+  );
 
   // An id without a sprite name is addressed by number; the site has nothing there.
   await app.type("#shopSpriteIdInput", "31");
-  assert.equal(await app.run("return document.getElementById('shopSpritePreview').dataset.spriteUrl"), `https://${server.host}/dev/npclist/npc/31.gif`);
+  assert.equal(
+    await app.run("return document.getElementById('shopSpritePreview').dataset.spriteUrl"),
+    `https://${server.host}/dev/npclist/npc/31.gif`,
+  );
   await app.waitFor("return /failed/.test(document.getElementById('shopSpriteDebug').textContent)");
   assert.equal(await app.run("return document.getElementById('shopSpritePreview').style.display"), "none");
   assert.equal(await status(), "Ready", "the preview never reports in the status line");
@@ -64,7 +91,10 @@ test("a new shop, its sprite preview and the npclist link", async () => {
   await app.click(".shop-dir-pill:nth-child(3)");
   assert.equal(await app.text(".shop-row-active"), "New Shop");
   assert.equal(await app.value("#shopMapInput"), "prontera");
-  assert.equal(await app.run("return document.querySelector('input[name=shopDirection]:checked').value"), "2");
+  assert.equal(
+    await app.run("return document.querySelector('input[name=shopDirection]:checked').value"),
+    "2",
+  );
   await app.type("#shopNameInput", "Potion Shop");
   await app.type("#shopSpriteIdInput", "-4");
   assert.equal(await app.value("#shopSpriteIdInput"), "0");
@@ -90,10 +120,14 @@ test("items by hand, from the catalogue and in bulk", async () => {
   await app.type("#shopItemPriceInput", "-3", { commit: false });
   await app.type("#shopSearchInput", "potion", { commit: false });
   await app.click(".pkg-filter-btn[data-type='Healing']");
-  const types = await app.run("return [...document.querySelectorAll('#shopSearchResults .pkg-search-type')].map((s) => s.textContent)");
+  const types = await app.run(
+    "return [...document.querySelectorAll('#shopSearchResults .pkg-search-type')].map((s) => s.textContent)",
+  );
   assert.ok(types.length > 0 && types.every((t) => t === "Healing"), types.join());
   assert.equal(await app.value("#shopSearchInput"), "potion");
-  await app.run(`[...document.querySelectorAll('#shopSearchResults .pkg-search-row')].find((r) => r.dataset.aegis === 'White_Potion').click()`);
+  await app.run(
+    `[...document.querySelectorAll('#shopSearchResults .pkg-search-row')].find((r) => r.dataset.aegis === 'White_Potion').click()`,
+  );
   assert.deepEqual(await names(), ["Red Potion", "White Potion"]);
   assert.deepEqual(await prices(), ["50", "0"], "a negative price is stored as 0");
 
@@ -111,14 +145,21 @@ test("items by hand, from the catalogue and in bulk", async () => {
 
 test("prices, keys and dragging", async () => {
   await app.type("[data-shop-item-price='1']", "-5");
-  assert.deepEqual(await app.run("return window.__tovikTest.AppState.shops[0].items.map((i) => i.price)"), [50, 0, 20, 20]);
+  assert.deepEqual(
+    await app.run("return window.__tovikTest.AppState.shops[0].items.map((i) => i.price)"),
+    [50, 0, 20, 20],
+  );
   await app.click("[data-shop-item-price='3']");
   await app.keys("\uE015"); // ArrowDown in the last row keeps the focus there
   assert.equal(await app.run("return document.activeElement.dataset.shopItemPrice"), "3");
   await app.keys("\uE013");
   assert.equal(await app.run("return document.activeElement.dataset.shopItemPrice"), "2");
 
-  const box = (selector) => app.run("const r = document.querySelector(arguments[0]).getBoundingClientRect(); return { x: Math.round(r.x + r.width / 2), y: Math.round(r.y + r.height / 2) };", selector);
+  const box = (selector) =>
+    app.run(
+      "const r = document.querySelector(arguments[0]).getBoundingClientRect(); return { x: Math.round(r.x + r.width / 2), y: Math.round(r.y + r.height / 2) };",
+      selector,
+    );
   const from = await box("[data-shop-drag-handle][data-shop-item-idx='0']");
   const to = await box("tr[data-shop-item-idx='2'] .shop-item-name");
   await app.pointer([
@@ -134,14 +175,20 @@ test("prices, keys and dragging", async () => {
 
 test("Item Info without and with the item service key", async () => {
   const openInfo = async (index) => {
-    await app.run(`document.querySelector("tr[data-shop-item-idx='${index}'] .shop-item-name").dispatchEvent(new MouseEvent("dblclick", { bubbles: true }))`);
+    await app.run(
+      `document.querySelector("tr[data-shop-item-idx='${index}'] .shop-item-name").dispatchEvent(new MouseEvent("dblclick", { bubbles: true }))`,
+    );
     await app.waitFor("return document.querySelector('.modal-shop-iteminfo')", { timeoutMs: 15000 });
   };
-  const lines = () => app.run("return [...document.querySelectorAll('.iteminfo-preview-line')].map((l) => l.textContent)");
+  const lines = () =>
+    app.run("return [...document.querySelectorAll('.iteminfo-preview-line')].map((l) => l.textContent)");
   await openInfo(2);
   assert.equal(await app.text(".iteminfo-preview-name"), "Red Potion");
   assert.deepEqual(await lines(), ["Price: 50 zeny"]);
-  assert.match(await app.run("return document.querySelector('.iteminfo-preview-img img').src"), /^data:image\/png;base64,/);
+  assert.match(
+    await app.run("return document.querySelector('.iteminfo-preview-img img').src"),
+    /^data:image\/png;base64,/,
+  );
   assert.equal(await app.text(".modal-shop-iteminfo p"), "ID: 0 | Aegis: Red_Potion");
   await app.click("#btnShopItemInfoClose");
 
@@ -150,7 +197,12 @@ test("Item Info without and with the item service key", async () => {
   await openInfo(2);
   assert.equal(await app.text(".iteminfo-preview-name"), MARKUP, "the service's text is shown as text");
   assert.equal(await app.exists("#injected"), false);
-  assert.deepEqual(await lines(), ["Heals some HP.", "Sell price: 25 zeny", "Weight: 7", "Shop price: 50 zeny"]);
+  assert.deepEqual(await lines(), [
+    "Heals some HP.",
+    "Sell price: 25 zeny",
+    "Weight: 7",
+    "Shop price: 50 zeny",
+  ]);
   await app.click("#btnShopItemInfoClose");
   assert.ok(server.requests.some((u) => u.startsWith("/api/database/Item/501?")));
   assert.doesNotMatch(await status(), /secret/);
@@ -161,7 +213,10 @@ test("Generate: items by hand get their ids, an item without one is named", asyn
   await app.type("#shopManualAegis", "Custom_Thing", { commit: false });
   await app.click("#btnShopManualAdd");
   await app.click("#btnShopGenerate");
-  assert.equal(await status(), "No item id for Custom_Thing in Potion Shop: load an item database that holds it, or remove it.");
+  assert.equal(
+    await status(),
+    "No item id for Custom_Thing in Potion Shop: load an item database that holds it, or remove it.",
+  );
   await app.click("[data-shop-remove-item='4']");
 
   await app.click("#btnShopCreate");
@@ -170,15 +225,26 @@ test("Generate: items by hand get their ids, an item without one is named", asyn
   await app.type("#shopYInput", "34");
   // The back end's refusal of a shop without items reaches the status line.
   await app.click("#btnShopGenerate");
-  assert.match(await app.waitFor("const t = document.getElementById('status').textContent; return t.startsWith('Error: ') && t"), /shop 2/);
+  assert.match(
+    await app.waitFor(
+      "const t = document.getElementById('status').textContent; return t.startsWith('Error: ') && t",
+    ),
+    /shop 2/,
+  );
   await app.click("#btnShopAddItem");
   await app.type("#shopItemPriceInput", "7", { commit: false });
   await app.type("#shopBulkInput", "Red_Potion", { commit: false });
   await app.click("#btnShopBulkAdd");
   await app.click("#btnShopGenerate");
-  await app.waitFor("return document.getElementById('status').textContent === 'Shop NPC file generated successfully!'", { timeoutMs: 10000 });
+  await app.waitFor(
+    "return document.getElementById('status').textContent === 'Shop NPC file generated successfully!'",
+    { timeoutMs: 10000 },
+  );
   const written = fs.readFileSync(path.join(app.resourceDir, "generated", "shop_npc.txt"), "utf8");
-  assert.equal(written, "prontera,150,150,2\tshop\tPotion Shop\t46,504:0,501:20,501:50,505:20\nprontera,12,34,0\tshop\tSecond\t46,501:7");
+  assert.equal(
+    written,
+    "prontera,150,150,2\tshop\tPotion Shop\t46,504:0,501:20,501:50,505:20\nprontera,12,34,0\tshop\tSecond\t46,501:7",
+  );
 
   // Delete asks first; the choice moves to the new last shop.
   await app.click("#btnShopDelete");

@@ -15,22 +15,26 @@ before(async () => {
 after(() => app?.close());
 beforeEach(() => app.closeOverlays());
 
-const labels = () => app.run("return [...document.querySelectorAll('.grp-ids label')].map((l) => l.textContent)");
+const labels = () =>
+  app.run("return [...document.querySelectorAll('.grp-ids label')].map((l) => l.textContent)");
 const successText = () => app.text(".modal-front .modal p");
 
 test("the headgear tab, its id-range box and the status line at start", async () => {
   assert.equal(await app.text(".page-btn.active"), "Add Headgears");
-  assert.deepEqual(await app.run("return [...document.querySelectorAll('.page-btn')].map((b) => b.dataset.page)"), [
-    "headgears",
-    "costume-weapon",
-    "costume-garment",
-    "costume-etc",
-    "item-package",
-    "add-mob",
-    "add-npc",
-    "add-shop-npc",
-    "add-gm-commands",
-  ]);
+  assert.deepEqual(
+    await app.run("return [...document.querySelectorAll('.page-btn')].map((b) => b.dataset.page)"),
+    [
+      "headgears",
+      "costume-weapon",
+      "costume-garment",
+      "costume-etc",
+      "item-package",
+      "add-mob",
+      "add-npc",
+      "add-shop-npc",
+      "add-gm-commands",
+    ],
+  );
   assert.deepEqual(await labels(), ["View ID Start (Last: —)", "Item ID Start (Last: —)"]);
   assert.equal(await app.value("#viewIdStart"), "2661");
   assert.equal(await app.value("#itemIdStart"), "40068");
@@ -52,7 +56,10 @@ test("tabs switch the id-range box", async () => {
   assert.deepEqual(await labels(), ["Item ID Start (Last: —)", "Weapon ID Start (Last: —)"]);
   assert.deepEqual(await app.run("return [weaponItemIdStart.value, weaponIdStart.value]"), ["13000", "103"]);
   await app.click(".page-btn[data-page='costume-garment']");
-  assert.deepEqual(await app.run("return [garmentItemIdStart.value, garmentSpriterobeIdStart.value]"), ["25000", "1"]);
+  assert.deepEqual(await app.run("return [garmentItemIdStart.value, garmentSpriterobeIdStart.value]"), [
+    "25000",
+    "1",
+  ]);
   await app.click(".page-btn[data-page='costume-etc']");
   assert.deepEqual(await labels(), ["Item ID Start (Last: —)"]);
   await app.click(".page-btn[data-page='headgears']");
@@ -67,7 +74,9 @@ test("an id start takes the leading integer of its text when committed", async (
   await app.type("#viewIdStart", "2661");
   await app.type("#itemIdStart", "40068");
   // Last ids follow the rows.
-  await app.run("__tovikTest.AppState.headgearRows.push({ sprite_name: 'a' }, { sprite_name: 'b' }); __tovikTest.renderApp();");
+  await app.run(
+    "__tovikTest.AppState.headgearRows.push({ sprite_name: 'a' }, { sprite_name: 'b' }); __tovikTest.renderApp();",
+  );
   assert.deepEqual(await labels(), ["View ID Start (Last: 2662)", "Item ID Start (Last: 40069)"]);
   await app.run("__tovikTest.AppState.headgearRows.length = 0; __tovikTest.renderApp();");
 });
@@ -77,7 +86,10 @@ test("F5 and the context menu rebuild the page without reloading it", async () =
   await app.run("window.__notReloaded = true");
   await app.click(".page-btn[data-page='add-mob']");
   await app.keys("\uE035");
-  assert.equal(await app.waitFor("return document.querySelector('.modal-front .modal p')?.textContent"), "Refreshed.");
+  assert.equal(
+    await app.waitFor("return document.querySelector('.modal-front .modal p')?.textContent"),
+    "Refreshed.",
+  );
   assert.equal(await app.text(".modal-front h3"), "Success");
   await app.click("#modalSuccessOk");
   assert.equal(await app.exists(".modal-front"), false);
@@ -86,17 +98,26 @@ test("F5 and the context menu rebuild the page without reloading it", async () =
 
   const rightClick = (x, y) => app.rightClick(x, y);
   await rightClick(300, 400);
-  assert.deepEqual(await app.run("return [...document.querySelectorAll('.context-menu .context-menu-item')].map((b) => b.textContent)"), [
-    "Refresh (F5)",
-  ]);
-  assert.deepEqual(await app.run("const m = document.querySelector('.context-menu'); return [m.style.left, m.style.top]"), ["300px", "400px"]);
+  assert.deepEqual(
+    await app.run(
+      "return [...document.querySelectorAll('.context-menu .context-menu-item')].map((b) => b.textContent)",
+    ),
+    ["Refresh (F5)"],
+  );
+  assert.deepEqual(
+    await app.run("const m = document.querySelector('.context-menu'); return [m.style.left, m.style.top]"),
+    ["300px", "400px"],
+  );
   await rightClick(320, 420);
   assert.equal(await app.count(".context-menu"), 1, "a second right click replaces the menu");
   await app.clickAt(900, 300);
   assert.equal(await app.exists(".context-menu"), false, "a click elsewhere closes it");
   await rightClick(300, 400);
   await app.click(".context-menu-item[data-action=refresh]");
-  assert.equal(await app.waitFor("return document.querySelector('.modal-front .modal p')?.textContent"), "Refreshed.");
+  assert.equal(
+    await app.waitFor("return document.querySelector('.modal-front .modal p')?.textContent"),
+    "Refreshed.",
+  );
   assert.equal(await app.exists(".context-menu"), false);
   assert.equal(await app.run("return window.__notReloaded === true"), true);
   await app.closeOverlays();
@@ -109,9 +130,15 @@ test("toasts stay 3000 ms after the latest call; success boxes escape their text
   await app.run("__tovikTest.showToast('second')");
   assert.equal(await app.text("#app-toast"), "second");
   await sleep(2000);
-  assert.equal(await app.run("return document.getElementById('app-toast').classList.contains('app-toast-visible')"), true);
+  assert.equal(
+    await app.run("return document.getElementById('app-toast').classList.contains('app-toast-visible')"),
+    true,
+  );
   await sleep(1300);
-  assert.equal(await app.run("return document.getElementById('app-toast').classList.contains('app-toast-visible')"), false);
+  assert.equal(
+    await app.run("return document.getElementById('app-toast').classList.contains('app-toast-visible')"),
+    false,
+  );
 
   await app.run("__tovikTest.showSuccess('<b>bold</b> & done')");
   assert.equal(await successText(), "<b>bold</b> & done");
@@ -127,7 +154,9 @@ test("settings round trip: local storage keys and the API key in the secret stor
   assert.equal(await app.run("return localStorage.getItem('wendral-divine-pride-api-key')"), null);
   assert.equal(await app.value("#modalSettingsResolution"), "1500,980");
   assert.equal(await app.run("return modalSettingsCostumePrefixCustom.style.display"), "none");
-  await app.run("modalSettingsCostumePrefix.value = '__custom__'; modalSettingsCostumePrefix.dispatchEvent(new Event('change'))");
+  await app.run(
+    "modalSettingsCostumePrefix.value = '__custom__'; modalSettingsCostumePrefix.dispatchEvent(new Event('change'))",
+  );
   assert.equal(await app.run("return modalSettingsCostumePrefixCustom.style.display"), "");
   await app.type("#modalSettingsCostumePrefixCustom", "  Costume", { commit: false });
   await app.run("modalSettingsSpacingPrefix.value = '-'.repeat(24)");
@@ -137,7 +166,9 @@ test("settings round trip: local storage keys and the API key in the secret stor
   await app.click("#modalSettingsOk");
   await app.waitFor("return !document.querySelector('.modal-settings-compact')");
   await sleep(200);
-  const stored = await app.run(`return Object.fromEntries(Object.keys(localStorage).map((k) => [k, localStorage.getItem(k)]))`);
+  const stored = await app.run(
+    `return Object.fromEntries(Object.keys(localStorage).map((k) => [k, localStorage.getItem(k)]))`,
+  );
   assert.deepEqual(stored, {
     "wendral-costume-prefix": "__custom__",
     "wendral-costume-prefix-custom": "Costume",
@@ -176,14 +207,10 @@ test("settings round trip: local storage keys and the API key in the secret stor
 test("the tutorial and Clear Cache dialogs", async () => {
   await app.click("#btnHelp");
   assert.equal(await app.text(".modal-tutorial h3"), "Tutorial — All Add Pages");
-  assert.deepEqual(await app.run("return [...document.querySelectorAll('.tutorial-section h4')].map((h) => h.textContent)"), [
-    "Navigation",
-    "Add Headgears",
-    "Add Weapon",
-    "Add Garment",
-    "Add Etc",
-    "New List & Append",
-  ]);
+  assert.deepEqual(
+    await app.run("return [...document.querySelectorAll('.tutorial-section h4')].map((h) => h.textContent)"),
+    ["Navigation", "Add Headgears", "Add Weapon", "Add Garment", "Add Etc", "New List & Append"],
+  );
   await app.click("#modalTutorialClose");
   assert.equal(await app.exists(".modal-tutorial"), false);
 
@@ -203,7 +230,10 @@ test("the tutorial and Clear Cache dialogs", async () => {
   await app.waitFor("return document.querySelector('#modalSettingsClearCache')");
   await app.click("#modalSettingsClearCache");
   await app.click("#modalClearCacheOk");
-  assert.equal(await app.waitFor("return document.querySelector('.modal-front .modal p')?.textContent"), "Generated files cleared.");
+  assert.equal(
+    await app.waitFor("return document.querySelector('.modal-front .modal p')?.textContent"),
+    "Generated files cleared.",
+  );
   assert.equal(fs.readFileSync(accname, "utf8"), "");
   await app.closeOverlays();
 });
@@ -235,7 +265,10 @@ test("test hooks: queued dialog answers and the stub xdg-open", async () => {
   for (const file of bmps) fs.writeFileSync(file, "BM");
   await app.queuePicks(bmps);
   const imported = await app.invoke("import_items");
-  assert.deepEqual(imported.value.map((row) => row.image_path), bmps);
+  assert.deepEqual(
+    imported.value.map((row) => row.image_path),
+    bmps,
+  );
   assert.equal(await app.pendingPicks(), 0);
 
   await app.click("#btnSettings");
@@ -295,7 +328,9 @@ test("dragging a row by its handle keeps each description on its row", async () 
   ]);
   assert.deepEqual(await order(), ["B", "C", "A"]);
   assert.deepEqual(
-    await app.run("return [...__tovikTest.AppState.headgearDescriptions].map(([k, d]) => [k, d.description])"),
+    await app.run(
+      "return [...__tovikTest.AppState.headgearDescriptions].map(([k, d]) => [k, d.description])",
+    ),
     [
       [40069, "c"],
       [40070, "a"],
@@ -303,12 +338,15 @@ test("dragging a row by its handle keeps each description on its row", async () 
   );
   assert.equal(await app.exists(".drag-ghost"), false);
   assert.deepEqual(await labels(), ["View ID Start (Last: 2663)", "Item ID Start (Last: 40070)"]);
-  await app.run("__tovikTest.AppState.headgearRows = []; __tovikTest.AppState.headgearDescriptions = new Map(); __tovikTest.renderApp();");
+  await app.run(
+    "__tovikTest.AppState.headgearRows = []; __tovikTest.AppState.headgearDescriptions = new Map(); __tovikTest.renderApp();",
+  );
 });
 
 test("arrow keys move between the cells of the headgear grid", async (t) => {
   await headgearGrid(["A", "B", "C"]);
-  if (!(await app.exists("input[data-col='refine'][data-row='0']"))) return t.skip("the headgear page renders no cells");
+  if (!(await app.exists("input[data-col='refine'][data-row='0']")))
+    return t.skip("the headgear page renders no cells");
   const focused = () => app.run("const e = document.activeElement; return [e.dataset.col, e.dataset.row]");
   await app.run("const e = document.querySelector(\"input[data-col='refine'][data-row='0']\"); e.focus();");
   await app.keys("\uE014"); // right, from the last column
@@ -319,6 +357,11 @@ test("arrow keys move between the cells of the headgear grid", async (t) => {
   assert.deepEqual(await focused(), ["refine", "2"]);
   await app.keys("\uE013"); // up
   assert.deepEqual(await focused(), ["refine", "1"]);
-  assert.equal(await app.run("const e = document.activeElement; return e.selectionStart === 0 && e.selectionEnd === e.value.length"), true);
+  assert.equal(
+    await app.run(
+      "const e = document.activeElement; return e.selectionStart === 0 && e.selectionEnd === e.value.length",
+    ),
+    true,
+  );
   await app.run("__tovikTest.AppState.headgearRows = []; __tovikTest.renderApp();");
 });

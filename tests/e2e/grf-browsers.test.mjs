@@ -37,8 +37,12 @@ const copyArchive = (name) => {
   return to;
 };
 const status = () => app.text("#status");
-const waitStatus = (text) => app.waitFor("return document.querySelector('#status')?.textContent === arguments[0]", { args: [text] });
-const rowNames = () => app.run("return [...document.querySelectorAll('#grfContentsRows .grf-contents-name')].map((n) => n.textContent)");
+const waitStatus = (text) =>
+  app.waitFor("return document.querySelector('#status')?.textContent === arguments[0]", { args: [text] });
+const rowNames = () =>
+  app.run(
+    "return [...document.querySelectorAll('#grfContentsRows .grf-contents-name')].map((n) => n.textContent)",
+  );
 const listedFiles = async (grfPath) => {
   const reply = await app.invoke("grf_list_all_files", { grfPath });
   assert.ok(reply.ok, reply.error);
@@ -56,7 +60,10 @@ const startRename = (name) =>
 async function openContents(grfPath) {
   await app.queuePicks([grfPath]);
   await app.click("#btnGrfRenamer");
-  await app.waitFor("return !!document.querySelector('#grfContentsOverlay #grfContentsRows .grf-contents-row')", { timeoutMs: 30000 });
+  await app.waitFor(
+    "return !!document.querySelector('#grfContentsOverlay #grfContentsRows .grf-contents-row')",
+    { timeoutMs: 30000 },
+  );
 }
 
 async function closeContents() {
@@ -87,20 +94,33 @@ test("content browser: browse, preview, rename, save, save over an outside chang
   const grfPath = copyArchive("rpatchur_200-small.grf");
   const before = await listedFiles(grfPath);
   await openContents(grfPath);
-  assert.equal(await app.text("#grfContentsOverlay .grf-subtitle"), `${path.basename(grfPath)}  ·  ${before.length} file(s)`);
+  assert.equal(
+    await app.text("#grfContentsOverlay .grf-subtitle"),
+    `${path.basename(grfPath)}  ·  ${before.length} file(s)`,
+  );
   assert.equal(await app.text("#grfContentsCounter"), `0 / ${before.length} selected`);
   assert.equal(await app.text("#grfContentsHeading"), "FILES — (all)");
   assert.equal(await app.count("#grfContentsRows .grf-contents-row"), before.length);
-  const tree = await app.run("return [...document.querySelectorAll('#grfContentsTree .grf-tree-row')].map((r) => r.textContent.trim())");
+  const tree = await app.run(
+    "return [...document.querySelectorAll('#grfContentsTree .grf-tree-row')].map((r) => r.textContent.trim())",
+  );
   assert.equal(tree[0], "📂(All files)");
-  assert.ok(tree.some((t) => t.includes("data")), JSON.stringify(tree));
+  assert.ok(
+    tree.some((t) => t.includes("data")),
+    JSON.stringify(tree),
+  );
 
   // The Korean monster folder shows its English name beside it.
   await search("high_orc");
   assert.equal(await app.text("#grfContentsHeading"), 'FILES — Search: "high_orc" (2 matches)');
   assert.deepEqual((await rowNames()).sort(), ["high_orc.act", "high_orc.spr"]);
-  await app.run("[...document.querySelectorAll('#grfContentsTree .grf-tree-row')].find((r) => r.textContent.includes('sprite')).querySelector('[data-chevron]').click()");
-  assert.ok((await app.text("#grfContentsTree")).includes("몬스터 → Monster"), await app.text("#grfContentsTree"));
+  await app.run(
+    "[...document.querySelectorAll('#grfContentsTree .grf-tree-row')].find((r) => r.textContent.includes('sprite')).querySelector('[data-chevron]').click()",
+  );
+  assert.ok(
+    (await app.text("#grfContentsTree")).includes("몬스터 → Monster"),
+    await app.text("#grfContentsTree"),
+  );
   await search("");
 
   // A .bmp previews; another file shows the empty state.
@@ -108,7 +128,10 @@ test("content browser: browse, preview, rename, save, save over an outside chang
   if (bmp) {
     await search(path.win32.basename(bmp));
     await app.click("#grfContentsRows .grf-contents-row .grf-contents-name");
-    await app.waitFor("const i = document.querySelector('#grfPreviewImage'); return !i.hidden && i.complete && i.naturalWidth > 0", { timeoutMs: 10000 });
+    await app.waitFor(
+      "const i = document.querySelector('#grfPreviewImage'); return !i.hidden && i.complete && i.naturalWidth > 0",
+      { timeoutMs: 10000 },
+    );
     assert.match(await app.text("#grfPreviewTitle"), /^Image : .*\.bmp$/);
     await search("");
   }
@@ -117,15 +140,24 @@ test("content browser: browse, preview, rename, save, save over an outside chang
   // a search the field holds the searched text only.
   await search("orc.a");
   await startRename("high_orc.act");
-  await app.waitFor("const i = document.querySelector('.grf-contents-rename-input'); return i && i.value === 'orc.a' && document.activeElement === i");
+  await app.waitFor(
+    "const i = document.querySelector('.grf-contents-rename-input'); return i && i.value === 'orc.a' && document.activeElement === i",
+  );
   await app.keys("\uE00C");
   await app.waitFor("return !document.querySelector('.grf-contents-rename-input')");
   assert.equal(await app.exists("#grfContentsOverlay"), true, "Escape in the field keeps the browser");
   await search("");
   await startRename("high_orc.act");
-  await app.waitFor("const i = document.querySelector('.grf-contents-rename-input'); return i && i.value === 'high_orc.act' && document.activeElement === i");
-  assert.deepEqual(await app.run("const i = document.activeElement; return [i.selectionStart, i.selectionEnd]"), [0, 8]);
-  await app.run("const i = document.querySelector('.grf-contents-rename-input'); i.value = 'orc_king'; i.blur();");
+  await app.waitFor(
+    "const i = document.querySelector('.grf-contents-rename-input'); return i && i.value === 'high_orc.act' && document.activeElement === i",
+  );
+  assert.deepEqual(
+    await app.run("const i = document.activeElement; return [i.selectionStart, i.selectionEnd]"),
+    [0, 8],
+  );
+  await app.run(
+    "const i = document.querySelector('.grf-contents-rename-input'); i.value = 'orc_king'; i.blur();",
+  );
   await search("orc_king");
   assert.deepEqual((await rowNames()).sort(), ["orc_king.act", "orc_king.spr"]);
   assert.equal(await app.run("return document.querySelector('#grfContentsUndo').disabled"), false);
@@ -162,7 +194,9 @@ test("content browser: browse, preview, rename, save, save over an outside chang
   fs.mkdirSync(out);
   await app.queuePicks([out]);
   await app.click("#grfContentsExtract");
-  await app.waitFor("return [...document.querySelectorAll('.modal p')].some((p) => p.textContent === 'Extracted 1 file(s) to folder.') || document.querySelector('#status').textContent === 'Extracted 1 file(s) to folder.'");
+  await app.waitFor(
+    "return [...document.querySelectorAll('.modal p')].some((p) => p.textContent === 'Extracted 1 file(s) to folder.') || document.querySelector('#status').textContent === 'Extracted 1 file(s) to folder.'",
+  );
   await app.closeOverlays();
   const written = fs.readdirSync(out, { recursive: true }).filter((p) => /ork\.(act|spr)$/.test(p));
   assert.equal(written.length, 1);
@@ -194,7 +228,9 @@ test("content browser on 250,000 entries: rows in view only, scroll to the end, 
     { timeoutMs: 60000 },
   );
   assert.ok((await app.count("#grfContentsRows .grf-contents-row")) < 200);
-  const matches = bigArchiveEntries(250000).filter((e) => typeof e.name === "string" && e.name.toLowerCase().includes("texture_12345")).length;
+  const matches = bigArchiveEntries(250000).filter(
+    (e) => typeof e.name === "string" && e.name.toLowerCase().includes("texture_12345"),
+  ).length;
   await search("Texture_12345");
   assert.equal(await app.text("#grfContentsHeading"), `FILES — Search: "Texture_12345" (${matches} matches)`);
   await app.click("#grfContentsSelectAllSearched");
@@ -207,7 +243,8 @@ test("content browser on 250,000 entries: rows in view only, scroll to the end, 
 async function injectSpriteBrowser() {
   const bundle = await esbuild.build({
     stdin: {
-      contents: 'import { openGrfSpriteBrowser } from "./frontend/src/grf/sprite-browser.js"; window.__grfSpriteTest = { openGrfSpriteBrowser };',
+      contents:
+        'import { openGrfSpriteBrowser } from "./frontend/src/grf/sprite-browser.js"; window.__grfSpriteTest = { openGrfSpriteBrowser };',
       resolveDir: repoRoot,
     },
     bundle: true,
@@ -226,9 +263,14 @@ test("Load from GRF: browse pairs, preview animated, add the ticked pairs", asyn
     window.__grfSpriteTest.openGrfSpriteBrowser({ kind: "mob", addRow: (item) => {
       window.__added.push({ name: item.name, frames: item.spr.frames.length, actions: item.act.actions.length, spr_name: item.spr_name, act_name: item.act_name, data: item.spr_data.length > 0 });
     } });`);
-  await app.waitFor("return !!document.querySelector('#grfSpriteOverlay .grf-sprite-row')", { timeoutMs: 15000 });
+  await app.waitFor("return !!document.querySelector('#grfSpriteOverlay .grf-sprite-row')", {
+    timeoutMs: 15000,
+  });
   assert.equal(await app.text("#grfSpriteOverlay .grf-title"), "GRF SPRITE BROWSER — MOB");
-  assert.equal(await app.text("#grfSpriteOverlay .grf-subtitle"), `${path.basename(grfPath)}  ·  1 sprite pair(s) across 1 folder(s)`);
+  assert.equal(
+    await app.text("#grfSpriteOverlay .grf-subtitle"),
+    `${path.basename(grfPath)}  ·  1 sprite pair(s) across 1 folder(s)`,
+  );
   assert.equal(await app.text("#grfSpriteRows .grf-sprite-name"), "high_orc");
   assert.equal(await app.text("#grfSpriteAdd"), "Add Selected (0)");
 
@@ -240,7 +282,9 @@ test("Load from GRF: browse pairs, preview animated, add the ticked pairs", asyn
   assert.equal(await app.count("#grfSpriteAction option"), 72);
   assert.equal(await app.text("#grfSpriteAction option"), "Idle  (0)");
   assert.match(await app.text("#grfSpriteFrame"), /^Frame \d+ \/ \d+$/);
-  const size = await app.run("const c = document.querySelector('#grfSpriteCanvas'); return [c.width, c.height]");
+  const size = await app.run(
+    "const c = document.querySelector('#grfSpriteCanvas'); return [c.width, c.height]",
+  );
   assert.ok(size[0] > 1 && size[1] > 1, JSON.stringify(size));
 
   await app.type("#grfSpriteSearch", "zzz", { commit: false });
@@ -252,16 +296,30 @@ test("Load from GRF: browse pairs, preview animated, add the ticked pairs", asyn
   await waitStatus("Loaded 1 mob from GRF.");
   assert.equal(await app.exists("#grfSpriteOverlay"), false);
   assert.deepEqual(await app.run("return window.__added"), [
-    { name: "high_orc", frames: 83, actions: 72, spr_name: "high_orc.spr", act_name: "high_orc.act", data: true },
+    {
+      name: "high_orc",
+      frames: 83,
+      actions: 72,
+      spr_name: "high_orc.spr",
+      act_name: "high_orc.act",
+      data: true,
+    },
   ]);
 });
 
 test("Load from GRF on 250,000 entries: 25,000 pairs in one folder", async () => {
   const big = path.join(work, "big.grf");
   await app.queuePicks([big]);
-  await app.run(`window.__added = []; window.__grfSpriteTest.openGrfSpriteBrowser({ kind: "garment", addRow: (item) => { window.__added.push(item.name); return window.__added.length === 1; } });`);
-  await app.waitFor("return !!document.querySelector('#grfSpriteOverlay .grf-sprite-row')", { timeoutMs: 30000 });
-  assert.match(await app.text("#grfSpriteOverlay .grf-subtitle"), /25000 sprite pair\(s\) across 1 folder\(s\)$/);
+  await app.run(
+    `window.__added = []; window.__grfSpriteTest.openGrfSpriteBrowser({ kind: "garment", addRow: (item) => { window.__added.push(item.name); return window.__added.length === 1; } });`,
+  );
+  await app.waitFor("return !!document.querySelector('#grfSpriteOverlay .grf-sprite-row')", {
+    timeoutMs: 30000,
+  });
+  assert.match(
+    await app.text("#grfSpriteOverlay .grf-subtitle"),
+    /25000 sprite pair\(s\) across 1 folder\(s\)$/,
+  );
   assert.ok((await app.count("#grfSpriteRows .grf-sprite-row")) < 200);
   for (const name of ["mob_000010", "mob_000020"]) {
     await app.type("#grfSpriteSearch", name, { commit: false });
@@ -279,14 +337,19 @@ test("the monster page's Load from GRF appends its row with an animated thumbnai
     t.skip("the monster page has no Load from GRF button");
     return;
   }
-  const names = () => app.run("return [...document.querySelectorAll('input[data-mob-col=mob_name]')].map((e) => e.value)");
+  const names = () =>
+    app.run("return [...document.querySelectorAll('input[data-mob-col=mob_name]')].map((e) => e.value)");
   const before = await names();
   await app.queuePicks([copyArchive("rpatchur_200-small.grf")]);
   await app.click("#btnMobFromGrf");
-  await app.waitFor("return !!document.querySelector('#grfSpriteOverlay .grf-sprite-row')", { timeoutMs: 15000 });
+  await app.waitFor("return !!document.querySelector('#grfSpriteOverlay .grf-sprite-row')", {
+    timeoutMs: 15000,
+  });
   await app.click("#grfSpriteRows .grf-sprite-check");
   await app.click("#grfSpriteAdd");
   await waitStatus("Loaded 1 mob from GRF.");
   assert.deepEqual(await names(), [...before, "high_orc"]);
-  await app.waitFor("return [...document.querySelectorAll('canvas.mob-thumb-canvas')].some((c) => c.width > 1)");
+  await app.waitFor(
+    "return [...document.querySelectorAll('canvas.mob-thumb-canvas')].some((c) => c.width > 1)",
+  );
 });

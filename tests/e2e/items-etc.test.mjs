@@ -8,7 +8,17 @@ import test from "node:test";
 
 import { openApp } from "./app-session.mjs";
 import {
-  assertLuaParses, bmpFixtures, columnValues, commitCell, dragRow, flip, generatedDir, readItemEntries, setEditorText, waitForSuccess, press
+  assertLuaParses,
+  bmpFixtures,
+  columnValues,
+  commitCell,
+  dragRow,
+  flip,
+  generatedDir,
+  readItemEntries,
+  setEditorText,
+  waitForSuccess,
+  press,
 } from "./items-support.mjs";
 
 const app = await openApp();
@@ -39,7 +49,11 @@ test("prices, flags and trade restrictions reach the item database once each", a
     await app.type("#modalEtcFlagsCustom", "MyFlag", { commit: false });
     await app.click("#modalEtcFlagsAdd");
   }
-  assert.equal(await app.count("#modalEtcFlagsCustomList input[data-flag='MyFlag']"), 1, "a custom flag is offered once");
+  assert.equal(
+    await app.count("#modalEtcFlagsCustomList input[data-flag='MyFlag']"),
+    1,
+    "a custom flag is offered once",
+  );
   await app.click("#modalEtcFlagsOk");
   assert.equal(await app.text("[data-etc-flags='0']"), "2 selected");
 
@@ -51,7 +65,12 @@ test("prices, flags and trade restrictions reach the item database once each", a
 
   // Reopened, the custom flag shows ticked in the custom row.
   await app.click("[data-etc-flags='0']");
-  assert.equal(await app.run("return document.querySelector(\"#modalEtcFlagsCustomList input[data-flag='MyFlag']\").checked"), true);
+  assert.equal(
+    await app.run(
+      "return document.querySelector(\"#modalEtcFlagsCustomList input[data-flag='MyFlag']\").checked",
+    ),
+    true,
+  );
   await app.click("#modalEtcFlagsCancel");
 
   await app.click("[data-etc-desc='0']");
@@ -73,7 +92,13 @@ test("prices, flags and trade restrictions reach the item database once each", a
   await app.click("#modalEtcDescCancel");
 
   const entries = await generate();
-  assert.deepEqual(entries.map((e) => [e.Id, e.AegisName]), [[30000, "Red_Gem"], [30001, "Blue_Gem"]]);
+  assert.deepEqual(
+    entries.map((e) => [e.Id, e.AegisName]),
+    [
+      [30000, "Red_Gem"],
+      [30001, "Blue_Gem"],
+    ],
+  );
   const red = entries[0];
   assert.equal(red.Buy, 15);
   assert.equal(red.Sell, 7);
@@ -105,10 +130,16 @@ test("an open editor follows its row through a drag; a removed row's save is dro
   await press(app, "[data-etc-remove='1']");
   await setEditorText(app, "modalEtcDesc", "Gone gem");
   await app.click("#modalEtcDescOk");
-  assert.equal(await app.text("#app-toast"), "That item was removed from the list; its description was not saved.");
+  assert.equal(
+    await app.text("#app-toast"),
+    "That item was removed from the list; its description was not saved.",
+  );
 
   const entries = await generate();
-  assert.deepEqual(entries.map((e) => e.AegisName), ["Blue_Gem"]);
+  assert.deepEqual(
+    entries.map((e) => e.AegisName),
+    ["Blue_Gem"],
+  );
   const lua = fs.readFileSync(path.join(dir(), "iteminfo.lua"), "utf8");
   assert.match(lua, /The blue one/);
   assert.equal(lua.includes("Gone gem"), false);

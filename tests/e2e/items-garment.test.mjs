@@ -8,7 +8,18 @@ import test from "node:test";
 
 import { openApp } from "./app-session.mjs";
 import {
-  assertLuaParses, columnValues, commitCell, corpus, flip, generatedDir, hasCorpus, readItemEntries, setEditorText, sleep, waitForSuccess, press
+  assertLuaParses,
+  columnValues,
+  commitCell,
+  corpus,
+  flip,
+  generatedDir,
+  hasCorpus,
+  readItemEntries,
+  setEditorText,
+  sleep,
+  waitForSuccess,
+  press,
 } from "./items-support.mjs";
 
 if (!hasCorpus) {
@@ -26,7 +37,8 @@ const sprites = path.join(corpus, "sprites");
 function robe(name, withAct = true) {
   fs.mkdirSync(fixtures, { recursive: true });
   fs.copyFileSync(path.join(sprites, "korangar_missing.spr"), path.join(fixtures, name + ".spr"));
-  if (withAct) fs.copyFileSync(path.join(sprites, "korangar_missing.act"), path.join(fixtures, name + ".act"));
+  if (withAct)
+    fs.copyFileSync(path.join(sprites, "korangar_missing.act"), path.join(fixtures, name + ".act"));
   return path.join(fixtures, name + ".spr");
 }
 
@@ -45,7 +57,10 @@ test("imported pairs animate; a pair loaded in the editor fills the thumbnail; g
   assert.equal(await app.count("canvas.garment-thumb-canvas"), 1);
   assert.equal(await app.text("tr[data-garment-idx='1'] .garment-preview-placeholder"), "+");
   await sleep(300);
-  assert.ok(await app.run("return document.querySelector('canvas.garment-thumb-canvas').width > 1"), "the thumbnail is drawn");
+  assert.ok(
+    await app.run("return document.querySelector('canvas.garment-thumb-canvas').width > 1"),
+    "the thumbnail is drawn",
+  );
 
   await commitCell(app, "input[data-garment-col='slot'][data-garment-row='0']", "9");
   assert.equal(await app.value("input[data-garment-col='slot'][data-garment-row='0']"), "4");
@@ -60,15 +75,30 @@ test("imported pairs animate; a pair loaded in the editor fills the thumbnail; g
   await app.click("#garment-modal-load-btn");
   await app.waitFor("return !!document.getElementById('garment-modal-canvas')");
   assert.equal(await app.text("#garment-modal-act-badge"), "Bare_Robe.act");
-  assert.equal(await app.count("canvas.garment-thumb-canvas"), 2, "the page re-rendered with the new thumbnail");
+  assert.equal(
+    await app.count("canvas.garment-thumb-canvas"),
+    2,
+    "the page re-rendered with the new thumbnail",
+  );
   await setEditorText(app, "modalGarmentDesc", "A bare robe.");
   assert.match(await app.text("#modalGarmentDescPreview"), /Class: Garment/);
   await app.click("#modalGarmentDescCancel"); // saves like OK
 
   const entries = await generate();
-  assert.deepEqual(entries.map((e) => [e.Id, e.AegisName]), [[25000, "Angel_Robe"], [25001, "Bare_Robe"]]);
+  assert.deepEqual(
+    entries.map((e) => [e.Id, e.AegisName]),
+    [
+      [25000, "Angel_Robe"],
+      [25001, "Bare_Robe"],
+    ],
+  );
   assert.deepEqual([entries[0].Slots, entries[0].Defense], [4, 3]);
-  for (const name of ["spriterobeid.lua", "spriterobename.lua", "transparentitem.lua", "custom_iteminfo.lua"]) {
+  for (const name of [
+    "spriterobeid.lua",
+    "spriterobename.lua",
+    "transparentitem.lua",
+    "custom_iteminfo.lua",
+  ]) {
     assertLuaParses(path.join(dir(), name));
   }
   assert.match(fs.readFileSync(path.join(dir(), "custom_iteminfo.lua"), "utf8"), /A bare robe\./);
@@ -98,21 +128,31 @@ test("Load from GRF appends a robe per new pair, with the page's costume switch"
   const load = async () => {
     await app.queuePicks([grf]);
     await app.click("#btnGarmentFromGrf");
-    await app.waitFor("return !!document.querySelector('#grfSpriteOverlay .grf-sprite-row')", { timeoutMs: 15000 });
+    await app.waitFor("return !!document.querySelector('#grfSpriteOverlay .grf-sprite-row')", {
+      timeoutMs: 15000,
+    });
     await app.click("#grfSpriteRows .grf-sprite-check");
     await app.click("#grfSpriteAdd");
   };
   await load();
-  await app.waitFor("return document.getElementById('status').textContent === 'Loaded 1 garment from GRF.'", { timeoutMs: 15000 });
+  await app.waitFor("return document.getElementById('status').textContent === 'Loaded 1 garment from GRF.'", {
+    timeoutMs: 15000,
+  });
   assert.deepEqual(await columnValues(app, "input[data-garment-col='display']"), ["Bare Robe", "high orc"]);
   await app.waitFor("return document.querySelector(\"canvas[data-garment-thumb='1']\")?.width > 1");
   await load();
-  await app.waitFor("return document.getElementById('status').textContent === 'Loaded 0 garments from GRF (1 skipped).'", { timeoutMs: 15000 });
+  await app.waitFor(
+    "return document.getElementById('status').textContent === 'Loaded 0 garments from GRF (1 skipped).'",
+    { timeoutMs: 15000 },
+  );
   assert.equal(await app.count("tr[data-garment-idx]"), 2);
 
   const entries = await generate();
-  assert.deepEqual(entries.map((e) => [e.AegisName, Object.keys(e.Locations)[0]]), [
-    ["Costume_Bare_Robe", "Costume_Garment"],
-    ["Costume_high_orc", "Costume_Garment"],
-  ]);
+  assert.deepEqual(
+    entries.map((e) => [e.AegisName, Object.keys(e.Locations)[0]]),
+    [
+      ["Costume_Bare_Robe", "Costume_Garment"],
+      ["Costume_high_orc", "Costume_Garment"],
+    ],
+  );
 });

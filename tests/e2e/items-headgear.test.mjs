@@ -9,8 +9,20 @@ import test from "node:test";
 
 import { openApp } from "./app-session.mjs";
 import {
-  assertLuaParses, bmpFixtures, columnValues, commitCell, corpus, flip, dragRow, generatedDir, hasCorpus, readItemEntries, setEditorText, status,
-  waitForSuccess, press
+  assertLuaParses,
+  bmpFixtures,
+  columnValues,
+  commitCell,
+  corpus,
+  flip,
+  dragRow,
+  generatedDir,
+  hasCorpus,
+  readItemEntries,
+  setEditorText,
+  status,
+  waitForSuccess,
+  press,
 } from "./items-support.mjs";
 
 const app = await openApp();
@@ -48,12 +60,19 @@ test("import skips a name already listed, edits clamp, drag keeps descriptions, 
   assert.equal(await app.value("#modalDesc"), "");
   assert.match(await app.text("#modalDescPreview .iteminfo-preview-desc"), /^Effects will be added soon/);
   await setEditorText(app, "modalScript", "bonus bDex,2;");
-  assert.equal(await app.count("#modalBonusPreview .script-bonus-line"), 1, "the translator's line shows in the bonus box");
+  assert.equal(
+    await app.count("#modalBonusPreview .script-bonus-line"),
+    1,
+    "the translator's line shows in the bonus box",
+  );
   await setEditorText(app, "modalDesc", "A hat for ^CC0000sunny^000000 days");
   const card = await app.text("#modalDescPreview .iteminfo-preview-desc");
   assert.match(card, /A hat for sunny days/);
   assert.match(card, /Position: Upper & Middle/);
-  assert.equal(await app.run("return document.querySelector('#modalDescPreview [data-ro-color]').style.color"), "rgb(204, 0, 0)");
+  assert.equal(
+    await app.run("return document.querySelector('#modalDescPreview [data-ro-color]').style.color"),
+    "rgb(204, 0, 0)",
+  );
   await app.click("#modalOk");
   assert.equal(await app.exists("#modalDesc"), false);
 
@@ -64,14 +83,20 @@ test("import skips a name already listed, edits clamp, drag keeps descriptions, 
   await waitForSuccess(app, "Generating Success.");
   const dir = generatedDir(app, "headgear");
   const entries = body(path.join(dir, "item_db_equip.yml"));
-  assert.deepEqual(entries.map((e) => [e.Id, e.AegisName, e.Name, e.View]), [
-    [40068, "RED_CAP", "Red Cap", 2661],
-    [40069, "BIG_WIG", "Big Wig", 2662],
-    [40070, "Sun_Hat", "Sun Hat", 2663],
-  ]);
+  assert.deepEqual(
+    entries.map((e) => [e.Id, e.AegisName, e.Name, e.View]),
+    [
+      [40068, "RED_CAP", "Red Cap", 2661],
+      [40069, "BIG_WIG", "Big Wig", 2662],
+      [40070, "Sun_Hat", "Sun Hat", 2663],
+    ],
+  );
   assert.equal(entries[0].Weight, 25);
   const sun = entries[2];
-  assert.deepEqual([sun.Slots, sun.ArmorLevel, sun.Refineable, sun.Locations], [4, 1, true, { Head_Top: true, Head_Mid: true }]);
+  assert.deepEqual(
+    [sun.Slots, sun.ArmorLevel, sun.Refineable, sun.Locations],
+    [4, 1, true, { Head_Top: true, Head_Mid: true }],
+  );
   assert.match(sun.Script, /bonus bDex,2;/);
   assert.equal(entries[0].Script, undefined, "an undescribed row has no script");
   const info = path.join(dir, "itemInfo.lua");
@@ -99,35 +124,50 @@ test("an editor saves to its own row: moved rows keep it, a removed row's save i
   await press(app, "[data-remove='1']");
   await setEditorText(app, "modalDesc", "Orphan text");
   await app.click("#modalOk");
-  assert.equal(await app.text("#app-toast"), "That item was removed from the list; its description was not saved.");
+  assert.equal(
+    await app.text("#app-toast"),
+    "That item was removed from the list; its description was not saved.",
+  );
 
   await app.click("#btnGenerate");
   await waitForSuccess(app, "Generating Success.");
   const lua = fs.readFileSync(path.join(generatedDir(app, "headgear"), "itemInfo.lua"), "utf8");
   assert.match(lua, /Moved but mine/);
   assert.equal(lua.includes("Orphan text"), false);
-  assert.deepEqual(body(path.join(generatedDir(app, "headgear"), "item_db_equip.yml")).map((e) => e.AegisName), ["BIG_WIG"]);
+  assert.deepEqual(
+    body(path.join(generatedDir(app, "headgear"), "item_db_equip.yml")).map((e) => e.AegisName),
+    ["BIG_WIG"],
+  );
   await flip(app, "toggleRemoveConfirm");
 });
 
-test("combos from the rAthena combo database complete on blur and preview as blocks", { skip: !hasCorpus && "no corpus" }, async () => {
+test("combos from the rAthena combo database complete on blur and preview as blocks", {
+  skip: !hasCorpus && "no corpus",
+}, async () => {
   await app.closeOverlays();
   await app.queuePicks([path.join(corpus, "rathena", "pre-re", "item_combos.yml")]);
   await app.run("document.getElementById('btnSettings').click()");
   await app.waitFor("return !!document.getElementById('btnLoadItemCombos')");
   await app.click("#btnLoadItemCombos");
-  await app.waitFor("return /^Loaded \\d+ combo variants from item_combos.yml.$/.test(document.getElementById('status').textContent)");
+  await app.waitFor(
+    "return /^Loaded \\d+ combo variants from item_combos.yml.$/.test(document.getElementById('status').textContent)",
+  );
   await app.click("[data-desc='0']");
   await app.waitFor("return !!document.getElementById('modalCombos')");
   assert.match(await app.text("#combosDbStatus"), /^✓ DB loaded \(\d+ combos\)$/);
   await setEditorText(app, "modalCombos", "dragon slayer, DRAGON_BREATH");
   assert.match(await app.text("#modalDescPreview"), /\[ dragon slayer \+ DRAGON BREATH \]/);
-  await app.run("document.getElementById('modalCombos').focus(); document.getElementById('modalCombos').blur()");
+  await app.run(
+    "document.getElementById('modalCombos').focus(); document.getElementById('modalCombos').blur()",
+  );
   assert.equal(await app.value("#modalCombos"), "dragon slayer, DRAGON_BREATH|bonus2 bAddRace,RC_Dragon,5;");
   await app.click("#modalCancel"); // the headgear editor's Cancel saves too
   await app.click("#btnGenerate");
   await waitForSuccess(app, "Generating Success.");
-  assert.match(fs.readFileSync(path.join(generatedDir(app, "headgear"), "itemInfo.lua"), "utf8"), /\[ dragon slayer \+ DRAGON BREATH \]/i);
+  assert.match(
+    fs.readFileSync(path.join(generatedDir(app, "headgear"), "itemInfo.lua"), "utf8"),
+    /\[ dragon slayer \+ DRAGON BREATH \]/i,
+  );
 });
 
 test("generating an empty list is refused before any call", async () => {
@@ -141,11 +181,14 @@ test("generating an empty list is refused before any call", async () => {
 
 test("the first generation after New Item List merges into the files, the next one rewrites them", async () => {
   await app.closeOverlays();
-  const button = (text) => `[...document.querySelectorAll(".modal-overlay .btn")].find((b) => b.textContent === "${text}").click()`;
+  const button = (text) =>
+    `[...document.querySelectorAll(".modal-overlay .btn")].find((b) => b.textContent === "${text}").click()`;
   await app.click("#btnNewList");
   await app.waitFor("return !!document.querySelector('.modal-overlay .modal-confirm')");
   await app.run(button("Start New"));
-  await app.waitFor(`return [...document.querySelectorAll(".modal-overlay .btn")].some((b) => b.textContent === "No")`);
+  await app.waitFor(
+    `return [...document.querySelectorAll(".modal-overlay .btn")].some((b) => b.textContent === "No")`,
+  );
   await app.run(button("No"));
   await waitForSuccess(app, "New item list started. View ID: 2662, Item ID: 40069");
   await app.queuePicks(bmpFixtures(fixtures, ["New_Band"]));
@@ -154,11 +197,20 @@ test("the first generation after New Item List merges into the files, the next o
   const file = path.join(generatedDir(app, "headgear"), "item_db_equip.yml");
   await app.click("#btnGenerate");
   await waitForSuccess(app, "Generating Success.");
-  assert.deepEqual(body(file).map((e) => [e.Id, e.AegisName]), [[40068, "BIG_WIG"], [40069, "New_Band"]]);
+  assert.deepEqual(
+    body(file).map((e) => [e.Id, e.AegisName]),
+    [
+      [40068, "BIG_WIG"],
+      [40069, "New_Band"],
+    ],
+  );
   assertLuaParses(path.join(generatedDir(app, "headgear"), "itemInfo.lua"));
   await app.click("#btnGenerate");
   await waitForSuccess(app, "Generating Success.");
-  assert.deepEqual(body(file).map((e) => [e.Id, e.AegisName]), [[40069, "New_Band"]]);
+  assert.deepEqual(
+    body(file).map((e) => [e.Id, e.AegisName]),
+    [[40069, "New_Band"]],
+  );
 });
 
 test("the colour picker wraps a selection, Ctrl+Z steps back, and a default text is stored empty", async () => {
@@ -175,7 +227,9 @@ test("the colour picker wraps a selection, Ctrl+Z steps back, and a default text
   await app.run("const b = document.getElementById('modalDesc'); b.focus(); b.setSelectionRange(2, 12);");
   await swatch("0066CC");
   assert.deepEqual(
-    await app.run("const b = document.getElementById('modalDesc'); return [b.value, b.selectionStart, b.selectionEnd];"),
+    await app.run(
+      "const b = document.getElementById('modalDesc'); return [b.value, b.selectionStart, b.selectionEnd];",
+    ),
     ["ab^0066CCxyz^000000", 19, 19],
   );
   await app.run("document.getElementById('modalDesc').setSelectionRange(0, 0);");

@@ -7,7 +7,17 @@ import path from "node:path";
 import test from "node:test";
 
 import { openApp } from "./app-session.mjs";
-import { assertLuaParses, bmpFixtures, columnValues, flip, generatedDir, readItemEntries, setEditorText, waitForSuccess, press } from "./items-support.mjs";
+import {
+  assertLuaParses,
+  bmpFixtures,
+  columnValues,
+  flip,
+  generatedDir,
+  readItemEntries,
+  setEditorText,
+  waitForSuccess,
+  press,
+} from "./items-support.mjs";
 
 const app = await openApp();
 test.after(() => app.close());
@@ -31,14 +41,23 @@ test("options, jobs and the editor's costume switch reach the weapon files", asy
   await app.queuePicks(bmpFixtures(fixtures, ["Dragon_Axe", "Moon_Bow"]));
   await app.click("#btnWeaponImport");
   await waitForSuccess(app, "Import complete. Added 2 weapons.");
-  assert.equal(await app.value("input[data-weapon-col='weapon_name_table'][data-weapon-row='0']"), "_Dragon_Axe");
+  assert.equal(
+    await app.value("input[data-weapon-col='weapon_name_table'][data-weapon-row='0']"),
+    "_Dragon_Axe",
+  );
   assert.equal(await app.text("tr[data-weapon-idx='0'] .col-status"), "—");
 
   await app.click("[data-weapon-options='1']");
   await pick("modalWeaponOptType", "WEAPONTYPE_TWOHANDMACE");
-  assert.equal(await app.run("return document.getElementById('modalWeaponOptSubtype').dataset.value"), "Mace");
+  assert.equal(
+    await app.run("return document.getElementById('modalWeaponOptSubtype').dataset.value"),
+    "Mace",
+  );
   await pick("modalWeaponOptSubtype", "Bow");
-  assert.equal(await app.run("return document.getElementById('modalWeaponOptType').dataset.value"), "WEAPONTYPE_BOW");
+  assert.equal(
+    await app.run("return document.getElementById('modalWeaponOptType').dataset.value"),
+    "WEAPONTYPE_BOW",
+  );
   await pick("modalWeaponOptLevel", "3");
   await app.type("#modalWeaponOptAttack", "95", { commit: false });
   await app.click("#modalWeaponOptOk");
@@ -59,13 +78,20 @@ test("options, jobs and the editor's costume switch reach the weapon files", asy
   await app.click("#modalWeaponDescOk");
 
   const entries = await generate();
-  assert.deepEqual(entries.map((e) => [e.Id, e.View]), [[13000, 103], [13001, 104]]);
+  assert.deepEqual(
+    entries.map((e) => [e.Id, e.View]),
+    [
+      [13000, 103],
+      [13001, 104],
+    ],
+  );
   assert.deepEqual(entries[0].Locations, { Shadow_Weapon: true });
   assert.equal(entries[0].Name, "[C] : Dragon Axe");
   const bow = entries[1];
-  assert.deepEqual([bow.SubType, bow.WeaponLevel, bow.Attack, bow.Jobs, bow.Locations], [
-    "Bow", 3, 95, { Archer: true, Hunter: true }, { Right_Hand: true },
-  ]);
+  assert.deepEqual(
+    [bow.SubType, bow.WeaponLevel, bow.Attack, bow.Jobs, bow.Locations],
+    ["Bow", 3, 95, { Archer: true, Hunter: true }, { Right_Hand: true }],
+  );
   const info = path.join(dir(), "custom_iteminfo.lua");
   assertLuaParses(info);
   assert.match(fs.readFileSync(info, "utf8"), /Cleaves dragons\./);
@@ -93,10 +119,13 @@ test("an editor saves its costume and text to its own row after the rows above i
   await app.click("#modalWeaponDescOk");
 
   const entries = await generate();
-  assert.deepEqual(entries.map((e) => [e.AegisName, Object.keys(e.Locations)[0]]), [
-    ["Costume_Moon_Bow", "Right_Hand"],
-    ["Costume_Star_Rod", "Shadow_Weapon"],
-  ]);
+  assert.deepEqual(
+    entries.map((e) => [e.AegisName, Object.keys(e.Locations)[0]]),
+    [
+      ["Costume_Moon_Bow", "Right_Hand"],
+      ["Costume_Star_Rod", "Shadow_Weapon"],
+    ],
+  );
   const lua = fs.readFileSync(path.join(dir(), "custom_iteminfo.lua"), "utf8");
   assert.match(lua.slice(lua.indexOf("[13001]")), /A rod of stars\./);
   assert.equal(lua.includes("Cleaves dragons."), false, "the removed row's description went with it");
@@ -119,5 +148,8 @@ test("the editor's costume switch moves the location to Shadow_Weapon and back; 
   await app.click("#modalWeaponOptOk");
   await saveEditor(0, false);
   const entries = await generate();
-  assert.deepEqual(entries.map((e) => Object.keys(e.Locations)[0]), ["Both_Hand", "Right_Hand"]);
+  assert.deepEqual(
+    entries.map((e) => Object.keys(e.Locations)[0]),
+    ["Both_Hand", "Right_Hand"],
+  );
 });

@@ -36,10 +36,15 @@ test("ticking updates the counts at once, Generate shows the entry in name order
   assert.equal(await badge("gm-cmd-commands-card"), "2 / 271");
   assert.equal(await badge("gm-cmd-perms-card"), "1 / 32");
   assert.equal(await fill("gm-cmd-perms-card"), "3%");
-  assert.deepEqual(await app.run("return [...document.querySelectorAll('.gm-cmd-summary-val')].map((e) => [e.textContent, e.classList.contains('gm-cmd-summary-active')])"), [
-    ["2", true],
-    ["1", true],
-  ]);
+  assert.deepEqual(
+    await app.run(
+      "return [...document.querySelectorAll('.gm-cmd-summary-val')].map((e) => [e.textContent, e.classList.contains('gm-cmd-summary-active')])",
+    ),
+    [
+      ["2", true],
+      ["1", true],
+    ],
+  );
   assert.equal(await app.exists("#gmCmdOutput"), false, "a tick does not render the page");
   await app.click("#gmCmdGenerate");
   assert.equal(await app.text("#status"), "groups.yml section generated!");
@@ -51,29 +56,41 @@ test("ticking updates the counts at once, Generate shows the entry in name order
 });
 
 test("the group changes at once for Copy, the output keeps the old one until a render", async () => {
-  await app.run(`const s = document.getElementById("gmCmdGroupSelect"); s.value = "1"; s.dispatchEvent(new Event("change"));`);
+  await app.run(
+    `const s = document.getElementById("gmCmdGroupSelect"); s.value = "1"; s.dispatchEvent(new Event("change"));`,
+  );
   assert.equal(await app.value("#gmCmdGroupId"), "1");
-  assert.match(await app.text("#gmCmdOutput"), /Id: 99\n    Name: Admin/);
+  assert.match(await app.text("#gmCmdOutput"), /Id: 99\n {4}Name: Admin/);
   const clipboard = hasProgram("xclip");
   await app.click("#gmCmdCopyOutput");
   await app.waitFor("return document.getElementById('status').textContent === 'Copied to clipboard!'");
   assert.equal(await app.text("#gmCmdCopyOutput .gm-cmd-copy-text"), "Copied!");
   if (clipboard) {
-    const read = spawnSync("xclip", ["-o", "-selection", "clipboard"], { env: app.parts.display.env, encoding: "utf8", timeout: 5000 });
-    assert.equal(read.stdout, "  - Id: 1\n    Name: Super Player\n    Commands:\n      go: true\n      warp: true\n    Permissions:\n      can_trade: true\n");
+    const read = spawnSync("xclip", ["-o", "-selection", "clipboard"], {
+      env: app.parts.display.env,
+      encoding: "utf8",
+      timeout: 5000,
+    });
+    assert.equal(
+      read.stdout,
+      "  - Id: 1\n    Name: Super Player\n    Commands:\n      go: true\n      warp: true\n    Permissions:\n      can_trade: true\n",
+    );
   }
-  await app.waitFor("return document.querySelector('#gmCmdCopyOutput .gm-cmd-copy-text')?.textContent === 'Copy'", { timeoutMs: 4000 });
-  assert.match(await app.text("#gmCmdOutput"), /Id: 1\n    Name: Super Player/);
+  await app.waitFor(
+    "return document.querySelector('#gmCmdCopyOutput .gm-cmd-copy-text')?.textContent === 'Copy'",
+    { timeoutMs: 4000 },
+  );
+  assert.match(await app.text("#gmCmdOutput"), /Id: 1\n {4}Name: Super Player/);
 });
 
 test("search in any letter case, the clear button, Select All past the search", async () => {
   await app.type("#gmCmdCommandSearch", "KAMI", { commit: false });
-  assert.deepEqual(await app.run("return [...document.querySelectorAll('#gmCmdCommandList .gm-cmd-label')].map((e) => e.textContent)"), [
-    "kami",
-    "kamib",
-    "kamic",
-    "lkami",
-  ]);
+  assert.deepEqual(
+    await app.run(
+      "return [...document.querySelectorAll('#gmCmdCommandList .gm-cmd-label')].map((e) => e.textContent)",
+    ),
+    ["kami", "kamib", "kamic", "lkami"],
+  );
   assert.equal(await app.exists("#gmCmdCommandSearchClear"), true);
   await app.click("#gmCmdSelectAllCmds");
   assert.equal(await badge("gm-cmd-commands-card"), "271 / 271");
@@ -94,10 +111,17 @@ test("the tooltip shows the description, one element however often the page rend
     e.scrollIntoView({ block: "center" }); const r = e.getBoundingClientRect();
     return [Math.round(r.left + 10), Math.round(r.top + r.height / 2)];`);
   await app.pointer([{ type: "pointerMove", x, y, origin: "viewport" }]);
-  await app.waitFor("return document.getElementById('gm-cmd-tooltip')?.classList.contains('gm-cmd-tooltip-visible')");
-  assert.equal(await app.text("#gm-cmd-tooltip"), 'Description: Display the text as a normal message with the format "*name <message>*".');
+  await app.waitFor(
+    "return document.getElementById('gm-cmd-tooltip')?.classList.contains('gm-cmd-tooltip-visible')",
+  );
+  assert.equal(
+    await app.text("#gm-cmd-tooltip"),
+    'Description: Display the text as a normal message with the format "*name <message>*".',
+  );
   assert.equal(await app.count("#gm-cmd-tooltip"), 1);
-  const box = await app.run("const r = document.getElementById('gm-cmd-tooltip').getBoundingClientRect(); return [r.top, r.right, innerWidth];");
+  const box = await app.run(
+    "const r = document.getElementById('gm-cmd-tooltip').getBoundingClientRect(); return [r.top, r.right, innerWidth];",
+  );
   assert.ok(box[0] >= 8 && box[1] <= box[2] - 8, JSON.stringify(box));
   await app.screenshot("mobnpc-gm-tooltip");
   await app.click("#gmCmdReset");

@@ -27,8 +27,10 @@ before(async () => {
 after(() => app?.close());
 
 const status = () => app.text("#status");
-const rowNames = () => app.run("return [...document.querySelectorAll('input[data-mob-col=mob_name]')].map((e) => e.value)");
-const rowIds = () => app.run("return [...document.querySelectorAll('.col-mob-id input')].map((e) => e.value)");
+const rowNames = () =>
+  app.run("return [...document.querySelectorAll('input[data-mob-col=mob_name]')].map((e) => e.value)");
+const rowIds = () =>
+  app.run("return [...document.querySelectorAll('.col-mob-id input')].map((e) => e.value)");
 // The page's question dialog: its text, and the answer (the confirming button or the other).
 const question = () => app.waitFor("return document.querySelector('.modal-confirm p')?.textContent");
 const answer = (yes) => app.click(`.modal-confirm [data-modal-button='${yes ? 1 : 0}']`);
@@ -47,9 +49,10 @@ async function openMobDefaults() {
 test("Mob Defaults: built-in values, Reset to Poring, Save stores, Cancel does not", async () => {
   await openMobDefaults();
   assert.equal(await app.count("#mob-defaults-modal [data-md-key]"), 34);
-  assert.deepEqual(await app.run("return [...document.querySelectorAll('.smd-group-title')].map((e) => e.textContent)"), [
-    "Core", "Combat", "Attributes", "Motion & Speed", "Properties",
-  ]);
+  assert.deepEqual(
+    await app.run("return [...document.querySelectorAll('.smd-group-title')].map((e) => e.textContent)"),
+    ["Core", "Combat", "Attributes", "Motion & Speed", "Properties"],
+  );
   assert.equal(await app.value("[data-md-key=hp]"), "50");
   assert.equal(await app.value("[data-md-key=race]"), "Plant");
   await app.type("[data-md-key=hp]", "777", { commit: false });
@@ -79,7 +82,10 @@ test("Add Mob takes the defaults; Monster Info edits the row live; Remove asks",
   assert.deepEqual(await rowNames(), ['Boss "Q"']);
   await app.click(".mob-stat-custom-select[data-stat-key=race] .custom-select-trigger");
   await app.click(".mob-stat-custom-select[data-stat-key=race] .custom-select-option[data-value=Dragon]");
-  assert.equal(await app.text(".mob-stat-custom-select[data-stat-key=race] .custom-select-trigger"), "Dragon");
+  assert.equal(
+    await app.text(".mob-stat-custom-select[data-stat-key=race] .custom-select-trigger"),
+    "Dragon",
+  );
   await app.keys("\uE00C");
   assert.equal(await app.exists("#mob-info-modal"), false);
 
@@ -95,13 +101,18 @@ test("Add Mob takes the defaults; Monster Info edits the row live; Remove asks",
 test("Multiple Mobs adds the pairs that read and names each one that did not", async () => {
   await app.queuePicks(picks);
   await app.click("#btnMobBulkAdd");
-  await app.waitFor("return document.getElementById('status').textContent.startsWith('Added')", { timeoutMs: 30000 });
+  await app.waitFor("return document.getElementById('status').textContent.startsWith('Added')", {
+    timeoutMs: 30000,
+  });
   await app.waitFor("return !document.getElementById('bulk-progress-modal')");
   assert.equal(await status(), 'Added 2 mobs (1 skipped — Broken_One.act: Invalid SPR signature: "XX").');
   assert.deepEqual(await rowNames(), ["Poring_Test", "Orc_Nine"]);
   assert.deepEqual(await rowIds(), ["4000", "4001"]);
   assert.equal(await app.count(".mob-thumb-canvas"), 2);
-  assert.equal(await app.run("return [...document.querySelectorAll('.mob-thumb-canvas')].every((c) => c.width > 1)"), true);
+  assert.equal(
+    await app.run("return [...document.querySelectorAll('.mob-thumb-canvas')].every((c) => c.width > 1)"),
+    true,
+  );
   await app.screenshot("mobnpc-mob-list");
 
   await app.queuePicks([]);
@@ -118,7 +129,11 @@ test("Monster Info plays action 8 when the ACT has it and loads a sprite into a 
   await app.screenshot("mobnpc-monster-info");
   await app.click("#mob-info-close");
   await app.click(".mob-preview-cell[data-mob-preview='0']");
-  assert.equal(await app.run("return document.getElementById('mob-info-canvas').width"), 1, "no action 8: empty preview");
+  assert.equal(
+    await app.run("return document.getElementById('mob-info-canvas').width"),
+    1,
+    "no action 8: empty preview",
+  );
   await app.click("#mob-info-close");
 
   await app.click("#btnMobAdd");
@@ -134,12 +149,16 @@ test("Monster Info plays action 8 when the ACT has it and loads a sprite into a 
 
   await app.queuePicks([picks[2]]);
   await app.click("#mob-sprite-load-btn");
-  await app.waitFor("return document.getElementById('status').textContent.startsWith('Error loading sprite: ')");
+  await app.waitFor(
+    "return document.getElementById('status').textContent.startsWith('Error loading sprite: ')",
+  );
   assert.equal(await app.text(".mob-act-badge"), "Poring_Test.act", "the row keeps its sprite");
   await app.click("#mob-info-close");
 });
 
-test("Generate All refuses a number the back end cannot take, asks about ids, writes the files", { skip: !hasProgram("lua5.1") && "lua5.1 is not installed" }, async () => {
+test("Generate All refuses a number the back end cannot take, asks about ids, writes the files", {
+  skip: !hasProgram("lua5.1") && "lua5.1 is not installed",
+}, async () => {
   await app.click(".mob-preview-cell[data-mob-preview='1']");
   await app.type(".mob-stat-input[data-stat-key=hp]", "-5", { commit: false });
   await app.click("#mob-info-close");
@@ -150,24 +169,36 @@ test("Generate All refuses a number the back end cannot take, asks about ids, wr
   await app.click("#mob-info-close");
 
   await app.click("#btnMobGenerate");
-  assert.match(await question(), /^Monster ids 4000-4002 lie outside the range: .*1001-3998 and 20021-31998.*"Invalid monster ID"/);
+  assert.match(
+    await question(),
+    /^Monster ids 4000-4002 lie outside the range: .*1001-3998 and 20021-31998.*"Invalid monster ID"/,
+  );
   await answer(false);
   assert.equal(fs.existsSync(path.join(mobFolder(), "mob_db.yml")), false);
 
   await app.click("#btnMobGenerate");
   await answer(true);
-  await app.waitFor("return document.getElementById('status').textContent === 'Mob files generated successfully!'", { timeoutMs: 30000 });
+  await app.waitFor(
+    "return document.getElementById('status').textContent === 'Mob files generated successfully!'",
+    { timeoutMs: 30000 },
+  );
   assert.equal(await app.text(".modal-front .modal p"), "Mob files generated!");
   await app.closeOverlays();
 
   const db = yaml.load(fs.readFileSync(path.join(mobFolder(), "mob_db.yml"), "utf8"));
   assert.equal(db.Header.Type, "MOB_DB");
-  assert.deepEqual(db.Body.map((m) => [m.Id, m.AegisName, m.Name]), [
-    [4000, "Poring_Test", "Poring_Test"],
-    [4001, "Orc_Nine", "Orc_Nine"],
-    [4002, "Poring_Test", "Poring_Test"],
-  ]);
-  assert.deepEqual([db.Body[0].Hp, db.Body[1].Hp, db.Body[0].Race, db.Body[0].Element, db.Body[0].Luk], [777, 1000000, "Plant", "Water", 30]);
+  assert.deepEqual(
+    db.Body.map((m) => [m.Id, m.AegisName, m.Name]),
+    [
+      [4000, "Poring_Test", "Poring_Test"],
+      [4001, "Orc_Nine", "Orc_Nine"],
+      [4002, "Poring_Test", "Poring_Test"],
+    ],
+  );
+  assert.deepEqual(
+    [db.Body[0].Hp, db.Body[1].Hp, db.Body[0].Race, db.Body[0].Element, db.Body[0].Luk],
+    [777, 1000000, "Plant", "Water", 30],
+  );
   // Two rows share a sprite name: the client's table keeps the later id for it.
   assert.deepEqual(readIdentityTables(mobFolder(), lua), [
     ["JT_ORC_NINE", "4001", "Orc_Nine"],
@@ -179,10 +210,16 @@ test("Generate All refuses a number the back end cannot take, asks about ids, wr
   await app.type("#mobIdStart", "1001");
   assert.deepEqual(await rowIds(), ["1001", "1002", "1003"]);
   await app.click("#btnMobGenerate");
-  await app.waitFor("return document.getElementById('status').textContent === 'Mob files generated successfully!'", { timeoutMs: 30000 });
+  await app.waitFor(
+    "return document.getElementById('status').textContent === 'Mob files generated successfully!'",
+    { timeoutMs: 30000 },
+  );
   await app.closeOverlays();
   const text = fs.readFileSync(path.join(mobFolder(), "mob_db.yml"), "utf8");
   assert.equal(text.match(/^Header:/gm).length, 1);
-  assert.deepEqual(yaml.load(text).Body.map((m) => m.Id), [4000, 4001, 4002, 1001, 1002, 1003]);
+  assert.deepEqual(
+    yaml.load(text).Body.map((m) => m.Id),
+    [4000, 4001, 4002, 1001, 1002, 1003],
+  );
   assert.equal(lua(`dofile(${JSON.stringify(path.join(mobFolder(), "npcidentity.lub"))})`).status, 0);
 });

@@ -26,7 +26,8 @@ before(async () => {
 after(() => app?.close());
 
 const status = () => app.text("#status");
-const cells = (column) => app.run(`return [...document.querySelectorAll('input[data-npc-col=${column}]')].map((e) => e.value)`);
+const cells = (column) =>
+  app.run(`return [...document.querySelectorAll('input[data-npc-col=${column}]')].map((e) => e.value)`);
 // The page's question dialog: its text, and the answer (the confirming button or the other).
 const question = () => app.waitFor("return document.querySelector('.modal-confirm p')?.textContent");
 const answer = (yes) => app.click(`.modal-confirm [data-modal-button='${yes ? 1 : 0}']`);
@@ -35,7 +36,9 @@ const npcFolder = () => path.join(app.resourceDir, "generated", "npc");
 test("Bulk Add NPC: sprite names keep underscores, names get blanks, broken pairs are named", async () => {
   await app.queuePicks(picks);
   await app.click("#btnNpcBulkAdd");
-  await app.waitFor("return document.getElementById('status').textContent.startsWith('Added')", { timeoutMs: 30000 });
+  await app.waitFor("return document.getElementById('status').textContent.startsWith('Added')", {
+    timeoutMs: 30000,
+  });
   await app.waitFor("return !document.getElementById('bulk-progress-modal')");
   assert.equal(await status(), 'Added 2 NPCs (1 skipped — Broken_One.act: Invalid SPR signature: "XX").');
   assert.deepEqual(await cells("sprite_name"), ["Poring_Test", "Orc_Nine"]);
@@ -55,7 +58,10 @@ test("a typed sprite name fills an empty name; NPC Info renames at once", async 
   await app.click(".npc-preview-cell[data-npc-preview='1']");
   assert.equal(await app.text(".npc-info-title"), "NPC INFO");
   assert.equal(await app.text(".npc-act-badge"), "Orc_Nine.act");
-  assert.ok(await app.run("return document.getElementById('npc-info-canvas').width > 1"), "action 8 is drawn");
+  assert.ok(
+    await app.run("return document.getElementById('npc-info-canvas').width > 1"),
+    "action 8 is drawn",
+  );
   await app.type(".npc-stat-input", "Orc Chief", { commit: false });
   assert.equal((await cells("npc_name"))[1], "Orc Chief");
   await app.screenshot("mobnpc-npc-info");
@@ -73,11 +79,16 @@ test("a typed sprite name fills an empty name; NPC Info renames at once", async 
   assert.equal(await app.exists("#npc-info-modal"), false);
 });
 
-test("Generate All asks about ids outside 10001-19999 and writes tables Lua reads", { skip: !hasProgram("lua5.1") && "lua5.1 is not installed" }, async () => {
+test("Generate All asks about ids outside 10001-19999 and writes tables Lua reads", {
+  skip: !hasProgram("lua5.1") && "lua5.1 is not installed",
+}, async () => {
   await app.click("#btnNpcGenerate");
   assert.match(await question(), /^NPC id 10000 lies outside the range: .*10001-19999/);
   await answer(true);
-  await app.waitFor("return document.getElementById('status').textContent === 'NPC files generated successfully!'", { timeoutMs: 30000 });
+  await app.waitFor(
+    "return document.getElementById('status').textContent === 'NPC files generated successfully!'",
+    { timeoutMs: 30000 },
+  );
   await app.closeOverlays();
   const lua = (script) => spawnSync("lua5.1", ["-e", script], { encoding: "utf8" });
   assert.deepEqual(readIdentityTables(npcFolder(), lua), [

@@ -13,7 +13,10 @@ export const spritesCorpus = () => {
 // Nine actions; action 8 has two frames, each one layer of SPR frame 0, 4 x 24 = 96 ms apart.
 function nineActionAct() {
   const frame = { layers: [{ x: 0, y: 0, spriteIndex: 0 }] };
-  const actions = Array.from({ length: 9 }, (_, i) => ({ frames: i === 8 ? [frame, frame] : [frame], factor: 4 }));
+  const actions = Array.from({ length: 9 }, (_, i) => ({
+    frames: i === 8 ? [frame, frame] : [frame],
+    factor: 4,
+  }));
   return buildAct({ actions });
 }
 
@@ -29,7 +32,9 @@ export function writeSpritePairs(dir) {
   copy("raglite_v0200.act", "Broken_One.act");
   fs.writeFileSync(path.join(dir, "Broken_One.spr"), Buffer.from("XX\x01\x02not a sprite"));
   copy("raglite_v0201.act", "Lonely.act");
-  return ["Poring_Test.act", "Orc_Nine.act", "Broken_One.act", "Lonely.act"].map((name) => path.join(dir, name));
+  return ["Poring_Test.act", "Orc_Nine.act", "Broken_One.act", "Lonely.act"].map((name) =>
+    path.join(dir, name),
+  );
 }
 
 // The two Lua tables of a generator folder, read by the client's Lua (5.1): each JT_ name with
@@ -47,5 +52,9 @@ export function readIdentityTables(folder, lua) {
     end`;
   const run = lua(script);
   if (run.status !== 0) throw new Error(run.stderr);
-  return run.stdout.trim().split("\n").filter(Boolean).map((line) => line.split("="));
+  return run.stdout
+    .trim()
+    .split("\n")
+    .filter(Boolean)
+    .map((line) => line.split("="));
 }

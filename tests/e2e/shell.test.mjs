@@ -90,11 +90,15 @@ test("splash, then the main window, then a command through the bridge", async (t
   assert.ok(focused, "the main window has the focus");
   assert.equal((await session.handles()).length, 1, "the splash window is closed");
 
-  assert.deepEqual(await invoke(session, "write_clipboard", { text: "from the page" }), { ok: true, value: null });
+  assert.deepEqual(await invoke(session, "write_clipboard", { text: "from the page" }), {
+    ok: true,
+    value: null,
+  });
   assert.deepEqual(await invoke(session, "write_clipboard", {}), {
     ok: false,
     type: "string",
-    error: "invalid args `text` for command `write_clipboard`: command write_clipboard missing required key text",
+    error:
+      "invalid args `text` for command `write_clipboard`: command write_clipboard missing required key text",
   });
   assert.deepEqual(await invoke(session, "no_such_command", {}), {
     ok: false,
@@ -127,11 +131,18 @@ test("splash, then the main window, then a command through the bridge", async (t
      Promise.all([fetch("/index.html"), fetch("/no/such/file.js")]).then(async ([page, missing]) =>
        done([page.headers.get("content-security-policy"), await missing.text()]), (e) => done(String(e)));`,
   );
-  assert.match(served[0], /^default-src 'self'; script-src 'self' 'unsafe-inline' 'sha256-[^']+'; style-src /);
+  assert.match(
+    served[0],
+    /^default-src 'self'; script-src 'self' 'unsafe-inline' 'sha256-[^']+'; style-src /,
+  );
   assert.match(served[1], /<div id="app"><\/div>/);
 
   // A hidden page loads its images only once shown.
-  for (let i = 0; i < 50 && !(await session.run("return document.querySelector('.tovik-logo').complete")); i++)
+  for (
+    let i = 0;
+    i < 50 && !(await session.run("return document.querySelector('.tovik-logo').complete"));
+    i++
+  )
     await sleep(100);
   await session.screenshot(path.join(artifacts, "main-window.png"));
 
@@ -143,12 +154,19 @@ test("splash, then the main window, then a command through the bridge", async (t
   assert.equal(await windowOp("window.tovik.currentWindow.setSize(1400, 900)"), "done");
   await sleep(500);
   assert.deepEqual(await session.run("return [window.innerWidth, window.innerHeight]"), [1400, 900]);
-  assert.equal(await windowOp("window.tovik.currentWindow.setSize(0, 900)"), "failed: set_size needs a width and a height above 0");
+  assert.equal(
+    await windowOp("window.tovik.currentWindow.setSize(0, 900)"),
+    "failed: set_size needs a width and a height above 0",
+  );
 
   // Leaving the program's pages would wipe the user's unsaved lists: the page stays.
   for (const target of ["file:///etc/hostname", "http://127.0.0.1:9/", "https://127.0.0.1:9/"]) {
     await session.run("window.__stillHere = true; location.href = arguments[0];", target);
     await sleep(700);
-    assert.equal(await session.run("return window.__stillHere === true && location.protocol"), "tovik:", target);
+    assert.equal(
+      await session.run("return window.__stillHere === true && location.protocol"),
+      "tovik:",
+      target,
+    );
   }
 });

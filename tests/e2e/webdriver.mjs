@@ -26,7 +26,8 @@ export const sleep = (ms) => new Promise((resolve) => setTimeout(resolve, ms));
 // and a throw-away HOME and XDG folders so nothing of the user's desktop is read or written.
 export async function startDisplay({ windowManager = true } = {}) {
   const home = fs.mkdtempSync(path.join(os.tmpdir(), "tovik-e2e-"));
-  for (const dir of ["config", "data", "cache", "runtime"]) fs.mkdirSync(path.join(home, dir), { mode: 0o700 });
+  for (const dir of ["config", "data", "cache", "runtime"])
+    fs.mkdirSync(path.join(home, dir), { mode: 0o700 });
   const xvfb = spawn("Xvfb", ["-displayfd", "3", "-screen", "0", "1920x1080x24", "-nolisten", "tcp"], {
     stdio: ["ignore", "ignore", "ignore", "pipe"],
   });

@@ -3,7 +3,12 @@ import assert from "node:assert/strict";
 import test from "node:test";
 
 import { afterNextRender, FRAME_DELAY_MS, NO_FRAME_FALLBACK_MS } from "../../frontend/src/splash-handover.js";
-import { notesExcerpt, PENDING_UPDATE_KEY, readPendingUpdate, versionLine } from "../../frontend/src/update-notice.js";
+import {
+  notesExcerpt,
+  PENDING_UPDATE_KEY,
+  readPendingUpdate,
+  versionLine,
+} from "../../frontend/src/update-notice.js";
 
 test("notes are cut after 120 characters", () => {
   const cases = [
@@ -38,11 +43,17 @@ function fakeTimers({ frames }) {
   const due = [];
   const frameCallbacks = [];
   return {
-    setTimeout: (fn, ms) => due.push({ at: now + ms, fn }),
-    requestAnimationFrame: frames ? (fn) => frameCallbacks.push(fn) : undefined,
+    setTimeout: (fn, ms) => {
+      due.push({ at: now + ms, fn });
+    },
+    requestAnimationFrame: frames
+      ? (fn) => {
+          frameCallbacks.push(fn);
+        }
+      : undefined,
     frame() {
       now += 16;
-      frameCallbacks.splice(0).forEach((fn) => fn());
+      for (const fn of frameCallbacks.splice(0)) fn();
     },
     runUntil(t) {
       for (;;) {

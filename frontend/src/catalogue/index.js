@@ -7,7 +7,13 @@ import { renderApp } from "../core/render.js";
 import { setStatus } from "../core/status.js";
 import { loadYaml } from "../vendor-yaml.js";
 import { serviceHosts } from "./hosts.js";
-import { catalogueFileOf, RATHENA_FILES, RATHENA_TIMEOUT_MS, rathenaFileUrl, rathenaMode } from "./rathena.js";
+import {
+  catalogueFileOf,
+  RATHENA_FILES,
+  RATHENA_TIMEOUT_MS,
+  rathenaFileUrl,
+  rathenaMode,
+} from "./rathena.js";
 
 export function appendCatalogueFiles(files) {
   for (const file of files) AppState.itemCatalogue.push(file);
@@ -66,7 +72,12 @@ function timeoutError(host, file, timeoutMs) {
 // failure fails the whole fetch, so a load never adds part of a mode.
 export async function fetchRathenaItemDb(
   preRenewal,
-  { fetchImpl = (...a) => fetch(...a), host = serviceHosts().repositoryRaw, timeoutMs = RATHENA_TIMEOUT_MS, parse = loadYaml } = {},
+  {
+    fetchImpl = (...a) => fetch(...a),
+    host = serviceHosts().repositoryRaw,
+    timeoutMs = RATHENA_TIMEOUT_MS,
+    parse = loadYaml,
+  } = {},
 ) {
   const { folder, label } = rathenaMode(preRenewal);
   const abort = new AbortController();
@@ -81,7 +92,9 @@ export async function fetchRathenaItemDb(
       // A network failure (or the time-out's abort) while asking or while reading the body.
       const reached = (promise) =>
         promise.catch((error) => {
-          throw timedOut ? timeoutError(host, file, timeoutMs) : new Error(`Failed to fetch ${file}: ${error?.message ?? error}`);
+          throw timedOut
+            ? timeoutError(host, file, timeoutMs)
+            : new Error(`Failed to fetch ${file}: ${error?.message ?? error}`);
         });
       const response = await reached(fetchImpl(rathenaFileUrl(host, folder, file), { signal: abort.signal }));
       if (!response.ok) throw new Error(`Failed to fetch ${file}: ${response.status}`);

@@ -20,7 +20,18 @@ const EMPTY_CATALOGUE = 'No item_db.yml loaded. Click "+ Load DB" above to load 
 // typeFilters: the filter bar's types (none: no bar). row(entry): one result row's markup.
 // pick(rowElement): adds the row's item; true when something was added (the dialog closes).
 // bindExtra(overlay, picker): the page's manual and bulk controls.
-export function openItemPicker({ prefix, title, boxClass, afterToolbar = "", typeFilters = null, row, manual, pick, bindExtra, reopen }) {
+export function openItemPicker({
+  prefix,
+  title,
+  boxClass,
+  afterToolbar = "",
+  typeFilters = null,
+  row,
+  manual,
+  pick,
+  bindExtra,
+  reopen,
+}) {
   const P = prefix[0].toUpperCase() + prefix.slice(1);
   const files = AppState.itemCatalogue;
   const state = { source: "all", sort: "id-asc", type: "" };
@@ -29,14 +40,17 @@ export function openItemPicker({ prefix, title, boxClass, afterToolbar = "", typ
   overlay.className = "modal-overlay";
   overlay.innerHTML = markupText(html`<div class="${boxClass}">
     <h3>${title}</h3>
-    ${files.length > 0
-      ? html`<div class="pkg-db-tabs" id="${prefix}DbTabs">
+    ${
+      files.length > 0
+        ? html`<div class="pkg-db-tabs" id="${prefix}DbTabs">
           <button class="pkg-db-tab active" data-db-tab="all">All (${catalogueEntries().length})</button>
           ${files.map(
-            (file, i) => html`<button class="pkg-db-tab" data-db-tab="${i}" title="${file.name}">${file.name} <span class="pkg-tab-count">${file.entries.length}</span></button>`,
+            (file, i) =>
+              html`<button class="pkg-db-tab" data-db-tab="${i}" title="${file.name}">${file.name} <span class="pkg-tab-count">${file.entries.length}</span></button>`,
           )}
         </div>`
-      : ""}
+        : ""
+    }
     <div class="pkg-ratherna-row">
       <span class="pkg-ratherna-label">rAthena:</span>
       <label class="pkg-ratherna-toggle"><input type="radio" name="${prefix}RathernaMode" value="pre" checked> Pre-Renewal</label>
@@ -48,13 +62,17 @@ export function openItemPicker({ prefix, title, boxClass, afterToolbar = "", typ
       <button id="btn${P}LoadDbModal" class="btn btn-sm" title="Load item_db.yml file">+ Load DB</button>
     </div>
     ${afterToolbar}
-    ${typeFilters
-      ? html`<div class="pkg-filter-bar"><span class="pkg-sort-label">Filter:</span>${typeFilters.map(
-          ([type, text]) => html`<button class="pkg-filter-btn${type === "" ? " active" : ""}" data-type="${type}">${text}</button>`,
-        )}</div>`
-      : ""}
+    ${
+      typeFilters
+        ? html`<div class="pkg-filter-bar"><span class="pkg-sort-label">Filter:</span>${typeFilters.map(
+            ([type, text]) =>
+              html`<button class="pkg-filter-btn${type === "" ? " active" : ""}" data-type="${type}">${text}</button>`,
+          )}</div>`
+        : ""
+    }
     <div class="pkg-sort-bar"><span class="pkg-sort-label">Sort:</span>${SORTS.map(
-      ([key, text]) => html`<button class="pkg-sort-btn${key === "id-asc" ? " active" : ""}" data-sort="${key}">${text}</button>`,
+      ([key, text]) =>
+        html`<button class="pkg-sort-btn${key === "id-asc" ? " active" : ""}" data-sort="${key}">${text}</button>`,
     )}</div>
     <div class="pkg-search-results" id="${prefix}SearchResults"></div>
     <div class="pkg-search-manual">${manual}</div>
@@ -72,7 +90,9 @@ export function openItemPicker({ prefix, title, boxClass, afterToolbar = "", typ
   const fill = () => {
     const source = state.source === "all" ? catalogueEntries() : (files[state.source]?.entries ?? []);
     const shown = searchEntries(source, search.value, { sort: state.sort, type: state.type });
-    results.innerHTML = markupText(shown.length === 0 ? html`<p class="pkg-search-empty">No matches found.</p>` : shown.map(row));
+    results.innerHTML = markupText(
+      shown.length === 0 ? html`<p class="pkg-search-empty">No matches found.</p>` : shown.map(row),
+    );
   };
   const activate = (buttons, chosen) => {
     for (const button of buttons) button.classList.toggle("active", button === chosen);
@@ -133,7 +153,8 @@ export function openItemPicker({ prefix, title, boxClass, afterToolbar = "", typ
   });
   bindExtra?.(overlay, picker);
 
-  if (files.length === 0) results.innerHTML = markupText(html`<p class="pkg-search-empty">${EMPTY_CATALOGUE}</p>`);
+  if (files.length === 0)
+    results.innerHTML = markupText(html`<p class="pkg-search-empty">${EMPTY_CATALOGUE}</p>`);
   else fill();
   search.focus();
   return picker;

@@ -17,14 +17,18 @@ export function matchesQuery(entry, query) {
   if (query === "") return true;
   return (
     String(entry.aegis_name).toLowerCase().includes(query) ||
-    String(entry.display_name ?? "").toLowerCase().includes(query) ||
+    String(entry.display_name ?? "")
+      .toLowerCase()
+      .includes(query) ||
     String(entry.id).includes(query)
   );
 }
 
 // type: "" keeps every entry, anything else only entries of exactly that type.
 export function searchEntries(entries, query, { sort = "id-asc", type = "", cap = PICKER_ROW_CAP } = {}) {
-  const q = String(query ?? "").toLowerCase().trim();
+  const q = String(query ?? "")
+    .toLowerCase()
+    .trim();
   const kept = entries.filter((entry) => matchesQuery(entry, q) && (type === "" || entry.item_type === type));
   kept.sort(comparators[sort] ?? comparators["id-asc"]);
   return kept.slice(0, cap);

@@ -3,7 +3,16 @@
 import { html, markupText } from "./html.js";
 import { AppState, addStateSlice } from "./state.js";
 import { setRenderer } from "./render.js";
-import { ITEM_PAGES, applyStartChange, bindGridNavigation, clampGarmentRow, clampHeadgearRow, enableRowDragReorder, lastId, leadingInt } from "./rows.js";
+import {
+  ITEM_PAGES,
+  applyStartChange,
+  bindGridNavigation,
+  clampGarmentRow,
+  clampHeadgearRow,
+  enableRowDragReorder,
+  lastId,
+  leadingInt,
+} from "./rows.js";
 import { showSuccess, showToast } from "./widgets.js";
 import { SettingsStore, readStoredWindowMode } from "./settings.js";
 import { openSettingsDialog } from "./settings-dialog.js";
@@ -22,14 +31,31 @@ export const ID_RANGES = {
     { label: "Item ID Start (Last: ", id: "itemIdStart", field: "headgearItemIdStart", rows: "headgearRows" },
   ],
   "costume-weapon": [
-    { label: "Item ID Start (Last: ", id: "weaponItemIdStart", field: "weaponItemIdStart", rows: "weaponRows" },
+    {
+      label: "Item ID Start (Last: ",
+      id: "weaponItemIdStart",
+      field: "weaponItemIdStart",
+      rows: "weaponRows",
+    },
     { label: "Weapon ID Start (Last: ", id: "weaponIdStart", field: "weaponIdStart", rows: "weaponRows" },
   ],
   "costume-garment": [
-    { label: "Item ID Start (Last: ", id: "garmentItemIdStart", field: "garmentItemIdStart", rows: "garmentRows" },
-    { label: "Spriterobe ID Start (Last: ", id: "garmentSpriterobeIdStart", field: "spriterobeIdStart", rows: "garmentRows" },
+    {
+      label: "Item ID Start (Last: ",
+      id: "garmentItemIdStart",
+      field: "garmentItemIdStart",
+      rows: "garmentRows",
+    },
+    {
+      label: "Spriterobe ID Start (Last: ",
+      id: "garmentSpriterobeIdStart",
+      field: "spriterobeIdStart",
+      rows: "garmentRows",
+    },
   ],
-  "costume-etc": [{ label: "Item ID Start (Last: ", id: "etcItemIdStart", field: "etcItemIdStart", rows: "etcRows" }],
+  "costume-etc": [
+    { label: "Item ID Start (Last: ", id: "etcItemIdStart", field: "etcItemIdStart", rows: "etcRows" },
+  ],
   "add-npc": [],
 };
 
@@ -49,7 +75,8 @@ function header(page) {
   return html`<header class="app-header">
     <div class="header-top"><img class="tovik-logo" src="/Tovik.png" alt="Emberhall">${idRangeBox(page.key)}</div>
     <nav class="page-selector">${PAGES.map(
-      (p) => html`<button class="page-btn${p.key === page.key ? " active" : ""}" data-page="${p.key}">${p.label}</button>`,
+      (p) =>
+        html`<button class="page-btn${p.key === page.key ? " active" : ""}" data-page="${p.key}">${p.label}</button>`,
     )}</nav>
   </header>`;
 }
@@ -128,7 +155,9 @@ export function showContextMenu(x, y) {
   closeContextMenu();
   const menu = document.createElement("div");
   menu.className = "context-menu";
-  menu.innerHTML = markupText(html`<button class="context-menu-item" data-action="refresh">Refresh (F5)</button>`);
+  menu.innerHTML = markupText(
+    html`<button class="context-menu-item" data-action="refresh">Refresh (F5)</button>`,
+  );
   menu.style.position = "fixed";
   menu.style.left = x + "px";
   menu.style.top = y + "px";

@@ -3,7 +3,8 @@ import { html, markupText } from "./html.js";
 
 const hl = (text) => html`<span class="tutorial-highlight">${text}</span>`;
 const code = (text) => html`<code>${text}</code>`;
-const steps = (...items) => html`<ol class="tutorial-steps">${items.map((item) => html`<li>${item}</li>`)}</ol>`;
+const steps = (...items) =>
+  html`<ol class="tutorial-steps">${items.map((item) => html`<li>${item}</li>`)}</ol>`;
 const section = (title, body) => html`<div class="tutorial-section"><h4>${title}</h4>${body}</div>`;
 
 function content() {

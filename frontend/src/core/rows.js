@@ -12,7 +12,8 @@ export function leadingInt(text, fallback = null) {
   return match ? Number.parseInt(match[1], 10) : fallback;
 }
 
-const clampInt = (text, fallback, min, max) => String(Math.min(max, Math.max(min, leadingInt(text, fallback))));
+const clampInt = (text, fallback, min, max) =>
+  String(Math.min(max, Math.max(min, leadingInt(text, fallback))));
 
 // Armor level: none or 0 reads as 1.
 export function clampHeadgearRow(row) {
@@ -97,7 +98,10 @@ export const ITEM_PAGES = {
       importTitle: "Add Items",
       importText: "Import items from folder now?",
       noReport: () =>
-        "New item list started. View ID: " + AppState.headgearViewIdStart + ", Item ID: " + AppState.headgearItemIdStart,
+        "New item list started. View ID: " +
+        AppState.headgearViewIdStart +
+        ", Item ID: " +
+        AppState.headgearItemIdStart,
     },
   },
   "costume-weapon": {
@@ -188,7 +192,11 @@ export async function startNewList(pageKey, importRows) {
   if (!start) return;
   applyNewList(pageKey);
   renderApp();
-  const answer = await askConfirm(texts.importTitle, texts.importText, { cancel: "No", confirm: "Yes, Import", cancelValue: "no" });
+  const answer = await askConfirm(texts.importTitle, texts.importText, {
+    cancel: "No",
+    confirm: "Yes, Import",
+    cancelValue: "no",
+  });
   if (answer === true) await importRows?.();
   else if (answer === "no" && texts.noReport) showSuccess(texts.noReport());
 }
@@ -199,7 +207,12 @@ export function applyRemoveRow(pageKey, r, state = AppState) {
   const rows = state[page.rows];
   if (r < 0 || r >= rows.length) return;
   rows.splice(r, 1);
-  state[page.descriptions] = rekeyDescriptions.afterRemove(state[page.descriptions], state[page.itemStart], rows.length, r);
+  state[page.descriptions] = rekeyDescriptions.afterRemove(
+    state[page.descriptions],
+    state[page.itemStart],
+    rows.length,
+    r,
+  );
 }
 
 export function removeRow(pageKey, r) {
@@ -222,7 +235,13 @@ export function applyMoveRow(pageKey, from, to, state = AppState) {
   if (from === to || from < 0 || to < 0 || from >= rows.length || to >= rows.length) return;
   const [row] = rows.splice(from, 1);
   rows.splice(to, 0, row);
-  state[page.descriptions] = rekeyDescriptions.afterMove(state[page.descriptions], state[page.itemStart], rows.length, from, to);
+  state[page.descriptions] = rekeyDescriptions.afterMove(
+    state[page.descriptions],
+    state[page.itemStart],
+    rows.length,
+    from,
+    to,
+  );
 }
 
 export function moveRow(pageKey, from, to) {
@@ -290,7 +309,11 @@ export function enableRowDragReorder(root = document) {
     };
     const onMove = (move) => {
       if (!started) {
-        if (Math.abs(move.clientX - startX) < DRAG_THRESHOLD && Math.abs(move.clientY - startY) < DRAG_THRESHOLD) return;
+        if (
+          Math.abs(move.clientX - startX) < DRAG_THRESHOLD &&
+          Math.abs(move.clientY - startY) < DRAG_THRESHOLD
+        )
+          return;
         started = true;
         tr.classList.add("dragging");
         ghost.classList.add("dragging");
@@ -352,7 +375,13 @@ export function bindGridNavigation(root = document) {
     if (AppState.currentPage !== pageKey || input?.tagName !== "INPUT") return;
     if (!input.hasAttribute(colAttr) || !input.hasAttribute(rowAttr)) return;
     const row = Number.parseInt(input.getAttribute(rowAttr), 10);
-    const target = gridTarget(page.columns, AppState[page.rows].length, input.getAttribute(colAttr), row, event.key);
+    const target = gridTarget(
+      page.columns,
+      AppState[page.rows].length,
+      input.getAttribute(colAttr),
+      row,
+      event.key,
+    );
     if (!target) return;
     event.preventDefault();
     const next = root.querySelector(`input[${colAttr}="${target[0]}"][${rowAttr}="${target[1]}"]`);

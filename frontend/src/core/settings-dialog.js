@@ -19,7 +19,8 @@ import {
 } from "./settings.js";
 import { invokeCommand, currentWindow } from "../bridge.js";
 
-const option = (value, label, selected) => html`<option value="${value}"${selected ? html` selected` : ""}>${label}</option>`;
+const option = (value, label, selected) =>
+  html`<option value="${value}"${selected ? html` selected` : ""}>${label}</option>`;
 
 const toggle = (id, label, on) => html`<label class="toggle-row" for="${id}">
   <span class="toggle-label">${label}</span>
@@ -36,7 +37,8 @@ export function comboNameListCount(combos) {
 }
 
 function keyHint(state) {
-  if (!state) return "The desktop's secret store could not be reached; a key entered now lasts until the program closes.";
+  if (!state)
+    return "The desktop's secret store could not be reached; a key entered now lasts until the program closes.";
   if (!state.persistent)
     return "No secret service answered: a key entered now is kept for this session only. Request a key at divine-pride.net for full item descriptions and stats.";
   return "Request an API key at divine-pride.net for full item descriptions and stats. It is kept in the desktop's secret store.";
@@ -185,7 +187,8 @@ export function openSettingsDialog() {
       if (keyEdited) {
         try {
           const stored = await SettingsStore.setItemServiceApiKey(key);
-          if (key && stored && !stored.persistent) showToast("API key kept for this session only: no secret service answered.");
+          if (key && stored && !stored.persistent)
+            showToast("API key kept for this session only: no secret service answered.");
         } catch (_) {
           showToast("The API key could not be stored.");
         }

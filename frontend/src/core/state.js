@@ -13,7 +13,7 @@ export const AppState = {
 // Merges a page's initial slice; a field that is already there is a programming error.
 export function addStateSlice(slice) {
   for (const key of Object.keys(slice)) {
-    if (Object.prototype.hasOwnProperty.call(AppState, key)) throw new Error(`AppState.${key} is declared twice`);
+    if (Object.hasOwn(AppState, key)) throw new Error(`AppState.${key} is declared twice`);
     AppState[key] = slice[key];
   }
 }

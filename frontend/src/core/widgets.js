@@ -30,7 +30,8 @@ export function openModal({ title, body = "", buttons = [], className = "", fron
   overlay.innerHTML = markupText(html`<div class="modal${className ? " " + className : ""}">
     <h3>${title}</h3>${body}
     <div class="btn-row">${buttons.map(
-      (b, i) => html`<button class="${b.className ?? "btn"}" data-modal-button="${i}"${b.id ? html` id="${b.id}"` : ""}>${b.label}</button>`,
+      (b, i) =>
+        html`<button class="${b.className ?? "btn"}" data-modal-button="${i}"${b.id ? html` id="${b.id}"` : ""}>${b.label}</button>`,
     )}</div></div>`);
   const result = new Promise((resolve) => {
     overlay.addEventListener("click", (event) => {
@@ -52,7 +53,11 @@ export function openModal({ title, body = "", buttons = [], className = "", fron
 // A short question (class modal-confirm). Resolves true for the confirming button and false
 // for the other or an outside click; with `cancelValue` given, the other button resolves with it
 // and an outside click with null (a dialog whose "No" reports, while outside closes silently).
-export async function askConfirm(title, text, { cancel = "Cancel", confirm = "OK", danger = false, cancelValue } = {}) {
+export async function askConfirm(
+  title,
+  text,
+  { cancel = "Cancel", confirm = "OK", danger = false, cancelValue } = {},
+) {
   const { result } = openModal({
     title,
     body: html`<p>${text}</p>`,

@@ -109,7 +109,8 @@ class GrfContentsBrowser {
       rowClass: "grf-contents-row grf-contents-grid",
       keyOf: (rec) => rec,
       renderRow: (rec, el) => this.renderRow(rec, el),
-      keepRow: (rec, el) => this.model.renamingPath === rec.file.path && el.querySelector(".grf-contents-rename-input") !== null,
+      keepRow: (rec, el) =>
+        this.model.renamingPath === rec.file.path && el.querySelector(".grf-contents-rename-input") !== null,
     });
     this.bind();
     this.previewState("empty", "Select a .bmp file to preview");
@@ -133,7 +134,9 @@ class GrfContentsBrowser {
     const row = this.model.row(rec);
     el.classList.toggle("active", this.highlighted === rec.file.path);
     if (row.renaming) {
-      el.innerHTML = markupText(html`<span></span><span><input type="text" class="grf-contents-rename-input" spellcheck="false"></span><span></span><span></span><span></span>`);
+      el.innerHTML = markupText(
+        html`<span></span><span><input type="text" class="grf-contents-rename-input" spellcheck="false"></span><span></span><span></span><span></span>`,
+      );
       const input = el.querySelector("input");
       input.addEventListener("keydown", (event) => {
         if (event.key === "Enter") {
@@ -144,7 +147,8 @@ class GrfContentsBrowser {
       input.addEventListener("blur", () => this.commitRename(rec.file.path, input.value));
       return;
     }
-    el.innerHTML = markupText(html`<span><input type="checkbox" class="grf-contents-check"${row.checked ? html` checked` : ""}></span>
+    el.innerHTML =
+      markupText(html`<span><input type="checkbox" class="grf-contents-check"${row.checked ? html` checked` : ""}></span>
       <span class="grf-contents-name" title="${row.name}">${row.name}</span><span class="grf-contents-translation">${row.translation}</span>
       <span class="grf-contents-size">${row.size}</span><span class="grf-contents-ext">${row.ext}</span>`);
   }
@@ -292,7 +296,8 @@ class GrfContentsBrowser {
     menu.className = "context-menu grf-context-menu";
     menu.style.left = `${x}px`;
     menu.style.top = `${y}px`;
-    menu.innerHTML = markupText(html`<button class="context-menu-item" data-grf-menu="rename">Rename (F2)</button>
+    menu.innerHTML =
+      markupText(html`<button class="context-menu-item" data-grf-menu="rename">Rename (F2)</button>
       <button class="context-menu-item" data-grf-menu="toggle">${selected ? "Exclude from extraction" : "Include in extraction"}</button>`);
     menu.addEventListener("click", (event) => {
       const item = event.target.closest("[data-grf-menu]");
@@ -380,7 +385,12 @@ class GrfContentsBrowser {
         <input type="text" id="grfBulkPattern" value="${m.searchText}" placeholder="${m.searchText}" spellcheck="false">`,
       buttons: [
         { label: "Cancel", value: null, id: "grfBulkCancel" },
-        { label: "OK", value: (box) => box.querySelector("#grfBulkPattern").value.trim(), id: "grfBulkOk", primary: true },
+        {
+          label: "OK",
+          value: (box) => box.querySelector("#grfBulkPattern").value.trim(),
+          id: "grfBulkOk",
+          primary: true,
+        },
       ],
       setup: (box, close) => {
         const field = box.querySelector("#grfBulkPattern");
@@ -407,7 +417,9 @@ class GrfContentsBrowser {
   progressStrip() {
     const strip = document.createElement("div");
     strip.className = "grf-progress-strip";
-    strip.innerHTML = markupText(html`<div class="grf-progress-bar"><div class="grf-progress-sweep"></div></div><span>Saving GRF…</span>`);
+    strip.innerHTML = markupText(
+      html`<div class="grf-progress-bar"><div class="grf-progress-sweep"></div></div><span>Saving GRF…</span>`,
+    );
     this.overlay.appendChild(strip);
     return strip;
   }

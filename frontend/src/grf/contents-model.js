@@ -199,7 +199,13 @@ export class GrfContentsModel {
 
   // Whether the previous result was for a search the current one narrows (its text inside).
   narrows(last) {
-    return last !== null && last.needle !== null && last.needle !== "" && this.searchText !== "" && this.needle.includes(last.needle);
+    return (
+      last !== null &&
+      last.needle !== null &&
+      last.needle !== "" &&
+      this.searchText !== "" &&
+      this.needle.includes(last.needle)
+    );
   }
 
   get needle() {
@@ -267,7 +273,12 @@ export class GrfContentsModel {
       // A pruned copy for a search that this one narrows holds every file that can still match.
       if (this.narrows(last) && last.value === null) return null;
       const from = this.narrows(last) ? last.value : this.tree;
-      return filterGrfFolderTree(from, this.searchText, this.pendingRenames, (file) => this.lowerOf.get(file) ?? file.path.toLowerCase());
+      return filterGrfFolderTree(
+        from,
+        this.searchText,
+        this.pendingRenames,
+        (file) => this.lowerOf.get(file) ?? file.path.toLowerCase(),
+      );
     });
   }
 
@@ -399,7 +410,9 @@ export class GrfContentsModel {
 
   saveRequest() {
     // Own properties even for a name like __proto__.
-    const renameMap = Object.fromEntries([...this.pendingRenames].map(([from, to]) => [renameKey(from), backslashes(to)]));
+    const renameMap = Object.fromEntries(
+      [...this.pendingRenames].map(([from, to]) => [renameKey(from), backslashes(to)]),
+    );
     const excluded = this.files.filter((file) => !this.selectedPaths.has(file.path)).map((file) => file.path);
     return { renameMap, excluded };
   }
@@ -416,7 +429,7 @@ export class GrfContentsModel {
     const moved = new Map();
     for (const rec of this.recs) {
       const key = renameKey(rec.file.path);
-      if (!Object.prototype.hasOwnProperty.call(renameMap, key)) continue;
+      if (!Object.hasOwn(renameMap, key)) continue;
       moved.set(rec.file.path, renameMap[key]);
       rec.file.path = renameMap[key];
       rec.bs = null;
@@ -431,14 +444,20 @@ export class GrfContentsModel {
   }
 
   saveAsArgs(outputDir) {
-    return { grfPath: this.grfPath, outputDir, paths: [...this.pendingRenames.keys()], renameMap: Object.fromEntries(this.pendingRenames) };
+    return {
+      grfPath: this.grfPath,
+      outputDir,
+      paths: [...this.pendingRenames.keys()],
+      renameMap: Object.fromEntries(this.pendingRenames),
+    };
   }
 
   extractArgs(outputDir) {
     const paths = [...this.selectedPaths];
     const args = { grfPath: this.grfPath, outputDir, paths };
     const renames = paths.filter((path) => this.pendingRenames.has(path));
-    if (renames.length > 0) args.renameMap = Object.fromEntries(renames.map((path) => [path, this.pendingRenames.get(path)]));
+    if (renames.length > 0)
+      args.renameMap = Object.fromEntries(renames.map((path) => [path, this.pendingRenames.get(path)]));
     return args;
   }
 }

@@ -17,7 +17,8 @@ export function grfDialog({ level, title, body, buttons, id, escapeCloses = true
   if (id) overlay.id = id;
   overlay.innerHTML = markupText(html`<div class="grf-dialog"><h3>${title}</h3>${body}
     <div class="grf-dialog-buttons">${buttons.map(
-      (b, i) => html`<button class="${b.primary ? "btn btn-primary" : "btn"}" id="${b.id}" data-grf-button="${i}">${b.label}</button>`,
+      (b, i) =>
+        html`<button class="${b.primary ? "btn btn-primary" : "btn"}" id="${b.id}" data-grf-button="${i}">${b.label}</button>`,
     )}</div></div>`);
   return new Promise((resolve) => {
     const close = (value) => {

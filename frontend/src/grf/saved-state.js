@@ -7,7 +7,12 @@ export const GRF_STATE_KEY = "wendral-grf-contents-state";
 export const MAX_STATE_CHARS = 512 * 1024;
 
 function isPairList(value) {
-  return Array.isArray(value) && value.every((p) => Array.isArray(p) && p.length === 2 && typeof p[0] === "string" && typeof p[1] === "string");
+  return (
+    Array.isArray(value) &&
+    value.every(
+      (p) => Array.isArray(p) && p.length === 2 && typeof p[0] === "string" && typeof p[1] === "string",
+    )
+  );
 }
 
 function readAll(storage) {

@@ -26,7 +26,11 @@ let open = null;
 
 // Extracts one pair and reads it; the item handed to the page.
 async function readPair(grfPath, pair) {
-  const file = await invokeCommand("grf_extract_sprite", { grfPath, actPath: pair.act_path, sprPath: pair.spr_path });
+  const file = await invokeCommand("grf_extract_sprite", {
+    grfPath,
+    actPath: pair.act_path,
+    sprPath: pair.spr_path,
+  });
   return {
     name: pair.name,
     pair,
@@ -63,7 +67,9 @@ export async function openGrfSpriteBrowser({ kind, addRow }) {
     return;
   }
   setStatus("Ready");
-  open = new GrfSpriteBrowser(pairs, grfPath, kind, (chosen) => importGrfSprites(grfPath, chosen, kind, addRow));
+  open = new GrfSpriteBrowser(pairs, grfPath, kind, (chosen) =>
+    importGrfSprites(grfPath, chosen, kind, addRow),
+  );
 }
 
 export const loadSpritesFromGrf = (kind, addRow) => openGrfSpriteBrowser({ kind, addRow });
@@ -186,14 +192,21 @@ class GrfSpriteBrowser {
 
   renderRow(pair, el) {
     el.classList.toggle("previewing", pair === this.previewed);
-    el.innerHTML = markupText(html`<input type="checkbox" class="grf-sprite-check"${this.ticked.has(pair.act_path) ? html` checked` : ""}><span class="grf-sprite-name">${pair.name}</span>`);
+    el.innerHTML = markupText(
+      html`<input type="checkbox" class="grf-sprite-check"${this.ticked.has(pair.act_path) ? html` checked` : ""}><span class="grf-sprite-name">${pair.name}</span>`,
+    );
   }
 
   drawList() {
     const shown = this.visible();
     const empty = this.$("grfSpriteEmpty");
     empty.hidden = shown.length > 0;
-    empty.textContent = shown.length > 0 ? "" : this.search !== "" ? "No sprites match your search." : "No sprites in this folder.";
+    empty.textContent =
+      shown.length > 0
+        ? ""
+        : this.search !== ""
+          ? "No sprites match your search."
+          : "No sprites in this folder.";
     this.list.setItems(shown);
     const n = this.ticked.size;
     this.$("grfSpriteCounter").textContent = n > 0 ? `${n} selected` : "";
@@ -216,7 +229,8 @@ class GrfSpriteBrowser {
       this.currentFolder = node.fullPath;
       this.search = "";
       this.$("grfSpriteSearch").value = "";
-      for (const el of this.$("grfSpriteTree").querySelectorAll(".grf-tree-row.active")) el.classList.remove("active");
+      for (const el of this.$("grfSpriteTree").querySelectorAll(".grf-tree-row.active"))
+        el.classList.remove("active");
       rowEl.classList.add("active");
       this.drawList();
     });
@@ -244,7 +258,9 @@ class GrfSpriteBrowser {
       this.drawList();
     };
     this.$("grfSpriteSelectVisible").addEventListener("click", () => tickAll(this.visible()));
-    this.$("grfSpriteSelectFolder").addEventListener("click", () => tickAll(this.byFolder.get(this.currentFolder) ?? []));
+    this.$("grfSpriteSelectFolder").addEventListener("click", () =>
+      tickAll(this.byFolder.get(this.currentFolder) ?? []),
+    );
     this.$("grfSpriteDeselectAll").addEventListener("click", () => {
       this.ticked.clear();
       this.drawList();
@@ -311,7 +327,9 @@ class GrfSpriteBrowser {
       this.$("grfSpriteSpinner").hidden = true;
       this.$("grfSpriteName").textContent = pair.name;
       const select = this.$("grfSpriteAction");
-      select.innerHTML = markupText(this.act.actions.map((_, i) => html`<option value="${i}">${actionLabel(i)}</option>`));
+      select.innerHTML = markupText(
+        this.act.actions.map((_, i) => html`<option value="${i}">${actionLabel(i)}</option>`),
+      );
       select.value = "0";
       this.$("grfSpriteActionBox").hidden = false;
       this.animate();

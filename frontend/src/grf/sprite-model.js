@@ -2,7 +2,20 @@
 // folders and their pairs, the list under a search, action names and the import's texts.
 
 export const KIND_NOUNS = { npc: "NPC", garment: "garment", mob: "mob" };
-const ACTION_NAMES = ["Idle", "Walk", "Sit", "Look", "Damage", "Dead", "Atk1", "Atk2", "Cast", "Win", "Dead2", "Atk3"];
+const ACTION_NAMES = [
+  "Idle",
+  "Walk",
+  "Sit",
+  "Look",
+  "Damage",
+  "Dead",
+  "Atk1",
+  "Atk2",
+  "Cast",
+  "Win",
+  "Dead2",
+  "Atk3",
+];
 
 export function actionLabel(index) {
   return index < ACTION_NAMES.length ? `${ACTION_NAMES[index]}  (${index})` : `Action ${index}`;
@@ -11,11 +24,23 @@ export function actionLabel(index) {
 // `folder` keeps the stored bytes one character each, so a Korean folder reads as Latin-1
 // noise; `label` is the same component taken from the decoded `act_path`, for display.
 export function buildSpriteFolderTree(rootName, pairs) {
-  const root = { name: rootName, label: rootName, fullPath: "", children: new Map(), pairs: [], expanded: true };
+  const root = {
+    name: rootName,
+    label: rootName,
+    fullPath: "",
+    children: new Map(),
+    pairs: [],
+    expanded: true,
+  };
   for (const pair of pairs) {
     let at = root;
-    const parts = String(pair.folder).split("\\").filter((c) => c !== "");
-    const decoded = String(pair.act_path ?? "").split("\\").slice(0, -1).filter((c) => c !== "");
+    const parts = String(pair.folder)
+      .split("\\")
+      .filter((c) => c !== "");
+    const decoded = String(pair.act_path ?? "")
+      .split("\\")
+      .slice(0, -1)
+      .filter((c) => c !== "");
     const labels = decoded.length === parts.length ? decoded : parts;
     for (let i = 0; i < parts.length; i++) {
       let child = at.children.get(parts[i]);
@@ -76,7 +101,9 @@ export function importTitle(kind) {
 export function importStatus(kind, total, skipped) {
   const loaded = total - skipped;
   const noun = KIND_NOUNS[kind] + (loaded === 1 ? "" : "s");
-  return skipped > 0 ? `Loaded ${loaded} ${noun} from GRF (${skipped} skipped).` : `Loaded ${loaded} ${noun} from GRF.`;
+  return skipped > 0
+    ? `Loaded ${loaded} ${noun} from GRF (${skipped} skipped).`
+    : `Loaded ${loaded} ${noun} from GRF.`;
 }
 
 export function frameLine(frame, count) {

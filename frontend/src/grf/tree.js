@@ -5,7 +5,10 @@ function node(name, fullPath) {
 }
 
 export function pathComponents(path) {
-  return String(path).replace(/\//g, "\\").split("\\").filter((c) => c !== "");
+  return String(path)
+    .replace(/\//g, "\\")
+    .split("\\")
+    .filter((c) => c !== "");
 }
 
 export function buildGrfFolderTree(files) {
@@ -45,11 +48,19 @@ export function buildGrfFolderTree(files) {
 
 // `lowerShown(file)` gives the file's shown path lower-cased; the browser passes its cache.
 export function filterGrfFolderTree(tree, searchText, pendingRenames, lowerShown) {
-  const needle = String(searchText ?? "").trim().toLowerCase();
+  const needle = String(searchText ?? "")
+    .trim()
+    .toLowerCase();
   if (needle === "") return tree;
   const shown = lowerShown ?? ((file) => (pendingRenames?.get(file.path) ?? file.path).toLowerCase());
   const prune = (at) => {
-    const copy = { name: at.name, fullPath: at.fullPath, children: new Map(), files: [], expanded: at.expanded };
+    const copy = {
+      name: at.name,
+      fullPath: at.fullPath,
+      children: new Map(),
+      files: [],
+      expanded: at.expanded,
+    };
     for (const file of at.files) if (shown(file).includes(needle)) copy.files.push(file);
     for (const [key, child] of at.children) {
       const kept = prune(child);

@@ -27,7 +27,12 @@ export class VirtualList {
   // Redraws the rows in view; `all` redraws kept rows too (after a change of state).
   render(all) {
     const top = Math.max(0, this.viewport.scrollTop - this.body.offsetTop);
-    const { first, last } = visibleRange(top, this.viewport.clientHeight || 600, this.rowHeight, this.items.length);
+    const { first, last } = visibleRange(
+      top,
+      this.viewport.clientHeight || 600,
+      this.rowHeight,
+      this.items.length,
+    );
     const wanted = new Map();
     for (let i = first; i < last; i++) wanted.set(this.keyOf(this.items[i]), i);
     for (const [key, el] of this.rows) {
@@ -56,7 +61,10 @@ export class VirtualList {
 
   scrollToIndex(i) {
     const y = this.body.offsetTop + i * this.rowHeight;
-    if (y < this.viewport.scrollTop || y + this.rowHeight > this.viewport.scrollTop + this.viewport.clientHeight)
+    if (
+      y < this.viewport.scrollTop ||
+      y + this.rowHeight > this.viewport.scrollTop + this.viewport.clientHeight
+    )
       this.viewport.scrollTop = y - this.viewport.clientHeight / 2;
   }
 }

@@ -3,15 +3,30 @@ import { html } from "../core/html.js";
 import { stripColourCodes } from "./colour.js";
 
 export const colourSwatches = [
-  "000000", "333333", "666666", "999999", "CCCCCC", "FFFFFF", "6666CC", "CC0000",
-  "009900", "990099", "0066CC", "CC6600", "FFFF00", "00FFFF", "FF00FF", "804000",
+  "000000",
+  "333333",
+  "666666",
+  "999999",
+  "CCCCCC",
+  "FFFFFF",
+  "6666CC",
+  "CC0000",
+  "009900",
+  "990099",
+  "0066CC",
+  "CC6600",
+  "FFFF00",
+  "00FFFF",
+  "FF00FF",
+  "804000",
 ];
 
 export function colourPickerHtml() {
   return html`<div class="color-picker-wrap">
     <span class="color-picker-label">Color picker</span>
     <div class="color-picker-swatches">${colourSwatches.map(
-      (hex) => html`<button type="button" class="${"color-swatch color-swatch-" + hex.toLowerCase()}" data-hex="${hex}" title="${"#" + hex}" aria-label="${"Insert ^" + hex}"></button>`,
+      (hex) =>
+        html`<button type="button" class="${"color-swatch color-swatch-" + hex.toLowerCase()}" data-hex="${hex}" title="${"#" + hex}" aria-label="${"Insert ^" + hex}"></button>`,
     )}</div>
   </div>`;
 }

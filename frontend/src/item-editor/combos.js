@@ -3,7 +3,10 @@
 import { AppState } from "../core/state.js";
 
 export function normaliseComboName(name) {
-  return String(name ?? "").toLowerCase().trim().replace(/\s+/g, "_");
+  return String(name ?? "")
+    .toLowerCase()
+    .trim()
+    .replace(/\s+/g, "_");
 }
 
 export function comboCount(combos = AppState.itemCombos) {
@@ -18,15 +21,24 @@ export function matchItemCombo(names, combos = AppState.itemCombos) {
     for (const list of combo.combos ?? []) {
       if (list.length !== names.length) continue;
       const have = new Set(list.map(normaliseComboName));
-      if (have.size === wanted.size && [...wanted].every((name) => have.has(name))) return String(combo.script ?? "").trim();
+      if (have.size === wanted.size && [...wanted].every((name) => have.has(name)))
+        return String(combo.script ?? "").trim();
     }
   }
   return null;
 }
 
 const splitLines = (text) => String(text ?? "").split(/\r?\n/);
-const namesOf = (text) => text.split(",").map((name) => name.trim()).filter(Boolean);
-const oneLine = (script) => splitLines(script).map((line) => line.trim()).filter(Boolean).join(" ");
+const namesOf = (text) =>
+  text
+    .split(",")
+    .map((name) => name.trim())
+    .filter(Boolean);
+const oneLine = (script) =>
+  splitLines(script)
+    .map((line) => line.trim())
+    .filter(Boolean)
+    .join(" ");
 
 // Completes every line of bare names that matches a combo: "A,B" becomes "A,B|script".
 export function completeComboText(text, combos = AppState.itemCombos) {
@@ -67,7 +79,9 @@ export function comboPreviewLines(text, translate, combos = AppState.itemCombos)
       const found = matchItemCombo(names, combos);
       if (found !== null) script = oneLine(found);
     }
-    out.push("^6699FF" + "[ " + names.map((name) => name.replaceAll("_", " ")).join(" + ") + " ]" + "^000000");
+    out.push(
+      "^6699FF" + "[ " + names.map((name) => name.replaceAll("_", " ")).join(" + ") + " ]" + "^000000",
+    );
     if (script !== "") out.push(...translate(script));
   }
   return out;

@@ -13,40 +13,78 @@ import { itemInfoPreviewHtml, renderBonusLines, showColouredHtml } from "./previ
 import { translateScriptPreview } from "./translate.js";
 import { bindGarmentSpritePanel, garmentSpritePanelHtml } from "../pages/garment/sprite-panel.js";
 
-const HEADGEAR_COMBO_HINT = "Dragon_Slayer,Dragon_Breath\nGae_Bolg,Dragon_Breath\n(script auto-fills from item_combos.yml if loaded)";
+const HEADGEAR_COMBO_HINT =
+  "Dragon_Slayer,Dragon_Breath\nGae_Bolg,Dragon_Breath\n(script auto-fills from item_combos.yml if loaded)";
 const GARMENT_COMBO_HINT = "Item_A,Item_B\nItem_C,Item_D\n(script auto-fills from item_combos.yml if loaded)";
 
 export const EDITOR_CONFIG = {
   headgear: {
     title: "Item Description",
-    descLabel: "Description", desc: "modalDesc", script: "modalScript", defaultScript: "bonus bStr,1;",
-    combos: "modalCombos", combosHint: HEADGEAR_COMBO_HINT, comboStatus: "combosDbStatus",
-    bonus: "modalBonusPreview", card: "modalDescPreview", cancel: "modalCancel", ok: "modalOk",
-    cancelSaves: true, rerender: false,
+    descLabel: "Description",
+    desc: "modalDesc",
+    script: "modalScript",
+    defaultScript: "bonus bStr,1;",
+    combos: "modalCombos",
+    combosHint: HEADGEAR_COMBO_HINT,
+    comboStatus: "combosDbStatus",
+    bonus: "modalBonusPreview",
+    card: "modalDescPreview",
+    cancel: "modalCancel",
+    ok: "modalOk",
+    cancelSaves: true,
+    rerender: false,
   },
   weapon: {
     title: "Weapon Description",
     toggle: { label: "Costume Weapon", id: "modalWeaponDescCostume", field: "costume_weapon" },
-    descLabel: "Item Description", desc: "modalWeaponDesc", script: "modalWeaponScript", defaultScript: "bonus bStr,1;",
-    combos: "modalWeaponCombos", combosHint: HEADGEAR_COMBO_HINT, comboStatus: "combosDbStatusWeapon",
-    bonus: "modalWeaponBonusPreview", card: "modalWeaponDescPreview", cancel: "modalWeaponDescCancel", ok: "modalWeaponDescOk",
-    cancelSaves: true, rerender: true,
+    descLabel: "Item Description",
+    desc: "modalWeaponDesc",
+    script: "modalWeaponScript",
+    defaultScript: "bonus bStr,1;",
+    combos: "modalWeaponCombos",
+    combosHint: HEADGEAR_COMBO_HINT,
+    comboStatus: "combosDbStatusWeapon",
+    bonus: "modalWeaponBonusPreview",
+    card: "modalWeaponDescPreview",
+    cancel: "modalWeaponDescCancel",
+    ok: "modalWeaponDescOk",
+    cancelSaves: true,
+    rerender: true,
   },
   garment: {
     title: "Garment Description",
     toggle: { label: "Costume Garment", id: "modalGarmentDescCostume", field: "costume_garment" },
-    descLabel: "Item Description", desc: "modalGarmentDesc", script: "modalGarmentScript", defaultScript: "bonus bVit,1;",
-    combos: "modalGarmentCombos", combosHint: GARMENT_COMBO_HINT, comboStatus: "combosDbStatusGarment",
-    bonus: "modalGarmentBonusPreview", card: "modalGarmentDescPreview", cancel: "modalGarmentDescCancel", ok: "modalGarmentDescOk",
-    cancelSaves: true, rerender: true,
+    descLabel: "Item Description",
+    desc: "modalGarmentDesc",
+    script: "modalGarmentScript",
+    defaultScript: "bonus bVit,1;",
+    combos: "modalGarmentCombos",
+    combosHint: GARMENT_COMBO_HINT,
+    comboStatus: "combosDbStatusGarment",
+    bonus: "modalGarmentBonusPreview",
+    card: "modalGarmentDescPreview",
+    cancel: "modalGarmentDescCancel",
+    ok: "modalGarmentDescOk",
+    cancelSaves: true,
+    rerender: true,
   },
   etc: {
     title: "Etc Item Description",
     hasScript: { id: "modalEtcHasScript", wrap: "modalEtcScriptWrap" },
-    descLabel: "Description", desc: "modalEtcDesc", script: "modalEtcScript", defaultScript: "", scriptPlaceholder: "Ex: bonus bStr,1;",
-    combos: "modalEtcCombos", combosHint: GARMENT_COMBO_HINT, comboStatus: "combosDbStatusEtc",
-    bonus: "modalEtcBonusPreview", card: "modalEtcDescPreview", cancel: "modalEtcDescCancel", ok: "modalEtcDescOk",
-    cancelSaves: false, rerender: true,
+    descLabel: "Description",
+    desc: "modalEtcDesc",
+    script: "modalEtcScript",
+    defaultScript: "",
+    scriptPlaceholder: "Ex: bonus bStr,1;",
+    combos: "modalEtcCombos",
+    combosHint: GARMENT_COMBO_HINT,
+    comboStatus: "combosDbStatusEtc",
+    bonus: "modalEtcBonusPreview",
+    card: "modalEtcDescPreview",
+    cancel: "modalEtcDescCancel",
+    ok: "modalEtcDescOk",
+    cancelSaves: false,
+    rerender: true,
   },
 };
 
@@ -57,7 +95,9 @@ const itemName = (row) => row.display_name || row.sprite_name || "—";
 function headerHtml(kind, row, index) {
   const itemId = kindState(kind).itemIdStart() + index;
   const picture = html`<div class="modal-item-img-wrap">${
-    row.image_path ? html`<img src="${toAssetUrl(row.image_path)}" alt="">` : html`<span class="modal-item-no-img">No image</span>`
+    row.image_path
+      ? html`<img src="${toAssetUrl(row.image_path)}" alt="">`
+      : html`<span class="modal-item-no-img">No image</span>`
   }</div>`;
   const idLine = (text) => html`<div class="modal-item-id">${text}</div>`;
   if (kind === "garment") {
@@ -75,7 +115,11 @@ function headerHtml(kind, row, index) {
   )}</div></div>`;
 }
 
-const toggleHtml = (label, id, on) => html`<label class="toggle-row"><span class="toggle-label">${label}</span>
+const toggleHtml = (
+  label,
+  id,
+  on,
+) => html`<label class="toggle-row"><span class="toggle-label">${label}</span>
   <input type="checkbox" class="toggle-input" id="${id}"${on ? html` checked` : ""}><span class="toggle-slider"></span></label>`;
 
 function comboStatusHtml(id) {
@@ -85,7 +129,7 @@ function comboStatusHtml(id) {
     : html`<span class="combos-db-status combos-db-missing" id="${id}">⚠ DB not loaded — go to Settings</span>`;
 }
 
-function formHtml(kind, config, row, values) {
+function formHtml(_kind, config, row, values) {
   const scriptBox = html`<label class="modal-label" for="${config.script}">Script</label>
     <textarea id="${config.script}" class="modal-textarea" rows="4"${
       config.scriptPlaceholder ? html` placeholder="${config.scriptPlaceholder}"` : ""
@@ -95,10 +139,12 @@ function formHtml(kind, config, row, values) {
     <label class="modal-label" for="${config.desc}">${config.descLabel}</label>
     ${colourPickerHtml()}
     <textarea id="${config.desc}" class="modal-textarea" rows="4">${values.description}</textarea>
-    ${config.hasScript
-      ? html`${toggleHtml("Has Script", config.hasScript.id, values.hasScript)}
+    ${
+      config.hasScript
+        ? html`${toggleHtml("Has Script", config.hasScript.id, values.hasScript)}
         <div id="${config.hasScript.wrap}"${values.hasScript ? "" : html` hidden`}>${scriptBox}</div>`
-      : scriptBox}
+        : scriptBox
+    }
     <label class="modal-label modal-combos-label" for="${config.combos}">Item Combos
       <span class="modal-combos-hint">(ItemA,ItemB — one per line)</span>${comboStatusHtml(config.comboStatus)}</label>
     <textarea id="${config.combos}" class="modal-textarea modal-combos" rows="4" placeholder="${config.combosHint}">${values.combos}</textarea>
@@ -109,7 +155,10 @@ function formHtml(kind, config, row, values) {
   </div>`;
 }
 
-const previewColumnHtml = (config, caption) => html`<div id="${config.bonus}" class="script-bonus-preview"></div>
+const previewColumnHtml = (
+  config,
+  caption,
+) => html`<div id="${config.bonus}" class="script-bonus-preview"></div>
   <div class="modal-col-preview-label">${caption}</div>
   <div id="${config.card}" class="iteminfo-preview-inline"></div>`;
 
@@ -164,7 +213,10 @@ export function openDescriptionEditor(kind, index) {
     if (toggle) overrides.costume = toggle.checked;
     showColouredHtml(find(config.card), itemInfoPreviewHtml(kind, state.rows().indexOf(row), overrides));
     renderBonusLines(find(config.bonus), scriptBox.value);
-    if (translateScriptPreview(scriptBox.value).length > 0 && descBox.value.trim() === SettingsStore.defaultDescriptionText()) {
+    if (
+      translateScriptPreview(scriptBox.value).length > 0 &&
+      descBox.value.trim() === SettingsStore.defaultDescriptionText()
+    ) {
       descBox.value = "";
     }
   };

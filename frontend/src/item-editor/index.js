@@ -6,5 +6,11 @@ export { openDescriptionEditor, EDITOR_CONFIG, REMOVED_ROW_NOTICE } from "./edit
 export { insertColourCode, textareaUndo, colourSwatches } from "./colour-picker.js";
 export { buildItemInfoPreview, itemInfoPreviewHtml, showColouredHtml, renderBonusLines } from "./preview.js";
 export { renderColourCodes, stripColourCodes } from "./colour.js";
-export { matchItemCombo, normaliseComboName, completeComboLines, comboPreviewLines, comboCount } from "./combos.js";
+export {
+  matchItemCombo,
+  normaliseComboName,
+  completeComboLines,
+  comboPreviewLines,
+  comboCount,
+} from "./combos.js";
 export { loadItemCombos } from "./combo-loader.js";

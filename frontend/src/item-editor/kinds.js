@@ -3,9 +3,24 @@
 import { AppState } from "../core/state.js";
 
 const KINDS = {
-  headgear: { rows: "headgearRows", descriptions: "headgearDescriptions", itemIdStart: "headgearItemIdStart", costume: "costumeHeadgear" },
-  weapon: { rows: "weaponRows", descriptions: "weaponDescriptions", itemIdStart: "weaponItemIdStart", costume: null },
-  garment: { rows: "garmentRows", descriptions: "garmentDescriptions", itemIdStart: "garmentItemIdStart", costume: "costumeGarment" },
+  headgear: {
+    rows: "headgearRows",
+    descriptions: "headgearDescriptions",
+    itemIdStart: "headgearItemIdStart",
+    costume: "costumeHeadgear",
+  },
+  weapon: {
+    rows: "weaponRows",
+    descriptions: "weaponDescriptions",
+    itemIdStart: "weaponItemIdStart",
+    costume: null,
+  },
+  garment: {
+    rows: "garmentRows",
+    descriptions: "garmentDescriptions",
+    itemIdStart: "garmentItemIdStart",
+    costume: "costumeGarment",
+  },
   etc: { rows: "etcRows", descriptions: "etcDescriptions", itemIdStart: "etcItemIdStart", costume: null },
 };
 

@@ -6,7 +6,12 @@ import { openModal, showSuccess } from "../core/widgets.js";
 import { once } from "../core/pending.js";
 import { invokeCommand } from "../bridge.js";
 
-export const toggleRow = (label, id, on, title) => html`<label class="toggle-row"${title ? html` title="${title}"` : ""}>
+export const toggleRow = (
+  label,
+  id,
+  on,
+  title,
+) => html`<label class="toggle-row"${title ? html` title="${title}"` : ""}>
   <span class="toggle-label">${label}</span>
   <input type="checkbox" class="toggle-input" id="${id}"${on ? html` checked` : ""}><span class="toggle-slider"></span></label>`;
 
@@ -31,7 +36,8 @@ export function splitDuplicates(existing, incoming) {
 
 export function importSuccessText(count, noun, duplicates) {
   let text = `Import complete. Added ${count} ${noun}${count === 1 ? "" : "s"}.`;
-  if (duplicates.length > 0) text += ` Duplicate${duplicates.length > 1 ? "s" : ""} skipped: ${duplicates.join(", ")}`;
+  if (duplicates.length > 0)
+    text += ` Duplicate${duplicates.length > 1 ? "s" : ""} skipped: ${duplicates.join(", ")}`;
   return text;
 }
 

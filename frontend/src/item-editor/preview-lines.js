@@ -8,14 +8,22 @@ import { comboPreviewLines } from "./combos.js";
 export const SEPARATOR_LINE = "^FFFFFF_^000000";
 
 const POSITION_NAMES = {
-  1: "Upper", U: "Upper", 2: "Middle", M: "Middle", 3: "Lower", L: "Lower",
-  UM: "Upper & Middle", UL: "Upper & Lower", ML: "Middle & Lower", UML: "Upper, Middle & Lower",
+  1: "Upper",
+  U: "Upper",
+  2: "Middle",
+  M: "Middle",
+  3: "Lower",
+  L: "Lower",
+  UM: "Upper & Middle",
+  UL: "Upper & Lower",
+  ML: "Middle & Lower",
+  UML: "Upper, Middle & Lower",
 };
 
 export function positionName(position) {
   const text = String(position ?? "");
   if (text === "") return "Upper";
-  return Object.prototype.hasOwnProperty.call(POSITION_NAMES, text) ? POSITION_NAMES[text] : text;
+  return Object.hasOwn(POSITION_NAMES, text) ? POSITION_NAMES[text] : text;
 }
 
 // A cell's text, or the fallback when it is empty.
@@ -41,7 +49,9 @@ export function nameCostume(kind, row, overrides, pageCostume) {
 }
 
 const refineLine = (row, costume) =>
-  !costume && leadingInt(row.refineable) === 1 ? "Refine:^009900 Refineable^000000" : "Refine:^CC0000Not Refineable^000000";
+  !costume && leadingInt(row.refineable) === 1
+    ? "Refine:^009900 Refineable^000000"
+    : "Refine:^CC0000Not Refineable^000000";
 
 const classLine = (costume, plain) => `Class:^6666CC ${costume ? "Costume" : plain}^000000`;
 
@@ -96,10 +106,15 @@ export function fixedLines(kind, row, overrides = {}, pageCostume = false) {
 // overrides { desc, scriptOverride, combosOverride, costume }, the page's costume toggle, the
 // script translator and the loaded combos.
 export function previewLines({ kind, row, record, overrides = {}, pageCostume = false, translate, combos }) {
-  const description = overrides.desc !== undefined ? overrides.desc : String(record?.description ?? "").trim();
+  const description =
+    overrides.desc !== undefined ? overrides.desc : String(record?.description ?? "").trim();
   const script = overrides.scriptOverride !== undefined ? overrides.scriptOverride : (record?.script ?? "");
-  const comboText = overrides.combosOverride !== undefined ? overrides.combosOverride : (record?.combos ?? "");
-  const descriptionLines = String(description).split(/\r?\n|\r/).map((line) => line.trim()).filter(Boolean);
+  const comboText =
+    overrides.combosOverride !== undefined ? overrides.combosOverride : (record?.combos ?? "");
+  const descriptionLines = String(description)
+    .split(/\r?\n|\r/)
+    .map((line) => line.trim())
+    .filter(Boolean);
   const scriptLines = translate(String(script));
   const comboLines = comboPreviewLines(comboText, translate, combos);
   const lines = [...descriptionLines];

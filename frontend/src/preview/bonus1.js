@@ -2,11 +2,25 @@
 import { bonusPhrase } from "./templates.js";
 import { readableExpression } from "./readable.js";
 import {
-  bonusLabel, canonicalBonusName, isPercentBonus, elements, races, monsterClasses, sizes, elementName,
-  raceName, playerRaceName,
+  bonusLabel,
+  canonicalBonusName,
+  isPercentBonus,
+  elements,
+  races,
+  monsterClasses,
+  sizes,
+  elementName,
+  raceName,
+  playerRaceName,
 } from "./tables.js";
 import {
-  isWhole, lenient, lenientOr, signedValueText, signedPercentText, plainValueText, percentValueText,
+  isWhole,
+  lenient,
+  lenientOr,
+  signedValueText,
+  signedPercentText,
+  plainValueText,
+  percentValueText,
   perMyriadText,
   fill,
 } from "./values.js";
@@ -32,7 +46,11 @@ const race = (t) => raceName(t) || playerRaceName(t) || t;
 const monsterClass = (t) => tableName(monsterClasses, t);
 
 // Rows: names, phrase [group, key of the terms], placeholders, built-in sentence.
-const stat = (line, count) => ({ group: "bonus1", V: "plain", line: (v) => fill(line, ...Array(count).fill(v.S)) });
+const stat = (line, count) => ({
+  group: "bonus1",
+  V: "plain",
+  line: (v) => fill(line, ...Array(count).fill(v.S)),
+});
 const plainL = (group, line) => ({ group, V: "plain", line: (v) => fill(line, v.L) });
 const myriad = (line) => ({ group: "bonus1_special", V: "myriad", line: (v) => fill(line, v.myriad) });
 const signed = (key, positive, negative, ...head) => ({
@@ -55,13 +73,41 @@ const NAMED = {
   bDefRatioAtkClass: defRatio,
   bDefRatioAtkRace: defRatio,
   bDefRatioAtkEle: defRatio,
-  bIgnoreDefEle: { group: "bonus1", ARG: (v) => element(v.t), line: (v) => fill("Disregards DEF against ^009900{}^000000 element enemies.", element(v.t)) },
-  bIgnoreMDefEle: { group: "bonus1", ARG: (v) => element(v.t), line: (v) => fill("Disregards MDEF against ^009900{}^000000 element enemies.", element(v.t)) },
-  bIgnoreDefRace: { group: "bonus1", ARG: (v) => race(v.t), line: (v) => fill("Disregards DEF against ^009900{}^000000 enemies.", race(v.t)) },
-  bIgnoreMDefRace: { group: "bonus1", ARG: (v) => race(v.t), line: (v) => fill("Disregards MDEF against ^009900{}^000000 enemies.", race(v.t)) },
-  bIgnoreDefClass: { group: "bonus1", ARG: (v) => monsterClass(v.t), line: (v) => fill("Disregards DEF against ^009900{}^000000 class enemies.", monsterClass(v.t)) },
-  bIgnoreResRace: { group: "bonus1", ARG: (v) => race(v.t), line: (v) => fill("Disregards Res against ^009900{}^000000 enemies.", race(v.t)) },
-  bIgnoreMResRace: { group: "bonus1", ARG: (v) => race(v.t), line: (v) => fill("Disregards MRes against ^009900{}^000000 enemies.", race(v.t)) },
+  bIgnoreDefEle: {
+    group: "bonus1",
+    ARG: (v) => element(v.t),
+    line: (v) => fill("Disregards DEF against ^009900{}^000000 element enemies.", element(v.t)),
+  },
+  bIgnoreMDefEle: {
+    group: "bonus1",
+    ARG: (v) => element(v.t),
+    line: (v) => fill("Disregards MDEF against ^009900{}^000000 element enemies.", element(v.t)),
+  },
+  bIgnoreDefRace: {
+    group: "bonus1",
+    ARG: (v) => race(v.t),
+    line: (v) => fill("Disregards DEF against ^009900{}^000000 enemies.", race(v.t)),
+  },
+  bIgnoreMDefRace: {
+    group: "bonus1",
+    ARG: (v) => race(v.t),
+    line: (v) => fill("Disregards MDEF against ^009900{}^000000 enemies.", race(v.t)),
+  },
+  bIgnoreDefClass: {
+    group: "bonus1",
+    ARG: (v) => monsterClass(v.t),
+    line: (v) => fill("Disregards DEF against ^009900{}^000000 class enemies.", monsterClass(v.t)),
+  },
+  bIgnoreResRace: {
+    group: "bonus1",
+    ARG: (v) => race(v.t),
+    line: (v) => fill("Disregards Res against ^009900{}^000000 enemies.", race(v.t)),
+  },
+  bIgnoreMResRace: {
+    group: "bonus1",
+    ARG: (v) => race(v.t),
+    line: (v) => fill("Disregards MRes against ^009900{}^000000 enemies.", race(v.t)),
+  },
   bAllTraitStats: stat("POW {}, STA {}, WIS {}, SPL {}, CON {}, CRT {}", 6),
   bAgiVit: stat("AGI {}, VIT {}", 2),
   bAgiDexStr: stat("STR {}, AGI {}, DEX {}", 3),
@@ -73,8 +119,14 @@ const NAMED = {
     key: (v) => (v.n === 1 ? "bNoRegen_1" : v.n === 2 ? "bNoRegen_2" : "bNoRegen"),
     line: (v) => fill("Stops natural {} regeneration.", v.n === 1 ? "HP" : v.n === 2 ? "SP" : "HP/SP"),
   },
-  bAbsorbDmgMaxHP: plainL("bonus1_special", "If damage received exceeds {}% of MaxHP, excess damage is nullified."),
-  bAbsorbDmgMaxHP2: plainL("bonus1_special", "If damage received exceeds {}% of MaxHP, excess damage is nullified."),
+  bAbsorbDmgMaxHP: plainL(
+    "bonus1_special",
+    "If damage received exceeds {}% of MaxHP, excess damage is nullified.",
+  ),
+  bAbsorbDmgMaxHP2: plainL(
+    "bonus1_special",
+    "If damage received exceeds {}% of MaxHP, excess damage is nullified.",
+  ),
   bBreakWeaponRate: myriad("Adds a {} chance to break the enemy's weapon on attack."),
   bBreakArmorRate: myriad("Adds a {} chance to break the enemy's armor on attack."),
   bAddStealRate: myriad("Increases Steal success rate by {}."),
@@ -90,9 +142,18 @@ const NAMED = {
   bLongSPGainValue: plainL("bonus1_special", "Recover {} SP when killing an enemy with ranged attacks."),
   bMagicHPGainValue: plainL("bonus1_special", "Recover {} HP when killing an enemy with magical attacks."),
   bMagicSPGainValue: plainL("bonus1_special", "Recover {} SP when killing an enemy with magical attacks."),
-  bShortWeaponDamageReturn: plainL("bonus1_special", "Reflects {}% of received melee damage back to the attacker."),
-  bLongWeaponDamageReturn: plainL("bonus1_special", "Reflects {}% of received ranged damage back to the attacker."),
-  bMagicDamageReturn: plainL("bonus1_special", "Adds a {}% chance to reflect targeted magic spells back to the attacker."),
+  bShortWeaponDamageReturn: plainL(
+    "bonus1_special",
+    "Reflects {}% of received melee damage back to the attacker.",
+  ),
+  bLongWeaponDamageReturn: plainL(
+    "bonus1_special",
+    "Reflects {}% of received ranged damage back to the attacker.",
+  ),
+  bMagicDamageReturn: plainL(
+    "bonus1_special",
+    "Adds a {}% chance to reflect targeted magic spells back to the attacker.",
+  ),
   bReduceDamageReturn: plainL("bonus1_special", "Reduces reflected damage by {}%."),
   bFixedCast: plainL("bonus1_special", "Increases fixed cast time of all skills by {}ms."),
   bVariableCast: plainL("bonus1_special", "Increases variable cast time of all skills by {}ms."),
@@ -108,13 +169,25 @@ const NAMED = {
     ARG: (v) => `^009900${elementName(v.t)}^000000`,
     line: (v) => fill("An armor that is enchanted with the ^009900{}^000000 Property.", elementName(v.t)),
   },
-  bSPDrainValue: signed("bSPDrainValue", "Recover {} SP on each attack.", "Drain {} SP from its owner on each attack."),
-  bHPDrainValue: signed("bHPDrainValue", "Recover {} HP on each attack.", "Drain {} HP from its owner on each attack."),
+  bSPDrainValue: signed(
+    "bSPDrainValue",
+    "Recover {} SP on each attack.",
+    "Drain {} SP from its owner on each attack.",
+  ),
+  bHPDrainValue: signed(
+    "bHPDrainValue",
+    "Recover {} HP on each attack.",
+    "Drain {} HP from its owner on each attack.",
+  ),
   bMatkRate: signed("bMatkRate", "Increases {} + {}%.", "Decreases {} - {}%.", "MATK"),
   bWeaponMatkRate: signed("bWeaponMatkRate", "Increases {} + {}%.", "Decreases {} - {}%.", "Weapon MATK"),
   bCastrate: signed("bCastrate", "Increases casting time by {}%.", "Reduces casting time by {}%."),
   bVariableCastrate: signed("bCastrate", "Increases casting time by {}%.", "Reduces casting time by {}%."),
-  bFixedCastrate: signed("bFixedCastrate", "Increases fixed casting time by {}%.", "Reduces fixed casting time by {}%."),
+  bFixedCastrate: signed(
+    "bFixedCastrate",
+    "Increases fixed casting time by {}%.",
+    "Reduces fixed casting time by {}%.",
+  ),
   bDelayrate: signed("bDelayrate", "Aftercast Delay + {}%.", "Aftercast Delay - {}%."),
 };
 

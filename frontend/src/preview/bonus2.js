@@ -1,12 +1,34 @@
 // Preview sentences of two-argument bonuses: "bonus2 NAME,ARGUMENT,VALUE".
 import { bonusPhrase } from "./templates.js";
 import {
-  canonicalBonusName, isPercentBonus, races, raceName, playerRaceName, elementName, sizeName, className,
-  skillNamePreview, skillNameLoose, statusEffectName, colorStatusEffect, criticalRaceName, itemName,
+  canonicalBonusName,
+  isPercentBonus,
+  races,
+  raceName,
+  playerRaceName,
+  elementName,
+  sizeName,
+  className,
+  skillNamePreview,
+  skillNameLoose,
+  statusEffectName,
+  colorStatusEffect,
+  criticalRaceName,
+  itemName,
 } from "./tables.js";
 import {
-  lenient, lenientOr, lenientPercent, grouped, signedValueText, signedPercentText, percentValueText, perMyriadText, perMilleText,
-  roundedRateText, plainValueText, negatedValueText, hundredthsText,
+  lenient,
+  lenientOr,
+  lenientPercent,
+  grouped,
+  signedValueText,
+  signedPercentText,
+  percentValueText,
+  perMyriadText,
+  perMilleText,
+  roundedRateText,
+  negatedValueText,
+  hundredthsText,
   fill,
 } from "./values.js";
 import { elementTag, criticalTag } from "./merge.js";
@@ -27,23 +49,57 @@ class Terms {
   }
 
   // The argument as a number, or said as a readable expression ("Refine Rate * 2").
-  get ax() { return /^-?[0-9]+$/.test(this.a.trim()) ? this.a : expressionText(this.a); }
-  get rate() { return roundedRateText(this.t); }
-  get P() { return isPercentBonus(this.name) ? signedPercentText(this.v) : signedValueText(this.v); }
-  get sp() { return signedPercentText(this.v); }
-  get pv() { return percentValueText(this.v); }
-  get race() { return raceName(this.a) || this.playerName || this.a; }
-  get strictRace() { return races.has(this.a) ? races.get(this.a) || this.playerName : this.a; }
-  get class() { return className(this.a); }
-  get element() { return elementName(this.a); }
-  get size() { return sizeName(this.a); }
-  get skill() { return skillNamePreview(this.a); }
-  get cskill() { return `^009900${skillNamePreview(this.a)}^000000`; }
-  get D() { return this.n === undefined ? grouped(this.t) : String(Math.abs(this.n)); }
-  get item() { return itemName(lenient(this.a) ?? 0); }
-  get chance() { return lenient(this.a) === undefined ? this.a : `${Math.floor(lenient(this.a) / 10 + 0.5)}%`; }
-  get myriad() { return perMyriadText(this.t); }
-  get mille() { return perMilleText(this.t); }
+  get ax() {
+    return /^-?[0-9]+$/.test(this.a.trim()) ? this.a : expressionText(this.a);
+  }
+  get rate() {
+    return roundedRateText(this.t);
+  }
+  get P() {
+    return isPercentBonus(this.name) ? signedPercentText(this.v) : signedValueText(this.v);
+  }
+  get sp() {
+    return signedPercentText(this.v);
+  }
+  get pv() {
+    return percentValueText(this.v);
+  }
+  get race() {
+    return raceName(this.a) || this.playerName || this.a;
+  }
+  get strictRace() {
+    return races.has(this.a) ? races.get(this.a) || this.playerName : this.a;
+  }
+  get class() {
+    return className(this.a);
+  }
+  get element() {
+    return elementName(this.a);
+  }
+  get size() {
+    return sizeName(this.a);
+  }
+  get skill() {
+    return skillNamePreview(this.a);
+  }
+  get cskill() {
+    return `^009900${skillNamePreview(this.a)}^000000`;
+  }
+  get D() {
+    return this.n === undefined ? grouped(this.t) : String(Math.abs(this.n));
+  }
+  get item() {
+    return itemName(lenient(this.a) ?? 0);
+  }
+  get chance() {
+    return lenient(this.a) === undefined ? this.a : `${Math.floor(lenient(this.a) / 10 + 0.5)}%`;
+  }
+  get myriad() {
+    return perMyriadText(this.t);
+  }
+  get mille() {
+    return perMilleText(this.t);
+  }
 }
 
 // Player races have no monster race name: their lines name the players where they say
@@ -58,139 +114,453 @@ const row = (names, key, ph, line, options = {}) => ({ names, key, ph, line, ...
 const strictRace = (c) => (c.strictRace === "" ? undefined : c.strictRace);
 
 const ROWS = [
-  row(["bSubRace", "bSubRace2"], "bSubRace", (c) => ({ V: c.Lp, ARG: c.strictRace }), (c) =>
-    strictRace(c) === undefined ? null : fill("Adds {} tolerance against {} monster.", c.Lp, c.strictRace)),
-  row(["bAddRace"], "bAddRace", (c) => ({ V: c.Lp, ARG: c.strictRace }), (c) =>
-    strictRace(c) === undefined ? null : fill("Increase physical damage against {} monsters by {}.", c.strictRace, c.Lp)),
-  row(["bMagicAddRace"], "bMagicAddRace", (c) => ({ V: c.Lp, ARG: c.strictRace }), (c) =>
-    strictRace(c) === undefined ? null : fill("Increase magical damage against {} monsters by {}.", c.strictRace, c.Lp)),
+  row(
+    ["bSubRace", "bSubRace2"],
+    "bSubRace",
+    (c) => ({ V: c.Lp, ARG: c.strictRace }),
+    (c) =>
+      strictRace(c) === undefined ? null : fill("Adds {} tolerance against {} monster.", c.Lp, c.strictRace),
+  ),
+  row(
+    ["bAddRace"],
+    "bAddRace",
+    (c) => ({ V: c.Lp, ARG: c.strictRace }),
+    (c) =>
+      strictRace(c) === undefined
+        ? null
+        : fill("Increase physical damage against {} monsters by {}.", c.strictRace, c.Lp),
+  ),
+  row(
+    ["bMagicAddRace"],
+    "bMagicAddRace",
+    (c) => ({ V: c.Lp, ARG: c.strictRace }),
+    (c) =>
+      strictRace(c) === undefined
+        ? null
+        : fill("Increase magical damage against {} monsters by {}.", c.strictRace, c.Lp),
+  ),
   row(["bSubEle"], null, null, (c) => elementTag("sub", c.Lp, c.element)),
   // rAthena: damage from enemies whose own (defence) element is e.
   row(["bSubDefEle"], null, null, (c) => elementTag("subdef", c.Lp, c.element)),
   row(["bMagicSubDefEle"], null, null, (c) => elementTag("magsubdef", c.Lp, c.element)),
   row(["bAddEle"], null, null, (c) => elementTag("add", c.Lp, c.element)),
   row(["bMagicAddEle"], null, null, (c) => elementTag("magadd", c.Lp, c.element)),
-  row(["bSubClass"], "bSubClass", (c) => ({ V: c.Lp, ARG: c.class }), (c) =>
-    fill("Adds {} damage reduction against {} monsters.", c.Lp, c.class)),
-  row(["bAddClass"], "bAddClass", (c) => ({ V: c.Lp, ARG: c.class }), (c) =>
-    fill("Increases physical damage against {} monsters by {}.", c.class, c.Lp)),
-  row(["bMagicAddClass"], "bMagicAddClass", (c) => ({ V: c.Lp, ARG: c.class }), (c) =>
-    fill("Increases magical damage against {} monsters by {}.", c.class, c.Lp)),
-  row(["bSubSize", "bWeaponSubSize"], (c) => c.name, (c) => ({ V: c.Lp, ARG: c.size }), (c) =>
-    fill("Adds {} damage reduction against {} monsters.", c.Lp, c.size)),
-  row(["bMagicSubSize"], "bMagicSubSize", (c) => ({ V: c.Lp, ARG: c.size }), (c) =>
-    fill("Adds {} magical damage reduction against {} monsters.", c.Lp, c.size)),
-  row(["bAddSize"], "bAddSize", (c) => ({ V: c.Lp, ARG: c.size }), (c) =>
-    fill("Increases physical damage against {} monsters by {}.", c.size, c.Lp)),
-  row(["bMagicAddSize"], "bMagicAddSize", (c) => ({ V: c.Lp, ARG: c.size }), (c) =>
-    fill("Increases magical damage against {} monsters by {}.", c.size, c.Lp)),
-  row(["bAddEff", "bAddEff2", "bAddEffWhenHit"], (c) => c.name, (c) => ({ V: c.rate, EFF: effect(c.a) }), (c) =>
-    fill("Inflict {} on {} {} chance", effect(c.a),
-      c.name === "bAddEff2" ? "self" : c.name === "bAddEffWhenHit" ? "attacker" : "target", c.rate),
-  { anyCase: true }),
-  row(["bResEff"], (c) => (c.n !== undefined && c.n >= 10000 ? "bResEff_imm" : "bResEff"), (c) =>
-    c.n !== undefined && c.n >= 10000 ? { EFF: effect(c.a) } : { EFF: effect(c.a), V: resistance(c) }, (c) =>
-    c.n !== undefined && c.n >= 10000
-      ? fill("Gain immunity to {}.", effect(c.a))
-      : fill("Add a {} resistance against {}.", resistance(c), effect(c.a)),
-  { anyCase: true }),
-  row(["bSkillAtk"], "bSkillAtk", (c) => ({ V: c.Lp, ARG: c.cskill }), (c) =>
-    fill("^009900{}^000000 damage increased by {}.", c.skill, c.Lp)),
-  row(["bSkillHeal", "bSkillHeal2"], "bSkillHeal", (c) => ({ V: c.Lp, ARG: c.cskill }), (c) =>
-    fill("^009900{}^000000 heal amount increased by {}.", c.skill, c.Lp), { anyCase: true }),
+  row(
+    ["bSubClass"],
+    "bSubClass",
+    (c) => ({ V: c.Lp, ARG: c.class }),
+    (c) => fill("Adds {} damage reduction against {} monsters.", c.Lp, c.class),
+  ),
+  row(
+    ["bAddClass"],
+    "bAddClass",
+    (c) => ({ V: c.Lp, ARG: c.class }),
+    (c) => fill("Increases physical damage against {} monsters by {}.", c.class, c.Lp),
+  ),
+  row(
+    ["bMagicAddClass"],
+    "bMagicAddClass",
+    (c) => ({ V: c.Lp, ARG: c.class }),
+    (c) => fill("Increases magical damage against {} monsters by {}.", c.class, c.Lp),
+  ),
+  row(
+    ["bSubSize", "bWeaponSubSize"],
+    (c) => c.name,
+    (c) => ({ V: c.Lp, ARG: c.size }),
+    (c) => fill("Adds {} damage reduction against {} monsters.", c.Lp, c.size),
+  ),
+  row(
+    ["bMagicSubSize"],
+    "bMagicSubSize",
+    (c) => ({ V: c.Lp, ARG: c.size }),
+    (c) => fill("Adds {} magical damage reduction against {} monsters.", c.Lp, c.size),
+  ),
+  row(
+    ["bAddSize"],
+    "bAddSize",
+    (c) => ({ V: c.Lp, ARG: c.size }),
+    (c) => fill("Increases physical damage against {} monsters by {}.", c.size, c.Lp),
+  ),
+  row(
+    ["bMagicAddSize"],
+    "bMagicAddSize",
+    (c) => ({ V: c.Lp, ARG: c.size }),
+    (c) => fill("Increases magical damage against {} monsters by {}.", c.size, c.Lp),
+  ),
+  row(
+    ["bAddEff", "bAddEff2", "bAddEffWhenHit"],
+    (c) => c.name,
+    (c) => ({ V: c.rate, EFF: effect(c.a) }),
+    (c) =>
+      fill(
+        "Inflict {} on {} {} chance",
+        effect(c.a),
+        c.name === "bAddEff2" ? "self" : c.name === "bAddEffWhenHit" ? "attacker" : "target",
+        c.rate,
+      ),
+    { anyCase: true },
+  ),
+  row(
+    ["bResEff"],
+    (c) => (c.n !== undefined && c.n >= 10000 ? "bResEff_imm" : "bResEff"),
+    (c) =>
+      c.n !== undefined && c.n >= 10000 ? { EFF: effect(c.a) } : { EFF: effect(c.a), V: resistance(c) },
+    (c) =>
+      c.n !== undefined && c.n >= 10000
+        ? fill("Gain immunity to {}.", effect(c.a))
+        : fill("Add a {} resistance against {}.", resistance(c), effect(c.a)),
+    { anyCase: true },
+  ),
+  row(
+    ["bSkillAtk"],
+    "bSkillAtk",
+    (c) => ({ V: c.Lp, ARG: c.cskill }),
+    (c) => fill("^009900{}^000000 damage increased by {}.", c.skill, c.Lp),
+  ),
+  row(
+    ["bSkillHeal", "bSkillHeal2"],
+    "bSkillHeal",
+    (c) => ({ V: c.Lp, ARG: c.cskill }),
+    (c) => fill("^009900{}^000000 heal amount increased by {}.", c.skill, c.Lp),
+    { anyCase: true },
+  ),
   // rAthena: a positive value lowers the cost. No phrase: the shipped phrases state the opposite.
-  row(["bSkillUseSP"], null, null, (c) => fill("^009900{}^000000 SP cost {}.", c.skill, negatedValueText(c.v))),
-  row(["bSkillUseSPrate"], null, null, (c) => fill("^009900{}^000000 SP cost {}.", c.skill, negatedValueText(c.v, true))),
-  row(["bCastrate"], "bCastrate", (c) => ({ V: c.pv, ARG: c.cskill }), (c) =>
-    fill("^009900{}^000000 cast time {}.", c.skill, c.sp), { anyCase: true }),
-  row(["bFixedCastrate"], "bFixedCastrate", (c) => ({ V: c.pv, ARG: c.cskill }), (c) =>
-    fill("^009900{}^000000 fixed cast time {}.", c.skill, c.sp), { anyCase: true }),
-  row(["bVariableCastrate"], "bVariableCastrate", (c) => ({ V: c.pv, ARG: c.cskill }), (c) =>
-    fill("^009900{}^000000 variable cast time {}.", c.skill, c.sp), { anyCase: true }),
-  row(["bSkillDelay"], "bSkillDelay", (c) => ({ V: c.t, ARG: c.cskill }), (c) =>
-    fill("^009900{}^000000 delay + {}ms.", c.skill, c.t)),
-  row(["bSkillCooldown"], "bSkillCooldown", (c) => ({ V: c.t, ARG: c.cskill }), (c) =>
-    fill("^009900{}^000000 cooldown + {}ms.", c.skill, c.t)),
-  row(["bSkillFixedCast"], "bSkillFixedCast", (c) => ({ V: c.t, ARG: c.cskill }), (c) =>
-    fill("^009900{}^000000 fixed cast + {}ms.", c.skill, c.t)),
-  row(["bSkillVariableCast"], "bSkillVariableCast", (c) => ({ V: c.t, ARG: c.cskill }), (c) =>
-    fill("^009900{}^000000 variable cast + {}ms.", c.skill, c.t)),
-  row(["bAddRace2", "bMagicAddRace2", "bSubRace2"], null, null, (c) =>
-    `${c.name.includes("Magic") ? "Magic " : ""}${c.name.includes("Sub") ? "Damage from" : "Damage to"} ${c.a.replace("RC2_", "")} ${c.P}`,
-  { anyCase: true }),
-  row(["bExpAddRace"], "bExpAddRace", (c) => ({ V: c.pv, ARG: c.race }), (c) => fill("EXP from {} {}", c.race, c.sp)),
-  row(["bExpAddClass"], "bExpAddClass", (c) => ({ V: c.pv, ARG: c.class }), (c) => fill("EXP from {} {}", c.class, c.sp)),
-  row(["bHPDrainValueRace"], "bHPDrainValueRace", (c) => ({ V: c.v, ARG: c.race }), (c) => fill("HP Drain vs {} + {}", c.race, c.v)),
-  row(["bHpDrainValueClass"], "bHPDrainValueClass", (c) => ({ V: c.v, ARG: c.class }), (c) => fill("HP Drain vs {} + {}", c.class, c.v)),
-  row(["bSPDrainValueRace"], "bSPDrainValueRace", (c) => ({ V: c.v, ARG: c.race }), (c) => fill("SP Drain vs {} + {}", c.race, c.v)),
-  row(["bSpDrainValueClass"], "bSPDrainValueClass", (c) => ({ V: c.v, ARG: c.class }), (c) => fill("SP Drain vs {} + {}", c.class, c.v)),
-  row(["bSPGainRace"], "bSPGainRace", (c) => ({ V: c.v, ARG: c.race }), (c) => fill("SP Gain on Kill ({}) + {}", c.race, c.v)),
-  row(["bIgnoreDefRaceRate", "bIgnoreMdefRaceRate"], (c) => c.name, (c) => ({ V: c.D, ARG: c.strictRace }), (c) =>
-    strictRace(c) === undefined ? null
-      : fill("Adds {}% {} bypassing on {} monster.", c.D, c.name === "bIgnoreMdefRaceRate" ? "magical defense" : "defense", c.strictRace)),
-  row(["bIgnoreDefClassRate", "bIgnoreMdefClassRate"], (c) => c.name, (c) => ({ V: c.D, ARG: c.class }), (c) =>
-    fill("Adds {}% {} bypassing on {} monster.", c.D, c.name === "bIgnoreMdefClassRate" ? "magical defense" : "defense", c.class)),
-  row(["bAddMonsterDropItem", "bAddMonsterIdDropItem"], "bAddMonsterDropItem", (c) => ({ ARG: `^009900${c.item}^000000` }), (c) =>
-    fill("Add a chance of gaining '^009900{}^000000' each time a monster is killed.", c.item)),
-  row(["bDropAddRace"], "bDropAddRace", (c) => ({ V: c.pv, ARG: c.race }), (c) => fill("Drop Rate vs {} {}", c.race, c.sp)),
-  row(["bDropAddClass"], "bDropAddClass", (c) => ({ V: c.pv, ARG: c.class }), (c) => fill("Drop Rate vs {} {}", c.class, c.sp)),
-  row(["bWeaponAtk"], "bWeaponAtk", (c) => ({ V: c.v, ARG: c.a }), (c) => fill("ATK with weapon type {} + {}", c.a, c.v)),
-  row(["bWeaponDamageRate"], "bWeaponDamageRate", (c) => ({ V: c.pv, ARG: c.a }), (c) => fill("Damage with weapon type {} {}", c.a, c.sp)),
-  row(["bAddItemHealRate"], "bAddItemHealRate", (c) => ({ V: c.pv, ARG: c.a }), (c) => fill("Item HP Recovery (item {}) {}", c.a, c.sp)),
-  row(["bAddItemSPHealRate"], "bAddItemSPHealRate", (c) => ({ V: c.pv, ARG: c.a }), (c) => fill("Item SP Recovery (item {}) {}", c.a, c.sp)),
-  row(["bAddItemGroupHealRate"], "bAddItemGroupHealRate", (c) => ({ V: c.pv, ARG: c.a }), (c) =>
-    fill("Item Group HP Recovery (group {}) {}", c.a, c.sp)),
-  row(["bAddItemGroupSPHealRate"], "bAddItemGroupSPHealRate", (c) => ({ V: c.pv, ARG: c.a }), (c) =>
-    fill("Item Group SP Recovery (group {}) {}", c.a, c.sp)),
+  row(["bSkillUseSP"], null, null, (c) =>
+    fill("^009900{}^000000 SP cost {}.", c.skill, negatedValueText(c.v)),
+  ),
+  row(["bSkillUseSPrate"], null, null, (c) =>
+    fill("^009900{}^000000 SP cost {}.", c.skill, negatedValueText(c.v, true)),
+  ),
+  row(
+    ["bCastrate"],
+    "bCastrate",
+    (c) => ({ V: c.pv, ARG: c.cskill }),
+    (c) => fill("^009900{}^000000 cast time {}.", c.skill, c.sp),
+    { anyCase: true },
+  ),
+  row(
+    ["bFixedCastrate"],
+    "bFixedCastrate",
+    (c) => ({ V: c.pv, ARG: c.cskill }),
+    (c) => fill("^009900{}^000000 fixed cast time {}.", c.skill, c.sp),
+    { anyCase: true },
+  ),
+  row(
+    ["bVariableCastrate"],
+    "bVariableCastrate",
+    (c) => ({ V: c.pv, ARG: c.cskill }),
+    (c) => fill("^009900{}^000000 variable cast time {}.", c.skill, c.sp),
+    { anyCase: true },
+  ),
+  row(
+    ["bSkillDelay"],
+    "bSkillDelay",
+    (c) => ({ V: c.t, ARG: c.cskill }),
+    (c) => fill("^009900{}^000000 delay + {}ms.", c.skill, c.t),
+  ),
+  row(
+    ["bSkillCooldown"],
+    "bSkillCooldown",
+    (c) => ({ V: c.t, ARG: c.cskill }),
+    (c) => fill("^009900{}^000000 cooldown + {}ms.", c.skill, c.t),
+  ),
+  row(
+    ["bSkillFixedCast"],
+    "bSkillFixedCast",
+    (c) => ({ V: c.t, ARG: c.cskill }),
+    (c) => fill("^009900{}^000000 fixed cast + {}ms.", c.skill, c.t),
+  ),
+  row(
+    ["bSkillVariableCast"],
+    "bSkillVariableCast",
+    (c) => ({ V: c.t, ARG: c.cskill }),
+    (c) => fill("^009900{}^000000 variable cast + {}ms.", c.skill, c.t),
+  ),
+  row(
+    ["bAddRace2", "bMagicAddRace2", "bSubRace2"],
+    null,
+    null,
+    (c) =>
+      `${c.name.includes("Magic") ? "Magic " : ""}${c.name.includes("Sub") ? "Damage from" : "Damage to"} ${c.a.replace("RC2_", "")} ${c.P}`,
+    { anyCase: true },
+  ),
+  row(
+    ["bExpAddRace"],
+    "bExpAddRace",
+    (c) => ({ V: c.pv, ARG: c.race }),
+    (c) => fill("EXP from {} {}", c.race, c.sp),
+  ),
+  row(
+    ["bExpAddClass"],
+    "bExpAddClass",
+    (c) => ({ V: c.pv, ARG: c.class }),
+    (c) => fill("EXP from {} {}", c.class, c.sp),
+  ),
+  row(
+    ["bHPDrainValueRace"],
+    "bHPDrainValueRace",
+    (c) => ({ V: c.v, ARG: c.race }),
+    (c) => fill("HP Drain vs {} + {}", c.race, c.v),
+  ),
+  row(
+    ["bHpDrainValueClass"],
+    "bHPDrainValueClass",
+    (c) => ({ V: c.v, ARG: c.class }),
+    (c) => fill("HP Drain vs {} + {}", c.class, c.v),
+  ),
+  row(
+    ["bSPDrainValueRace"],
+    "bSPDrainValueRace",
+    (c) => ({ V: c.v, ARG: c.race }),
+    (c) => fill("SP Drain vs {} + {}", c.race, c.v),
+  ),
+  row(
+    ["bSpDrainValueClass"],
+    "bSPDrainValueClass",
+    (c) => ({ V: c.v, ARG: c.class }),
+    (c) => fill("SP Drain vs {} + {}", c.class, c.v),
+  ),
+  row(
+    ["bSPGainRace"],
+    "bSPGainRace",
+    (c) => ({ V: c.v, ARG: c.race }),
+    (c) => fill("SP Gain on Kill ({}) + {}", c.race, c.v),
+  ),
+  row(
+    ["bIgnoreDefRaceRate", "bIgnoreMdefRaceRate"],
+    (c) => c.name,
+    (c) => ({ V: c.D, ARG: c.strictRace }),
+    (c) =>
+      strictRace(c) === undefined
+        ? null
+        : fill(
+            "Adds {}% {} bypassing on {} monster.",
+            c.D,
+            c.name === "bIgnoreMdefRaceRate" ? "magical defense" : "defense",
+            c.strictRace,
+          ),
+  ),
+  row(
+    ["bIgnoreDefClassRate", "bIgnoreMdefClassRate"],
+    (c) => c.name,
+    (c) => ({ V: c.D, ARG: c.class }),
+    (c) =>
+      fill(
+        "Adds {}% {} bypassing on {} monster.",
+        c.D,
+        c.name === "bIgnoreMdefClassRate" ? "magical defense" : "defense",
+        c.class,
+      ),
+  ),
+  row(
+    ["bAddMonsterDropItem", "bAddMonsterIdDropItem"],
+    "bAddMonsterDropItem",
+    (c) => ({ ARG: `^009900${c.item}^000000` }),
+    (c) => fill("Add a chance of gaining '^009900{}^000000' each time a monster is killed.", c.item),
+  ),
+  row(
+    ["bDropAddRace"],
+    "bDropAddRace",
+    (c) => ({ V: c.pv, ARG: c.race }),
+    (c) => fill("Drop Rate vs {} {}", c.race, c.sp),
+  ),
+  row(
+    ["bDropAddClass"],
+    "bDropAddClass",
+    (c) => ({ V: c.pv, ARG: c.class }),
+    (c) => fill("Drop Rate vs {} {}", c.class, c.sp),
+  ),
+  row(
+    ["bWeaponAtk"],
+    "bWeaponAtk",
+    (c) => ({ V: c.v, ARG: c.a }),
+    (c) => fill("ATK with weapon type {} + {}", c.a, c.v),
+  ),
+  row(
+    ["bWeaponDamageRate"],
+    "bWeaponDamageRate",
+    (c) => ({ V: c.pv, ARG: c.a }),
+    (c) => fill("Damage with weapon type {} {}", c.a, c.sp),
+  ),
+  row(
+    ["bAddItemHealRate"],
+    "bAddItemHealRate",
+    (c) => ({ V: c.pv, ARG: c.a }),
+    (c) => fill("Item HP Recovery (item {}) {}", c.a, c.sp),
+  ),
+  row(
+    ["bAddItemSPHealRate"],
+    "bAddItemSPHealRate",
+    (c) => ({ V: c.pv, ARG: c.a }),
+    (c) => fill("Item SP Recovery (item {}) {}", c.a, c.sp),
+  ),
+  row(
+    ["bAddItemGroupHealRate"],
+    "bAddItemGroupHealRate",
+    (c) => ({ V: c.pv, ARG: c.a }),
+    (c) => fill("Item Group HP Recovery (group {}) {}", c.a, c.sp),
+  ),
+  row(
+    ["bAddItemGroupSPHealRate"],
+    "bAddItemGroupSPHealRate",
+    (c) => ({ V: c.pv, ARG: c.a }),
+    (c) => fill("Item Group SP Recovery (group {}) {}", c.a, c.sp),
+  ),
   // rAthena writes the amount first and the interval second (n, t).
-  row(["bHPRegenRate"], "bHPRegenRate", (c) => ({ V: c.a, ARG: c.t }), (c) => fill("Gain {} HP every {}ms", c.ax, c.t)),
-  row(["bHPLossRate"], "bHPLossRate", (c) => ({ V: c.a, ARG: c.t }), (c) => fill("Lose {} HP every {}ms", c.ax, c.t)),
-  row(["bSPRegenRate"], "bSPRegenRate", (c) => ({ V: c.a, ARG: c.t }), (c) => fill("Gain {} SP every {}ms", c.ax, c.t)),
-  row(["bSPLossRate"], "bSPLossRate", (c) => ({ V: c.a, ARG: c.t }), (c) => fill("Lose {} SP every {}ms", c.ax, c.t)),
+  row(
+    ["bHPRegenRate"],
+    "bHPRegenRate",
+    (c) => ({ V: c.a, ARG: c.t }),
+    (c) => fill("Gain {} HP every {}ms", c.ax, c.t),
+  ),
+  row(
+    ["bHPLossRate"],
+    "bHPLossRate",
+    (c) => ({ V: c.a, ARG: c.t }),
+    (c) => fill("Lose {} HP every {}ms", c.ax, c.t),
+  ),
+  row(
+    ["bSPRegenRate"],
+    "bSPRegenRate",
+    (c) => ({ V: c.a, ARG: c.t }),
+    (c) => fill("Gain {} SP every {}ms", c.ax, c.t),
+  ),
+  row(
+    ["bSPLossRate"],
+    "bSPLossRate",
+    (c) => ({ V: c.a, ARG: c.t }),
+    (c) => fill("Lose {} SP every {}ms", c.ax, c.t),
+  ),
   row(["bCriticalAddRace"], null, null, (c) => criticalTag(c.t, criticalRaceName(c.a))),
   // rAthena: a positive value lowers the damage taken from the skill. No phrase, as above.
-  row(["bSubSkill"], null, null, (c) => fill("Damage from skill {} {}", c.skill, negatedValueText(c.v, true))),
-  row(["bAddSkillBlow"], "bAddSkillBlow", (c) => ({ V: c.v, ARG: c.a }), (c) => fill("Knockback by {} cells when using {}", c.v, c.a)),
-  row(["bAutoSpell"], "bAutoSpell", (c) => ({ V: c.v, ARG: `^009900${skillNameLoose(c.a)}^000000` }), (c) =>
-    fill("AutoSpell ^009900{}^000000 Lv {} on attack", skillNameLoose(c.a), c.v)),
-  row(["bAutoSpellWhenHit"], "bAutoSpellWhenHit", (c) => ({ V: c.v, ARG: `^009900${skillNameLoose(c.a)}^000000` }), (c) =>
-    fill("AutoSpell ^009900{}^000000 Lv {} when hit", skillNameLoose(c.a), c.v)),
-  row(["bMagicAtkEle"], "bMagicAtkEle", (c) => ({ V: c.pv, ARG: c.element }), (c) => fill("{} Magic Damage {}", c.element, c.sp)),
-  row(["bClassChange"], "bClassChange", (c) => ({ V: c.rate }), (c) => fill("Change monster class {} chance", c.rate)),
-  row(["bGetZenyNum", "bAddGetZenyNum"], (c) => c.name, (c) => ({ V: c.pv, ARG: c.a }), (c) =>
-    fill("Gain 1~{} Zeny on kill {}", c.a, c.sp)),
-  row(["bComaRace"], "bComaRace", (c) => ({ V: c.rate, ARG: c.race }), (c) => fill("Coma vs {} {}", c.race, c.rate)),
-  row(["bComaClass"], "bComaClass", (c) => ({ V: c.rate, ARG: c.class }), (c) => fill("Coma vs {} {}", c.class, c.rate)),
-  row(["bSPDrainRate"], "bSPDrainRate", (c) => ({ V: c.Lp, ARG: c.chance }), (c) =>
-    fill("When dealing physical damage there's a {} chance that you'll recover {} of your damage as SP.", c.chance, c.Lp)),
-  row(["bHPDrainRate"], "bHPDrainRate", (c) => ({ V: c.Lp, ARG: c.chance }), (c) =>
-    fill("When dealing physical damage there's a {} chance that you'll recover {} of your damage as HP.", c.chance, c.Lp)),
+  row(["bSubSkill"], null, null, (c) =>
+    fill("Damage from skill {} {}", c.skill, negatedValueText(c.v, true)),
+  ),
+  row(
+    ["bAddSkillBlow"],
+    "bAddSkillBlow",
+    (c) => ({ V: c.v, ARG: c.a }),
+    (c) => fill("Knockback by {} cells when using {}", c.v, c.a),
+  ),
+  row(
+    ["bAutoSpell"],
+    "bAutoSpell",
+    (c) => ({ V: c.v, ARG: `^009900${skillNameLoose(c.a)}^000000` }),
+    (c) => fill("AutoSpell ^009900{}^000000 Lv {} on attack", skillNameLoose(c.a), c.v),
+  ),
+  row(
+    ["bAutoSpellWhenHit"],
+    "bAutoSpellWhenHit",
+    (c) => ({ V: c.v, ARG: `^009900${skillNameLoose(c.a)}^000000` }),
+    (c) => fill("AutoSpell ^009900{}^000000 Lv {} when hit", skillNameLoose(c.a), c.v),
+  ),
+  row(
+    ["bMagicAtkEle"],
+    "bMagicAtkEle",
+    (c) => ({ V: c.pv, ARG: c.element }),
+    (c) => fill("{} Magic Damage {}", c.element, c.sp),
+  ),
+  row(
+    ["bClassChange"],
+    "bClassChange",
+    (c) => ({ V: c.rate }),
+    (c) => fill("Change monster class {} chance", c.rate),
+  ),
+  row(
+    ["bGetZenyNum", "bAddGetZenyNum"],
+    (c) => c.name,
+    (c) => ({ V: c.pv, ARG: c.a }),
+    (c) => fill("Gain 1~{} Zeny on kill {}", c.a, c.sp),
+  ),
+  row(
+    ["bComaRace"],
+    "bComaRace",
+    (c) => ({ V: c.rate, ARG: c.race }),
+    (c) => fill("Coma vs {} {}", c.race, c.rate),
+  ),
+  row(
+    ["bComaClass"],
+    "bComaClass",
+    (c) => ({ V: c.rate, ARG: c.class }),
+    (c) => fill("Coma vs {} {}", c.class, c.rate),
+  ),
+  row(
+    ["bSPDrainRate"],
+    "bSPDrainRate",
+    (c) => ({ V: c.Lp, ARG: c.chance }),
+    (c) =>
+      fill(
+        "When dealing physical damage there's a {} chance that you'll recover {} of your damage as SP.",
+        c.chance,
+        c.Lp,
+      ),
+  ),
+  row(
+    ["bHPDrainRate"],
+    "bHPDrainRate",
+    (c) => ({ V: c.Lp, ARG: c.chance }),
+    (c) =>
+      fill(
+        "When dealing physical damage there's a {} chance that you'll recover {} of your damage as HP.",
+        c.chance,
+        c.Lp,
+      ),
+  ),
   row(["bHPVanishRate", "bSPVanishRate"], null, null, (c) =>
-    fill("Adds a {} chance to decrease enemy's {} by {} with normal attack.", perMilleText(c.a), c.name.startsWith("bHP") ? "HP" : "SP", c.Lp)),
+    fill(
+      "Adds a {} chance to decrease enemy's {} by {} with normal attack.",
+      perMilleText(c.a),
+      c.name.startsWith("bHP") ? "HP" : "SP",
+      c.Lp,
+    ),
+  ),
   row(["bRegenPercentHP"], null, null, (c) => fill("Recover {}% of MaxHP every {}ms.", lenientOr(c.a), c.t)),
   row(["bRegenPercentSP"], null, null, (c) => fill("Recover {}% of MaxSP every {}ms.", lenientOr(c.a), c.t)),
-  row(["bIgnoreDefRace"], null, null, (c) => (c.a === "" ? null : fill("Disregards DEF of {} monsters.", c.race))),
+  row(["bIgnoreDefRace"], null, null, (c) =>
+    c.a === "" ? null : fill("Disregards DEF of {} monsters.", c.race),
+  ),
   row(["bIgnoreDefClass"], null, null, (c) => fill("Disregards DEF of {} monsters.", c.class)),
-  row(["bIgnoreMDefRace"], null, null, (c) => (c.a === "" ? null : fill("Disregards MDEF of {} monsters.", c.race))),
+  row(["bIgnoreMDefRace"], null, null, (c) =>
+    c.a === "" ? null : fill("Disregards MDEF of {} monsters.", c.race),
+  ),
   row(["bIgnoreMdefRace2Rate"], null, null, (c) =>
-    fill("Disregards {}% of the target's MDEF against {} monsters.", lenientOr(c.t), c.a.replace("RC2_", ""))),
+    fill("Disregards {}% of the target's MDEF against {} monsters.", lenientOr(c.t), c.a.replace("RC2_", "")),
+  ),
   row(["bIgnoreResRaceRate"], null, null, (c) =>
-    c.a === "" ? null : fill("Disregards {}% of target's Res against {} monsters.", lenientOr(c.t), c.race)),
+    c.a === "" ? null : fill("Disregards {}% of target's Res against {} monsters.", lenientOr(c.t), c.race),
+  ),
   row(["bIgnoreMResRaceRate"], null, null, (c) =>
-    c.a === "" ? null : fill("Disregards {}% of target's MRes against {} monsters.", lenientOr(c.t), c.race)),
+    c.a === "" ? null : fill("Disregards {}% of target's MRes against {} monsters.", lenientOr(c.t), c.race),
+  ),
   row(["bWeaponComaEle"], null, null, (c) =>
-    fill("Adds a {} chance to inflict Coma on {} element enemies with normal attack.", c.myriad, c.element)),
+    fill("Adds a {} chance to inflict Coma on {} element enemies with normal attack.", c.myriad, c.element),
+  ),
   row(["bWeaponComaRace"], null, null, (c) =>
-    c.a === "" ? null : fill("Adds a {} chance to inflict Coma on {} enemies with normal attack.", c.myriad, c.race)),
+    c.a === ""
+      ? null
+      : fill("Adds a {} chance to inflict Coma on {} enemies with normal attack.", c.myriad, c.race),
+  ),
   row(["bWeaponComaClass"], null, null, (c) =>
-    fill("Adds a {} chance to inflict Coma on {} enemies with normal attack.", c.myriad, c.class)),
-  row(["bAddDamageClass"], null, null, (c) => fill("Physical damage against monster #{} + {}%.", c.a, lenientOr(c.t))),
-  row(["bAddMagicDamageClass"], null, null, (c) => fill("Magical damage against monster #{} + {}%.", c.a, lenientOr(c.t))),
-  row(["bAddDefMonster"], null, null, (c) => fill("Physical damage reduction against monster #{} + {}%.", c.a, lenientOr(c.t))),
-  row(["bAddMDefMonster"], null, null, (c) => fill("Magical damage reduction against monster #{} + {}%.", c.a, lenientOr(c.t))),
+    fill("Adds a {} chance to inflict Coma on {} enemies with normal attack.", c.myriad, c.class),
+  ),
+  row(["bAddDamageClass"], null, null, (c) =>
+    fill("Physical damage against monster #{} + {}%.", c.a, lenientOr(c.t)),
+  ),
+  row(["bAddMagicDamageClass"], null, null, (c) =>
+    fill("Magical damage against monster #{} + {}%.", c.a, lenientOr(c.t)),
+  ),
+  row(["bAddDefMonster"], null, null, (c) =>
+    fill("Physical damage reduction against monster #{} + {}%.", c.a, lenientOr(c.t)),
+  ),
+  row(["bAddMDefMonster"], null, null, (c) =>
+    fill("Magical damage reduction against monster #{} + {}%.", c.a, lenientOr(c.t)),
+  ),
   row(["bAddMonsterDropItemGroup"], null, null, (c) =>
-    fill("Adds a chance of obtaining an item from group {} when killing a monster.", c.a)),
-  row(["bAddEffOnSkill"], null, null, (c) => fill("Chance to inflict {} when using ^009900{}^000000.", effect(c.t), c.skill)),
+    fill("Adds a chance of obtaining an item from group {} when killing a monster.", c.a),
+  ),
+  row(["bAddEffOnSkill"], null, null, (c) =>
+    fill("Chance to inflict {} when using ^009900{}^000000.", effect(c.t), c.skill),
+  ),
 ];
 
 function effect(text) {

@@ -1,11 +1,28 @@
 // Preview sentences of bonus3, bonus4, bonus5, autobonus, skill and sc_start statements.
 import { bonusPhrase } from "./templates.js";
 import {
-  canonicalBonusName, raceName, playerRaceName, className, elementName, statName,
-  skillNamePreview, skillNameLoose, hasSkill, statusEffectName, colorStatusEffect, itemName, autobonusTriggers,
+  canonicalBonusName,
+  raceName,
+  playerRaceName,
+  className,
+  elementName,
+  statName,
+  skillNamePreview,
+  skillNameLoose,
+  hasSkill,
+  statusEffectName,
+  colorStatusEffect,
+  itemName,
+  autobonusTriggers,
 } from "./tables.js";
 import {
-  lenient, lenientPercent, signedValueText, signedPercentText, perMyriadText, perMilleText, roundedRateText,
+  lenient,
+  lenientPercent,
+  signedValueText,
+  signedPercentText,
+  perMyriadText,
+  perMilleText,
+  roundedRateText,
   decimalText,
   fill,
 } from "./values.js";
@@ -26,7 +43,13 @@ export function levelScaledRate(rate) {
   if (!m) return undefined;
   const a = Number(m[1]);
   const b = Number(m[2]);
-  return { base: decimalText(a / 10), max: decimalText((a + b) / 10), stat: statName(m[3]), op: m[4], n: m[5] };
+  return {
+    base: decimalText(a / 10),
+    max: decimalText((a + b) / 10),
+    stat: statName(m[3]),
+    op: m[4],
+    n: m[5],
+  };
 }
 
 export function scaledAutoSpellLines(writtenName, a, b, rate) {
@@ -36,13 +59,27 @@ export function scaledAutoSpellLines(writtenName, a, b, rate) {
   if (!scaled) return undefined;
   const skill = skillNameLoose(a);
   const trigger =
-    name === "bAutoSpellWhenHit" ? "on the user when the user receives Physical Damage"
-      : name === "bAutoSpellOnSkill" ? `when using ${a.trim()}` : "on attack";
+    name === "bAutoSpellWhenHit"
+      ? "on the user when the user receives Physical Damage"
+      : name === "bAutoSpellOnSkill"
+        ? `when using ${a.trim()}`
+        : "on attack";
   const level = b.trim();
   return [
-    fill("Add a {}% chance of auto casting Level {} ^009900{}^000000 {}.", scaled.base, level, skill, trigger),
+    fill(
+      "Add a {}% chance of auto casting Level {} ^009900{}^000000 {}.",
+      scaled.base,
+      level,
+      skill,
+      trigger,
+    ),
     fill("^6699FF[ Base {} {} {} ]^000000", scaled.stat, scaled.op, scaled.n),
-    fill("Add a chance of auto casting Level {} ^009900{}^000000 is increased to {}%.", level, skill, scaled.max),
+    fill(
+      "Add a chance of auto casting Level {} ^009900{}^000000 is increased to {}%.",
+      level,
+      skill,
+      scaled.max,
+    ),
   ];
 }
 
@@ -53,33 +90,118 @@ const vanishPool = (name) => (name.startsWith("bHP") ? "HP" : "SP");
 // Rows whose last part is a trigger (bf or atf) read their value from the second argument, as
 // rAthena orders them, and take any last part.
 const BONUS3 = [
-  { names: ["bAddEle"], anyCase: true, trigger: true, line: (a, b) => fill("Damage to {} element {}", elementName(a), signedPercentText(b)) },
-  { names: ["bSubEle"], anyCase: true, trigger: true, line: (a, b) => fill("Damage from {} element {}", elementName(a), signedPercentText(b)) },
-  { names: ["bAddEff", "bAddEffWhenHit"], anyCase: true, trigger: true, line: (a, b) => fill("Inflict {} {} chance", effect(a), roundedRateText(b)) },
-  { names: ["bAutoSpell"], line: (a, b) => fill("AutoSpell ^009900{}^000000 Lv {} on attack", skillNameLoose(a), b) },
-  { names: ["bAutoSpellWhenHit"], line: (a, b) => fill("AutoSpell ^009900{}^000000 Lv {} when hit", skillNameLoose(a), b) },
-  { names: ["bAddMonsterDropItem"], line: (a, b) => fill("Add a chance of gaining '^009900{}^000000' each time a {} monster is killed.", item(a), race(b)) },
-  { names: ["bAddClassDropItem"], line: (a, b) => fill("Add a chance of gaining '^009900{}^000000' each time a {} monster is killed.", item(a), className(b)) },
-  { names: ["bAddMonsterIdDropItem"], line: (a, b) => fill("Add a chance of gaining '^009900{}^000000' each time monster #{} is killed.", item(a), b) },
-  { names: ["bHPVanishRaceRate", "bSPVanishRaceRate"], line: (a, b, n, name) =>
-    fill("Adds a {} chance of decreasing enemy's {} by {} when attacking {} monsters.", perMilleText(b), vanishPool(name), percent(n), race(a)) },
-  { names: ["bHPVanishRate", "bSPVanishRate"], trigger: true, line: (a, b, n, name) =>
-    fill("Adds a {} chance of decreasing enemy's {} by {} with normal attack.", perMilleText(a), vanishPool(name), percent(b)) },
-  { names: ["bStateNoRecoverRace"], line: (a, b, n) =>
-    fill("Adds a {} chance to prevent HP/SP recovery of {} enemies for {}ms.", perMyriadText(b), race(a), n) },
-  { names: ["bAddMonsterDropItemGroup"], line: (a, b) => fill("Adds a chance of obtaining an item from group {} when killing a {} monster.", a, race(b)) },
-  { names: ["bAddClassDropItemGroup"], line: (a, b) => fill("Adds a chance of obtaining an item from group {} when killing a {} monster.", a, className(b)) },
-  { names: ["bAddEffOnSkill"], line: (a, b, n) =>
-    fill("{} chance to inflict {} on the target when using ^009900{}^000000.", perMyriadText(n), effect(b), skillNamePreview(a)) },
-  { names: ["bSubRace"], trigger: true, line: (a, b) => {
-    const name = race(a);
-    return name === "" ? null : fill("Damage reduction against {} monsters + {}.", name, lenientPercent(b));
-  } },
+  {
+    names: ["bAddEle"],
+    anyCase: true,
+    trigger: true,
+    line: (a, b) => fill("Damage to {} element {}", elementName(a), signedPercentText(b)),
+  },
+  {
+    names: ["bSubEle"],
+    anyCase: true,
+    trigger: true,
+    line: (a, b) => fill("Damage from {} element {}", elementName(a), signedPercentText(b)),
+  },
+  {
+    names: ["bAddEff", "bAddEffWhenHit"],
+    anyCase: true,
+    trigger: true,
+    line: (a, b) => fill("Inflict {} {} chance", effect(a), roundedRateText(b)),
+  },
+  {
+    names: ["bAutoSpell"],
+    line: (a, b) => fill("AutoSpell ^009900{}^000000 Lv {} on attack", skillNameLoose(a), b),
+  },
+  {
+    names: ["bAutoSpellWhenHit"],
+    line: (a, b) => fill("AutoSpell ^009900{}^000000 Lv {} when hit", skillNameLoose(a), b),
+  },
+  {
+    names: ["bAddMonsterDropItem"],
+    line: (a, b) =>
+      fill("Add a chance of gaining '^009900{}^000000' each time a {} monster is killed.", item(a), race(b)),
+  },
+  {
+    names: ["bAddClassDropItem"],
+    line: (a, b) =>
+      fill(
+        "Add a chance of gaining '^009900{}^000000' each time a {} monster is killed.",
+        item(a),
+        className(b),
+      ),
+  },
+  {
+    names: ["bAddMonsterIdDropItem"],
+    line: (a, b) =>
+      fill("Add a chance of gaining '^009900{}^000000' each time monster #{} is killed.", item(a), b),
+  },
+  {
+    names: ["bHPVanishRaceRate", "bSPVanishRaceRate"],
+    line: (a, b, n, name) =>
+      fill(
+        "Adds a {} chance of decreasing enemy's {} by {} when attacking {} monsters.",
+        perMilleText(b),
+        vanishPool(name),
+        percent(n),
+        race(a),
+      ),
+  },
+  {
+    names: ["bHPVanishRate", "bSPVanishRate"],
+    trigger: true,
+    line: (a, b, _n, name) =>
+      fill(
+        "Adds a {} chance of decreasing enemy's {} by {} with normal attack.",
+        perMilleText(a),
+        vanishPool(name),
+        percent(b),
+      ),
+  },
+  {
+    names: ["bStateNoRecoverRace"],
+    line: (a, b, n) =>
+      fill(
+        "Adds a {} chance to prevent HP/SP recovery of {} enemies for {}ms.",
+        perMyriadText(b),
+        race(a),
+        n,
+      ),
+  },
+  {
+    names: ["bAddMonsterDropItemGroup"],
+    line: (a, b) =>
+      fill("Adds a chance of obtaining an item from group {} when killing a {} monster.", a, race(b)),
+  },
+  {
+    names: ["bAddClassDropItemGroup"],
+    line: (a, b) =>
+      fill("Adds a chance of obtaining an item from group {} when killing a {} monster.", a, className(b)),
+  },
+  {
+    names: ["bAddEffOnSkill"],
+    line: (a, b, n) =>
+      fill(
+        "{} chance to inflict {} on the target when using ^009900{}^000000.",
+        perMyriadText(n),
+        effect(b),
+        skillNamePreview(a),
+      ),
+  },
+  {
+    names: ["bSubRace"],
+    trigger: true,
+    line: (a, b) => {
+      const name = race(a);
+      return name === "" ? null : fill("Damage reduction against {} monsters + {}.", name, lenientPercent(b));
+    },
+  },
 ];
 
 function bonus3Row(name) {
   const lower = name.toLowerCase();
-  return BONUS3.find((r) => r.names.includes(name) || (r.anyCase && r.names.some((n) => n.toLowerCase() === lower)));
+  return BONUS3.find(
+    (r) => r.names.includes(name) || (r.anyCase && r.names.some((n) => n.toLowerCase() === lower)),
+  );
 }
 
 // Form 5; undefined when the statement does not have this form.
@@ -101,7 +223,10 @@ function playerWording(line, ...args) {
     if (!name) continue;
     // "a Doram players" reads as one player.
     const one = name.replace(/s$/, "");
-    return line.replaceAll(`a ${name} monster`, `a ${one}`).replaceAll(`${name} monsters`, name).replaceAll(`${name} monster`, name);
+    return line
+      .replaceAll(`a ${name} monster`, `a ${one}`)
+      .replaceAll(`${name} monsters`, name)
+      .replaceAll(`${name} monster`, name);
   }
   return line;
 }
@@ -115,31 +240,56 @@ export function bonus45Line(name, rest) {
   const x = rest.split(",").map((piece) => piece.trim());
   const lower = name.toLowerCase();
   if (name === "bAutoSpellOnSkill") {
-    return fill("Adds a {} chance to AutoSpell ^009900{}^000000 Lv {} when using ^009900{}^000000.",
-      rateOr(x[3], perMilleText), skillNameLoose(x[1] ?? ""), x[2] ?? "?", skillNameLoose(x[0] ?? ""));
+    return fill(
+      "Adds a {} chance to AutoSpell ^009900{}^000000 Lv {} when using ^009900{}^000000.",
+      rateOr(x[3], perMilleText),
+      skillNameLoose(x[1] ?? ""),
+      x[2] ?? "?",
+      skillNameLoose(x[0] ?? ""),
+    );
   }
-  if (lower === "baddeff") return fill("Inflict {} {} chance", effect(x[0] ?? ""), roundedRateText(x[1] ?? ""));
+  if (lower === "baddeff")
+    return fill("Inflict {} {} chance", effect(x[0] ?? ""), roundedRateText(x[1] ?? ""));
   if (name === "bAddEffOnSkill") {
-    return fill("{} chance to inflict {} when using ^009900{}^000000.",
-      rateOr(x[2], perMyriadText), effect(x[1] ?? ""), skillNamePreview(x[0] ?? ""));
+    return fill(
+      "{} chance to inflict {} when using ^009900{}^000000.",
+      rateOr(x[2], perMyriadText),
+      effect(x[1] ?? ""),
+      skillNamePreview(x[0] ?? ""),
+    );
   }
   if (name === "bSetDefRace" || name === "bSetMDefRace") {
     const target = race(x[0] ?? "");
     if (target === "") return null;
     // rAthena: the chance is n%, not hundredths of a percent.
-    return playerWording(fill("Adds a {} chance to set {} enemy's {} to {} for {}ms on normal attack.",
-      rateOr(x[1], percent), target, name === "bSetMDefRace" ? "MDEF" : "DEF", x[3] ?? "0", x[2] ?? "?"), x[0] ?? "");
+    return playerWording(
+      fill(
+        "Adds a {} chance to set {} enemy's {} to {} for {}ms on normal attack.",
+        rateOr(x[1], percent),
+        target,
+        name === "bSetMDefRace" ? "MDEF" : "DEF",
+        x[3] ?? "0",
+        x[2] ?? "?",
+      ),
+      x[0] ?? "",
+    );
   }
   if (name === "bAutoSpell" || name === "bAutoSpellWhenHit") {
-    return fill("Adds a {} chance to AutoSpell ^009900{}^000000 Lv {} {}.",
-      rateOr(x[2], perMilleText), skillNameLoose(x[0] ?? ""), x[1] ?? "?", name === "bAutoSpellWhenHit" ? "when hit" : "on attack");
+    return fill(
+      "Adds a {} chance to AutoSpell ^009900{}^000000 Lv {} {}.",
+      rateOr(x[2], perMilleText),
+      skillNameLoose(x[0] ?? ""),
+      x[1] ?? "?",
+      name === "bAutoSpellWhenHit" ? "when hit" : "on attack",
+    );
   }
   return `${name} ${x.join(", ")}`;
 }
 
 // ----- Form 7: autobonus, autobonus2 (when hit) and autobonus3 (on using a skill) -----
 
-const AUTOBONUS = /^autobonus([0-9]?)\s+"((?:[^"\\]|\\.)*)"\s*,\s*([0-9]+)\s*,\s*([0-9]+)\s*,\s*(?:"([^"\\,]+)"|([^,"\n]+))/iu;
+const AUTOBONUS =
+  /^autobonus([0-9]?)\s+"((?:[^"\\]|\\.)*)"\s*,\s*([0-9]+)\s*,\s*([0-9]+)\s*,\s*(?:"([^"\\,]+)"|([^,"\n]+))/iu;
 const KINDS = [
   ["BF_MAGIC", "magical"],
   ["BF_MISC", "misc"],
@@ -166,7 +316,9 @@ export function autobonusLine(statement, translate) {
   const lines = translate(inner);
   const innerText = lines.length ? lines.join(", ") : inner.replace(/[{}]/g, "").trim();
   const command = `autobonus${variant}`;
-  const trigger = autobonusTriggers.find(([name, flag]) => name === command && (flag === "" || flags.includes(flag)));
+  const trigger = autobonusTriggers.find(
+    ([name, flag]) => name === command && (flag === "" || flags.includes(flag)),
+  );
   const skill = hasSkill(flags) ? skillNamePreview(flags) : flags;
   const condition = trigger ? fill(trigger[2], skill) : "dealing physical damage";
   const line = fill("Adds a {}% chance {} for {} seconds when {}.", rateText, innerText, seconds, condition);

@@ -97,7 +97,10 @@ function isOperatorAround(text, start, end) {
 
 function isNameChar(text, i) {
   const code = text.charCodeAt(i);
-  if (code < 128) return (code >= 48 && code <= 57) || (code >= 65 && code <= 90) || (code >= 97 && code <= 122) || code === 95;
+  if (code < 128)
+    return (
+      (code >= 48 && code <= 57) || (code >= 65 && code <= 90) || (code >= 97 && code <= 122) || code === 95
+    );
   return NAME_CHAR.test(text[i]);
 }
 const NAME_CHAR = /[\p{L}\p{N}]/u;
@@ -120,8 +123,10 @@ function substitute(text, env) {
     while (end < text.length && isNameChar(text, end)) end++;
     if (text[end] === "$") end++;
     const value = env.get(text.slice(at + 2, end));
-    if (end === at + 2 || value === undefined || value === UNKNOWN || value.alts || value.steps.length) continue;
-    const wrapped = !SIMPLE.test(value.base) && isOperatorAround(text, at, end) ? `(${value.base})` : value.base;
+    if (end === at + 2 || value === undefined || value === UNKNOWN || value.alts || value.steps.length)
+      continue;
+    const wrapped =
+      !SIMPLE.test(value.base) && isOperatorAround(text, at, end) ? `(${value.base})` : value.base;
     out += text.slice(copied, at) + wrapped;
     copied = end;
     at = end - 2;
@@ -172,8 +177,14 @@ function mergeBranch(env, branch, arm) {
     // A variable never set counts as 0 everywhere.
     const outer = env.has(name) ? env.get(name) : known("0", "");
     if (outer === value) continue;
-    if (value !== UNKNOWN && !value.alts && outer !== UNKNOWN && !outer.alts && value.chain === outer.chain &&
-      value.base === outer.base) {
+    if (
+      value !== UNKNOWN &&
+      !value.alts &&
+      outer !== UNKNOWN &&
+      !outer.alts &&
+      value.chain === outer.chain &&
+      value.base === outer.base
+    ) {
       env.set(name, value);
       continue;
     }
@@ -187,7 +198,11 @@ function mergeBranch(env, branch, arm) {
     }
     // A later if of its own goes before what earlier ifs set, which now hold only when it does not.
     const later = outer.alts && !before;
-    const earlier = later ? outer.alts.map((alt) => ({ ...alt, not: [...alt.not, arm.own] })) : before ? before.alts : [];
+    const earlier = later
+      ? outer.alts.map((alt) => ({ ...alt, not: [...alt.not, arm.own] }))
+      : before
+        ? before.alts
+        : [];
     const mine = { own: arm.own, not: later ? [] : arm.earlier, value: value.base };
     env.set(name, {
       alts: later ? [mine, ...earlier] : [...earlier, mine],
@@ -269,12 +284,14 @@ function foldConstants(statement) {
     }
   }
   parts.push(statement.slice(start));
-  return parts.map((part) => {
-    const t = part.trim();
-    if (!ARITHMETIC.test(t)) return part;
-    const v = evaluate(t);
-    return v === undefined ? part : part.replace(t, v);
-  }).join(",");
+  return parts
+    .map((part) => {
+      const t = part.trim();
+      if (!ARITHMETIC.test(t)) return part;
+      const v = evaluate(t);
+      return v === undefined ? part : part.replace(t, v);
+    })
+    .join(",");
 }
 
 // A statement that reads one variable holding values under conditions: one statement per value,
@@ -305,7 +322,8 @@ function branchedStatements(piece, env, labels) {
   // A bonus of 0 otherwise says nothing.
   const wholeValue = new RegExp(`,\\s*\\.@${found.replace("$", "\\$")}\\s*$`).test(piece);
   const nothing = value.fallback === "0" && wholeValue;
-  if (value.fallback !== null && !nothing && !coverEverything(value.alts)) out.push(one(OTHERWISE, value.fallback));
+  if (value.fallback !== null && !nothing && !coverEverything(value.alts))
+    out.push(one(OTHERWISE, value.fallback));
   return out;
 }
 
@@ -316,12 +334,13 @@ const STEPPED_USE = /^(bonus2?\s[\s\S]*,)\s*\.@([\p{L}\p{N}_]+\$?)$/iu;
 function steppedStatements(piece, env, labels) {
   const m = STEPPED_USE.exec(piece);
   const value = m && env.get(m[2]);
-  if (!value || !value.steps.length) return undefined;
+  if (!value?.steps.length) return undefined;
   const head = substitute(m[1], env);
   const out = value.base === "0" ? [] : [{ labels: [...labels], statement: head + value.base }];
   for (const step of value.steps) {
     let common = 0;
-    while (common < labels.length && common < step.labels.length && labels[common] === step.labels[common]) common++;
+    while (common < labels.length && common < step.labels.length && labels[common] === step.labels[common])
+      common++;
     out.push({ labels: [...labels, ...step.labels.slice(common)], statement: head + step.delta });
   }
   return out;
@@ -331,7 +350,8 @@ function steppedStatements(piece, env, labels) {
 
 function stripOuterParentheses(text) {
   let t = text.trim();
-  while (t.startsWith("(") && matchingClose(t, 0, t.length, "(", ")") === t.length - 1) t = t.slice(1, -1).trim();
+  while (t.startsWith("(") && matchingClose(t, 0, t.length, "(", ")") === t.length - 1)
+    t = t.slice(1, -1).trim();
   return t;
 }
 
@@ -344,13 +364,20 @@ export function jobClassLabel(condition) {
   return found.length ? `[ ${found.join(", ")} Class ]` : undefined;
 }
 
-const NOT_A_CLASS_TEST = /getrefine|getequip|readparam|baselevel|joblevel|getskilllv|\.@|enchantgrade|getiteminfo|isequipped|countitem|eaclass|upper/i;
+const NOT_A_CLASS_TEST =
+  /getrefine|getequip|readparam|baselevel|joblevel|getskilllv|\.@|enchantgrade|getiteminfo|isequipped|countitem|eaclass|upper/i;
 
 // The condition as a reader can take it: the game's functions named, operators spelt out.
 export function readableCondition(condition) {
   return readableExpression(condition, "Base ")
-    .replace(/getequipid\s*\(\s*([^)]*?)\s*\)\s*==\s*([0-9]+)/gi, (_, slot, id) => `${slotName(slot)} is ${itemName(Number(id))}`)
-    .replace(/\b(?:Class|BaseClass|BaseJob)\s*==\s*Job_([A-Za-z0-9_]+)/g, (_, job) => `${job.replaceAll("_", " ")} Class`)
+    .replace(
+      /getequipid\s*\(\s*([^)]*?)\s*\)\s*==\s*([0-9]+)/gi,
+      (_, slot, id) => `${slotName(slot)} is ${itemName(Number(id))}`,
+    )
+    .replace(
+      /\b(?:Class|BaseClass|BaseJob)\s*==\s*Job_([A-Za-z0-9_]+)/g,
+      (_, job) => `${job.replaceAll("_", " ")} Class`,
+    )
     .replace(/\s*&&\s*/g, " and ")
     .replace(/\s*\|\|\s*/g, " or ")
     .replace(/\s*(>=|<=|==|!=|>|<)\s*/g, " $1 ")
@@ -453,14 +480,19 @@ function armGuard(own, not) {
     if (range.lhs === null) range = { lhs: ranges[0].lhs, lo: -Infinity, hi: Infinity };
     const whole = { ...range };
     for (const r of ranges) {
-      if (r.lhs !== range.lhs) return `[ ${[...(own ? [readableCondition(own)] : []), ...not.map(negatedCondition)].join(" and ")} ]`;
+      if (r.lhs !== range.lhs)
+        return `[ ${[...(own ? [readableCondition(own)] : []), ...not.map(negatedCondition)].join(" and ")} ]`;
       range = range && rangeWithout(range, r);
     }
     if (range && range.lo > range.hi) return undefined;
-    if (range && range.lo === whole.lo && range.hi === whole.hi && own !== null) return conditionLabelPreview(own);
+    if (range && range.lo === whole.lo && range.hi === whole.hi && own !== null)
+      return conditionLabelPreview(own);
     if (range) return conditionLabelPreview(rangeCondition(range, own ?? lhsText));
   }
-  const parts = [...(own === null ? [] : [readableCondition(stripOuterParentheses(own))]), ...not.map(negatedCondition)];
+  const parts = [
+    ...(own === null ? [] : [readableCondition(stripOuterParentheses(own))]),
+    ...not.map(negatedCondition),
+  ];
   return `[ ${withoutWeakerBounds(parts).join(" and ")} ]`;
 }
 
@@ -529,7 +561,8 @@ class Parser {
     const semicolon = findOutsideStrings(text, pos, end, ";");
     const stop = semicolon < 0 ? end : semicolon;
     const piece = text.slice(pos, stop).trim();
-    if (piece === "" || (piece.startsWith(".@") && assign(piece, env, labels))) return semicolon < 0 ? end : semicolon + 1;
+    if (piece === "" || (piece.startsWith(".@") && assign(piece, env, labels)))
+      return semicolon < 0 ? end : semicolon + 1;
     const stepped = steppedStatements(piece, env, labels) ?? branchedStatements(piece, env, labels);
     if (stepped) this.out.push(...stepped);
     else this.out.push({ labels: [...labels], statement: foldConstants(substitute(piece, env)) });

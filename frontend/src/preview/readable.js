@@ -16,7 +16,10 @@ export function readableExpression(text, statPrefix = "") {
     .replace(/getequiprefinerycnt\s*\(\s*([^)]*?)\s*\)/gi, (_, slot) => `${slotPrefix(slot)}Refine Rate`)
     .replace(/getenchantgrade\s*\(\s*([^)]*?)\s*\)/gi, (_, slot) => `${slotPrefix(slot)}Enchant Grade`)
     .replace(/\bENCHANTGRADE_([A-Z]+)\b/g, "$1")
-    .replace(/getskilllv\s*\(\s*("?)([A-Za-z0-9_]+)\1\s*\)/gi, (_, quote, skill) => `${skillNamePreview(skill)} Level`)
+    .replace(
+      /getskilllv\s*\(\s*("?)([A-Za-z0-9_]+)\1\s*\)/gi,
+      (_, _quote, skill) => `${skillNamePreview(skill)} Level`,
+    )
     .replace(/readparam\s*\(\s*([^)]*?)\s*\)/gi, (_, stat) => `${statPrefix}${statName(stat)}`)
     .replaceAll("BaseLevel", "Base Level")
     .replaceAll("JobLevel", "Job Level");

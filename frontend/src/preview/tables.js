@@ -52,7 +52,7 @@ for (const name of bonusLabels.keys()) {
 
 // The preview compares a bonus name only with its own label table; other names stay as written.
 export function canonicalBonusName(name) {
-  return bonusLabels.has(name) ? name : labelsByLower.get(name.toLowerCase()) ?? name;
+  return bonusLabels.has(name) ? name : (labelsByLower.get(name.toLowerCase()) ?? name);
 }
 
 // Exact first, then ignoring case.
@@ -62,7 +62,9 @@ export function bonusLabel(name) {
   return canonical === undefined ? undefined : bonusLabels.get(canonical);
 }
 
-const percentBonuses = new Set([...tsvRows(percentText), ...tsvRows(previewPercentText)].map((row) => row[0]));
+const percentBonuses = new Set(
+  [...tsvRows(percentText), ...tsvRows(previewPercentText)].map((row) => row[0]),
+);
 export const isPercentBonus = (name) => percentBonuses.has(name);
 
 export const races = nameMap([racesText, previewRacesText]);
@@ -75,7 +77,11 @@ export const jobClasses = tsvRows(jobClassesText);
 const skills = nameMap([skillsText]);
 const items = new Map(tsvRows(itemsText).map((row) => [Number(row[0]), row[1]]));
 const statusEffects = nameMap([previewEffectsText]);
-const criticalRaces = new Map(tsvRows(previewRacesText).filter((r) => r[2]).map((r) => [r[0], r[2]]));
+const criticalRaces = new Map(
+  tsvRows(previewRacesText)
+    .filter((r) => r[2])
+    .map((r) => [r[0], r[2]]),
+);
 // Player races have no monster race name; their bonuses are said as bonuses against players.
 const playerRaces = nameMap([playerRacesText]);
 export const equipSlots = nameMap([equipSlotsText]);
@@ -107,7 +113,10 @@ export function criticalRaceName(race) {
   if (criticalRaces.has(race)) return criticalRaces.get(race);
   const name = races.get(race);
   if (name) return name;
-  const short = race.replace(/^RC_Player_?/, "").replace(/^RC_/, "").replaceAll("_", " ");
+  const short = race
+    .replace(/^RC_Player_?/, "")
+    .replace(/^RC_/, "")
+    .replaceAll("_", " ");
   return short === "" ? race : short;
 }
 

@@ -26,7 +26,8 @@ export async function loadBonusTemplates() {
 }
 
 // A whole word, or one with the unit "ms" written onto it ("Vms", "ARGms" in the shipped phrases).
-const PLACEHOLDER = /(?<![\p{L}\p{N}_])(INNER|PCT|ARG2|ARG|EFF|DUR|V)(?=ms(?![\p{L}\p{N}_])|(?![\p{L}\p{N}_]))/gu;
+const PLACEHOLDER =
+  /(?<![\p{L}\p{N}_])(INNER|PCT|ARG2|ARG|EFF|DUR|V)(?=ms(?![\p{L}\p{N}_])|(?![\p{L}\p{N}_]))/gu;
 
 // The filled phrase, or undefined when the file has none (or an empty or non-text one). Every
 // placeholder is filled in one pass over the phrase as written, so a value put in (an item name,
@@ -37,7 +38,7 @@ export function bonusPhrase(group, key, values = {}) {
   const phrase = phrases[key];
   if (typeof phrase !== "string" || phrase === "") return undefined;
   return phrase.replace(PLACEHOLDER, (word, _name, offset) => {
-    const value = word === "ARG2" ? "" : values[word] ?? "";
+    const value = word === "ARG2" ? "" : (values[word] ?? "");
     // A value that brings its own "%" before a "%" of the phrase ("V%" with '10%') gives one.
     return value.endsWith("%") && phrase[offset + word.length] === "%" ? value.slice(0, -1) : value;
   });

@@ -5,7 +5,12 @@ import { mergeTaggedLinesPreview } from "./merge.js";
 import { bonusValueLine, bonusFlagLine } from "./bonus1.js";
 import { bonus2Line } from "./bonus2.js";
 import {
-  scaledAutoSpellLines, bonus3Line, bonus45Line, autobonusLine, skillLine, statusStartLine,
+  scaledAutoSpellLines,
+  bonus3Line,
+  bonus45Line,
+  autobonusLine,
+  skillLine,
+  statusStartLine,
 } from "./bonus3.js";
 
 const NAME = "(b[\\p{L}\\p{N}_]*)";
@@ -73,7 +78,10 @@ function inLabelOrder(entries) {
   const order = [];
   for (const { label } of entries) if (!order.includes(label)) order.push(label);
   // Not sort(): it puts undefined last whatever the comparison says.
-  const ordered = [...order.filter((label) => label === undefined), ...order.filter((label) => label !== undefined)];
+  const ordered = [
+    ...order.filter((label) => label === undefined),
+    ...order.filter((label) => label !== undefined),
+  ];
   return ordered.flatMap((label) => entries.filter((entry) => entry.label === label));
 }
 
@@ -90,5 +98,7 @@ export function translateScriptPreview(script) {
     last = label;
     lines.push(...statementLines(statement));
   }
-  return mergeTaggedLinesPreview(lines).map((line) => (HAS_CONTROL.test(line) ? line.replace(CONTROL, " ") : line));
+  return mergeTaggedLinesPreview(lines).map((line) =>
+    HAS_CONTROL.test(line) ? line.replace(CONTROL, " ") : line,
+  );
 }

@@ -82,14 +82,17 @@ export function parseAct(buffer) {
   const { version, tenths } = readHeader(reader, "AC");
   const actionCount = reader.u16("action count");
   reader.skip(10, "reserved header");
-  if (actionCount * 4 > reader.left) reader.fail(`${actionCount} action(s) need at least ${actionCount * 4} bytes, ${reader.left} left`);
+  if (actionCount * 4 > reader.left)
+    reader.fail(`${actionCount} action(s) need at least ${actionCount * 4} bytes, ${reader.left} left`);
 
   const minFrame = frameMinSize(tenths);
   const actions = [];
   for (let a = 0; a < actionCount; a++) {
     const frameCount = reader.u32(`action ${a} frame count`);
     if (frameCount * minFrame > reader.left)
-      reader.fail(`action ${a} claims ${frameCount} frame(s), at least ${frameCount * minFrame} bytes, ${reader.left} left`);
+      reader.fail(
+        `action ${a} claims ${frameCount} frame(s), at least ${frameCount * minFrame} bytes, ${reader.left} left`,
+      );
     const frames = [];
     for (let f = 0; f < frameCount; f++) frames.push(readFrame(reader, tenths, `action ${a} frame ${f}`));
     actions.push({ frames, interval: DEFAULT_INTERVAL_MS });
@@ -98,6 +101,8 @@ export function parseAct(buffer) {
     const events = reader.u32("event count");
     reader.skip(events * EVENT_SIZE, `${events} event(s)`);
   }
-  if (tenths >= 22) for (const [a, action] of actions.entries()) action.interval = intervalFromFactor(reader.f32(`action ${a} speed factor`));
+  if (tenths >= 22)
+    for (const [a, action] of actions.entries())
+      action.interval = intervalFromFactor(reader.f32(`action ${a} speed factor`));
   return { version, actions };
 }

@@ -4,7 +4,9 @@
 export class ByteReader {
   constructor(bytes, what) {
     // A plain view even over a node Buffer, whose slice() would share instead of copy.
-    this.bytes = ArrayBuffer.isView(bytes) ? new Uint8Array(bytes.buffer, bytes.byteOffset, bytes.byteLength) : new Uint8Array(bytes);
+    this.bytes = ArrayBuffer.isView(bytes)
+      ? new Uint8Array(bytes.buffer, bytes.byteOffset, bytes.byteLength)
+      : new Uint8Array(bytes);
     this.view = new DataView(this.bytes.buffer, this.bytes.byteOffset, this.bytes.byteLength);
     this.offset = 0;
     this.what = what;
@@ -31,7 +33,9 @@ export class ByteReader {
   // what is left: checked before anything is allocated for them.
   checkCount(count, minSize, field) {
     if (count * minSize > this.left)
-      this.fail(`${field} ${count} needs at least ${count * minSize} byte(s) at offset ${this.offset}, ${this.left} left`);
+      this.fail(
+        `${field} ${count} needs at least ${count * minSize} byte(s) at offset ${this.offset}, ${this.left} left`,
+      );
   }
 
   number(size, getter, field) {

@@ -23,7 +23,13 @@ export function paletteToArgb(palette) {
 }
 
 export function isDrawableFrame(frame) {
-  return Boolean(frame) && frame.width > 0 && frame.height > 0 && frame.width <= MAX_CANVAS_SIDE && frame.height <= MAX_CANVAS_SIDE;
+  return (
+    Boolean(frame) &&
+    frame.width > 0 &&
+    frame.height > 0 &&
+    frame.width <= MAX_CANVAS_SIDE &&
+    frame.height <= MAX_CANVAS_SIDE
+  );
 }
 
 // The image of one SPR frame: null when it has none to show (the "?" placeholder),

@@ -39,7 +39,14 @@ export function composeActFrame(spr, act, actionIndex, frameIndex, canvas) {
   canvas.height = layout.height;
   const ctx = canvas.getContext("2d");
   ctx.clearRect(0, 0, layout.width, layout.height);
-  for (const place of layout.placements) ctx.drawImage(framePicture(spr, place.sprIndex, canvas.ownerDocument), place.left, place.top, place.width, place.height);
+  for (const place of layout.placements)
+    ctx.drawImage(
+      framePicture(spr, place.sprIndex, canvas.ownerDocument),
+      place.left,
+      place.top,
+      place.width,
+      place.height,
+    );
 }
 
 // Each SPR frame drawn once onto its own canvas, kept while the SprFile lives.

@@ -20,7 +20,9 @@ function readRleFrame(reader, index, budget) {
   const codeLength = reader.u16(`frame ${index} code length`);
   const pixels = width * height;
   if (pixels > Math.max(SMALL_FRAME_PIXELS, rleCapacity(codeLength)))
-    reader.fail(`frame ${index} claims ${width} x ${height} pixels, more than its ${codeLength} byte(s) of code can hold`);
+    reader.fail(
+      `frame ${index} claims ${width} x ${height} pixels, more than its ${codeLength} byte(s) of code can hold`,
+    );
   budget.take(pixels, reader);
   reader.need(codeLength, `frame ${index} code`);
   const data = new Uint8Array(pixels);
@@ -76,7 +78,9 @@ export function parseSpr(buffer) {
   const coded = tenths >= 21;
   const headerBytes = indexedCount * (coded ? 6 : 4) + rgbaCount * 4;
   if (headerBytes > reader.left)
-    reader.fail(`${indexedCount} indexed and ${rgbaCount} RGBA frame(s) need at least ${headerBytes} bytes, ${reader.left} left`);
+    reader.fail(
+      `${indexedCount} indexed and ${rgbaCount} RGBA frame(s) need at least ${headerBytes} bytes, ${reader.left} left`,
+    );
 
   const budget = decodeBudget();
   const frames = [];
@@ -86,7 +90,8 @@ export function parseSpr(buffer) {
 
   let palette = null;
   if (tenths > 10) {
-    if (reader.length < PALETTE_SIZE) reader.fail(`palette needs the last ${PALETTE_SIZE} bytes, the file has ${reader.length}`);
+    if (reader.length < PALETTE_SIZE)
+      reader.fail(`palette needs the last ${PALETTE_SIZE} bytes, the file has ${reader.length}`);
     palette = reader.bytes.slice(reader.length - PALETTE_SIZE);
   }
   return { version, frames, palette, indexed_count: indexedCount, rgba_index: indexedCount };

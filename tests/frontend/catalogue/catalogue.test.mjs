@@ -12,18 +12,38 @@ import {
   loadItemDbFiles,
   loadRathenaItemDb,
 } from "../../../frontend/src/catalogue/index.js";
-import { entriesOfDocument, rathenaFileUrl, rathenaMode, rathenaPartName } from "../../../frontend/src/catalogue/rathena.js";
+import {
+  entriesOfDocument,
+  rathenaFileUrl,
+  rathenaMode,
+  rathenaPartName,
+} from "../../../frontend/src/catalogue/rathena.js";
 import { PICKER_ROW_CAP, searchEntries } from "../../../frontend/src/catalogue/search.js";
 
 const status = fakeStatusLine();
 
 test("rAthena items: Id and AegisName required, Name and Type fall back", () => {
   const cases = [
-    [{ Id: 501, AegisName: "Red_Potion", Name: "Red Potion", Type: "Healing" }, { id: 501, aegis_name: "Red_Potion", display_name: "Red Potion", item_type: "Healing" }],
-    [{ Id: 502, AegisName: "No_Name" }, { id: 502, aegis_name: "No_Name", display_name: "No_Name", item_type: "Etc" }],
-    [{ Id: 503, AegisName: "Empty", Name: "", Type: "" }, { id: 503, aegis_name: "Empty", display_name: "Empty", item_type: "Etc" }],
-    [{ Id: "abc", AegisName: "Bad_Id" }, { id: 0, aegis_name: "Bad_Id", display_name: "Bad_Id", item_type: "Etc" }],
-    [{ Id: 0, AegisName: 1234 }, { id: 0, aegis_name: "1234", display_name: "1234", item_type: "Etc" }],
+    [
+      { Id: 501, AegisName: "Red_Potion", Name: "Red Potion", Type: "Healing" },
+      { id: 501, aegis_name: "Red_Potion", display_name: "Red Potion", item_type: "Healing" },
+    ],
+    [
+      { Id: 502, AegisName: "No_Name" },
+      { id: 502, aegis_name: "No_Name", display_name: "No_Name", item_type: "Etc" },
+    ],
+    [
+      { Id: 503, AegisName: "Empty", Name: "", Type: "" },
+      { id: 503, aegis_name: "Empty", display_name: "Empty", item_type: "Etc" },
+    ],
+    [
+      { Id: "abc", AegisName: "Bad_Id" },
+      { id: 0, aegis_name: "Bad_Id", display_name: "Bad_Id", item_type: "Etc" },
+    ],
+    [
+      { Id: 0, AegisName: 1234 },
+      { id: 0, aegis_name: "1234", display_name: "1234", item_type: "Etc" },
+    ],
     [{ Id: null, AegisName: "Null_Id" }, null],
     [{ AegisName: "No_Id" }, null],
     [{ Id: 7, AegisName: "" }, null],
@@ -33,7 +53,8 @@ test("rAthena items: Id and AegisName required, Name and Type fall back", () => 
   for (const [item, expected] of cases) {
     assert.deepEqual(entriesOfDocument({ Body: [item] }), expected ? [expected] : [], JSON.stringify(item));
   }
-  for (const document of [null, {}, { Body: {} }, { Body: "x" }, [1, 2]]) assert.deepEqual(entriesOfDocument(document), []);
+  for (const document of [null, {}, { Body: {} }, { Body: "x" }, [1, 2]])
+    assert.deepEqual(entriesOfDocument(document), []);
 });
 
 test("rAthena addresses and file names", () => {
@@ -43,11 +64,19 @@ test("rAthena addresses and file names", () => {
     rathenaFileUrl("raw.githubusercontent.com", "re", "item_db_equip.yml"),
     "https://raw.githubusercontent.com/rathena/rathena/master/db/re/item_db_equip.yml",
   );
-  assert.equal(rathenaFileUrl("127.0.0.1:8443", "pre-re", "item_db_etc.yml"), "https://127.0.0.1:8443/rathena/rathena/master/db/pre-re/item_db_etc.yml");
+  assert.equal(
+    rathenaFileUrl("127.0.0.1:8443", "pre-re", "item_db_etc.yml"),
+    "https://127.0.0.1:8443/rathena/rathena/master/db/pre-re/item_db_etc.yml",
+  );
   assert.equal(rathenaPartName("item_db_usable.yml"), "usable");
 });
 
-const entry = (id, aegis_name, display_name = "", item_type = "Etc") => ({ id, aegis_name, display_name, item_type });
+const entry = (id, aegis_name, display_name = "", item_type = "Etc") => ({
+  id,
+  aegis_name,
+  display_name,
+  item_type,
+});
 
 test("picker search: query, type, sort and cap", () => {
   const entries = [
@@ -70,7 +99,12 @@ test("picker search: query, type, sort and cap", () => {
     ["o", { type: "Weapon" }, [1101]],
     ["nothing", {}, []],
   ];
-  for (const [query, options, expected] of cases) assert.deepEqual(ids(searchEntries(entries, query, options)), expected, `${query} ${JSON.stringify(options)}`);
+  for (const [query, options, expected] of cases)
+    assert.deepEqual(
+      ids(searchEntries(entries, query, options)),
+      expected,
+      `${query} ${JSON.stringify(options)}`,
+    );
 
   const many = Array.from({ length: 450 }, (_, i) => entry(1000 + i, `Item_${i}`));
   const shown = searchEntries(many, "", { sort: "id-desc" });
@@ -84,14 +118,21 @@ function scriptedFetch(routes, seen = []) {
     const file = url.slice(url.lastIndexOf("/") + 1);
     const route = routes[file] ?? { status: 404 };
     if (route.hang) {
-      return new Promise((_resolve, reject) => signal.addEventListener("abort", () => reject(new Error("aborted"))));
+      return new Promise((_resolve, reject) =>
+        signal.addEventListener("abort", () => reject(new Error("aborted"))),
+      );
     }
     if (route.fail) throw new TypeError(route.fail);
-    return { ok: route.status >= 200 && route.status < 300, status: route.status, text: async () => route.body };
+    return {
+      ok: route.status >= 200 && route.status < 300,
+      status: route.status,
+      text: async () => route.body,
+    };
   };
 }
 
-const body = (...items) => "Body:\n" + items.map(([id, aegis]) => `  - Id: ${id}\n    AegisName: ${aegis}\n`).join("");
+const body = (...items) =>
+  "Body:\n" + items.map(([id, aegis]) => `  - Id: ${id}\n    AegisName: ${aegis}\n`).join("");
 
 test("rAthena load: three files in order, named by mode, appended", async () => {
   const seen = [];
@@ -106,7 +147,10 @@ test("rAthena load: three files in order, named by mode, appended", async () => 
   AppState.itemCatalogue.push({ name: "mine.yml", entries: [entry(501, "Mine")] });
   const before = AppState.itemCatalogue[0];
   await loadRathenaItemDb(true, { fetchImpl, host: "h:1" });
-  assert.deepEqual(seen, ["equip", "etc", "usable"].map((p) => `https://h:1/rathena/rathena/master/db/pre-re/item_db_${p}.yml`));
+  assert.deepEqual(
+    seen,
+    ["equip", "etc", "usable"].map((p) => `https://h:1/rathena/rathena/master/db/pre-re/item_db_${p}.yml`),
+  );
   assert.deepEqual(
     AppState.itemCatalogue.map((f) => f.name),
     ["mine.yml", "rAthena Pre-Renewal (equip)", "rAthena Pre-Renewal (usable)"],
@@ -123,10 +167,26 @@ test("rAthena load failures add nothing and say why", async () => {
   const good = { status: 200, body: body([1, "A"]) };
   const cases = [
     [{ "item_db_equip.yml": good }, "Error loading rAthena: Error: Failed to fetch item_db_etc.yml: 404"],
-    [{ "item_db_equip.yml": { fail: "Load failed" } }, "Error loading rAthena: Error: Failed to fetch item_db_equip.yml: Load failed"],
-    [{ "item_db_equip.yml": { status: 200, body: "Body: [\n" } }, /^Error loading rAthena: Error: item_db_equip.yml is not valid YAML: /],
-    [{ "item_db_equip.yml": good, "item_db_etc.yml": { hang: true } }, "Error loading rAthena: Error: No answer from h within 0 s (item_db_etc.yml)"],
-    [{ "item_db_equip.yml": { status: 200, body: "x: 1" }, "item_db_etc.yml": { status: 200, body: "" }, "item_db_usable.yml": { status: 200, body: "Body: []" } }, "No items loaded from rAthena."],
+    [
+      { "item_db_equip.yml": { fail: "Load failed" } },
+      "Error loading rAthena: Error: Failed to fetch item_db_equip.yml: Load failed",
+    ],
+    [
+      { "item_db_equip.yml": { status: 200, body: "Body: [\n" } },
+      /^Error loading rAthena: Error: item_db_equip.yml is not valid YAML: /,
+    ],
+    [
+      { "item_db_equip.yml": good, "item_db_etc.yml": { hang: true } },
+      "Error loading rAthena: Error: No answer from h within 0 s (item_db_etc.yml)",
+    ],
+    [
+      {
+        "item_db_equip.yml": { status: 200, body: "x: 1" },
+        "item_db_etc.yml": { status: 200, body: "" },
+        "item_db_usable.yml": { status: 200, body: "Body: []" },
+      },
+      "No items loaded from rAthena.",
+    ],
   ];
   for (const [routes, expected] of cases) {
     await loadRathenaItemDb(false, { fetchImpl: scriptedFetch(routes), host: "h", timeoutMs: 20 });
@@ -146,7 +206,10 @@ test("the fetch alone returns the files it made", async () => {
     }),
     host: "h",
   });
-  assert.deepEqual(files.map((f) => f.name), ["rAthena Renewal (equip)", "rAthena Renewal (etc)"]);
+  assert.deepEqual(
+    files.map((f) => f.name),
+    ["rAthena Renewal (equip)", "rAthena Renewal (etc)"],
+  );
 });
 
 test("picked databases: files without items dropped, every file counted", async () => {
@@ -179,7 +242,10 @@ test("loading the same file twice lists it twice", async () => {
   const file = { name: "a.yml", entries: [entry(1, "A")] };
   await loadItemDbFiles({ invoke: async () => [file] });
   await loadItemDbFiles({ invoke: async () => [file] });
-  assert.deepEqual(AppState.itemCatalogue.map((f) => f.name), ["a.yml", "a.yml"]);
+  assert.deepEqual(
+    AppState.itemCatalogue.map((f) => f.name),
+    ["a.yml", "a.yml"],
+  );
   assert.equal(catalogueEntries().length, 2);
   AppState.itemCatalogue.length = 0;
 });

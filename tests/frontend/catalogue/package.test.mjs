@@ -25,7 +25,8 @@ test("next box id: greatest plus one, the first id when empty", () => {
     [ids(5, 101065, 7), 101066],
     [ids(3, 3), 4],
   ];
-  for (const [entries, expected] of cases) assert.equal(nextEntryId(entries, 101060), expected, JSON.stringify(entries));
+  for (const [entries, expected] of cases)
+    assert.equal(nextEntryId(entries, 101060), expected, JSON.stringify(entries));
 });
 
 test("the choice after a removal", () => {
@@ -36,14 +37,18 @@ test("the choice after a removal", () => {
     [1, 3, 1],
     [0, 0, null],
   ];
-  for (const [chosen, removed, expected] of cases) assert.equal(choiceAfterRemoval(chosen, removed), expected, `${chosen} after ${removed}`);
+  for (const [chosen, removed, expected] of cases)
+    assert.equal(choiceAfterRemoval(chosen, removed), expected, `${chosen} after ${removed}`);
 });
 
 test("groups renumber in list order", () => {
   const entry = { groups: [{ group_id: 0 }, { group_id: 1 }, { group_id: 2 }] };
   entry.groups.splice(0, 1);
   renumberGroups(entry);
-  assert.deepEqual(entry.groups.map((g) => g.group_id), [0, 1]);
+  assert.deepEqual(
+    entry.groups.map((g) => g.group_id),
+    [0, 1],
+  );
   entry.groups.push({ group_id: 9 });
   renumberGroups(entry);
   assert.equal(entry.groups[2].group_id, 2);
@@ -60,12 +65,29 @@ test("field readings", () => {
     [(t) => integerOf(t, 0), " +7", 7],
   ];
   for (const [read, text, expected] of cases) assert.equal(read(text), expected, JSON.stringify(text));
-  assert.deepEqual(["Armor", "Weapon", "Healing", "Usable", "Etc", "armor"].map(refinable), [true, true, false, false, false, false]);
+  assert.deepEqual(["Armor", "Weapon", "Healing", "Usable", "Etc", "armor"].map(refinable), [
+    true,
+    true,
+    false,
+    false,
+    false,
+    false,
+  ]);
 });
 
 test("generate_package arguments: key order, nulls for no refine or rental, no item_type", () => {
-  const item = (aegis_name, amount, refine, rental_hours, item_type) => ({ aegis_name, amount, refine, rental_hours, item_type });
-  const group = { group_id: 0, group_name: "Set", items: [item("Sword", 1, 7, 0, "Weapon"), item("Red_Potion", 5, -1, 24, "Healing")] };
+  const item = (aegis_name, amount, refine, rental_hours, item_type) => ({
+    aegis_name,
+    amount,
+    refine,
+    rental_hours,
+    item_type,
+  });
+  const group = {
+    group_id: 0,
+    group_name: "Set",
+    items: [item("Sword", 1, 7, 0, "Weapon"), item("Red_Potion", 5, -1, 24, "Healing")],
+  };
   const entries = [
     { item_id: 101060, aegis_name: "Box_A", sprite_name: "", groups: [group] },
     { item_id: 101061, aegis_name: "", sprite_name: "x", groups: [] },
@@ -73,7 +95,10 @@ test("generate_package arguments: key order, nulls for no refine or rental, no i
   const { params } = packageArgs(entries, true);
   assert.deepEqual(Object.keys(params), ["entries", "append"]);
   assert.equal(params.append, true);
-  assert.deepEqual(params.entries.map((e) => Object.keys(e).join()), ["item_id,aegis_name,sprite_name,groups", "item_id,aegis_name,sprite_name,groups"]);
+  assert.deepEqual(
+    params.entries.map((e) => Object.keys(e).join()),
+    ["item_id,aegis_name,sprite_name,groups", "item_id,aegis_name,sprite_name,groups"],
+  );
   assert.deepEqual(params.entries[1].groups, []);
   const sent = params.entries[0].groups[0];
   assert.deepEqual(Object.keys(sent), ["group_id", "group_name", "items"]);
@@ -87,6 +112,12 @@ test("generate_package arguments: key order, nulls for no refine or rental, no i
 test("repeated box ids are named", () => {
   assert.deepEqual(repeatedBoxIds(ids(1, 2, 3)), []);
   assert.deepEqual(repeatedBoxIds(ids(5, 6, 5, 6, 5)), [5, 6]);
-  assert.equal(repeatedBoxIdMessage([101060]), "Two package entries have the box id 101060: give each box its own id.");
-  assert.equal(repeatedBoxIdMessage([5, 6]), "Package entries share the box ids 5, 6: give each box its own id.");
+  assert.equal(
+    repeatedBoxIdMessage([101060]),
+    "Two package entries have the box id 101060: give each box its own id.",
+  );
+  assert.equal(
+    repeatedBoxIdMessage([5, 6]),
+    "Package entries share the box ids 5, 6: give each box its own id.",
+  );
 });

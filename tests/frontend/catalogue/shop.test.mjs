@@ -21,7 +21,12 @@ import {
   shopArgs,
 } from "../../../frontend/src/pages/shop/model.js";
 
-const entry = (id, aegis_name, display_name = "", item_type = "Etc") => ({ id, aegis_name, display_name, item_type });
+const entry = (id, aegis_name, display_name = "", item_type = "Etc") => ({
+  id,
+  aegis_name,
+  display_name,
+  item_type,
+});
 const sprites = new Map([
   [46, "1_ETC_01"],
   [720, "ORC_LORD"],
@@ -34,13 +39,24 @@ test("addresses on the NPC sprite list site and the image host", () => {
     [npcSpriteUrl("nn.ai4rei.net", 31, spriteName), "https://nn.ai4rei.net/dev/npclist/npc/31.gif"],
     [npcSpriteUrl("127.0.0.1:9", 720, spriteName), "https://127.0.0.1:9/dev/npclist/i/ORC_LORD.gif"],
     [npcListPageUrl("nn.ai4rei.net", 46), "https://nn.ai4rei.net/dev/npclist/?46"],
-    [itemIconUrl("static.divine-pride.net", 501), "https://static.divine-pride.net/images/items/item/501.png"],
+    [
+      itemIconUrl("static.divine-pride.net", 501),
+      "https://static.divine-pride.net/images/items/item/501.png",
+    ],
   ];
   for (const [got, expected] of cases) assert.equal(got, expected);
 });
 
 test("a new shop and the detail readings", () => {
-  assert.deepEqual(newShop(), { shopName: "New Shop", map: "prontera", x: 150, y: 150, direction: 0, spriteId: 46, items: [] });
+  assert.deepEqual(newShop(), {
+    shopName: "New Shop",
+    map: "prontera",
+    x: 150,
+    y: 150,
+    direction: 0,
+    spriteId: 46,
+    items: [],
+  });
   const cases = [
     [nonNegative, "-5", 0],
     [nonNegative, "", 0],
@@ -62,17 +78,38 @@ test("the id of an item: own, catalogue (exact case), name table, 0", () => {
     [{ itemId: 0, aegisName: "jellopy" }, 909],
     [{ itemId: 0, aegisName: "Unknown_Thing" }, 0],
   ];
-  for (const [item, expected] of cases) assert.equal(resolveShopItemId(item, byAegis, names), expected, item.aegisName);
+  for (const [item, expected] of cases)
+    assert.equal(resolveShopItemId(item, byAegis, names), expected, item.aegisName);
 });
 
 test("additions from a row, by hand and in bulk", () => {
-  assert.deepEqual(draftFromRow({ id: 501, aegis: "Red_Potion", name: "" }, 50), { itemId: 501, aegisName: "Red_Potion", displayName: "Red Potion", price: 50 });
-  assert.deepEqual(draftFromRow({ id: 501, aegis: "Red_Potion", name: "Red Potion!" }, 0).displayName, "Red Potion!");
-  const catalogue = [entry(501, "Red_Potion", "Red Potion"), entry(502, "Orange_Potion", ""), entry(1101, "Sword", "Sword")];
+  assert.deepEqual(draftFromRow({ id: 501, aegis: "Red_Potion", name: "" }, 50), {
+    itemId: 501,
+    aegisName: "Red_Potion",
+    displayName: "Red Potion",
+    price: 50,
+  });
+  assert.deepEqual(
+    draftFromRow({ id: 501, aegis: "Red_Potion", name: "Red Potion!" }, 0).displayName,
+    "Red Potion!",
+  );
+  const catalogue = [
+    entry(501, "Red_Potion", "Red Potion"),
+    entry(502, "Orange_Potion", ""),
+    entry(1101, "Sword", "Sword"),
+  ];
   const byAegis = (aegis) => catalogue.find((e) => e.aegis_name === aegis);
-  assert.deepEqual(manualDraft("Red_Potion", byAegis, 10), { itemId: 501, aegisName: "Red_Potion", displayName: "Red Potion", price: 10 });
+  assert.deepEqual(manualDraft("Red_Potion", byAegis, 10), {
+    itemId: 501,
+    aegisName: "Red_Potion",
+    displayName: "Red Potion",
+    price: 10,
+  });
   assert.deepEqual(manualDraft("Orange_Potion", byAegis, 10).displayName, "Orange Potion");
-  assert.deepEqual(manualDraft("red_potion", () => undefined, 10), { itemId: 0, aegisName: "red_potion", displayName: "red potion", price: 10 });
+  assert.deepEqual(
+    manualDraft("red_potion", () => undefined, 10),
+    { itemId: 0, aegisName: "red_potion", displayName: "red potion", price: 10 },
+  );
 
   const bulk = bulkDrafts(catalogue, "501\r\n  sword \n\nNo_Such_Thing\nORANGE_POTION\n", 7);
   assert.deepEqual(bulk, [
@@ -87,13 +124,28 @@ test("Item Info lines from the item service's record", () => {
   const cases = [
     [{}, { title: "Fallback", lines: ["Shop price: 10 zeny"] }],
     [
-      { name: "Red Potion", description: "^000088Heals^000000 a bit.\r\n\r\nDrink it.", sellPrice: 25, weight: 7 },
-      { title: "Red Potion", lines: ["Heals a bit. Drink it.", "Sell price: 25 zeny", "Weight: 7", "Shop price: 10 zeny"] },
+      {
+        name: "Red Potion",
+        description: "^000088Heals^000000 a bit.\r\n\r\nDrink it.",
+        sellPrice: 25,
+        weight: 7,
+      },
+      {
+        title: "Red Potion",
+        lines: ["Heals a bit. Drink it.", "Sell price: 25 zeny", "Weight: 7", "Shop price: 10 zeny"],
+      },
     ],
-    [{ identifiedDescriptionName: "  ", price: 0 }, { title: "Fallback", lines: ["Sell price: 0 zeny", "Shop price: 10 zeny"] }],
-    [{ description: null, unidentifiedDescriptionName: "Unknown", sell: 3 }, { title: "Fallback", lines: ["Unknown", "Sell price: 3 zeny", "Shop price: 10 zeny"] }],
+    [
+      { identifiedDescriptionName: "  ", price: 0 },
+      { title: "Fallback", lines: ["Sell price: 0 zeny", "Shop price: 10 zeny"] },
+    ],
+    [
+      { description: null, unidentifiedDescriptionName: "Unknown", sell: 3 },
+      { title: "Fallback", lines: ["Unknown", "Sell price: 3 zeny", "Shop price: 10 zeny"] },
+    ],
   ];
-  for (const [record, expected] of cases) assert.deepEqual(itemInfoFromRecord(record, "Fallback", 10), expected, JSON.stringify(record));
+  for (const [record, expected] of cases)
+    assert.deepEqual(itemInfoFromRecord(record, "Fallback", 10), expected, JSON.stringify(record));
 });
 
 test("only image data of the expected kind is shown", () => {
@@ -106,31 +158,60 @@ test("only image data of the expected kind is shown", () => {
     ['data:image/png;base64,AAAA" onerror="x', "png", false],
     [42, "png", false],
   ];
-  for (const [value, type, shown] of cases) assert.equal(imageDataUrl(value, type), shown ? value : null, String(value));
+  for (const [value, type, shown] of cases)
+    assert.equal(imageDataUrl(value, type), shown ? value : null, String(value));
 });
 
 test("generate_shop_npc arguments: key order, ids resolved, items without an id named", () => {
   const shops = [
-    { shopName: "Potions", map: "prontera", x: 150, y: 151, direction: 2, spriteId: 46, items: [
-      { itemId: 501, aegisName: "Red_Potion", displayName: "Red Potion", price: 50 },
-      { itemId: 0, aegisName: "Jellopy", displayName: "Jellopy", price: 3 },
-    ] },
+    {
+      shopName: "Potions",
+      map: "prontera",
+      x: 150,
+      y: 151,
+      direction: 2,
+      spriteId: 46,
+      items: [
+        { itemId: 501, aegisName: "Red_Potion", displayName: "Red Potion", price: 50 },
+        { itemId: 0, aegisName: "Jellopy", displayName: "Jellopy", price: 3 },
+      ],
+    },
     { shopName: "Empty", map: "izlude", x: 1, y: 2, direction: 0, spriteId: 0, items: [] },
   ];
   const resolve = (item) => (item.itemId > 0 ? item.itemId : item.aegisName === "Jellopy" ? 909 : 0);
   assert.equal(
     JSON.stringify(shopArgs(shops, resolve)),
-    JSON.stringify({ args: { params: { shops: [
-      { shop_name: "Potions", map: "prontera", x: 150, y: 151, direction: 2, sprite_id: 46, items: [
-        { item_id: 501, aegis_name: "Red_Potion", display_name: "Red Potion", price: 50 },
-        { item_id: 909, aegis_name: "Jellopy", display_name: "Jellopy", price: 3 },
-      ] },
-      { shop_name: "Empty", map: "izlude", x: 1, y: 2, direction: 0, sprite_id: 0, items: [] },
-    ] } } }),
+    JSON.stringify({
+      args: {
+        params: {
+          shops: [
+            {
+              shop_name: "Potions",
+              map: "prontera",
+              x: 150,
+              y: 151,
+              direction: 2,
+              sprite_id: 46,
+              items: [
+                { item_id: 501, aegis_name: "Red_Potion", display_name: "Red Potion", price: 50 },
+                { item_id: 909, aegis_name: "Jellopy", display_name: "Jellopy", price: 3 },
+              ],
+            },
+            { shop_name: "Empty", map: "izlude", x: 1, y: 2, direction: 0, sprite_id: 0, items: [] },
+          ],
+        },
+      },
+    }),
   );
   const { missing } = shopArgs(shops, () => 0);
-  assert.deepEqual(missing, [{ shop: "Potions", aegis: "Red_Potion" }, { shop: "Potions", aegis: "Jellopy" }]);
-  assert.equal(missingIdMessage(missing.slice(0, 1)), "No item id for Red_Potion in Potions: load an item database that holds it, or remove it.");
+  assert.deepEqual(missing, [
+    { shop: "Potions", aegis: "Red_Potion" },
+    { shop: "Potions", aegis: "Jellopy" },
+  ]);
+  assert.equal(
+    missingIdMessage(missing.slice(0, 1)),
+    "No item id for Red_Potion in Potions: load an item database that holds it, or remove it.",
+  );
   assert.equal(
     missingIdMessage(missing),
     "No item id for Red_Potion in Potions, Jellopy in Potions: load an item database that holds them, or remove them.",

@@ -32,12 +32,25 @@ test("leading integer of a text", () => {
 
 test("headgear and garment rows are clamped on render", () => {
   for (const [row, want] of [
-    [{ slot: "7", armor_level: "0", refineable: "5" }, { slot: "4", armor_level: "1", refineable: "1" }],
-    [{ slot: "x", armor_level: "", refineable: "-3" }, { slot: "0", armor_level: "1", refineable: "0" }],
-    [{ slot: "2 slots", armor_level: "9", refineable: "1" }, { slot: "2", armor_level: "4", refineable: "1" }],
+    [
+      { slot: "7", armor_level: "0", refineable: "5" },
+      { slot: "4", armor_level: "1", refineable: "1" },
+    ],
+    [
+      { slot: "x", armor_level: "", refineable: "-3" },
+      { slot: "0", armor_level: "1", refineable: "0" },
+    ],
+    [
+      { slot: "2 slots", armor_level: "9", refineable: "1" },
+      { slot: "2", armor_level: "4", refineable: "1" },
+    ],
   ])
     assert.deepEqual(clampHeadgearRow({ ...row }), want);
-  assert.deepEqual(clampGarmentRow({ slot: "-2", refineable: "3", defense: "x" }), { slot: "0", refineable: "1", defense: "x" });
+  assert.deepEqual(clampGarmentRow({ slot: "-2", refineable: "3", defense: "x" }), {
+    slot: "0",
+    refineable: "1",
+    defense: "x",
+  });
 });
 
 test("display names and weapon name tables from sprite names", () => {
@@ -69,16 +82,103 @@ const map = (entries) => new Map(entries);
 
 test("descriptions stay on their rows after removals, moves and start changes", () => {
   // A, B, C with descriptions a, c; drag A below C gives B, C, A.
-  assert.deepEqual([...rekeyDescriptions.afterMove(map([[10, "a"], [12, "c"]]), 10, 3, 0, 2)], [[11, "c"], [12, "a"]]);
+  assert.deepEqual(
+    [
+      ...rekeyDescriptions.afterMove(
+        map([
+          [10, "a"],
+          [12, "c"],
+        ]),
+        10,
+        3,
+        0,
+        2,
+      ),
+    ],
+    [
+      [11, "c"],
+      [12, "a"],
+    ],
+  );
   // A, B, C, D with c, d; B to the end gives A, C, D, B.
-  assert.deepEqual([...rekeyDescriptions.afterMove(map([[12, "c"], [13, "d"]]), 10, 4, 1, 3)], [[11, "c"], [12, "d"]]);
+  assert.deepEqual(
+    [
+      ...rekeyDescriptions.afterMove(
+        map([
+          [12, "c"],
+          [13, "d"],
+        ]),
+        10,
+        4,
+        1,
+        3,
+      ),
+    ],
+    [
+      [11, "c"],
+      [12, "d"],
+    ],
+  );
   // Moving up: D to the front of A, B, C, D (b, d) gives D, A, B, C.
-  assert.deepEqual([...rekeyDescriptions.afterMove(map([[11, "b"], [13, "d"]]), 10, 4, 3, 0)], [[10, "d"], [12, "b"]]);
+  assert.deepEqual(
+    [
+      ...rekeyDescriptions.afterMove(
+        map([
+          [11, "b"],
+          [13, "d"],
+        ]),
+        10,
+        4,
+        3,
+        0,
+      ),
+    ],
+    [
+      [10, "d"],
+      [12, "b"],
+    ],
+  );
   // Removing the middle of three.
-  assert.deepEqual([...rekeyDescriptions.afterRemove(map([[10, "a"], [11, "b"], [12, "c"]]), 10, 2, 1)], [[10, "a"], [11, "c"]]);
-  const raised = rekeyDescriptions.afterStartChange(map([[10, "a"], [11, "b"]]), 10, 1010);
-  assert.deepEqual([...raised], [[1010, "a"], [1011, "b"]]);
-  assert.deepEqual([...rekeyDescriptions.afterStartChange(raised, 1010, 10)], [[10, "a"], [11, "b"]]);
+  assert.deepEqual(
+    [
+      ...rekeyDescriptions.afterRemove(
+        map([
+          [10, "a"],
+          [11, "b"],
+          [12, "c"],
+        ]),
+        10,
+        2,
+        1,
+      ),
+    ],
+    [
+      [10, "a"],
+      [11, "c"],
+    ],
+  );
+  const raised = rekeyDescriptions.afterStartChange(
+    map([
+      [10, "a"],
+      [11, "b"],
+    ]),
+    10,
+    1010,
+  );
+  assert.deepEqual(
+    [...raised],
+    [
+      [1010, "a"],
+      [1011, "b"],
+    ],
+  );
+  assert.deepEqual(
+    [...rekeyDescriptions.afterStartChange(raised, 1010, 10)],
+    [
+      [10, "a"],
+      [11, "b"],
+    ],
+  );
 });
 
 function headgearState(rows) {
@@ -101,16 +201,47 @@ function headgearState(rows) {
 
 test("row operations of a page keep its map in step", () => {
   const state = headgearState(["A", "B", "C"]);
-  state.headgearDescriptions = map([[40068, "a"], [40070, "c"]]);
+  state.headgearDescriptions = map([
+    [40068, "a"],
+    [40070, "c"],
+  ]);
   applyMoveRow("headgears", 0, 2, state);
-  assert.deepEqual(state.headgearRows.map((r) => r.sprite_name), ["B", "C", "A"]);
-  assert.deepEqual([...state.headgearDescriptions], [[40069, "c"], [40070, "a"]]);
+  assert.deepEqual(
+    state.headgearRows.map((r) => r.sprite_name),
+    ["B", "C", "A"],
+  );
+  assert.deepEqual(
+    [...state.headgearDescriptions],
+    [
+      [40069, "c"],
+      [40070, "a"],
+    ],
+  );
   applyRemoveRow("headgears", 0, state);
-  assert.deepEqual([...state.headgearDescriptions], [[40068, "c"], [40069, "a"]]);
+  assert.deepEqual(
+    [...state.headgearDescriptions],
+    [
+      [40068, "c"],
+      [40069, "a"],
+    ],
+  );
   applyStartChange("headgearItemIdStart", 41068, state);
-  assert.deepEqual([...state.headgearDescriptions], [[41068, "c"], [41069, "a"]]);
+  assert.deepEqual(
+    [...state.headgearDescriptions],
+    [
+      [41068, "c"],
+      [41069, "a"],
+    ],
+  );
   applyStartChange("headgearViewIdStart", 0, state);
-  assert.deepEqual([...state.headgearDescriptions], [[41068, "c"], [41069, "a"]], "the view start keys nothing");
+  assert.deepEqual(
+    [...state.headgearDescriptions],
+    [
+      [41068, "c"],
+      [41069, "a"],
+    ],
+    "the view start keys nothing",
+  );
 });
 
 test("New List moves every start past the list, or up by one when empty", () => {
@@ -126,7 +257,10 @@ test("New List moves every start past the list, or up by one when empty", () => 
   assert.equal(state.headgearItemIdStart, 40072);
   assert.equal(state.headgearViewIdStart, 2665);
   applyNewList("costume-weapon", state);
-  assert.deepEqual([state.weaponItemIdStart, state.weaponIdStart, state.weaponJobsVisited.size], [13001, 104, 0]);
+  assert.deepEqual(
+    [state.weaponItemIdStart, state.weaponIdStart, state.weaponJobsVisited.size],
+    [13001, 104, 0],
+  );
 });
 
 test("arrow keys in the grid", () => {

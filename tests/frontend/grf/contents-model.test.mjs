@@ -16,9 +16,14 @@ const files = () =>
     "data\\README",
     "top.txt",
     "data\\sprite\\몬스터\\poring.act",
-  ].map((path, i) => ({ path, path_translated: null, uncompressed_size: [10, 1024, 1536, 3 * 1048576, 0, 1023, 5][i] }));
+  ].map((path, i) => ({
+    path,
+    path_translated: null,
+    uncompressed_size: [10, 1024, 1536, 3 * 1048576, 0, 1023, 5][i],
+  }));
 
-const model = (stored) => new GrfContentsModel({ files: files(), grfPath: "C:\\x.grf", mtime: 1234, storedRenames: stored });
+const model = (stored) =>
+  new GrfContentsModel({ files: files(), grfPath: "C:\\x.grf", mtime: 1234, storedRenames: stored });
 const names = (m) => m.listed().map((rec) => rec.shown);
 
 test("listing: all, by folder (with sub-folders), by search over the whole archive", () => {
@@ -45,7 +50,15 @@ test("listing: all, by folder (with sub-folders), by search over the whole archi
 });
 
 test("rows: sizes, extensions, the glossary's translation", () => {
-  assert.deepEqual([0, 1023, 1024, 1536, 1048575, 1048576, 3 * 1048576].map(sizeText), ["0 B", "1023 B", "1.0 KB", "1.5 KB", "1024.0 KB", "1.00 MB", "3.00 MB"]);
+  assert.deepEqual([0, 1023, 1024, 1536, 1048575, 1048576, 3 * 1048576].map(sizeText), [
+    "0 B",
+    "1023 B",
+    "1.0 KB",
+    "1.5 KB",
+    "1024.0 KB",
+    "1.00 MB",
+    "3.00 MB",
+  ]);
   const m = model();
   const byPath = Object.fromEntries(m.listed().map((rec) => [rec.file.path, m.row(rec)]));
   assert.equal(byPath["data\\README"].ext, "—");
@@ -58,7 +71,14 @@ test("rows: sizes, extensions, the glossary's translation", () => {
 
 test("tree rows: all files, top level open, toggles kept during a search", () => {
   const m = model();
-  const view = () => m.treeRows().map((r) => (r.all ? `(all)${r.active ? "*" : ""}` : `${"  ".repeat(r.depth)}${r.name}${r.expanded ? "-" : "+"}${r.translation ? ">" + r.translation : ""}${r.active ? "*" : ""}`));
+  const view = () =>
+    m
+      .treeRows()
+      .map((r) =>
+        r.all
+          ? `(all)${r.active ? "*" : ""}`
+          : `${"  ".repeat(r.depth)}${r.name}${r.expanded ? "-" : "+"}${r.translation ? ">" + r.translation : ""}${r.active ? "*" : ""}`,
+      );
   assert.deepEqual(view(), ["(all)*", "data-", "  sprite+", "  texture+"]);
   m.chooseFolder("data\\sprite");
   assert.deepEqual(view(), ["(all)", "data-", "  sprite-*", "    몬스터+>Monster", "  texture+"]);
@@ -83,17 +103,37 @@ test("inline renames", () => {
       search: "",
       path: "data\\Test.spr",
       text: "New.bmp",
-      renames: [["data\\Test.spr", "data\\New.spr"], ["data\\sprite\\Test.act", "data\\sprite\\New.act"]],
+      renames: [
+        ["data\\Test.spr", "data\\New.spr"],
+        ["data\\sprite\\Test.act", "data\\sprite\\New.act"],
+      ],
       undo: 1,
     },
-    { name: "no extension", search: "", path: "data\\README", text: "READ.ME", renames: [["data\\README", "data\\READ"]], undo: 1 },
-    { name: "only an extension typed", search: "", path: "top.txt", text: ".cfg", renames: [["top.txt", ".cfg.txt"]], undo: 1 },
+    {
+      name: "no extension",
+      search: "",
+      path: "data\\README",
+      text: "READ.ME",
+      renames: [["data\\README", "data\\READ"]],
+      undo: 1,
+    },
+    {
+      name: "only an extension typed",
+      search: "",
+      path: "top.txt",
+      text: ".cfg",
+      renames: [["top.txt", ".cfg.txt"]],
+      undo: 1,
+    },
     {
       name: "search mode replaces in every matching file",
       search: "abc",
       path: "data\\texture\\abc_wall.bmp",
       text: "xyz",
-      renames: [["data\\texture\\abc_wall.bmp", "data\\texture\\xyz_wall.bmp"], ["data\\texture\\ABC\\floor.bmp", "data\\texture\\ABC\\floor.bmp"]],
+      renames: [
+        ["data\\texture\\abc_wall.bmp", "data\\texture\\xyz_wall.bmp"],
+        ["data\\texture\\ABC\\floor.bmp", "data\\texture\\ABC\\floor.bmp"],
+      ],
       undo: 1,
     },
   ];
@@ -108,7 +148,11 @@ test("inline renames", () => {
   }
   const m = model();
   m.renamingPath = "top.txt";
-  assert.equal(m.commitInlineRename("data\\Test.spr", "x"), false, "a commit for a field that is no longer current");
+  assert.equal(
+    m.commitInlineRename("data\\Test.spr", "x"),
+    false,
+    "a commit for a field that is no longer current",
+  );
   assert.equal(m.pendingRenames.size, 0);
 });
 
@@ -131,21 +175,34 @@ test("bulk rename counts folder-only matches and keeps the replacement literal",
   const m = model();
   m.searchText = "Abc";
   assert.equal(m.bulkRename("$&-x"), 2);
-  assert.deepEqual([...m.pendingRenames.values()], ["data\\texture\\$&-x_wall.bmp", "data\\texture\\ABC\\floor.bmp"]);
+  assert.deepEqual(
+    [...m.pendingRenames.values()],
+    ["data\\texture\\$&-x_wall.bmp", "data\\texture\\ABC\\floor.bmp"],
+  );
   assert.equal(m.renameUndoStack.length, 1);
 });
 
 test("save: the map sent, the time, force only when forced, and what follows a success", () => {
   const m = model(new Map([["data/Test.spr", "data/Neu.spr"]]));
   m.files.push({ path: "data/Test.spr", path_translated: null, uncompressed_size: 1 });
-  const again = new GrfContentsModel({ files: m.files, grfPath: "C:\\x.grf", mtime: 99, storedRenames: m.pendingRenames });
+  const again = new GrfContentsModel({
+    files: m.files,
+    grfPath: "C:\\x.grf",
+    mtime: 99,
+    storedRenames: m.pendingRenames,
+  });
   again.toggleSelected("data/Test.spr", true);
   const { renameMap, excluded } = again.saveRequest();
   assert.deepEqual({ ...renameMap }, { "data\\test.spr": "data\\Neu.spr" });
   assert.equal(excluded.length, 7);
   assert.ok(!excluded.includes("data/Test.spr"));
   assert.deepEqual(again.saveArgs(renameMap, false), { grfPath: "C:\\x.grf", renameMap, expectedMtime: 99 });
-  assert.deepEqual(again.saveArgs(renameMap, true), { grfPath: "C:\\x.grf", renameMap, expectedMtime: 99, force: true });
+  assert.deepEqual(again.saveArgs(renameMap, true), {
+    grfPath: "C:\\x.grf",
+    renameMap,
+    expectedMtime: 99,
+    force: true,
+  });
   again.pushUndo();
   again.applySaved(renameMap);
   // Both entries whose key matches take the new name; the checked file stays checked.
@@ -155,7 +212,10 @@ test("save: the map sent, the time, force only when forced, and what follows a s
   assert.equal(again.renameUndoStack.length, 1, "a save keeps the undo history");
   again.undoRename();
   assert.equal(again.pendingRenames.size, 0, "undo drops renames of paths no file has now");
-  assert.deepEqual(names(again).filter((n) => n.includes("Neu")), ["data\\Neu.spr", "data\\Neu.spr"]);
+  assert.deepEqual(
+    names(again).filter((n) => n.includes("Neu")),
+    ["data\\Neu.spr", "data\\Neu.spr"],
+  );
 });
 
 test("Save As and extraction arguments", () => {
@@ -163,10 +223,24 @@ test("Save As and extraction arguments", () => {
   m.renamingPath = "top.txt";
   m.commitInlineRename("top.txt", "new");
   m.toggleSelected("data\\README", true);
-  assert.deepEqual(m.extractArgs("/out"), { grfPath: "C:\\x.grf", outputDir: "/out", paths: ["data\\README"] });
+  assert.deepEqual(m.extractArgs("/out"), {
+    grfPath: "C:\\x.grf",
+    outputDir: "/out",
+    paths: ["data\\README"],
+  });
   m.toggleSelected("top.txt", true);
-  assert.deepEqual(m.extractArgs("/out"), { grfPath: "C:\\x.grf", outputDir: "/out", paths: ["data\\README", "top.txt"], renameMap: { "top.txt": "new.txt" } });
-  assert.deepEqual(m.saveAsArgs("/o"), { grfPath: "C:\\x.grf", outputDir: "/o", paths: ["top.txt"], renameMap: { "top.txt": "new.txt" } });
+  assert.deepEqual(m.extractArgs("/out"), {
+    grfPath: "C:\\x.grf",
+    outputDir: "/out",
+    paths: ["data\\README", "top.txt"],
+    renameMap: { "top.txt": "new.txt" },
+  });
+  assert.deepEqual(m.saveAsArgs("/o"), {
+    grfPath: "C:\\x.grf",
+    outputDir: "/o",
+    paths: ["top.txt"],
+    renameMap: { "top.txt": "new.txt" },
+  });
   m.selectSearched();
   assert.equal(m.selectedPaths.size, 7);
   m.deselectAll();
@@ -184,7 +258,11 @@ test("visible rows of the virtual list", () => {
 });
 
 test("the first rows come in order before the whole sort", () => {
-  const many = Array.from({ length: 500 }, (_, i) => ({ path: `f\\${String((i * 7919) % 500).padStart(3, "0")}.bmp`, path_translated: null, uncompressed_size: 1 }));
+  const many = Array.from({ length: 500 }, (_, i) => ({
+    path: `f\\${String((i * 7919) % 500).padStart(3, "0")}.bmp`,
+    path_translated: null,
+    uncompressed_size: 1,
+  }));
   const m = new GrfContentsModel({ files: many, grfPath: "g", mtime: 0 });
   const want = many.map((f) => f.path).sort((a, b) => a.localeCompare(b));
   assert.deepEqual(names(m).slice(0, 64), want.slice(0, 64));
@@ -201,7 +279,19 @@ test("a longer search narrows the last one's result and gives what a fresh searc
     other.searchText = text;
     return [names(other), other.treeRows()];
   };
-  for (const text of ["d", "da", "dat", "data\\t", "data\\te", "data\\tex", "zz", "zzz", "d", "bmp", " bmp "]) {
+  for (const text of [
+    "d",
+    "da",
+    "dat",
+    "data\\t",
+    "data\\te",
+    "data\\tex",
+    "zz",
+    "zzz",
+    "d",
+    "bmp",
+    " bmp ",
+  ]) {
     m.searchText = text;
     assert.deepEqual([names(m), m.treeRows()], fresh(text), JSON.stringify(text));
   }

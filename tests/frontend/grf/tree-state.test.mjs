@@ -4,7 +4,12 @@ import test from "node:test";
 
 import { buildGrfFolderTree, filterGrfFolderTree } from "../../../frontend/src/grf/tree.js";
 import { glossaryLookup, grfFolderGlossary, translateGrfPath } from "../../../frontend/src/grf/glossary.js";
-import { GRF_STATE_KEY, loadGrfContentsState, MAX_STATE_CHARS, saveGrfContentsState } from "../../../frontend/src/grf/saved-state.js";
+import {
+  GRF_STATE_KEY,
+  loadGrfContentsState,
+  MAX_STATE_CHARS,
+  saveGrfContentsState,
+} from "../../../frontend/src/grf/saved-state.js";
 
 const file = (path) => ({ path, path_translated: null, uncompressed_size: 1 });
 const shape = (node) => ({
@@ -15,7 +20,13 @@ const shape = (node) => ({
 });
 
 test("tree: folders in first-met order, files where they lie, empty components dropped", () => {
-  const tree = buildGrfFolderTree([file("data\\b\\x.spr"), file("a.bmp"), file("data//x.spr"), file("data\\a\\y.act"), file("data/b/z")]);
+  const tree = buildGrfFolderTree([
+    file("data\\b\\x.spr"),
+    file("a.bmp"),
+    file("data//x.spr"),
+    file("data\\a\\y.act"),
+    file("data/b/z"),
+  ]);
   assert.equal(tree.expanded, true);
   assert.deepEqual(shape(tree), {
     name: "",
@@ -44,8 +55,24 @@ test("tree filter by shown path", () => {
     ["  ", (t) => assert.equal(t, tree)],
     ["nothing", (t) => assert.equal(t, null)],
     ["old", (t) => assert.equal(t, null)],
-    ["NEW", (t) => assert.deepEqual(shape(t), { name: "", fullPath: "", files: [], children: [{ name: "data", fullPath: "data", files: ["data\\old.spr"], children: [] }] })],
-    ["keep", (t) => assert.deepEqual(shape(t).children[0].children.map((c) => c.files), [["data\\sub\\keep.act"]])],
+    [
+      "NEW",
+      (t) =>
+        assert.deepEqual(shape(t), {
+          name: "",
+          fullPath: "",
+          files: [],
+          children: [{ name: "data", fullPath: "data", files: ["data\\old.spr"], children: [] }],
+        }),
+    ],
+    [
+      "keep",
+      (t) =>
+        assert.deepEqual(
+          shape(t).children[0].children.map((c) => c.files),
+          [["data\\sub\\keep.act"]],
+        ),
+    ],
   ];
   for (const [search, check] of cases) check(filterGrfFolderTree(tree, search, renames));
   const copy = filterGrfFolderTree(tree, "new", renames);
@@ -75,24 +102,41 @@ function memoryStorage(initial, { quota = Infinity } = {}) {
 }
 
 test("saved state: load", () => {
-  const stored = (entry) => JSON.stringify({ "C:\\a.grf": entry, other: { renames: [["x", "y"]], excluded: [] } });
+  const stored = (entry) =>
+    JSON.stringify({ "C:\\a.grf": entry, other: { renames: [["x", "y"]], excluded: [] } });
   const cases = [
     [undefined, []],
     ["not json", []],
     ["[1,2]", []],
-    [stored({ renames: [["a", "b"], ["c", "d"]], excluded: ["e"] }), [["a", "b"], ["c", "d"]]],
+    [
+      stored({
+        renames: [
+          ["a", "b"],
+          ["c", "d"],
+        ],
+        excluded: ["e"],
+      }),
+      [
+        ["a", "b"],
+        ["c", "d"],
+      ],
+    ],
     [stored({ excluded: [] }), []],
     [stored({ renames: [["a"]], excluded: [] }), []],
     [stored({ renames: [["a", "b"]], excluded: "e" }), []],
     [stored({ renames: "a", excluded: [] }), []],
   ];
-  for (const [text, want] of cases) assert.deepEqual([...loadGrfContentsState(memoryStorage(text), "C:\\a.grf")], want, String(text));
+  for (const [text, want] of cases)
+    assert.deepEqual([...loadGrfContentsState(memoryStorage(text), "C:\\a.grf")], want, String(text));
 });
 
 test("saved state: save keeps other archives, replaces a broken value, never throws", () => {
   const store = memoryStorage(JSON.stringify({ other: { renames: [], excluded: ["q"] } }));
   assert.equal(saveGrfContentsState(store, "C:\\a.grf", new Map([["a", "b"]]), ["x"]), true);
-  assert.deepEqual(JSON.parse(store.text()), { other: { renames: [], excluded: ["q"] }, "C:\\a.grf": { renames: [["a", "b"]], excluded: ["x"] } });
+  assert.deepEqual(JSON.parse(store.text()), {
+    other: { renames: [], excluded: ["q"] },
+    "C:\\a.grf": { renames: [["a", "b"]], excluded: ["x"] },
+  });
 
   const broken = memoryStorage("{oops");
   assert.equal(saveGrfContentsState(broken, "p", new Map(), []), true);

@@ -4,11 +4,35 @@ import assert from "node:assert/strict";
 import test from "node:test";
 
 import { applyHeadgearCell } from "../../../frontend/src/pages/headgear/cells.js";
-import { applyGarmentCell, garmentFromGrf, garmentRecord } from "../../../frontend/src/pages/garment/cells.js";
-import { applyEtcCell, joinTicked, namesButtonText, sellFromBuy, splitNames } from "../../../frontend/src/pages/etc/cells.js";
-import { initialJobs, jobsText, optionsFromDialog, resetWeaponRow, weaponStatus } from "../../../frontend/src/pages/weapon/rules.js";
-import { subtypeForWeaponType, weaponTypeForSubtype, weaponSubtypeLabels } from "../../../frontend/src/pages/weapon/tables.js";
-import { descriptionsObject, importSuccessText, splitDuplicates } from "../../../frontend/src/item-editor/list-page.js";
+import {
+  applyGarmentCell,
+  garmentFromGrf,
+  garmentRecord,
+} from "../../../frontend/src/pages/garment/cells.js";
+import {
+  applyEtcCell,
+  joinTicked,
+  namesButtonText,
+  sellFromBuy,
+  splitNames,
+} from "../../../frontend/src/pages/etc/cells.js";
+import {
+  initialJobs,
+  jobsText,
+  optionsFromDialog,
+  resetWeaponRow,
+  weaponStatus,
+} from "../../../frontend/src/pages/weapon/rules.js";
+import {
+  subtypeForWeaponType,
+  weaponTypeForSubtype,
+  weaponSubtypeLabels,
+} from "../../../frontend/src/pages/weapon/tables.js";
+import {
+  descriptionsObject,
+  importSuccessText,
+  splitDuplicates,
+} from "../../../frontend/src/item-editor/list-page.js";
 
 test("headgear cells: clamps written back, names rewritten, the picture dropped with a new sprite", () => {
   const cases = [
@@ -27,7 +51,11 @@ test("headgear cells: clamps written back, names rewritten, the picture dropped 
   for (const [column, typed, changed, shown] of cases) {
     const row = { sprite_name: "s", display_name: "d", image_path: "/p.bmp" };
     const outcome = applyHeadgearCell(row, column, typed);
-    assert.deepEqual(row, { sprite_name: "s", display_name: "d", image_path: "/p.bmp", ...changed }, `${column} ${typed}`);
+    assert.deepEqual(
+      row,
+      { sprite_name: "s", display_name: "d", image_path: "/p.bmp", ...changed },
+      `${column} ${typed}`,
+    );
     assert.equal(outcome.shown, shown, `${column} ${typed}`);
   }
   const shouting = { sprite_name: "s", display_name: "d", image_path: "/p.bmp" };
@@ -44,11 +72,25 @@ test("garment cells: a new sprite name always rewrites the display name", () => 
   assert.deepEqual(applyGarmentCell(row, "slot", "-2"), { rerender: false, shown: "0" });
   assert.deepEqual(applyGarmentCell(row, "refine", "3"), { rerender: false, shown: "1" });
   applyGarmentCell(row, "weight", " 12 ");
-  assert.deepEqual(row, { sprite_name: "Angel_Wing", display_name: "Angel Wing", slot: "0", refineable: "1", weight: "12" });
+  assert.deepEqual(row, {
+    sprite_name: "Angel_Wing",
+    display_name: "Angel Wing",
+    slot: "0",
+    refineable: "1",
+    weight: "12",
+  });
 });
 
 test("etc cells: a buy price sets the sell price to half, rounded down", () => {
-  const cases = [["15", "7"], ["5", "2"], ["1", "0"], ["abc", "0"], ["", "0"], ["30z", "15"], ["-15", "-8"]];
+  const cases = [
+    ["15", "7"],
+    ["5", "2"],
+    ["1", "0"],
+    ["abc", "0"],
+    ["", "0"],
+    ["30z", "15"],
+    ["-15", "-8"],
+  ];
   for (const [buy, sell] of cases) {
     assert.equal(sellFromBuy(buy), sell, buy);
     const row = { buy: "0", sell: "99" };
@@ -71,11 +113,21 @@ test("etc flag texts: counts, and each flag written once", () => {
 });
 
 test("weapon status, jobs and dialog fallbacks", () => {
-  const sets = (jobs, options, reset) => ({ jobsVisited: new Set(jobs), optionsVisited: new Set(options), resetRows: new Set(reset) });
+  const sets = (jobs, options, reset) => ({
+    jobsVisited: new Set(jobs),
+    optionsVisited: new Set(options),
+    resetRows: new Set(reset),
+  });
   assert.deepEqual(weaponStatus("a", sets([], [], [])), { text: "—", className: "" });
   assert.deepEqual(weaponStatus("a", sets(["a"], [], [])), { text: "In-Progress", className: "" });
-  assert.deepEqual(weaponStatus("a", sets(["a"], ["a"], [])), { text: "Complete", className: "status-complete" });
-  assert.deepEqual(weaponStatus("a", sets(["a"], ["a"], ["a"])), { text: "Value Reset", className: "status-reset" });
+  assert.deepEqual(weaponStatus("a", sets(["a"], ["a"], [])), {
+    text: "Complete",
+    className: "status-complete",
+  });
+  assert.deepEqual(weaponStatus("a", sets(["a"], ["a"], ["a"])), {
+    text: "Value Reset",
+    className: "status-reset",
+  });
 
   assert.deepEqual([...initialJobs("")], ["All"]);
   assert.deepEqual([...initialJobs(" All ")], ["All"]);
@@ -84,17 +136,45 @@ test("weapon status, jobs and dialog fallbacks", () => {
   assert.equal(jobsText(["Knight", "All"]), "All");
   assert.equal(jobsText(["Wizard", "Acolyte"]), "Acolyte,Wizard");
 
-  assert.deepEqual(optionsFromDialog({ type: "", subtype: " ", location: "", level: "", refine: "", costume: false, slot: " 1 ", attack: "x", range: "", weight: "2" }), {
-    weapon_type: "WEAPONTYPE_SWORD", weapon_subtype: "1hSword", weapon_location: "Right_Hand", weapon_level: "1", refineable: "0",
-    costume_weapon: false, slot: "1", attack: "x", range: "", weight: "2",
-  });
+  assert.deepEqual(
+    optionsFromDialog({
+      type: "",
+      subtype: " ",
+      location: "",
+      level: "",
+      refine: "",
+      costume: false,
+      slot: " 1 ",
+      attack: "x",
+      range: "",
+      weight: "2",
+    }),
+    {
+      weapon_type: "WEAPONTYPE_SWORD",
+      weapon_subtype: "1hSword",
+      weapon_location: "Right_Hand",
+      weapon_level: "1",
+      refineable: "0",
+      costume_weapon: false,
+      slot: "1",
+      attack: "x",
+      range: "",
+      weight: "2",
+    },
+  );
   assert.equal(subtypeForWeaponType.WEAPONTYPE_TWOHANDMACE, "Mace");
   assert.equal(weaponTypeForSubtype.Mace, "WEAPONTYPE_MACE");
   assert.equal(subtypeForWeaponType.WPCLASS_LAST, "2hStaff");
   assert.equal(weaponTypeForSubtype["2hStaff"], "WPCLASS_TWOHANDROD");
   assert.equal(Object.keys(weaponSubtypeLabels).length, 7);
 
-  const row = { sprite_name: "DRAGON_AXE", display_name: "x", jobs: "Knight", costume_weapon: true, image_path: "/d.bmp" };
+  const row = {
+    sprite_name: "DRAGON_AXE",
+    display_name: "x",
+    jobs: "Knight",
+    costume_weapon: true,
+    image_path: "/d.bmp",
+  };
   assert.equal(resetWeaponRow(row), row, "reset keeps the row object");
   assert.equal(row.display_name, "Dragon Axe");
   assert.equal(row.costume_weapon, false);
@@ -107,19 +187,47 @@ test("imports skip sprite names already listed, without letter case", () => {
     [{ sprite_name: "Hat" }],
     [{ sprite_name: "hat" }, { sprite_name: "Cap" }, { sprite_name: "CAP" }, { sprite_name: "Wig" }],
   );
-  assert.deepEqual(added.map((row) => row.sprite_name), ["Cap", "Wig"]);
+  assert.deepEqual(
+    added.map((row) => row.sprite_name),
+    ["Cap", "Wig"],
+  );
   assert.deepEqual(duplicates, ["hat", "CAP"]);
   assert.equal(importSuccessText(1, "item", []), "Import complete. Added 1 item.");
-  assert.equal(importSuccessText(2, "garment", ["a"]), "Import complete. Added 2 garments. Duplicate skipped: a");
-  assert.equal(importSuccessText(0, "weapon", ["a", "b"]), "Import complete. Added 0 weapons. Duplicates skipped: a, b");
+  assert.equal(
+    importSuccessText(2, "garment", ["a"]),
+    "Import complete. Added 2 garments. Duplicate skipped: a",
+  );
+  assert.equal(
+    importSuccessText(0, "weapon", ["a", "b"]),
+    "Import complete. Added 0 weapons. Duplicates skipped: a, b",
+  );
 });
 
 test("the generators get descriptions by decimal id and garment rows without the parsed sprites", () => {
-  const map = new Map([[40070, { description: "c", script: "", combos: "" }], [40068, { description: "a", script: "s", combos: "" }]]);
-  assert.deepEqual(descriptionsObject(map), { 40068: { description: "a", script: "s", combos: "" }, 40070: { description: "c", script: "", combos: "" } });
+  const map = new Map([
+    [40070, { description: "c", script: "", combos: "" }],
+    [40068, { description: "a", script: "s", combos: "" }],
+  ]);
+  assert.deepEqual(descriptionsObject(map), {
+    40068: { description: "a", script: "s", combos: "" },
+    40070: { description: "c", script: "", combos: "" },
+  });
   const row = {
-    sprite_name: "r", display_name: "R", slot: "0", defense: "0", weight: "0", refineable: "0", costume_garment: false,
-    spr_data: "AA==", act_data: "AQ==", spr_name: "r.spr", act_name: "r.act", spr_path: "/x/r.spr", robe_root: "/", spr: { frames: [] }, act: { actions: [] },
+    sprite_name: "r",
+    display_name: "R",
+    slot: "0",
+    defense: "0",
+    weight: "0",
+    refineable: "0",
+    costume_garment: false,
+    spr_data: "AA==",
+    act_data: "AQ==",
+    spr_name: "r.spr",
+    act_name: "r.act",
+    spr_path: "/x/r.spr",
+    robe_root: "/",
+    spr: { frames: [] },
+    act: { actions: [] },
   };
   const sent = garmentRecord(row);
   assert.equal("spr" in sent, false);
@@ -128,9 +236,30 @@ test("the generators get descriptions by decimal id and garment rows without the
   assert.equal(sent.act_data, "AQ==");
   assert.equal(sent.robe_root, "/");
   assert.equal(Object.keys(sent).length, 13);
-  const fromGrf = garmentFromGrf({ name: "Angel_Wing", spr: {}, act: {}, spr_data: "AA==", act_data: "AQ==", spr_name: "a.spr", act_name: "a.act", pair: {} }, true);
+  const fromGrf = garmentFromGrf(
+    {
+      name: "Angel_Wing",
+      spr: {},
+      act: {},
+      spr_data: "AA==",
+      act_data: "AQ==",
+      spr_name: "a.spr",
+      act_name: "a.act",
+      pair: {},
+    },
+    true,
+  );
   assert.deepEqual(garmentRecord(fromGrf), {
-    sprite_name: "Angel_Wing", display_name: "Angel Wing", slot: "0", defense: "0", weight: "0", refineable: "0",
-    costume_garment: true, spr_data: "AA==", spr_name: "a.spr", act_data: "AQ==", act_name: "a.act",
+    sprite_name: "Angel_Wing",
+    display_name: "Angel Wing",
+    slot: "0",
+    defense: "0",
+    weight: "0",
+    refineable: "0",
+    costume_garment: true,
+    spr_data: "AA==",
+    spr_name: "a.spr",
+    act_data: "AQ==",
+    act_name: "a.act",
   });
 });

@@ -12,7 +12,12 @@ import {
   gmPermissionDescriptions,
   gmPermissionNames,
 } from "../../../frontend/src/pages/gm/data.js";
-import { buildGroupsSection, chosenPercent, filterNames, tooltipPosition } from "../../../frontend/src/pages/gm/groups-section.js";
+import {
+  buildGroupsSection,
+  chosenPercent,
+  filterNames,
+  tooltipPosition,
+} from "../../../frontend/src/pages/gm/groups-section.js";
 
 const state = (commands, permissions, id = 99, name = "Admin") => ({
   gmGroupId: id,
@@ -35,7 +40,16 @@ test("271 commands and 32 permissions, in code-unit order, each with a descripti
   for (const name of gmPermissionNames) assert.ok(gmPermissionDescriptions.get(name), name);
   assert.deepEqual(
     gmGroups.map((g) => `${g.id} ${g.name}`),
-    ["0 Player", "1 Super Player", "2 Support", "3 Script Manager", "4 Event Manager", "5 VIP", "10 Law Enforcement", "99 Admin"],
+    [
+      "0 Player",
+      "1 Super Player",
+      "2 Support",
+      "3 Script Manager",
+      "4 Event Manager",
+      "5 VIP",
+      "10 Law Enforcement",
+      "99 Admin",
+    ],
   );
 });
 
@@ -53,9 +67,15 @@ test("descriptions given for telling commands are kept word for word", () => {
     warp: "Warp to the specified map (random coords if none given).",
   };
   for (const [name, text] of Object.entries(given)) assert.equal(gmCommandDescriptions.get(name), text);
-  assert.equal(gmCommandDescriptions.get("me"), 'Display the text as a normal message with the format "*name <message>*".');
+  assert.equal(
+    gmCommandDescriptions.get("me"),
+    'Display the text as a normal message with the format "*name <message>*".',
+  );
   assert.match(gmCommandDescriptions.get("showdelay"), /"Cannot use the skills"/);
-  assert.equal(gmPermissionDescriptions.get("any_warp"), "Ability to bypass nowarp, nowarpto, noteleport, and nomemo mapflags (used by @memo, @mapmove, @go, @jump, etc).");
+  assert.equal(
+    gmPermissionDescriptions.get("any_warp"),
+    "Ability to bypass nowarp, nowarpto, noteleport, and nomemo mapflags (used by @memo, @mapmove, @go, @jump, etc).",
+  );
 });
 
 test("the section: example, order, only the lists chosen, nothing when nothing is chosen", () => {
@@ -65,8 +85,16 @@ test("the section: example, order, only the lists chosen, nothing when nothing i
       state(["warp", "go"], ["can_trade"]),
       "  - Id: 99\n    Name: Admin\n    Commands:\n      go: true\n      warp: true\n    Permissions:\n      can_trade: true\n",
     ],
-    ["only permissions", state([], ["can_trade_bounded", "can_trade"], 0, "Player"), "  - Id: 0\n    Name: Player\n    Permissions:\n      can_trade: true\n      can_trade_bounded: true\n"],
-    ["only commands", state(["agitstart2", "agitstart"], [], 1, "Super Player"), "  - Id: 1\n    Name: Super Player\n    Commands:\n      agitstart: true\n      agitstart2: true\n"],
+    [
+      "only permissions",
+      state([], ["can_trade_bounded", "can_trade"], 0, "Player"),
+      "  - Id: 0\n    Name: Player\n    Permissions:\n      can_trade: true\n      can_trade_bounded: true\n",
+    ],
+    [
+      "only commands",
+      state(["agitstart2", "agitstart"], [], 1, "Super Player"),
+      "  - Id: 1\n    Name: Super Player\n    Commands:\n      agitstart: true\n      agitstart2: true\n",
+    ],
     ["nothing chosen", state([], []), ""],
   ];
   for (const [name, input, expected] of cases) assert.equal(buildGroupsSection(input), expected, name);
@@ -85,13 +113,16 @@ test("search, shares and tooltip placement", () => {
     ["never above 8 px", [100, 5, 200, 40], { left: 112, top: 8 }],
     ["never below the bottom", [100, 590, 200, 40], { left: 112, top: 552 }],
   ];
-  for (const [name, [x, y, w, h], expected] of cases) assert.deepEqual(tooltipPosition(x, y, w, h, W, H), expected, name);
+  for (const [name, [x, y, w, h], expected] of cases)
+    assert.deepEqual(tooltipPosition(x, y, w, h, W, H), expected, name);
 });
 
 // The stock groups.yml of the server, when the corpus is there.
 const stockGroups = path.resolve(import.meta.dirname, "../../../../shared/corpus/rathena/doc/groups.yml");
 
-test("the section reads beside the stock groups as one more group of the same shape", { skip: !fs.existsSync(stockGroups) }, () => {
+test("the section reads beside the stock groups as one more group of the same shape", {
+  skip: !fs.existsSync(stockGroups),
+}, () => {
   const stockText = fs.readFileSync(stockGroups, "utf8");
   const stock = yaml.load(stockText);
   const section = buildGroupsSection(state(["warp", "go"], ["can_trade"], 5, "VIP"));
@@ -99,7 +130,12 @@ test("the section reads beside the stock groups as one more group of the same sh
   const merged = yaml.load(stockText.replace("\nFooter:", "\n" + section + "\nFooter:"));
   assert.equal(merged.Body.length, stock.Body.length + 1);
   const added = merged.Body.at(-1);
-  assert.deepEqual(added, { Id: 5, Name: "VIP", Commands: { go: true, warp: true }, Permissions: { can_trade: true } });
+  assert.deepEqual(added, {
+    Id: 5,
+    Name: "VIP",
+    Commands: { go: true, warp: true },
+    Permissions: { can_trade: true },
+  });
   const stockKeys = new Set(stock.Body.flatMap((group) => Object.keys(group)));
   for (const key of Object.keys(added)) assert.ok(stockKeys.has(key), `${key} is a key of the stock groups`);
   // Every command the stock groups grant that the page offers is spelled the same way.

@@ -3,7 +3,11 @@ import assert from "node:assert/strict";
 import test from "node:test";
 
 import { builtinMobDefaults, MOB_FIELDS } from "../../../frontend/src/pages/mob/fields.js";
-import { MOB_DEFAULTS_KEY, readMobDefaults, writeMobDefaults } from "../../../frontend/src/pages/mob/defaults.js";
+import {
+  MOB_DEFAULTS_KEY,
+  readMobDefaults,
+  writeMobDefaults,
+} from "../../../frontend/src/pages/mob/defaults.js";
 import { readIdStart, readLeadingNumber } from "../../../frontend/src/pages/mob/numbers.js";
 import {
   buildMobParams,
@@ -17,14 +21,33 @@ import { bulkAddStatus, stemOf } from "../../../frontend/src/pages/mob/sprite-ro
 
 test("number reading takes the leading whole number in base ten", () => {
   const cases = [
-    ["12", 12], ["  7", 7], ["+5", 5], ["-3", -3], ["12.7", 12], ["1e3", 1], ["02", 2], ["3x", 3],
-    ["", null], ["x3", null], ["-", null], [" + 4", null], [undefined, null], ["4294967296", 4294967296],
+    ["12", 12],
+    ["  7", 7],
+    ["+5", 5],
+    ["-3", -3],
+    ["12.7", 12],
+    ["1e3", 1],
+    ["02", 2],
+    ["3x", 3],
+    ["", null],
+    ["x3", null],
+    ["-", null],
+    [" + 4", null],
+    [undefined, null],
+    ["4294967296", 4294967296],
   ];
   for (const [text, expected] of cases) assert.equal(readLeadingNumber(text), expected, JSON.stringify(text));
 });
 
 test("an id start that gives no number or 0 takes the page default", () => {
-  const cases = [["", 4000], ["0", 4000], ["abc", 4000], ["4100", 4100], ["-5", -5], ["1001.9", 1001]];
+  const cases = [
+    ["", 4000],
+    ["0", 4000],
+    ["abc", 4000],
+    ["4100", 4100],
+    ["-5", -5],
+    ["1001.9", 1001],
+  ];
   for (const [text, expected] of cases) assert.equal(readIdStart(text, 4000), expected, text);
 });
 
@@ -61,9 +84,17 @@ test("stored defaults are laid over the built-in texts", () => {
   for (const [name, text, changed] of cases) {
     assert.deepEqual(readMobDefaults(storage(text)), { ...builtinMobDefaults, ...changed }, name);
   }
-  const throwing = { getItem: () => { throw new Error("denied"); } };
+  const throwing = {
+    getItem: () => {
+      throw new Error("denied");
+    },
+  };
   assert.deepEqual(readMobDefaults(throwing), { ...builtinMobDefaults });
-  assert.notEqual(readMobDefaults(storage(undefined)), readMobDefaults(storage(undefined)), "a new object each time");
+  assert.notEqual(
+    readMobDefaults(storage(undefined)),
+    readMobDefaults(storage(undefined)),
+    "a new object each time",
+  );
 });
 
 test("saving the built-in defaults stores exactly the built-in column; a failing write is silent", () => {
@@ -73,11 +104,29 @@ test("saving the built-in defaults stores exactly the built-in column; a failing
   assert.doesNotThrow(() => writeMobDefaults({ hp: "1" }, storage(undefined, { failWrite: true })));
 });
 
-const mobRow = (changes = {}) => ({ sprite_name: "PORING_X", mob_name: "", ...builtinMobDefaults, ...changes });
+const mobRow = (changes = {}) => ({
+  sprite_name: "PORING_X",
+  mob_name: "",
+  ...builtinMobDefaults,
+  ...changes,
+});
 
 test("monster parameters: ids from the start, fallbacks for no number or 0, member order", () => {
   const { params, error } = buildMobParams({
-    mobRows: [mobRow(), mobRow({ mob_name: "Named", level: "0", hp: "0", damage_taken: "0", ai: "0", sp: "", def: "", str: "", race: "" })],
+    mobRows: [
+      mobRow(),
+      mobRow({
+        mob_name: "Named",
+        level: "0",
+        hp: "0",
+        damage_taken: "0",
+        ai: "0",
+        sp: "",
+        def: "",
+        str: "",
+        race: "",
+      }),
+    ],
     mobIdStart: 4000,
     mobAppend: true,
   });
@@ -86,24 +135,71 @@ test("monster parameters: ids from the start, fallbacks for no number or 0, memb
   assert.equal(params.append, true);
   const [first, second] = params.mobs;
   assert.deepEqual(Object.keys(first), [
-    "sprite_name", "mob_name", "mob_id", "level", "hp", "sp", "base_exp", "job_exp", "mvp_exp", "atk_min",
-    "atk_max", "def", "mdef", "resistance", "magic_resistance", "str", "agi", "vit", "int", "dex", "luk",
-    "attack_range", "skill_range", "chase_range", "move_speed", "attack_delay", "attack_motion",
-    "client_attack_motion", "damage_motion", "damage_taken", "walk_speed", "mob_class", "size", "race",
-    "element", "element_level", "ai",
+    "sprite_name",
+    "mob_name",
+    "mob_id",
+    "level",
+    "hp",
+    "sp",
+    "base_exp",
+    "job_exp",
+    "mvp_exp",
+    "atk_min",
+    "atk_max",
+    "def",
+    "mdef",
+    "resistance",
+    "magic_resistance",
+    "str",
+    "agi",
+    "vit",
+    "int",
+    "dex",
+    "luk",
+    "attack_range",
+    "skill_range",
+    "chase_range",
+    "move_speed",
+    "attack_delay",
+    "attack_motion",
+    "client_attack_motion",
+    "damage_motion",
+    "damage_taken",
+    "walk_speed",
+    "mob_class",
+    "size",
+    "race",
+    "element",
+    "element_level",
+    "ai",
   ]);
   assert.equal(first.mob_name, "PORING_X", "an empty name sends the sprite name");
   assert.equal(first.ai, 2, 'the built-in "02" is sent as 2');
   assert.equal(first.race, "Plant");
   assert.equal(first.hp, 50);
   assert.deepEqual(
-    [second.mob_id, second.mob_name, second.level, second.hp, second.damage_taken, second.ai, second.sp, second.def, second.str, second.race],
+    [
+      second.mob_id,
+      second.mob_name,
+      second.level,
+      second.hp,
+      second.damage_taken,
+      second.ai,
+      second.sp,
+      second.def,
+      second.str,
+      second.race,
+    ],
     [4001, "Named", 1, 1000000, 100, 21, 0, 0, 0, "Demihuman"],
   );
 });
 
 test("a row without a sprite and a name sends both empty", () => {
-  const { params } = buildMobParams({ mobRows: [mobRow({ sprite_name: "" })], mobIdStart: 1002, mobAppend: false });
+  const { params } = buildMobParams({
+    mobRows: [mobRow({ sprite_name: "" })],
+    mobIdStart: 1002,
+    mobAppend: false,
+  });
   assert.equal(params.mobs[0].sprite_name, "");
   assert.equal(params.mobs[0].mob_name, "");
 });
@@ -112,14 +208,25 @@ test("numbers the back end cannot take are refused naming the row and the field"
   const cases = [
     [{ hp: "-5" }, 'Mob 2: HP "-5" must be a whole number from 0 to 4294967295.'],
     [{ level: "4294967296" }, 'Mob 2: Level "4294967296" must be a whole number from 0 to 4294967295.'],
-    [{ resistance: "-2147483649" }, 'Mob 2: Resistance "-2147483649" must be a whole number from -2147483648 to 2147483647.'],
+    [
+      { resistance: "-2147483649" },
+      'Mob 2: Resistance "-2147483649" must be a whole number from -2147483648 to 2147483647.',
+    ],
     [{ ai: " -1" }, 'Mob 2: AI "-1" must be a whole number from 0 to 4294967295.'],
   ];
   for (const [changes, expected] of cases) {
-    const result = buildMobParams({ mobRows: [mobRow(), mobRow(changes)], mobIdStart: 4000, mobAppend: false });
+    const result = buildMobParams({
+      mobRows: [mobRow(), mobRow(changes)],
+      mobIdStart: 4000,
+      mobAppend: false,
+    });
     assert.equal(result.error, expected);
   }
-  const signed = buildMobParams({ mobRows: [mobRow({ resistance: "-20", magic_resistance: "-1" })], mobIdStart: 4000, mobAppend: false });
+  const signed = buildMobParams({
+    mobRows: [mobRow({ resistance: "-20", magic_resistance: "-1" })],
+    mobIdStart: 4000,
+    mobAppend: false,
+  });
   assert.deepEqual([signed.params.mobs[0].resistance, signed.params.mobs[0].magic_resistance], [-20, -1]);
   assert.equal(
     buildMobParams({ mobRows: [mobRow()], mobIdStart: -3, mobAppend: false }).error,
@@ -133,7 +240,10 @@ test("numbers the back end cannot take are refused naming the row and the field"
 
 test("NPC parameters: ids from the start, an empty name sends the sprite name unchanged", () => {
   const { params } = buildNpcParams({
-    npcRows: [{ sprite_name: "npc_guard_x", npc_name: "" }, { sprite_name: "b", npc_name: "Bea", spr: {}, act: {} }],
+    npcRows: [
+      { sprite_name: "npc_guard_x", npc_name: "" },
+      { sprite_name: "b", npc_name: "Bea", spr: {}, act: {} },
+    ],
     npcIdStart: 10000,
     npcAppend: false,
   });
@@ -163,7 +273,12 @@ test("ids a stock server drops are found and named with the range", () => {
 });
 
 test("sprite names and the bulk add status", () => {
-  for (const [name, stem] of [["Poring.act", "Poring"], ["a.b.act", "a.b"], ["High_Orc.ACT", "High_Orc"], ["plain", "plain"]])
+  for (const [name, stem] of [
+    ["Poring.act", "Poring"],
+    ["a.b.act", "a.b"],
+    ["High_Orc.ACT", "High_Orc"],
+    ["plain", "plain"],
+  ])
     assert.equal(stemOf(name), stem);
   assert.equal(bulkAddStatus(1, "mob", []), "Added 1 mob.");
   assert.equal(bulkAddStatus(0, "NPC", []), "Added 0 NPCs.");
@@ -172,7 +287,10 @@ test("sprite names and the bulk add status", () => {
     'Added 2 mobs (1 skipped — bad.act: Invalid SPR signature: "XX").',
   );
   assert.equal(
-    bulkAddStatus(0, "mob", [{ name: "a.act", reason: "r1" }, { name: "b.act", reason: "r2" }]),
+    bulkAddStatus(0, "mob", [
+      { name: "a.act", reason: "r1" },
+      { name: "b.act", reason: "r2" },
+    ]),
     "Added 0 mobs (2 skipped — a.act: r1; b.act: r2).",
   );
 });

@@ -49,40 +49,171 @@ const NUMBER = /^-?[0-9]+$/;
 const PLAYER = /RC_Player/;
 const MEANT_TO_DIFFER = [
   ["condition labels and variables are the preview's own", (s) => /^(if|else)\b/i.test(s.text)],
-  ["a value that is an expression keeps its unit and reads as written", (s) => s.value !== undefined && !NUMBER.test(s.value)],
+  [
+    "a value that is an expression keeps its unit and reads as written",
+    (s) => s.value !== undefined && !NUMBER.test(s.value),
+  ],
   ["player races are said, not dropped", (s) => PLAYER.test(s.text)],
   ["Size_All is 'All Sizes'", (s) => s.text.includes("Size_All")],
   ["bonus4 and bonus5 have sentences only in the preview", (s) => /^bonus[45]$/.test(s.form)],
-  ["bonus3 sentences only in the preview", (s) => s.form === "bonus3" &&
-    ["bAutoSpell", "bAutoSpellWhenHit", "bAddMonsterIdDropItem", "bAddEle", "bSubEle", "bAddEff", "bAddEffWhenHit",
-      "bHPVanishRate", "bSPVanishRate", "bHPVanishRaceRate", "bSPVanishRaceRate", "bStateNoRecoverRace",
-      "bAddMonsterDropItemGroup", "bAddClassDropItemGroup", "bAddEffOnSkill", "bSubRace"].includes(s.name)],
-  ["one-argument sentences only in the preview", (s) => s.form === "bonus" && [
-    "bIgnoreDefEle", "bIgnoreMDefEle", "bIgnoreDefRace", "bIgnoreMDefRace", "bIgnoreDefClass", "bIgnoreResRace",
-    "bIgnoreMResRace", "bAllTraitStats", "bAgiVit", "bAgiDexStr", "bAllStats", "bAddItemHealRate", "bAddItemSPHealRate",
-    "bNoRegen", "bAbsorbDmgMaxHP", "bAbsorbDmgMaxHP2", "bBreakWeaponRate", "bBreakArmorRate", "bAddStealRate",
-    "bClassChange", "bDoubleRate", "bDoubleAddRate", "bSplashRange", "bSplashAddRange", "bUnbreakable", "bHPGainValue",
-    "bSPGainValue", "bLongHPGainValue", "bLongSPGainValue", "bMagicHPGainValue", "bMagicSPGainValue",
-    "bShortWeaponDamageReturn", "bLongWeaponDamageReturn", "bMagicDamageReturn", "bReduceDamageReturn", "bFixedCast",
-    "bVariableCast", "bHealPower", "bHealPower2", "bNoCastCancel", "bNoCastCancel2", "bNoKnockback", "bNoGemStone",
-    "bIntravision", "bPerfectHide", "bRestartFullRecover", "bNoMadoFuel", "bNoWalkDelay", "bNoSizeFix",
-    "bUnbreakableWeapon", "bUnbreakableArmor", "bUnbreakableHelm", "bUnbreakableShield", "bUnbreakableGarment",
-    "bUnbreakableShoes", "bUnstripableWeapon", "bUnstripableArmor", "bUnstripableHelm", "bUnstripableShield",
-    "bUnstripable", "bAtk2", "bWeaponAtk", "bBaseExp", "bJobExp"].includes(s.name)],
-  ["two-argument sentences written apart", (s) => s.form === "bonus2" && [
-    "bNoRegen", "bSpeedRate", "bSpeedAddRate", "bAddSkillBlow", "bWeaponComaRace", "bWeaponComaClass", "bWeaponComaEle",
-    "bSPVanishRate", "bHPVanishRate", "bAddItemGroupHealRate", "bAddItemGroupSPHealRate", "bIgnoreDefRace",
-    "bIgnoreDefClass", "bIgnoreMDefRace", "bIgnoreDefEle", "bIgnoreMDefEle", "bWeaponAtk", "bResEff",
-    "bHPDrainValueRace", "bHpDrainValueClass", "bSPDrainValueRace", "bSpDrainValueClass", "bSPGainRace",
-    "bAddRace2", "bMagicAddRace2", "bSubRace2", "bClassChange", "bRegenPercentHP", "bRegenPercentSP",
-    "bIgnoreMdefRace2Rate", "bIgnoreResRaceRate", "bIgnoreMResRaceRate", "bAddDamageClass", "bAddMagicDamageClass",
-    "bAddDefMonster", "bAddMDefMonster", "bAddMonsterDropItemGroup", "bAddEffOnSkill", "bCriticalAddRace"].includes(s.name)],
-  ["rAthena's meaning where the back end's sentence differs", (s) => s.form === "bonus2" &&
-    ["bSkillUseSP", "bSkillUseSPrate", "bSubSkill", "bSubDefEle", "bMagicSubDefEle"].includes(s.name)],
-  ["auto-bonus forms (flags required, seconds with decimals, autobonus2 and autobonus3 triggers)", (s) => /^autobonus/.test(s.form)],
-  ["a skill outside the table is written with blanks; 'skill' needs a blank after it", (s) => /^skill/.test(s.form)],
-  ["statements skipped by whole word in the preview, by prefix in the back end", (s) =>
-    /^(set|getitem|callfunc|if|end|else|return)/i.test(s.text)],
+  [
+    "bonus3 sentences only in the preview",
+    (s) =>
+      s.form === "bonus3" &&
+      [
+        "bAutoSpell",
+        "bAutoSpellWhenHit",
+        "bAddMonsterIdDropItem",
+        "bAddEle",
+        "bSubEle",
+        "bAddEff",
+        "bAddEffWhenHit",
+        "bHPVanishRate",
+        "bSPVanishRate",
+        "bHPVanishRaceRate",
+        "bSPVanishRaceRate",
+        "bStateNoRecoverRace",
+        "bAddMonsterDropItemGroup",
+        "bAddClassDropItemGroup",
+        "bAddEffOnSkill",
+        "bSubRace",
+      ].includes(s.name),
+  ],
+  [
+    "one-argument sentences only in the preview",
+    (s) =>
+      s.form === "bonus" &&
+      [
+        "bIgnoreDefEle",
+        "bIgnoreMDefEle",
+        "bIgnoreDefRace",
+        "bIgnoreMDefRace",
+        "bIgnoreDefClass",
+        "bIgnoreResRace",
+        "bIgnoreMResRace",
+        "bAllTraitStats",
+        "bAgiVit",
+        "bAgiDexStr",
+        "bAllStats",
+        "bAddItemHealRate",
+        "bAddItemSPHealRate",
+        "bNoRegen",
+        "bAbsorbDmgMaxHP",
+        "bAbsorbDmgMaxHP2",
+        "bBreakWeaponRate",
+        "bBreakArmorRate",
+        "bAddStealRate",
+        "bClassChange",
+        "bDoubleRate",
+        "bDoubleAddRate",
+        "bSplashRange",
+        "bSplashAddRange",
+        "bUnbreakable",
+        "bHPGainValue",
+        "bSPGainValue",
+        "bLongHPGainValue",
+        "bLongSPGainValue",
+        "bMagicHPGainValue",
+        "bMagicSPGainValue",
+        "bShortWeaponDamageReturn",
+        "bLongWeaponDamageReturn",
+        "bMagicDamageReturn",
+        "bReduceDamageReturn",
+        "bFixedCast",
+        "bVariableCast",
+        "bHealPower",
+        "bHealPower2",
+        "bNoCastCancel",
+        "bNoCastCancel2",
+        "bNoKnockback",
+        "bNoGemStone",
+        "bIntravision",
+        "bPerfectHide",
+        "bRestartFullRecover",
+        "bNoMadoFuel",
+        "bNoWalkDelay",
+        "bNoSizeFix",
+        "bUnbreakableWeapon",
+        "bUnbreakableArmor",
+        "bUnbreakableHelm",
+        "bUnbreakableShield",
+        "bUnbreakableGarment",
+        "bUnbreakableShoes",
+        "bUnstripableWeapon",
+        "bUnstripableArmor",
+        "bUnstripableHelm",
+        "bUnstripableShield",
+        "bUnstripable",
+        "bAtk2",
+        "bWeaponAtk",
+        "bBaseExp",
+        "bJobExp",
+      ].includes(s.name),
+  ],
+  [
+    "two-argument sentences written apart",
+    (s) =>
+      s.form === "bonus2" &&
+      [
+        "bNoRegen",
+        "bSpeedRate",
+        "bSpeedAddRate",
+        "bAddSkillBlow",
+        "bWeaponComaRace",
+        "bWeaponComaClass",
+        "bWeaponComaEle",
+        "bSPVanishRate",
+        "bHPVanishRate",
+        "bAddItemGroupHealRate",
+        "bAddItemGroupSPHealRate",
+        "bIgnoreDefRace",
+        "bIgnoreDefClass",
+        "bIgnoreMDefRace",
+        "bIgnoreDefEle",
+        "bIgnoreMDefEle",
+        "bWeaponAtk",
+        "bResEff",
+        "bHPDrainValueRace",
+        "bHpDrainValueClass",
+        "bSPDrainValueRace",
+        "bSpDrainValueClass",
+        "bSPGainRace",
+        "bAddRace2",
+        "bMagicAddRace2",
+        "bSubRace2",
+        "bClassChange",
+        "bRegenPercentHP",
+        "bRegenPercentSP",
+        "bIgnoreMdefRace2Rate",
+        "bIgnoreResRaceRate",
+        "bIgnoreMResRaceRate",
+        "bAddDamageClass",
+        "bAddMagicDamageClass",
+        "bAddDefMonster",
+        "bAddMDefMonster",
+        "bAddMonsterDropItemGroup",
+        "bAddEffOnSkill",
+        "bCriticalAddRace",
+      ].includes(s.name),
+  ],
+  [
+    "rAthena's meaning where the back end's sentence differs",
+    (s) =>
+      s.form === "bonus2" &&
+      ["bSkillUseSP", "bSkillUseSPrate", "bSubSkill", "bSubDefEle", "bMagicSubDefEle"].includes(s.name),
+  ],
+  [
+    "auto-bonus forms (flags required, seconds with decimals, autobonus2 and autobonus3 triggers)",
+    (s) => /^autobonus/.test(s.form),
+  ],
+  [
+    "a skill outside the table is written with blanks; 'skill' needs a blank after it",
+    (s) => /^skill/.test(s.form),
+  ],
+  [
+    "statements skipped by whole word in the preview, by prefix in the back end",
+    (s) => /^(set|getitem|callfunc|if|end|else|return)/i.test(s.text),
+  ],
   ["sc_start needs a blank after it in the preview", (s) => /^sc_start./i.test(s.text)],
 ];
 
@@ -90,16 +221,25 @@ function parse(text) {
   const m = /^([a-z_]+[0-9]?)\s*(b[\p{L}\p{N}_]*)?\s*,?([\s\S]*)$/iu.exec(text);
   if (!m) return { text };
   const args = m[3].split(",").map((a) => a.trim());
-  const value = /^bonus[2-5]?$/i.test(m[1]) ? args[args.length - (m[1].toLowerCase() === "bonus3" ? 2 : 1)] : undefined;
+  const value = /^bonus[2-5]?$/i.test(m[1])
+    ? args[args.length - (m[1].toLowerCase() === "bonus3" ? 2 : 1)]
+    : undefined;
   return { text, form: m[1].toLowerCase(), name: m[2], value: value === "" ? undefined : value };
 }
 
 const kindOf = (text) => MEANT_TO_DIFFER.find(([, matches]) => matches(parse(text)))?.[0];
 
 function backEndLines(texts) {
-  const run = spawnSync(process.env.TOVIK_DESCRIBE_LINES, { input: texts.join("\0"), maxBuffer: 64 * 1024 * 1024, encoding: "utf8" });
+  const run = spawnSync(process.env.TOVIK_DESCRIBE_LINES, {
+    input: texts.join("\0"),
+    maxBuffer: 64 * 1024 * 1024,
+    encoding: "utf8",
+  });
   assert.equal(run.status, 0, run.stderr);
-  return run.stdout.split("\0").slice(0, texts.length).map((block) => (block === "" ? [] : block.replace(/\n$/, "").split("\n")));
+  return run.stdout
+    .split("\0")
+    .slice(0, texts.length)
+    .map((block) => (block === "" ? [] : block.replace(/\n$/, "").split("\n")));
 }
 
 const REGRESSION_TABLE = new URL("../../unit/describe/regression_scripts.json", import.meta.url);
@@ -116,9 +256,14 @@ describe("a fixed sample against the back end", { skip: skip || noTool }, () => 
   test("the same lines wherever they are meant to agree", (t) => {
     // Every 25th script of the equipment, usable and combo files, and the back end's regression
     // scripts (chosen for the faults its translator had) when they are there.
-    const sampled = scripts.filter((entry, i) => i % 25 === 0).map((entry) => entry.script);
-    const statements = [...new Set([...sampled, ...regressionScripts()]
-      .flatMap((script) => scriptStatements(script).map((s) => s.statement)))];
+    const sampled = scripts.filter((_entry, i) => i % 25 === 0).map((entry) => entry.script);
+    const statements = [
+      ...new Set(
+        [...sampled, ...regressionScripts()].flatMap((script) =>
+          scriptStatements(script).map((s) => s.statement),
+        ),
+      ),
+    ];
     const theirs = backEndLines(statements.map((s) => `${s};`));
     const unexplained = [];
     const counts = new Map();
@@ -131,7 +276,10 @@ describe("a fixed sample against the back end", { skip: skip || noTool }, () => 
       }
       const kind = kindOf(statement);
       if (kind) counts.set(kind, (counts.get(kind) ?? 0) + 1);
-      else unexplained.push(`${statement}\n  preview:  ${JSON.stringify(ours)}\n  back end: ${JSON.stringify(theirs[i])}`);
+      else
+        unexplained.push(
+          `${statement}\n  preview:  ${JSON.stringify(ours)}\n  back end: ${JSON.stringify(theirs[i])}`,
+        );
     });
     for (const [kind, count] of counts) t.diagnostic(`${count} apart: ${kind}`);
     t.diagnostic(`${agreeing} of ${statements.length} statements agree`);

@@ -25,16 +25,26 @@ table("frame: preparation, conditions, dispatch", [
   [".@r = getrefine(); bonus bAtk,.@r*2;", ["Increases ATK by ^6699FFRefine Rate * 2^000000."]],
   ["if (getrefine() >= 7) bonus bStr,1;", [G("[ Refine Rate +7 or higher ]"), "STR + 1"]],
   ["if (getrefine() >= 07) bonus bStr,1;", [G("[ Refine Rate +07 or higher ]"), "STR + 1"]],
-  ["IF(getrefine()>6){ bonus bStr,1; bonus bAgi,1; }", [G("[ Refine Rate +7 or higher ]"), "STR + 1", "AGI + 1"]],
+  [
+    "IF(getrefine()>6){ bonus bStr,1; bonus bAgi,1; }",
+    [G("[ Refine Rate +7 or higher ]"), "STR + 1", "AGI + 1"],
+  ],
   ["if (readparam(bDex) > 89) bonus bStr,1;", [G("[ Base Dexterity >= 90 ]"), "STR + 1"]],
   ["if (readparam(bFoo) >= 5) bonus bStr,1;", [G("[ Base bFoo >= 5 ]"), "STR + 1"]],
-  ["if (Class == Job_Crusader || Class == Job_Knight) bonus bStr,1;", [G("[ Knight, Crusader Class ]"), "STR + 1"]],
-  ["if (a) bonus bStr,1; else if (b) bonus bStr,2; else bonus bStr,3;",
-    [G("[ a ]"), "STR + 1", G("[ b ]"), "STR + 2", G("[ Otherwise ]"), "STR + 3"]],
+  [
+    "if (Class == Job_Crusader || Class == Job_Knight) bonus bStr,1;",
+    [G("[ Knight, Crusader Class ]"), "STR + 1"],
+  ],
+  [
+    "if (a) bonus bStr,1; else if (b) bonus bStr,2; else bonus bStr,3;",
+    [G("[ a ]"), "STR + 1", G("[ b ]"), "STR + 2", G("[ Otherwise ]"), "STR + 3"],
+  ],
   // What always holds comes first; each label's statements stand together.
-  ["if (getrefine() >= 7) bonus bStr,1; bonus bAgi,1; if (getrefine() >= 7) bonus bVit,1;",
-    ["AGI + 1", G("[ Refine Rate +7 or higher ]"), "STR + 1", "VIT + 1"]],
-  ["getitem 501,1; set .@a,1; callfunc \"F_X\"; end; close;", []],
+  [
+    "if (getrefine() >= 7) bonus bStr,1; bonus bAgi,1; if (getrefine() >= 7) bonus bVit,1;",
+    ["AGI + 1", G("[ Refine Rate +7 or higher ]"), "STR + 1", "VIT + 1"],
+  ],
+  ['getitem 501,1; set .@a,1; callfunc "F_X"; end; close;', []],
   ["getitem2 501,1;", ["getitem2 501,1"]],
   ["sc_start4 SC_X,1,2,3,4,5;", ["sc_start4 SC_X,1,2,3,4,5"]],
   [`unknownstatement ${"x".repeat(70)};`, []],
@@ -46,17 +56,34 @@ table("frame: preparation, conditions, dispatch", [
 ]);
 
 table("frame: grouping of tag lines", [
-  ["bonus2 bCriticalAddRace,RC_Brute,10; bonus2 bCriticalAddRace,RC_Demon,10;", ["CRIT vs Brute and Demon + 10"]],
+  [
+    "bonus2 bCriticalAddRace,RC_Brute,10; bonus2 bCriticalAddRace,RC_Demon,10;",
+    ["CRIT vs Brute and Demon + 10"],
+  ],
   ["bonus2 bCriticalAddRace,RC_Brute,-5;", ["CRIT vs Brute + -5"]],
-  ["bonus2 bCriticalAddRace,RC_Player_Human,5; bonus2 bCriticalAddRace,RC_Goblin_King,5;", ["CRIT vs Human and Goblin King + 5"]],
-  ["bonus2 bSubEle,Ele_Fire,10; bonus2 bSubEle,Ele_Water,10;",
-    ["Add a 10% resistance against ^FF4400Fire^000000 and ^4488FFWater^000000 Property attacks."]],
+  [
+    "bonus2 bCriticalAddRace,RC_Player_Human,5; bonus2 bCriticalAddRace,RC_Goblin_King,5;",
+    ["CRIT vs Human and Goblin King + 5"],
+  ],
+  [
+    "bonus2 bSubEle,Ele_Fire,10; bonus2 bSubEle,Ele_Water,10;",
+    ["Add a 10% resistance against ^FF4400Fire^000000 and ^4488FFWater^000000 Property attacks."],
+  ],
   ["bonus2 bSubEle,Ele_Fire,-10;", ["Receive 10% more damage from ^FF4400Fire^000000 Property attacks."]],
-  ["bonus2 bAddEle,Ele_Fire,5; bonus bStr,1; bonus2 bAddEle,Ele_Wind,5; bonus2 bAddEle,Ele_Dark,7;", [
-    "Increase damage on ^FF4400Fire^000000 and ^44BB44Wind^000000 Property enemies by 5%.", "STR + 1",
-    "Increase damage on ^8800AADark^000000 Property enemies by 7%."]],
-  ["bonus2 bMagicAddEle,Ele_Holy,3; bonus2 bMagicAddEle,Ele_Ghost,3; bonus2 bMagicAddEle,Ele_Undead,3;",
-    ["Increase magical damage on ^FFCC00Holy^000000, ^668899Ghost^000000 and ^445566Undead^000000 Property enemies by 3%."]],
+  [
+    "bonus2 bAddEle,Ele_Fire,5; bonus bStr,1; bonus2 bAddEle,Ele_Wind,5; bonus2 bAddEle,Ele_Dark,7;",
+    [
+      "Increase damage on ^FF4400Fire^000000 and ^44BB44Wind^000000 Property enemies by 5%.",
+      "STR + 1",
+      "Increase damage on ^8800AADark^000000 Property enemies by 7%.",
+    ],
+  ],
+  [
+    "bonus2 bMagicAddEle,Ele_Holy,3; bonus2 bMagicAddEle,Ele_Ghost,3; bonus2 bMagicAddEle,Ele_Undead,3;",
+    [
+      "Increase magical damage on ^FFCC00Holy^000000, ^668899Ghost^000000 and ^445566Undead^000000 Property enemies by 3%.",
+    ],
+  ],
 ]);
 
 table("one-argument bonuses", [
@@ -108,11 +135,14 @@ table("two-argument bonuses", [
   ["bonus2 bSubEle,Ele_Fire,10;", ["Add a 10% resistance against ^FF4400Fire^000000 Property attacks."]],
   ["bonus2 bAddEff,Eff_Stun,1000;", ["Inflict ^CC5500Stun^000000 on target + 10% chance"]],
   ["bonus2 bAddEff2,Eff_Stun,1000;", ["Inflict ^CC5500Stun^000000 on self + 10% chance"]],
-  ["bonus2 bAddEffWhenHit,Eff_DPoison,250;", ["Inflict ^CC5500Deadly Poison^000000 on attacker + 2.5% chance"]],
+  [
+    "bonus2 bAddEffWhenHit,Eff_DPoison,250;",
+    ["Inflict ^CC5500Deadly Poison^000000 on attacker + 2.5% chance"],
+  ],
   ["bonus2 bResEff,Eff_Stun,10000;", ["Gain immunity to ^CC5500Stun^000000."]],
   ["bonus2 bResEff,Eff_Stun,5000;", ["Add a 50% resistance against ^CC5500Stun^000000."]],
   ["bonus2 bResEff,Eff_Odd_Thing,x;", ["Add a x resistance against ^CC5500Odd Thing^000000."]],
-  ["bonus2 bSkillAtk,\"MG_FIREBOLT\",20;", ["^009900Fire Bolt^000000 damage increased by 20%."]],
+  ['bonus2 bSkillAtk,"MG_FIREBOLT",20;', ["^009900Fire Bolt^000000 damage increased by 20%."]],
   ["bonus2 bSkillHeal,AL_HEAL,10;", ["^009900Heal^000000 heal amount increased by 10%."]],
   ["bonus2 bCastrate,MG_FIREBOLT,-10;", ["^009900Fire Bolt^000000 cast time - 10%."]],
   ["bonus2 bSkillCooldown,MG_FIREBOLT,-500;", ["^009900Fire Bolt^000000 cooldown + -500ms."]],
@@ -122,66 +152,151 @@ table("two-argument bonuses", [
   ["bonus2 bExpAddRace,RC_Brute,5;", ["EXP from Brute + 5%"]],
   ["bonus2 bExpAddClass,Class_Boss,5;", ["EXP from Boss + 5%"]],
   ["bonus2 bIgnoreDefRaceRate,RC_Boss,x;", ["Adds x% defense bypassing on RC_Boss monster."]],
-  ["bonus2 bIgnoreMdefClassRate,Class_Normal,-20;", ["Adds 20% magical defense bypassing on Normal monster."]],
-  ["bonus2 bAddMonsterDropItem,Red_Potion,100;", ["Add a chance of gaining '^009900Item #0^000000' each time a monster is killed."]],
-  ["bonus2 bAddMonsterDropItem,501,100;", ["Add a chance of gaining '^009900Red Potion^000000' each time a monster is killed."]],
-  ["bonus2 bAddMonsterDropItem,99999999,100;", ["Add a chance of gaining '^009900Item #99999999^000000' each time a monster is killed."]],
+  [
+    "bonus2 bIgnoreMdefClassRate,Class_Normal,-20;",
+    ["Adds 20% magical defense bypassing on Normal monster."],
+  ],
+  [
+    "bonus2 bAddMonsterDropItem,Red_Potion,100;",
+    ["Add a chance of gaining '^009900Item #0^000000' each time a monster is killed."],
+  ],
+  [
+    "bonus2 bAddMonsterDropItem,501,100;",
+    ["Add a chance of gaining '^009900Red Potion^000000' each time a monster is killed."],
+  ],
+  [
+    "bonus2 bAddMonsterDropItem,99999999,100;",
+    ["Add a chance of gaining '^009900Item #99999999^000000' each time a monster is killed."],
+  ],
   ["bonus2 bDropAddRace,RC_Insect,5;", ["Drop Rate vs Insect + 5%"]],
   ["bonus2 bWeaponAtk,W_SWORD,10;", ["ATK with weapon type W_SWORD + 10"]],
   ["bonus2 bAddItemGroupHealRate,IG_Potion,10;", ["Item Group HP Recovery (group IG_Potion) + 10%"]],
   ["bonus2 bAddSkillBlow,SM_BASH,2;", ["Knockback by 2 cells when using SM_BASH"]],
-  ["bonus2 bAutoSpell,\"MG_FIREBOLT\",3;", ["AutoSpell ^009900Fire Bolt^000000 Lv 3 on attack"]],
+  ['bonus2 bAutoSpell,"MG_FIREBOLT",3;', ["AutoSpell ^009900Fire Bolt^000000 Lv 3 on attack"]],
   ["bonus2 bMagicAtkEle,Ele_Fire,10;", ["Fire Magic Damage + 10%"]],
   ["bonus2 bComaRace,RC_Undead,100;", ["Coma vs Undead + 1%"]],
-  ["bonus2 bHPDrainRate,50,5;", ["When dealing physical damage there's a 5% chance that you'll recover 5% of your damage as HP."]],
+  [
+    "bonus2 bHPDrainRate,50,5;",
+    ["When dealing physical damage there's a 5% chance that you'll recover 5% of your damage as HP."],
+  ],
   ["bonus2 bSPVanishRate,25,10;", ["Adds a 2.5% chance to decrease enemy's SP by 10% with normal attack."]],
   ["bonus2 bRegenPercentHP,2,10000;", ["Recover 2% of MaxHP every 10000ms."]],
-  ["bonus2 bIgnoreMdefRace2Rate,RC2_Golem,30;", ["Disregards 30% of the target's MDEF against Golem monsters."]],
-  ["bonus2 bWeaponComaEle,Ele_Undead,150;", ["Adds a 1.5% chance to inflict Coma on Undead element enemies with normal attack."]],
+  [
+    "bonus2 bIgnoreMdefRace2Rate,RC2_Golem,30;",
+    ["Disregards 30% of the target's MDEF against Golem monsters."],
+  ],
+  [
+    "bonus2 bWeaponComaEle,Ele_Undead,150;",
+    ["Adds a 1.5% chance to inflict Coma on Undead element enemies with normal attack."],
+  ],
   ["bonus2 bAddDamageClass,1002,10;", ["Physical damage against monster #1002 + 10%."]],
-  ["bonus2 bAddMonsterDropItemGroup,IG_Jewel,10;", ["Adds a chance of obtaining an item from group IG_Jewel when killing a monster."]],
+  [
+    "bonus2 bAddMonsterDropItemGroup,IG_Jewel,10;",
+    ["Adds a chance of obtaining an item from group IG_Jewel when killing a monster."],
+  ],
   ["bonus2 baddrace,RC_Brute,10;", ["baddrace RC_Brute + 10"]],
   ["bonus2 bX,a,1,2;", ["bX a (1,2)"]],
   ["bonus2 bMaxHPrate,a,5;", ["bMaxHPrate a + 5%"]],
 ]);
 
 table("bonus3, bonus4, bonus5, autobonus, skill and sc_start", [
-  ["bonus3 bAutoSpell,MG_FIREBOLT,3,(50+50*(readparam(bInt)>=99));", [
-    "Add a 5% chance of auto casting Level 3 ^009900Fire Bolt^000000 on attack.", "^6699FF[ Base Intelligence >= 99 ]^000000",
-    "Add a chance of auto casting Level 3 ^009900Fire Bolt^000000 is increased to 10%."]],
-  ["bonus3 bAutoSpellOnSkill,MG_FIREBOLT,3,(55 + 5 * (readparam(bDex) > 50));", [
-    "Add a 5.5% chance of auto casting Level 3 ^009900Fire Bolt^000000 when using MG_FIREBOLT.", "^6699FF[ Base Dexterity > 50 ]^000000",
-    "Add a chance of auto casting Level 3 ^009900Fire Bolt^000000 is increased to 6%."]],
+  [
+    "bonus3 bAutoSpell,MG_FIREBOLT,3,(50+50*(readparam(bInt)>=99));",
+    [
+      "Add a 5% chance of auto casting Level 3 ^009900Fire Bolt^000000 on attack.",
+      "^6699FF[ Base Intelligence >= 99 ]^000000",
+      "Add a chance of auto casting Level 3 ^009900Fire Bolt^000000 is increased to 10%.",
+    ],
+  ],
+  [
+    "bonus3 bAutoSpellOnSkill,MG_FIREBOLT,3,(55 + 5 * (readparam(bDex) > 50));",
+    [
+      "Add a 5.5% chance of auto casting Level 3 ^009900Fire Bolt^000000 when using MG_FIREBOLT.",
+      "^6699FF[ Base Dexterity > 50 ]^000000",
+      "Add a chance of auto casting Level 3 ^009900Fire Bolt^000000 is increased to 6%.",
+    ],
+  ],
   ["bonus3 bAutoSpell,MG_FIREBOLT,3,100;", ["AutoSpell ^009900Fire Bolt^000000 Lv 3 on attack"]],
-  ["bonus3 bAutoSpellWhenHit,\"AL_HEAL\",1,50;", ["AutoSpell ^009900Heal^000000 Lv 1 when hit"]],
-  ["bonus3 bAddMonsterDropItem,501,RC_Plant,100;", ["Add a chance of gaining '^009900Red Potion^000000' each time a Plant monster is killed."]],
-  ["bonus3 bAddClassDropItem,501,Class_Boss,100;", ["Add a chance of gaining '^009900Red Potion^000000' each time a Boss monster is killed."]],
-  ["bonus3 bAddMonsterIdDropItem,501,1002,100;", ["Add a chance of gaining '^009900Red Potion^000000' each time monster #1002 is killed."]],
-  ["bonus3 bStateNoRecoverRace,RC_Demon,500,3000;", ["Adds a 5% chance to prevent HP/SP recovery of Demon enemies for 3000ms."]],
-  ["bonus3 bAddEffOnSkill,SM_BASH,Eff_Stun,500;", ["5% chance to inflict ^CC5500Stun^000000 on the target when using ^009900Bash^000000."]],
-  ["bonus3 bAddClassDropItemGroup,IG_Jewel,Class_Boss,10;", ["Adds a chance of obtaining an item from group IG_Jewel when killing a Boss monster."]],
+  ['bonus3 bAutoSpellWhenHit,"AL_HEAL",1,50;', ["AutoSpell ^009900Heal^000000 Lv 1 when hit"]],
+  [
+    "bonus3 bAddMonsterDropItem,501,RC_Plant,100;",
+    ["Add a chance of gaining '^009900Red Potion^000000' each time a Plant monster is killed."],
+  ],
+  [
+    "bonus3 bAddClassDropItem,501,Class_Boss,100;",
+    ["Add a chance of gaining '^009900Red Potion^000000' each time a Boss monster is killed."],
+  ],
+  [
+    "bonus3 bAddMonsterIdDropItem,501,1002,100;",
+    ["Add a chance of gaining '^009900Red Potion^000000' each time monster #1002 is killed."],
+  ],
+  [
+    "bonus3 bStateNoRecoverRace,RC_Demon,500,3000;",
+    ["Adds a 5% chance to prevent HP/SP recovery of Demon enemies for 3000ms."],
+  ],
+  [
+    "bonus3 bAddEffOnSkill,SM_BASH,Eff_Stun,500;",
+    ["5% chance to inflict ^CC5500Stun^000000 on the target when using ^009900Bash^000000."],
+  ],
+  [
+    "bonus3 bAddClassDropItemGroup,IG_Jewel,Class_Boss,10;",
+    ["Adds a chance of obtaining an item from group IG_Jewel when killing a Boss monster."],
+  ],
   ["bonus3 bOther,a,b,-4;", ["bOther a, b - 4"]],
   ["bonus3 bOther,a,b,c;", ["bonus3 bOther,a,b,c"]],
-  ["bonus4 bAutoSpellOnSkill,MG_FIREBOLT,MG_COLDBOLT,3,200;",
-    ["Adds a 20% chance to AutoSpell ^009900Cold Bolt^000000 Lv 3 when using ^009900Fire Bolt^000000."]],
-  ["bonus4 bAutoSpellOnSkill,MG_FIREBOLT,MG_COLDBOLT;",
-    ["Adds a 0% chance to AutoSpell ^009900Cold Bolt^000000 Lv ? when using ^009900Fire Bolt^000000."]],
+  [
+    "bonus4 bAutoSpellOnSkill,MG_FIREBOLT,MG_COLDBOLT,3,200;",
+    ["Adds a 20% chance to AutoSpell ^009900Cold Bolt^000000 Lv 3 when using ^009900Fire Bolt^000000."],
+  ],
+  [
+    "bonus4 bAutoSpellOnSkill,MG_FIREBOLT,MG_COLDBOLT;",
+    ["Adds a 0% chance to AutoSpell ^009900Cold Bolt^000000 Lv ? when using ^009900Fire Bolt^000000."],
+  ],
   ["bonus4 bAddEff,Eff_Stun,500,ATF_SHORT,3000;", ["Inflict ^CC5500Stun^000000 + 5% chance"]],
-  ["bonus4 bAddEffOnSkill,SM_BASH,Eff_Stun,500,ATF_TARGET;", ["5% chance to inflict ^CC5500Stun^000000 when using ^009900Bash^000000."]],
-  ["bonus5 bAutoSpell,MG_FIREBOLT,3,100,BF_WEAPON,1;", ["Adds a 10% chance to AutoSpell ^009900Fire Bolt^000000 Lv 3 on attack."]],
-  ["bonus4 bAutoSpellWhenHit,AL_HEAL,1,25,0;", ["Adds a 2.5% chance to AutoSpell ^009900Heal^000000 Lv 1 when hit."]],
+  [
+    "bonus4 bAddEffOnSkill,SM_BASH,Eff_Stun,500,ATF_TARGET;",
+    ["5% chance to inflict ^CC5500Stun^000000 when using ^009900Bash^000000."],
+  ],
+  [
+    "bonus5 bAutoSpell,MG_FIREBOLT,3,100,BF_WEAPON,1;",
+    ["Adds a 10% chance to AutoSpell ^009900Fire Bolt^000000 Lv 3 on attack."],
+  ],
+  [
+    "bonus4 bAutoSpellWhenHit,AL_HEAL,1,25,0;",
+    ["Adds a 2.5% chance to AutoSpell ^009900Heal^000000 Lv 1 when hit."],
+  ],
   ["bonus5 bX,1,2;", ["bX 1, 2"]],
-  ["autobonus \"{ bonus bStr,5; }\",100,5000,BF_WEAPON;", ["Adds a 10% chance STR + 5 for 5 seconds when dealing physical damage."]],
-  ["autobonus \"{ bonus bStr,5; }\",100,5500,BF_WEAPON;", ["Adds a 10% chance STR + 5 for 5.5 seconds when dealing physical damage."]],
-  ["autobonus \"{ bonus bStr,5; }\",105,5000,BF_WEAPON;", ["Adds a 10.5% chance STR + 5 for 5 seconds when dealing physical damage."]],
-  ["autobonus \"{ bonus bStr,5; }\",100,5000,BF_WEAPON|BF_MAGIC;", ["Adds a 10% chance STR + 5 for 5 seconds when dealing magical damage."]],
-  ["autobonus \"{ bonus bStr,5; }\",100,5000,BF_SHORT;", ["Adds a 10% chance STR + 5 for 5 seconds when dealing melee damage."]],
-  ["autobonus \"{ bonus bStr,5; bonus bAgi,1; }\",100,5000,BF_LONG;",
-    ["Adds a 10% chance STR + 5, AGI + 1 for 5 seconds when dealing ranged damage."]],
-  ["autobonus \"{ getitem 501,1; }\",100,5000,BF_MISC;", ["Adds a 10% chance getitem 501,1; for 5 seconds when dealing misc damage."]],
-  ["autobonus \"{ bonus bStr,5; }\",100,5000;", ["Autobonus on attack"]],
+  [
+    'autobonus "{ bonus bStr,5; }",100,5000,BF_WEAPON;',
+    ["Adds a 10% chance STR + 5 for 5 seconds when dealing physical damage."],
+  ],
+  [
+    'autobonus "{ bonus bStr,5; }",100,5500,BF_WEAPON;',
+    ["Adds a 10% chance STR + 5 for 5.5 seconds when dealing physical damage."],
+  ],
+  [
+    'autobonus "{ bonus bStr,5; }",105,5000,BF_WEAPON;',
+    ["Adds a 10.5% chance STR + 5 for 5 seconds when dealing physical damage."],
+  ],
+  [
+    'autobonus "{ bonus bStr,5; }",100,5000,BF_WEAPON|BF_MAGIC;',
+    ["Adds a 10% chance STR + 5 for 5 seconds when dealing magical damage."],
+  ],
+  [
+    'autobonus "{ bonus bStr,5; }",100,5000,BF_SHORT;',
+    ["Adds a 10% chance STR + 5 for 5 seconds when dealing melee damage."],
+  ],
+  [
+    'autobonus "{ bonus bStr,5; bonus bAgi,1; }",100,5000,BF_LONG;',
+    ["Adds a 10% chance STR + 5, AGI + 1 for 5 seconds when dealing ranged damage."],
+  ],
+  [
+    'autobonus "{ getitem 501,1; }",100,5000,BF_MISC;',
+    ["Adds a 10% chance getitem 501,1; for 5 seconds when dealing misc damage."],
+  ],
+  ['autobonus "{ bonus bStr,5; }",100,5000;', ["Autobonus on attack"]],
   ["skill AL_HEAL,3;", ["Enables use of Level 3 ^009900Heal^000000."]],
-  ["skill \"AL_HEAL\",3;", ["Enables use of Level 3 ^009900Heal^000000."]],
+  ['skill "AL_HEAL",3;', ["Enables use of Level 3 ^009900Heal^000000."]],
   ["skill MY_NEW_SKILL,1;", ["Enables use of Level 1 ^009900MY NEW SKILL^000000."]],
   ["sc_start SC_STUN,1000,0;", ["Grants: STUN"]],
   ["sc_start SC_ARMOR_ELEMENT_FIRE,1000,0;", ["Grants: ARMOR ELEMENT FIRE"]],
@@ -194,22 +309,66 @@ describe("phrases in the sentences", () => {
     [{ bonus1: { bMaxHPrate: "MaxHP PCT" } }, "bonus bMaxHPrate,7;", ["MaxHP 7%"]],
     [{ bonus1: { bStr: "" } }, "bonus bStr,5;", ["STR + 5"]],
     [{ bonus1: { bStr: 5 } }, "bonus bStr,5;", ["STR + 5"]],
-    [{ bonus1_special: { bCastrate_neg: "Cast V% faster" } }, "bonus bVariableCastrate,-8;", ["Cast 8% faster"]],
+    [
+      { bonus1_special: { bCastrate_neg: "Cast V% faster" } },
+      "bonus bVariableCastrate,-8;",
+      ["Cast 8% faster"],
+    ],
     [{ bonus1_special: { bNoRegen_2: "No SP regen" } }, "bonus bNoRegen,2;", ["No SP regen"]],
-    [{ bonus1_special: { bAtkEle: "Element ARG" } }, "bonus bAtkEle,Ele_Fire;", ["Element ^009900Fire^000000"]],
+    [
+      { bonus1_special: { bAtkEle: "Element ARG" } },
+      "bonus bAtkEle,Ele_Fire;",
+      ["Element ^009900Fire^000000"],
+    ],
     [{ bonus1: { bNoKnockback: "Stands firm" } }, "bonus bNoKnockback;", ["Stands firm"]],
     [{ bonus2: { bAddRace: "ARG: +V ARG2" } }, "bonus2 bAddRace,RC_Brute,10;", ["Brute: +10% "]],
-    [{ bonus2: { bResEff_imm: "Immune to EFF" } }, "bonus2 bResEff,Eff_Stun,10000;", ["Immune to ^CC5500Stun^000000"]],
-    [{ bonus2: { bAddMonsterDropItem: "Drops ARG" } }, "bonus2 bAddMonsterDropItem,501,1;", ["Drops ^009900Red Potion^000000"]],
-    [{ autobonus: { default: "Chance PCT: INNER (DUR s)" } }, "autobonus \"{ bonus bStr,5; }\",100,5000,BF_WEAPON;", ["Chance 10%: STR + 5 (5 s)"]],
-    [{ autobonus: { default: "D PCT", physical: "P PCT" } }, "autobonus \"{ bonus bStr,5; }\",100,5000,BF_WEAPON;", ["P 10%"]],
+    [
+      { bonus2: { bResEff_imm: "Immune to EFF" } },
+      "bonus2 bResEff,Eff_Stun,10000;",
+      ["Immune to ^CC5500Stun^000000"],
+    ],
+    [
+      { bonus2: { bAddMonsterDropItem: "Drops ARG" } },
+      "bonus2 bAddMonsterDropItem,501,1;",
+      ["Drops ^009900Red Potion^000000"],
+    ],
+    [
+      { autobonus: { default: "Chance PCT: INNER (DUR s)" } },
+      'autobonus "{ bonus bStr,5; }",100,5000,BF_WEAPON;',
+      ["Chance 10%: STR + 5 (5 s)"],
+    ],
+    [
+      { autobonus: { default: "D PCT", physical: "P PCT" } },
+      'autobonus "{ bonus bStr,5; }",100,5000,BF_WEAPON;',
+      ["P 10%"],
+    ],
     // Values put in are never read for placeholders again.
-    [{ autobonus: { default: "INNER PCT" } }, "autobonus \"{ foo PCT; }\",100,5000,BF_WEAPON;", ["foo PCT 10%"]],
-    [{ bonus2: { bAddMonsterDropItem: "ARG V" } }, "bonus2 bAddMonsterDropItem,501,1;", ["^009900Red Potion^000000 "]],
-    [{ bonus2: { bAddRace: "V more on ARG monsters" } }, "bonus2 bAddRace,RC_Player_Doram,4;", ["4% more on Doram players monsters"]],
+    [
+      { autobonus: { default: "INNER PCT" } },
+      'autobonus "{ foo PCT; }",100,5000,BF_WEAPON;',
+      ["foo PCT 10%"],
+    ],
+    [
+      { bonus2: { bAddMonsterDropItem: "ARG V" } },
+      "bonus2 bAddMonsterDropItem,501,1;",
+      ["^009900Red Potion^000000 "],
+    ],
+    [
+      { bonus2: { bAddRace: "V more on ARG monsters" } },
+      "bonus2 bAddRace,RC_Player_Doram,4;",
+      ["4% more on Doram players monsters"],
+    ],
     // Phrases that would state the opposite of rAthena's meaning are not used.
-    [{ bonus2: { bSkillUseSP: "ARG SP cost + V." } }, "bonus2 bSkillUseSP,AL_HEAL,35;", ["^009900Heal^000000 SP cost - 35."]],
-    [{ bonus2: { bHPRegenRate: "Gain V HP every ARGms" } }, "bonus2 bHPRegenRate,10,5000;", ["Gain 10 HP every 5000ms"]],
+    [
+      { bonus2: { bSkillUseSP: "ARG SP cost + V." } },
+      "bonus2 bSkillUseSP,AL_HEAL,35;",
+      ["^009900Heal^000000 SP cost - 35."],
+    ],
+    [
+      { bonus2: { bHPRegenRate: "Gain V HP every ARGms" } },
+      "bonus2 bHPRegenRate,10,5000;",
+      ["Gain 10 HP every 5000ms"],
+    ],
   ];
   for (const [templates, script, expected] of cases) {
     test(`${JSON.stringify(templates)} ${script}`, () => {
@@ -222,106 +381,230 @@ describe("phrases in the sentences", () => {
 // Where a sentence of the preview contradicted rAthena's meaning, or the preparation lost a
 // statement or a value, the preview follows rAthena.
 table("meanings kept as rAthena has them", [
-  ["bonus2 bSkillUseSP,\"AL_HEAL\",35;", ["^009900Heal^000000 SP cost - 35."]],
+  ['bonus2 bSkillUseSP,"AL_HEAL",35;', ["^009900Heal^000000 SP cost - 35."]],
   ["bonus2 bSkillUseSP,AL_HEAL,-5;", ["^009900Heal^000000 SP cost + 5."]],
   ["bonus2 bSkillUseSPrate,AL_HEAL,10;", ["^009900Heal^000000 SP cost - 10%."]],
   ["bonus2 bAddEff2,Eff_Curse,10;", ["Inflict ^CC5500Curse^000000 on self + 0.1% chance"]],
   ["bonus2 bComaRace,RC_Demon,50;", ["Coma vs Demon + 0.5%"]],
   ["bonus2 bSubSkill,MG_FIREBOLT,20;", ["Damage from skill Fire Bolt - 20%"]],
-  ["if (eaclass()&EAJL_THIRD && BaseJob == Job_Wizard) bonus bStr,1;", [G("[ Third Job and Wizard Class ]"), "STR + 1"]],
+  [
+    "if (eaclass()&EAJL_THIRD && BaseJob == Job_Wizard) bonus bStr,1;",
+    [G("[ Third Job and Wizard Class ]"), "STR + 1"],
+  ],
   ["bonus bCritical,6+(readparam(bLuk)/10);", ["Increases CRIT by ^6699FF6 + (Luck / 10)^000000."]],
   ["bonus2 bHPRegenRate,10,5000;", ["Gain 10 HP every 5000ms"]],
   ["bonus2 bSPLossRate,1,10000;", ["Lose 1 SP every 10000ms"]],
-  ["bonus2 bSubDefEle,Ele_Fire,10;", ["Reduces physical damage from ^FF4400Fire^000000 Property enemies by 10%."]],
-  ["bonus2 bMagicSubDefEle,Ele_Dark,5;", ["Reduces magical damage from ^8800AADark^000000 Property enemies by 5%."]],
+  [
+    "bonus2 bSubDefEle,Ele_Fire,10;",
+    ["Reduces physical damage from ^FF4400Fire^000000 Property enemies by 10%."],
+  ],
+  [
+    "bonus2 bMagicSubDefEle,Ele_Dark,5;",
+    ["Reduces magical damage from ^8800AADark^000000 Property enemies by 5%."],
+  ],
   // Player races are their own races in rAthena: said as players, beside any Demi-Human or Brute line.
   ["bonus2 bAddRace,RC_Player_Human,10;", ["Increase physical damage against Human players by 10%."]],
-  ["bonus2 bAddRace,RC_DemiHuman,10; bonus2 bAddRace,RC_Player_Human,10;",
-    ["Increase physical damage against Demi-Human monsters by 10%.", "Increase physical damage against Human players by 10%."]],
+  [
+    "bonus2 bAddRace,RC_DemiHuman,10; bonus2 bAddRace,RC_Player_Human,10;",
+    [
+      "Increase physical damage against Demi-Human monsters by 10%.",
+      "Increase physical damage against Human players by 10%.",
+    ],
+  ],
   ["bonus2 bSubRace,RC_Player_Doram,5;", ["Adds 5% tolerance against Doram players."]],
   ["bonus2 bIgnoreDefRaceRate,RC_Player_Human,30;", ["Adds 30% defense bypassing on Human players."]],
   ["bonus2 bExpAddRace,RC_Player,5;", ["EXP from Human players + 5%"]],
-  ["bonus3 bAddMonsterDropItem,501,RC_Player_Doram,100;", ["Add a chance of gaining '^009900Red Potion^000000' each time a Doram player is killed."]],
+  [
+    "bonus3 bAddMonsterDropItem,501,RC_Player_Doram,100;",
+    ["Add a chance of gaining '^009900Red Potion^000000' each time a Doram player is killed."],
+  ],
   ["bonus3 bAddEle,Ele_Fire,10,BF_WEAPON;", ["Damage to Fire element + 10%"]],
   ["bonus3 bSubEle,Ele_Water,-5,BF_MAGIC;", ["Damage from Water element - 5%"]],
   ["bonus3 bAddEff,Eff_Stun,1000,ATF_SELF;", ["Inflict ^CC5500Stun^000000 + 10% chance"]],
   ["bonus3 bSubRace,RC_DemiHuman,10,BF_LONG;", ["Damage reduction against Demi-Human monsters + 10%."]],
-  ["bonus3 bHPVanishRate,50,10,BF_WEAPON;", ["Adds a 5% chance of decreasing enemy's HP by 10% with normal attack."]],
-  ["bonus3 bSPVanishRaceRate,RC_Demon,20,5;", ["Adds a 2% chance of decreasing enemy's SP by 5% when attacking Demon monsters."]],
-  ["bonus4 bSetDefRace,RC_DemiHuman,5,5000,0;", ["Adds a 5% chance to set Demi-Human enemy's DEF to 0 for 5000ms on normal attack."]],
-  ["autobonus2 \"{ bonus bDef,5; }\",100,5000,BF_MAGIC;", ["Adds a 10% chance DEF + 5 for 5 seconds when receiving magical damage."]],
-  ["autobonus3 \"{ bonus bStr,5; }\",100,5000,\"AL_HEAL\";", ["Adds a 10% chance STR + 5 for 5 seconds when using ^009900Heal^000000."]],
-  ["autobonus3 \"{ bonus bStr,5; }\",100,5000,AL_HEAL;", ["Adds a 10% chance STR + 5 for 5 seconds when using ^009900Heal^000000."]],
-  ["autobonus3 \"{ bonus3 bAutoSpell,\\\"MG_FIREBOLT\\\",3,100; }\",10,5000,\"MG_COLDBOLT\";",
-    ["Adds a 1% chance AutoSpell ^009900Fire Bolt^000000 Lv 3 on attack for 5 seconds when using ^009900Cold Bolt^000000."]],
-  ["autobonus2 \"{ bonus bDef,5; }\",100,5000;", ["Autobonus when hit"]],
+  [
+    "bonus3 bHPVanishRate,50,10,BF_WEAPON;",
+    ["Adds a 5% chance of decreasing enemy's HP by 10% with normal attack."],
+  ],
+  [
+    "bonus3 bSPVanishRaceRate,RC_Demon,20,5;",
+    ["Adds a 2% chance of decreasing enemy's SP by 5% when attacking Demon monsters."],
+  ],
+  [
+    "bonus4 bSetDefRace,RC_DemiHuman,5,5000,0;",
+    ["Adds a 5% chance to set Demi-Human enemy's DEF to 0 for 5000ms on normal attack."],
+  ],
+  [
+    'autobonus2 "{ bonus bDef,5; }",100,5000,BF_MAGIC;',
+    ["Adds a 10% chance DEF + 5 for 5 seconds when receiving magical damage."],
+  ],
+  [
+    'autobonus3 "{ bonus bStr,5; }",100,5000,"AL_HEAL";',
+    ["Adds a 10% chance STR + 5 for 5 seconds when using ^009900Heal^000000."],
+  ],
+  [
+    'autobonus3 "{ bonus bStr,5; }",100,5000,AL_HEAL;',
+    ["Adds a 10% chance STR + 5 for 5 seconds when using ^009900Heal^000000."],
+  ],
+  [
+    'autobonus3 "{ bonus3 bAutoSpell,\\"MG_FIREBOLT\\",3,100; }",10,5000,"MG_COLDBOLT";',
+    [
+      "Adds a 1% chance AutoSpell ^009900Fire Bolt^000000 Lv 3 on attack for 5 seconds when using ^009900Cold Bolt^000000.",
+    ],
+  ],
+  ['autobonus2 "{ bonus bDef,5; }",100,5000;', ["Autobonus when hit"]],
   ["bonus bMaxHPrate,getrefine()-7;", ["Increases MaxHP by ^6699FFRefine Rate - 7^000000%."]],
   ["bonus bSPDrainValue,x;", ["Increases SP Drain (melee) by ^6699FFx^000000."]],
   ["bonus bMatkRate,2+(getrefine()/2);", ["Increases MATK by ^6699FF2 + (Refine Rate / 2)^000000%."]],
-  ["bonus2 bHPDrainRate,40,4+(getrefine()/2);",
-    ["When dealing physical damage there's a 4% chance that you'll recover (4+(Refine Rate/2))% of your damage as HP."]],
-  ["bonus2 bSkillAtk,\"KO_BAKURETSU\",20*(getrefine()/3);", ["^009900Kunai Explosion^000000 damage increased by (20*(Refine Rate/3))%."]],
-  ["bonus bLuk,getskilllv(\"AL_HEAL\")*2;", ["Increases LUK by ^6699FFHeal Level * 2^000000."]],
+  [
+    "bonus2 bHPDrainRate,40,4+(getrefine()/2);",
+    [
+      "When dealing physical damage there's a 4% chance that you'll recover (4+(Refine Rate/2))% of your damage as HP.",
+    ],
+  ],
+  [
+    'bonus2 bSkillAtk,"KO_BAKURETSU",20*(getrefine()/3);',
+    ["^009900Kunai Explosion^000000 damage increased by (20*(Refine Rate/3))%."],
+  ],
+  ['bonus bLuk,getskilllv("AL_HEAL")*2;', ["Increases LUK by ^6699FFHeal Level * 2^000000."]],
 ]);
 
 table("conditions and variables", [
-  ["if (getrefine() >= 7) { if (getrefine() >= 9) bonus bStr,1; }",
-    [G("[ Refine Rate +7 or higher ] [ Refine Rate +9 or higher ]"), "STR + 1"]],
-  ["if (getrefine() >= 7) { bonus bStr,1; if (getrefine() >= 9) { bonus bAgi,1; } bonus bVit,1; }", [
-    G("[ Refine Rate +7 or higher ]"), "STR + 1", "VIT + 1", G("[ Refine Rate +7 or higher ] [ Refine Rate +9 or higher ]"), "AGI + 1"]],
+  [
+    "if (getrefine() >= 7) { if (getrefine() >= 9) bonus bStr,1; }",
+    [G("[ Refine Rate +7 or higher ] [ Refine Rate +9 or higher ]"), "STR + 1"],
+  ],
+  [
+    "if (getrefine() >= 7) { bonus bStr,1; if (getrefine() >= 9) { bonus bAgi,1; } bonus bVit,1; }",
+    [
+      G("[ Refine Rate +7 or higher ]"),
+      "STR + 1",
+      "VIT + 1",
+      G("[ Refine Rate +7 or higher ] [ Refine Rate +9 or higher ]"),
+      "AGI + 1",
+    ],
+  ],
   ["if (a) bonus bStr,1; else{ bonus bStr,2; }", [G("[ a ]"), "STR + 1", G("[ Otherwise ]"), "STR + 2"]],
   ["if (a) { bonus bStr,1; } else { bonus bStr,2; }", [G("[ a ]"), "STR + 1", G("[ Otherwise ]"), "STR + 2"]],
   [".@a = 5; bonus bStr,.@a; .@a = 7; bonus bAgi,.@a;", ["STR + 5", "AGI + 7"]],
   [".@a == 5; bonus bStr,.@a;", [".@a == 5", "Increases STR by ^6699FF.@a^000000."]],
   [".@ab = 3; .@a = 9; bonus bStr,.@ab; bonus bAgi,.@a;", ["STR + 3", "AGI + 9"]],
   [".@a = 20; .@a += 30; bonus bAtk,.@a;", ["ATK + 50"]],
-  [".@a = getrefine(); .@a += 3; bonus bAtk,.@a*2;", ["Increases ATK by ^6699FF(Refine Rate + 3) * 2^000000."]],
+  [
+    ".@a = getrefine(); .@a += 3; bonus bAtk,.@a*2;",
+    ["Increases ATK by ^6699FF(Refine Rate + 3) * 2^000000."],
+  ],
   [".@sum = getrefine()+3; bonus bAtk,.@sum/2;", ["Increases ATK by ^6699FF(Refine Rate + 3) / 2^000000."]],
   // A value set under conditions: one line per value, each under the condition it holds in.
-  [".@a = 20; if (getrefine() >= 9) .@a = 30; bonus bAtk,.@a;",
-    [G("[ Refine Rate +9 or higher ]"), "ATK + 30", G("[ Otherwise ]"), "ATK + 20"]],
-  ["if (getrefine() >= 9) .@a = 50; else if (getrefine() >= 7) .@a = 30; else .@a = 15; bonus bStr,.@a;", [
-    G("[ Refine Rate +9 or higher ]"), "STR + 50", G("[ Refine Rate >= 7 and Refine Rate < 9 ]"), "STR + 30",
-    G("[ Refine Rate < 7 ]"), "STR + 15"]],
-  ["if (getrefine() < 7) .@a = 15; if (getrefine() >= 7 && getrefine() < 9) .@a = 30; if (getrefine() >= 9) .@a = 50; bonus bStr,.@a;", [
-    G("[ Refine Rate +9 or higher ]"), "STR + 50", G("[ Refine Rate >= 7 and Refine Rate < 9 ]"), "STR + 30",
-    G("[ Refine Rate < 7 ]"), "STR + 15"]],
-  ["if (readparam(bAgi) >= 90) .@v = 30; bonus2 bSkillAtk,\"MG_FIREBOLT\",20+.@v;", [
-    G("[ Base Agility >= 90 ]"), "^009900Fire Bolt^000000 damage increased by 50%.", G("[ Otherwise ]"),
-    "^009900Fire Bolt^000000 damage increased by 20%."]],
-  ["if (getrefine() >= 11) .@v = 35; else if (getrefine() >= 9) .@v = 20; bonus bStr,.@v; bonus bAgi,1+.@v;", [
-    G("[ Refine Rate +11 or higher ]"), "STR + 35", "AGI + 36", G("[ Refine Rate >= 9 and Refine Rate < 11 ]"), "STR + 20",
-    "AGI + 21", G("[ Otherwise ]"), "AGI + 1"]],
+  [
+    ".@a = 20; if (getrefine() >= 9) .@a = 30; bonus bAtk,.@a;",
+    [G("[ Refine Rate +9 or higher ]"), "ATK + 30", G("[ Otherwise ]"), "ATK + 20"],
+  ],
+  [
+    "if (getrefine() >= 9) .@a = 50; else if (getrefine() >= 7) .@a = 30; else .@a = 15; bonus bStr,.@a;",
+    [
+      G("[ Refine Rate +9 or higher ]"),
+      "STR + 50",
+      G("[ Refine Rate >= 7 and Refine Rate < 9 ]"),
+      "STR + 30",
+      G("[ Refine Rate < 7 ]"),
+      "STR + 15",
+    ],
+  ],
+  [
+    "if (getrefine() < 7) .@a = 15; if (getrefine() >= 7 && getrefine() < 9) .@a = 30; if (getrefine() >= 9) .@a = 50; bonus bStr,.@a;",
+    [
+      G("[ Refine Rate +9 or higher ]"),
+      "STR + 50",
+      G("[ Refine Rate >= 7 and Refine Rate < 9 ]"),
+      "STR + 30",
+      G("[ Refine Rate < 7 ]"),
+      "STR + 15",
+    ],
+  ],
+  [
+    'if (readparam(bAgi) >= 90) .@v = 30; bonus2 bSkillAtk,"MG_FIREBOLT",20+.@v;',
+    [
+      G("[ Base Agility >= 90 ]"),
+      "^009900Fire Bolt^000000 damage increased by 50%.",
+      G("[ Otherwise ]"),
+      "^009900Fire Bolt^000000 damage increased by 20%.",
+    ],
+  ],
+  [
+    "if (getrefine() >= 11) .@v = 35; else if (getrefine() >= 9) .@v = 20; bonus bStr,.@v; bonus bAgi,1+.@v;",
+    [
+      G("[ Refine Rate +11 or higher ]"),
+      "STR + 35",
+      "AGI + 36",
+      G("[ Refine Rate >= 9 and Refine Rate < 11 ]"),
+      "STR + 20",
+      "AGI + 21",
+      G("[ Otherwise ]"),
+      "AGI + 1",
+    ],
+  ],
   ["if (a) .@v = 1; if (b) .@w = 2; bonus bStr,.@v+.@w;", ["Increases STR by ^6699FF.@v + .@w^000000."]],
-  ["bonus bStr,2+3*4; bonus bAgi,(10-4)/4; bonus bVit,1/0;", ["STR + 14", "AGI + 1", "Increases VIT by ^6699FF1 / 0^000000."]],
+  [
+    "bonus bStr,2+3*4; bonus bAgi,(10-4)/4; bonus bVit,1/0;",
+    ["STR + 14", "AGI + 1", "Increases VIT by ^6699FF1 / 0^000000."],
+  ],
   ["bonus2 bResEff,Eff_Silence,40;", ["Add a 0.4% resistance against ^CC5500Silence^000000."]],
-  [".@a = 20; if (getrefine() >= 9) { .@a = 30; bonus bStr,.@a; }", [G("[ Refine Rate +9 or higher ]"), "STR + 30"]],
+  [
+    ".@a = 20; if (getrefine() >= 9) { .@a = 30; bonus bStr,.@a; }",
+    [G("[ Refine Rate +9 or higher ]"), "STR + 30"],
+  ],
   // An amount added under a condition is said under that condition; the lines add up as the script does.
-  [".@b = 40; if (getrefine() >= 5) { .@b += 20; } bonus2 bAddRace2,RC2_BioLab,.@b;",
-    ["Damage to BioLab + 40%", G("[ Refine Rate +5 or higher ]"), "Damage to BioLab + 20%"]],
-  ["if (getrefine() >= 9) { .@d = 5; if (getrefine() >= 12) .@d += 7; bonus bMatkRate,.@d; }", [
-    G("[ Refine Rate +9 or higher ]"), "Increases MATK + 5%.",
-    G("[ Refine Rate +9 or higher ] [ Refine Rate +12 or higher ]"), "Increases MATK + 7%."]],
+  [
+    ".@b = 40; if (getrefine() >= 5) { .@b += 20; } bonus2 bAddRace2,RC2_BioLab,.@b;",
+    ["Damage to BioLab + 40%", G("[ Refine Rate +5 or higher ]"), "Damage to BioLab + 20%"],
+  ],
+  [
+    "if (getrefine() >= 9) { .@d = 5; if (getrefine() >= 12) .@d += 7; bonus bMatkRate,.@d; }",
+    [
+      G("[ Refine Rate +9 or higher ]"),
+      "Increases MATK + 5%.",
+      G("[ Refine Rate +9 or higher ] [ Refine Rate +12 or higher ]"),
+      "Increases MATK + 7%.",
+    ],
+  ],
   ["if (getrefine() >= 7) .@v += 3; bonus bStr,.@v;", [G("[ Refine Rate +7 or higher ]"), "STR + 3"]],
   [".@a = 5; if (getrefine() >= 7) .@a += 3; bonus bAgi,.@a*2;", ["Increases AGI by ^6699FF.@a * 2^000000."]],
   [".@a = 5; if (getrefine() >= 7) .@a -= 3; bonus bAgi,.@a;", ["Increases AGI by ^6699FF.@a^000000."]],
   [".@r = getrefine(); if (.@r >= 9) bonus bStr,1;", [G("[ Refine Rate +9 or higher ]"), "STR + 1"]],
   ["if (.@x >= 4) bonus bStr,1;", [G("[ .@x >= 4 ]"), "STR + 1"]],
-  ["if (getrefine()>=7 && getrefine()<9) bonus bStr,1;", [G("[ Refine Rate >= 7 and Refine Rate < 9 ]"), "STR + 1"]],
-  ["if (getequiprefinerycnt(EQI_ARMOR)+getequiprefinerycnt(EQI_GARMENT)>=25) bonus bStr,1;",
-    [G("[ Armor Refine Rate + Garment Refine Rate >= 25 ]"), "STR + 1"]],
+  [
+    "if (getrefine()>=7 && getrefine()<9) bonus bStr,1;",
+    [G("[ Refine Rate >= 7 and Refine Rate < 9 ]"), "STR + 1"],
+  ],
+  [
+    "if (getequiprefinerycnt(EQI_ARMOR)+getequiprefinerycnt(EQI_GARMENT)>=25) bonus bStr,1;",
+    [G("[ Armor Refine Rate + Garment Refine Rate >= 25 ]"), "STR + 1"],
+  ],
   ["if (getenchantgrade() >= ENCHANTGRADE_C) bonus bStr,1;", [G("[ Enchant Grade >= C ]"), "STR + 1"]],
-  ["if (getenchantgrade(EQI_HAND_R) >= ENCHANTGRADE_A && getequiprefinerycnt(EQI_SHADOW_WEAPON) >= 9) bonus bStr,1;",
-    [G("[ Right Hand Enchant Grade >= A and Shadow Weapon Refine Rate >= 9 ]"), "STR + 1"]],
+  [
+    "if (getenchantgrade(EQI_HAND_R) >= ENCHANTGRADE_A && getequiprefinerycnt(EQI_SHADOW_WEAPON) >= 9) bonus bStr,1;",
+    [G("[ Right Hand Enchant Grade >= A and Shadow Weapon Refine Rate >= 9 ]"), "STR + 1"],
+  ],
   ["if (getequipid(EQI_HAND_L) == 501) bonus bStr,1;", [G("[ Left Hand is Red Potion ]"), "STR + 1"]],
-  ["if (BaseJob == Job_Rune_Knight || BaseJob == Job_Royal_Guard) bonus bStr,1;",
-    [G("[ Rune Knight Class or Royal Guard Class ]"), "STR + 1"]],
+  [
+    "if (BaseJob == Job_Rune_Knight || BaseJob == Job_Royal_Guard) bonus bStr,1;",
+    [G("[ Rune Knight Class or Royal Guard Class ]"), "STR + 1"],
+  ],
   ["if (BaseLevel >= 20) bonus bStr,1;", [G("[ Base Level >= 20 ]"), "STR + 1"]],
   ["if (getrefine() < 7) bonus bStr,1;", [G("[ Refine Rate < 7 ]"), "STR + 1"]],
-  ["if (BaseLevel >= 99 && getrefine() >= 7) bonus bStr,1;", [G("[ Base Level >= 99 and Refine Rate >= 7 ]"), "STR + 1"]],
-  ["if (Class == Job_Knight && BaseLevel >= 99) bonus bStr,1;", [G("[ Knight Class and Base Level >= 99 ]"), "STR + 1"]],
+  [
+    "if (BaseLevel >= 99 && getrefine() >= 7) bonus bStr,1;",
+    [G("[ Base Level >= 99 and Refine Rate >= 7 ]"), "STR + 1"],
+  ],
+  [
+    "if (Class == Job_Knight && BaseLevel >= 99) bonus bStr,1;",
+    [G("[ Knight Class and Base Level >= 99 ]"), "STR + 1"],
+  ],
   ["bonus bStr,1;\u0001 bonus bAgi,\t2;", ["STR + 1", "  bonus bAgi, 2"]],
   ["weird\u0000statement;", ["weird statement"]],
-  ["bonus2 bSubEle,Ele_Fire,a:b; bonus2 bSubEle,Ele_Water,a:b;",
-    ["Add a a:b% resistance against ^FF4400Fire^000000 and ^4488FFWater^000000 Property attacks."]],
+  [
+    "bonus2 bSubEle,Ele_Fire,a:b; bonus2 bSubEle,Ele_Water,a:b;",
+    ["Add a a:b% resistance against ^FF4400Fire^000000 and ^4488FFWater^000000 Property attacks."],
+  ],
 ]);

@@ -32,7 +32,11 @@ describe("loadBonusTemplates", () => {
   });
 
   const failures = [
-    ["a command error", async () => Promise.reject("resource directory not found"), "resource directory not found"],
+    [
+      "a command error",
+      async () => Promise.reject("resource directory not found"),
+      "resource directory not found",
+    ],
     ["a YAML syntax error", async () => "bonus1: [unclosed", "YAMLException"],
   ];
   for (const [name, reply, said] of failures) {
@@ -48,7 +52,12 @@ describe("loadBonusTemplates", () => {
     });
   }
 
-  for (const [name, text] of [["an empty file", ""], ["comments only", "# nothing\n"], ["a list", "- a\n- b\n"], ["a text", "hello"]]) {
+  for (const [name, text] of [
+    ["an empty file", ""],
+    ["comments only", "# nothing\n"],
+    ["a list", "- a\n- b\n"],
+    ["a text", "hello"],
+  ]) {
     test(`${name} gives no phrases and no error`, async () => {
       setBonusTemplates({ bonus1: { bStr: "old" } });
       answer = async () => text;
@@ -66,8 +75,18 @@ describe("loadBonusTemplates", () => {
 
 describe("bonusPhrase", () => {
   const store = {
-    bonus1: { a: "X + V", b: "V% chance", c: "VIT V", d: "v V", e: "ARG2ARG ARG2 ARG", f: "", g: 7, h: "PCT INNER DUR EFF",
-      i: "Vms ARGument ARG msx Vmsx", j: "by V%. V" },
+    bonus1: {
+      a: "X + V",
+      b: "V% chance",
+      c: "VIT V",
+      d: "v V",
+      e: "ARG2ARG ARG2 ARG",
+      f: "",
+      g: 7,
+      h: "PCT INNER DUR EFF",
+      i: "Vms ARGument ARG msx Vmsx",
+      j: "by V%. V",
+    },
     bonus2: ["not", "a", "mapping"],
   };
   const cases = [
@@ -82,7 +101,12 @@ describe("bonusPhrase", () => {
     ["bonus2", "0", {}, undefined],
     ["nogroup", "a", {}, undefined],
     // A value that holds a placeholder word stays as it was given.
-    ["bonus1", "h", { PCT: "DUR", INNER: "V and EFF", DUR: "5", EFF: "^CC5500Stun^000000" }, "DUR V and EFF 5 ^CC5500Stun^000000"],
+    [
+      "bonus1",
+      "h",
+      { PCT: "DUR", INNER: "V and EFF", DUR: "5", EFF: "^CC5500Stun^000000" },
+      "DUR V and EFF 5 ^CC5500Stun^000000",
+    ],
     ["bonus1", "a", { V: "$& $1" }, "X + $& $1"],
     ["bonus1", "i", { V: "500", ARG: "Heal" }, "500ms ARGument Heal msx Vmsx"],
     ["bonus1", "j", { V: "10%" }, "by 10%. 10%"],

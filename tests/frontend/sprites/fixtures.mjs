@@ -69,7 +69,14 @@ export function testPalette() {
 
 // indexed: [{ width, height, data }] (data: pixel indexes, or `code` for 2.1 and later);
 // rgba: [{ width, height, data }] with data as stored.
-export function buildSpr({ major = 2, minor = 0, indexed = [], rgba = [], palette = testPalette(), rgbaCount } = {}) {
+export function buildSpr({
+  major = 2,
+  minor = 0,
+  indexed = [],
+  rgba = [],
+  palette = testPalette(),
+  rgbaCount,
+} = {}) {
   const w = new Writer().u8(0x53, 0x50, minor, major).u16(indexed.length);
   const tenths = major * 10 + minor;
   if (tenths > 11) w.u16(rgbaCount ?? rgba.length);
@@ -89,13 +96,20 @@ export function buildSpr({ major = 2, minor = 0, indexed = [], rgba = [], palett
 // reader's records (color as 4 bytes).
 export function buildAct({ major = 2, minor = 5, actions = [], events = 0, actionCount } = {}) {
   const tenths = major * 10 + minor;
-  const w = new Writer().u8(0x41, 0x43, minor, major).u16(actionCount ?? actions.length).zeros(10);
+  const w = new Writer()
+    .u8(0x41, 0x43, minor, major)
+    .u16(actionCount ?? actions.length)
+    .zeros(10);
   for (const action of actions) {
     w.u32(action.frameCount ?? action.frames.length);
     for (const frame of action.frames) {
       w.zeros(32).u32(frame.layerCount ?? frame.layers.length);
       for (const l of frame.layers) {
-        w.i32(l.x ?? 0).i32(l.y ?? 0).i32(l.spriteIndex ?? 0).u32(l.flags ?? 0).bytes(l.color ?? [255, 255, 255, 255]);
+        w.i32(l.x ?? 0)
+          .i32(l.y ?? 0)
+          .i32(l.spriteIndex ?? 0)
+          .u32(l.flags ?? 0)
+          .bytes(l.color ?? [255, 255, 255, 255]);
         w.f32(l.xScale ?? 1);
         if (tenths >= 24) w.f32(l.yScale ?? l.xScale ?? 1);
         w.f32(l.rotation ?? 0).i32(l.sprType ?? 0);

@@ -19,7 +19,12 @@ test("SPR versions: frame counts, palette and raw or coded frames", () => {
       palette: true,
       frames: 2,
     },
-    { name: "2.1", spr: { major: 2, minor: 1, indexed: [{ width: 2, height: 2, code: [1, 2, 3, 4] }] }, palette: true, frames: 1 },
+    {
+      name: "2.1",
+      spr: { major: 2, minor: 1, indexed: [{ width: 2, height: 2, code: [1, 2, 3, 4] }] },
+      palette: true,
+      frames: 1,
+    },
   ];
   for (const c of cases) {
     const spr = parseSpr(buildSpr(c.spr));
@@ -42,12 +47,21 @@ test("SPR run-length code", () => {
     { code: [1, 2, 3, 4, 5, 6], size: 4, out: [1, 2, 3, 4] },
   ];
   for (const c of cases) {
-    const spr = parseSpr(buildSpr({ major: 2, minor: 1, indexed: [{ width: c.size, height: 1, code: c.code }] }));
+    const spr = parseSpr(
+      buildSpr({ major: 2, minor: 1, indexed: [{ width: c.size, height: 1, code: c.code }] }),
+    );
     assert.deepEqual([...spr.frames[0].data], c.out, JSON.stringify(c.code));
   }
   // A 0 that ends the code still takes its count byte, which belongs to the stream.
   const spr = parseSpr(
-    buildSpr({ major: 2, minor: 1, indexed: [{ width: 3, height: 1, code: [4, 0, 2], codeLength: 2 }, { width: 1, height: 1, code: [8] }] }),
+    buildSpr({
+      major: 2,
+      minor: 1,
+      indexed: [
+        { width: 3, height: 1, code: [4, 0, 2], codeLength: 2 },
+        { width: 1, height: 1, code: [8] },
+      ],
+    }),
   );
   assert.deepEqual([...spr.frames[0].data], [4, 0, 0]);
   assert.deepEqual([...spr.frames[1].data], [8]);
@@ -62,7 +76,17 @@ test("RGBA frames are copied as stored", () => {
 });
 
 test("ACT versions: event ids, anchors, events and intervals", () => {
-  const layer = { x: -3, y: 4, spriteIndex: 2, flags: 3, color: [1, 2, 3, 4], xScale: 0.5, yScale: 2, rotation: 90, sprType: 1 };
+  const layer = {
+    x: -3,
+    y: 4,
+    spriteIndex: 2,
+    flags: 3,
+    color: [1, 2, 3, 4],
+    xScale: 0.5,
+    yScale: 2,
+    rotation: 90,
+    sprType: 1,
+  };
   const frame = { layers: [layer], eventId: 7, anchors: 2 };
   const cases = [
     { v: [1, 0], eventId: -1, interval: 150, yScale: 0.5 },
@@ -74,7 +98,12 @@ test("ACT versions: event ids, anchors, events and intervals", () => {
     { v: [2, 5], eventId: 7, interval: 35, yScale: 2, factor: 1.4375 },
   ];
   for (const c of cases) {
-    const bytes = buildAct({ major: c.v[0], minor: c.v[1], events: c.events ?? 0, actions: [{ frames: [frame, frame], factor: c.factor }] });
+    const bytes = buildAct({
+      major: c.v[0],
+      minor: c.v[1],
+      events: c.events ?? 0,
+      actions: [{ frames: [frame, frame], factor: c.factor }],
+    });
     const act = parseAct(bytes);
     const name = c.v.join(".");
     assert.equal(act.version, c.v[0] + c.v[1] / 10, name);
@@ -84,7 +113,11 @@ test("ACT versions: event ids, anchors, events and intervals", () => {
     const got = act.actions[0].frames[1];
     assert.equal(got.eventId, c.eventId, name);
     const { flags, ...fields } = layer;
-    assert.deepEqual(got.layers[0], { ...fields, color: Uint8Array.from(layer.color), flipped: (flags & 1) === 1, yScale: c.yScale }, name);
+    assert.deepEqual(
+      got.layers[0],
+      { ...fields, color: Uint8Array.from(layer.color), flipped: (flags & 1) === 1, yScale: c.yScale },
+      name,
+    );
   }
   assert.deepEqual(parseAct(buildAct({ actions: [] })).actions, []);
 });
@@ -97,7 +130,9 @@ test("an interval factor that gives no finite positive time takes the minimum", 
 });
 
 test("signatures are checked first, in the file's own letters", () => {
-  assert.throws(() => parseSpr(Uint8Array.from([0x73, 0x70, 0, 2, 0, 0])), { message: 'Invalid SPR signature: "sp"' });
+  assert.throws(() => parseSpr(Uint8Array.from([0x73, 0x70, 0, 2, 0, 0])), {
+    message: 'Invalid SPR signature: "sp"',
+  });
   assert.throws(() => parseAct(Uint8Array.from([0x41, 0x42])), { message: 'Invalid ACT signature: "AB"' });
   assert.throws(() => parseSpr(new Uint8Array(0)), { message: 'Invalid SPR signature: ""' });
 });
@@ -125,7 +160,8 @@ test("files cut short at every byte fail with a named field", () => {
     for (let cut = 2; cut < bytes.length; cut++) {
       assert.throws(
         () => reader(bytes.subarray(0, cut)),
-        (error) => error instanceof Error && !(error instanceof RangeError) && error.message.startsWith(`${what}: `),
+        (error) =>
+          error instanceof Error && !(error instanceof RangeError) && error.message.startsWith(`${what}: `),
         `${what} cut at ${cut}`,
       );
     }
@@ -137,15 +173,51 @@ test("files cut short at every byte fail with a named field", () => {
 
 test("huge counts and sizes are refused before anything is allocated", () => {
   const cases = [
-    ["SPR frame of 65535 x 65535 coded in 2 bytes", () => parseSpr(buildSpr({ major: 2, minor: 1, indexed: [{ width: 65535, height: 65535, code: [0, 0] }] })), /frame 0 claims 65535 x 65535 pixels/],
-    ["SPR raw frame of 65535 x 65535", () => parseSpr(buildSpr({ major: 2, minor: 0, indexed: [{ width: 65535, height: 65535, data: [] }] })), /frame 0 pixels needs 4294836225 byte/],
-    ["SPR RGBA frame of 32767 x 32767", () => parseSpr(buildSpr({ rgba: [{ width: 32767, height: 32767, data: [] }] })), /frame 0 pixels needs/],
-    ["SPR RGBA negative size", () => parseSpr(buildSpr({ rgba: [{ width: -4, height: 2, data: [] }] })), /negative size -4 x 2/],
-    ["SPR 65535 RGBA frames", () => parseSpr(buildSpr({ rgba: [], rgbaCount: 65535 })), /65535 RGBA frame\(s\) need at least/],
+    [
+      "SPR frame of 65535 x 65535 coded in 2 bytes",
+      () =>
+        parseSpr(buildSpr({ major: 2, minor: 1, indexed: [{ width: 65535, height: 65535, code: [0, 0] }] })),
+      /frame 0 claims 65535 x 65535 pixels/,
+    ],
+    [
+      "SPR raw frame of 65535 x 65535",
+      () => parseSpr(buildSpr({ major: 2, minor: 0, indexed: [{ width: 65535, height: 65535, data: [] }] })),
+      /frame 0 pixels needs 4294836225 byte/,
+    ],
+    [
+      "SPR RGBA frame of 32767 x 32767",
+      () => parseSpr(buildSpr({ rgba: [{ width: 32767, height: 32767, data: [] }] })),
+      /frame 0 pixels needs/,
+    ],
+    [
+      "SPR RGBA negative size",
+      () => parseSpr(buildSpr({ rgba: [{ width: -4, height: 2, data: [] }] })),
+      /negative size -4 x 2/,
+    ],
+    [
+      "SPR 65535 RGBA frames",
+      () => parseSpr(buildSpr({ rgba: [], rgbaCount: 65535 })),
+      /65535 RGBA frame\(s\) need at least/,
+    ],
     ["ACT 65535 actions", () => parseAct(buildAct({ actionCount: 65535 })), /65535 action\(s\) need/],
-    ["ACT 4 billion frames", () => parseAct(buildAct({ actions: [{ frameCount: 0xffffffff, frames: [] }] })), /action 0 claims 4294967295 frame/],
-    ["ACT 4 billion layers", () => parseAct(buildAct({ actions: [{ frames: [{ layerCount: 0xffffffff, layers: [] }] }] })), /claims 4294967295 layer/],
-    ["ACT 4 billion anchors", () => parseAct(buildAct({ major: 2, minor: 3, actions: [{ frames: [{ layers: [], anchorCount: 0xffffffff }] }] })), /action 0 frame 0 4294967295 anchor\(s\) needs 68719476720 byte/],
+    [
+      "ACT 4 billion frames",
+      () => parseAct(buildAct({ actions: [{ frameCount: 0xffffffff, frames: [] }] })),
+      /action 0 claims 4294967295 frame/,
+    ],
+    [
+      "ACT 4 billion layers",
+      () => parseAct(buildAct({ actions: [{ frames: [{ layerCount: 0xffffffff, layers: [] }] }] })),
+      /claims 4294967295 layer/,
+    ],
+    [
+      "ACT 4 billion anchors",
+      () =>
+        parseAct(
+          buildAct({ major: 2, minor: 3, actions: [{ frames: [{ layers: [], anchorCount: 0xffffffff }] }] }),
+        ),
+      /action 0 frame 0 4294967295 anchor\(s\) needs 68719476720 byte/,
+    ],
   ];
   for (const [name, run, message] of cases) assert.throws(run, message, name);
   // Coded frames larger than their code are still taken up to a small size: a short code leaves
@@ -200,7 +272,13 @@ test("corpus sprites", { skip: !corpus && "shared corpus not available" }, () =>
   assert.deepEqual(coded.frames[2], raw.frames[2]);
   assert.deepEqual([...raw.frames[1].data], [6, 5, 4, 3, 2, 1]);
   assert.deepEqual([...coded.frames[1].data], [6, 0, 0, 3, 2, 1]);
-  assert.deepEqual([parseSpr(read("korangar_missing.spr")).frames[0].width, parseSpr(read("korangar_missing.spr")).frames[0].height], [34, 96]);
+  assert.deepEqual(
+    [
+      parseSpr(read("korangar_missing.spr")).frames[0].width,
+      parseSpr(read("korangar_missing.spr")).frames[0].height,
+    ],
+    [34, 96],
+  );
   assert.equal(parseAct(read("korangar_missing.act")).actions.length, 8);
 });
 
@@ -208,13 +286,16 @@ test("corpus ACTs decode as their snapshots", { skip: !corpus && "shared corpus 
   const dir = path.join(corpus, "sprites");
   for (const name of ["v0200", "v0201", "v0203", "v0204", "v0205"]) {
     const act = parseAct(fs.readFileSync(path.join(dir, `raglite_${name}.act`)));
-    const snap = JSON.parse(fs.readFileSync(path.join(dir, "act-snapshots", `raglite_${name}.act.json`), "utf8"));
+    const snap = JSON.parse(
+      fs.readFileSync(path.join(dir, "act-snapshots", `raglite_${name}.act.json`), "utf8"),
+    );
     assert.equal(act.version, snap.version, name);
     assert.equal(act.actions.length, snap.numAnimationClips, name);
     for (const [a, clip] of snap.animationClips.entries()) {
       const action = act.actions[a];
       // Below 2.2 the file has no speed factor and the reader keeps its 150 ms.
-      if (snap.version >= 2.2) assert.equal(action.interval, Math.max(33, clip.frameDisplayTimeInMilliseconds), name);
+      if (snap.version >= 2.2)
+        assert.equal(action.interval, Math.max(33, clip.frameDisplayTimeInMilliseconds), name);
       assert.equal(action.frames.length, clip.numAnimationFrames, name);
       for (const [f, frame] of clip.animationFrames.entries()) {
         const got = action.frames[f];
@@ -229,19 +310,28 @@ test("corpus ACTs decode as their snapshots", { skip: !corpus && "shared corpus 
           assert.deepEqual([g.xScale, g.yScale], [layer.scale.u, layer.scale.v], name);
           assert.equal(g.rotation, layer.rotationInDegrees, name);
           const tint = layer.colorTint;
-          assert.deepEqual([...g.color].map((b) => b / 255), [tint.red, tint.green, tint.blue, tint.alpha], name);
+          assert.deepEqual(
+            [...g.color].map((b) => b / 255),
+            [tint.red, tint.green, tint.blue, tint.alpha],
+            name,
+          );
         }
       }
     }
   }
 });
 
-test("the High Orc of a corpus archive, the largest real sprite", { skip: !corpus && "shared corpus not available" }, () => {
+test("the High Orc of a corpus archive, the largest real sprite", {
+  skip: !corpus && "shared corpus not available",
+}, () => {
   const entries = grfEntries(fs.readFileSync(path.join(corpus, "grf", "rpatchur_200-small.grf")));
   const take = (ext) => entries.find((e) => e.name.toLowerCase().endsWith(`high_orc.${ext}`)).data();
   const spr = parseSpr(take("spr"));
   const act = parseAct(take("act"));
   assert.deepEqual([spr.version, spr.frames.length, spr.indexed_count], [2.1, 83, 83]);
-  assert.deepEqual([act.version, act.actions.length, act.actions.reduce((n, a) => n + a.frames.length, 0)], [2.5, 72, 1888]);
+  assert.deepEqual(
+    [act.version, act.actions.length, act.actions.reduce((n, a) => n + a.frames.length, 0)],
+    [2.5, 72, 1888],
+  );
   for (const action of act.actions) assert.ok(Number.isFinite(action.interval) && action.interval >= 33);
 });

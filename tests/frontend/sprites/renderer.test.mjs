@@ -2,21 +2,57 @@
 import assert from "node:assert/strict";
 import test from "node:test";
 
-import { composeLayout, MAX_CANVAS_SIDE, MAX_LAYERS_DRAWN, paletteToArgb, sprFramePixels, thumbnailPlan } from "../../../frontend/src/sprites/geometry.js";
-import { animateSpriteThumbnail, runningSpriteAnimations, stopAllSpriteAnimations } from "../../../frontend/src/sprites/render.js";
+import {
+  composeLayout,
+  MAX_CANVAS_SIDE,
+  MAX_LAYERS_DRAWN,
+  paletteToArgb,
+  sprFramePixels,
+  thumbnailPlan,
+} from "../../../frontend/src/sprites/geometry.js";
+import {
+  animateSpriteThumbnail,
+  runningSpriteAnimations,
+  stopAllSpriteAnimations,
+} from "../../../frontend/src/sprites/render.js";
 import { testPalette } from "./fixtures.mjs";
 
-const indexed = (width, height, fill = 1) => ({ type: 0, width, height, data: new Uint8Array(width * height).fill(fill) });
+const indexed = (width, height, fill = 1) => ({
+  type: 0,
+  width,
+  height,
+  data: new Uint8Array(width * height).fill(fill),
+});
 const rgba = (width, height, data) => ({ type: 1, width, height, data: Uint8Array.from(data) });
-const sprOf = (frames, indexedCount = frames.filter((f) => f.type === 0).length, palette = testPalette()) => ({
+const sprOf = (
+  frames,
+  indexedCount = frames.filter((f) => f.type === 0).length,
+  palette = testPalette(),
+) => ({
   version: 2,
   frames,
   palette,
   indexed_count: indexedCount,
   rgba_index: indexedCount,
 });
-const layer = (fields) => ({ x: 0, y: 0, spriteIndex: 0, sprType: 0, flipped: false, xScale: 1, yScale: 1, rotation: 0, ...fields });
-const actOf = (...actions) => ({ version: 2.5, actions: actions.map((frames) => ({ frames: frames.map((layers) => ({ layers, eventId: -1 })), interval: 150 })) });
+const layer = (fields) => ({
+  x: 0,
+  y: 0,
+  spriteIndex: 0,
+  sprType: 0,
+  flipped: false,
+  xScale: 1,
+  yScale: 1,
+  rotation: 0,
+  ...fields,
+});
+const actOf = (...actions) => ({
+  version: 2.5,
+  actions: actions.map((frames) => ({
+    frames: frames.map((layers) => ({ layers, eventId: -1 })),
+    interval: 150,
+  })),
+});
 
 test("palette entries become opaque colours, entry 0 transparent", () => {
   const colours = paletteToArgb(testPalette());
@@ -29,11 +65,36 @@ test("frame pixels", () => {
     { name: "index beyond the frames", spr: sprOf([indexed(2, 2)]), index: 1, out: null },
     { name: "empty frame", spr: sprOf([indexed(0, 5)]), index: 0, out: null },
     { name: "wider than any canvas", spr: sprOf([indexed(MAX_CANVAS_SIDE + 1, 1)]), index: 0, out: null },
-    { name: "no palette", spr: sprOf([indexed(3, 2)], 1, null), index: 0, out: { width: 3, height: 2, rgba: null } },
-    { name: "indexed", spr: sprOf([{ type: 0, width: 2, height: 1, data: Uint8Array.from([0, 3]) }]), index: 0, out: [0, 255, 7, 0, 3, 252, 7, 255] },
-    { name: "RGBA opaque red", spr: sprOf([rgba(1, 1, [0xff, 0, 0, 0xff])]), index: 0, out: [255, 0, 0, 255] },
-    { name: "RGBA transparent red", spr: sprOf([rgba(1, 1, [0, 0, 0, 0xff])]), index: 0, out: [255, 0, 0, 0] },
-    { name: "RGBA rows bottom first", spr: sprOf([rgba(1, 2, [1, 2, 3, 4, 5, 6, 7, 8])]), index: 0, out: [8, 7, 6, 5, 4, 3, 2, 1] },
+    {
+      name: "no palette",
+      spr: sprOf([indexed(3, 2)], 1, null),
+      index: 0,
+      out: { width: 3, height: 2, rgba: null },
+    },
+    {
+      name: "indexed",
+      spr: sprOf([{ type: 0, width: 2, height: 1, data: Uint8Array.from([0, 3]) }]),
+      index: 0,
+      out: [0, 255, 7, 0, 3, 252, 7, 255],
+    },
+    {
+      name: "RGBA opaque red",
+      spr: sprOf([rgba(1, 1, [0xff, 0, 0, 0xff])]),
+      index: 0,
+      out: [255, 0, 0, 255],
+    },
+    {
+      name: "RGBA transparent red",
+      spr: sprOf([rgba(1, 1, [0, 0, 0, 0xff])]),
+      index: 0,
+      out: [255, 0, 0, 0],
+    },
+    {
+      name: "RGBA rows bottom first",
+      spr: sprOf([rgba(1, 2, [1, 2, 3, 4, 5, 6, 7, 8])]),
+      index: 0,
+      out: [8, 7, 6, 5, 4, 3, 2, 1],
+    },
   ];
   for (const c of cases) {
     const got = sprFramePixels(c.spr, c.index);
@@ -44,35 +105,75 @@ test("frame pixels", () => {
 
 test("action frame layout", () => {
   const spr = sprOf([indexed(40, 60), indexed(10, 10), rgba(4, 2, new Array(32).fill(1))]);
-  const boxes = (layout) => layout && { width: layout.width, height: layout.height, boxes: layout.placements.map((p) => [p.sprIndex, p.left, p.top, p.width, p.height]) };
+  const boxes = (layout) =>
+    layout && {
+      width: layout.width,
+      height: layout.height,
+      boxes: layout.placements.map((p) => [p.sprIndex, p.left, p.top, p.width, p.height]),
+    };
   const cases = [
     { name: "no such action", act: actOf([[layer()]]), action: 1, out: null },
     { name: "action without frames", act: actOf([]), action: 0, out: null },
     { name: "frame without layers", act: actOf([[]]), action: 0, out: { width: 64, height: 64, boxes: [] } },
     {
       name: "layers all skipped",
-      act: actOf([[layer({ spriteIndex: -1 }), layer({ spriteIndex: 9 }), layer({ sprType: 1, spriteIndex: 1 }), layer({ xScale: NaN })]]),
+      act: actOf([
+        [
+          layer({ spriteIndex: -1 }),
+          layer({ spriteIndex: 9 }),
+          layer({ sprType: 1, spriteIndex: 1 }),
+          layer({ xScale: NaN }),
+        ],
+      ]),
       action: 0,
       out: { width: 64, height: 64, boxes: [] },
     },
-    { name: "scale 0.5", act: actOf([[layer({ xScale: 0.5, yScale: 0.5 })]]), action: 0, out: { width: 20, height: 30, boxes: [[0, 0, 0, 20, 30]] } },
-    { name: "negative scale unmirrored", act: actOf([[layer({ xScale: -1, yScale: -2 })]]), action: 0, out: { width: 40, height: 120, boxes: [[0, 0, 0, 40, 120]] } },
-    { name: "RGBA layer", act: actOf([[layer({ sprType: 1, spriteIndex: 0, x: 3 })]]), action: 0, out: { width: 4, height: 2, boxes: [[2, 0, 0, 4, 2]] } },
+    {
+      name: "scale 0.5",
+      act: actOf([[layer({ xScale: 0.5, yScale: 0.5 })]]),
+      action: 0,
+      out: { width: 20, height: 30, boxes: [[0, 0, 0, 20, 30]] },
+    },
+    {
+      name: "negative scale unmirrored",
+      act: actOf([[layer({ xScale: -1, yScale: -2 })]]),
+      action: 0,
+      out: { width: 40, height: 120, boxes: [[0, 0, 0, 40, 120]] },
+    },
+    {
+      name: "RGBA layer",
+      act: actOf([[layer({ sprType: 1, spriteIndex: 0, x: 3 })]]),
+      action: 0,
+      out: { width: 4, height: 2, boxes: [[2, 0, 0, 4, 2]] },
+    },
     {
       name: "union of two layers, later over earlier",
       act: actOf([[layer({ x: 0, y: 0 }), layer({ spriteIndex: 1, x: 30, y: -40 })]]),
       action: 0,
-      out: { width: 55, height: 75, boxes: [[0, 0, 15, 40, 60], [1, 45, 0, 10, 10]] },
+      out: {
+        width: 55,
+        height: 75,
+        boxes: [
+          [0, 0, 15, 40, 60],
+          [1, 45, 0, 10, 10],
+        ],
+      },
     },
     {
       name: "frame 10 of 4 is frame 2",
-      act: actOf([[layer({ spriteIndex: 0 })], [layer({ spriteIndex: 0 })], [layer({ spriteIndex: 1 })], [layer({ spriteIndex: 0 })]]),
+      act: actOf([
+        [layer({ spriteIndex: 0 })],
+        [layer({ spriteIndex: 0 })],
+        [layer({ spriteIndex: 1 })],
+        [layer({ spriteIndex: 0 })],
+      ]),
       action: 0,
       frame: 10,
       out: { width: 10, height: 10, boxes: [[1, 0, 0, 10, 10]] },
     },
   ];
-  for (const c of cases) assert.deepEqual(boxes(composeLayout(spr, c.act, c.action, c.frame ?? 0)), c.out, c.name);
+  for (const c of cases)
+    assert.deepEqual(boxes(composeLayout(spr, c.act, c.action, c.frame ?? 0)), c.out, c.name);
 });
 
 test("layers spread past the canvas limit are shrunk together", () => {
@@ -92,20 +193,45 @@ test("a frame of very many layers draws only the first few thousand", () => {
 
 test("thumbnail plan", () => {
   const spr = sprOf([indexed(1, 1), indexed(1, 1), indexed(1, 1)]);
-  const actions = (n, eighth) => ({ actions: Array.from({ length: n }, (_, i) => (i === 8 ? eighth : { frames: [{ layers: [] }], interval: 150 })) });
+  const actions = (n, eighth) => ({
+    actions: Array.from({ length: n }, (_, i) =>
+      i === 8 ? eighth : { frames: [{ layers: [] }], interval: 150 },
+    ),
+  });
   const cases = [
     { name: "no ACT", act: null, out: { action: null, count: 3, stepMs: 150 } },
     { name: "8 actions", act: actions(8), out: { action: null, count: 3, stepMs: 150 } },
-    { name: "9 actions", act: actions(9, { frames: [{}, {}], interval: 96 }), out: { action: 8, count: 2, stepMs: 96 } },
-    { name: "action 8 without frames", act: actions(9, { frames: [], interval: 96 }), out: { action: null, count: 3, stepMs: 150 } },
-    { name: "broken interval", act: actions(9, { frames: [{}, {}], interval: NaN }), out: { action: 8, count: 2, stepMs: 33 } },
-    { name: "zero interval", act: actions(9, { frames: [{}, {}], interval: 0 }), out: { action: 8, count: 2, stepMs: 33 } },
+    {
+      name: "9 actions",
+      act: actions(9, { frames: [{}, {}], interval: 96 }),
+      out: { action: 8, count: 2, stepMs: 96 },
+    },
+    {
+      name: "action 8 without frames",
+      act: actions(9, { frames: [], interval: 96 }),
+      out: { action: null, count: 3, stepMs: 150 },
+    },
+    {
+      name: "broken interval",
+      act: actions(9, { frames: [{}, {}], interval: NaN }),
+      out: { action: 8, count: 2, stepMs: 33 },
+    },
+    {
+      name: "zero interval",
+      act: actions(9, { frames: [{}, {}], interval: 0 }),
+      out: { action: 8, count: 2, stepMs: 33 },
+    },
   ];
   for (const c of cases) assert.deepEqual(thumbnailPlan(spr, c.act), c.out, c.name);
 });
 
 test("one timer per canvas, none for a single frame, all stopped at once", () => {
-  const ctx = { clearRect() {}, fillText() {}, putImageData() {}, createImageData: (w, h) => ({ data: new Uint8ClampedArray(w * h * 4) }) };
+  const ctx = {
+    clearRect() {},
+    fillText() {},
+    putImageData() {},
+    createImageData: (w, h) => ({ data: new Uint8ClampedArray(w * h * 4) }),
+  };
   const canvas = () => ({ width: 0, height: 0, getContext: () => ctx });
   const single = sprOf([indexed(2, 3)]);
   const many = sprOf([indexed(2, 3), indexed(4, 5)]);

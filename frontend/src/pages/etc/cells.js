@@ -23,13 +23,36 @@ export function applyEtcCell(row, column, typed) {
   }
 }
 
-export const etcItemFlags = ["BuyingStore", "DeadBranch", "Container", "UniqueId", "BindOnEquip", "DropAnnounce", "NoConsume", "DropEffect"];
-export const tradeRestrictions = ["NoDrop", "NoTrade", "NoSell", "NoCart", "NoStorage", "NoGuildStorage", "NoMail", "NoAuction"];
+export const etcItemFlags = [
+  "BuyingStore",
+  "DeadBranch",
+  "Container",
+  "UniqueId",
+  "BindOnEquip",
+  "DropAnnounce",
+  "NoConsume",
+  "DropEffect",
+];
+export const tradeRestrictions = [
+  "NoDrop",
+  "NoTrade",
+  "NoSell",
+  "NoCart",
+  "NoStorage",
+  "NoGuildStorage",
+  "NoMail",
+  "NoAuction",
+];
 
-export const splitNames = (text) => String(text ?? "").split(",").map((name) => name.trim()).filter(Boolean);
+export const splitNames = (text) =>
+  String(text ?? "")
+    .split(",")
+    .map((name) => name.trim())
+    .filter(Boolean);
 
 // "2 selected", or "Click here" for a blank cell.
-export const namesButtonText = (text) => (String(text ?? "").trim() === "" ? "Click here" : splitNames(text).length + " selected");
+export const namesButtonText = (text) =>
+  String(text ?? "").trim() === "" ? "Click here" : splitNames(text).length + " selected";
 
 // The ticked names in the dialog's order, each name once: a flag written twice would give the
 // item database a repeated key.

@@ -71,7 +71,11 @@ export function openEtcFlagsDialog(row) {
   });
   overlay.querySelector("#modalEtcFlagsCancel").addEventListener("click", () => overlay.remove());
   overlay.querySelector("#modalEtcFlagsOk").addEventListener("click", () => {
-    row.flags = joinTicked(boxes().filter((box) => box.checked).map((box) => box.dataset.flag));
+    row.flags = joinTicked(
+      boxes()
+        .filter((box) => box.checked)
+        .map((box) => box.dataset.flag),
+    );
     overlay.remove();
     renderApp();
   });
@@ -95,7 +99,10 @@ export function openEtcTradeDialog(row) {
   });
   overlay.querySelector("#modalEtcTradeCancel").addEventListener("click", () => overlay.remove());
   overlay.querySelector("#modalEtcTradeOk").addEventListener("click", () => {
-    row.trade = boxes().filter((box) => box.checked).map((box) => box.dataset.trade).join(",");
+    row.trade = boxes()
+      .filter((box) => box.checked)
+      .map((box) => box.dataset.trade)
+      .join(",");
     overlay.remove();
     renderApp();
   });

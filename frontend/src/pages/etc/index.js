@@ -6,7 +6,13 @@ import { renderApp } from "../../core/render.js";
 import { removeRow, startNewList } from "../../core/rows.js";
 import { toAssetUrl } from "../../bridge.js";
 import { openDescriptionEditor } from "../../item-editor/index.js";
-import { askRemove, descriptionsObject, runGenerate, runImport, toggleRow } from "../../item-editor/list-page.js";
+import {
+  askRemove,
+  descriptionsObject,
+  runGenerate,
+  runImport,
+  toggleRow,
+} from "../../item-editor/list-page.js";
 import { applyEtcCell, namesButtonText } from "./cells.js";
 import { openEtcFlagsDialog, openEtcTradeDialog } from "./dialogs.js";
 import "./etc.css";
@@ -14,12 +20,25 @@ import "./etc.css";
 const PAGE = "costume-etc";
 
 const COLUMNS = [
-  ["Remove", "col-remove"], ["Drag", "col-drag"], ["Item", "col-item"], ["Sprite Name", "col-sprite"],
-  ["Display Name", "col-display"], ["Buy", "col-buy"], ["Sell", "col-sell"], ["Weight", "col-weight"],
-  ["Flags", "col-flags"], ["Trade", "col-trade"],
+  ["Remove", "col-remove"],
+  ["Drag", "col-drag"],
+  ["Item", "col-item"],
+  ["Sprite Name", "col-sprite"],
+  ["Display Name", "col-display"],
+  ["Buy", "col-buy"],
+  ["Sell", "col-sell"],
+  ["Weight", "col-weight"],
+  ["Flags", "col-flags"],
+  ["Trade", "col-trade"],
 ];
 
-const INPUTS = [["sprite", "sprite_name"], ["display", "display_name"], ["buy", "buy"], ["sell", "sell"], ["weight", "weight"]];
+const INPUTS = [
+  ["sprite", "sprite_name"],
+  ["display", "display_name"],
+  ["buy", "buy"],
+  ["sell", "sell"],
+  ["weight", "weight"],
+];
 
 function rowHtml(row, i) {
   const selected = AppState.selectedEtcRow === i;
@@ -28,9 +47,10 @@ function rowHtml(row, i) {
     <td class="col-drag" data-drag-handle data-etc-idx="${i}" title="Drag">≡</td>
     <td class="col-item" data-etc-desc="${i}">${row.image_path ? html`<img class="item-thumb" src="${toAssetUrl(row.image_path)}" alt="">` : ""}</td>
     ${INPUTS.map(
-      ([col, field]) => html`<td class="${"col-" + col}"><input type="text" data-etc-col="${col}" data-etc-row="${i}" value="${row[field] ?? ""}"${
-        col === "weight" ? html` placeholder="10"` : ""
-      }></td>`,
+      ([col, field]) =>
+        html`<td class="${"col-" + col}"><input type="text" data-etc-col="${col}" data-etc-row="${i}" value="${row[field] ?? ""}"${
+          col === "weight" ? html` placeholder="10"` : ""
+        }></td>`,
     )}
     <td class="col-flags"><button type="button" class="etc-flags-btn" data-etc-flags="${i}" title="Select flags">${namesButtonText(row.flags)}</button></td>
     <td class="col-trade"><button type="button" class="etc-flags-btn" data-etc-trade="${i}" title="Select trade restrictions">${namesButtonText(row.trade)}</button></td>
@@ -40,12 +60,12 @@ function rowHtml(row, i) {
 function render() {
   const rows = AppState.etcRows;
   return html`${listCard({
-      title: "Etc List",
-      count: rows.length + " items",
-      tableClass: "item-grid item-grid-etc",
-      head: columnHeads(COLUMNS),
-      rows: rows.map(rowHtml),
-    })}
+    title: "Etc List",
+    count: rows.length + " items",
+    tableClass: "item-grid item-grid-etc",
+    head: columnHeads(COLUMNS),
+    rows: rows.map(rowHtml),
+  })}
     <aside class="card grp-actions">
       ${toggleRow("Remove Confirmation", "toggleEtcRemoveConfirm", AppState.removeWithoutConfirm, "Toggle remove confirmation")}
       <h3 class="card-title">Actions</h3>
@@ -91,7 +111,12 @@ async function removeEtc(index) {
   if (!row) return;
   if (!AppState.removeWithoutConfirm) {
     const name = row.display_name || row.sprite_name || "this item";
-    const ok = await askRemove({ title: "Remove Etc Item", name, cancelId: "modalEtcRemoveCancel", okId: "modalEtcRemoveOk" });
+    const ok = await askRemove({
+      title: "Remove Etc Item",
+      name,
+      cancelId: "modalEtcRemoveCancel",
+      okId: "modalEtcRemoveOk",
+    });
     if (!ok) return;
   }
   const position = AppState.etcRows.indexOf(row);
@@ -104,7 +129,8 @@ function bind(app) {
     renderApp();
   });
   const each = (selector, handler) => {
-    for (const element of app.querySelectorAll(selector)) element.addEventListener("click", (event) => handler(element, event));
+    for (const element of app.querySelectorAll(selector))
+      element.addEventListener("click", (event) => handler(element, event));
   };
   each("[data-etc-remove]", (button, event) => {
     event.stopPropagation();
@@ -125,7 +151,12 @@ function bind(app) {
     renderApp();
   });
   each("tr[data-etc-selectable]", (tr, event) => {
-    if (event.target.closest("[data-etc-remove], [data-drag-handle], input, [data-etc-flags], [data-etc-trade], [data-etc-desc]")) return;
+    if (
+      event.target.closest(
+        "[data-etc-remove], [data-drag-handle], input, [data-etc-flags], [data-etc-trade], [data-etc-desc]",
+      )
+    )
+      return;
     AppState.selectedEtcRow = Number(tr.dataset.etcIdx);
     renderApp();
   });

@@ -23,8 +23,20 @@ export function applyGarmentCell(row, column, typed) {
 
 // The record fields of a garment row; the parsed sprites stay on the page.
 export const GARMENT_ROW_FIELDS = [
-  "sprite_name", "display_name", "slot", "defense", "weight", "refineable", "costume_garment",
-  "image_path", "spr_path", "spr_data", "spr_name", "act_data", "act_name", "robe_root",
+  "sprite_name",
+  "display_name",
+  "slot",
+  "defense",
+  "weight",
+  "refineable",
+  "costume_garment",
+  "image_path",
+  "spr_path",
+  "spr_data",
+  "spr_name",
+  "act_data",
+  "act_name",
+  "robe_root",
 ];
 
 export function garmentRecord(row) {

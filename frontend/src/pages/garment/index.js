@@ -2,7 +2,7 @@
 // sent with their sprite data and descriptions to the garment generator.
 import { AppState } from "../../core/state.js";
 import { html } from "../../core/html.js";
-import { columnHeads, listCard } from "../../core/list-card.js";
+import { listCard } from "../../core/list-card.js";
 import { renderApp } from "../../core/render.js";
 import { SettingsStore } from "../../core/settings.js";
 import { clampGarmentRow, removeRow, startNewList } from "../../core/rows.js";
@@ -10,20 +10,37 @@ import { base64ToArrayBuffer } from "../../core/widgets.js";
 import { animateSpriteThumbnail, parseAct, parseSpr, stopAllSpriteAnimations } from "../../sprites/index.js";
 import { loadSpritesFromGrf } from "../../grf/index.js";
 import { openDescriptionEditor } from "../../item-editor/index.js";
-import { askRemove, descriptionsObject, runGenerate, runImport, toggleRow } from "../../item-editor/list-page.js";
+import {
+  askRemove,
+  descriptionsObject,
+  runGenerate,
+  runImport,
+  toggleRow,
+} from "../../item-editor/list-page.js";
 import { applyGarmentCell, garmentFromGrf, garmentRecord } from "./cells.js";
 import "./garment.css";
 
 const PAGE = "costume-garment";
 
 const COLUMNS = [
-  ["Remove", "col-remove"], ["Drag", "col-drag"], ["Preview", "col-preview"], ["Sprite Name", "col-sprite"],
-  ["Display Name", "col-display"], ["Slot", "col-slot"], ["Defense", "col-defense"], ["Weight", "col-weight"], ["Refine", "col-refine"],
+  ["Remove", "col-remove"],
+  ["Drag", "col-drag"],
+  ["Preview", "col-preview"],
+  ["Sprite Name", "col-sprite"],
+  ["Display Name", "col-display"],
+  ["Slot", "col-slot"],
+  ["Defense", "col-defense"],
+  ["Weight", "col-weight"],
+  ["Refine", "col-refine"],
 ];
 
 const INPUTS = [
-  ["sprite", "sprite_name"], ["display", "display_name"], ["slot", "slot"],
-  ["defense", "defense"], ["weight", "weight"], ["refine", "refineable"],
+  ["sprite", "sprite_name"],
+  ["display", "display_name"],
+  ["slot", "slot"],
+  ["defense", "defense"],
+  ["weight", "weight"],
+  ["refine", "refineable"],
 ];
 
 // Decodes and parses a row's sprite data; a file that does not parse leaves its field unset.
@@ -54,7 +71,8 @@ function rowHtml(row, i) {
         : html`<span class="garment-preview-placeholder">+</span>`
     }</div></td>
     ${INPUTS.map(
-      ([col, field]) => html`<td class="${"col-" + col}"><input type="text" data-garment-col="${col}" data-garment-row="${i}" value="${row[field] ?? ""}"></td>`,
+      ([col, field]) =>
+        html`<td class="${"col-" + col}"><input type="text" data-garment-col="${col}" data-garment-row="${i}" value="${row[field] ?? ""}"></td>`,
     )}
   </tr>`;
 }
@@ -62,14 +80,15 @@ function rowHtml(row, i) {
 function render() {
   const rows = AppState.garmentRows;
   return html`${listCard({
-      title: "Garment List",
-      count: rows.length + " garments",
-      tableClass: "item-grid item-grid-garment",
-      head: COLUMNS.map(
-        ([label, cls]) => html`<th class="${cls}"${cls === "col-preview" ? html` title="Click to open item description"` : ""}>${label}</th>`,
-      ),
-      rows: rows.map(rowHtml),
-    })}
+    title: "Garment List",
+    count: rows.length + " garments",
+    tableClass: "item-grid item-grid-garment",
+    head: COLUMNS.map(
+      ([label, cls]) =>
+        html`<th class="${cls}"${cls === "col-preview" ? html` title="Click to open item description"` : ""}>${label}</th>`,
+    ),
+    rows: rows.map(rowHtml),
+  })}
     <aside class="card grp-actions">
       ${toggleRow("Costume Garment", "toggleCostumeGarment", AppState.costumeGarment, "Toggle costume garment mode")}
       ${toggleRow("Remove Confirmation", "toggleGarmentRemoveConfirm", AppState.removeWithoutConfirm, "Toggle remove confirmation")}
@@ -123,7 +142,12 @@ async function removeGarment(index) {
   if (!row) return;
   if (!AppState.removeWithoutConfirm) {
     const name = row.display_name || row.sprite_name || "this garment";
-    const ok = await askRemove({ title: "Remove Garment", name, cancelId: "modalGarmentRemoveCancel", okId: "modalGarmentRemoveOk" });
+    const ok = await askRemove({
+      title: "Remove Garment",
+      name,
+      cancelId: "modalGarmentRemoveCancel",
+      okId: "modalGarmentRemoveOk",
+    });
     if (!ok) return;
   }
   const position = AppState.garmentRows.indexOf(row);
@@ -163,7 +187,8 @@ function bind(app) {
   }
   for (const tr of app.querySelectorAll("tr[data-garment-selectable]")) {
     tr.addEventListener("click", (event) => {
-      if (event.target.closest("[data-garment-remove], [data-drag-handle], input, .garment-preview-cell")) return;
+      if (event.target.closest("[data-garment-remove], [data-drag-handle], input, .garment-preview-cell"))
+        return;
       AppState.selectedGarmentRow = Number(tr.dataset.garmentIdx);
       renderApp();
     });
@@ -181,9 +206,13 @@ function bind(app) {
     const row = AppState.garmentRows[Number(canvas.dataset.garmentThumb)];
     if (row?.spr && row?.act) animateSpriteThumbnail(canvas, row.spr, row.act);
   }
-  app.querySelector("#btnGarmentNewList")?.addEventListener("click", () => startNewList(PAGE, importGarments));
+  app
+    .querySelector("#btnGarmentNewList")
+    ?.addEventListener("click", () => startNewList(PAGE, importGarments));
   app.querySelector("#btnGarmentImport")?.addEventListener("click", importGarments);
-  app.querySelector("#btnGarmentFromGrf")?.addEventListener("click", () => loadSpritesFromGrf("garment", addGrfGarment));
+  app
+    .querySelector("#btnGarmentFromGrf")
+    ?.addEventListener("click", () => loadSpritesFromGrf("garment", addGrfGarment));
   app.querySelector("#btnGarmentGenerate")?.addEventListener("click", generateGarments);
 }
 

@@ -21,7 +21,7 @@ export function garmentSpritePanelHtml(row) {
       <div id="garment-modal-spr-wrap" class="mob-spr-wrap">${shown ? html`<canvas id="garment-modal-canvas" class="mob-info-canvas"></canvas>` : emptyStateHtml()}</div>
       ${shown ? html`<span class="mob-spr-overlay-hint">Click to change</span>` : ""}
     </div>
-    <div id="garment-modal-act-badge" class="mob-act-badge">${shown ? row.act_name ?? "" : ""}</div>`;
+    <div id="garment-modal-act-badge" class="mob-act-badge">${shown ? (row.act_name ?? "") : ""}</div>`;
 }
 
 // Action 8 (the robe seen from the front, walking) when the ACT has it, else action 0.
@@ -57,7 +57,14 @@ export function bindGarmentSpritePanel(overlay, row) {
       if (pair === null || pair === undefined) return;
       const spr = parseSpr(base64ToArrayBuffer(pair.spr_data));
       const act = parseAct(base64ToArrayBuffer(pair.act_data));
-      Object.assign(row, { spr, act, spr_data: pair.spr_data, act_data: pair.act_data, spr_name: pair.spr_name, act_name: pair.act_name });
+      Object.assign(row, {
+        spr,
+        act,
+        spr_data: pair.spr_data,
+        act_data: pair.act_data,
+        spr_name: pair.spr_name,
+        act_name: pair.act_name,
+      });
       delete row.spr_path;
     } catch (error) {
       const text = error instanceof Error ? error.message : String(error);
@@ -68,7 +75,10 @@ export function bindGarmentSpritePanel(overlay, row) {
       html`<canvas id="garment-modal-canvas" class="mob-info-canvas"></canvas>`,
     );
     if (!zone.querySelector(".mob-spr-overlay-hint")) {
-      zone.insertAdjacentHTML("beforeend", markupText(html`<span class="mob-spr-overlay-hint">Click to change</span>`));
+      zone.insertAdjacentHTML(
+        "beforeend",
+        markupText(html`<span class="mob-spr-overlay-hint">Click to change</span>`),
+      );
     }
     overlay.querySelector("#garment-modal-act-badge").textContent = pair.act_name;
     play();

@@ -5,7 +5,13 @@ import { AppState } from "../../core/state.js";
 import { renderApp } from "../../core/render.js";
 import { setStatus } from "../../core/status.js";
 import { invokeCommand } from "../../bridge.js";
-import { gmCommandDescriptions, gmCommandNames, gmGroups, gmPermissionDescriptions, gmPermissionNames } from "./data.js";
+import {
+  gmCommandDescriptions,
+  gmCommandNames,
+  gmGroups,
+  gmPermissionDescriptions,
+  gmPermissionNames,
+} from "./data.js";
 import { buildGroupsSection, chosenPercent, filterNames, tooltipPosition } from "./groups-section.js";
 import "./gm.css";
 
@@ -108,7 +114,8 @@ export function renderGmCommandsPage() {
         <div class="gm-cmd-config-row">
           <label class="gm-cmd-field gm-cmd-field-group"><span class="gm-cmd-field-label">Group</span>
             <select id="gmCmdGroupSelect" class="gm-cmd-input gm-cmd-select">${gmGroups.map(
-              (g) => html`<option value="${g.id}"${g.id === AppState.gmGroupId ? trusted(" selected") : ""}>${g.id} — ${g.name}</option>`,
+              (g) =>
+                html`<option value="${g.id}"${g.id === AppState.gmGroupId ? trusted(" selected") : ""}>${g.id} — ${g.name}</option>`,
             )}</select></label>
           <label class="gm-cmd-field gm-cmd-field-id"><span class="gm-cmd-field-label">ID</span>
             <input type="text" id="gmCmdGroupId" class="gm-cmd-input gm-cmd-input-readonly" value="${AppState.gmGroupId}" readonly></label>
@@ -146,10 +153,16 @@ function updateCounts(list) {
   const card = document.querySelector(`.${list.cardClass}`);
   const chosen = list.chosen().size;
   const badge = card?.querySelector(".gm-cmd-badge");
-  if (badge) badge.innerHTML = markupText(html`${chosen}<span class="gm-cmd-badge-total"> / ${list.names.length}</span>`);
+  if (badge)
+    badge.innerHTML = markupText(
+      html`${chosen}<span class="gm-cmd-badge-total"> / ${list.names.length}</span>`,
+    );
   const fill = card?.querySelector(".gm-cmd-progress-fill");
   if (fill) fill.style.width = `${chosenPercent(chosen, list.names.length)}%`;
-  for (const [key, set] of [["commands", AppState.gmSelectedCommands], ["permissions", AppState.gmSelectedPermissions]]) {
+  for (const [key, set] of [
+    ["commands", AppState.gmSelectedCommands],
+    ["permissions", AppState.gmSelectedPermissions],
+  ]) {
     const value = document.querySelector(`[data-gm-summary="${key}"]`);
     if (!value) continue;
     value.textContent = String(set.size);
@@ -250,7 +263,14 @@ function tooltipElement() {
 }
 
 function placeTooltip(tip, x, y) {
-  const { left, top } = tooltipPosition(x, y, tip.offsetWidth, tip.offsetHeight, window.innerWidth, window.innerHeight);
+  const { left, top } = tooltipPosition(
+    x,
+    y,
+    tip.offsetWidth,
+    tip.offsetHeight,
+    window.innerWidth,
+    window.innerHeight,
+  );
   tip.style.left = `${left}px`;
   tip.style.top = `${top}px`;
 }
@@ -266,7 +286,9 @@ function installTooltip() {
       tip.classList.remove("gm-cmd-tooltip-visible");
       return;
     }
-    tip.innerHTML = markupText(html`<span class="gm-cmd-tooltip-label">Description:</span> ${holder.dataset.gmTooltip}`);
+    tip.innerHTML = markupText(
+      html`<span class="gm-cmd-tooltip-label">Description:</span> ${holder.dataset.gmTooltip}`,
+    );
     tip.classList.add("gm-cmd-tooltip-visible");
     placeTooltip(tip, event.clientX, event.clientY);
   });
@@ -274,7 +296,9 @@ function installTooltip() {
     const tip = tooltipElement();
     if (tip.classList.contains("gm-cmd-tooltip-visible")) placeTooltip(tip, event.clientX, event.clientY);
   });
-  document.documentElement.addEventListener("pointerleave", () => tooltipElement().classList.remove("gm-cmd-tooltip-visible"));
+  document.documentElement.addEventListener("pointerleave", () =>
+    tooltipElement().classList.remove("gm-cmd-tooltip-visible"),
+  );
 }
 
 export function bindGmCommandsPage() {

@@ -2,7 +2,8 @@
 // page re-renders, and the text written back into the input (undefined: left as typed).
 import { displayNameFromSprite, leadingInt } from "../../core/rows.js";
 
-export const clampText = (text, fallback, min, max) => String(Math.min(max, Math.max(min, leadingInt(text, fallback))));
+export const clampText = (text, fallback, min, max) =>
+  String(Math.min(max, Math.max(min, leadingInt(text, fallback))));
 
 // A name holding an ASCII letter and written all in capitals reads as words.
 export const isShouting = (text) => /[A-Za-z]/.test(text) && text === text.toUpperCase();

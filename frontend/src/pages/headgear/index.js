@@ -5,27 +5,45 @@ import { html } from "../../core/html.js";
 import { columnHeads, listCard } from "../../core/list-card.js";
 import { renderApp } from "../../core/render.js";
 import { SettingsStore } from "../../core/settings.js";
-import {
-  clampHeadgearRow, displayNameFromSprite, removeRow, startNewList,
-} from "../../core/rows.js";
+import { clampHeadgearRow, removeRow, startNewList } from "../../core/rows.js";
 import { toAssetUrl } from "../../bridge.js";
 import { openDescriptionEditor } from "../../item-editor/index.js";
-import { askRemove, descriptionsObject, runGenerate, runImport, toggleRow } from "../../item-editor/list-page.js";
+import {
+  askRemove,
+  descriptionsObject,
+  runGenerate,
+  runImport,
+  toggleRow,
+} from "../../item-editor/list-page.js";
 import { applyHeadgearCell } from "./cells.js";
 import "./headgear.css";
 
 const PAGE = "headgears";
 
 const COLUMNS = [
-  ["Remove", "col-remove"], ["Drag", "col-drag"], ["Item", "col-item"], ["Sprite Name", "col-sprite"],
-  ["Display Name (In Game)", "col-display"], ["Position", "col-position"], ["Slot", "col-slot"],
-  ["Defense", "col-defense"], ["Weight", "col-weight"], ["Armor", "col-armor"], ["Refine", "col-refine"],
+  ["Remove", "col-remove"],
+  ["Drag", "col-drag"],
+  ["Item", "col-item"],
+  ["Sprite Name", "col-sprite"],
+  ["Display Name (In Game)", "col-display"],
+  ["Position", "col-position"],
+  ["Slot", "col-slot"],
+  ["Defense", "col-defense"],
+  ["Weight", "col-weight"],
+  ["Armor", "col-armor"],
+  ["Refine", "col-refine"],
 ];
 
 // Column key of the grid to the row's field.
 const CELLS = [
-  ["sprite", "sprite_name"], ["display", "display_name"], ["position", "position"], ["slot", "slot"],
-  ["defense", "defense"], ["weight", "weight"], ["armor", "armor_level"], ["refine", "refineable"],
+  ["sprite", "sprite_name"],
+  ["display", "display_name"],
+  ["position", "position"],
+  ["slot", "slot"],
+  ["defense", "defense"],
+  ["weight", "weight"],
+  ["armor", "armor_level"],
+  ["refine", "refineable"],
 ];
 
 function rowHtml(row, i) {
@@ -35,9 +53,10 @@ function rowHtml(row, i) {
     <td class="col-drag" data-drag-handle data-idx="${i}" title="Drag to reorder">≡</td>
     <td class="col-item" data-desc="${i}">${row.image_path ? html`<img class="item-thumb" src="${toAssetUrl(row.image_path)}" alt="${row.display_name}">` : ""}</td>
     ${CELLS.map(
-      ([col, field]) => html`<td class="${"col-" + col}"><input type="text" data-col="${col}" data-row="${i}" value="${row[field] ?? ""}"${
-        col === "position" ? html` maxlength="3"` : ""
-      }></td>`,
+      ([col, field]) =>
+        html`<td class="${"col-" + col}"><input type="text" data-col="${col}" data-row="${i}" value="${row[field] ?? ""}"${
+          col === "position" ? html` maxlength="3"` : ""
+        }></td>`,
     )}
   </tr>`;
 }
@@ -45,12 +64,12 @@ function rowHtml(row, i) {
 function render() {
   const rows = AppState.headgearRows;
   return html`${listCard({
-      title: "Item List",
-      count: rows.length + " items",
-      tableClass: "item-grid",
-      head: columnHeads(COLUMNS),
-      rows: rows.map(rowHtml),
-    })}
+    title: "Item List",
+    count: rows.length + " items",
+    tableClass: "item-grid",
+    head: columnHeads(COLUMNS),
+    rows: rows.map(rowHtml),
+  })}
     <aside class="card grp-actions">
       ${toggleRow("Costume Headgear", "toggleCostume", AppState.costumeHeadgear, "Toggle costume headgear mode")}
       ${toggleRow("Remove Confirmation", "toggleRemoveConfirm", AppState.removeWithoutConfirm, "Toggle remove confirmation")}
@@ -104,7 +123,12 @@ async function removeHeadgear(index) {
   if (!row) return;
   if (!AppState.removeWithoutConfirm) {
     const name = row.display_name || row.sprite_name || "this item";
-    const ok = await askRemove({ title: "Remove Item", name, cancelId: "modalRemoveCancel", okId: "modalRemoveOk" });
+    const ok = await askRemove({
+      title: "Remove Item",
+      name,
+      cancelId: "modalRemoveCancel",
+      okId: "modalRemoveOk",
+    });
     if (!ok) return;
   }
   const position = AppState.headgearRows.indexOf(row);

@@ -21,9 +21,10 @@ function dialogMarkup(values) {
   return html`<div class="modal modal-settings-compact smd-modal">
     <div class="smd-modal-header"><h3 class="smd-modal-title">MOB DEFAULTS</h3><button id="smdResetBtn" class="btn btn-sm" type="button">Reset to Poring</button></div>
     <div class="smd-grid">${MOB_GROUPS.map(
-      (group) => html`<div class="smd-group"><div class="smd-group-title">${group}</div>${MOB_FIELDS.filter((f) => f.group === group).map((f) =>
-        field(f, values[f.key]),
-      )}</div>`,
+      (group) =>
+        html`<div class="smd-group"><div class="smd-group-title">${group}</div>${MOB_FIELDS.filter(
+          (f) => f.group === group,
+        ).map((f) => field(f, values[f.key]))}</div>`,
     )}</div>
     <div class="btn-row"><button id="smdCancel" class="btn" type="button">Cancel</button><button id="smdSave" class="btn btn-primary" type="button">Save</button></div>
   </div>`;

@@ -33,10 +33,34 @@ const ROWS = [
   ["Motion & Speed", "Cli Atk Mot", "client_attack_motion", "288", 0, 0, 0],
   ["Motion & Speed", "Damage Motion", "damage_motion", "480", 480, 0, 480],
   ["Motion & Speed", "Damage Taken", "damage_taken", "100", 100, 0, 100],
-  ["Properties", "Class", "mob_class", "Normal", ["Normal", "Boss", "Guardian", "Battlefield"], null, "Normal"],
+  [
+    "Properties",
+    "Class",
+    "mob_class",
+    "Normal",
+    ["Normal", "Boss", "Guardian", "Battlefield"],
+    null,
+    "Normal",
+  ],
   ["Properties", "Size", "size", "Medium", ["Small", "Medium", "Large"], null, "Medium"],
-  ["Properties", "Race", "race", "Plant", ["Formless", "Undead", "Brute", "Plant", "Insect", "Fish", "Demon", "Demihuman", "Angel", "Dragon"], null, "Demihuman"],
-  ["Properties", "Element", "element", "Water", ["Neutral", "Water", "Earth", "Fire", "Wind", "Poison", "Holy", "Dark", "Ghost", "Undead"], null, "Neutral"],
+  [
+    "Properties",
+    "Race",
+    "race",
+    "Plant",
+    ["Formless", "Undead", "Brute", "Plant", "Insect", "Fish", "Demon", "Demihuman", "Angel", "Dragon"],
+    null,
+    "Demihuman",
+  ],
+  [
+    "Properties",
+    "Element",
+    "element",
+    "Water",
+    ["Neutral", "Water", "Earth", "Fire", "Wind", "Poison", "Holy", "Dark", "Ghost", "Undead"],
+    null,
+    "Neutral",
+  ],
   ["Properties", "Elem Level", "element_level", "1", 1, 1, 1],
   ["Properties", "AI", "ai", "02", 21, 0, 21],
 ];
@@ -48,7 +72,9 @@ export const MOB_FIELDS = ROWS.map(([group, label, key, builtin, hintOrOptions, 
 
 export const MOB_GROUPS = [...new Set(MOB_FIELDS.map((field) => field.group))];
 
-export const builtinMobDefaults = Object.freeze(Object.fromEntries(MOB_FIELDS.map((f) => [f.key, f.builtin])));
+export const builtinMobDefaults = Object.freeze(
+  Object.fromEntries(MOB_FIELDS.map((f) => [f.key, f.builtin])),
+);
 
 // The only two fields the server takes negative.
 export const SIGNED_KEYS = new Set(["resistance", "magic_resistance"]);

@@ -1,7 +1,7 @@
 // The "Add Mob" page: a list of custom monsters with animated sprite thumbnails, their stats
 // edited in Monster Info, handed to generate_mob.
 import { html } from "../../core/html.js";
-import { columnHeads, listCard } from "../../core/list-card.js";
+import { listCard } from "../../core/list-card.js";
 import { AppState } from "../../core/state.js";
 import { readMobDefaults } from "./defaults.js";
 import { openMobDefaults } from "./defaults-dialog.js";
@@ -21,7 +21,9 @@ function rowMarkup(row, position) {
   return html`<tr data-mob-idx="${position}">
     <td class="col-remove"><button class="btn-remove" data-mob-remove="${position}" title="Remove" type="button">×</button></td>
     <td class="col-mob-preview"><div class="mob-preview-cell" data-mob-preview="${position}" title="${title}">${
-      row.spr ? html`<canvas class="mob-thumb-canvas" data-thumb="${position}" width="1" height="1"></canvas>` : html`<span class="mob-preview-placeholder">+</span>`
+      row.spr
+        ? html`<canvas class="mob-thumb-canvas" data-thumb="${position}" width="1" height="1"></canvas>`
+        : html`<span class="mob-preview-placeholder">+</span>`
     }</div></td>
     <td class="col-mob-id"><input type="number" class="mob-input mob-id-cell" value="${AppState.mobIdStart + position}" readonly tabindex="-1"></td>
     <td class="col-mob-name"><input type="text" class="mob-input" data-mob-col="mob_name" data-mob-row="${position}" value="${row.mob_name ?? ""}" placeholder="e.g. Custom Mob"></td>
@@ -31,12 +33,12 @@ function rowMarkup(row, position) {
 function render() {
   const rows = AppState.mobRows;
   return html`${listCard({
-      title: "Mob List",
-      count: `${rows.length} ${rows.length === 1 ? "mob" : "mobs"}`,
-      tableClass: "item-grid item-grid-mob",
-      head: html`<th class="col-remove"></th><th class="col-mob-preview" title="Click to open monster info & load sprite">Preview</th><th class="col-mob-id">Mob ID</th><th class="col-mob-name">Mob Name</th>`,
-      rows: rows.map(rowMarkup),
-    })}
+    title: "Mob List",
+    count: `${rows.length} ${rows.length === 1 ? "mob" : "mobs"}`,
+    tableClass: "item-grid item-grid-mob",
+    head: html`<th class="col-remove"></th><th class="col-mob-preview" title="Click to open monster info & load sprite">Preview</th><th class="col-mob-id">Mob ID</th><th class="col-mob-name">Mob Name</th>`,
+    rows: rows.map(rowMarkup),
+  })}
     <aside class="card grp-actions">
       <label class="mob-id-start-label" for="mobIdStart">MOB ID START</label>
       <input type="number" id="mobIdStart" class="mob-id-start-input" value="${AppState.mobIdStart}">

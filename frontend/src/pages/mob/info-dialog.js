@@ -18,19 +18,26 @@ function choiceField(field, row) {
     <div class="custom-select mob-stat-custom-select" data-stat-key="${field.key}" data-value="${value}">
       <button type="button" class="custom-select-trigger">${value}</button>
       <div class="custom-select-dropdown">${field.options.map(
-        (option) => html`<div class="custom-select-option${option === value ? trusted(" selected") : ""}" data-value="${option}">${option}</div>`,
+        (option) =>
+          html`<div class="custom-select-option${option === value ? trusted(" selected") : ""}" data-value="${option}">${option}</div>`,
       )}</div>
     </div></div>`;
 }
 
 function section(title, fields, row) {
-  return html`<div class="mob-info-section"><div class="mob-info-section-title">${title}</div><div class="mob-info-grid">${fields.map((f) =>
-    f.options ? choiceField(f, row) : numberField(f, row),
+  return html`<div class="mob-info-section"><div class="mob-info-section-title">${title}</div><div class="mob-info-grid">${fields.map(
+    (f) => (f.options ? choiceField(f, row) : numberField(f, row)),
   )}</div></div>`;
 }
 
 function groupSections(groups, row) {
-  return groups.map((group) => section(group, MOB_FIELDS.filter((f) => f.group === group), row));
+  return groups.map((group) =>
+    section(
+      group,
+      MOB_FIELDS.filter((f) => f.group === group),
+      row,
+    ),
+  );
 }
 
 function dialogMarkup(row) {
@@ -65,7 +72,7 @@ export function openMonsterInfo(position) {
   for (const input of dialog.querySelectorAll(".mob-stat-input[data-stat-key]")) {
     input.addEventListener("input", () => {
       const key = input.dataset.statKey;
-      if (!Object.prototype.hasOwnProperty.call(row, key)) return;
+      if (!Object.hasOwn(row, key)) return;
       row[key] = input.value;
       syncMobRowInputs(position, row);
     });
@@ -74,7 +81,7 @@ export function openMonsterInfo(position) {
     createCustomSelect(select);
     select.addEventListener("custom-select-change", () => {
       const key = select.dataset.statKey;
-      if (Object.prototype.hasOwnProperty.call(row, key)) row[key] = select.dataset.value;
+      if (Object.hasOwn(row, key)) row[key] = select.dataset.value;
       syncMobRowInputs(position, row);
     });
   }

@@ -30,10 +30,13 @@ export function bindListPage(app, page) {
     renderApp();
   });
   on(`btn${name}BulkAdd`, "click", () => once(`${kind}:bulk-add`, page.bulkAdd));
-  on(`btn${name}FromGrf`, "click", () => loadSpritesFromGrf(kind, (item) => rows().push(page.rowFromGrf(item))));
+  on(`btn${name}FromGrf`, "click", () =>
+    loadSpritesFromGrf(kind, (item) => rows().push(page.rowFromGrf(item))),
+  );
   on(`btn${name}NewList`, "click", async () => {
     const ask = !AppState[page.removeKey] && rows().length > 0;
-    if (ask && !(await askConfirm("New List", page.clearQuestion, { confirm: "Clear", danger: true }))) return;
+    if (ask && !(await askConfirm("New List", page.clearQuestion, { confirm: "Clear", danger: true })))
+      return;
     AppState[page.rowsKey] = [];
     renderApp();
   });
@@ -42,7 +45,8 @@ export function bindListPage(app, page) {
   for (const button of app.querySelectorAll(`[data-${kind}-remove]`)) {
     button.addEventListener("click", async () => {
       const ask = !AppState[page.removeKey];
-      if (ask && !(await askConfirm("Remove", page.removeQuestion, { confirm: "Remove", danger: true }))) return;
+      if (ask && !(await askConfirm("Remove", page.removeQuestion, { confirm: "Remove", danger: true })))
+        return;
       rows().splice(Number(button.getAttribute(`data-${kind}-remove`)), 1);
       renderApp();
     });

@@ -5,10 +5,34 @@ import { INT32_MAX, INT32_MIN, readLeadingNumber, UINT32_MAX } from "./numbers.j
 
 // Members of a MobRow in the order the command record lists them.
 const MOB_NUMBER_KEYS = [
-  "level", "hp", "sp", "base_exp", "job_exp", "mvp_exp", "atk_min", "atk_max", "def", "mdef",
-  "resistance", "magic_resistance", "str", "agi", "vit", "int", "dex", "luk", "attack_range",
-  "skill_range", "chase_range", "move_speed", "attack_delay", "attack_motion", "client_attack_motion",
-  "damage_motion", "damage_taken", "walk_speed",
+  "level",
+  "hp",
+  "sp",
+  "base_exp",
+  "job_exp",
+  "mvp_exp",
+  "atk_min",
+  "atk_max",
+  "def",
+  "mdef",
+  "resistance",
+  "magic_resistance",
+  "str",
+  "agi",
+  "vit",
+  "int",
+  "dex",
+  "luk",
+  "attack_range",
+  "skill_range",
+  "chase_range",
+  "move_speed",
+  "attack_delay",
+  "attack_motion",
+  "client_attack_motion",
+  "damage_motion",
+  "damage_taken",
+  "walk_speed",
 ];
 const MOB_CHOICE_KEYS = ["mob_class", "size", "race", "element"];
 const MOB_TAIL_KEYS = ["element_level", "ai"];
@@ -64,7 +88,9 @@ function numberMember(text, field, position, signed) {
   if (value === null || value === 0) return { value: field.fallback };
   const [low, high] = signed ? [INT32_MIN, INT32_MAX] : [0, UINT32_MAX];
   if (value < low || value > high) {
-    return { error: `Mob ${position + 1}: ${field.label} "${String(text).trim()}" must be a whole number from ${low} to ${high}.` };
+    return {
+      error: `Mob ${position + 1}: ${field.label} "${String(text).trim()}" must be a whole number from ${low} to ${high}.`,
+    };
   }
   return { value };
 }
@@ -85,7 +111,7 @@ export function buildMobParams({ mobRows, mobIdStart, mobAppend }) {
     const row = mobRows[position];
     const mob = {
       sprite_name: row.sprite_name ?? "",
-      mob_name: row.mob_name ? row.mob_name : row.sprite_name ?? "",
+      mob_name: row.mob_name ? row.mob_name : (row.sprite_name ?? ""),
       mob_id: mobIdStart + position,
     };
     for (const key of MOB_NUMBER_KEYS) {
@@ -109,7 +135,7 @@ export function buildNpcParams({ npcRows, npcIdStart, npcAppend }) {
   if (startError) return { error: startError };
   const npcs = npcRows.map((row, position) => ({
     sprite_name: row.sprite_name ?? "",
-    npc_name: row.npc_name ? row.npc_name : row.sprite_name ?? "",
+    npc_name: row.npc_name ? row.npc_name : (row.sprite_name ?? ""),
     npc_id: npcIdStart + position,
   }));
   return { params: { npc_id_start: npcIdStart, npcs, append: npcAppend } };

@@ -27,7 +27,7 @@ export function spriteMembers({ spr, act, spr_name, act_name }) {
 }
 
 export function errorText(error) {
-  return typeof error === "string" ? error : error?.message ?? String(error);
+  return typeof error === "string" ? error : (error?.message ?? String(error));
 }
 
 const nextFrame = () => new Promise((resolve) => requestAnimationFrame(() => resolve()));
@@ -87,10 +87,13 @@ function startActionPreview(canvas, spr, act) {
   let frame = 0;
   composeActFrame(spr, act, previewActionIndex, frame, canvas);
   if (action.frames.length <= 1) return () => {};
-  const timer = setInterval(() => {
-    frame = (frame + 1) % action.frames.length;
-    composeActFrame(spr, act, previewActionIndex, frame, canvas);
-  }, Math.max(action.interval, 1));
+  const timer = setInterval(
+    () => {
+      frame = (frame + 1) % action.frames.length;
+      composeActFrame(spr, act, previewActionIndex, frame, canvas);
+    },
+    Math.max(action.interval, 1),
+  );
   return () => clearInterval(timer);
 }
 
@@ -98,14 +101,22 @@ function startActionPreview(canvas, spr, act) {
 // badge. Returns the new canvas.
 function showLoadedSprite(dialog, prefix, actName) {
   const wrap = dialog.querySelector(`#${prefix}-spr-wrap`);
-  wrap.innerHTML = markupText(html`<canvas id="${prefix}-info-canvas" class="info-canvas" width="1" height="1"></canvas>`);
+  wrap.innerHTML = markupText(
+    html`<canvas id="${prefix}-info-canvas" class="info-canvas" width="1" height="1"></canvas>`,
+  );
   const drop = dialog.querySelector(`#${prefix}-sprite-load-btn`);
   if (!drop.querySelector(`.${prefix}-spr-overlay-hint`)) {
-    drop.insertAdjacentHTML("beforeend", markupText(html`<span class="${prefix}-spr-overlay-hint info-overlay-hint">Click to change</span>`));
+    drop.insertAdjacentHTML(
+      "beforeend",
+      markupText(html`<span class="${prefix}-spr-overlay-hint info-overlay-hint">Click to change</span>`),
+    );
   }
   let badge = dialog.querySelector(`.${prefix}-act-badge`);
   if (!badge) {
-    drop.insertAdjacentHTML("afterend", markupText(html`<div class="${prefix}-act-badge info-act-badge"></div>`));
+    drop.insertAdjacentHTML(
+      "afterend",
+      markupText(html`<div class="${prefix}-act-badge info-act-badge"></div>`),
+    );
     badge = dialog.querySelector(`.${prefix}-act-badge`);
   }
   badge.textContent = actName;

@@ -1,7 +1,7 @@
 // The "Add NPC" page: a list of custom NPCs with animated sprite thumbnails, handed to
 // generate_npc.
 import { html } from "../../core/html.js";
-import { columnHeads, listCard } from "../../core/list-card.js";
+import { listCard } from "../../core/list-card.js";
 import { AppState } from "../../core/state.js";
 import { buildNpcParams, NPC_ID_RANGES } from "../mob/params.js";
 import { bulkAddFromPicker, spriteMembers, stemOf } from "../mob/sprite-rows.js";
@@ -22,7 +22,9 @@ function rowMarkup(row, position) {
   return html`<tr data-npc-idx="${position}">
     <td class="col-remove"><button class="btn-remove" data-npc-remove="${position}" title="Remove" type="button">×</button></td>
     <td class="col-npc-preview"><div class="npc-preview-cell" data-npc-preview="${position}" title="${title}">${
-      row.spr ? html`<canvas class="npc-thumb-canvas" data-npc-thumb="${position}" width="1" height="1"></canvas>` : html`<span class="npc-preview-placeholder">+</span>`
+      row.spr
+        ? html`<canvas class="npc-thumb-canvas" data-npc-thumb="${position}" width="1" height="1"></canvas>`
+        : html`<span class="npc-preview-placeholder">+</span>`
     }</div></td>
     <td class="col-npc-id"><input type="number" class="npc-input npc-id-cell" value="${AppState.npcIdStart + position}" readonly tabindex="-1"></td>
     <td class="col-npc-name"><input type="text" class="npc-input" data-npc-col="npc_name" data-npc-row="${position}" value="${row.npc_name ?? ""}" placeholder="e.g. Custom NPC"></td>
@@ -33,12 +35,12 @@ function rowMarkup(row, position) {
 function render() {
   const rows = AppState.npcRows;
   return html`${listCard({
-      title: "NPC List",
-      count: `${rows.length} ${rows.length === 1 ? "npc" : "npcs"}`,
-      tableClass: "item-grid item-grid-npc",
-      head: html`<th class="col-remove"></th><th class="col-npc-preview" title="Click to open NPC info &amp; load sprite">Preview</th><th class="col-npc-id">NPC ID</th><th class="col-npc-name">NPC Name</th><th class="col-npc-sprite">Sprite Name</th>`,
-      rows: rows.map(rowMarkup),
-    })}
+    title: "NPC List",
+    count: `${rows.length} ${rows.length === 1 ? "npc" : "npcs"}`,
+    tableClass: "item-grid item-grid-npc",
+    head: html`<th class="col-remove"></th><th class="col-npc-preview" title="Click to open NPC info &amp; load sprite">Preview</th><th class="col-npc-id">NPC ID</th><th class="col-npc-name">NPC Name</th><th class="col-npc-sprite">Sprite Name</th>`,
+    rows: rows.map(rowMarkup),
+  })}
     <aside class="card grp-actions">
       <label class="npc-id-start-label" for="npcIdStart">NPC ID START</label>
       <input type="number" id="npcIdStart" class="npc-id-start-input" value="${AppState.npcIdStart}">
@@ -96,7 +98,11 @@ function bind(app) {
     removeQuestion: "Remove this NPC?",
     thumbKey: "npcThumb",
     newRow: () => ({ sprite_name: "", npc_name: "" }),
-    rowFromGrf: (item) => ({ sprite_name: item.name, npc_name: npcNameFromSprite(item.name), ...spriteMembers(item) }),
+    rowFromGrf: (item) => ({
+      sprite_name: item.name,
+      npc_name: npcNameFromSprite(item.name),
+      ...spriteMembers(item),
+    }),
     bulkAdd: bulkAddNpcs,
     generate: generateNpcs,
     openInfo: openNpcInfo,

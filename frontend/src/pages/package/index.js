@@ -44,7 +44,10 @@ function entriesPane() {
     <div class="grid-wrap"><table class="item-grid pkg-entry-grid">
       <thead><tr><th class="col-remove"></th><th class="col-pkg-entry-id">ID</th><th>AegisName / Sprite</th><th class="col-pkg-badge">Grp</th></tr></thead>
       <tbody>${entries.map(
-        (entry, i) => html`<tr class="pkg-row${i === AppState.selectedPackageEntry ? " pkg-row-active" : ""}" data-pkg-entry="${i}">
+        (
+          entry,
+          i,
+        ) => html`<tr class="pkg-row${i === AppState.selectedPackageEntry ? " pkg-row-active" : ""}" data-pkg-entry="${i}">
           <td class="col-remove"><button class="pkg-del-btn" data-pkg-remove-entry="${i}">×</button></td>
           <td class="col-pkg-entry-id"><input type="number" class="pkg-inline-input pkg-input-filled pkg-id-input" data-pkg-entry-id="${i}" value="${entry.item_id}"></td>
           <td class="pkg-entry-name-cell">
@@ -67,7 +70,10 @@ function groupsPane() {
     <div class="grid-wrap"><table class="item-grid pkg-group-grid">
       <thead><tr><th class="col-remove"></th><th class="col-pkg-gid">ID</th><th>Name</th><th class="col-pkg-badge">Items</th></tr></thead>
       <tbody>${groups.map(
-        (group, i) => html`<tr class="pkg-row${i === AppState.selectedPackageGroup ? " pkg-row-active" : ""}" data-pkg-group="${i}">
+        (
+          group,
+          i,
+        ) => html`<tr class="pkg-row${i === AppState.selectedPackageGroup ? " pkg-row-active" : ""}" data-pkg-group="${i}">
           <td class="col-remove"><button class="pkg-del-btn" data-pkg-remove-group="${i}">×</button></td>
           <td class="col-pkg-gid"><span class="pkg-gid-badge">${group.group_id}</span></td>
           <td><input type="text" class="pkg-inline-input${filled(group.group_name)}" data-pkg-group-name="${i}" placeholder="e.g. Equipment Set" value="${group.group_name}"></td>
@@ -97,9 +103,11 @@ function itemsPane() {
             <span class="pkg-input-label">Amt</span>
             <input type="number" min="1" class="pkg-inline-input pkg-input-filled pkg-stat-input" data-pkg-item-amt="${i}" value="${item.amount}">
             <span class="pkg-input-label">Ref</span>
-            ${refinable(item.item_type)
-              ? html`<input type="number" min="0" max="20" class="pkg-inline-input pkg-input-filled pkg-stat-input" data-pkg-item-ref="${i}" value="${item.refine}">`
-              : html`<span class="pkg-na pkg-stat-input">—</span>`}
+            ${
+              refinable(item.item_type)
+                ? html`<input type="number" min="0" max="20" class="pkg-inline-input pkg-input-filled pkg-stat-input" data-pkg-item-ref="${i}" value="${item.refine}">`
+                : html`<span class="pkg-na pkg-stat-input">—</span>`
+            }
             <span class="pkg-input-label">Rent</span>
             <input type="number" min="0" class="pkg-inline-input pkg-input-filled pkg-stat-input" data-pkg-item-rent="${i}" value="${item.rental_hours}">
           </div>
@@ -138,7 +146,9 @@ export function openPackageItemPicker() {
     prefix: "pkg",
     title: "Add Item to Group",
     boxClass: "modal modal-pkg-search",
-    row: (entry) => html`<div class="pkg-search-row" data-aegis="${entry.aegis_name}" data-type="${entry.item_type}">
+    row: (
+      entry,
+    ) => html`<div class="pkg-search-row" data-aegis="${entry.aegis_name}" data-type="${entry.item_type}">
       <span class="pkg-search-id">${entry.id}</span><span class="pkg-search-aegis">${entry.aegis_name}</span><span class="pkg-search-name">${entry.display_name}</span><span class="pkg-search-type">${entry.item_type}</span>
     </div>`,
     manual: html`<div class="pkg-manual-row">

@@ -17,7 +17,9 @@ export function newEntry(entries, first) {
 }
 
 export function renumberGroups(entry) {
-  entry.groups.forEach((group, index) => (group.group_id = index));
+  entry.groups.forEach((group, index) => {
+    group.group_id = index;
+  });
 }
 
 // The choice after the row at `removed` left a list: none when it was the chosen one, one up

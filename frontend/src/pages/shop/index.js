@@ -36,7 +36,8 @@ function shopsPane() {
   return html`<div class="card grp-items shop-col-shops">
     <div class="card-header"><h3 class="card-title">Shops</h3><span class="item-count">${shops.length} ${shops.length === 1 ? "shop" : "shops"}</span></div>
     <div class="shop-list-wrap">${shops.map(
-      (shop, i) => html`<div class="shop-row${i === AppState.selectedShop ? " shop-row-active" : ""}" data-shop-idx="${i}">${shop.shopName || "Untitled Shop"}</div>`,
+      (shop, i) =>
+        html`<div class="shop-row${i === AppState.selectedShop ? " shop-row-active" : ""}" data-shop-idx="${i}">${shop.shopName || "Untitled Shop"}</div>`,
     )}</div>
     <div class="shop-add-row">
       <button id="btnShopCreate" class="btn btn-sm">Create</button>
@@ -97,7 +98,8 @@ function detailsPane() {
       <div class="shop-details-row shop-details-row-sprite">
         <div class="shop-field shop-field-dir"><label>Dir</label>
           <div class="shop-direction-pills">${[0, 1, 2, 3, 4, 5].map(
-            (n) => html`<label class="shop-dir-pill${n === shop.direction ? " shop-dir-pill-selected" : ""}"><input type="radio" name="shopDirection" value="${n}"${n === shop.direction ? html` checked` : ""}>${n}</label>`,
+            (n) =>
+              html`<label class="shop-dir-pill${n === shop.direction ? " shop-dir-pill-selected" : ""}"><input type="radio" name="shopDirection" value="${n}"${n === shop.direction ? html` checked` : ""}>${n}</label>`,
           )}</div></div>
         <div class="shop-sprite-preview-mini">
           <span class="shop-sprite-preview-label">Preview</span>
@@ -140,7 +142,8 @@ function bindShopItemDrag(app) {
   const shop = chosenShop();
   if (!shop) return;
   const rows = () => [...app.querySelectorAll("tr.shop-item-row")];
-  const rowAt = (event) => document.elementFromPoint(event.clientX, event.clientY)?.closest("tr.shop-item-row");
+  const rowAt = (event) =>
+    document.elementFromPoint(event.clientX, event.clientY)?.closest("tr.shop-item-row");
   for (const handle of app.querySelectorAll("[data-shop-drag-handle]")) {
     handle.addEventListener("mousedown", (down) => {
       if (down.button !== 0) return;
@@ -182,7 +185,8 @@ function bind(app) {
   // The page's own question, not the web view's confirm(), which would hold the page's only
   // script thread (and every pending command answer) while it is open.
   byId("btnShopDelete")?.addEventListener("click", async () => {
-    if (!shop || !(await askConfirm("Delete Shop", "Delete this shop?", { confirm: "Delete", danger: true }))) return;
+    if (!shop || !(await askConfirm("Delete Shop", "Delete this shop?", { confirm: "Delete", danger: true })))
+      return;
     const at = AppState.shops.indexOf(shop);
     if (at < 0) return;
     AppState.shops.splice(at, 1);
@@ -228,15 +232,24 @@ function bind(app) {
   }
   const prices = [...app.querySelectorAll("[data-shop-item-price]")];
   prices.forEach((input, at) => {
-    input.addEventListener("change", () => (shop.items[Number(input.dataset.shopItemPrice)].price = nonNegative(input.value)));
+    input.addEventListener(
+      "change",
+      () => (shop.items[Number(input.dataset.shopItemPrice)].price = nonNegative(input.value)),
+    );
     input.addEventListener("keydown", (event) => {
       if (event.key !== "ArrowUp" && event.key !== "ArrowDown") return;
       event.preventDefault();
       prices[event.key === "ArrowUp" ? at - 1 : at + 1]?.focus();
     });
   });
-  byId("shopNameInput")?.addEventListener("change", (event) => (shop.shopName = event.target.value.trim() || "New Shop"));
-  byId("shopMapInput")?.addEventListener("change", (event) => (shop.map = event.target.value.trim() || "prontera"));
+  byId("shopNameInput")?.addEventListener(
+    "change",
+    (event) => (shop.shopName = event.target.value.trim() || "New Shop"),
+  );
+  byId("shopMapInput")?.addEventListener(
+    "change",
+    (event) => (shop.map = event.target.value.trim() || "prontera"),
+  );
   byId("shopXInput")?.addEventListener("change", (event) => (shop.x = integerOf(event.target.value, 0)));
   byId("shopYInput")?.addEventListener("change", (event) => (shop.y = integerOf(event.target.value, 0)));
   for (const radio of app.querySelectorAll('input[name="shopDirection"]')) {

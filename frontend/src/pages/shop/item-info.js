@@ -47,7 +47,8 @@ export async function openShopItemInfo(index) {
   })();
   const [png, record] = await Promise.all([icon, details]);
   if (png) picture = html`<img class="iteminfo-icon" src="${png}" alt="">`;
-  else if (id > 0) picture = html`<img class="iteminfo-icon" src="${itemIconUrl(serviceHosts().itemImage, id)}" alt="">`;
+  else if (id > 0)
+    picture = html`<img class="iteminfo-icon" src="${itemIconUrl(serviceHosts().itemImage, id)}" alt="">`;
   if (record) ({ title, lines } = itemInfoFromRecord(record, title, item.price));
   if (lines.length === 0) lines = [`Price: ${item.price} zeny`];
 

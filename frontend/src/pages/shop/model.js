@@ -70,7 +70,8 @@ export function bulkMatch(entries, line) {
   if (id !== null) return entries.find((entry) => entry.id === id);
   const lower = line.toLowerCase();
   return entries.find(
-    (entry) => entry.aegis_name.toLowerCase() === lower || String(entry.display_name ?? "").toLowerCase() === lower,
+    (entry) =>
+      entry.aegis_name.toLowerCase() === lower || String(entry.display_name ?? "").toLowerCase() === lower,
   );
 }
 
@@ -78,7 +79,8 @@ export function bulkDrafts(entries, text, price) {
   const drafts = [];
   for (const line of bulkLines(text)) {
     const entry = bulkMatch(entries, line);
-    if (entry) drafts.push({ itemId: entry.id, aegisName: entry.aegis_name, displayName: entry.display_name, price });
+    if (entry)
+      drafts.push({ itemId: entry.id, aegisName: entry.aegis_name, displayName: entry.display_name, price });
   }
   return drafts;
 }
@@ -89,7 +91,11 @@ const present = (record, keys) => keys.map((key) => record[key]).find((v) => v !
 export function itemInfoFromRecord(record, fallbackTitle, price) {
   const title = record.name ? String(record.name) : fallbackTitle;
   const lines = [];
-  const description = present(record, ["description", "identifiedDescriptionName", "unidentifiedDescriptionName"]);
+  const description = present(record, [
+    "description",
+    "identifiedDescriptionName",
+    "unidentifiedDescriptionName",
+  ]);
   if (description !== undefined && description !== "") {
     const text = stripColourCodes(String(description)).replace(/\r\n/g, "\n").replace(/\n+/g, " ").trim();
     if (text !== "") lines.push(text);
@@ -115,7 +121,12 @@ export function shopArgs(shops, resolveId) {
     items: shop.items.map((item) => {
       const itemId = resolveId(item);
       if (!(itemId > 0)) missing.push({ shop: shop.shopName, aegis: item.aegisName });
-      return { item_id: itemId, aegis_name: item.aegisName, display_name: item.displayName, price: item.price };
+      return {
+        item_id: itemId,
+        aegis_name: item.aegisName,
+        display_name: item.displayName,
+        price: item.price,
+      };
     }),
   }));
   return missing.length > 0 ? { missing } : { args: { params: { shops: out } } };

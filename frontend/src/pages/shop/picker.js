@@ -33,7 +33,9 @@ export function openShopItemPicker() {
     afterToolbar: html`<div class="shop-price-row"><label for="shopItemPriceInput">Price (zeny)</label>
       <input type="number" id="shopItemPriceInput" class="shop-input" value="100" min="0"></div>`,
     typeFilters: TYPE_FILTERS,
-    row: (entry) => html`<div class="pkg-search-row" data-id="${entry.id}" data-aegis="${entry.aegis_name}" data-name="${entry.display_name}">
+    row: (
+      entry,
+    ) => html`<div class="pkg-search-row" data-id="${entry.id}" data-aegis="${entry.aegis_name}" data-name="${entry.display_name}">
       <span class="pkg-search-id">${entry.id}</span>
       <span class="pkg-search-icon"><img class="pkg-search-item-icon" src="${itemIconUrl(imageHost, entry.id)}" alt=""></span>
       <span class="pkg-search-name">${entry.display_name}</span>
@@ -54,17 +56,24 @@ export function openShopItemPicker() {
       const aegis = String(row.dataset.aegis ?? "").trim();
       if (aegis === "") return false;
       const price = nonNegative(document.getElementById("shopItemPriceInput")?.value);
-      return addToShop([draftFromRow({ id: Number(row.dataset.id) || 0, aegis, name: row.dataset.name }, price)]);
+      return addToShop([
+        draftFromRow({ id: Number(row.dataset.id) || 0, aegis, name: row.dataset.name }, price),
+      ]);
     },
     bindExtra: (overlay, picker) => {
       const $ = (id) => overlay.querySelector("#" + id);
       $("btnShopManualAdd").addEventListener("click", () => {
         const aegis = $("shopManualAegis").value.trim();
         if (aegis === "") return;
-        if (addToShop([manualDraft(aegis, catalogueEntryByAegis, nonNegative($("shopManualPrice").value))])) picker.close();
+        if (addToShop([manualDraft(aegis, catalogueEntryByAegis, nonNegative($("shopManualPrice").value))]))
+          picker.close();
       });
       $("btnShopBulkAdd").addEventListener("click", () => {
-        const drafts = bulkDrafts(catalogueEntries(), $("shopBulkInput").value, nonNegative($("shopItemPriceInput").value));
+        const drafts = bulkDrafts(
+          catalogueEntries(),
+          $("shopBulkInput").value,
+          nonNegative($("shopItemPriceInput").value),
+        );
         if (addToShop(drafts)) picker.close();
       });
     },

@@ -5,8 +5,15 @@ import { createCustomSelect, openModal, setCustomSelectValue } from "../../core/
 import { toggleRow } from "../../item-editor/list-page.js";
 import { initialJobs, jobsText, optionsFromDialog } from "./rules.js";
 import {
-  subtypeForWeaponType, weaponJobs, weaponLevels, weaponLocations, weaponSubtypeLabels, weaponSubtypes,
-  weaponTypeForSubtype, weaponTypeLabels, weaponTypes,
+  subtypeForWeaponType,
+  weaponJobs,
+  weaponLevels,
+  weaponLocations,
+  weaponSubtypeLabels,
+  weaponSubtypes,
+  weaponTypeForSubtype,
+  weaponTypeLabels,
+  weaponTypes,
 } from "./tables.js";
 
 export const weaponName = (row, none = "—") => row.display_name || row.sprite_name || none;
@@ -31,11 +38,13 @@ function selectHtml(id, values, current, label) {
   return html`<div class="custom-select" id="${id}" data-value="${current}">
     <button type="button" class="custom-select-trigger">${label(current)}</button>
     <div class="custom-select-dropdown">${values.map(
-      (value) => html`<div class="${value === current ? "custom-select-option selected" : "custom-select-option"}" data-value="${value}">${label(value)}</div>`,
+      (value) =>
+        html`<div class="${value === current ? "custom-select-option selected" : "custom-select-option"}" data-value="${value}">${label(value)}</div>`,
     )}</div></div>`;
 }
 
-const field = (label, control) => html`<div class="modal-field"><label class="modal-label">${label}</label>${control}</div>`;
+const field = (label, control) =>
+  html`<div class="modal-field"><label class="modal-label">${label}</label>${control}</div>`;
 const textField = (label, id, value) =>
   html`<div class="modal-field"><label class="modal-label" for="${id}">${label}</label><input type="text" class="modal-input" id="${id}" value="${value ?? ""}"></div>`;
 
@@ -68,7 +77,8 @@ export function openWeaponOptionsDialog(row) {
   // Set without firing the change event, so the two never chase each other.
   type.addEventListener("custom-select-change", () => {
     const linked = subtypeForWeaponType[type.dataset.value];
-    if (linked && weaponSubtypes.includes(linked)) setCustomSelectValue(subtype, linked, subtypeLabel(linked));
+    if (linked && weaponSubtypes.includes(linked))
+      setCustomSelectValue(subtype, linked, subtypeLabel(linked));
   });
   subtype.addEventListener("custom-select-change", () => {
     const linked = weaponTypeForSubtype[subtype.dataset.value];
@@ -112,9 +122,10 @@ export function openWeaponJobsDialog(row) {
     <p class="modal-jobs-hint">Select jobs that can equip this weapon. Multiple selection allowed.</p>
     <input type="text" id="modalWeaponJobsSearch" class="modal-input modal-jobs-search" placeholder="Search jobs...">
     <div class="modal-jobs-list submenu-scroll">${weaponJobs.map(
-      (job) => html`<label class="modal-job-item" data-job-name="${job}"><input type="checkbox" class="modal-job-cb" data-job="${job}"${
-        ticked.has(job) ? html` checked` : ""
-      }><span>${job}</span></label>`,
+      (job) =>
+        html`<label class="modal-job-item" data-job-name="${job}"><input type="checkbox" class="modal-job-cb" data-job="${job}"${
+          ticked.has(job) ? html` checked` : ""
+        }><span>${job}</span></label>`,
     )}</div>
     <div class="modal-weapon-actions">
       <button type="button" class="btn" id="modalWeaponJobsCancel">Cancel</button>

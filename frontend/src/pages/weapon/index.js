@@ -8,7 +8,13 @@ import { SettingsStore } from "../../core/settings.js";
 import { removeRow, startNewList, weaponNameTableFromSprite } from "../../core/rows.js";
 import { toAssetUrl } from "../../bridge.js";
 import { openDescriptionEditor } from "../../item-editor/index.js";
-import { askRemove, descriptionsObject, runGenerate, runImport, toggleRow } from "../../item-editor/list-page.js";
+import {
+  askRemove,
+  descriptionsObject,
+  runGenerate,
+  runImport,
+  toggleRow,
+} from "../../item-editor/list-page.js";
 import { askResetWeapon, openWeaponJobsDialog, openWeaponOptionsDialog, weaponName } from "./dialogs.js";
 import { resetWeaponRow, weaponStatus } from "./rules.js";
 import "./weapon.css";
@@ -16,9 +22,15 @@ import "./weapon.css";
 const PAGE = "costume-weapon";
 
 const COLUMNS = [
-  ["Remove", "col-remove"], ["Drag", "col-drag"], ["Status", "col-status"], ["Item", "col-item"],
-  ["Display Name", "col-display"], ["Weapon Name Table", "col-weapon-name-table"], ["Jobs", "col-jobs"],
-  ["Options", "col-wopt"], ["Reset Value", "col-reset"],
+  ["Remove", "col-remove"],
+  ["Drag", "col-drag"],
+  ["Status", "col-status"],
+  ["Item", "col-item"],
+  ["Display Name", "col-display"],
+  ["Weapon Name Table", "col-weapon-name-table"],
+  ["Jobs", "col-jobs"],
+  ["Options", "col-wopt"],
+  ["Reset Value", "col-reset"],
 ];
 
 const statusSets = () => ({
@@ -47,12 +59,12 @@ function rowHtml(row, i) {
 function render() {
   const rows = AppState.weaponRows;
   return html`${listCard({
-      title: "Weapon List",
-      count: rows.length + " weapons",
-      tableClass: "item-grid item-grid-weapon",
-      head: columnHeads(COLUMNS),
-      rows: rows.map(rowHtml),
-    })}
+    title: "Weapon List",
+    count: rows.length + " weapons",
+    tableClass: "item-grid item-grid-weapon",
+    head: columnHeads(COLUMNS),
+    rows: rows.map(rowHtml),
+  })}
     <aside class="card grp-actions">
       ${toggleRow("Remove Confirmation", "toggleWeaponRemoveConfirm", AppState.removeWithoutConfirm, "Toggle remove confirmation")}
       <h3 class="card-title">Actions</h3>
@@ -106,7 +118,10 @@ async function removeWeapon(index) {
   if (!row) return;
   if (!AppState.removeWithoutConfirm) {
     const ok = await askRemove({
-      title: "Remove Weapon", name: weaponName(row, "this weapon"), cancelId: "modalWeaponRemoveCancel", okId: "modalWeaponRemoveOk",
+      title: "Remove Weapon",
+      name: weaponName(row, "this weapon"),
+      cancelId: "modalWeaponRemoveCancel",
+      okId: "modalWeaponRemoveOk",
     });
     if (!ok) return;
   }
@@ -132,7 +147,8 @@ function bind(app) {
   });
   const rowOf = (value) => AppState.weaponRows[Number(value)];
   const each = (selector, handler) => {
-    for (const element of app.querySelectorAll(selector)) element.addEventListener("click", (event) => handler(element, event));
+    for (const element of app.querySelectorAll(selector))
+      element.addEventListener("click", (event) => handler(element, event));
   };
   each("[data-weapon-remove]", (button, event) => {
     event.stopPropagation();
@@ -163,7 +179,12 @@ function bind(app) {
     if (row) resetWeapon(row);
   });
   each("tr[data-weapon-selectable]", (tr, event) => {
-    if (event.target.closest("[data-weapon-remove], [data-drag-handle], [data-weapon-options], [data-weapon-jobs], [data-weapon-reset], input, [data-weapon-desc], .col-status")) return;
+    if (
+      event.target.closest(
+        "[data-weapon-remove], [data-drag-handle], [data-weapon-options], [data-weapon-jobs], [data-weapon-reset], input, [data-weapon-desc], .col-status",
+      )
+    )
+      return;
     AppState.selectedWeaponRow = Number(tr.dataset.weaponIdx);
     renderApp();
   });

@@ -35,7 +35,12 @@ export function resetWeaponRow(row) {
 export function initialJobs(jobs) {
   const text = String(jobs ?? "").trim();
   if (text === "" || text === "All") return new Set(["All"]);
-  return new Set(text.split(",").map((job) => job.trim()).filter((job) => job !== "" && weaponJobs.includes(job)));
+  return new Set(
+    text
+      .split(",")
+      .map((job) => job.trim())
+      .filter((job) => job !== "" && weaponJobs.includes(job)),
+  );
 }
 
 // The jobs text of the ticked boxes (list order); nothing ticked means everyone.
