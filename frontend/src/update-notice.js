@@ -1,7 +1,6 @@
 // The update notice: a card in the bottom right corner offering the release that the splash
 // page found. The record comes under the session storage key below.
 import { html, nothing, render } from "lit-html";
-import "./update-notice.css";
 
 export const PENDING_UPDATE_KEY = "tovik_pending_update";
 const NOTES_SHOWN = 120;
