@@ -114,3 +114,53 @@ test("the etc Item Flags dialog offers only flags the generator writes", async (
   assert.ok(offered.includes("NoConsume"));
   await app.click("#modalEtcFlagsCancel");
 });
+
+test("the Weapon Options dialog shows every control without scrolling", async () => {
+  await app.click("[data-page='costume-weapon']");
+  await app.queuePicks(bmpFixtures(path.join(app.home, "fixtures"), ["Long_Axe"]));
+  await app.click("#btnWeaponImport");
+  await waitForSuccess(app, "Import complete. Added 1 weapon.");
+  await app.click("[data-weapon-options='0']");
+  await app.waitFor("return !!document.getElementById('modalWeaponOptAttack')");
+  await app.run(`for (const id of ["modalWeaponOptSlot", "modalWeaponOptAttack", "modalWeaponOptRange", "modalWeaponOptWeight"])
+      document.getElementById(id).value = "99999";`);
+  const layout = await app.run(`const box = document.querySelector(".modal-weapon-options");
+    const frame = box.getBoundingClientRect();
+    const outside = ["modalWeaponOptType", "modalWeaponOptLevel", "modalWeaponOptSlot", "modalWeaponOptAttack",
+      "modalWeaponOptRange", "modalWeaponOptWeight", "modalWeaponOptCostume", "modalWeaponOptOk"]
+      .map((id) => [id, document.getElementById(id).closest(".toggle-row, .modal-field, .btn").getBoundingClientRect()])
+      .filter(([, r]) => r.top < frame.top || r.bottom > frame.bottom || r.left < frame.left || r.right > frame.right || r.bottom > window.innerHeight)
+      .map(([id]) => id);
+    const cutInputs = [...box.querySelectorAll(".modal-input")].filter((e) => e.scrollWidth > e.clientWidth).map((e) => e.id);
+    const scrolls = box.scrollHeight > box.clientHeight || box.scrollWidth > box.clientWidth;
+    return { scrolls, outside, cutInputs };`);
+  assert.deepEqual(layout, { scrolls: false, outside: [], cutInputs: [] });
+  await app.click("#modalWeaponOptCancel");
+});
+
+test("the Tutorial's steps read as running text and say what the program does", async () => {
+  await app.click("#btnHelp");
+  await app.waitFor("return !!document.querySelector('.modal-tutorial li')");
+  // A step laid out as running text needs about as many lines as its text is wide; a flex row
+  // stacks each piece in a narrow column of its own.
+  const broken = await app.run(`return [...document.querySelectorAll(".tutorial-steps li")].filter((li) => {
+      let width = 0;
+      const walker = document.createTreeWalker(li, NodeFilter.SHOW_TEXT);
+      for (let node = walker.nextNode(); node; node = walker.nextNode()) {
+        const range = document.createRange(); range.selectNodeContents(node);
+        for (const r of range.getClientRects()) width += r.width;
+      }
+      const inner = li.clientWidth - parseFloat(getComputedStyle(li).paddingLeft);
+      const lines = Math.round(li.clientHeight / parseFloat(getComputedStyle(li).lineHeight));
+      const cutName = [...li.querySelectorAll("code")].some((c) => c.scrollWidth > c.clientWidth + 1);
+      return lines > Math.ceil(width / inner) + 1 || cutName;
+    }).map((li) => li.textContent.slice(0, 40));`);
+  assert.deepEqual(broken, []);
+  await app.screenshot("tutorial");
+  const text = await app.text(".tutorial-content");
+  assert.match(text, /Armor \(1–2\)/);
+  assert.match(text, /data\/sprite\/로브/);
+  assert.equal(text.includes("·Îºê"), false);
+  assert.match(text, /the etc page writes its files anew/);
+  await app.click("#modalTutorialClose");
+});
