@@ -377,18 +377,15 @@ export function gridTarget(columns, rowCount, column, row, key) {
 
 const attrName = (key) => "data-" + key.replace(/[A-Z]/g, (c) => "-" + c.toLowerCase());
 
-// Arrow keys move between the text inputs of the current item page's grid: one listener on the
-// page body (rebuilt by every render), not one per cell: a list of a thousand rows has eight
-// thousand inputs.
+// Arrow keys move between the text inputs of the current item page's grid: one listener on #app,
+// bound once, not one per cell: a list of a thousand rows has eight thousand inputs.
 export function bindGridNavigation(root = document) {
-  const pageKey = AppState.currentPage;
-  const page = ITEM_PAGES[pageKey];
-  if (!page) return;
-  const colAttr = attrName(page.colAttr);
-  const rowAttr = attrName(page.rowAttr);
   root.addEventListener("keydown", (event) => {
+    const page = ITEM_PAGES[AppState.currentPage];
     const input = event.target;
-    if (AppState.currentPage !== pageKey || input?.tagName !== "INPUT") return;
+    if (!page || input?.tagName !== "INPUT") return;
+    const colAttr = attrName(page.colAttr);
+    const rowAttr = attrName(page.rowAttr);
     if (!input.hasAttribute(colAttr) || !input.hasAttribute(rowAttr)) return;
     const row = Number.parseInt(input.getAttribute(rowAttr), 10);
     const target = gridTarget(
