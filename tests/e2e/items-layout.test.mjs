@@ -16,6 +16,13 @@ before(async () => {
 after(() => app?.close());
 beforeEach(() => app.closeOverlays());
 
+// One picked BMP imported through a page's import button.
+async function importOne(button, name, noun) {
+  await app.queuePicks(bmpFixtures(path.join(app.home, "fixtures"), [name]));
+  await app.click(button);
+  await waitForSuccess(app, `Import complete. Added 1 ${noun}.`);
+}
+
 // The elements under `selector` whose text is wider than their box, as "text (needed > shown)".
 const cut = (selector) =>
   app.run(
@@ -38,9 +45,7 @@ test("column heads and the longest values the cells take are not cut", async () 
     assert.deepEqual(await cut(".item-grid thead th"), [], page);
   }
   await app.click("[data-page='costume-etc']");
-  await app.queuePicks(bmpFixtures(path.join(app.home, "fixtures"), ["Big_Gem"]));
-  await app.click("#btnEtcImport");
-  await waitForSuccess(app, "Import complete. Added 1 item.");
+  await importOne("#btnEtcImport", "Big_Gem", "item");
   await commitCell(app, "input[data-etc-col='buy'][data-etc-row='0']", "999999");
   await commitCell(app, "input[data-etc-col='sell'][data-etc-row='0']", "499999");
   await commitCell(app, "input[data-etc-col='weight'][data-etc-row='0']", "99999");
@@ -103,9 +108,7 @@ test("Load from GRF is blue on every page and success buttons keep the theme's g
 
 test("the etc Item Flags dialog offers only flags the generator writes", async () => {
   await app.click("[data-page='costume-etc']");
-  await app.queuePicks(bmpFixtures(path.join(app.home, "fixtures"), ["Flag_Gem"]));
-  await app.click("#btnEtcImport");
-  await waitForSuccess(app, "Import complete. Added 1 item.");
+  await importOne("#btnEtcImport", "Flag_Gem", "item");
   await app.click("[data-etc-flags='0']");
   const offered = await app.run(
     "return [...document.querySelectorAll('#modalEtcFlagsList [data-flag]')].map((b) => b.dataset.flag)",
@@ -117,9 +120,7 @@ test("the etc Item Flags dialog offers only flags the generator writes", async (
 
 test("the Weapon Options dialog shows every control without scrolling", async () => {
   await app.click("[data-page='costume-weapon']");
-  await app.queuePicks(bmpFixtures(path.join(app.home, "fixtures"), ["Long_Axe"]));
-  await app.click("#btnWeaponImport");
-  await waitForSuccess(app, "Import complete. Added 1 weapon.");
+  await importOne("#btnWeaponImport", "Long_Axe", "weapon");
   await app.click("[data-weapon-options='0']");
   await app.waitFor("return !!document.getElementById('modalWeaponOptAttack')");
   await app.run(`for (const id of ["modalWeaponOptSlot", "modalWeaponOptAttack", "modalWeaponOptRange", "modalWeaponOptWeight"])
