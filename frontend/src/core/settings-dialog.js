@@ -18,7 +18,8 @@ import {
   windowSizes,
   writeKey,
 } from "./settings.js";
-import { invokeCommand, currentWindow } from "../bridge.js";
+import { invokeCommand } from "../bridge.js";
+import { closeWindow } from "./window-close.js";
 
 const option = (value, label, selected) =>
   html`<option value="${value}"${selected ? html` selected` : ""}>${label}</option>`;
@@ -166,9 +167,7 @@ export function openSettingsDialog() {
   });
   $("modalSettingsExit").addEventListener("click", () => {
     close();
-    currentWindow()
-      .close()
-      .catch(() => {});
+    closeWindow();
   });
   $("modalSettingsOk").addEventListener("click", () =>
     once("settings:ok", async () => {
