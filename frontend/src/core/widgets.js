@@ -56,15 +56,25 @@ export function openModal({ title, body = "", buttons = [], className = "", fron
 export async function askConfirm(
   title,
   text,
-  { cancel = "Cancel", confirm = "OK", danger = false, cancelValue } = {},
+  { cancel = "Cancel", confirm = "OK", danger = false, cancelValue, cancelId, confirmId } = {},
 ) {
   const { result } = openModal({
     title,
     body: html`<p>${text}</p>`,
     className: "modal-confirm",
     buttons: [
-      { label: cancel, value: cancelValue === undefined ? false : cancelValue, className: "btn" },
-      { label: confirm, value: true, className: danger ? "btn btn-danger" : "btn btn-primary" },
+      {
+        label: cancel,
+        value: cancelValue === undefined ? false : cancelValue,
+        className: "btn",
+        id: cancelId,
+      },
+      {
+        label: confirm,
+        value: true,
+        className: danger ? "btn btn-danger" : "btn btn-primary",
+        id: confirmId,
+      },
     ],
   });
   const answer = await result;
