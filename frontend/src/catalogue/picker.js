@@ -5,6 +5,7 @@ import { html, markupText } from "../core/html.js";
 import { catalogueEntries, loadItemDbFiles, loadRathenaItemDb } from "./index.js";
 import { AppState } from "../core/state.js";
 import { searchEntries } from "./search.js";
+import { openOverlay } from "../core/modal.js";
 import "./picker.css";
 
 const SORTS = [
@@ -36,9 +37,9 @@ export function openItemPicker({
   const files = AppState.itemCatalogue;
   const state = { source: "all", sort: "id-asc", type: "" };
 
-  const overlay = document.createElement("div");
-  overlay.className = "modal-overlay";
-  overlay.innerHTML = markupText(html`<div class="${boxClass}">
+  const handle = openOverlay({
+    className: "modal-overlay",
+    content: html`<div class="${boxClass}">
     <h3>${title}</h3>
     ${
       files.length > 0
@@ -77,13 +78,14 @@ export function openItemPicker({
     <div class="pkg-search-results" id="${prefix}SearchResults"></div>
     <div class="pkg-search-manual">${manual}</div>
     <div class="btn-row"><button id="btn${P}SearchClose" class="btn">Close</button></div>
-  </div>`);
-  document.body.appendChild(overlay);
+  </div>`,
+  });
+  const { overlay } = handle;
 
   const $ = (id) => overlay.querySelector("#" + id);
   const search = $(`${prefix}SearchInput`);
   const results = $(`${prefix}SearchResults`);
-  const close = () => overlay.remove();
+  const close = () => handle.close();
   const isOpen = () => overlay.isConnected;
   const picker = { overlay, close, query: () => search.value };
 
@@ -98,9 +100,6 @@ export function openItemPicker({
     for (const button of buttons) button.classList.toggle("active", button === chosen);
   };
 
-  overlay.addEventListener("click", (event) => {
-    if (event.target === overlay) close();
-  });
   $(`btn${P}SearchClose`).addEventListener("click", close);
   search.addEventListener("input", fill);
   for (const tab of overlay.querySelectorAll(".pkg-db-tab")) {
