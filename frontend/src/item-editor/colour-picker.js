@@ -1,5 +1,5 @@
 // The colour picker of the description box and the box's own undo history.
-import { html } from "../core/html.js";
+import { html } from "lit-html";
 import { stripColourCodes } from "./colour.js";
 
 export const colourSwatches = [

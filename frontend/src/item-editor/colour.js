@@ -1,5 +1,6 @@
 // The client's colour-code markup: "^" and six hex digits colour the text after it.
-import { html } from "../core/html.js";
+import { html } from "lit-html";
+import { styleMap } from "lit-html/directives/style-map.js";
 
 const COLOUR_CODE = /\^[0-9a-fA-F]{6}/g;
 
@@ -7,20 +8,27 @@ export function stripColourCodes(text) {
   return String(text ?? "").replace(COLOUR_CODE, "");
 }
 
-// Text before the first code is plain; every piece after a code becomes a span carrying the
-// colour in data-ro-color (the page's style policy allows no inline style attributes).
-export function renderColourCodes(text) {
+// The text cut at each code: [{ colour, text }], colour null before the first code, else "#RRGGBB".
+export function colourPieces(text) {
   const source = String(text ?? "");
   const pieces = [];
   let last = 0;
   let colour = null;
   for (const match of source.matchAll(COLOUR_CODE)) {
-    const piece = source.slice(last, match.index);
-    pieces.push(colour === null ? html`${piece}` : html`<span data-ro-color="${colour}">${piece}</span>`);
+    pieces.push({ colour, text: source.slice(last, match.index) });
     colour = "#" + match[0].slice(1);
     last = match.index + match[0].length;
   }
-  const rest = source.slice(last);
-  pieces.push(colour === null ? html`${rest}` : html`<span data-ro-color="${colour}">${rest}</span>`);
-  return html`${pieces}`;
+  pieces.push({ colour, text: source.slice(last) });
+  return pieces;
+}
+
+// Every piece after a code is a span of its colour, set through the style object (the page's
+// style policy allows no inline style attributes).
+export function renderColourCodes(text) {
+  return colourPieces(text).map(({ colour, text: piece }) =>
+    colour === null
+      ? piece
+      : html`<span data-ro-color=${colour} style=${styleMap({ color: colour })}>${piece}</span>`,
+  );
 }

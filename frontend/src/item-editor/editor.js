@@ -1,7 +1,7 @@
 // The floating description editor of the four item pages: description, script and combo boxes
 // beside a live item-info preview. One component, configured per item kind.
 import { AppState } from "../core/state.js";
-import { html } from "../core/html.js";
+import { html, nothing } from "lit-html";
 import { renderApp } from "../core/render.js";
 import { SettingsStore } from "../core/settings.js";
 import { makeFloatingModal, openOverlay, showToast } from "../core/widgets.js";
@@ -115,7 +115,7 @@ const toggleHtml = (
   id,
   on,
 ) => html`<label class="toggle-row"><span class="toggle-label">${label}</span>
-  <input type="checkbox" class="toggle-input" id="${id}"${on ? html` checked` : ""}><span class="toggle-slider"></span></label>`;
+  <input type="checkbox" class="toggle-input" id=${id} ?checked=${on}><span class="toggle-slider"></span></label>`;
 
 function comboStatusHtml(id) {
   const count = comboCount();
@@ -126,21 +126,21 @@ function comboStatusHtml(id) {
 
 function formHtml(_kind, config, row, values) {
   const scriptBox = html`<label class="modal-label" for="${config.script}">Script</label>
-    <textarea id="${config.script}" class="modal-textarea" rows="4" placeholder="${config.scriptPlaceholder}">${values.script}</textarea>`;
+    <textarea id=${config.script} class="modal-textarea" rows="4" placeholder=${config.scriptPlaceholder ?? nothing} .value=${values.script}></textarea>`;
   return html`<div class="modal-col-form">
-    ${config.toggle ? toggleHtml(config.toggle.label, config.toggle.id, row[config.toggle.field] === true) : ""}
+    ${config.toggle ? toggleHtml(config.toggle.label, config.toggle.id, row[config.toggle.field] === true) : nothing}
     <label class="modal-label" for="${config.desc}">${config.descLabel}</label>
     ${colourPickerHtml()}
-    <textarea id="${config.desc}" class="modal-textarea" rows="4">${values.description}</textarea>
+    <textarea id=${config.desc} class="modal-textarea" rows="4" .value=${values.description}></textarea>
     ${
       config.hasScript
         ? html`${toggleHtml("Has Script", config.hasScript.id, values.hasScript)}
-        <div id="${config.hasScript.wrap}"${values.hasScript ? "" : html` hidden`}>${scriptBox}</div>`
+        <div id=${config.hasScript.wrap} ?hidden=${!values.hasScript}>${scriptBox}</div>`
         : scriptBox
     }
     <label class="modal-label modal-combos-label" for="${config.combos}">Item Combos
       <span class="modal-combos-hint">(ItemA,ItemB — one per line)</span>${comboStatusHtml(config.comboStatus)}</label>
-    <textarea id="${config.combos}" class="modal-textarea modal-combos" rows="4" placeholder="${config.combosHint}">${values.combos}</textarea>
+    <textarea id=${config.combos} class="modal-textarea modal-combos" rows="4" placeholder=${config.combosHint} .value=${values.combos}></textarea>
     <div class="btn-row">
       <button type="button" class="btn" id="${config.cancel}">Cancel</button>
       <button type="button" class="btn btn-primary" id="${config.ok}">OK</button>

@@ -1,6 +1,6 @@
 // The item-info preview card and the bonus box of the description editors, built from AppState.
 import { AppState } from "../core/state.js";
-import { html, markupText } from "../core/html.js";
+import { html, nothing, render } from "lit-html";
 import { SettingsStore } from "../core/settings.js";
 import { toAssetUrl } from "../bridge.js";
 import { stripColourCodes, renderColourCodes } from "./colour.js";
@@ -28,9 +28,9 @@ export function buildItemInfoPreview(kind, index, overrides = {}) {
 export function itemInfoPreviewHtml(kind, index, overrides = {}) {
   const state = kindState(kind);
   const row = index >= 0 ? state.rows()[index] : undefined;
-  if (!row) return html``;
+  if (!row) return nothing;
   const picture = row.image_path
-    ? html`<img src="${toAssetUrl(row.image_path)}" alt="">`
+    ? html`<img src=${toAssetUrl(row.image_path)} alt="">`
     : html`<span class="no-img">No image</span>`;
   const prefix = nameCostume(kind, row, overrides, state.pageCostume()) ? SettingsStore.costumePrefix() : "";
   const name = prefix + (row.display_name || row.sprite_name || "—");
@@ -44,9 +44,8 @@ export function itemInfoPreviewHtml(kind, index, overrides = {}) {
   </div>`;
 }
 
-export function showColouredHtml(element, markup) {
-  element.innerHTML = markupText(markup);
-  for (const span of element.querySelectorAll("[data-ro-color]")) span.style.color = span.dataset.roColor;
+export function showColouredHtml(element, view) {
+  render(view, element);
 }
 
 // "[ condition ]" lines of the translator get their own class.
@@ -54,13 +53,12 @@ export const isConditionLine = (line) => /^\[\s.+\s\]$/.test(line.trim());
 
 export function renderBonusLines(element, script) {
   const lines = translateScriptPreview(String(script ?? "")).map(stripColourCodes);
-  if (lines.length === 0) {
-    element.innerHTML = "";
-    element.style.display = "none";
-    return;
-  }
-  element.style.display = "block";
-  element.innerHTML = markupText(
-    html`${lines.map((line) => html`<div class="${isConditionLine(line) ? "script-bonus-line script-bonus-class-label" : "script-bonus-line"}">${line}</div>`)}`,
+  element.style.display = lines.length === 0 ? "none" : "block";
+  render(
+    lines.map(
+      (line) =>
+        html`<div class=${isConditionLine(line) ? "script-bonus-line script-bonus-class-label" : "script-bonus-line"}>${line}</div>`,
+    ),
+    element,
   );
 }

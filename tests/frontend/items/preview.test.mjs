@@ -2,7 +2,7 @@
 import assert from "node:assert/strict";
 import test from "node:test";
 
-import { renderColourCodes, stripColourCodes } from "../../../frontend/src/item-editor/colour.js";
+import { colourPieces, stripColourCodes } from "../../../frontend/src/item-editor/colour.js";
 import {
   comboCount,
   comboPreviewLines,
@@ -16,7 +16,6 @@ import {
   previewLines,
   SEPARATOR_LINE,
 } from "../../../frontend/src/item-editor/preview-lines.js";
-import { markupText } from "../../../frontend/src/core/html.js";
 
 // A stand-in translator: one line per statement, so the tests see where script lines go.
 const translate = (script) =>
@@ -38,21 +37,43 @@ const COMBOS = [
   { combos: [["Fabre_Card", "Poring_Card"]], script: "bonus bVit,1;" },
 ];
 
-test("colour codes are stripped and rendered as coloured spans", () => {
+test("colour codes are stripped and cut into coloured pieces", () => {
   const cases = [
-    ["plain <b>", "plain &lt;b&gt;", "plain <b>"],
-    ["^FF0000red", '<span data-ro-color="#FF0000">red</span>', "red"],
+    ["plain <b>", [[null, "plain <b>"]], "plain <b>"],
+    [
+      "^FF0000red",
+      [
+        [null, ""],
+        ["#FF0000", "red"],
+      ],
+      "red",
+    ],
     [
       "a^00ff00b^000000c",
-      'a<span data-ro-color="#00ff00">b</span><span data-ro-color="#000000">c</span>',
+      [
+        [null, "a"],
+        ["#00ff00", "b"],
+        ["#000000", "c"],
+      ],
       "abc",
     ],
-    ["^12345 too short", "^12345 too short", "^12345 too short"],
-    ["^GGGGGG not hex", "^GGGGGG not hex", "^GGGGGG not hex"],
-    ["x^000000", 'x<span data-ro-color="#000000"></span>', "x"],
+    ["^12345 too short", [[null, "^12345 too short"]], "^12345 too short"],
+    ["^GGGGGG not hex", [[null, "^GGGGGG not hex"]], "^GGGGGG not hex"],
+    [
+      "x^000000",
+      [
+        [null, "x"],
+        ["#000000", ""],
+      ],
+      "x",
+    ],
   ];
-  for (const [text, rendered, stripped] of cases) {
-    assert.equal(markupText(renderColourCodes(text)), rendered, text);
+  for (const [text, pieces, stripped] of cases) {
+    assert.deepEqual(
+      colourPieces(text).map((p) => [p.colour, p.text]),
+      pieces,
+      text,
+    );
     assert.equal(stripColourCodes(text), stripped, text);
   }
 });

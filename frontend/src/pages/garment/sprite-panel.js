@@ -1,6 +1,6 @@
 // The sprite panel of the garment description editor: shows the row's robe sprite playing and
 // lets the user replace it with another .act/.spr pair from disk.
-import { html, markupText } from "../../core/html.js";
+import { html, nothing } from "lit-html";
 import { renderApp } from "../../core/render.js";
 import { setStatus } from "../../core/status.js";
 import { base64ToArrayBuffer } from "../../core/widgets.js";
@@ -19,7 +19,7 @@ export function garmentSpritePanelHtml(row) {
   return html`<div class="modal-col-preview-label">Sprite Preview</div>
     <div id="garment-modal-load-btn" class="mob-spr-dropzone" title="Pick .act file — sibling .spr loaded automatically">
       <div id="garment-modal-spr-wrap" class="mob-spr-wrap">${shown ? html`<canvas id="garment-modal-canvas" class="mob-info-canvas"></canvas>` : emptyStateHtml()}</div>
-      ${shown ? html`<span class="mob-spr-overlay-hint">Click to change</span>` : ""}
+      ${shown ? html`<span class="mob-spr-overlay-hint">Click to change</span>` : nothing}
     </div>
     <div id="garment-modal-act-badge" class="mob-act-badge">${shown ? (row.act_name ?? "") : ""}</div>`;
 }
@@ -71,14 +71,15 @@ export function bindGarmentSpritePanel(overlay, row) {
       if (text !== "No files selected") setStatus(text, true);
       return;
     }
-    overlay.querySelector("#garment-modal-spr-wrap").innerHTML = markupText(
-      html`<canvas id="garment-modal-canvas" class="mob-info-canvas"></canvas>`,
-    );
+    const canvas = document.createElement("canvas");
+    canvas.id = "garment-modal-canvas";
+    canvas.className = "mob-info-canvas";
+    overlay.querySelector("#garment-modal-spr-wrap").replaceChildren(canvas);
     if (!zone.querySelector(".mob-spr-overlay-hint")) {
-      zone.insertAdjacentHTML(
-        "beforeend",
-        markupText(html`<span class="mob-spr-overlay-hint">Click to change</span>`),
-      );
+      const hint = document.createElement("span");
+      hint.className = "mob-spr-overlay-hint";
+      hint.textContent = "Click to change";
+      zone.append(hint);
     }
     overlay.querySelector("#garment-modal-act-badge").textContent = pair.act_name;
     play();
