@@ -8,7 +8,6 @@ import { AppState } from "./core/state.js";
 import { renderApp } from "./core/render.js";
 import { makeFloatingModal, openBulkProgress, openModal, showSuccess, showToast } from "./core/widgets.js";
 import { setStatus } from "./core/status.js";
-import { enableRowDragReorder } from "./core/rows.js";
 import { html } from "./core/html.js";
 import { PAGES } from "./pages/index.js";
 
@@ -42,7 +41,6 @@ if (window.tovik?.automation) {
       openModal,
       openBulkProgress,
       makeFloatingModal,
-      enableRowDragReorder,
       html,
       PAGES,
     }),
