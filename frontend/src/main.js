@@ -3,6 +3,7 @@ import "./style.css";
 import { invokeCommand, listen } from "./bridge.js";
 import { PENDING_UPDATE_KEY, showPendingUpdateNotice } from "./update-notice.js";
 import { startFrame } from "./core/frame.js";
+import { installWindowGuards } from "./core/window-close.js";
 import "./providers.js";
 import { AppState } from "./core/state.js";
 import { renderApp } from "./core/render.js";
@@ -10,6 +11,7 @@ import { makeFloatingModal, openBulkProgress, openModal, showSuccess, showToast 
 import { setStatus } from "./core/status.js";
 import { html } from "./core/html.js";
 import { PAGES } from "./pages/index.js";
+import { closeQuestion, unsavedWork } from "./core/unsaved.js";
 
 export { invokeCommand, listen };
 export { toAssetUrl } from "./bridge.js";
@@ -28,6 +30,7 @@ window.addEventListener("tovik-session-shared", (event) => {
 });
 
 startFrame();
+installWindowGuards();
 
 // Started for automation only: the page's state and a few functions for real-window tests.
 if (window.tovik?.automation) {
@@ -43,6 +46,7 @@ if (window.tovik?.automation) {
       makeFloatingModal,
       html,
       PAGES,
+      closeQuestion: () => closeQuestion(unsavedWork()),
     }),
   });
 }

@@ -16,6 +16,13 @@ before(async () => {
 after(() => app?.close());
 beforeEach(() => app.closeOverlays());
 
+// One picked BMP imported through a page's import button.
+async function importOne(button, name, noun) {
+  await app.queuePicks(bmpFixtures(path.join(app.home, "fixtures"), [name]));
+  await app.click(button);
+  await waitForSuccess(app, `Import complete. Added 1 ${noun}.`);
+}
+
 // The elements under `selector` whose text is wider than their box, as "text (needed > shown)".
 const cut = (selector) =>
   app.run(
@@ -38,9 +45,7 @@ test("column heads and the longest values the cells take are not cut", async () 
     assert.deepEqual(await cut(".item-grid thead th"), [], page);
   }
   await app.click("[data-page='costume-etc']");
-  await app.queuePicks(bmpFixtures(path.join(app.home, "fixtures"), ["Big_Gem"]));
-  await app.click("#btnEtcImport");
-  await waitForSuccess(app, "Import complete. Added 1 item.");
+  await importOne("#btnEtcImport", "Big_Gem", "item");
   await commitCell(app, "input[data-etc-col='buy'][data-etc-row='0']", "999999");
   await commitCell(app, "input[data-etc-col='sell'][data-etc-row='0']", "499999");
   await commitCell(app, "input[data-etc-col='weight'][data-etc-row='0']", "99999");
@@ -103,9 +108,7 @@ test("Load from GRF is blue on every page and success buttons keep the theme's g
 
 test("the etc Item Flags dialog offers only flags the generator writes", async () => {
   await app.click("[data-page='costume-etc']");
-  await app.queuePicks(bmpFixtures(path.join(app.home, "fixtures"), ["Flag_Gem"]));
-  await app.click("#btnEtcImport");
-  await waitForSuccess(app, "Import complete. Added 1 item.");
+  await importOne("#btnEtcImport", "Flag_Gem", "item");
   await app.click("[data-etc-flags='0']");
   const offered = await app.run(
     "return [...document.querySelectorAll('#modalEtcFlagsList [data-flag]')].map((b) => b.dataset.flag)",
@@ -113,4 +116,52 @@ test("the etc Item Flags dialog offers only flags the generator writes", async (
   assert.equal(offered.includes("DropEffect"), false, "the generator refuses it as a flag");
   assert.ok(offered.includes("NoConsume"));
   await app.click("#modalEtcFlagsCancel");
+});
+
+test("the Weapon Options dialog shows every control without scrolling", async () => {
+  await app.click("[data-page='costume-weapon']");
+  await importOne("#btnWeaponImport", "Long_Axe", "weapon");
+  await app.click("[data-weapon-options='0']");
+  await app.waitFor("return !!document.getElementById('modalWeaponOptAttack')");
+  await app.run(`for (const id of ["modalWeaponOptSlot", "modalWeaponOptAttack", "modalWeaponOptRange", "modalWeaponOptWeight"])
+      document.getElementById(id).value = "99999";`);
+  const layout = await app.run(`const box = document.querySelector(".modal-weapon-options");
+    const frame = box.getBoundingClientRect();
+    const outside = ["modalWeaponOptType", "modalWeaponOptLevel", "modalWeaponOptSlot", "modalWeaponOptAttack",
+      "modalWeaponOptRange", "modalWeaponOptWeight", "modalWeaponOptCostume", "modalWeaponOptOk"]
+      .map((id) => [id, document.getElementById(id).closest(".toggle-row, .modal-field, .btn").getBoundingClientRect()])
+      .filter(([, r]) => r.top < frame.top || r.bottom > frame.bottom || r.left < frame.left || r.right > frame.right || r.bottom > window.innerHeight)
+      .map(([id]) => id);
+    const cutInputs = [...box.querySelectorAll(".modal-input")].filter((e) => e.scrollWidth > e.clientWidth).map((e) => e.id);
+    const scrolls = box.scrollHeight > box.clientHeight || box.scrollWidth > box.clientWidth;
+    return { scrolls, outside, cutInputs };`);
+  assert.deepEqual(layout, { scrolls: false, outside: [], cutInputs: [] });
+  await app.click("#modalWeaponOptCancel");
+});
+
+test("the Tutorial's steps read as running text and say what the program does", async () => {
+  await app.click("#btnHelp");
+  await app.waitFor("return !!document.querySelector('.modal-tutorial li')");
+  // A step laid out as running text needs about as many lines as its text is wide; a flex row
+  // stacks each piece in a narrow column of its own.
+  const broken = await app.run(`return [...document.querySelectorAll(".tutorial-steps li")].filter((li) => {
+      let width = 0;
+      const walker = document.createTreeWalker(li, NodeFilter.SHOW_TEXT);
+      for (let node = walker.nextNode(); node; node = walker.nextNode()) {
+        const range = document.createRange(); range.selectNodeContents(node);
+        for (const r of range.getClientRects()) width += r.width;
+      }
+      const inner = li.clientWidth - parseFloat(getComputedStyle(li).paddingLeft);
+      const lines = Math.round(li.clientHeight / parseFloat(getComputedStyle(li).lineHeight));
+      const cutName = [...li.querySelectorAll("code")].some((c) => c.scrollWidth > c.clientWidth + 1);
+      return lines > Math.ceil(width / inner) + 1 || cutName;
+    }).map((li) => li.textContent.slice(0, 40));`);
+  assert.deepEqual(broken, []);
+  await app.screenshot("tutorial");
+  const text = await app.text(".tutorial-content");
+  assert.match(text, /Armor \(1–2\)/);
+  assert.match(text, /data\/sprite\/로브/);
+  assert.equal(text.includes("·Îºê"), false);
+  assert.match(text, /the etc page writes its files anew/);
+  await app.click("#modalTutorialClose");
 });

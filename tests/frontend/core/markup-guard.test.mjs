@@ -12,23 +12,14 @@ const RAW_MARKUP =
   /\.(innerHTML|outerHTML)\s*\+?=(?!=)|insertAdjacentHTML\s*\(|document\.write(ln)?\s*\(|unsafeHTML\s*\(/;
 
 const NOT_YET_MOVED = new Set([
-  "catalogue/picker.js",
   "core/frame.js",
-  "core/help.js",
-  "core/settings-dialog.js",
-  "core/widgets.js",
+  "core/modal.js",
   "grf/contents-browser.js",
-  "grf/dialog.js",
   "grf/sprite-browser.js",
-  "item-editor/editor.js",
   "item-editor/preview.js",
   "pages/etc/dialogs.js",
   "pages/garment/sprite-panel.js",
-  "pages/gm/index.js",
-  "pages/mob/defaults-dialog.js",
   "pages/mob/sprite-rows.js",
-  "pages/shop/item-info.js",
-  "pages/weapon/dialogs.js",
 ]);
 
 const modules = (dir) =>
