@@ -80,9 +80,26 @@ test("imported pairs animate; a pair loaded in the editor fills the thumbnail; g
     2,
     "the page re-rendered with the new thumbnail",
   );
+  // Cancel drops the edits (text, script, costume switch); only OK saves.
+  assert.equal(
+    await app.run("return document.getElementById('modalGarmentScript').placeholder"),
+    "Ex: bonus bVit,1;",
+  );
+  await setEditorText(app, "modalGarmentDesc", "Never a robe.");
+  await setEditorText(app, "modalGarmentScript", "bonus bVit,5;");
+  await flip(app, "modalGarmentDescCostume");
+  await app.click("#modalGarmentDescCancel");
+  await app.click("[data-garment-desc='1']");
+  await app.waitFor("return !!document.getElementById('modalGarmentDesc')");
+  assert.deepEqual(
+    await app.run(
+      "return ['modalGarmentDesc', 'modalGarmentScript'].map((id) => document.getElementById(id).value).concat(document.getElementById('modalGarmentDescCostume').checked)",
+    ),
+    ["Effects will be added soon", "", false],
+  );
   await setEditorText(app, "modalGarmentDesc", "A bare robe.");
   assert.match(await app.text("#modalGarmentDescPreview"), /Class: Garment/);
-  await app.click("#modalGarmentDescCancel"); // saves like OK
+  await app.click("#modalGarmentDescOk");
 
   const entries = await generate();
   assert.deepEqual(
@@ -93,6 +110,17 @@ test("imported pairs animate; a pair loaded in the editor fills the thumbnail; g
     ],
   );
   assert.deepEqual([entries[0].Slots, entries[0].Defense], [4, 3]);
+  assert.deepEqual(
+    entries.map((e) => [e.Script, Object.keys(e.Locations)[0]]),
+    [
+      [undefined, "Garment"],
+      [undefined, "Garment"],
+    ],
+  );
+  assert.equal(
+    fs.readFileSync(path.join(dir(), "custom_iteminfo.lua"), "utf8").includes("Never a robe."),
+    false,
+  );
   for (const name of [
     "spriterobeid.lua",
     "spriterobename.lua",

@@ -54,12 +54,16 @@ test("import skips a name already listed, edits clamp, drag keeps descriptions, 
   // Describe the first row; its description must follow it to the last place.
   await app.click("[data-desc='0']");
   await app.waitFor("return !!document.getElementById('modalDesc')");
-  // The default script gives lines, so the default description text is cleared at once; the
-  // card still shows it.
-  assert.equal(await app.value("#modalScript"), "bonus bStr,1;");
+  // The script starts empty (the example is only a placeholder); a script that gives lines
+  // clears the default description text at once, while the card still shows it.
+  assert.deepEqual(
+    await app.run("const b = document.getElementById('modalScript'); return [b.value, b.placeholder];"),
+    ["", "Ex: bonus bStr,1;"],
+  );
+  assert.equal(await app.value("#modalDesc"), "Effects will be added soon");
+  await setEditorText(app, "modalScript", "bonus bDex,2;");
   assert.equal(await app.value("#modalDesc"), "");
   assert.match(await app.text("#modalDescPreview .iteminfo-preview-desc"), /^Effects will be added soon/);
-  await setEditorText(app, "modalScript", "bonus bDex,2;");
   assert.equal(
     await app.count("#modalBonusPreview .script-bonus-line"),
     1,
@@ -161,7 +165,7 @@ test("combos from the rAthena combo database complete on blur and preview as blo
     "document.getElementById('modalCombos').focus(); document.getElementById('modalCombos').blur()",
   );
   assert.equal(await app.value("#modalCombos"), "dragon slayer, DRAGON_BREATH|bonus2 bAddRace,RC_Dragon,5;");
-  await app.click("#modalCancel"); // the headgear editor's Cancel saves too
+  await app.click("#modalOk");
   await app.click("#btnGenerate");
   await waitForSuccess(app, "Generating Success.");
   assert.match(
@@ -251,4 +255,34 @@ test("the colour picker wraps a selection, Ctrl+Z steps back, and a default text
   await waitForSuccess(app, "Generating Success.");
   const lua = fs.readFileSync(path.join(generatedDir(app, "headgear"), "itemInfo.lua"), "utf8");
   assert.equal(lua.includes("^0066CC"), false);
+});
+
+test("Cancel keeps the stored record, and an editor left untouched writes no script", async () => {
+  await app.closeOverlays();
+  const generated = async () => {
+    await app.click("#btnGenerate");
+    await waitForSuccess(app, "Generating Success.");
+    assert.equal(await status(app), "Generating Success.", "the progress text is gone");
+    return body(path.join(generatedDir(app, "headgear"), "item_db_equip.yml"))[0];
+  };
+  await app.click("[data-desc='0']");
+  await app.waitFor("return !!document.getElementById('modalScript')");
+  await app.click("#modalOk");
+  assert.equal((await generated()).Script, undefined);
+
+  await app.click("[data-desc='0']");
+  await app.waitFor("return !!document.getElementById('modalScript')");
+  await setEditorText(app, "modalScript", "bonus bLuk,9;");
+  await setEditorText(app, "modalDesc", "Never saved");
+  await app.click("#modalCancel");
+  assert.equal(await app.exists("#modalScript"), false);
+  assert.equal((await generated()).Script, undefined);
+  assert.equal(
+    fs.readFileSync(path.join(generatedDir(app, "headgear"), "itemInfo.lua"), "utf8").includes("Never saved"),
+    false,
+  );
+  await app.click("[data-desc='0']");
+  await app.waitFor("return !!document.getElementById('modalScript')");
+  assert.equal(await app.value("#modalScript"), "");
+  await app.click("#modalCancel");
 });

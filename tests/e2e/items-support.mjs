@@ -8,7 +8,10 @@ import yaml from "js-yaml";
 
 import { repoRoot, sleep } from "./app-session.mjs";
 
-export const corpus = path.join(repoRoot, "..", "shared", "corpus");
+export const corpus = path.join(
+  process.env.TOVIK_SHARED_DIR ?? path.join(repoRoot, "..", "shared"),
+  "corpus",
+);
 export const hasCorpus = fs.existsSync(corpus);
 
 // A 2 x 2 24-bit BMP: enough for the importers, which only look at names.

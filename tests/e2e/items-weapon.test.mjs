@@ -153,3 +153,22 @@ test("the editor's costume switch moves the location to Shadow_Weapon and back; 
     ["Both_Hand", "Right_Hand"],
   );
 });
+
+test("the editor's Cancel keeps the costume switch, the text and the script as they were", async () => {
+  await app.closeOverlays();
+  // Rows: Moon_Bow (Both_Hand), Star_Rod (Right_Hand), neither a costume.
+  await app.click("[data-weapon-desc='1']");
+  await app.waitFor("return !!document.getElementById('modalWeaponDescCostume')");
+  assert.equal(
+    await app.run("return document.getElementById('modalWeaponScript').placeholder"),
+    "Ex: bonus bStr,1;",
+  );
+  await flip(app, "modalWeaponDescCostume");
+  await setEditorText(app, "modalWeaponScript", "bonus bStr,7;");
+  await setEditorText(app, "modalWeaponDesc", "Not kept.");
+  await app.click("#modalWeaponDescCancel");
+  assert.equal(await app.exists("#modalWeaponDesc"), false);
+  const star = (await generate())[1];
+  assert.deepEqual([star.Script, star.Locations], [undefined, { Right_Hand: true }]);
+  assert.equal(fs.readFileSync(path.join(dir(), "custom_iteminfo.lua"), "utf8").includes("Not kept."), false);
+});

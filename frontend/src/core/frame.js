@@ -1,6 +1,11 @@
 // The page frame: header with the id-range box and the tab bar, the current page's body, the
-// footer. Rebuilt whole from AppState after every change, then bound again.
-import { html, markupText } from "./html.js";
+// footer. Rendered with lit-html from AppState after every change: only what changed is touched.
+import { html, nothing, render } from "lit-html";
+import { keyed } from "lit-html/directives/keyed.js";
+import { live } from "lit-html/directives/live.js";
+import { unsafeHTML } from "lit-html/directives/unsafe-html.js";
+import { isMarkup, markupText } from "./html.js";
+import { setStatus } from "./status.js";
 import { AppState, addStateSlice } from "./state.js";
 import { setRenderer } from "./render.js";
 import {
@@ -61,40 +66,60 @@ export const ID_RANGES = {
 
 function idRangeBox(pageKey) {
   const ranges = ID_RANGES[pageKey];
-  if (!ranges) return "";
+  if (!ranges) return nothing;
   const pairs = ranges.length
     ? ranges.map((r) => {
         const last = lastId(AppState[r.field], AppState[r.rows]?.length ?? 0);
-        return html`<label for="${r.id}">${r.label}${last === null ? "—" : last})</label><input type="text" id="${r.id}" value="${AppState[r.field]}">`;
+        return html`<label for=${r.id}>${r.label}${last === null ? "—" : last})</label><input
+            type="text"
+            id=${r.id}
+            .value=${live(String(AppState[r.field]))}
+            @change=${(event) => {
+              applyStartChange(r.field, leadingInt(event.target.value, 0));
+              renderApp();
+            }}
+          />`;
       })
     : html`<span class="id-range-empty">—</span>`;
   return html`<div class="grp-ids"><div class="grp-ids-inline"><h3 class="card-title">ID Range</h3><div class="row">${pairs}</div></div></div>`;
 }
 
+function showPage(key) {
+  AppState.currentPage = key;
+  renderApp();
+}
+
 function header(page) {
   return html`<header class="app-header">
-    <div class="header-top"><img class="tovik-logo" src="/Tovik.png" alt="Emberhall">${idRangeBox(page.key)}</div>
+    <div class="header-top"><img class="tovik-logo" src="/Tovik.png" alt="Emberhall" />${idRangeBox(page.key)}</div>
     <nav class="page-selector">${PAGES.map(
       (p) =>
-        html`<button class="page-btn${p.key === page.key ? " active" : ""}" data-page="${p.key}">${p.label}</button>`,
+        html`<button class=${p.key === page.key ? "page-btn active" : "page-btn"} data-page=${p.key} @click=${() => showPage(p.key)}>${p.label}</button>`,
     )}</nav>
   </header>`;
 }
 
-function footer() {
-  return html`<footer class="app-footer">
+// The status span's text is set by setStatus, never by the template: lit keeps no part inside it.
+const footer = html`<footer class="app-footer">
     <span class="status" id="status">Ready</span>
     <div class="footer-actions">
-      <button id="btnGrfRenamer" class="btn btn-primary" title="GRF Content Renamer">GRF Content Renamer</button>
-      <button id="btnSettings" class="footer-icon-btn" title="Settings">⚙</button>
-      <button id="btnHelp" class="footer-icon-btn" title="Tutorial">?</button>
+      <button id="btnGrfRenamer" class="btn btn-primary" title="GRF Content Renamer" @click=${() => openGrfContentsBrowser()}>GRF Content Renamer</button>
+      <button id="btnSettings" class="footer-icon-btn" title="Settings" @click=${() => openSettingsDialog()}>⚙</button>
+      <button id="btnHelp" class="footer-icon-btn" title="Tutorial" @click=${() => openTutorialDialog()}>?</button>
     </div>
   </footer>`;
-}
 
 function normaliseRows() {
   for (const row of AppState.headgearRows ?? []) clampHeadgearRow(row);
   for (const row of AppState.garmentRows ?? []) clampGarmentRow(row);
+}
+
+// A page body still built with the escaping template gets a fresh subtree each render, so its
+// bind attaches to new elements only.
+let markupPass = 0;
+function pageBody(page) {
+  const body = page.render();
+  return isMarkup(body) ? keyed(++markupPass, unsafeHTML(markupText(body))) : body;
 }
 
 export function renderApp() {
@@ -103,37 +128,17 @@ export function renderApp() {
   page.beforeRender?.();
   const layout = page.layoutClass ? `main-layout ${page.layoutClass}` : "main-layout";
   const app = document.getElementById("app");
-  app.innerHTML = markupText(html`${header(page)}<div class="${layout}">${page.render()}</div>${footer()}`);
+  render(html`${header(page)}<div class=${layout}>${pageBody(page)}</div>${footer}`, app);
+  setStatus("Ready");
   bindPageEvents(app, page);
   page.afterRender?.();
 }
 
 function bindPageEvents(app, page) {
-  for (const button of app.querySelectorAll(".page-btn[data-page]")) {
-    button.addEventListener("click", () => {
-      AppState.currentPage = button.dataset.page;
-      renderApp();
-    });
-  }
-  app.querySelector("#btnGrfRenamer")?.addEventListener("click", () => openGrfContentsBrowser());
-  for (const range of ID_RANGES[page.key] ?? []) {
-    const input = app.querySelector("#" + range.id);
-    input?.addEventListener("change", () => {
-      applyStartChange(range.field, leadingInt(input.value, 0));
-      renderApp();
-    });
-  }
   // Thumbnail timers of the previous render stop before any of this one starts.
   stopAllSpriteAnimations();
-  page.bind(app);
-  if (ITEM_PAGES[page.key]) {
-    enableRowDragReorder(app);
-    // On the page body, which each render rebuilds: #app itself stays and would gather listeners.
-    const body = app.querySelector(".main-layout");
-    if (body) bindGridNavigation(body);
-  }
-  app.querySelector("#btnSettings")?.addEventListener("click", () => openSettingsDialog());
-  app.querySelector("#btnHelp")?.addEventListener("click", () => openTutorialDialog());
+  page.bind?.(app);
+  if (ITEM_PAGES[page.key]) enableRowDragReorder(app);
 }
 
 export function refreshPage() {
@@ -155,9 +160,7 @@ export function showContextMenu(x, y) {
   closeContextMenu();
   const menu = document.createElement("div");
   menu.className = "context-menu";
-  menu.innerHTML = markupText(
-    html`<button class="context-menu-item" data-action="refresh">Refresh (F5)</button>`,
-  );
+  render(html`<button class="context-menu-item" data-action="refresh">Refresh (F5)</button>`, menu);
   menu.style.position = "fixed";
   menu.style.left = x + "px";
   menu.style.top = y + "px";
@@ -203,6 +206,8 @@ export function startFrame() {
   for (const page of PAGES) addStateSlice(page.state());
   setRenderer(renderApp);
   renderApp();
+  // Once on #app, which stays: the list bodies inside it are kept between renders.
+  bindGridNavigation(document.getElementById("app"));
   restoreWindowMode().then(() =>
     afterNextRender(() => {
       invokeCommand("close_splashscreen").catch(() => {});

@@ -1,5 +1,6 @@
 // The Tutorial dialog (question-mark button): fixed text of our own.
-import { html, markupText } from "./html.js";
+import { html } from "./html.js";
+import { openOverlay } from "./modal.js";
 
 const hl = (text) => html`<span class="tutorial-highlight">${text}</span>`;
 const code = (text) => html`<code>${text}</code>`;
@@ -20,7 +21,7 @@ function content() {
         html`Set ${hl("View ID Start")} and ${hl("Item ID Start")}. <em>(Last: X)</em> shows last ID.`,
         html`${hl("Costume Headgear")} — ON for costume, OFF for regular.`,
         html`${hl("Import Items from folder")} → select .bmp files.`,
-        html`Edit Sprite Name, Display Name, Position (U/M/L/UM/UL/ML/UML), Slot (0–4), Defense, Weight, Armor (1–4), Refine (0–1).`,
+        html`Edit Sprite Name, Display Name, Position (U/M/L/UM/UL/ML/UML), Slot (0–4), Defense, Weight, Armor (1–2), Refine (0–1).`,
         html`Click item thumbnail → add description &amp; script. Use color picker for ${code("^RRGGBBtext^000000")}.`,
         html`${hl("Generate All")} → ${code("item_db_equip.yml")}, ${code("itemInfo.lua")}, ${code("accessoryid.txt")}, ${code("accname.txt")}`,
       ),
@@ -41,7 +42,7 @@ function content() {
       steps(
         html`Set ${hl("Item ID Start")} and ${hl("Spriterobe ID Start")}.`,
         html`${hl("Costume Garment")} — ON for costume, OFF for regular.`,
-        html`${hl("Add Garments (.spr)")} → select one or more .spr files from the ${code("·Îºê")} sprite directory.`,
+        html`${hl("Add Garments (.spr)")} → select one or more .spr files from the client's robe sprite folder (${code("data/sprite/로브")}); each needs its .act beside it.`,
         html`Edit Sprite Name, Display Name, Slot, Defense, Weight, Refine (0–1).`,
         html`Click item thumbnail → description &amp; script.`,
         html`${hl("Generate All")} → ${code("spriterobeid.lua")}, ${code("spriterobename.lua")}, ${code("transparentitem.lua")}, ${code("itemdb.yml")}, ${code("custom_iteminfo.lua")}`,
@@ -54,29 +55,25 @@ function content() {
         html`${hl("Import Etc from folder")} → select .bmp files.`,
         html`Edit Sprite Name, Display Name, Buy, Sell (default 50% of Buy), Weight (default 10).`,
         html`${hl("Flags")} — click to select (BuyingStore, UniqueId, NoConsume, etc.) or add custom. ${hl("Trade")} — click to set restrictions (NoDrop, NoTrade, NoSell, etc.).`,
-        html`Click item thumbnail → description &amp; script. Toggle ${hl("Has Script")} to include script in item_db.yml.`,
+        html`Click item thumbnail → description &amp; script. In the editor, switch ${hl("Has Script")} on to write the script into ${code("item_db.yml")}.`,
         html`${hl("Generate All")} → ${code("item_db.yml")}, ${code("iteminfo.lua")}, ${code("itemmoveinfov5.txt")}`,
       ),
     ),
     section(
       "New List & Append",
-      html`<p>${hl("New [Item] List")} clears the list and increments IDs. Next ${hl("Generate All")} will <strong>append</strong> to existing files instead of overwriting.</p>`,
+      html`<p>${hl("New [Item] List")} clears the list and moves the ID starts past the last IDs. On the headgear, weapon and garment pages the next ${hl("Generate All")} will <strong>append</strong> to the existing files instead of overwriting them; the etc page writes its files anew each time.</p>`,
     ),
   ];
 }
 
 export function openTutorialDialog() {
-  const overlay = document.createElement("div");
-  overlay.className = "modal-overlay";
-  overlay.innerHTML = markupText(html`<div class="modal modal-tutorial">
+  const { overlay, close } = openOverlay({
+    className: "modal-overlay",
+    content: html`<div class="modal modal-tutorial">
     <h3>Tutorial — All Add Pages</h3>
     <div class="tutorial-content submenu-scroll">${content()}</div>
     <div class="btn-row"><button class="btn btn-primary" id="modalTutorialClose">Got it</button></div>
-  </div>`);
-  document.body.appendChild(overlay);
-  const close = () => overlay.remove();
-  overlay.addEventListener("click", (event) => {
-    if (event.target === overlay) close();
+  </div>`,
   });
-  overlay.querySelector("#modalTutorialClose").addEventListener("click", close);
+  overlay.querySelector("#modalTutorialClose").addEventListener("click", () => close());
 }

@@ -94,6 +94,7 @@ export const ITEM_PAGES = {
     columns: ["sprite", "display", "position", "slot", "defense", "weight", "armor", "refine"],
     newList: {
       title: "New Item List",
+      ids: ["modalNewListCancel", "modalNewListOk", "modalImportNo", "modalImportYes"],
       text: "Start a new item list? All current items will be cleared.",
       importTitle: "Add Items",
       importText: "Import items from folder now?",
@@ -117,6 +118,12 @@ export const ITEM_PAGES = {
     columns: ["display", "weapon_name_table"],
     newList: {
       title: "New Weapon List",
+      ids: [
+        "modalWeaponNewListCancel",
+        "modalWeaponNewListOk",
+        "modalWeaponImportNo",
+        "modalWeaponImportYes",
+      ],
       text: "Start a new weapon list? All current weapons will be cleared.",
       importTitle: "Add Weapons",
       importText: "Import weapons from folder now?",
@@ -136,6 +143,7 @@ export const ITEM_PAGES = {
     columns: ["sprite", "display", "slot", "defense", "weight", "refine"],
     newList: {
       title: "New Garment List",
+      ids: ["modalGarmentNewCancel", "modalGarmentNewOk", "modalGarmentImportNo", "modalGarmentImportYes"],
       text: "Start a new garment list? Current list will be cleared.",
       importTitle: "Add Garments",
       importText: "Add garments from .spr files now?",
@@ -155,6 +163,7 @@ export const ITEM_PAGES = {
     columns: ["sprite", "display", "buy", "sell", "weight"],
     newList: {
       title: "New Etc List",
+      ids: ["modalEtcNewCancel", "modalEtcNewOk", "modalEtcImportNo", "modalEtcImportYes"],
       text: "Start a new Etc list? Current list will be cleared.",
       importTitle: "Add Etc Items",
       importText: "Import Etc items from folder now?",
@@ -188,7 +197,12 @@ export function applyNewList(pageKey, state = AppState) {
 export async function startNewList(pageKey, importRows) {
   const page = itemPage(pageKey);
   const texts = page.newList;
-  const start = await askConfirm(texts.title, texts.text, { confirm: "Start New" });
+  const [cancelId, okId, noId, yesId] = texts.ids;
+  const start = await askConfirm(texts.title, texts.text, {
+    confirm: "Start New",
+    cancelId,
+    confirmId: okId,
+  });
   if (!start) return;
   applyNewList(pageKey);
   renderApp();
@@ -196,6 +210,8 @@ export async function startNewList(pageKey, importRows) {
     cancel: "No",
     confirm: "Yes, Import",
     cancelValue: "no",
+    cancelId: noId,
+    confirmId: yesId,
   });
   if (answer === true) await importRows?.();
   else if (answer === "no" && texts.noReport) showSuccess(texts.noReport());
@@ -291,15 +307,6 @@ export function enableRowDragReorder(root = document) {
     event.preventDefault();
     const ghost = tr.cloneNode(true);
     ghost.classList.add("drag-ghost");
-    Object.assign(ghost.style, {
-      position: "fixed",
-      left: "-9999px",
-      top: "-9999px",
-      pointerEvents: "none",
-      zIndex: "9999",
-      opacity: "0.9",
-      boxShadow: "0 8px 24px rgba(0,0,0,0.5)",
-    });
     document.body.appendChild(ghost);
     const startX = event.clientX;
     const startY = event.clientY;
@@ -361,18 +368,15 @@ export function gridTarget(columns, rowCount, column, row, key) {
 
 const attrName = (key) => "data-" + key.replace(/[A-Z]/g, (c) => "-" + c.toLowerCase());
 
-// Arrow keys move between the text inputs of the current item page's grid: one listener on the
-// page body (rebuilt by every render), not one per cell: a list of a thousand rows has eight
-// thousand inputs.
+// Arrow keys move between the text inputs of the current item page's grid: one listener on #app,
+// bound once, not one per cell: a list of a thousand rows has eight thousand inputs.
 export function bindGridNavigation(root = document) {
-  const pageKey = AppState.currentPage;
-  const page = ITEM_PAGES[pageKey];
-  if (!page) return;
-  const colAttr = attrName(page.colAttr);
-  const rowAttr = attrName(page.rowAttr);
   root.addEventListener("keydown", (event) => {
+    const page = ITEM_PAGES[AppState.currentPage];
     const input = event.target;
-    if (AppState.currentPage !== pageKey || input?.tagName !== "INPUT") return;
+    if (!page || input?.tagName !== "INPUT") return;
+    const colAttr = attrName(page.colAttr);
+    const rowAttr = attrName(page.rowAttr);
     if (!input.hasAttribute(colAttr) || !input.hasAttribute(rowAttr)) return;
     const row = Number.parseInt(input.getAttribute(rowAttr), 10);
     const target = gridTarget(

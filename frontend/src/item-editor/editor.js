@@ -1,10 +1,10 @@
 // The floating description editor of the four item pages: description, script and combo boxes
 // beside a live item-info preview. One component, configured per item kind.
 import { AppState } from "../core/state.js";
-import { html, markupText } from "../core/html.js";
+import { html } from "../core/html.js";
 import { renderApp } from "../core/render.js";
 import { SettingsStore } from "../core/settings.js";
-import { makeFloatingModal, showToast } from "../core/widgets.js";
+import { makeFloatingModal, openOverlay, showToast } from "../core/widgets.js";
 import { toAssetUrl } from "../bridge.js";
 import { bindColourPicker, colourPickerHtml, textareaUndo } from "./colour-picker.js";
 import { comboCount, completeComboLines } from "./combos.js";
@@ -23,7 +23,7 @@ export const EDITOR_CONFIG = {
     descLabel: "Description",
     desc: "modalDesc",
     script: "modalScript",
-    defaultScript: "bonus bStr,1;",
+    scriptPlaceholder: "Ex: bonus bStr,1;",
     combos: "modalCombos",
     combosHint: HEADGEAR_COMBO_HINT,
     comboStatus: "combosDbStatus",
@@ -31,7 +31,6 @@ export const EDITOR_CONFIG = {
     card: "modalDescPreview",
     cancel: "modalCancel",
     ok: "modalOk",
-    cancelSaves: true,
     rerender: false,
   },
   weapon: {
@@ -40,7 +39,7 @@ export const EDITOR_CONFIG = {
     descLabel: "Item Description",
     desc: "modalWeaponDesc",
     script: "modalWeaponScript",
-    defaultScript: "bonus bStr,1;",
+    scriptPlaceholder: "Ex: bonus bStr,1;",
     combos: "modalWeaponCombos",
     combosHint: HEADGEAR_COMBO_HINT,
     comboStatus: "combosDbStatusWeapon",
@@ -48,7 +47,6 @@ export const EDITOR_CONFIG = {
     card: "modalWeaponDescPreview",
     cancel: "modalWeaponDescCancel",
     ok: "modalWeaponDescOk",
-    cancelSaves: true,
     rerender: true,
   },
   garment: {
@@ -57,7 +55,7 @@ export const EDITOR_CONFIG = {
     descLabel: "Item Description",
     desc: "modalGarmentDesc",
     script: "modalGarmentScript",
-    defaultScript: "bonus bVit,1;",
+    scriptPlaceholder: "Ex: bonus bVit,1;",
     combos: "modalGarmentCombos",
     combosHint: GARMENT_COMBO_HINT,
     comboStatus: "combosDbStatusGarment",
@@ -65,7 +63,6 @@ export const EDITOR_CONFIG = {
     card: "modalGarmentDescPreview",
     cancel: "modalGarmentDescCancel",
     ok: "modalGarmentDescOk",
-    cancelSaves: true,
     rerender: true,
   },
   etc: {
@@ -74,7 +71,6 @@ export const EDITOR_CONFIG = {
     descLabel: "Description",
     desc: "modalEtcDesc",
     script: "modalEtcScript",
-    defaultScript: "",
     scriptPlaceholder: "Ex: bonus bStr,1;",
     combos: "modalEtcCombos",
     combosHint: GARMENT_COMBO_HINT,
@@ -83,7 +79,6 @@ export const EDITOR_CONFIG = {
     card: "modalEtcDescPreview",
     cancel: "modalEtcDescCancel",
     ok: "modalEtcDescOk",
-    cancelSaves: false,
     rerender: true,
   },
 };
@@ -131,9 +126,7 @@ function comboStatusHtml(id) {
 
 function formHtml(_kind, config, row, values) {
   const scriptBox = html`<label class="modal-label" for="${config.script}">Script</label>
-    <textarea id="${config.script}" class="modal-textarea" rows="4"${
-      config.scriptPlaceholder ? html` placeholder="${config.scriptPlaceholder}"` : ""
-    }>${values.script}</textarea>`;
+    <textarea id="${config.script}" class="modal-textarea" rows="4" placeholder="${config.scriptPlaceholder}">${values.script}</textarea>`;
   return html`<div class="modal-col-form">
     ${config.toggle ? toggleHtml(config.toggle.label, config.toggle.id, row[config.toggle.field] === true) : ""}
     <label class="modal-label" for="${config.desc}">${config.descLabel}</label>
@@ -175,13 +168,11 @@ export function openDescriptionEditor(kind, index) {
   const storedScript = record?.script ?? "";
   const values = {
     description: record?.description ? record.description : defaultText,
-    script: storedScript !== "" ? storedScript : config.defaultScript,
+    script: storedScript,
     combos: record?.combos ?? "",
     hasScript: storedScript.trim() !== "",
   };
 
-  const overlay = document.createElement("div");
-  overlay.className = "modal-overlay";
   const body =
     kind === "garment"
       ? html`<div class="modal garment-desc-modal">${headerHtml(kind, row, index)}<div class="modal-two-col">
@@ -192,8 +183,13 @@ export function openDescriptionEditor(kind, index) {
           ${formHtml(kind, config, row, values)}
           <div class="modal-col-preview">${previewColumnHtml(config, "Preview")}</div>
         </div></div>`;
-  overlay.innerHTML = markupText(body);
-  document.body.appendChild(overlay);
+  // Escape is the editor's Cancel, whatever Cancel does.
+  const handle = openOverlay({
+    className: "modal-overlay",
+    content: body,
+    onEscape: () => find(config.cancel).click(),
+  });
+  const { overlay } = handle;
   makeFloatingModal(overlay, config.title);
 
   const find = (id) => overlay.querySelector("#" + id);
@@ -223,7 +219,7 @@ export function openDescriptionEditor(kind, index) {
 
   const close = () => {
     spritePanel?.stop();
-    overlay.remove();
+    handle.close();
   };
 
   const save = () => {
@@ -261,7 +257,8 @@ export function openDescriptionEditor(kind, index) {
     if (completeComboLines(combosBox)) refresh();
   });
   find(config.ok).addEventListener("click", save);
-  find(config.cancel).addEventListener("click", config.cancelSaves ? save : close);
+  // Cancel keeps the stored record: a script is only what the user typed and saved.
+  find(config.cancel).addEventListener("click", close);
   bindColourPicker(overlay, descBox);
   textareaUndo(overlay, config.desc);
   refresh();

@@ -82,6 +82,8 @@ export function runGenerate({ action, command, emptyText, progressText, rows, pa
       return;
     }
     done?.();
+    // The progress text must not outlive the call when the success box is closed.
+    setStatus(success);
     showSuccess(success);
   });
 }

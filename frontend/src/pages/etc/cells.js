@@ -23,6 +23,7 @@ export function applyEtcCell(row, column, typed) {
   }
 }
 
+// Only flags the generator writes as "true": DropEffect takes an effect name, so it is not offered.
 export const etcItemFlags = [
   "BuyingStore",
   "DeadBranch",
@@ -31,7 +32,6 @@ export const etcItemFlags = [
   "BindOnEquip",
   "DropAnnounce",
   "NoConsume",
-  "DropEffect",
 ];
 export const tradeRestrictions = [
   "NoDrop",

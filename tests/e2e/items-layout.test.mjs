@@ -1,0 +1,167 @@
+// What the item pages show in the real window: column heads and long values that fit their
+// cells, dialogs whose controls are all in sight, the New List button ids, the theme's button
+// colours on every page, the Tutorial's layout and texts.
+//   TOVIK_BINARY_DIR=build node tests/e2e/items-layout.test.mjs   (exit 77: skipped)
+import assert from "node:assert/strict";
+import path from "node:path";
+import { after, before, beforeEach, test } from "node:test";
+
+import { openApp } from "./app-session.mjs";
+import { bmpFixtures, commitCell, waitForSuccess } from "./items-support.mjs";
+
+let app;
+before(async () => {
+  app = await openApp();
+});
+after(() => app?.close());
+beforeEach(() => app.closeOverlays());
+
+// One picked BMP imported through a page's import button.
+async function importOne(button, name, noun) {
+  await app.queuePicks(bmpFixtures(path.join(app.home, "fixtures"), [name]));
+  await app.click(button);
+  await waitForSuccess(app, `Import complete. Added 1 ${noun}.`);
+}
+
+// The elements under `selector` whose text is wider than their box, as "text (needed > shown)".
+const cut = (selector) =>
+  app.run(
+    `return [...document.querySelectorAll(arguments[0])]
+       .filter((e) => e.scrollWidth > e.clientWidth)
+       .map((e) => (e.value ?? e.textContent).trim() + " (" + e.scrollWidth + " > " + e.clientWidth + ")");`,
+    selector,
+  );
+
+test("column heads and the longest values the cells take are not cut", async () => {
+  for (const page of [
+    "headgears",
+    "costume-weapon",
+    "costume-garment",
+    "costume-etc",
+    "add-mob",
+    "add-npc",
+  ]) {
+    await app.click(`[data-page='${page}']`);
+    assert.deepEqual(await cut(".item-grid thead th"), [], page);
+  }
+  await app.click("[data-page='costume-etc']");
+  await importOne("#btnEtcImport", "Big_Gem", "item");
+  await commitCell(app, "input[data-etc-col='buy'][data-etc-row='0']", "999999");
+  await commitCell(app, "input[data-etc-col='sell'][data-etc-row='0']", "499999");
+  await commitCell(app, "input[data-etc-col='weight'][data-etc-row='0']", "99999");
+  assert.deepEqual(await cut(".item-grid-etc tbody input"), []);
+
+  await app.click("[data-page='item-package']");
+  await app.click("#btnPkgAddEntry");
+  await commitCell(app, "input[data-pkg-entry-id='0']", "999999");
+  assert.deepEqual(await cut(".pkg-entry-grid thead th, input[data-pkg-entry-id]"), []);
+});
+
+test("the New List questions and their import questions carry each page's button ids", async () => {
+  const pages = [
+    ["headgears", "btnNewList", "modalNewList", "modalImport"],
+    ["costume-weapon", "btnWeaponNewList", "modalWeaponNewList", "modalWeaponImport"],
+    ["costume-garment", "btnGarmentNewList", "modalGarmentNew", "modalGarmentImport"],
+    ["costume-etc", "btnEtcNewList", "modalEtcNew", "modalEtcImport"],
+  ];
+  const texts = (ids) =>
+    app.run("return arguments[0].map((id) => document.getElementById(id)?.textContent)", ids);
+  for (const [page, button, list, importing] of pages) {
+    await app.click(`[data-page='${page}']`);
+    await app.click(`#${button}`);
+    assert.deepEqual(await texts([list + "Cancel", list + "Ok"]), ["Cancel", "Start New"], page);
+    await app.click(`#${list}Cancel`);
+    await app.click(`#${button}`);
+    await app.click(`#${list}Ok`);
+    await app.waitFor(`return !!document.getElementById("${importing}No")`);
+    assert.deepEqual(await texts([importing + "No", importing + "Yes"]), ["No", "Yes, Import"], page);
+    await app.click(`#${importing}No`);
+    await app.closeOverlays();
+  }
+});
+
+test("Load from GRF is blue on every page and success buttons keep the theme's green", async () => {
+  const colour = (selector) =>
+    app.run("return getComputedStyle(document.querySelector(arguments[0])).color", selector);
+  for (const [page, button] of [
+    ["costume-garment", "#btnGarmentFromGrf"],
+    ["add-mob", "#btnMobFromGrf"],
+    ["add-npc", "#btnNpcFromGrf"],
+  ]) {
+    await app.click(`[data-page='${page}']`);
+    assert.equal(await colour(button), "rgb(99, 179, 237)", page);
+    assert.equal(
+      await app.run("return getComputedStyle(document.querySelector(arguments[0])).borderTopColor", button),
+      "rgba(99, 179, 237, 0.35)",
+      page,
+    );
+  }
+  const [button, theme] = await app.run(
+    `const b = document.createElement("button"); b.className = "btn btn-success";
+     const probe = document.createElement("div"); probe.style.color = "var(--success-green)";
+     document.body.append(b, probe);
+     const pair = [getComputedStyle(b).backgroundColor, getComputedStyle(probe).color];
+     b.remove(); probe.remove(); return pair;`,
+  );
+  assert.equal(button, theme, "the etc dialog's green stays in the etc dialog");
+});
+
+test("the etc Item Flags dialog offers only flags the generator writes", async () => {
+  await app.click("[data-page='costume-etc']");
+  await importOne("#btnEtcImport", "Flag_Gem", "item");
+  await app.click("[data-etc-flags='0']");
+  const offered = await app.run(
+    "return [...document.querySelectorAll('#modalEtcFlagsList [data-flag]')].map((b) => b.dataset.flag)",
+  );
+  assert.equal(offered.includes("DropEffect"), false, "the generator refuses it as a flag");
+  assert.ok(offered.includes("NoConsume"));
+  await app.click("#modalEtcFlagsCancel");
+});
+
+test("the Weapon Options dialog shows every control without scrolling", async () => {
+  await app.click("[data-page='costume-weapon']");
+  await importOne("#btnWeaponImport", "Long_Axe", "weapon");
+  await app.click("[data-weapon-options='0']");
+  await app.waitFor("return !!document.getElementById('modalWeaponOptAttack')");
+  await app.run(`for (const id of ["modalWeaponOptSlot", "modalWeaponOptAttack", "modalWeaponOptRange", "modalWeaponOptWeight"])
+      document.getElementById(id).value = "99999";`);
+  const layout = await app.run(`const box = document.querySelector(".modal-weapon-options");
+    const frame = box.getBoundingClientRect();
+    const outside = ["modalWeaponOptType", "modalWeaponOptLevel", "modalWeaponOptSlot", "modalWeaponOptAttack",
+      "modalWeaponOptRange", "modalWeaponOptWeight", "modalWeaponOptCostume", "modalWeaponOptOk"]
+      .map((id) => [id, document.getElementById(id).closest(".toggle-row, .modal-field, .btn").getBoundingClientRect()])
+      .filter(([, r]) => r.top < frame.top || r.bottom > frame.bottom || r.left < frame.left || r.right > frame.right || r.bottom > window.innerHeight)
+      .map(([id]) => id);
+    const cutInputs = [...box.querySelectorAll(".modal-input")].filter((e) => e.scrollWidth > e.clientWidth).map((e) => e.id);
+    const scrolls = box.scrollHeight > box.clientHeight || box.scrollWidth > box.clientWidth;
+    return { scrolls, outside, cutInputs };`);
+  assert.deepEqual(layout, { scrolls: false, outside: [], cutInputs: [] });
+  await app.click("#modalWeaponOptCancel");
+});
+
+test("the Tutorial's steps read as running text and say what the program does", async () => {
+  await app.click("#btnHelp");
+  await app.waitFor("return !!document.querySelector('.modal-tutorial li')");
+  // A step laid out as running text needs about as many lines as its text is wide; a flex row
+  // stacks each piece in a narrow column of its own.
+  const broken = await app.run(`return [...document.querySelectorAll(".tutorial-steps li")].filter((li) => {
+      let width = 0;
+      const walker = document.createTreeWalker(li, NodeFilter.SHOW_TEXT);
+      for (let node = walker.nextNode(); node; node = walker.nextNode()) {
+        const range = document.createRange(); range.selectNodeContents(node);
+        for (const r of range.getClientRects()) width += r.width;
+      }
+      const inner = li.clientWidth - parseFloat(getComputedStyle(li).paddingLeft);
+      const lines = Math.round(li.clientHeight / parseFloat(getComputedStyle(li).lineHeight));
+      const cutName = [...li.querySelectorAll("code")].some((c) => c.scrollWidth > c.clientWidth + 1);
+      return lines > Math.ceil(width / inner) + 1 || cutName;
+    }).map((li) => li.textContent.slice(0, 40));`);
+  assert.deepEqual(broken, []);
+  await app.screenshot("tutorial");
+  const text = await app.text(".tutorial-content");
+  assert.match(text, /Armor \(1–2\)/);
+  assert.match(text, /data\/sprite\/로브/);
+  assert.equal(text.includes("·Îºê"), false);
+  assert.match(text, /the etc page writes its files anew/);
+  await app.click("#modalTutorialClose");
+});
