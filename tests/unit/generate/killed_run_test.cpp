@@ -58,8 +58,8 @@ int run_generator(const fs::path& dir, const std::string& command, const json& p
     test::write_file(dir / "args.json", json{{"params", params}}.dump());
     std::string line = "PATH=" + test::shell_quoted(dir.string()) + ":\"$PATH\" ";
     if (kill)
-        line += "strace -f -qq -o /dev/null -e trace=" + std::string(kill->call) + " -e inject=" + kill->call +
-                ":signal=KILL:when=" + std::to_string(kill->at) + " ";
+        line += "strace -f -qq -o /dev/null -e trace=" + std::string(kill->call) +
+                " -e inject=" + kill->call + ":signal=KILL:when=" + std::to_string(kill->at) + " ";
     line += test::shell_quoted(TOVIK_BINARY_DIR "/tovik-invoke") + " --resource-dir " +
             test::shell_quoted(dir.string()) + " " + command + " @" +
             test::shell_quoted((dir / "args.json").string()) + " >/dev/null 2>&1";
@@ -116,9 +116,11 @@ TEST_P(KilledRun, LeavesTheOldSetOrTheNew) {
             }
             ASSERT_EQ(code, -1) << call << " " << at;
             ++kills;
-            ASSERT_EQ(run_generator(dir.path(), c.command, next), 0) << "after the kill at " << call << " " << at;
+            ASSERT_EQ(run_generator(dir.path(), c.command, next), 0)
+                << "after the kill at " << call << " " << at;
             const Tree after = snapshot(out);
-            EXPECT_TRUE(after == after_old || after == after_new) << "after the kill at " << call << " " << at;
+            EXPECT_TRUE(after == after_old || after == after_new)
+                << "after the kill at " << call << " " << at;
         }
     // Each file the run changes is synced when staged and renamed by the commit.
     const auto written = std::count_if(new_set.begin(), new_set.end(), [&](const auto& entry) {
@@ -177,7 +179,9 @@ json npcs(int run) {
 json mobs(int run) {
     return {{"mob_id_start", 4000 + 100 * run},
             {"append", true},
-            {"mobs", rows(2, [&](int n) { return test::plain_mob_row("m" + std::to_string(run) + std::to_string(n)); })}};
+            {"mobs", rows(2, [&](int n) {
+                 return test::plain_mob_row("m" + std::to_string(run) + std::to_string(n));
+             })}};
 }
 
 json etc_items(int run) {
@@ -204,12 +208,12 @@ json weapons(int run) {
 }
 
 json packages(int run) {
-    return {{"append", true},
-            {"entries", rows(2, [&](int n) {
-                 return json{{"item_id", 30000 + 100 * run + n},
-                             {"aegis_name", "Box" + std::to_string(run) + std::to_string(n)},
-                             {"groups", json::array()}};
-             })}};
+    return {{"append", true}, {"entries", rows(2, [&](int n) {
+                                   return json{
+                                       {"item_id", 30000 + 100 * run + n},
+                                       {"aegis_name", "Box" + std::to_string(run) + std::to_string(n)},
+                                       {"groups", json::array()}};
+                               })}};
 }
 
 json shops(int run) {
@@ -221,14 +225,35 @@ json shops(int run) {
                              {"direction", 4},
                              {"sprite_id", 83},
                              {"items",
-                              {{{"item_id", 501}, {"aegis_name", "Red_Potion"}, {"display_name", "Red Potion"},
+                              {{{"item_id", 501},
+                                {"aegis_name", "Red_Potion"},
+                                {"display_name", "Red Potion"},
                                 {"price", 50 + run}}}}};
              })}};
 }
 
+// Clearing after a killed run first undoes it, so no file keeps half of the run's rows.
+TEST(KilledRunThenClear, EmptiesTheOldSet) {
+    if (!fs::exists(TOVIK_BINARY_DIR "/tovik-invoke")) GTEST_SKIP() << "tovik-invoke not built";
+    if (std::system("strace -V >/dev/null 2>&1") != 0) GTEST_SKIP() << "strace is not installed";
+    test::TempDir dir;
+    test::write_file(dir.path() / "xdg-open", "#!/bin/sh\nexit 0\n");
+    fs::permissions(dir.path() / "xdg-open", fs::perms::owner_all);
+    const fs::path out = dir.path() / "generated" / "headgear";
+    ASSERT_EQ(run_generator(dir.path(), "generate_all", headgear(1)), 0);
+    ASSERT_EQ(run_generator(dir.path(), "generate_all", headgear(2), Kill{"rename", 3}), -1);
+    ASSERT_TRUE(fs::exists(out / ".tovik-generate.journal"));
+    ASSERT_EQ(run_generator(dir.path(), "clear_generated_files", json::object()), 0);
+    Tree expected;
+    for (const char* name : {"accessoryid.txt", "accname.txt", "itemInfo.lua", "item_db_equip.yml"})
+        expected[name] = "";
+    EXPECT_EQ(snapshot(out), expected);
+}
+
 INSTANTIATE_TEST_SUITE_P(Generators, KilledRun,
                          ::testing::Values(KillCase{"headgear", "generate_all", "headgear", headgear},
-                                           KillCase{"garment", "generate_garments", "garment", garments, true},
+                                           KillCase{"garment", "generate_garments", "garment", garments,
+                                                    true},
                                            KillCase{"npc", "generate_npc", "npc", npcs},
                                            KillCase{"mob", "generate_mob", "mob", mobs},
                                            KillCase{"etc", "generate_etc", "etc", etc_items},
