@@ -16,9 +16,7 @@ const NOT_YET_MOVED = new Set([
   "core/modal.js",
   "grf/contents-browser.js",
   "grf/sprite-browser.js",
-  "item-editor/preview.js",
   "pages/etc/dialogs.js",
-  "pages/garment/sprite-panel.js",
   "pages/mob/sprite-rows.js",
 ]);
 
