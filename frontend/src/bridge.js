@@ -1,4 +1,5 @@
 // The page side of the shell's script interface: command calls, back-end events, asset URLs.
+import { trackGenerated } from "./core/unsaved.js";
 
 function shell() {
   const bridge = typeof window !== "undefined" ? window.tovik : undefined;
@@ -9,7 +10,8 @@ function shell() {
 // Resolves with the command's decoded JSON result; rejects with its error text (a string).
 export function invokeCommand(name, args = {}) {
   try {
-    return shell().invokeCommand(name, args);
+    const bridge = shell();
+    return trackGenerated(name, () => bridge.invokeCommand(name, args));
   } catch (error) {
     return Promise.reject(typeof error === "string" ? error : String(error));
   }

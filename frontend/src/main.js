@@ -3,6 +3,7 @@ import "./style.css";
 import { invokeCommand, listen } from "./bridge.js";
 import { PENDING_UPDATE_KEY, showPendingUpdateNotice } from "./update-notice.js";
 import { startFrame } from "./core/frame.js";
+import { installWindowGuards } from "./core/window-close.js";
 import "./providers.js";
 import { AppState } from "./core/state.js";
 import { renderApp } from "./core/render.js";
@@ -11,6 +12,7 @@ import { setStatus } from "./core/status.js";
 import { enableRowDragReorder } from "./core/rows.js";
 import { html } from "./core/html.js";
 import { PAGES } from "./pages/index.js";
+import { closeQuestion, unsavedWork } from "./core/unsaved.js";
 
 export { invokeCommand, listen };
 export { toAssetUrl } from "./bridge.js";
@@ -29,6 +31,7 @@ window.addEventListener("tovik-session-shared", (event) => {
 });
 
 startFrame();
+installWindowGuards();
 
 // Started for automation only: the page's state and a few functions for real-window tests.
 if (window.tovik?.automation) {
@@ -45,6 +48,7 @@ if (window.tovik?.automation) {
       enableRowDragReorder,
       html,
       PAGES,
+      closeQuestion: () => closeQuestion(unsavedWork()),
     }),
   });
 }

@@ -1,8 +1,9 @@
 // tovik: the desktop program. Builds the application context on a thread of its own, opens the
-// hidden main window and the splash window, and serves the pages' commands from the GTK loop.
+// hidden main window and the splash window, and serves the pages' commands on a worker thread.
 #include <gtk/gtk.h>
 #include <pthread.h>
 
+#include <chrono>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -34,6 +35,7 @@ namespace tovik {
 namespace {
 
 constexpr size_t kContextStackBytes = 8 * 1024 * 1024;
+constexpr std::chrono::seconds kLastCommandLimit{20};
 
 // Everything the shell reads from the build: configuration and embedded pages. Constant.
 struct AppContext {
@@ -124,10 +126,12 @@ gtk::WindowSpec splash_window_spec() {
 struct Services {
     std::optional<ExecutableResourceLocator> resources;
     gtk::GtkClipboardWriter clipboard;
+    gtk::MainThreadClipboard clipboard_on_main{clipboard};  // the commands run off the loop's thread
     XdgLauncher launcher;
     SystemClock clock;
     ThreadTaskRunner tasks;
     std::optional<gtk::GtkDialogs> dialogs;
+    std::optional<gtk::MainThreadDialogs> dialogs_on_main;
     QueuedDialogs queued_dialogs;  // answers file dialogs when started for automation
     std::unique_ptr<SecretBackend> secrets;
     std::optional<ApiKeyStore> api_key;
@@ -199,7 +203,7 @@ void run(int argc, char** argv) {
     services.secrets = make_secret_backend();
     services.api_key.emplace(services.secrets.get());
     app.api_key = &*services.api_key;
-    app.clipboard = &services.clipboard;
+    app.clipboard = &services.clipboard_on_main;
     app.launcher = &services.launcher;
     app.clock = &services.clock;
     app.tasks = &services.tasks;
@@ -230,12 +234,14 @@ void run(int argc, char** argv) {
     if (options.automation)
         app.dialogs = &services.queued_dialogs;
     else
-        app.dialogs = &*services.dialogs;
+        app.dialogs = &services.dialogs_on_main.emplace(*services.dialogs);
     app.events = &shell;
     app.windows = &shell;
 
     if (!options.automation) start();
     gtk_main();
+    // A command still writing (a generator run, an archive save) ends before the process does.
+    (void)shell.finish_commands(kLastCommandLimit);
     std::fflush(nullptr);
     std::_Exit(0);
 }

@@ -72,7 +72,7 @@ export async function openApp({ secretStore = "fake", extraArgs = [], env: extra
   let driver;
   let session;
   try {
-    driver = await startDriver(env);
+    driver = await startDriver(env, { log: path.join(home, "program.log") });
     session = await Session.start(driver.base, binary, [
       "--automation",
       "--resource-dir",
@@ -106,6 +106,12 @@ export class AppSession {
     } catch (error) {
       console.log("leaving the test HOME behind:", error.message);
     }
+  }
+
+  // What the program wrote to its standard error so far.
+  programLog() {
+    const file = path.join(this.home, "program.log");
+    return fs.existsSync(file) ? fs.readFileSync(file, "utf8") : "";
   }
 
   // Switches to the main window and waits until the splash has handed over and it is shown.

@@ -48,12 +48,17 @@ export async function startLoopbackHttps(route) {
     (request, response) => {
       requests.push(request.url);
       const answer = route(request.url) ?? { status: 404, body: "not found" };
-      response.writeHead(answer.status ?? 200, {
-        "content-type": answer.type ?? "text/plain",
-        // The page fetches the item databases across origins, as the real host allows.
-        "access-control-allow-origin": "*",
-      });
-      response.end(answer.body ?? "");
+      const send = () => {
+        response.writeHead(answer.status ?? 200, {
+          "content-type": answer.type ?? "text/plain",
+          // The page fetches the item databases across origins, as the real host allows.
+          "access-control-allow-origin": "*",
+        });
+        response.end(answer.body ?? "");
+      };
+      // A slow host: the answer comes after `delayMs`.
+      if (answer.delayMs) setTimeout(send, answer.delayMs);
+      else send();
     },
   );
   await new Promise((resolve) => server.listen(0, "127.0.0.1", resolve));

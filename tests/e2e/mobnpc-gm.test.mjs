@@ -22,8 +22,8 @@ const fill = (card) => app.run(`return document.querySelector(".${card} .gm-cmd-
 test("with nothing chosen the output is a hint and Generate reports the error", async () => {
   assert.equal(await app.exists(".gm-cmd-hint-box"), true);
   assert.equal(await app.exists("#gmCmdCopyOutput"), false);
-  assert.equal(await app.count("#gmCmdCommandList .gm-cmd-item"), 271);
-  assert.equal(await app.count("#gmCmdPermList .gm-cmd-item"), 32);
+  assert.equal(await app.count("#gmCmdCommandList .gm-cmd-item"), 299);
+  assert.equal(await app.count("#gmCmdPermList .gm-cmd-item"), 31);
   await app.click("#gmCmdGenerate");
   assert.equal(await app.text("#status"), "Please select at least one command or permission.");
   assert.equal(await app.run("return document.getElementById('status').classList.contains('error')"), true);
@@ -33,8 +33,8 @@ test("ticking updates the counts at once, Generate shows the entry in name order
   await tick("data-gm-cmd", "warp");
   await tick("data-gm-cmd", "go");
   await tick("data-gm-perm", "can_trade");
-  assert.equal(await badge("gm-cmd-commands-card"), "2 / 271");
-  assert.equal(await badge("gm-cmd-perms-card"), "1 / 32");
+  assert.equal(await badge("gm-cmd-commands-card"), "2 / 299");
+  assert.equal(await badge("gm-cmd-perms-card"), "1 / 31");
   assert.equal(await fill("gm-cmd-perms-card"), "3%");
   assert.deepEqual(
     await app.run(
@@ -50,7 +50,8 @@ test("ticking updates the counts at once, Generate shows the entry in name order
   assert.equal(await app.text("#status"), "groups.yml section generated!");
   assert.equal(
     await app.text("#gmCmdOutput"),
-    "  - Id: 99\n    Name: Admin\n    Commands:\n      go: true\n      warp: true\n    Permissions:\n      can_trade: true\n",
+    "  - Id: 99\n    Name: Admin\n    Level: 99\n    Inherit:\n      Support: true\n      Law Enforcement: true\n" +
+      "    LogCommands: true\n    Commands:\n      go: true\n      warp: true\n    Permissions:\n      can_trade: true\n",
   );
   await app.screenshot("mobnpc-gm-output");
 });
@@ -73,7 +74,8 @@ test("the group changes at once for Copy, the output keeps the old one until a r
     });
     assert.equal(
       read.stdout,
-      "  - Id: 1\n    Name: Super Player\n    Commands:\n      go: true\n      warp: true\n    Permissions:\n      can_trade: true\n",
+      "  - Id: 1\n    Name: Super Player\n    Level: 0\n    Inherit:\n      Player: true\n" +
+        "    Commands:\n      go: true\n      warp: true\n    Permissions:\n      can_trade: true\n",
     );
   }
   await app.waitFor(
@@ -93,7 +95,7 @@ test("search in any letter case, the clear button, Select All past the search", 
   );
   assert.equal(await app.exists("#gmCmdCommandSearchClear"), true);
   await app.click("#gmCmdSelectAllCmds");
-  assert.equal(await badge("gm-cmd-commands-card"), "271 / 271");
+  assert.equal(await badge("gm-cmd-commands-card"), "299 / 299");
   assert.equal(await app.value("#gmCmdCommandSearch"), "KAMI");
   await app.type("#gmCmdPermSearch", "nothing-like-this", { commit: false });
   assert.equal(await app.text("#gmCmdPermList .gm-cmd-empty"), "No items match your search.");
@@ -101,7 +103,7 @@ test("search in any letter case, the clear button, Select All past the search", 
   assert.equal(await app.value("#gmCmdCommandSearch"), "");
   assert.equal(await app.exists("#gmCmdCommandSearchClear"), false);
   await app.click("#gmCmdClearCmds");
-  assert.equal(await badge("gm-cmd-commands-card"), "0 / 271");
+  assert.equal(await badge("gm-cmd-commands-card"), "0 / 299");
 });
 
 test("the tooltip shows the description, one element however often the page renders", async () => {

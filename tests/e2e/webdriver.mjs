@@ -65,9 +65,12 @@ export async function startDisplay({ windowManager = true } = {}) {
   };
 }
 
-export async function startDriver(env) {
+// `log`: a file that takes the driver's and so the program's standard error.
+export async function startDriver(env, { log } = {}) {
   const port = await freePort();
-  const driver = spawn("WebKitWebDriver", [`--port=${port}`], { env, stdio: "ignore" });
+  const stderr = log ? fs.openSync(log, "a") : "ignore";
+  const driver = spawn("WebKitWebDriver", [`--port=${port}`], { env, stdio: ["ignore", "ignore", stderr] });
+  if (log) fs.closeSync(stderr);
   const base = `http://127.0.0.1:${port}`;
   for (let i = 0; i < 100; i++) {
     try {

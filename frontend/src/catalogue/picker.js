@@ -1,10 +1,13 @@
 // The item picker dialog of the package and shop pages: catalogue tabs, the rAthena loader,
 // search, sort (and for the shop a type filter) over the catalogue, at most 200 rows. Each page
 // gives its own rows, manual addition and what a click adds.
-import { html, markupText } from "../core/html.js";
+import { html, nothing } from "lit-html";
+import { live } from "lit-html/directives/live.js";
+import { repeat } from "lit-html/directives/repeat.js";
 import { catalogueEntries, loadItemDbFiles, loadRathenaItemDb } from "./index.js";
 import { AppState } from "../core/state.js";
 import { searchEntries } from "./search.js";
+import { openOverlay } from "../core/modal.js";
 import "./picker.css";
 
 const SORTS = [
@@ -24,7 +27,7 @@ export function openItemPicker({
   prefix,
   title,
   boxClass,
-  afterToolbar = "",
+  afterToolbar = nothing,
   typeFilters = null,
   row,
   manual,
@@ -34,128 +37,103 @@ export function openItemPicker({
 }) {
   const P = prefix[0].toUpperCase() + prefix.slice(1);
   const files = AppState.itemCatalogue;
-  const state = { source: "all", sort: "id-asc", type: "" };
+  const state = { source: "all", sort: "id-asc", type: "", query: "", pre: true, typed: false };
 
-  const overlay = document.createElement("div");
-  overlay.className = "modal-overlay";
-  overlay.innerHTML = markupText(html`<div class="${boxClass}">
-    <h3>${title}</h3>
-    ${
-      files.length > 0
-        ? html`<div class="pkg-db-tabs" id="${prefix}DbTabs">
-          <button class="pkg-db-tab active" data-db-tab="all">All (${catalogueEntries().length})</button>
-          ${files.map(
-            (file, i) =>
-              html`<button class="pkg-db-tab" data-db-tab="${i}" title="${file.name}">${file.name} <span class="pkg-tab-count">${file.entries.length}</span></button>`,
-          )}
-        </div>`
-        : ""
-    }
-    <div class="pkg-ratherna-row">
-      <span class="pkg-ratherna-label">rAthena:</span>
-      <label class="pkg-ratherna-toggle"><input type="radio" name="${prefix}RathernaMode" value="pre" checked> Pre-Renewal</label>
-      <label class="pkg-ratherna-toggle"><input type="radio" name="${prefix}RathernaMode" value="re"> Renewal</label>
-      <button id="btn${P}LoadRathernaModal" class="btn btn-sm" title="Load default item_db from rAthena GitHub">Load from rAthena</button>
-    </div>
-    <div class="pkg-modal-toolbar">
-      <input type="text" id="${prefix}SearchInput" class="modal-input" placeholder="Search by ID, AegisName, or display name..." autocomplete="off">
-      <button id="btn${P}LoadDbModal" class="btn btn-sm" title="Load item_db.yml file">+ Load DB</button>
-    </div>
-    ${afterToolbar}
-    ${
-      typeFilters
-        ? html`<div class="pkg-filter-bar"><span class="pkg-sort-label">Filter:</span>${typeFilters.map(
-            ([type, text]) =>
-              html`<button class="pkg-filter-btn${type === "" ? " active" : ""}" data-type="${type}">${text}</button>`,
-          )}</div>`
-        : ""
-    }
-    <div class="pkg-sort-bar"><span class="pkg-sort-label">Sort:</span>${SORTS.map(
-      ([key, text]) =>
-        html`<button class="pkg-sort-btn${key === "id-asc" ? " active" : ""}" data-sort="${key}">${text}</button>`,
-    )}</div>
-    <div class="pkg-search-results" id="${prefix}SearchResults"></div>
-    <div class="pkg-search-manual">${manual}</div>
-    <div class="btn-row"><button id="btn${P}SearchClose" class="btn">Close</button></div>
-  </div>`);
-  document.body.appendChild(overlay);
-
-  const $ = (id) => overlay.querySelector("#" + id);
-  const search = $(`${prefix}SearchInput`);
-  const results = $(`${prefix}SearchResults`);
-  const close = () => overlay.remove();
+  const handle = openOverlay({ className: "modal-overlay" });
+  const { overlay } = handle;
+  const close = () => handle.close();
   const isOpen = () => overlay.isConnected;
-  const picker = { overlay, close, query: () => search.value };
+  const picker = { overlay, close, query: () => state.query };
+  const set = (change) => () => {
+    Object.assign(state, change);
+    draw();
+  };
 
-  const fill = () => {
+  const results = () => {
+    // The hint stands until the user first searches.
+    if (files.length === 0 && !state.typed) return html`<p class="pkg-search-empty">${EMPTY_CATALOGUE}</p>`;
     const source = state.source === "all" ? catalogueEntries() : (files[state.source]?.entries ?? []);
-    const shown = searchEntries(source, search.value, { sort: state.sort, type: state.type });
-    results.innerHTML = markupText(
-      shown.length === 0 ? html`<p class="pkg-search-empty">No matches found.</p>` : shown.map(row),
-    );
+    const shown = searchEntries(source, state.query, { sort: state.sort, type: state.type });
+    if (shown.length === 0) return html`<p class="pkg-search-empty">No matches found.</p>`;
+    return repeat(shown, (entry) => entry, row);
   };
-  const activate = (buttons, chosen) => {
-    for (const button of buttons) button.classList.toggle("active", button === chosen);
-  };
-
-  overlay.addEventListener("click", (event) => {
-    if (event.target === overlay) close();
-  });
-  $(`btn${P}SearchClose`).addEventListener("click", close);
-  search.addEventListener("input", fill);
-  for (const tab of overlay.querySelectorAll(".pkg-db-tab")) {
-    tab.addEventListener("click", () => {
-      activate(overlay.querySelectorAll(".pkg-db-tab"), tab);
-      state.source = tab.dataset.dbTab === "all" ? "all" : Number(tab.dataset.dbTab);
-      fill();
-    });
-  }
-  for (const button of overlay.querySelectorAll(".pkg-sort-btn")) {
-    button.addEventListener("click", () => {
-      activate(overlay.querySelectorAll(".pkg-sort-btn"), button);
-      state.sort = button.dataset.sort;
-      fill();
-    });
-  }
-  for (const button of overlay.querySelectorAll(".pkg-filter-btn")) {
-    button.addEventListener("click", () => {
-      activate(overlay.querySelectorAll(".pkg-filter-btn"), button);
-      state.type = button.dataset.type ?? "";
-      fill();
-    });
-  }
-  results.addEventListener("click", (event) => {
+  const chooseRow = (event) => {
     const hit = event.target.closest(".pkg-search-row");
-    if (hit && results.contains(hit) && pick(hit)) close();
-  });
+    if (hit && event.currentTarget.contains(hit) && pick(hit)) close();
+  };
   // Icons that fail to load hide themselves (error events do not bubble: caught on the way down).
-  results.addEventListener(
-    "error",
-    (event) => {
+  const hideBrokenIcon = {
+    handleEvent(event) {
       if (event.target instanceof HTMLImageElement) event.target.style.display = "none";
     },
-    true,
-  );
+    capture: true,
+  };
   // After a load the picker starts over with the new tabs, unless the user closed it meanwhile.
   const thenReopen = () => {
     if (!isOpen()) return;
     close();
     reopen();
   };
-  $(`btn${P}LoadRathernaModal`).addEventListener("click", async () => {
-    const pre = overlay.querySelector(`input[name="${prefix}RathernaMode"]:checked`)?.value !== "re";
-    await loadRathenaItemDb(pre);
+  const loadRathena = async () => {
+    await loadRathenaItemDb(state.pre);
     thenReopen();
-  });
-  $(`btn${P}LoadDbModal`).addEventListener("click", async () => {
+  };
+  const loadFiles = async () => {
     await loadItemDbFiles();
     thenReopen();
-  });
-  bindExtra?.(overlay, picker);
+  };
+  const tabClass = (source) => (state.source === source ? "pkg-db-tab active" : "pkg-db-tab");
 
-  if (files.length === 0)
-    results.innerHTML = markupText(html`<p class="pkg-search-empty">${EMPTY_CATALOGUE}</p>`);
-  else fill();
-  search.focus();
+  const view = () => html`<div class=${boxClass}>
+    <h3>${title}</h3>
+    ${
+      files.length > 0
+        ? html`<div class="pkg-db-tabs" id="${prefix}DbTabs">
+          <button class=${tabClass("all")} data-db-tab="all" @click=${set({ source: "all" })}>All (${catalogueEntries().length})</button>
+          ${files.map(
+            (file, i) =>
+              html`<button class=${tabClass(i)} data-db-tab=${i} title=${file.name} @click=${set({ source: i })}>${file.name} <span class="pkg-tab-count">${file.entries.length}</span></button>`,
+          )}
+        </div>`
+        : nothing
+    }
+    <div class="pkg-ratherna-row">
+      <span class="pkg-ratherna-label">rAthena:</span>
+      <label class="pkg-ratherna-toggle"><input type="radio" name="${prefix}RathernaMode" value="pre" .checked=${state.pre} @change=${set({ pre: true })}> Pre-Renewal</label>
+      <label class="pkg-ratherna-toggle"><input type="radio" name="${prefix}RathernaMode" value="re" .checked=${!state.pre} @change=${set({ pre: false })}> Renewal</label>
+      <button id="btn${P}LoadRathernaModal" class="btn btn-sm" title="Load default item_db from rAthena GitHub" @click=${loadRathena}>Load from rAthena</button>
+    </div>
+    <div class="pkg-modal-toolbar">
+      <input type="text" id="${prefix}SearchInput" class="modal-input" placeholder="Search by ID, AegisName, or display name..." autocomplete="off" .value=${live(state.query)} @input=${(
+        event,
+      ) => {
+        state.query = event.target.value;
+        state.typed = true;
+        draw();
+      }}>
+      <button id="btn${P}LoadDbModal" class="btn btn-sm" title="Load item_db.yml file" @click=${loadFiles}>+ Load DB</button>
+    </div>
+    ${afterToolbar}
+    ${
+      typeFilters
+        ? html`<div class="pkg-filter-bar"><span class="pkg-sort-label">Filter:</span>${typeFilters.map(
+            ([type, text]) =>
+              html`<button class=${state.type === type ? "pkg-filter-btn active" : "pkg-filter-btn"} data-type=${type} @click=${set({ type })}>${text}</button>`,
+          )}</div>`
+        : nothing
+    }
+    <div class="pkg-sort-bar"><span class="pkg-sort-label">Sort:</span>${SORTS.map(
+      ([key, text]) =>
+        html`<button class=${state.sort === key ? "pkg-sort-btn active" : "pkg-sort-btn"} data-sort=${key} @click=${set({ sort: key })}>${text}</button>`,
+    )}</div>
+    <div class="pkg-search-results" id="${prefix}SearchResults" @click=${chooseRow} @error=${hideBrokenIcon}>${results()}</div>
+    <div class="pkg-search-manual">${manual}</div>
+    <div class="btn-row"><button id="btn${P}SearchClose" class="btn" @click=${close}>Close</button></div>
+  </div>`;
+  const draw = () => handle.update(view());
+
+  draw();
+  bindExtra?.(overlay, picker);
+  overlay.querySelector(`#${prefix}SearchInput`).focus();
   return picker;
 }

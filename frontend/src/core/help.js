@@ -1,5 +1,6 @@
 // The Tutorial dialog (question-mark button): fixed text of our own.
-import { html, markupText } from "./html.js";
+import { html } from "./html.js";
+import { openOverlay } from "./modal.js";
 
 const hl = (text) => html`<span class="tutorial-highlight">${text}</span>`;
 const code = (text) => html`<code>${text}</code>`;
@@ -66,17 +67,13 @@ function content() {
 }
 
 export function openTutorialDialog() {
-  const overlay = document.createElement("div");
-  overlay.className = "modal-overlay";
-  overlay.innerHTML = markupText(html`<div class="modal modal-tutorial">
+  const { overlay, close } = openOverlay({
+    className: "modal-overlay",
+    content: html`<div class="modal modal-tutorial">
     <h3>Tutorial — All Add Pages</h3>
     <div class="tutorial-content submenu-scroll">${content()}</div>
     <div class="btn-row"><button class="btn btn-primary" id="modalTutorialClose">Got it</button></div>
-  </div>`);
-  document.body.appendChild(overlay);
-  const close = () => overlay.remove();
-  overlay.addEventListener("click", (event) => {
-    if (event.target === overlay) close();
+  </div>`,
   });
-  overlay.querySelector("#modalTutorialClose").addEventListener("click", close);
+  overlay.querySelector("#modalTutorialClose").addEventListener("click", () => close());
 }

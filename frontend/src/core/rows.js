@@ -307,15 +307,6 @@ export function enableRowDragReorder(root = document) {
     event.preventDefault();
     const ghost = tr.cloneNode(true);
     ghost.classList.add("drag-ghost");
-    Object.assign(ghost.style, {
-      position: "fixed",
-      left: "-9999px",
-      top: "-9999px",
-      pointerEvents: "none",
-      zIndex: "9999",
-      opacity: "0.9",
-      boxShadow: "0 8px 24px rgba(0,0,0,0.5)",
-    });
     document.body.appendChild(ghost);
     const startX = event.clientX;
     const startY = event.clientY;

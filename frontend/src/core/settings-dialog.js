@@ -1,5 +1,6 @@
 // The Settings dialog (gear button) and the Clear Cache dialog it leads to.
-import { html, markupText } from "./html.js";
+import { html } from "./html.js";
+import { openOverlay } from "./modal.js";
 import { AppState } from "./state.js";
 import { renderApp } from "./render.js";
 import { openDialog } from "./dialogs.js";
@@ -17,7 +18,8 @@ import {
   windowSizes,
   writeKey,
 } from "./settings.js";
-import { invokeCommand, currentWindow } from "../bridge.js";
+import { invokeCommand } from "../bridge.js";
+import { closeWindow } from "./window-close.js";
 
 const option = (value, label, selected) =>
   html`<option value="${value}"${selected ? html` selected` : ""}>${label}</option>`;
@@ -52,9 +54,9 @@ export function openSettingsDialog() {
   const spacing = readKey(KEYS.spacingPrefix) ?? " ";
   const combos = comboNameListCount(AppState.itemCombos);
 
-  const overlay = document.createElement("div");
-  overlay.className = "modal-overlay";
-  overlay.innerHTML = markupText(html`<div class="modal modal-settings-compact">
+  const { overlay, close } = openOverlay({
+    className: "modal-overlay",
+    content: html`<div class="modal modal-settings-compact">
     <h3>Settings</h3>
     <div class="settings-two-col">
       <div class="settings-col">
@@ -104,13 +106,9 @@ export function openSettingsDialog() {
       <button class="btn" id="modalSettingsExit">Exit Application</button>
       <button class="btn btn-primary" id="modalSettingsOk">OK</button>
     </div>
-  </div>`);
-  document.body.appendChild(overlay);
-  const $ = (id) => overlay.querySelector("#" + id);
-  const close = () => overlay.remove();
-  overlay.addEventListener("click", (event) => {
-    if (event.target === overlay) close();
+  </div>`,
   });
+  const $ = (id) => overlay.querySelector("#" + id);
 
   // The key arrives from the secret store after the dialog is up; a field the user already
   // edited keeps what was typed.
@@ -169,9 +167,7 @@ export function openSettingsDialog() {
   });
   $("modalSettingsExit").addEventListener("click", () => {
     close();
-    currentWindow()
-      .close()
-      .catch(() => {});
+    closeWindow();
   });
   $("modalSettingsOk").addEventListener("click", () =>
     once("settings:ok", async () => {
@@ -199,9 +195,9 @@ export function openSettingsDialog() {
 }
 
 export function openClearCacheDialog() {
-  const overlay = document.createElement("div");
-  overlay.className = "modal-overlay";
-  overlay.innerHTML = markupText(html`<div class="modal modal-confirm">
+  const { overlay, close } = openOverlay({
+    className: "modal-overlay",
+    content: html`<div class="modal modal-confirm">
     <h3>Clear Cache</h3>
     <p>Are you sure you want to clear the generated files? <strong>All content will be deleted</strong> from:</p>
     <ul class="clear-cache-list">
@@ -214,13 +210,9 @@ export function openClearCacheDialog() {
       <button class="btn" id="modalClearCacheCancel">Cancel</button>
       <button class="btn btn-danger" id="modalClearCacheOk">Clear Cache</button>
     </div>
-  </div>`);
-  document.body.appendChild(overlay);
-  const close = () => overlay.remove();
-  overlay.addEventListener("click", (event) => {
-    if (event.target === overlay) close();
+  </div>`,
   });
-  overlay.querySelector("#modalClearCacheCancel").addEventListener("click", close);
+  overlay.querySelector("#modalClearCacheCancel").addEventListener("click", () => close());
   overlay.querySelector("#modalClearCacheOk").addEventListener("click", () => {
     close();
     once("settings:clear-cache", async () => {

@@ -1,10 +1,12 @@
 // Shared widgets of every page: toast, success box, dialogs, custom drop-down, floating dialog,
 // bulk progress box, base64 decoding.
 import { AppState } from "./state.js";
-import { html, markupText, trusted } from "./html.js";
+import { html, render } from "lit-html";
+import { openModal, openOverlay } from "./modal.js";
 import { setStatus } from "./status.js";
 
 export { setStatus };
+export { openModal, openOverlay } from "./modal.js";
 export { escapeHtml } from "./html.js";
 
 let toastTimer = null;
@@ -21,38 +23,10 @@ export function showToast(text) {
   toastTimer = setTimeout(() => toast.classList.remove("app-toast-visible"), 3000);
 }
 
-// Opens a dialog of the shared pattern. `buttons` is a list of { label, value, className };
-// resolves with the value of the button pressed, or null when the user clicked outside.
-// `body` is markup built with `html`. Returns { overlay, result }.
-export function openModal({ title, body = "", buttons = [], className = "", front = false }) {
-  const overlay = document.createElement("div");
-  overlay.className = front ? "modal-overlay modal-front" : "modal-overlay";
-  overlay.innerHTML = markupText(html`<div class="modal${className ? " " + className : ""}">
-    <h3>${title}</h3>${body}
-    <div class="btn-row">${buttons.map(
-      (b, i) =>
-        html`<button class="${b.className ?? "btn"}" data-modal-button="${i}"${b.id ? html` id="${b.id}"` : ""}>${b.label}</button>`,
-    )}</div></div>`);
-  const result = new Promise((resolve) => {
-    overlay.addEventListener("click", (event) => {
-      if (event.target === overlay) {
-        overlay.remove();
-        resolve(null);
-        return;
-      }
-      const button = event.target.closest("[data-modal-button]");
-      if (!button || !overlay.contains(button)) return;
-      overlay.remove();
-      resolve(buttons[Number(button.dataset.modalButton)].value);
-    });
-  });
-  document.body.appendChild(overlay);
-  return { overlay, result };
-}
-
 // A short question (class modal-confirm). Resolves true for the confirming button and false
-// for the other or an outside click; with `cancelValue` given, the other button resolves with it
-// and an outside click with null (a dialog whose "No" reports, while outside closes silently).
+// for the other, an outside click or Escape; with `cancelValue` given, the other button resolves
+// with it and an outside click or Escape with null (a dialog whose "No" reports, while a
+// dismissal closes silently).
 export async function askConfirm(
   title,
   text,
@@ -82,18 +56,22 @@ export async function askConfirm(
   return answer;
 }
 
+// The success box closes only when dismissed (OK, Enter, Escape): a click on its backdrop is
+// most often the second click of the one that started the work, not a reading of the result.
 export function showSuccess(text) {
   if (AppState.skipSuccessModal) {
     setStatus(text);
     return;
   }
-  openModal({
+  const { overlay } = openModal({
     title: "Success",
     body: html`<p>${text}</p>`,
     className: "modal-confirm",
     front: true,
+    outsideCloses: false,
     buttons: [{ label: "OK", value: true, className: "btn btn-primary", id: "modalSuccessOk" }],
   });
+  overlay.querySelector("#modalSuccessOk").focus();
 }
 
 export function setCustomSelectValue(container, value, label) {
@@ -140,41 +118,25 @@ export function reachablePosition(left, top, width, viewWidth, viewHeight) {
 }
 
 function raiseFloating(overlay) {
-  for (const other of document.querySelectorAll("[data-floating-modal]")) other.style.zIndex = "1000";
-  overlay.style.zIndex = "1001";
+  for (const other of document.querySelectorAll(".modal-floating-raised"))
+    other.classList.remove("modal-floating-raised");
+  overlay.classList.add("modal-floating-raised");
 }
+
+const DRAG_DOTS = [1, 2, 3, 4, 5, 6].map(() => html`<span></span>`);
 
 // Turns a dialog already in the document into a free window: clicks pass the overlay, the box
 // is dragged by its title bar, resized by its corner, raised when touched.
 export function makeFloatingModal(overlay, title) {
   const box = overlay?.querySelector(".modal");
   if (!box) return;
-  overlay.className = "";
+  overlay.className = "modal-floating";
   overlay.dataset.floatingModal = "";
-  overlay.style.cssText =
-    "position:fixed;inset:0;z-index:1000;background:transparent;backdrop-filter:none;pointer-events:none;display:block;";
-  Object.assign(box.style, {
-    position: "fixed",
-    pointerEvents: "auto",
-    maxWidth: "none",
-    width: "860px",
-    minWidth: "480px",
-    minHeight: "200px",
-    resize: "both",
-    overflow: "auto",
-    animation: "none",
-    transition: "none",
-    background: "var(--bg-elevated)",
-    border: "1px solid var(--border)",
-    borderRadius: "var(--radius)",
-    padding: "24px",
-    boxShadow: "0 24px 60px rgba(0,0,0,0.75), 0 0 0 1px var(--border)",
-    zIndex: "1000",
-  });
   const handle = document.createElement("div");
   handle.className = "modal-drag-handle";
-  handle.innerHTML = markupText(
-    html`<span class="modal-drag-handle-title">${title}</span><span class="modal-drag-dots">${trusted("<span></span>".repeat(6))}</span>`,
+  render(
+    html`<span class="modal-drag-handle-title">${title}</span><span class="modal-drag-dots">${DRAG_DOTS}</span>`,
+    handle,
   );
   box.prepend(handle);
 
@@ -189,7 +151,6 @@ export function makeFloatingModal(overlay, title) {
   handle.addEventListener("mousedown", (event) => {
     const rect = box.getBoundingClientRect();
     drag = { dx: event.clientX - rect.left, dy: event.clientY - rect.top };
-    box.style.transition = "none";
     event.preventDefault();
   });
   const onMove = (event) => {
@@ -225,20 +186,23 @@ export function progressPercent(done, total) {
   return total > 0 ? Math.round((done / total) * 100) : 0;
 }
 
+// The box blocks the page while its loop runs: neither a click beside it nor Escape closes it.
 export function openBulkProgress(title) {
   document.getElementById("bulk-progress-modal")?.remove();
-  const box = document.createElement("div");
-  box.id = "bulk-progress-modal";
-  box.className = "bulk-progress-overlay";
-  box.innerHTML = markupText(html`<div class="bulk-progress-dialog">
+  const { overlay: box, close } = openOverlay({
+    className: "bulk-progress-overlay",
+    id: "bulk-progress-modal",
+    outsideCloses: false,
+    onEscape: () => {},
+    content: html`<div class="bulk-progress-dialog">
     <div class="bulk-progress-header"><span class="bulk-progress-title">${title}</span></div>
     <div class="bulk-progress-body">
       <div id="bulk-prog-count" class="bulk-progress-count">Preparing…</div>
       <div id="bulk-prog-filename" class="bulk-progress-filename"></div>
-      <div class="bulk-progress-bar-track"><div id="bulk-prog-fill" class="bulk-progress-bar-fill" style="width:0%"></div></div>
+      <div class="bulk-progress-bar-track"><div id="bulk-prog-fill" class="bulk-progress-bar-fill"></div></div>
       <div id="bulk-prog-pct" class="bulk-progress-pct">0%</div>
-    </div></div>`);
-  document.body.appendChild(box);
+    </div></div>`,
+  });
   return {
     update(done, total, fileName) {
       const percent = progressPercent(done, total);
@@ -249,7 +213,7 @@ export function openBulkProgress(title) {
     },
     close() {
       box.classList.add("bulk-progress-done");
-      setTimeout(() => box.remove(), 350);
+      setTimeout(close, 350);
     },
   };
 }

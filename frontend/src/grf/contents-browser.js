@@ -8,7 +8,8 @@ import { GrfContentsModel } from "./contents-model.js";
 import { fileNameOf, extensionOf } from "./names.js";
 import { loadGrfContentsState, saveGrfContentsState } from "./saved-state.js";
 import { VirtualList } from "./virtual-list.js";
-import { grfDialog, grfDialogOpen } from "./dialog.js";
+import { grfDialog } from "./dialog.js";
+import { isTopOverlay, openOverlay } from "../core/modal.js";
 
 const ROW_HEIGHT = 30;
 const RENAME_FOCUS_DELAY_MS = 50;
@@ -95,11 +96,14 @@ class GrfContentsBrowser {
     this.preview = { path: null, inFlight: false };
     this.menu = null;
 
-    this.overlay = document.createElement("div");
-    this.overlay.className = "grf-overlay";
-    this.overlay.id = "grfContentsOverlay";
-    this.overlay.innerHTML = markupText(windowMarkup(this.model));
-    document.body.appendChild(this.overlay);
+    this.handle = openOverlay({
+      className: "grf-overlay",
+      id: "grfContentsOverlay",
+      content: windowMarkup(this.model),
+      outsideCloses: false,
+      onEscape: () => this.escape(),
+    });
+    this.overlay = this.handle.overlay;
     this.$ = (id) => this.overlay.querySelector(`#${id}`);
 
     this.list = new VirtualList({
@@ -244,17 +248,11 @@ class GrfContentsBrowser {
   }
 
   key(event) {
-    // The browser's own dialogs take their keys themselves.
-    if (grfDialogOpen()) return;
+    // A dialog above the browser takes the keys itself.
+    if (!isTopOverlay(this.overlay)) return;
     const m = this.model;
     const ctrl = event.ctrlKey || event.metaKey;
-    if (event.key === "Escape") {
-      event.preventDefault();
-      if (m.renamingPath !== null) {
-        m.renamingPath = null;
-        this.refresh();
-      } else this.close();
-    } else if (ctrl && event.key.toLowerCase() === "s") {
+    if (ctrl && event.key.toLowerCase() === "s") {
       event.preventDefault();
       event.stopPropagation();
       if (event.shiftKey) this.saveAs();
@@ -265,12 +263,18 @@ class GrfContentsBrowser {
     }
   }
 
+  escape() {
+    if (this.model.renamingPath !== null) {
+      this.model.renamingPath = null;
+      this.refresh();
+    } else this.close();
+  }
+
   // Closing drops unsaved renames: ask first when there are any.
   async close() {
     const pending = this.model.pendingRenames.size;
     if (pending > 0) {
       const discard = await grfDialog({
-        level: 10200,
         id: "grfDiscardDialog",
         title: "Unsaved renames",
         body: html`<p>${pending} rename(s) are not saved to the GRF yet. Close the browser and discard them?</p>`,
@@ -284,7 +288,7 @@ class GrfContentsBrowser {
     this.closeMenu();
     document.removeEventListener("keydown", this.onKey, true);
     document.removeEventListener("click", this.onDocClick);
-    this.overlay.remove();
+    this.handle.close();
     current = null;
     setStatus("Ready");
   }
@@ -378,7 +382,6 @@ class GrfContentsBrowser {
     const search = m.searchText.trim();
     if (search === "") return;
     const replacement = await grfDialog({
-      level: 10200,
       id: "grfBulkDialog",
       title: "Bulk rename",
       body: html`<label class="grf-dialog-label">Replace "${search}" with:</label>
@@ -440,10 +443,9 @@ class GrfContentsBrowser {
       strip.remove();
       if (String(error).includes("FILE_MODIFIED_EXTERNALLY")) {
         const again = await grfDialog({
-          level: 10250,
+          alert: true,
           id: "grfModifiedDialog",
           title: "File modified",
-          escapeCloses: false,
           body: html`<p>The GRF was modified by another application (e.g. closed in GRF Editor). Save anyway? This will overwrite the file.</p>`,
           buttons: [
             { label: "Cancel", value: false, id: "grfSaveCancel" },

@@ -5,6 +5,7 @@ import { invokeCommand } from "../bridge.js";
 import { setStatus } from "../core/status.js";
 import { base64ToArrayBuffer, openBulkProgress } from "../core/widgets.js";
 import { renderApp } from "../core/render.js";
+import { openOverlay } from "../core/modal.js";
 import { parseAct, parseSpr, composeActFrame } from "../sprites/index.js";
 import { safeInterval } from "../sprites/geometry.js";
 import { fileNameOf } from "./names.js";
@@ -117,11 +118,14 @@ class GrfSpriteBrowser {
     this.tree = buildSpriteFolderTree(fileNameOf(grfPath), pairs);
     expandFirstWithPairs(this.tree);
 
-    this.overlay = document.createElement("div");
-    this.overlay.className = "grf-overlay";
-    this.overlay.id = "grfSpriteOverlay";
-    this.overlay.innerHTML = markupText(this.markup());
-    document.body.appendChild(this.overlay);
+    this.handle = openOverlay({
+      className: "grf-overlay",
+      id: "grfSpriteOverlay",
+      content: this.markup(),
+      outsideCloses: false,
+      onEscape: () => this.cancel(),
+    });
+    this.overlay = this.handle.overlay;
     this.$ = (id) => this.overlay.querySelector(`#${id}`);
     this.list = new VirtualList({
       viewport: this.$("grfSpriteList"),
@@ -279,19 +283,20 @@ class GrfSpriteBrowser {
       this.close();
       this.onChosen(chosen);
     });
-    const cancel = () => {
-      this.close();
-      setStatus("Ready");
-    };
-    this.$("grfSpriteCancel").addEventListener("click", cancel);
-    this.$("grfSpriteClose").addEventListener("click", cancel);
+    this.$("grfSpriteCancel").addEventListener("click", () => this.cancel());
+    this.$("grfSpriteClose").addEventListener("click", () => this.cancel());
+  }
+
+  cancel() {
+    this.close();
+    setStatus("Ready");
   }
 
   close() {
     this.stopTimer();
     clearTimeout(this.wait);
     this.previewed = null;
-    this.overlay.remove();
+    this.handle.close();
     open = null;
   }
 

@@ -1,10 +1,10 @@
 // The floating description editor of the four item pages: description, script and combo boxes
 // beside a live item-info preview. One component, configured per item kind.
 import { AppState } from "../core/state.js";
-import { html, markupText } from "../core/html.js";
+import { html } from "../core/html.js";
 import { renderApp } from "../core/render.js";
 import { SettingsStore } from "../core/settings.js";
-import { makeFloatingModal, showToast } from "../core/widgets.js";
+import { makeFloatingModal, openOverlay, showToast } from "../core/widgets.js";
 import { toAssetUrl } from "../bridge.js";
 import { bindColourPicker, colourPickerHtml, textareaUndo } from "./colour-picker.js";
 import { comboCount, completeComboLines } from "./combos.js";
@@ -173,8 +173,6 @@ export function openDescriptionEditor(kind, index) {
     hasScript: storedScript.trim() !== "",
   };
 
-  const overlay = document.createElement("div");
-  overlay.className = "modal-overlay";
   const body =
     kind === "garment"
       ? html`<div class="modal garment-desc-modal">${headerHtml(kind, row, index)}<div class="modal-two-col">
@@ -185,8 +183,13 @@ export function openDescriptionEditor(kind, index) {
           ${formHtml(kind, config, row, values)}
           <div class="modal-col-preview">${previewColumnHtml(config, "Preview")}</div>
         </div></div>`;
-  overlay.innerHTML = markupText(body);
-  document.body.appendChild(overlay);
+  // Escape is the editor's Cancel, whatever Cancel does.
+  const handle = openOverlay({
+    className: "modal-overlay",
+    content: body,
+    onEscape: () => find(config.cancel).click(),
+  });
+  const { overlay } = handle;
   makeFloatingModal(overlay, config.title);
 
   const find = (id) => overlay.querySelector("#" + id);
@@ -216,7 +219,7 @@ export function openDescriptionEditor(kind, index) {
 
   const close = () => {
     spritePanel?.stop();
-    overlay.remove();
+    handle.close();
   };
 
   const save = () => {

@@ -33,6 +33,7 @@ import {
 } from "./values.js";
 import { elementTag, criticalTag } from "./merge.js";
 import { expressionText } from "./bonus1.js";
+import { dropChanceText } from "./bonus3.js";
 
 // The terms a row reads; the dearer ones are worked out only when a row asks for them.
 class Terms {
@@ -355,8 +356,13 @@ const ROWS = [
   row(
     ["bAddMonsterDropItem", "bAddMonsterIdDropItem"],
     "bAddMonsterDropItem",
-    (c) => ({ ARG: `^009900${c.item}^000000` }),
-    (c) => fill("Add a chance of gaining '^009900{}^000000' each time a monster is killed.", c.item),
+    (c) => ({ V: dropChanceText(c.t), ARG: `^009900${c.item}^000000` }),
+    (c) =>
+      fill(
+        "Add a {} chance of gaining '^009900{}^000000' each time a monster is killed.",
+        dropChanceText(c.t),
+        c.item,
+      ),
   ),
   row(
     ["bDropAddRace"],
@@ -597,7 +603,7 @@ export function bonus2Line(writtenName, argument, value) {
   if (r.key) {
     const key = typeof r.key === "function" ? r.key(c) : r.key;
     const phrase = bonusPhrase("bonus2", key, r.ph(c));
-    if (phrase !== undefined) return phrase;
+    if (phrase !== undefined) return playerWording(phrase, c);
   }
   return playerWording(r.line(c), c);
 }

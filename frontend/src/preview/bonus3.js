@@ -25,17 +25,119 @@ import {
   roundedRateText,
   decimalText,
   fill,
+  isWhole,
+  splitTopLevel,
+  scaledText,
 } from "./values.js";
+import { expressionText } from "./bonus1.js";
 
 const effect = (text) => colorStatusEffect(statusEffectName(text));
 const race = (text) => raceName(text) || playerRaceName(text) || text;
 const item = (text) => itemName(lenient(text) ?? 0);
+// A drop chance in hundredths of a percent; rAthena reads a negative n as -n * (monster level / 10) + 1.
+export function dropChanceText(value) {
+  const t = String(value).trim();
+  if (isWhole(t) && Number(t) < 0) return `${scaledText(t.slice(1), 100)}% per 10 monster levels + 0.01%`;
+  return `${scaledText(t, 100, expressionText)}%`;
+}
+
 // n% where rAthena gives a plain percentage.
 const percent = (text) => lenientPercent(text);
 
 // ----- Form 4: an auto-spell whose chance grows with a stat -----
 
 const AUTOSPELL_NAMES = new Set(["bAutoSpell", "bAutoSpellWhenHit", "bAutoSpellOnSkill"]);
+// Without a target flag rAthena casts on the enemy unless the skill is a self or support skill,
+// which the tables cannot tell, so these name no target.
+const AUTOSPELL_TRIGGERS = {
+  bAutoSpell: "on attack",
+  bAutoSpellWhenHit: "when the user receives Physical Damage",
+};
+
+// rAthena's BF_ trigger flags of bonus5 auto-spells.
+const WEAPON = 0x1;
+const MAGIC = 0x2;
+const MISC = 0x4;
+const SHORT = 0x10;
+const LONG = 0x40;
+const SKILL = 0x100;
+const NORMAL = 0x200;
+const TRIGGER_FLAGS = new Map([
+  ["BF_WEAPON", WEAPON],
+  ["BF_MAGIC", MAGIC],
+  ["BF_MISC", MISC],
+  ["BF_SHORT", SHORT],
+  ["BF_LONG", LONG],
+  ["BF_SKILL", SKILL],
+  ["BF_NORMAL", NORMAL],
+]);
+
+function triggerFlags(text) {
+  if (isWhole(text)) return Number(text);
+  let flags = 0;
+  for (const part of splitTopLevel(text, "|")) {
+    if (!TRIGGER_FLAGS.has(part)) return undefined;
+    flags |= TRIGGER_FLAGS.get(part);
+  }
+  return flags;
+}
+
+// What sets the auto-spell off, with rAthena's defaults for what the flags leave open: both ranges,
+// weapon attacks, and for weapon attacks both normal attacks and skills.
+function triggerFromFlags(text, whenHit) {
+  const flags = triggerFlags(text);
+  if (flags === undefined) return undefined;
+  const has = (bit) => (flags & bit) !== 0;
+  const kinds = [
+    [WEAPON, "physical"],
+    [MAGIC, "magical"],
+    [MISC, "misc"],
+  ]
+    .filter(([bit]) => has(bit))
+    .map(([, word]) => word);
+  const kind = kinds.length ? kinds.join(" or ") : "physical";
+  const range = has(SHORT) && !has(LONG) ? "melee " : has(LONG) && !has(SHORT) ? "ranged " : "";
+  let out = `${whenHit ? "when receiving" : "when dealing"} ${range}${kind} damage`;
+  if (has(NORMAL) && !has(SKILL)) out += " from normal attacks";
+  if (has(SKILL) && !has(NORMAL) && kind === "physical") out += " from skills";
+  return out;
+}
+
+// bonus3 bAutoSpell / bAutoSpellWhenHit and the bonus4 / bonus5 forms with their cast option (&1 the
+// enemy, for bAutoSpellOnSkill the user instead of the skill's target; &2 a random level) and, in
+// bonus5, their trigger flags. `args` are the pieces after the name; undefined for another shape.
+export function autoSpellLine(command, writtenName, args) {
+  const name = canonicalBonusName(writtenName);
+  const onSkill = name === "bAutoSpellOnSkill";
+  if (!AUTOSPELL_NAMES.has(name) || (onSkill && command === "bonus3")) return undefined;
+  const count = { bonus3: 3, bonus4: 4, bonus5: 5 }[command];
+  if (args.length !== count || args.some((piece) => piece === "")) return undefined;
+  const first = onSkill ? 1 : 0;
+  const [skill, level, rate] = args.slice(first, first + 3);
+  let levelText = isWhole(level) ? level : expressionText(level);
+  const chance = scaledText(rate, 10, expressionText);
+  const option = command === "bonus5" || (command === "bonus4" && !onSkill) ? args.at(-1) : undefined;
+  const flag = option !== undefined && isWhole(option) ? Number(option) : undefined;
+  if (flag !== undefined && flag & 2) levelText = `1~${levelText} (random)`;
+  let target = "";
+  if (flag !== undefined && onSkill) target = flag & 1 ? " on the user" : "";
+  else if (flag !== undefined)
+    target =
+      flag & 1 ? (name === "bAutoSpellWhenHit" ? " on the attacker" : " on the enemy") : " on the user";
+  let trigger;
+  if (onSkill) trigger = fill("when using ^009900{}^000000", skillNamePreview(args[0]));
+  else if (command === "bonus5") trigger = triggerFromFlags(args[3], name === "bAutoSpellWhenHit");
+  else trigger = AUTOSPELL_TRIGGERS[name];
+  if (trigger === undefined) return undefined;
+  return fill(
+    "Add a {}% chance of auto casting Level {} ^009900{}^000000{} {}.",
+    chance,
+    levelText,
+    skillNamePreview(skill.replace(/^"+|"+$/g, "")),
+    target,
+    trigger,
+  );
+}
 const SCALED = /^\(?(-?[0-9]+)\+(-?[0-9]+)\*\(readparam\(([\p{L}\p{N}_]+)\)(>=|>|<=|<|==)(-?[0-9]+)\)\)?$/iu;
 
 export function levelScaledRate(rate) {
@@ -60,7 +162,7 @@ export function scaledAutoSpellLines(writtenName, a, b, rate) {
   const skill = skillNameLoose(a);
   const trigger =
     name === "bAutoSpellWhenHit"
-      ? "on the user when the user receives Physical Damage"
+      ? AUTOSPELL_TRIGGERS.bAutoSpellWhenHit
       : name === "bAutoSpellOnSkill"
         ? `when using ${a.trim()}`
         : "on attack";
@@ -109,31 +211,34 @@ const BONUS3 = [
     line: (a, b) => fill("Inflict {} {} chance", effect(a), roundedRateText(b)),
   },
   {
-    names: ["bAutoSpell"],
-    line: (a, b) => fill("AutoSpell ^009900{}^000000 Lv {} on attack", skillNameLoose(a), b),
-  },
-  {
-    names: ["bAutoSpellWhenHit"],
-    line: (a, b) => fill("AutoSpell ^009900{}^000000 Lv {} when hit", skillNameLoose(a), b),
-  },
-  {
     names: ["bAddMonsterDropItem"],
-    line: (a, b) =>
-      fill("Add a chance of gaining '^009900{}^000000' each time a {} monster is killed.", item(a), race(b)),
+    line: (a, b, n) =>
+      fill(
+        "Add a {} chance of gaining '^009900{}^000000' each time a {} monster is killed.",
+        dropChanceText(n),
+        item(a),
+        race(b),
+      ),
   },
   {
     names: ["bAddClassDropItem"],
-    line: (a, b) =>
+    line: (a, b, n) =>
       fill(
-        "Add a chance of gaining '^009900{}^000000' each time a {} monster is killed.",
+        "Add a {} chance of gaining '^009900{}^000000' each time a {} monster is killed.",
+        dropChanceText(n),
         item(a),
         className(b),
       ),
   },
   {
     names: ["bAddMonsterIdDropItem"],
-    line: (a, b) =>
-      fill("Add a chance of gaining '^009900{}^000000' each time monster #{} is killed.", item(a), b),
+    line: (a, b, n) =>
+      fill(
+        "Add a {} chance of gaining '^009900{}^000000' each time monster #{} is killed.",
+        dropChanceText(n),
+        item(a),
+        b,
+      ),
   },
   {
     names: ["bHPVanishRaceRate", "bSPVanishRaceRate"],
@@ -207,6 +312,12 @@ function bonus3Row(name) {
 // Form 5; undefined when the statement does not have this form.
 export function bonus3Line(writtenName, a, b, last) {
   const name = canonicalBonusName(writtenName);
+  const autoSpell = autoSpellLine(
+    "bonus3",
+    name,
+    [a, b, ...splitTopLevel(last, ",")].map((p) => p.trim()),
+  );
+  if (autoSpell !== undefined) return [autoSpell];
   const n = last.trim();
   const integer = /^-?[0-9]+$/.test(n);
   const r = bonus3Row(name);
@@ -236,18 +347,11 @@ function playerWording(line, ...args) {
 const orMissing = (value, missing, text) => (value === undefined ? missing : text(value));
 const rateOr = (value, reader) => orMissing(value, "0%", (v) => (lenient(v) === undefined ? v : reader(v)));
 
-export function bonus45Line(name, rest) {
+export function bonus45Line(name, rest, command) {
+  const autoSpell = autoSpellLine(command, name, splitTopLevel(rest, ","));
+  if (autoSpell !== undefined) return autoSpell;
   const x = rest.split(",").map((piece) => piece.trim());
   const lower = name.toLowerCase();
-  if (name === "bAutoSpellOnSkill") {
-    return fill(
-      "Adds a {} chance to AutoSpell ^009900{}^000000 Lv {} when using ^009900{}^000000.",
-      rateOr(x[3], perMilleText),
-      skillNameLoose(x[1] ?? ""),
-      x[2] ?? "?",
-      skillNameLoose(x[0] ?? ""),
-    );
-  }
   if (lower === "baddeff")
     return fill("Inflict {} {} chance", effect(x[0] ?? ""), roundedRateText(x[1] ?? ""));
   if (name === "bAddEffOnSkill") {
@@ -272,15 +376,6 @@ export function bonus45Line(name, rest) {
         x[2] ?? "?",
       ),
       x[0] ?? "",
-    );
-  }
-  if (name === "bAutoSpell" || name === "bAutoSpellWhenHit") {
-    return fill(
-      "Adds a {} chance to AutoSpell ^009900{}^000000 Lv {} {}.",
-      rateOr(x[2], perMilleText),
-      skillNameLoose(x[0] ?? ""),
-      x[1] ?? "?",
-      name === "bAutoSpellWhenHit" ? "when hit" : "on attack",
     );
   }
   return `${name} ${x.join(", ")}`;
@@ -336,6 +431,29 @@ export function skillLine(skill, level) {
   return fill("Enables use of Level {} ^009900{}^000000.", level, name);
 }
 
-export function statusStartLine(word) {
-  return fill("Grants: {}", word.replace("SC_", "").replaceAll("_", " "));
+// A duration in milliseconds: whole minutes or seconds where it divides; INFINITE_TICK and -1 as no limit.
+function durationText(ticks) {
+  if (ticks === "INFINITE_TICK") return "with no time limit";
+  if (!isWhole(ticks)) return `for ${scaledText(ticks, 1000, expressionText)} seconds`;
+  const ms = Number(ticks);
+  if (ms < 0) return "with no time limit";
+  if (ms > 0 && ms % 60000 === 0) return `for ${ms / 60000} ${ms === 60000 ? "minute" : "minutes"}`;
+  return `for ${scaledText(ticks, 1000)} ${ms === 1000 ? "second" : "seconds"}`;
+}
+
+// sc_start STATUS,TICKS,VAL1{,RATE,FLAG}: the rate is in hundredths of a percent (10000 always).
+export function statusStartLine(word, rest = "") {
+  const name = word.replace("SC_", "").replaceAll("_", " ");
+  const pieces = splitTopLevel(rest, ",");
+  if (pieces.length < 2 || pieces.slice(0, 2).some((piece) => piece === "")) return fill("Grants: {}", name);
+  const [ticks, strength, rate] = pieces;
+  let line = fill("Grants: {}", name);
+  if (strength !== "0") line += ` (strength ${isWhole(strength) ? strength : expressionText(strength)})`;
+  line += ` ${durationText(ticks)}`;
+  if (rate !== undefined && rate !== "") {
+    if (!isWhole(rate)) line += `, a (${expressionText(rate)} / 100)% chance`;
+    else if (Number(rate) < 10000)
+      line += `, a ${scaledText(String(Math.max(0, Number(rate))), 100)}% chance`;
+  }
+  return line;
 }

@@ -22,7 +22,7 @@ const FORM_6 = new RegExp(`^bonus[45]\\s+${NAME}\\s*,([\\s\\S]*)$`, "iu");
 const FORM_7 = /^autobonus[0-9]?\s/iu;
 const FORM_8 = /^skill\s+("?)([\p{L}\p{N}_]+)\1\s*,\s*([0-9]+)/iu;
 const FORM_9 = /^getitem\s/iu;
-const FORM_10 = /^sc_start\s+([\p{L}\p{N}_]+)/iu;
+const FORM_10 = /^sc_start\s+([\p{L}\p{N}_]+)\s*([\s\S]*)$/iu;
 const FORM_11 = /^(?:set|setarray|callfunc|if|else|while|for|end|return|close)(?![\p{L}\p{N}_])/iu;
 // Unrecognised statements this long or longer are dropped rather than shown raw.
 const MAX_RAW = 80;
@@ -45,7 +45,7 @@ function bonusLines(statement) {
     }
   } else if (kind === "4" || kind === "5") {
     if ((m = FORM_6.exec(statement))) {
-      const line = bonus45Line(m[1], m[2]);
+      const line = bonus45Line(m[1], m[2], `bonus${kind}`);
       return line === null ? [] : [line];
     }
   } else if ((m = FORM_1.exec(statement))) {
@@ -66,7 +66,8 @@ function statementLines(statement) {
   if (head === "autob" && FORM_7.test(statement)) return [autobonusLine(statement, translateScriptPreview)];
   if ((m = FORM_8.exec(statement))) return [skillLine(m[2], m[3])];
   if (FORM_9.test(statement)) return [];
-  if ((m = FORM_10.exec(statement))) return [statusStartLine(m[1])];
+  if ((m = FORM_10.exec(statement)))
+    return [statusStartLine(m[1], m[2].startsWith(",") ? m[2].slice(1) : "")];
   if (FORM_11.test(statement)) return [];
   return statement.length < MAX_RAW ? [statement] : [];
 }

@@ -127,3 +127,42 @@ export function fill(line, ...values) {
   for (let i = 1; i < parts.length; i++) out += String(values[i - 1] ?? "") + parts[i];
   return out;
 }
+
+// The pieces of a text cut at `separator` outside parentheses and double quotes, trimmed.
+export function splitTopLevel(text, separator) {
+  const pieces = [];
+  let depth = 0;
+  let quoted = false;
+  let start = 0;
+  for (let i = 0; i < text.length; i++) {
+    const c = text[i];
+    if (quoted) {
+      if (c === "\\") i++;
+      else if (c === '"') quoted = false;
+    } else if (c === '"') quoted = true;
+    else if (c === "(") depth++;
+    else if (c === ")") depth--;
+    else if (depth === 0 && text.startsWith(separator, i)) {
+      pieces.push(text.slice(start, i).trim());
+      start = i + separator.length;
+      i = start - 1;
+    }
+  }
+  pieces.push(text.slice(start).trim());
+  return pieces;
+}
+
+// A whole number of hundredths or tenths of a percent, exact ('100', 100 -> '1'); an expression
+// comes back readable and divided.
+export function scaledText(value, divisor, readable) {
+  const t = String(value).trim();
+  if (!isWhole(t)) {
+    const r = readable(t);
+    return `(${/[-+*/%\s]/.test(r) && !isWrapped(r) ? `(${r})` : r} / ${divisor})`;
+  }
+  const n = Number(t);
+  const digits = String(Math.abs(n)).padStart(String(divisor).length, "0");
+  const cut = digits.length - (String(divisor).length - 1);
+  const fraction = digits.slice(cut).replace(/0+$/, "");
+  return `${n < 0 ? "-" : ""}${digits.slice(0, cut)}${fraction ? `.${fraction}` : ""}`;
+}

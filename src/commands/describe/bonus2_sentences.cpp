@@ -35,6 +35,7 @@ enum class Arg {
     RegenPool,         // "HP" when the argument is exactly "1", else "SP"
     DrainChance,       // the argument in tenths of a percent
     DrainAmount,       // the value as a percentage
+    DropChance,        // the value in hundredths of a percent; a negative one grows with the monster's level
 };
 
 struct Sentence {
@@ -115,8 +116,8 @@ constexpr std::array kSentences{
     S("bSubSkill", "Damage from skill {} {}", SkillPlain, ReductionPercent),
     S("bAddItemHealRate", "Item HP Recovery (item {}) {}", Argument, ValueText),
     S("bAddItemSPHealRate", "Item SP Recovery (item {}) {}", Argument, ValueText),
-    S("bAddItemGroupHealRate", "Item Group HP Recovery {}", ValueText),
-    S("bAddItemGroupSPHealRate", "Item Group SP Recovery {}", ValueText),
+    S("bAddItemGroupHealRate", "Item Group HP Recovery (group {}) {}", Argument, ValueText),
+    S("bAddItemGroupSPHealRate", "Item Group SP Recovery (group {}) {}", Argument, ValueText),
     S("bGetZenyNum", "Gain 1~{} Zeny on kill {}", Argument, ValueText),
     S("bAddGetZenyNum", "Gain 1~{} Zeny on kill {}", Argument, ValueText),
     S("bAddSkillBlow", "Knockback {} cells when using {}", Value, SkillPlain),
@@ -136,10 +137,10 @@ constexpr std::array kSentences{
     S("bSPRegenRate", "Gain {} SP every {}ms", Argument, Value),
     S("bHPLossRate", "Lose {} HP every {}ms", Argument, Value),
     S("bSPLossRate", "Lose {} SP every {}ms", Argument, Value),
-    S("bAddMonsterDropItem", "Add a chance of gaining '^009900{}^000000' each time a monster is killed.",
-      Item),
-    S("bAddMonsterIdDropItem", "Add a chance of gaining '^009900{}^000000' each time a monster is killed.",
-      Item),
+    S("bAddMonsterDropItem", "Add a {} chance of gaining '^009900{}^000000' each time a monster is killed.",
+      DropChance, Item),
+    S("bAddMonsterIdDropItem", "Add a {} chance of gaining '^009900{}^000000' each time a monster is killed.",
+      DropChance, Item),
     S("bHPDrainRate", kDrainHp, DrainChance, DrainAmount),
     S("bSPDrainRate", kDrainSp, DrainChance, DrainAmount),
     // Defence bypass.
@@ -269,6 +270,8 @@ std::optional<std::string> argument_text(Arg arg, const Statement& s) {
             return scaled_amount_text(s.argument, 10) + "%";
         case DrainAmount:
             return percent_amount_text(s.value);
+        case DropChance:
+            return drop_chance_text(s.value);
     }
     return std::nullopt;
 }

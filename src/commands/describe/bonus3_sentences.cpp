@@ -13,11 +13,66 @@ namespace {
 struct AutoSpellTrigger {
     std::string_view name, phrase;
 };
+// Without a target flag rAthena casts on the enemy unless the skill is a self or support skill,
+// which this table cannot tell, so the default sentences name no target.
 constexpr std::array<AutoSpellTrigger, 3> kAutoSpellTriggers{{
     {"bAutoSpell", "on attack"},
-    {"bAutoSpellWhenHit", "on the user when the user receives Physical Damage"},
+    {"bAutoSpellWhenHit", "when the user receives Physical Damage"},
     {"bAutoSpellOnSkill", "when using the skill"},
 }};
+
+// The trigger flags of bonus5 auto-spells (rAthena's BF_ values).
+struct TriggerFlag {
+    std::string_view name;
+    std::int64_t value;
+};
+constexpr std::int64_t kWeapon = 0x1, kMagic = 0x2, kMisc = 0x4, kShort = 0x10, kLong = 0x40, kSkill = 0x100,
+                       kNormal = 0x200;
+constexpr std::array<TriggerFlag, 7> kTriggerFlags{{
+    {"BF_WEAPON", kWeapon},
+    {"BF_MAGIC", kMagic},
+    {"BF_MISC", kMisc},
+    {"BF_SHORT", kShort},
+    {"BF_LONG", kLong},
+    {"BF_SKILL", kSkill},
+    {"BF_NORMAL", kNormal},
+}};
+
+// "BF_MAGIC", "BF_SHORT|BF_WEAPON" or a number; nullopt for anything else.
+std::optional<std::int64_t> trigger_flags(std::string_view text) {
+    if (auto n = constant_value(text)) return n;
+    std::int64_t flags = 0;
+    for (std::string_view part : split_top_level(text, "|")) {
+        const TriggerFlag* found = nullptr;
+        for (const auto& row : kTriggerFlags)
+            if (row.name == trim_white_space(part)) found = &row;
+        if (!found) return std::nullopt;
+        flags |= found->value;
+    }
+    return flags;
+}
+
+// What sets the auto-spell off, with rAthena's defaults for the parts the flags leave open: both
+// ranges, weapon attacks, and for weapon attacks both normal attacks and skills.
+std::optional<std::string> trigger_from_flags(std::string_view text, bool when_hit) {
+    const auto flags = trigger_flags(text);
+    if (!flags) return std::nullopt;
+    std::string kinds;
+    for (auto [bit, word] : {std::pair{kWeapon, "physical"}, {kMagic, "magical"}, {kMisc, "misc"}})
+        if (*flags & bit) kinds += (kinds.empty() ? "" : " or ") + std::string(word);
+    if (kinds.empty()) kinds = "physical";
+    const bool short_only = (*flags & kShort) && !(*flags & kLong);
+    const bool long_only = (*flags & kLong) && !(*flags & kShort);
+    std::string out = when_hit ? "when receiving " : "when dealing ";
+    if (short_only) out += "melee ";
+    if (long_only) out += "ranged ";
+    out += kinds + " damage";
+    const bool normal_only = (*flags & kNormal) && !(*flags & kSkill);
+    const bool skill_only = (*flags & kSkill) && !(*flags & kNormal);
+    if (normal_only) out += " from normal attacks";
+    if (skill_only && (kinds == "physical")) out += " from skills";
+    return out;
+}
 
 // Longer operators first, so ">=" is not read as ">".
 constexpr std::array<std::string_view, 4> kComparisonOperators{">=", ">", "<=", "<"};
@@ -80,12 +135,13 @@ std::optional<StatRate> read_stat_rate(std::string_view rate) {
 
 struct DropItemKind {
     std::string_view name;
-    bool by_class;  // the target is a monster class; otherwise it goes through the race table
+    bool by_class;       // the target is a monster class; otherwise it goes through the race table
+    bool by_monster_id;  // the target is one monster's id
 };
 constexpr std::array<DropItemKind, 3> kDropItemKinds{{
-    {"bAddClassDropItem", true},
-    {"bAddMonsterDropItem", false},
-    {"bAddMonsterIdDropItem", false},
+    {"bAddClassDropItem", true, false},
+    {"bAddMonsterDropItem", false, false},
+    {"bAddMonsterIdDropItem", false, true},
 }};
 constexpr std::array<std::string_view, 3> kDropItemPrefixes{
     "bonus3 baddmonsterdropi", "bonus3 baddclassdropi", "bonus3 baddmonsteriddropitem"};
@@ -139,11 +195,17 @@ Taken add_drop_item_bonus(std::string_view statement) {
     const std::string name{canonical_bonus_name(pieces[0])};
     for (const auto& kind : kDropItemKinds) {
         if (kind.name != name) continue;
+        const std::string chance = drop_chance_text(pieces[3]);
+        const std::string item = item_display_name(pieces[1]);
+        if (kind.by_monster_id)
+            return std::vector<std::string>{
+                fill_text("Add a {} chance of gaining '^009900{}^000000' each time monster #{} is killed.",
+                          {chance, item, pieces[2]})};
         const std::string target{kind.by_class ? std::string(monster_class_name(pieces[2]))
                                                : std::string(race_display_name(pieces[2]))};
         return std::vector<std::string>{
-            fill_text("Add a chance of gaining '^009900{}^000000' each time a {} monster is killed.",
-                      {std::string_view(item_display_name(pieces[1])), target})};
+            fill_text("Add a {} chance of gaining '^009900{}^000000' each time a {} monster is killed.",
+                      {chance, item, target})};
     }
     return std::nullopt;
 }
@@ -179,22 +241,37 @@ Taken auto_spell_bonus(std::string_view statement) {
         const std::string_view level = pieces[first + 1];
         const std::string_view rate = pieces[first + 2];
         const auto level_number = constant_value(level);
-        const std::string level_text =
-            level_number ? std::to_string(*level_number) : readable_expression(level);
+        std::string level_text = level_number ? std::to_string(*level_number) : readable_expression(level);
         const auto rate_number = constant_value(rate);
         const std::string chance =
             rate_number ? chance_text(static_cast<double>(*rate_number)) : scaled_amount_text(rate, 10);
+        // The last argument of bonus4 and bonus5 (and of bAutoSpellOnSkill's bonus5) is the cast
+        // option: &1 the enemy (for OnSkill: the user instead of the skill's target), &2 a random level.
+        const bool has_option = form.command == "bonus5" || (form.command == "bonus4" && !form.on_skill);
+        const auto option = has_option ? constant_value(pieces.back()) : std::nullopt;
+        if (option && (*option & 2)) level_text = "1~" + level_text + " (random)";
+        std::string target;
+        if (option && form.on_skill)
+            target = (*option & 1) ? " on the user" : "";
+        else if (option && form.name == "bAutoSpellWhenHit")
+            target = (*option & 1) ? " on the attacker" : " on the user";
+        else if (option)
+            target = (*option & 1) ? " on the enemy" : " on the user";
         std::string trigger;
         if (form.on_skill) {
             trigger =
                 fill_text("when using ^009900{}^000000", {std::string_view(skill_display_name(pieces[1]))});
+        } else if (form.command == "bonus5") {
+            auto from_flags = trigger_from_flags(pieces[4], form.name == "bAutoSpellWhenHit");
+            if (!from_flags) return std::nullopt;
+            trigger = *from_flags;
         } else {
             for (const auto& row : kAutoSpellTriggers)
                 if (row.name == form.name) trigger = row.phrase;
         }
         return std::vector<std::string>{
-            fill_text("Add a {}% chance of auto casting Level {} ^009900{}^000000 {}.",
-                      {chance, level_text, std::string_view(skill_display_name(skill)), trigger})};
+            fill_text("Add a {}% chance of auto casting Level {} ^009900{}^000000{} {}.",
+                      {chance, level_text, std::string_view(skill_display_name(skill)), target, trigger})};
     }
     return std::nullopt;
 }

@@ -216,37 +216,28 @@ std::optional<std::string> class_of_test(const Comparison& test) {
     return name;
 }
 
-std::string readable_test(std::string_view test) {
-    test = strip_enclosing_parentheses(trim_white_space(test));
-    if (test.starts_with('!') && !test.starts_with("!=")) return "not " + readable_test(test.substr(1));
-    if (split_top_level(test, "||").size() > 1 || split_top_level(test, "&&").size() > 1)
-        return "(" + readable_condition(test) + ")";
-    if (auto comparison = read_comparison(test)) {
-        if (auto job = class_of_test(*comparison)) return *job + " Class";
-        std::string_view op = comparison->op == "==" ? std::string_view("=") : comparison->op;
-        return readable_expression(comparison->left) + " " + std::string(op) + " " +
-               readable_expression(comparison->right);
-    }
-    return readable_expression(test);
+// The items a condition or value reads refine counts and enchant grades of; by slot when several.
+struct SlotSources {
+    std::set<std::string> refines, grades;
+};
+
+SlotSources slot_sources(std::string_view text) {
+    SlotSources sources{call_arguments(text, "getequiprefinerycnt"), call_arguments(text, "getenchantgrade")};
+    if (text.find("getrefine()") != std::string_view::npos) sources.refines.emplace("");
+    return sources;
 }
 
-}  // namespace
-
-std::optional<std::int64_t> constant_value(std::string_view expression) {
-    if (auto n = parse_whole_number(trim_white_space(expression))) return n;
-    return ConstantParser(expression).run();
+// Most values are numbers and names: nothing of the reading would change them.
+bool plain_value(std::string_view expression) {
+    return expression.find_first_of("(*/") == std::string_view::npos &&
+           expression.find("Level") == std::string_view::npos &&
+           expression.find("ENCHANTGRADE") == std::string_view::npos;
 }
 
-std::string readable_expression(std::string_view expression) {
-    // Most values are numbers and names: nothing below would change them.
-    if (expression.find_first_of("(*/") == std::string_view::npos &&
-        expression.find("Level") == std::string_view::npos &&
-        expression.find("ENCHANTGRADE") == std::string_view::npos)
-        return expression_display_text(expression);
-    std::set<std::string> refines = call_arguments(expression, "getequiprefinerycnt");
-    if (expression.find("getrefine()") != std::string_view::npos) refines.emplace("");
-    std::string text = name_slot_calls(expression, "getequiprefinerycnt", "Refine Rate", refines);
-    text = name_slot_calls(text, "getenchantgrade", "Enchant Grade", call_arguments(text, "getenchantgrade"));
+std::string readable_expression_in(std::string_view expression, const SlotSources& sources) {
+    if (plain_value(expression)) return expression_display_text(expression);
+    std::string text = name_slot_calls(expression, "getequiprefinerycnt", "Refine Rate", sources.refines);
+    text = name_slot_calls(text, "getenchantgrade", "Enchant Grade", sources.grades);
     text = replace_calls(text, "readparam", [](std::string_view stat) -> std::optional<std::string> {
         std::string_view name = stat_display_name(stat);
         if (name == "Stat") return std::nullopt;
@@ -260,20 +251,58 @@ std::string readable_expression(std::string_view expression) {
     return expression_display_text(text);
 }
 
-std::string readable_condition(std::string_view condition) {
+std::string readable_condition_in(std::string_view condition, const SlotSources& sources);
+
+std::string readable_test(std::string_view test, const SlotSources& sources) {
+    test = strip_enclosing_parentheses(trim_white_space(test));
+    if (test.starts_with('!') && !test.starts_with("!="))
+        return "not " + readable_test(test.substr(1), sources);
+    if (split_top_level(test, "||").size() > 1 || split_top_level(test, "&&").size() > 1)
+        return "(" + readable_condition_in(test, sources) + ")";
+    if (auto comparison = read_comparison(test)) {
+        if (auto job = class_of_test(*comparison)) return *job + " Class";
+        std::string_view op = comparison->op == "==" ? std::string_view("=") : comparison->op;
+        return readable_expression_in(comparison->left, sources) + " " + std::string(op) + " " +
+               readable_expression_in(comparison->right, sources);
+    }
+    // An enchant grade tested alone holds when the item has any grade (none is 0, D the lowest).
+    if (test.starts_with("getenchantgrade(") && test.ends_with(')') &&
+        matching_close(test, test.find('('), '(', ')') == test.size() - 1)
+        return readable_expression_in(test, sources) + " >= D";
+    return readable_expression_in(test, sources);
+}
+
+std::string readable_condition_in(std::string_view condition, const SlotSources& sources) {
     if (condition.find("&&") == std::string_view::npos && condition.find("||") == std::string_view::npos)
-        return readable_test(condition);
+        return readable_test(condition, sources);
     std::string out;
     for (std::string_view alternative : split_top_level(condition, "||")) {
         if (!out.empty()) out += " or ";
         std::string tests;
         for (std::string_view test : split_top_level(strip_enclosing_parentheses(alternative), "&&")) {
             if (!tests.empty()) tests += " and ";
-            tests += readable_test(test);
+            tests += readable_test(test, sources);
         }
         out += tests;
     }
     return out;
+}
+
+}  // namespace
+
+std::optional<std::int64_t> constant_value(std::string_view expression) {
+    if (auto n = parse_whole_number(trim_white_space(expression))) return n;
+    return ConstantParser(expression).run();
+}
+
+std::string readable_expression(std::string_view expression) {
+    if (plain_value(expression)) return expression_display_text(expression);
+    return readable_expression_in(expression, slot_sources(expression));
+}
+
+// Each slot is named when the condition as a whole reads several, also in a test that reads one.
+std::string readable_condition(std::string_view condition) {
+    return readable_condition_in(condition, slot_sources(condition));
 }
 
 std::string scaled_number_text(std::int64_t n, std::int64_t divisor) {
@@ -297,6 +326,14 @@ std::string scaled_amount_text(std::string_view value, std::int64_t divisor) {
         if (factors[0] == d) return readable_expression(factors[1]);
     }
     return "(" + grouped(readable_expression(v)) + " / " + d + ")";
+}
+
+std::string drop_chance_text(std::string_view value) {
+    const auto n = constant_value(value);
+    if (!n) return scaled_amount_text(value, 100) + "%";
+    // rAthena reads a negative n as the chance -n * (monster level / 10) + 1.
+    if (*n < 0) return scaled_number_text(saturating_sub(0, *n), 100) + "% per 10 monster levels + 0.01%";
+    return scaled_number_text(*n, 100) + "%";
 }
 
 bool is_single_term(std::string_view expression) {

@@ -27,6 +27,8 @@ std::string scaled_number_text(std::int64_t n, std::int64_t divisor);
 // An amount written in 1/divisor units, as a number text: '500', 100 -> "5"; an expression comes back
 // readable, divided ('getrefine()*100', 100 -> "Refine Rate"; 'x', 10 -> "(x / 10)").
 std::string scaled_amount_text(std::string_view value, std::int64_t divisor);
+// A drop chance given in hundredths of a percent ("1%" for 100).
+std::string drop_chance_text(std::string_view value);
 
 // A readable expression put where an operator may bind to it: parenthesised unless it is one term.
 std::string grouped(std::string_view readable);

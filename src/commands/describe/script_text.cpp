@@ -4,6 +4,7 @@
 #include <unicode/utf8.h>
 
 #include <algorithm>
+#include <cctype>
 #include <map>
 #include <vector>
 
@@ -293,7 +294,9 @@ class Substitution {
                 forced_.erase(variable);
                 if (alt.guard.empty()) {
                     // A name never set adds nothing; its bonus of 0 is no line of its own.
-                    if (alt.unset && zero_bonus(branch)) break;
+                    if (alt.unset &&
+                        zero_bonus(text_.substr(span.begin, span.end - span.begin), variable, branch))
+                        break;
                     out += i == 0 ? branch + "; " : "else { " + branch + "; } ";
                     break;
                 }
@@ -331,13 +334,31 @@ class Substitution {
         return out;
     }
 
-    static bool zero_bonus(std::string_view statement) {
+    // Whether the bonus, with `variable` unset (0), adds nothing: an argument that held the variable
+    // reads 0. The other arguments (a skill level, a cast flag 0) say nothing about it.
+    static bool zero_bonus(std::string_view original, std::string_view variable, std::string_view statement) {
+        original = trim_white_space(original);
         statement = trim_white_space(statement);
         if (!statement.starts_with("bonus")) return false;
-        size_t comma = statement.rfind(',');
-        if (comma == std::string_view::npos) return false;
-        auto n = constant_value(statement.substr(comma + 1));
-        return n && *n == 0;
+        const auto written = split_top_level(original, ",");
+        const auto branch = split_top_level(statement, ",");
+        if (written.size() != branch.size()) return false;
+        for (size_t i = 1; i < written.size(); ++i) {
+            if (!holds_name(written[i], variable)) continue;
+            auto n = constant_value(branch[i]);
+            if (n && *n == 0) return true;
+        }
+        return false;
+    }
+
+    static bool holds_name(std::string_view text, std::string_view name) {
+        for (size_t at = text.find(name); at != std::string_view::npos; at = text.find(name, at + 1)) {
+            const size_t after = at + name.size();
+            if (after == text.size() ||
+                !(std::isalnum(static_cast<unsigned char>(text[after])) || text[after] == '_'))
+                return true;
+        }
+        return false;
     }
 
     // The assignment a use at `at` takes: the last one that ends before it; for uses in statements

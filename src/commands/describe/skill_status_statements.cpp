@@ -79,17 +79,58 @@ Taken skill_statement(std::string_view statement) {
                   {trim_white_space(halves->after), std::string_view(skill_display_name(skill))})};
 }
 
+namespace {
+
+// A duration in milliseconds: whole minutes or seconds where it divides, INFINITE_TICK and -1 as no
+// limit, an expression as its readable formula in seconds.
+std::string duration_text(std::string_view ticks) {
+    if (ticks == "INFINITE_TICK") return "with no time limit";
+    const auto ms = constant_value(ticks);
+    if (!ms) return "for " + scaled_amount_text(ticks, 1000) + " seconds";
+    if (*ms < 0) return "with no time limit";
+    if (*ms > 0 && *ms % 60000 == 0)
+        return fill_text("for {} {}", {std::to_string(*ms / 60000), *ms == 60000 ? "minute" : "minutes"});
+    return fill_text("for {} {}", {scaled_number_text(*ms, 1000), *ms == 1000 ? "second" : "seconds"});
+}
+
+}  // namespace
+
+// sc_start STATUS,TICKS,VAL1{,RATE,FLAG}; sc_start2 adds VAL2 and sc_start4 VAL2 to VAL4 before the
+// rate, which is in hundredths of a percent (10000 always).
 Taken status_start_statement(std::string_view statement) {
     if (!statement.starts_with("sc_start")) return std::nullopt;
     std::string_view rest = statement.substr(8);
+    std::size_t values = 1;
     // sc_start2 and sc_start4 take more values; the digit is no part of the status name.
-    if (rest.starts_with('2') || rest.starts_with('4')) rest.remove_prefix(1);
+    if (rest.starts_with('2') || rest.starts_with('4')) {
+        values = rest.starts_with('2') ? 2 : 4;
+        rest.remove_prefix(1);
+    }
     rest = trim_white_space(rest);
-    const auto halves = split_first(rest, ',');
-    const std::string_view status = trim_white_space(halves ? halves->before : rest);
+    const auto pieces = split_top_level(rest, ",");
+    const std::string_view status = trim_white_space(pieces.empty() ? rest : pieces[0]);
     if (status.empty()) return std::nullopt;
-    return std::vector<std::string>{
-        fill_text("Grants: {}", {replace_all(strip_prefix_repeated(status, "SC_"), "_", " ")})};
+    const std::string name = replace_all(strip_prefix_repeated(status, "SC_"), "_", " ");
+    if (pieces.size() < 2 + values) return std::vector<std::string>{fill_text("Grants: {}", {name})};
+    std::string strength;
+    bool any_strength = false;
+    for (std::size_t i = 0; i < values; ++i) {
+        const std::string_view value = pieces[2 + i];
+        const auto n = constant_value(value);
+        any_strength = any_strength || !n || *n != 0;
+        strength += (i == 0 ? "" : ", ") + (n ? std::to_string(*n) : readable_expression(value));
+    }
+    std::string line = fill_text("Grants: {}", {name});
+    if (any_strength) line += fill_text(" (strength {})", {strength});
+    line += " " + duration_text(pieces[1]);
+    if (pieces.size() > 2 + values) {
+        const auto rate = constant_value(pieces[2 + values]);
+        if (!rate)
+            line += fill_text(", a ({} / 100)% chance", {readable_expression(pieces[2 + values])});
+        else if (*rate < 10000)
+            line += fill_text(", a {}% chance", {scaled_number_text(*rate < 0 ? 0 : *rate, 100)});
+    }
+    return std::vector<std::string>{line};
 }
 
 namespace {

@@ -72,6 +72,7 @@ const char* const kScript = R"JS((() => {
         queuePicks: (paths) => automationOp("queue_picks", { paths: (paths ?? []).map(String) }),
         clearPicks: () => automationOp("clear_picks"),
         pendingPicks: () => automationOp("pending_picks"),
+        pressCloseButton: () => automationOp("press_close_button"),
       })
     : undefined;
 

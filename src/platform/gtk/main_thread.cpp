@@ -22,4 +22,23 @@ void dispatch_to_main(std::function<void()> work) {
     g_idle_add_full(G_PRIORITY_DEFAULT, run_once, owned, free_work);
 }
 
+bool on_main_thread() {
+    return g_main_context_is_owner(g_main_context_default());
+}
+
+Result<std::optional<std::vector<std::string>>> MainThreadDialogs::pick_files(
+    const std::vector<FileFilter>& filters, bool multiple) {
+    using Picked = Result<std::optional<std::vector<std::string>>>;
+    return call_on_main<Picked>([&] { return inner_.pick_files(filters, multiple); });
+}
+
+Result<std::optional<std::string>> MainThreadDialogs::pick_folder() {
+    using Picked = Result<std::optional<std::string>>;
+    return call_on_main<Picked>([&] { return inner_.pick_folder(); });
+}
+
+Result<void> MainThreadClipboard::set_text(const std::string& text) {
+    return call_on_main<Result<void>>([&] { return inner_.set_text(text); });
+}
+
 }  // namespace tovik::gtk

@@ -15,9 +15,14 @@ namespace tovik::gtk {
 struct Shell::View {
     Shell* shell = nullptr;
     std::string label;
+    std::string uri;  // the page the window shows
     GtkWidget* window = nullptr;
     WebKitWebView* web = nullptr;
     WebKitUserContentManager* content = nullptr;
+    bool close_confirmed = false;  // the page said so, or did not answer in time
+    unsigned close_asked = 0;      // numbers the close questions; a late answer is ignored
+    guint close_timer = 0;
+    std::string process_ended_text;  // told to the page once it is loaded again
 };
 
 namespace {
@@ -142,6 +147,16 @@ gboolean on_view_close(WebKitWebView*, gpointer data) {
     return TRUE;
 }
 
+gboolean on_delete(GtkWidget*, GdkEvent*, gpointer data) {
+    auto* view = static_cast<Shell::View*>(data);
+    return view->shell->on_close_requested(*view) ? FALSE : TRUE;
+}
+
+void on_web_process_terminated(WebKitWebView*, WebKitWebProcessTerminationReason reason, gpointer data) {
+    auto* view = static_cast<Shell::View*>(data);
+    view->shell->on_page_process_ended(*view, reason);
+}
+
 void on_destroy(GtkWidget*, gpointer data) {
     auto* view = static_cast<Shell::View*>(data);
     view->shell->on_window_destroyed(*view);
@@ -224,7 +239,7 @@ Shell::Shell(const AppConfig& config, const AssetTable& assets, const CommandTab
       options_(options),
       policy_(content_security_policy(config)),
       bridge_token_(random_token(16)),
-      queue_([&table, &app](BridgeCall& call) { serve_bridge_call(table, app, call); }) {
+      worker_([&table, &app](BridgeCall& call) { serve_bridge_call(table, app, call); }) {
     set_default_window_icon();
     // Local storage must outlive the program, so the data folder is fixed per user.
     std::string data_dir = std::string(g_get_user_data_dir()) + "/" + config.identifier;
@@ -294,6 +309,7 @@ Result<void> Shell::build_window(const WindowSpec& spec) {
     g_signal_connect(view->web, "context-menu", G_CALLBACK(on_context_menu), view.get());
     g_signal_connect(view->web, "create", G_CALLBACK(on_create), view.get());
     g_signal_connect(view->web, "close", G_CALLBACK(on_view_close), view.get());
+    g_signal_connect(view->web, "web-process-terminated", G_CALLBACK(on_web_process_terminated), view.get());
 
     GtkWidget* window = gtk_window_new(GTK_WINDOW_TOPLEVEL);
     view->window = window;
@@ -323,9 +339,10 @@ Result<void> Shell::build_window(const WindowSpec& spec) {
     g_object_unref(css);
     gtk_container_add(GTK_CONTAINER(window), GTK_WIDGET(view->web));
     g_signal_connect(window, "destroy", G_CALLBACK(on_destroy), view.get());
+    g_signal_connect(window, "delete-event", G_CALLBACK(on_delete), view.get());
 
-    std::string uri = std::string(kAppScheme) + "://localhost/" + spec.page;
-    webkit_web_view_load_uri(view->web, uri.c_str());
+    view->uri = std::string(kAppScheme) + "://localhost/" + spec.page;
+    webkit_web_view_load_uri(view->web, view->uri.c_str());
     gtk_widget_show(GTK_WIDGET(view->web));
     if (spec.visible)
         gtk_widget_show(window);
@@ -381,6 +398,12 @@ void Shell::on_message(View& view, JSCValue* message, WebKitScriptMessageReply* 
             respond(false, done.error());
         return;
     }
+    if (kind == "automation" && options_.automation && parsed.value("op", "") == "press_close_button") {
+        // What the window manager's close button does: a delete event, which asks the page.
+        gtk_window_close(GTK_WINDOW(view.window));
+        respond(true, "null");
+        return;
+    }
     if (kind == "automation" && options_.automation && options_.automation_hook) {
         Result<nlohmann::json> done = options_.automation_hook(
             parsed.value("op", ""), parsed.contains("args") ? parsed["args"] : nlohmann::json());
@@ -400,7 +423,7 @@ void Shell::on_message(View& view, JSCValue* message, WebKitScriptMessageReply* 
     call.args = parsed.contains("args") ? parsed["args"] : nlohmann::json::object();
     call.bytes_payload = parsed.value("bytes", false);
     call.respond = std::move(respond);
-    queue_.submit(std::move(call));
+    worker_.submit(std::move(call));
 }
 
 namespace {
@@ -418,7 +441,7 @@ void run_script(WebKitWebView* web, const std::string& script) {
 Result<void> Shell::window_operation(View& view, const std::string& op, const nlohmann::json& args) {
     GtkWindow* w = GTK_WINDOW(view.window);
     if (op == "close")
-        gtk_window_close(w);
+        close_now(view);  // the page asked its question before it called this
     else if (op == "hide")
         gtk_widget_hide(view.window);
     else if (op == "show")
@@ -464,6 +487,90 @@ void Shell::on_view_loaded(View& view) {
     for (const auto& [key, value] : shared_session_)
         run_script(view.web, "window.__tovikTakeShared && window.__tovikTakeShared(" + js_text(key) + "," +
                                  js_text(value) + ")");
+    if (!view.process_ended_text.empty()) {
+        nlohmann::json payload{{"message", std::exchange(view.process_ended_text, {})}};
+        run_script(view.web, "window.__tovikDeliver && window.__tovikDeliver(\"web-process-ended\"," +
+                                 payload.dump(-1, ' ', false, nlohmann::json::error_handler_t::replace) +
+                                 ")");
+    }
+}
+
+namespace {
+
+// The close question's token: the view is found again by its label, as it may be gone by then.
+struct CloseAsk {
+    Shell* shell;
+    std::string label;
+    unsigned serial;
+};
+
+void on_close_answer_ready(GObject* source, GAsyncResult* result, gpointer data) {
+    std::unique_ptr<CloseAsk> ask(static_cast<CloseAsk*>(data));
+    GError* error = nullptr;
+    JSCValue* value = webkit_web_view_evaluate_javascript_finish(WEBKIT_WEB_VIEW(source), result, &error);
+    std::string answer;
+    if (value && jsc_value_is_string(value)) {
+        char* text = jsc_value_to_string(value);
+        answer = text ? text : "";
+        g_free(text);
+    }
+    if (value) g_object_unref(value);
+    if (error) g_error_free(error);
+    ask->shell->on_close_answer(ask->label, ask->serial, answer);
+}
+
+gboolean on_close_answer_late(gpointer data) {
+    auto* ask = static_cast<CloseAsk*>(data);
+    ask->shell->on_close_answer(ask->label, ask->serial, "");
+    return G_SOURCE_REMOVE;
+}
+
+void free_close_ask(gpointer data) {
+    delete static_cast<CloseAsk*>(data);
+}
+
+std::string process_ended_text(WebKitWebProcessTerminationReason reason) {
+    const char* what = reason == WEBKIT_WEB_PROCESS_EXCEEDED_MEMORY_LIMIT ? "ran out of memory"
+                       : reason == WEBKIT_WEB_PROCESS_CRASHED             ? "crashed"
+                                                                          : "was ended";
+    return std::string("The page's process ") + what +
+           ", so the page was loaded again. The rows, shops, packages and open editors it held are "
+           "gone; files already generated are kept.";
+}
+
+}  // namespace
+
+bool Shell::on_close_requested(View& view) {
+    if (view.close_confirmed || view.label != "main") return true;
+    // The page asks when work would be lost; a page that is stuck must not keep the window open.
+    unsigned serial = ++view.close_asked;
+    if (view.close_timer) g_source_remove(view.close_timer);
+    view.close_timer = g_timeout_add_full(G_PRIORITY_DEFAULT, kCloseAnswerMs, on_close_answer_late,
+                                          new CloseAsk{this, view.label, serial}, free_close_ask);
+    webkit_web_view_evaluate_javascript(
+        view.web, "window.__tovikAskClose ? window.__tovikAskClose() : 'close'", -1, nullptr, nullptr,
+        nullptr, on_close_answer_ready, new CloseAsk{this, view.label, serial});
+    return false;
+}
+
+void Shell::on_close_answer(const std::string& label, unsigned serial, const std::string& answer) {
+    View* view = find(label);
+    if (!view || serial != view->close_asked) return;
+    if (view->close_timer) g_source_remove(view->close_timer);
+    view->close_timer = 0;
+    view->close_asked++;  // answered: the other of answer and time-out finds a new number
+    if (answer != "asking") close_now(*view);
+}
+
+void Shell::close_now(View& view) {
+    view.close_confirmed = true;
+    gtk_window_close(GTK_WINDOW(view.window));
+}
+
+void Shell::on_page_process_ended(View& view, WebKitWebProcessTerminationReason reason) {
+    view.process_ended_text = process_ended_text(reason);
+    g_printerr("%s: %s\n", view.label.c_str(), view.process_ended_text.c_str());
+    webkit_web_view_load_uri(view.web, view.uri.c_str());
 }
 
 void Shell::on_window_destroyed(View& view) {

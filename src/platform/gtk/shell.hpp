@@ -14,7 +14,7 @@
 #include <vector>
 
 #include "lib/app.hpp"
-#include "lib/call_queue.hpp"
+#include "lib/command_worker.hpp"
 #include "lib/dispatcher.hpp"
 #include "lib/embedded_content.hpp"
 
@@ -22,6 +22,8 @@ namespace tovik::gtk {
 
 inline constexpr const char* kAppScheme = "tovik";
 inline constexpr const char* kAssetScheme = "asset";
+// How long the page has to say whether it asks before the window closes.
+inline constexpr guint kCloseAnswerMs = 3000;
 
 struct WindowSpec {
     std::string label;
@@ -67,11 +69,19 @@ class Shell : public EventSink, public Windows {
     void emit(const std::string& event, const std::string& payload_json) override;
     void close_splash_and_show_main() override;
 
+    // After the loop ends: lets the running command end (at most `limit`); the waiting ones
+    // are dropped.
+    bool finish_commands(std::chrono::milliseconds limit) { return worker_.stop(limit); }
+
     // Internal to the shell's callbacks.
     struct View;
     void on_message(View& view, JSCValue* message, WebKitScriptMessageReply* reply);
     void on_view_loaded(View& view);
     void on_window_destroyed(View& view);
+    // The window's close button: true lets it close; otherwise the page is asked first.
+    bool on_close_requested(View& view);
+    void on_close_answer(const std::string& label, unsigned serial, const std::string& answer);
+    void on_page_process_ended(View& view, WebKitWebProcessTerminationReason reason);
     void serve_app_page(WebKitURISchemeRequest* request);
     WebKitWebView* automation_view();
     void on_session_started();
@@ -80,6 +90,7 @@ class Shell : public EventSink, public Windows {
     View* find(const std::string& label) const;
     void share_session_value(View& from, const std::string& key, const std::string& value);
     Result<void> window_operation(View& view, const std::string& op, const nlohmann::json& args);
+    void close_now(View& view);
 
     const AppConfig& config_;
     const AssetTable& assets_;
@@ -88,7 +99,7 @@ class Shell : public EventSink, public Windows {
     std::string policy_;
     std::string bridge_token_;
     WebKitWebContext* context_ = nullptr;
-    CallQueue queue_;
+    CommandWorker worker_;  // the commands, off the window's thread
     std::vector<std::unique_ptr<View>> views_;
     // Values a page shares with the other windows' session storage (it is per view).
     std::map<std::string, std::string> shared_session_;

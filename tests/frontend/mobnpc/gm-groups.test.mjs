@@ -28,9 +28,9 @@ const state = (commands, permissions, id = 99, name = "Admin") => ({
 
 const codeUnitSorted = (names) => [...names].sort((a, b) => (a < b ? -1 : a > b ? 1 : 0));
 
-test("271 commands and 32 permissions, in code-unit order, each with a description", () => {
-  assert.equal(gmCommandNames.length, 271);
-  assert.equal(gmPermissionNames.length, 32);
+test("299 commands and 31 permissions, in code-unit order, each with a description", () => {
+  assert.equal(gmCommandNames.length, 299);
+  assert.equal(gmPermissionNames.length, 31);
   assert.deepEqual(gmCommandNames, codeUnitSorted(gmCommandNames));
   assert.deepEqual(gmPermissionNames, codeUnitSorted(gmPermissionNames));
   for (const name of gmCommandNames) {
@@ -78,22 +78,24 @@ test("descriptions given for telling commands are kept word for word", () => {
   );
 });
 
-test("the section: example, order, only the lists chosen, nothing when nothing is chosen", () => {
+test("the section: example, order, only the lists chosen, the stock group's rank and chain", () => {
   const cases = [
     [
       "group 99 with warp, go and can_trade",
       state(["warp", "go"], ["can_trade"]),
-      "  - Id: 99\n    Name: Admin\n    Commands:\n      go: true\n      warp: true\n    Permissions:\n      can_trade: true\n",
+      "  - Id: 99\n    Name: Admin\n    Level: 99\n    Inherit:\n      Support: true\n      Law Enforcement: true\n" +
+        "    LogCommands: true\n    Commands:\n      go: true\n      warp: true\n    Permissions:\n      can_trade: true\n",
     ],
     [
-      "only permissions",
+      "only permissions, a group that inherits nothing",
       state([], ["can_trade_bounded", "can_trade"], 0, "Player"),
-      "  - Id: 0\n    Name: Player\n    Permissions:\n      can_trade: true\n      can_trade_bounded: true\n",
+      "  - Id: 0\n    Name: Player\n    Level: 0\n    Permissions:\n      can_trade: true\n      can_trade_bounded: true\n",
     ],
     [
       "only commands",
       state(["agitstart2", "agitstart"], [], 1, "Super Player"),
-      "  - Id: 1\n    Name: Super Player\n    Commands:\n      agitstart: true\n      agitstart2: true\n",
+      "  - Id: 1\n    Name: Super Player\n    Level: 0\n    Inherit:\n      Player: true\n" +
+        "    Commands:\n      agitstart: true\n      agitstart2: true\n",
     ],
     ["nothing chosen", state([], []), ""],
   ];
@@ -103,7 +105,7 @@ test("the section: example, order, only the lists chosen, nothing when nothing i
 test("search, shares and tooltip placement", () => {
   assert.deepEqual(filterNames(gmCommandNames, "KAMI"), ["kami", "kamib", "kamic", "lkami"]);
   assert.deepEqual(filterNames(gmCommandNames, "zzz"), []);
-  assert.equal(filterNames(gmPermissionNames, "").length, 32);
+  assert.equal(filterNames(gmPermissionNames, "").length, 31);
   assert.deepEqual([chosenPercent(1, 32), chosenPercent(0, 271), chosenPercent(271, 271)], [3, 0, 100]);
   const W = 1000;
   const H = 600;
@@ -117,31 +119,100 @@ test("search, shares and tooltip placement", () => {
     assert.deepEqual(tooltipPosition(x, y, w, h, W, H), expected, name);
 });
 
-// The stock groups.yml of the server, when the corpus is there.
-const stockGroups = path.resolve(import.meta.dirname, "../../../../shared/corpus/rathena/doc/groups.yml");
+// The server's own docs and stock groups.yml, when the corpus is there.
+const shared = process.env.TOVIK_SHARED_DIR || path.resolve(import.meta.dirname, "../../../../shared");
+const docs = path.join(shared, "corpus/rathena/doc");
+const stockGroups = path.join(docs, "groups.yml");
+const withCorpus = { skip: !fs.existsSync(stockGroups) };
 
-test("the section reads beside the stock groups as one more group of the same shape", {
-  skip: !fs.existsSync(stockGroups),
-}, () => {
+// The @commands atcommands.txt documents: the @ lines stacked at the head of an entry (client
+// "/" forms between them), after a blank or rule line and up to the next blank line. An @ line
+// inside an entry's text (an example) is not a heading.
+function documentedCommands(text) {
+  const names = new Set();
+  const lines = text.split("\n");
+  for (let i = 1; i < lines.length; i++) {
+    if (lines[i - 1].trim() && !/^[-=]{5,}/.test(lines[i - 1])) continue;
+    let end = i;
+    while (end < lines.length && /^[@/]/.test(lines[end])) end++;
+    if (end === i || lines[end]?.trim()) continue;
+    for (const line of lines.slice(i, end)) {
+      const command = /^@([a-z0-9_]+)/i.exec(line);
+      if (command) names.add(command[1]);
+    }
+  }
+  return names;
+}
+
+test(
+  "every documented command and every command the stock groups grant is offered, nothing else",
+  withCorpus,
+  () => {
+    const documented = documentedCommands(fs.readFileSync(path.join(docs, "atcommands.txt"), "utf8"));
+    for (const stacked of ["agitend", "pvpoff", "gvgoff", "night", "refreshall", "reloadscript", "hommutate"])
+      assert.ok(documented.has(stacked), `the reading of the doc finds ${stacked}`);
+    const granted = yaml
+      .load(fs.readFileSync(stockGroups, "utf8"))
+      .Body.flatMap((group) => [
+        ...Object.keys(group.Commands ?? {}),
+        ...Object.keys(group.CharCommands ?? {}),
+      ]);
+    assert.deepEqual(gmCommandNames, codeUnitSorted(new Set([...documented, ...granted])));
+  },
+);
+
+test("the permissions are the doc's entries, not its format line", withCorpus, () => {
+  // The entries start at the first section rule; the format line stands before it.
+  const text = fs
+    .readFileSync(path.join(docs, "permissions.txt"), "utf8")
+    .split(/^={5,}$/m)
+    .slice(1)
+    .join("");
+  const entries = [...text.matchAll(/^\*([a-z_]+) \(PC_PERM_[A-Z_]+\)/gm)].map((m) => m[1]);
+  assert.deepEqual(gmPermissionNames, codeUnitSorted(entries));
+  assert.ok(!gmPermissionNames.includes("permission_name"));
+});
+
+// The stock file with the entry of one id replaced by a pasted section.
+function replaceGroup(stockText, id, section) {
+  const start = stockText.indexOf(`\n  - Id: ${id}\n`) + 1;
+  const next = stockText.slice(start + 1).search(/\n {2}- Id: |\n\nFooter:/);
+  assert.ok(start > 0 && next > 0, `group ${id} found`);
+  return stockText.slice(0, start) + section + stockText.slice(start + 1 + next + 1);
+}
+
+// Each group's own keys and its whole chain of inherited group names, as the server resolves them.
+function resolveGroups(body) {
+  const byName = new Map(body.map((group) => [group.Name, group]));
+  const chain = (group, seen = new Set()) => {
+    for (const [name, on] of Object.entries(group.Inherit ?? {})) {
+      if (!on || seen.has(name)) continue;
+      assert.ok(byName.has(name), `${group.Name} inherits ${name}, a group of the file`);
+      seen.add(name);
+      chain(byName.get(name), seen);
+    }
+    return [...seen].sort();
+  };
+  return body.map((group) => ({
+    id: group.Id,
+    name: group.Name,
+    level: group.Level ?? 0,
+    logCommands: group.LogCommands ?? false,
+    chain: chain(group),
+  }));
+}
+
+test("a section pasted over any stock group keeps every group's level, chain and logging", withCorpus, () => {
   const stockText = fs.readFileSync(stockGroups, "utf8");
-  const stock = yaml.load(stockText);
-  const section = buildGroupsSection(state(["warp", "go"], ["can_trade"], 5, "VIP"));
-  // Pasted at the end of the group list, before the footer.
-  const merged = yaml.load(stockText.replace("\nFooter:", "\n" + section + "\nFooter:"));
-  assert.equal(merged.Body.length, stock.Body.length + 1);
-  const added = merged.Body.at(-1);
-  assert.deepEqual(added, {
-    Id: 5,
-    Name: "VIP",
-    Commands: { go: true, warp: true },
-    Permissions: { can_trade: true },
-  });
-  const stockKeys = new Set(stock.Body.flatMap((group) => Object.keys(group)));
-  for (const key of Object.keys(added)) assert.ok(stockKeys.has(key), `${key} is a key of the stock groups`);
-  // Every command the stock groups grant that the page offers is spelled the same way.
-  const stockCommands = new Set(stock.Body.flatMap((group) => Object.keys(group.Commands ?? {})));
-  const offered = new Set(gmCommandNames);
-  assert.ok([...stockCommands].filter((name) => offered.has(name)).length > 80);
-  const stockPermissions = new Set(stock.Body.flatMap((group) => Object.keys(group.Permissions ?? {})));
-  for (const name of stockPermissions) assert.ok(gmPermissionNames.includes(name), name);
+  const stock = resolveGroups(yaml.load(stockText).Body);
+  for (const group of gmGroups) {
+    const section = buildGroupsSection(state(["warp", "go"], ["can_trade"], group.id, group.name));
+    const merged = yaml.load(replaceGroup(stockText, group.id, section)).Body;
+    assert.deepEqual(resolveGroups(merged), stock, group.name);
+    const pasted = merged.find((entry) => entry.Id === group.id);
+    assert.deepEqual([pasted.Commands, pasted.Permissions], [{ go: true, warp: true }, { can_trade: true }]);
+    const stockKeys = new Set(yaml.load(stockText).Body.flatMap((entry) => Object.keys(entry)));
+    for (const key of Object.keys(pasted))
+      assert.ok(stockKeys.has(key), `${key} is a key of the stock groups`);
+  }
 });

@@ -53,16 +53,21 @@ const MEANT_TO_DIFFER = [
     "a value that is an expression keeps its unit and reads as written",
     (s) => s.value !== undefined && !NUMBER.test(s.value),
   ],
+  [
+    "an auto-spell's rate that is an expression reads as the preview writes expressions",
+    (s) => /^bAutoSpell/.test(s.name ?? "") && s.rate !== undefined && !NUMBER.test(s.rate),
+  ],
   ["player races are said, not dropped", (s) => PLAYER.test(s.text)],
   ["Size_All is 'All Sizes'", (s) => s.text.includes("Size_All")],
-  ["bonus4 and bonus5 have sentences only in the preview", (s) => /^bonus[45]$/.test(s.form)],
+  [
+    "bonus4 and bonus5 have sentences only in the preview, but for the auto-spells",
+    (s) => /^bonus[45]$/.test(s.form) && !/^bAutoSpell/.test(s.name),
+  ],
   [
     "bonus3 sentences only in the preview",
     (s) =>
       s.form === "bonus3" &&
       [
-        "bAutoSpell",
-        "bAutoSpellWhenHit",
         "bAddMonsterIdDropItem",
         "bAddEle",
         "bSubEle",
@@ -224,7 +229,9 @@ function parse(text) {
   const value = /^bonus[2-5]?$/i.test(m[1])
     ? args[args.length - (m[1].toLowerCase() === "bonus3" ? 2 : 1)]
     : undefined;
-  return { text, form: m[1].toLowerCase(), name: m[2], value: value === "" ? undefined : value };
+  // The auto-spells' rate: after the skill and level (and the trigger skill of bAutoSpellOnSkill).
+  const rate = args[m[2] === "bAutoSpellOnSkill" ? 3 : 2];
+  return { text, form: m[1].toLowerCase(), name: m[2], value: value === "" ? undefined : value, rate };
 }
 
 const kindOf = (text) => MEANT_TO_DIFFER.find(([, matches]) => matches(parse(text)))?.[0];

@@ -158,15 +158,21 @@ table("two-argument bonuses", [
   ],
   [
     "bonus2 bAddMonsterDropItem,Red_Potion,100;",
-    ["Add a chance of gaining '^009900Item #0^000000' each time a monster is killed."],
+    ["Add a 1% chance of gaining '^009900Item #0^000000' each time a monster is killed."],
   ],
   [
     "bonus2 bAddMonsterDropItem,501,100;",
-    ["Add a chance of gaining '^009900Red Potion^000000' each time a monster is killed."],
+    ["Add a 1% chance of gaining '^009900Red Potion^000000' each time a monster is killed."],
+  ],
+  [
+    "bonus2 bAddMonsterDropItem,501,-5;",
+    [
+      "Add a 0.05% per 10 monster levels + 0.01% chance of gaining '^009900Red Potion^000000' each time a monster is killed.",
+    ],
   ],
   [
     "bonus2 bAddMonsterDropItem,99999999,100;",
-    ["Add a chance of gaining '^009900Item #99999999^000000' each time a monster is killed."],
+    ["Add a 1% chance of gaining '^009900Item #99999999^000000' each time a monster is killed."],
   ],
   ["bonus2 bDropAddRace,RC_Insect,5;", ["Drop Rate vs Insect + 5%"]],
   ["bonus2 bWeaponAtk,W_SWORD,10;", ["ATK with weapon type W_SWORD + 10"]],
@@ -216,19 +222,26 @@ table("bonus3, bonus4, bonus5, autobonus, skill and sc_start", [
       "Add a chance of auto casting Level 3 ^009900Fire Bolt^000000 is increased to 6%.",
     ],
   ],
-  ["bonus3 bAutoSpell,MG_FIREBOLT,3,100;", ["AutoSpell ^009900Fire Bolt^000000 Lv 3 on attack"]],
-  ['bonus3 bAutoSpellWhenHit,"AL_HEAL",1,50;', ["AutoSpell ^009900Heal^000000 Lv 1 when hit"]],
+  // The back end's auto-spell sentences: the chance in tenths of a percent, the target and the trigger.
+  [
+    "bonus3 bAutoSpell,MG_FIREBOLT,3,100;",
+    ["Add a 10% chance of auto casting Level 3 ^009900Fire Bolt^000000 on attack."],
+  ],
+  [
+    'bonus3 bAutoSpellWhenHit,"AL_HEAL",1,50;',
+    ["Add a 5% chance of auto casting Level 1 ^009900Heal^000000 when the user receives Physical Damage."],
+  ],
   [
     "bonus3 bAddMonsterDropItem,501,RC_Plant,100;",
-    ["Add a chance of gaining '^009900Red Potion^000000' each time a Plant monster is killed."],
+    ["Add a 1% chance of gaining '^009900Red Potion^000000' each time a Plant monster is killed."],
   ],
   [
     "bonus3 bAddClassDropItem,501,Class_Boss,100;",
-    ["Add a chance of gaining '^009900Red Potion^000000' each time a Boss monster is killed."],
+    ["Add a 1% chance of gaining '^009900Red Potion^000000' each time a Boss monster is killed."],
   ],
   [
     "bonus3 bAddMonsterIdDropItem,501,1002,100;",
-    ["Add a chance of gaining '^009900Red Potion^000000' each time monster #1002 is killed."],
+    ["Add a 1% chance of gaining '^009900Red Potion^000000' each time monster #1002 is killed."],
   ],
   [
     "bonus3 bStateNoRecoverRace,RC_Demon,500,3000;",
@@ -246,11 +259,18 @@ table("bonus3, bonus4, bonus5, autobonus, skill and sc_start", [
   ["bonus3 bOther,a,b,c;", ["bonus3 bOther,a,b,c"]],
   [
     "bonus4 bAutoSpellOnSkill,MG_FIREBOLT,MG_COLDBOLT,3,200;",
-    ["Adds a 20% chance to AutoSpell ^009900Cold Bolt^000000 Lv 3 when using ^009900Fire Bolt^000000."],
+    ["Add a 20% chance of auto casting Level 3 ^009900Cold Bolt^000000 when using ^009900Fire Bolt^000000."],
   ],
   [
+    "bonus5 bAutoSpellOnSkill,MG_FIREBOLT,MG_COLDBOLT,3,200,3;",
+    [
+      "Add a 20% chance of auto casting Level 1~3 (random) ^009900Cold Bolt^000000 on the user when using ^009900Fire Bolt^000000.",
+    ],
+  ],
+  [
+    // Too few arguments to say what it casts: the bonus as written.
     "bonus4 bAutoSpellOnSkill,MG_FIREBOLT,MG_COLDBOLT;",
-    ["Adds a 0% chance to AutoSpell ^009900Cold Bolt^000000 Lv ? when using ^009900Fire Bolt^000000."],
+    ["bAutoSpellOnSkill MG_FIREBOLT, MG_COLDBOLT"],
   ],
   ["bonus4 bAddEff,Eff_Stun,500,ATF_SHORT,3000;", ["Inflict ^CC5500Stun^000000 + 5% chance"]],
   [
@@ -259,11 +279,33 @@ table("bonus3, bonus4, bonus5, autobonus, skill and sc_start", [
   ],
   [
     "bonus5 bAutoSpell,MG_FIREBOLT,3,100,BF_WEAPON,1;",
-    ["Adds a 10% chance to AutoSpell ^009900Fire Bolt^000000 Lv 3 on attack."],
+    [
+      "Add a 10% chance of auto casting Level 3 ^009900Fire Bolt^000000 on the enemy when dealing physical damage.",
+    ],
+  ],
+  [
+    "bonus5 bAutoSpell,MG_FIREBOLT,3,100,BF_MAGIC,0;",
+    [
+      "Add a 10% chance of auto casting Level 3 ^009900Fire Bolt^000000 on the user when dealing magical damage.",
+    ],
+  ],
+  [
+    "bonus5 bAutoSpellWhenHit,MG_FIREBOLT,3,100,BF_SHORT|BF_MISC,1;",
+    [
+      "Add a 10% chance of auto casting Level 3 ^009900Fire Bolt^000000 on the attacker when receiving melee misc damage.",
+    ],
+  ],
+  [
+    'bonus4 bAutoSpellWhenHit,"AL_DECAGI",1,30,1;',
+    [
+      "Add a 3% chance of auto casting Level 1 ^009900Decrease AGI^000000 on the attacker when the user receives Physical Damage.",
+    ],
   ],
   [
     "bonus4 bAutoSpellWhenHit,AL_HEAL,1,25,0;",
-    ["Adds a 2.5% chance to AutoSpell ^009900Heal^000000 Lv 1 when hit."],
+    [
+      "Add a 2.5% chance of auto casting Level 1 ^009900Heal^000000 on the user when the user receives Physical Damage.",
+    ],
   ],
   ["bonus5 bX,1,2;", ["bX 1, 2"]],
   [
@@ -298,8 +340,13 @@ table("bonus3, bonus4, bonus5, autobonus, skill and sc_start", [
   ["skill AL_HEAL,3;", ["Enables use of Level 3 ^009900Heal^000000."]],
   ['skill "AL_HEAL",3;', ["Enables use of Level 3 ^009900Heal^000000."]],
   ["skill MY_NEW_SKILL,1;", ["Enables use of Level 1 ^009900MY NEW SKILL^000000."]],
-  ["sc_start SC_STUN,1000,0;", ["Grants: STUN"]],
-  ["sc_start SC_ARMOR_ELEMENT_FIRE,1000,0;", ["Grants: ARMOR ELEMENT FIRE"]],
+  // The strength and the duration the statement gives; the rate in hundredths of a percent.
+  ["sc_start SC_STUN,1000,0;", ["Grants: STUN for 1 second"]],
+  ["sc_start SC_ARMOR_ELEMENT_FIRE,1000,0;", ["Grants: ARMOR ELEMENT FIRE for 1 second"]],
+  ["sc_start SC_FLEEFOOD,300000,10;", ["Grants: FLEEFOOD (strength 10) for 5 minutes"]],
+  ["sc_start SC_ENDURE,1500,1,2500,0;", ["Grants: ENDURE (strength 1) for 1.5 seconds, a 25% chance"]],
+  ["sc_start SC_HAT_EFFECT,INFINITE_TICK,0;", ["Grants: HAT EFFECT with no time limit"]],
+  ["sc_start SC_STUN;", ["Grants: STUN"]],
 ]);
 
 describe("phrases in the sentences", () => {
@@ -351,12 +398,12 @@ describe("phrases in the sentences", () => {
     [
       { bonus2: { bAddMonsterDropItem: "ARG V" } },
       "bonus2 bAddMonsterDropItem,501,1;",
-      ["^009900Red Potion^000000 "],
+      ["^009900Red Potion^000000 0.01%"],
     ],
     [
       { bonus2: { bAddRace: "V more on ARG monsters" } },
       "bonus2 bAddRace,RC_Player_Doram,4;",
-      ["4% more on Doram players monsters"],
+      ["4% more on Doram players"],
     ],
     // Phrases that would state the opposite of rAthena's meaning are not used.
     [
@@ -416,7 +463,7 @@ table("meanings kept as rAthena has them", [
   ["bonus2 bExpAddRace,RC_Player,5;", ["EXP from Human players + 5%"]],
   [
     "bonus3 bAddMonsterDropItem,501,RC_Player_Doram,100;",
-    ["Add a chance of gaining '^009900Red Potion^000000' each time a Doram player is killed."],
+    ["Add a 1% chance of gaining '^009900Red Potion^000000' each time a Doram player is killed."],
   ],
   ["bonus3 bAddEle,Ele_Fire,10,BF_WEAPON;", ["Damage to Fire element + 10%"]],
   ["bonus3 bSubEle,Ele_Water,-5,BF_MAGIC;", ["Damage from Water element - 5%"]],
@@ -449,7 +496,7 @@ table("meanings kept as rAthena has them", [
   [
     'autobonus3 "{ bonus3 bAutoSpell,\\"MG_FIREBOLT\\",3,100; }",10,5000,"MG_COLDBOLT";',
     [
-      "Adds a 1% chance AutoSpell ^009900Fire Bolt^000000 Lv 3 on attack for 5 seconds when using ^009900Cold Bolt^000000.",
+      "Adds a 1% chance Add a 10% chance of auto casting Level 3 ^009900Fire Bolt^000000 on attack. for 5 seconds when using ^009900Cold Bolt^000000.",
     ],
   ],
   ['autobonus2 "{ bonus bDef,5; }",100,5000;', ["Autobonus when hit"]],

@@ -90,11 +90,10 @@ const StatementCase three_argument_cases[] = {
            "^6699FF[ Base Intelligence >= 100 ]^000000",
            "Add a chance of auto casting Level 3 ^009900Fire Bolt^000000 is increased to 2.5%."}},
     {"bonus3 bAutoSpellWhenHit,MG_FIREBOLT,3,(10+20*readparam(bInt)>=120)",
-     Lines{
-         "Add a 1% chance of auto casting Level 3 ^009900Fire Bolt^000000 on the user when the user receives "
-         "Physical Damage.",
-         "^6699FF[ Base Intelligence >= 120 ]^000000",
-         "Add a chance of auto casting Level 3 ^009900Fire Bolt^000000 is increased to 3%."}},
+     Lines{"Add a 1% chance of auto casting Level 3 ^009900Fire Bolt^000000 when the user receives Physical "
+           "Damage.",
+           "^6699FF[ Base Intelligence >= 120 ]^000000",
+           "Add a chance of auto casting Level 3 ^009900Fire Bolt^000000 is increased to 3%."}},
     {"bonus3 bonusbAutoSpellOnSkill,\"AL_HEAL\",2,-5+10*READPARAM( bFoo )<(50)",
      Lines{"Add a -0.5% chance of auto casting Level 2 ^009900Heal^000000 when using the skill.",
            "^6699FF[ Base Stat < 50 ]^000000",
@@ -108,15 +107,48 @@ const StatementCase three_argument_cases[] = {
     {"bonus3 bAutoSpell,MG_FIREBOLT,3,10+20*readparam(bInt)",
      Lines{"Add a ((10+20 * Intelligence) / 10)% chance of auto casting Level 3 ^009900Fire Bolt^000000 on "
            "attack."}},
+    // Without a cast option the target depends on the skill's kind: none is named.
     {"bonus3 bAutoSpellWhenHit,\"WZ_STORMGUST\",5,5",
-     Lines{"Add a 0.5% chance of auto casting Level 5 ^009900Storm Gust^000000 on the user when the user "
-           "receives "
-           "Physical Damage."}},
+     Lines{
+         "Add a 0.5% chance of auto casting Level 5 ^009900Storm Gust^000000 when the user receives Physical "
+         "Damage."}},
+    // The cast option: &1 the enemy (the attacker when hit), else the user; &2 a random level.
     {"bonus4 bAutoSpell,\"MG_FIREBOLT\",3,25,1",
-     Lines{"Add a 2.5% chance of auto casting Level 3 ^009900Fire Bolt^000000 on attack."}},
+     Lines{"Add a 2.5% chance of auto casting Level 3 ^009900Fire Bolt^000000 on the enemy on attack."}},
+    {"bonus4 bAutoSpellWhenHit,\"AL_DECAGI\",1,30,1",
+     Lines{"Add a 3% chance of auto casting Level 1 ^009900Decrease AGI^000000 on the attacker when the user "
+           "receives Physical Damage."}},
+    {"bonus4 bAutoSpell,\"HW_MAGICPOWER\",1,5,0",
+     Lines{"Add a 0.5% chance of auto casting Level 1 ^009900Mystical Amplification^000000 on the user on "
+           "attack."}},
+    {"bonus4 bAutoSpellWhenHit,\"MG_FIREBOLT\",3,25,3",
+     Lines{
+         "Add a 2.5% chance of auto casting Level 1~3 (random) ^009900Fire Bolt^000000 on the attacker when "
+         "the user receives Physical Damage."}},
+    // bonus5's trigger flags, with rAthena's defaults for what they leave open.
     {"bonus5 bAutoSpell,\"MG_FIREBOLT\",3,(getrefine()>9?30:10),BF_MAGIC,0",
      Lines{"Add a ((Refine Rate>9?30:10) / 10)% chance of auto casting Level 3 ^009900Fire Bolt^000000 on "
-           "attack."}},
+           "the user when dealing magical damage."}},
+    {"bonus5 bAutoSpellWhenHit,\"MG_FIREBOLT\",3,50,BF_WEAPON|BF_MAGIC,1",
+     Lines{"Add a 5% chance of auto casting Level 3 ^009900Fire Bolt^000000 on the attacker when receiving "
+           "physical or magical damage."}},
+    {"bonus5 bAutoSpell,\"MG_FIREBOLT\",3,50,BF_SHORT|BF_NORMAL,1",
+     Lines{"Add a 5% chance of auto casting Level 3 ^009900Fire Bolt^000000 on the enemy when dealing melee "
+           "physical damage from normal attacks."}},
+    {"bonus5 bAutoSpell,\"MG_FIREBOLT\",3,50,BF_LONG|BF_SKILL,1",
+     Lines{"Add a 5% chance of auto casting Level 3 ^009900Fire Bolt^000000 on the enemy when dealing ranged "
+           "physical damage from skills."}},
+    {"bonus5 bAutoSpell,\"MG_FIREBOLT\",3,50,BF_MISC|BF_SHORT|BF_LONG,1",
+     Lines{"Add a 5% chance of auto casting Level 3 ^009900Fire Bolt^000000 on the enemy when dealing misc "
+           "damage."}},
+    {"bonus5 bAutoSpell,\"MG_FIREBOLT\",3,50,BF_NOSUCH,1", not_taken},
+    // bAutoSpellOnSkill's option &1 casts on the user instead of the skill's target.
+    {"bonus5 bAutoSpellOnSkill,\"MG_FIREBOLT\",\"AL_HEAL\",3,250,1",
+     Lines{"Add a 25% chance of auto casting Level 3 ^009900Heal^000000 on the user when using ^009900Fire "
+           "Bolt^000000."}},
+    {"bonus5 bAutoSpellOnSkill,\"MG_FIREBOLT\",\"MG_COLDBOLT\",3,250,2",
+     Lines{"Add a 25% chance of auto casting Level 1~3 (random) ^009900Cold Bolt^000000 when using "
+           "^009900Fire Bolt^000000."}},
     {"bonus4 bAutoSpellOnSkill,\"AL_HEAL\",\"AL_BLESSING\",max(getskilllv(\"AL_BLESSING\"),1),20",
      Lines{"Add a 2% chance of auto casting Level max(Blessing Level,1) ^009900Blessing^000000 when using "
            "^009900Heal^000000."}},
@@ -129,15 +161,16 @@ const StatementCase three_argument_cases[] = {
            "on "
            "attack."}},
     {"bonus4 bAutoSpell,MG_FIREBOLT,3,25", not_taken},
-    // Add-drop-item bonuses.
+    // Add-drop-item bonuses: the chance is in hundredths of a percent.
     {"bonus3 bAddMonsterDropItem,501,RC_Plant,300",
-     Lines{"Add a chance of gaining '^009900Red Potion^000000' each time a Plant monster is killed."}},
+     Lines{"Add a 3% chance of gaining '^009900Red Potion^000000' each time a Plant monster is killed."}},
     {"bonus3 baddclassdropitem,501,Class_Boss,100",
-     Lines{"Add a chance of gaining '^009900Red Potion^000000' each time a Boss monster is killed."}},
+     Lines{"Add a 1% chance of gaining '^009900Red Potion^000000' each time a Boss monster is killed."}},
     {"bonus3 bAddMonsterIdDropItem,501,1002,100",
-     Lines{"Add a chance of gaining '^009900Red Potion^000000' each time a 1002 monster is killed."}},
-    {"bonus3 bAddClassDropItem,501,Class_Mini,100",
-     Lines{"Add a chance of gaining '^009900Red Potion^000000' each time a Class_Mini monster is killed."}},
+     Lines{"Add a 1% chance of gaining '^009900Red Potion^000000' each time monster #1002 is killed."}},
+    {"bonus3 bAddClassDropItem,501,Class_Mini,5",
+     Lines{"Add a 0.05% chance of gaining '^009900Red Potion^000000' each time a Class_Mini monster is "
+           "killed."}},
     {"BONUS3 bAddClassDropItem,501,Class_Boss,100", not_taken},
     {"bonus3 bAddClassDropItem,501,Class_Boss", not_taken},
     {"bonus3 bAddMonsterDropItemGroup,IG_Ore,RC_Plant,300", not_taken},
@@ -210,7 +243,8 @@ const StatementCase two_argument_cases[] = {
     // A positive value lowers the damage taken.
     {"bonus2 bSubSkill,MG_FIREBOLT,10", Lines{"Damage from skill Fire Bolt - 10%"}},
     {"bonus2 bAddItemHealRate,501,50", Lines{"Item HP Recovery (item 501) + 50%"}},
-    {"bonus2 bAddItemGroupSPHealRate,IG_Potion,10", Lines{"Item Group SP Recovery + 10%"}},
+    {"bonus2 bAddItemGroupSPHealRate,IG_Potion,10", Lines{"Item Group SP Recovery (group IG_Potion) + 10%"}},
+    {"bonus2 bAddItemGroupHealRate,IG_Potion,20", Lines{"Item Group HP Recovery (group IG_Potion) + 20%"}},
     {"bonus2 bGetZenyNum,100,5", Lines{"Gain 1~100 Zeny on kill + 5"}},
     {"bonus2 bAddSkillBlow,MG_FIREBOLT,2", Lines{"Knockback 2 cells when using Fire Bolt"}},
     {"bonus2 bSpeedRate,0,25", Lines{"Movement Speed + 25%"}},
@@ -227,7 +261,14 @@ const StatementCase two_argument_cases[] = {
     {"bonus2 bHPLossRate,100,1000", Lines{"Lose 100 HP every 1000ms"}},
     {"bonus2 bSPLossRate,1,500", Lines{"Lose 1 SP every 500ms"}},
     {"bonus2 bAddMonsterDropItem,501,100",
-     Lines{"Add a chance of gaining '^009900Red Potion^000000' each time a monster is killed."}},
+     Lines{"Add a 1% chance of gaining '^009900Red Potion^000000' each time a monster is killed."}},
+    {"bonus2 bAddMonsterDropItem,501,10*getrefine()",
+     Lines{"Add a ((10 * Refine Rate) / 100)% chance of gaining '^009900Red Potion^000000' each time a "
+           "monster is killed."}},
+    // A negative chance grows with the monster's level: -n * (level / 10) + 1 hundredths.
+    {"bonus2 bAddMonsterDropItem,501,-5",
+     Lines{"Add a 0.05% per 10 monster levels + 0.01% chance of gaining '^009900Red Potion^000000' each time "
+           "a monster is killed."}},
     {"bonus2 bHPDrainRate,15,5",
      Lines{
          "When dealing physical damage there's a 1.5% chance that you'll recover 5% of your damage as HP."}},
@@ -297,10 +338,19 @@ const StatementCase skill_and_status_cases[] = {
     {"skill NO_SUCH_SKILL, 5", Lines{"Enables use of Level 5 ^009900NO_SUCH_SKILL^000000."}},
     {"skill AL_HEAL", not_taken},
     {"Skill AL_HEAL,1", not_taken},
-    {"sc_start SC_INC_AGI,60000,10", Lines{"Grants: INC AGI"}},
+    // The strength and the duration the statement gives; the rate in hundredths of a percent.
+    {"sc_start SC_INC_AGI,60000,10", Lines{"Grants: INC AGI (strength 10) for 1 minute"}},
+    {"sc_start SC_FLEEFOOD,300000,10", Lines{"Grants: FLEEFOOD (strength 10) for 5 minutes"}},
+    {"sc_start SC_ENDURE,1500,1,2500,0", Lines{"Grants: ENDURE (strength 1) for 1.5 seconds, a 25% chance"}},
+    {"sc_start SC_ENDURE,1000,1,10000", Lines{"Grants: ENDURE (strength 1) for 1 second"}},
+    {"sc_start SC_HAT_EFFECT,INFINITE_TICK,0", Lines{"Grants: HAT EFFECT with no time limit"}},
+    {"sc_start SC_SPEEDUP0,-1,25", Lines{"Grants: SPEEDUP0 (strength 25) with no time limit"}},
+    {"sc_start SC_X,getrefine()*1000,getrefine()",
+     Lines{"Grants: X (strength Refine Rate) for Refine Rate seconds"}},
     {"sc_start SC_SC_STUN,1000", Lines{"Grants: STUN"}},
     {"sc_start4 SC_X,1000,1,2,3", Lines{"Grants: X"}},
-    {"sc_start2 SC_M_LIFEPOTION,600000,-4,3", Lines{"Grants: M LIFEPOTION"}},
+    {"sc_start4 SC_X,1000,1,2,3,0", Lines{"Grants: X (strength 1, 2, 3, 0) for 1 second"}},
+    {"sc_start2 SC_M_LIFEPOTION,600000,-4,3", Lines{"Grants: M LIFEPOTION (strength -4, 3) for 10 minutes"}},
     {"sc_start SC_Endure", Lines{"Grants: Endure"}},
     {"sc_start ,1000", not_taken},
     {"sc_start", not_taken},
@@ -311,9 +361,11 @@ INSTANTIATE_TEST_SUITE_P(SkillAndStatus, StatementSentences, ::testing::ValuesIn
 const StatementCase auto_bonus_cases[] = {
     {"autobonus \"{}\",100,3000", Lines{"Adds a 10% chance  for 3 seconds when dealing physical damage."}},
     {"autobonus \"{ sc_start SC_STUN,1000,1; }\",5,2000,BF_SHORT",
-     Lines{"Adds a 0.5% chance Grants: STUN for 2 seconds when dealing melee damage."}},
+     Lines{"Adds a 0.5% chance Grants: STUN (strength 1) for 1 second for 2 seconds when dealing melee "
+           "damage."}},
     {"autobonus \"{ sc_start SC_STUN,1000,1; sc_start SC_FREEZE,1000,1; }\",25,5000,BF_LONG",
-     Lines{"Adds a 2.5% chance Grants: STUN, Grants: FREEZE for 5 seconds when dealing ranged damage."}},
+     Lines{"Adds a 2.5% chance Grants: STUN (strength 1) for 1 second, Grants: FREEZE (strength 1) for 1 "
+           "second for 5 seconds when dealing ranged damage."}},
     {"autobonus \"{ bonus bStr,5; }\",+1005,999,BF_MISC",
      Lines{"Adds a 100.5% chance STR + 5 for 0 seconds when dealing misc damage."}},
     // autobonus2 fires when hit, autobonus3 when the named skill is used; an escaped quote stays inside.

@@ -2,19 +2,13 @@
 import { AppState } from "../../core/state.js";
 import { html, markupText } from "../../core/html.js";
 import { renderApp } from "../../core/render.js";
+import { openOverlay } from "../../core/modal.js";
 import { etcItemFlags, joinTicked, splitNames, tradeRestrictions } from "./cells.js";
 
 const itemName = (row) => row.display_name || row.sprite_name || "—";
 
 function openBox(markup) {
-  const overlay = document.createElement("div");
-  overlay.className = "modal-overlay";
-  overlay.innerHTML = markupText(markup);
-  overlay.addEventListener("click", (event) => {
-    if (event.target === overlay) overlay.remove();
-  });
-  document.body.appendChild(overlay);
-  return overlay;
+  return openOverlay({ className: "modal-overlay", content: markup });
 }
 
 const checkItem = (attr, name, ticked, inline = false) =>
@@ -32,7 +26,7 @@ export function openEtcFlagsDialog(row) {
   const rowFlags = splitNames(row.flags);
   for (const flag of rowFlags) if (!etcItemFlags.includes(flag)) AppState.customEtcFlags.add(flag);
   const has = new Set(rowFlags);
-  const overlay = openBox(html`<div class="modal modal-weapon-jobs">
+  const { overlay, close } = openBox(html`<div class="modal modal-weapon-jobs">
     <h3>Item Flags</h3>
     <div class="modal-subtitle">${itemName(row)}</div>
     <p class="modal-jobs-hint">Select flags for this item. Multiple selection allowed.</p>
@@ -69,21 +63,21 @@ export function openEtcFlagsDialog(row) {
   overlay.querySelector("#modalEtcFlagsClear").addEventListener("click", () => {
     for (const box of boxes()) box.checked = false;
   });
-  overlay.querySelector("#modalEtcFlagsCancel").addEventListener("click", () => overlay.remove());
+  overlay.querySelector("#modalEtcFlagsCancel").addEventListener("click", close);
   overlay.querySelector("#modalEtcFlagsOk").addEventListener("click", () => {
     row.flags = joinTicked(
       boxes()
         .filter((box) => box.checked)
         .map((box) => box.dataset.flag),
     );
-    overlay.remove();
+    close();
     renderApp();
   });
 }
 
 export function openEtcTradeDialog(row) {
   const has = new Set(splitNames(row.trade));
-  const overlay = openBox(html`<div class="modal modal-weapon-jobs">
+  const { overlay, close } = openBox(html`<div class="modal modal-weapon-jobs">
     <h3>Trade Restrictions</h3>
     <div class="modal-subtitle">${itemName(row)}</div>
     <p class="modal-jobs-hint">Select restrictions. These map to item_db.yml Trade and itemmoveinfov5.txt.</p>
@@ -97,13 +91,13 @@ export function openEtcTradeDialog(row) {
   overlay.querySelector("#modalEtcTradeClear").addEventListener("click", () => {
     for (const box of boxes()) box.checked = false;
   });
-  overlay.querySelector("#modalEtcTradeCancel").addEventListener("click", () => overlay.remove());
+  overlay.querySelector("#modalEtcTradeCancel").addEventListener("click", close);
   overlay.querySelector("#modalEtcTradeOk").addEventListener("click", () => {
     row.trade = boxes()
       .filter((box) => box.checked)
       .map((box) => box.dataset.trade)
       .join(",");
-    overlay.remove();
+    close();
     renderApp();
   });
 }

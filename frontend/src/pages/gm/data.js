@@ -25,13 +25,16 @@ export const gmCommandDescriptions = commands.descriptions;
 export const gmPermissionNames = permissions.names;
 export const gmPermissionDescriptions = permissions.descriptions;
 
+// The stock groups of the server's groups.yml with the keys a pasted entry must keep: an entry
+// without its Level ranks the group as a player, and one without its Inherit cuts the chain of
+// every group that inherits it.
 export const gmGroups = [
-  { id: 0, name: "Player" },
-  { id: 1, name: "Super Player" },
-  { id: 2, name: "Support" },
-  { id: 3, name: "Script Manager" },
-  { id: 4, name: "Event Manager" },
-  { id: 5, name: "VIP" },
-  { id: 10, name: "Law Enforcement" },
-  { id: 99, name: "Admin" },
+  { id: 0, name: "Player", level: 0, inherit: [], logCommands: false },
+  { id: 1, name: "Super Player", level: 0, inherit: ["Player"], logCommands: false },
+  { id: 2, name: "Support", level: 1, inherit: ["Super Player"], logCommands: true },
+  { id: 3, name: "Script Manager", level: 1, inherit: ["Support"], logCommands: true },
+  { id: 4, name: "Event Manager", level: 1, inherit: ["Support"], logCommands: true },
+  { id: 5, name: "VIP", level: 0, inherit: ["Player"], logCommands: false },
+  { id: 10, name: "Law Enforcement", level: 2, inherit: ["Support"], logCommands: true },
+  { id: 99, name: "Admin", level: 99, inherit: ["Support", "Law Enforcement"], logCommands: true },
 ];

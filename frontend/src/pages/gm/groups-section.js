@@ -1,6 +1,7 @@
 // One entry of the server's groups.yml group list, from the page's choice. The keys are
-// written as the server's group database reads them (Id, Name, Commands, Permissions): it
+// written as the server's group database reads them (Id, Name, Level, Inherit, Commands, ...): it
 // matches them with their letter case and skips an entry whose Id it cannot find.
+import { gmGroups } from "./data.js";
 
 // Plain code-unit order, whatever the order of ticking.
 const ascending = (set) => [...set].sort((a, b) => (a < b ? -1 : a > b ? 1 : 0));
@@ -8,6 +9,16 @@ const ascending = (set) => [...set].sort((a, b) => (a < b ? -1 : a > b ? 1 : 0))
 export function buildGroupsSection({ gmGroupId, gmGroupName, gmSelectedCommands, gmSelectedPermissions }) {
   if (gmSelectedCommands.size === 0 && gmSelectedPermissions.size === 0) return "";
   const lines = [`  - Id: ${gmGroupId}`, `    Name: ${gmGroupName}`];
+  // The entry replaces the stock group of its id, so it keeps that group's rank, chain and logging.
+  const stock = gmGroups.find((group) => group.id === gmGroupId);
+  if (stock) {
+    lines.push(`    Level: ${stock.level}`);
+    if (stock.inherit.length > 0) {
+      lines.push("    Inherit:");
+      for (const name of stock.inherit) lines.push(`      ${name}: true`);
+    }
+    if (stock.logCommands) lines.push("    LogCommands: true");
+  }
   if (gmSelectedCommands.size > 0) {
     lines.push("    Commands:");
     for (const name of ascending(gmSelectedCommands)) lines.push(`      ${name}: true`);

@@ -1,6 +1,8 @@
 // The "Add GM Commands" page: choose a player group, tick commands and permissions, and get
 // the group's entry for the server's groups.yml to paste. No back-end command but the clipboard.
-import { html, markupText, trusted } from "../../core/html.js";
+import { html, nothing, render } from "lit-html";
+import { live } from "lit-html/directives/live.js";
+import { repeat } from "lit-html/directives/repeat.js";
 import { AppState } from "../../core/state.js";
 import { renderApp } from "../../core/render.js";
 import { setStatus } from "../../core/status.js";
@@ -16,18 +18,19 @@ import { buildGroupsSection, chosenPercent, filterNames, tooltipPosition } from 
 import "./gm.css";
 
 const PAGE_KEY = "add-gm-commands";
-const TICK = trusted(
-  '<svg class="gm-cmd-tick" viewBox="0 0 16 16" width="12" height="12"><path d="M3 8.5l3.2 3L13 4.5" fill="none" stroke="currentColor" stroke-width="2.2" stroke-linecap="round" stroke-linejoin="round"/></svg>',
-);
-const MAGNIFIER = trusted(
-  '<svg class="gm-cmd-search-icon" viewBox="0 0 16 16" width="14" height="14"><circle cx="7" cy="7" r="4.5" fill="none" stroke="currentColor" stroke-width="1.6"/><path d="M10.5 10.5L14 14" stroke="currentColor" stroke-width="1.6" stroke-linecap="round"/></svg>',
-);
-const ARROW = trusted(
-  '<svg class="gm-cmd-btn-icon" viewBox="0 0 16 16" width="14" height="14"><path d="M3 8h9M8.5 4.5L12 8l-3.5 3.5" fill="none" stroke="currentColor" stroke-width="1.8" stroke-linecap="round" stroke-linejoin="round"/></svg>',
-);
-const COPY_ICON = trusted(
-  '<svg class="gm-cmd-copy-icon" viewBox="0 0 16 16" width="12" height="12"><rect x="5" y="5" width="8" height="9" rx="1.5" fill="none" stroke="currentColor" stroke-width="1.4"/><path d="M3 11V3.5C3 2.7 3.7 2 4.5 2H10" fill="none" stroke="currentColor" stroke-width="1.4"/></svg>',
-);
+const TICK = html`<svg class="gm-cmd-tick" viewBox="0 0 16 16" width="12" height="12"><path d="M3 8.5l3.2 3L13 4.5" fill="none" stroke="currentColor" stroke-width="2.2" stroke-linecap="round" stroke-linejoin="round"/></svg>`;
+const MAGNIFIER = html`<svg class="gm-cmd-search-icon" viewBox="0 0 16 16" width="14" height="14"><circle cx="7" cy="7" r="4.5" fill="none" stroke="currentColor" stroke-width="1.6"/><path d="M10.5 10.5L14 14" stroke="currentColor" stroke-width="1.6" stroke-linecap="round"/></svg>`;
+const ARROW = html`<svg class="gm-cmd-btn-icon" viewBox="0 0 16 16" width="14" height="14"><path d="M3 8h9M8.5 4.5L12 8l-3.5 3.5" fill="none" stroke="currentColor" stroke-width="1.8" stroke-linecap="round" stroke-linejoin="round"/></svg>`;
+const COPY_ICON = html`<svg class="gm-cmd-copy-icon" viewBox="0 0 16 16" width="12" height="12"><rect x="5" y="5" width="8" height="9" rx="1.5" fill="none" stroke="currentColor" stroke-width="1.4"/><path d="M3 11V3.5C3 2.7 3.7 2 4.5 2H10" fill="none" stroke="currentColor" stroke-width="1.4"/></svg>`;
+
+// A tick, a search or a group change draws the page again but leaves the Output block on the
+// section of the last full render, as Generate is what builds it.
+let keepOutput = false;
+function redraw() {
+  keepOutput = true;
+  renderApp();
+}
+let copied = false;
 
 // The two lists differ only in their tables, state fields and element ids.
 const LISTS = {
@@ -61,28 +64,63 @@ const LISTS = {
   },
 };
 
-function clearButton(list) {
-  return html`<button id="${list.clearId}" class="gm-cmd-search-clear" type="button" title="Clear search">✕</button>`;
+function listItems(list) {
+  const shown = filterNames(list.names, list.search());
+  if (shown.length === 0) return html`<div class="gm-cmd-empty">No items match your search.</div>`;
+  const chosen = list.chosen();
+  const tick = (name) => (event) => {
+    if (event.target.checked) chosen.add(name);
+    else chosen.delete(name);
+    redraw();
+  };
+  return repeat(
+    shown,
+    (name) => name,
+    (name) => {
+      const on = chosen.has(name);
+      return html`<label class=${on ? "gm-cmd-item gm-cmd-item-selected" : "gm-cmd-item"} data-gm-tooltip=${list.descriptions.get(name) ?? ""}>
+      <span class=${on ? "gm-cmd-check-box gm-cmd-check-box-on" : "gm-cmd-check-box"}>${on ? TICK : nothing}</span>
+      <input type="checkbox" class="gm-cmd-checkbox-hidden" data-gm-cmd=${list.attribute === "data-gm-cmd" ? name : nothing} data-gm-perm=${list.attribute === "data-gm-perm" ? name : nothing} .checked=${live(on)} @change=${tick(name)}>
+      <span class="gm-cmd-label">${name}</span>
+    </label>`;
+    },
+  );
 }
 
 function listCard(list, { icon, title, placeholder }) {
   const chosen = list.chosen().size;
   const total = list.names.length;
+  const search = (text) => {
+    list.setSearch(text);
+    redraw();
+  };
+  const all = (add) => () => {
+    if (add) for (const name of list.names) list.chosen().add(name);
+    else list.chosen().clear();
+    renderApp();
+  };
   return html`<div class="card gm-cmd-card ${list.cardClass}">
     <div class="gm-cmd-panel-header">
       <div class="gm-cmd-panel-title-row">
-        ${icon ? html`<span class="gm-cmd-panel-icon">${icon}</span>` : ""}
+        ${icon ? html`<span class="gm-cmd-panel-icon">${icon}</span>` : nothing}
         <span class="gm-cmd-panel-title">${title}</span>
         <span class="gm-cmd-badge">${chosen}<span class="gm-cmd-badge-total"> / ${total}</span></span>
       </div>
       <div class="gm-cmd-progress-bar"><div class="gm-cmd-progress-fill" style="width:${chosenPercent(chosen, total)}%"></div></div>
     </div>
     <div class="gm-cmd-toolbar">
-      <div class="gm-cmd-search-wrap">${MAGNIFIER}<input type="text" id="${list.searchId}" class="gm-cmd-search" placeholder="${placeholder}" value="${list.search()}" autocomplete="off" spellcheck="false">${list.search() ? clearButton(list) : ""}</div>
-      <button id="${list.selectAllId}" class="gm-cmd-chip gm-cmd-chip-all" type="button">Select All</button>
-      <button id="${list.clearAllId}" class="gm-cmd-chip gm-cmd-chip-clear" type="button">Clear</button>
+      <div class="gm-cmd-search-wrap">${MAGNIFIER}<input type="text" id=${list.searchId} class="gm-cmd-search" placeholder=${placeholder} .value=${live(list.search())} autocomplete="off" spellcheck="false" @input=${(event) => search(event.target.value)}>${
+        list.search()
+          ? html`<button id=${list.clearId} class="gm-cmd-search-clear" type="button" title="Clear search" @click=${() => {
+              list.setSearch("");
+              renderApp();
+            }}>✕</button>`
+          : nothing
+      }</div>
+      <button id=${list.selectAllId} class="gm-cmd-chip gm-cmd-chip-all" type="button" @click=${all(true)}>Select All</button>
+      <button id=${list.clearAllId} class="gm-cmd-chip gm-cmd-chip-clear" type="button" @click=${all(false)}>Clear</button>
     </div>
-    <div id="${list.listId}" class="gm-cmd-list"></div>
+    <div id=${list.listId} class="gm-cmd-list">${listItems(list)}</div>
   </div>`;
 }
 
@@ -94,17 +132,45 @@ function outputSection(section) {
     </div>`;
   }
   return html`<div class="gm-cmd-output-section">
-    <div class="gm-cmd-output-header"><span class="gm-cmd-output-label">Output</span><button id="gmCmdCopyOutput" class="gm-cmd-copy-btn" type="button">${COPY_ICON}<span class="gm-cmd-copy-text">Copy</span></button></div>
+    <div class="gm-cmd-output-header"><span class="gm-cmd-output-label">Output</span><button id="gmCmdCopyOutput" class="gm-cmd-copy-btn" type="button" @click=${copySection}>${COPY_ICON}<span class="gm-cmd-copy-text">${copied ? "Copied!" : "Copy"}</span></button></div>
     <pre id="gmCmdOutput" class="gm-cmd-output-pre">${section}</pre>
   </div>`;
 }
 
 function summaryRow(label, count, key) {
-  return html`<div class="gm-cmd-summary-row"><span class="gm-cmd-summary-label">${label}</span><span class="gm-cmd-summary-val${count > 0 ? " gm-cmd-summary-active" : ""}" data-gm-summary="${key}">${count}</span></div>`;
+  return html`<div class="gm-cmd-summary-row"><span class="gm-cmd-summary-label">${label}</span><span class=${count > 0 ? "gm-cmd-summary-val gm-cmd-summary-active" : "gm-cmd-summary-val"} data-gm-summary=${key}>${count}</span></div>`;
+}
+
+function chooseGroup(event) {
+  const group = gmGroups.find((g) => String(g.id) === event.target.value);
+  if (!group) return;
+  AppState.gmGroupId = group.id;
+  AppState.gmGroupName = group.name;
+  redraw();
+}
+
+function generate() {
+  if (!buildGroupsSection(AppState)) {
+    setStatus("Please select at least one command or permission.", true);
+    return;
+  }
+  renderApp();
+  setStatus("groups.yml section generated!");
+}
+
+function resetAll() {
+  AppState.gmSelectedCommands.clear();
+  AppState.gmSelectedPermissions.clear();
+  AppState.gmGroupId = 99;
+  AppState.gmGroupName = "Admin";
+  AppState.gmCommandSearch = "";
+  AppState.gmPermissionSearch = "";
+  renderApp();
 }
 
 export function renderGmCommandsPage() {
-  AppState.gmOutput = buildGroupsSection(AppState);
+  if (!keepOutput) AppState.gmOutput = buildGroupsSection(AppState);
+  keepOutput = false;
   return html`<div class="gm-cmd-page">
     ${listCard(LISTS.commands, { icon: "⌨", title: "Commands", placeholder: "Search commands..." })}
     ${listCard(LISTS.permissions, { icon: "", title: "Permissions", placeholder: "Search permissions..." })}
@@ -113,12 +179,12 @@ export function renderGmCommandsPage() {
       <div class="gm-cmd-config-section">
         <div class="gm-cmd-config-row">
           <label class="gm-cmd-field gm-cmd-field-group"><span class="gm-cmd-field-label">Group</span>
-            <select id="gmCmdGroupSelect" class="gm-cmd-input gm-cmd-select">${gmGroups.map(
+            <select id="gmCmdGroupSelect" class="gm-cmd-input gm-cmd-select" .value=${live(String(AppState.gmGroupId))} @change=${chooseGroup}>${gmGroups.map(
               (g) =>
-                html`<option value="${g.id}"${g.id === AppState.gmGroupId ? trusted(" selected") : ""}>${g.id} — ${g.name}</option>`,
+                html`<option value=${g.id} ?selected=${g.id === AppState.gmGroupId}>${g.id} — ${g.name}</option>`,
             )}</select></label>
           <label class="gm-cmd-field gm-cmd-field-id"><span class="gm-cmd-field-label">ID</span>
-            <input type="text" id="gmCmdGroupId" class="gm-cmd-input gm-cmd-input-readonly" value="${AppState.gmGroupId}" readonly></label>
+            <input type="text" id="gmCmdGroupId" class="gm-cmd-input gm-cmd-input-readonly" .value=${live(String(AppState.gmGroupId))} readonly></label>
         </div>
         <div class="gm-cmd-selection-summary">
           ${summaryRow("Commands", AppState.gmSelectedCommands.size, "commands")}
@@ -126,99 +192,12 @@ export function renderGmCommandsPage() {
         </div>
       </div>
       <div class="gm-cmd-actions">
-        <button id="gmCmdGenerate" class="btn btn-primary gm-cmd-btn-generate" type="button">Generate groups.yml ${ARROW}</button>
-        <button id="gmCmdReset" class="btn gm-cmd-btn-reset" type="button">Reset All</button>
+        <button id="gmCmdGenerate" class="btn btn-primary gm-cmd-btn-generate" type="button" @click=${generate}>Generate groups.yml ${ARROW}</button>
+        <button id="gmCmdReset" class="btn gm-cmd-btn-reset" type="button" @click=${resetAll}>Reset All</button>
       </div>
       ${outputSection(AppState.gmOutput)}
     </aside>
   </div>`;
-}
-
-function listItems(list) {
-  const shown = filterNames(list.names, list.search());
-  if (shown.length === 0) return html`<div class="gm-cmd-empty">No items match your search.</div>`;
-  const chosen = list.chosen();
-  return shown.map((name) => {
-    const on = chosen.has(name);
-    return html`<label class="gm-cmd-item${on ? " gm-cmd-item-selected" : ""}" data-gm-tooltip="${list.descriptions.get(name) ?? ""}">
-      <span class="gm-cmd-check-box${on ? " gm-cmd-check-box-on" : ""}">${on ? TICK : ""}</span>
-      <input type="checkbox" class="gm-cmd-checkbox-hidden" ${trusted(list.attribute)}="${name}"${on ? trusted(" checked") : ""}>
-      <span class="gm-cmd-label">${name}</span>
-    </label>`;
-  });
-}
-
-// Counts of the card's badge, its progress bar and the summary, after a tick.
-function updateCounts(list) {
-  const card = document.querySelector(`.${list.cardClass}`);
-  const chosen = list.chosen().size;
-  const badge = card?.querySelector(".gm-cmd-badge");
-  if (badge)
-    badge.innerHTML = markupText(
-      html`${chosen}<span class="gm-cmd-badge-total"> / ${list.names.length}</span>`,
-    );
-  const fill = card?.querySelector(".gm-cmd-progress-fill");
-  if (fill) fill.style.width = `${chosenPercent(chosen, list.names.length)}%`;
-  for (const [key, set] of [
-    ["commands", AppState.gmSelectedCommands],
-    ["permissions", AppState.gmSelectedPermissions],
-  ]) {
-    const value = document.querySelector(`[data-gm-summary="${key}"]`);
-    if (!value) continue;
-    value.textContent = String(set.size);
-    value.classList.toggle("gm-cmd-summary-active", set.size > 0);
-  }
-}
-
-// Redraws one list and binds its check boxes; a tick changes the set and the counts but does
-// not render the page, so the Output keeps the section of the last render.
-export function renderGmList(list) {
-  const element = document.getElementById(list.listId);
-  if (!element) return;
-  element.innerHTML = markupText(listItems(list));
-  for (const box of element.querySelectorAll(".gm-cmd-checkbox-hidden")) {
-    box.addEventListener("change", () => {
-      const name = box.getAttribute(list.attribute);
-      const set = list.chosen();
-      if (box.checked) set.add(name);
-      else set.delete(name);
-      const item = box.closest(".gm-cmd-item");
-      item?.classList.toggle("gm-cmd-item-selected", box.checked);
-      const mark = item?.querySelector(".gm-cmd-check-box");
-      if (mark) {
-        mark.classList.toggle("gm-cmd-check-box-on", box.checked);
-        mark.innerHTML = markupText(box.checked ? TICK : "");
-      }
-      updateCounts(list);
-    });
-  }
-}
-
-function bindSearch(list) {
-  const input = document.getElementById(list.searchId);
-  const bindClear = (button) =>
-    button?.addEventListener("click", () => {
-      list.setSearch("");
-      renderApp();
-    });
-  bindClear(document.getElementById(list.clearId));
-  input?.addEventListener("input", () => {
-    list.setSearch(input.value);
-    renderGmList(list);
-    const existing = document.getElementById(list.clearId);
-    if (input.value && !existing) {
-      input.insertAdjacentHTML("afterend", markupText(clearButton(list)));
-      bindClear(document.getElementById(list.clearId));
-    } else if (!input.value && existing) existing.remove();
-  });
-  document.getElementById(list.selectAllId)?.addEventListener("click", () => {
-    for (const name of list.names) list.chosen().add(name);
-    renderApp();
-  });
-  document.getElementById(list.clearAllId)?.addEventListener("click", () => {
-    list.chosen().clear();
-    renderApp();
-  });
 }
 
 // The page's own clipboard write first; where the web view refuses it, the shell's.
@@ -231,7 +210,7 @@ async function writeClipboard(text) {
   }
 }
 
-async function copySection(button) {
+async function copySection() {
   const section = buildGroupsSection(AppState);
   if (!section) return;
   try {
@@ -240,10 +219,11 @@ async function copySection(button) {
     setStatus("Failed to copy.", true);
     return;
   }
-  const label = button.querySelector(".gm-cmd-copy-text");
-  if (label) label.textContent = "Copied!";
+  copied = true;
+  redraw();
   setStatus("Copied to clipboard!");
   setTimeout(() => {
+    copied = false;
     if (AppState.currentPage === PAGE_KEY) renderApp();
   }, 1500);
 }
@@ -286,9 +266,7 @@ function installTooltip() {
       tip.classList.remove("gm-cmd-tooltip-visible");
       return;
     }
-    tip.innerHTML = markupText(
-      html`<span class="gm-cmd-tooltip-label">Description:</span> ${holder.dataset.gmTooltip}`,
-    );
+    render(html`<span class="gm-cmd-tooltip-label">Description:</span> ${holder.dataset.gmTooltip}`, tip);
     tip.classList.add("gm-cmd-tooltip-visible");
     placeTooltip(tip, event.clientX, event.clientY);
   });
@@ -299,42 +277,6 @@ function installTooltip() {
   document.documentElement.addEventListener("pointerleave", () =>
     tooltipElement().classList.remove("gm-cmd-tooltip-visible"),
   );
-}
-
-export function bindGmCommandsPage() {
-  renderGmList(LISTS.commands);
-  renderGmList(LISTS.permissions);
-  bindSearch(LISTS.commands);
-  bindSearch(LISTS.permissions);
-  const select = document.getElementById("gmCmdGroupSelect");
-  select?.addEventListener("change", () => {
-    const group = gmGroups.find((g) => String(g.id) === select.value);
-    if (!group) return;
-    AppState.gmGroupId = group.id;
-    AppState.gmGroupName = group.name;
-    const idInput = document.getElementById("gmCmdGroupId");
-    if (idInput) idInput.value = String(group.id);
-  });
-  document.getElementById("gmCmdGenerate")?.addEventListener("click", () => {
-    if (!buildGroupsSection(AppState)) {
-      setStatus("Please select at least one command or permission.", true);
-      return;
-    }
-    renderApp();
-    setStatus("groups.yml section generated!");
-  });
-  document.getElementById("gmCmdReset")?.addEventListener("click", () => {
-    AppState.gmSelectedCommands.clear();
-    AppState.gmSelectedPermissions.clear();
-    AppState.gmGroupId = 99;
-    AppState.gmGroupName = "Admin";
-    AppState.gmCommandSearch = "";
-    AppState.gmPermissionSearch = "";
-    renderApp();
-  });
-  const copy = document.getElementById("gmCmdCopyOutput");
-  copy?.addEventListener("click", () => copySection(copy));
-  installTooltip();
 }
 
 export default {
@@ -352,5 +294,5 @@ export default {
     gmOutput: "",
   }),
   render: renderGmCommandsPage,
-  bind: bindGmCommandsPage,
+  afterRender: installTooltip,
 };

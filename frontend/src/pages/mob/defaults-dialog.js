@@ -1,7 +1,8 @@
 // The "MOB DEFAULTS" dialog: the field texts new monster rows start with. Settings opens it
 // by name ("mob-defaults").
-import { html, markupText, trusted } from "../../core/html.js";
+import { html, trusted } from "../../core/html.js";
 import { registerDialog } from "../../core/dialogs.js";
+import { openOverlay } from "../../core/modal.js";
 import { MOB_FIELDS, MOB_GROUPS, builtinMobDefaults } from "./fields.js";
 import { readMobDefaults, writeMobDefaults } from "./defaults.js";
 
@@ -32,34 +33,20 @@ function dialogMarkup(values) {
 
 export function openMobDefaults() {
   document.getElementById(OVERLAY_ID)?.remove();
-  const overlay = document.createElement("div");
-  overlay.id = OVERLAY_ID;
-  overlay.className = "modal-overlay";
-  overlay.innerHTML = markupText(dialogMarkup(readMobDefaults()));
-  const inputs = () => [...overlay.querySelectorAll("[data-md-key]")];
-  const close = () => {
-    document.removeEventListener("keydown", onKey, true);
-    overlay.remove();
-  };
-  const onKey = (event) => {
-    if (event.key !== "Escape" || !overlay.isConnected) return;
-    event.preventDefault();
-    event.stopPropagation();
-    close();
-  };
-  overlay.addEventListener("click", (event) => {
-    if (event.target === overlay) close();
+  const { overlay, close } = openOverlay({
+    className: "modal-overlay",
+    id: OVERLAY_ID,
+    content: dialogMarkup(readMobDefaults()),
   });
+  const inputs = () => [...overlay.querySelectorAll("[data-md-key]")];
   overlay.querySelector("#smdResetBtn").addEventListener("click", () => {
     for (const input of inputs()) input.value = builtinMobDefaults[input.dataset.mdKey];
   });
-  overlay.querySelector("#smdCancel").addEventListener("click", close);
+  overlay.querySelector("#smdCancel").addEventListener("click", () => close());
   overlay.querySelector("#smdSave").addEventListener("click", () => {
     writeMobDefaults(Object.fromEntries(inputs().map((input) => [input.dataset.mdKey, input.value])));
     close();
   });
-  document.addEventListener("keydown", onKey, true);
-  document.body.appendChild(overlay);
 }
 
 registerDialog("mob-defaults", openMobDefaults);

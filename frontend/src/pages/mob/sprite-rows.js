@@ -2,6 +2,7 @@
 // loop, the info dialog's sprite panel and its action preview.
 import { html, markupText } from "../../core/html.js";
 import { renderApp } from "../../core/render.js";
+import { openOverlay } from "../../core/modal.js";
 import { setStatus } from "../../core/status.js";
 import { invokeCommand } from "../../bridge.js";
 import { base64ToArrayBuffer, openBulkProgress, previewActionIndex } from "../../core/widgets.js";
@@ -130,32 +131,18 @@ const openOverlays = new Map();
 function openInfoOverlay({ id, overlayClass, body, onClose }) {
   openOverlays.get(id)?.();
   document.getElementById(id)?.remove();
-  const overlay = document.createElement("div");
-  overlay.id = id;
-  overlay.className = overlayClass;
-  overlay.innerHTML = markupText(body);
-  const close = () => {
-    document.removeEventListener("keydown", onKey, true);
-    if (openOverlays.get(id) === close) openOverlays.delete(id);
-    onClose();
-    overlay.remove();
-  };
+  const handle = openOverlay({
+    className: overlayClass,
+    id,
+    content: body,
+    onClose: () => {
+      if (openOverlays.get(id) === close) openOverlays.delete(id);
+      onClose();
+    },
+  });
+  const close = () => handle.close();
   openOverlays.set(id, close);
-  const onKey = (event) => {
-    if (event.key === "Escape" && overlay.isConnected) {
-      event.preventDefault();
-      close();
-    }
-  };
-  overlay.addEventListener("mousedown", (event) => {
-    overlay.dataset.pressedOutside = event.target === overlay ? "1" : "";
-  });
-  overlay.addEventListener("click", (event) => {
-    if (event.target === overlay && overlay.dataset.pressedOutside === "1") close();
-  });
-  document.addEventListener("keydown", onKey, true);
-  document.body.appendChild(overlay);
-  return { overlay, close };
+  return { overlay: handle.overlay, close };
 }
 
 // Multiple Mobs and Bulk Add NPC: pick ACT files, read each pair under the progress box,

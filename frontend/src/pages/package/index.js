@@ -2,7 +2,9 @@
 // generate_package.
 import { confirmItemIds } from "../../core/id-questions.js";
 import { invokeCommand } from "../../bridge.js";
-import { html } from "../../core/html.js";
+import { html, nothing } from "lit-html";
+import { live } from "lit-html/directives/live.js";
+import { repeat } from "lit-html/directives/repeat.js";
 import { once } from "../../core/pending.js";
 import { renderApp } from "../../core/render.js";
 import { AppState } from "../../core/state.js";
@@ -25,7 +27,7 @@ import {
 import "./package.css";
 
 const plural = (n, one, many) => `${n} ${n === 1 ? one : many}`;
-const filled = (text) => (text ? " pkg-input-filled" : "");
+const inputClass = (base, text) => (text ? `${base} pkg-input-filled` : base);
 
 function chosenEntry() {
   const i = AppState.selectedPackageEntry;
@@ -38,84 +40,154 @@ function chosenGroup() {
   return entry && i !== null ? (entry.groups[i] ?? null) : null;
 }
 
+// A click on a row that is not on one of its inputs or buttons.
+const onRowBody = (event) => !event.target.closest("input, button, select, textarea");
+
+// The filled look follows the text as it is typed; the value is stored when committed.
+const markFilled =
+  (trim) =>
+  ({ target }) =>
+    target.classList.toggle("pkg-input-filled", (trim ? target.value.trim() : target.value) !== "");
+
+// Removal buttons keep their click from the row: removing never chooses.
+const removal = (fn) => (event) => {
+  event.stopPropagation();
+  fn();
+  renderApp();
+};
+
+function chooseEntry(event, i) {
+  if (!onRowBody(event)) return;
+  AppState.selectedPackageEntry = i;
+  AppState.selectedPackageGroup = null;
+  renderApp();
+}
+
+function chooseGroup(event, i) {
+  if (!onRowBody(event)) return;
+  AppState.selectedPackageGroup = i;
+  renderApp();
+}
+
+function removeEntry(i) {
+  AppState.packageEntries.splice(i, 1);
+  const chosen = choiceAfterRemoval(AppState.selectedPackageEntry, i);
+  if (chosen === null) AppState.selectedPackageGroup = null;
+  AppState.selectedPackageEntry = chosen;
+}
+
+function removeGroup(entry, i) {
+  entry.groups.splice(i, 1);
+  renumberGroups(entry);
+  AppState.selectedPackageGroup = choiceAfterRemoval(AppState.selectedPackageGroup, i);
+}
+
 function entriesPane() {
   const entries = AppState.packageEntries;
   return html`<div class="card grp-items pkg-col-entries">
     <div class="card-header"><h3 class="card-title">Package Items</h3><span class="item-count">${plural(entries.length, "entry", "entries")}</span></div>
     <div class="grid-wrap"><table class="item-grid pkg-entry-grid">
       <thead><tr><th class="col-remove"></th><th class="col-pkg-entry-id">ID</th><th>AegisName / Sprite</th><th class="col-pkg-badge">Grp</th></tr></thead>
-      <tbody>${entries.map(
+      <tbody>${repeat(
+        entries,
+        (entry) => entry,
         (
           entry,
           i,
-        ) => html`<tr class="pkg-row${i === AppState.selectedPackageEntry ? " pkg-row-active" : ""}" data-pkg-entry="${i}">
-          <td class="col-remove"><button class="pkg-del-btn" data-pkg-remove-entry="${i}">×</button></td>
-          <td class="col-pkg-entry-id"><input type="number" class="pkg-inline-input pkg-input-filled pkg-id-input" data-pkg-entry-id="${i}" value="${entry.item_id}"></td>
+        ) => html`<tr class=${i === AppState.selectedPackageEntry ? "pkg-row pkg-row-active" : "pkg-row"} data-pkg-entry=${i} @click=${(event) => chooseEntry(event, i)}>
+          <td class="col-remove"><button class="pkg-del-btn" data-pkg-remove-entry=${i} @click=${removal(() => removeEntry(i))}>×</button></td>
+          <td class="col-pkg-entry-id"><input type="number" class="pkg-inline-input pkg-input-filled pkg-id-input" data-pkg-entry-id=${i} .value=${live(String(entry.item_id))} @change=${(
+            event,
+          ) => {
+            entry.item_id = integerOf(event.target.value, 0);
+          }}></td>
           <td class="pkg-entry-name-cell">
-            <input type="text" class="pkg-inline-input${filled(entry.aegis_name)}" data-pkg-entry-aegis="${i}" placeholder="AegisName e.g. Select_Box_A" value="${entry.aegis_name}">
-            <input type="text" class="pkg-inline-input pkg-sprite-input${filled(entry.sprite_name)}" data-pkg-entry-sprite="${i}" placeholder="Sprite e.g. ¼±¹°»óÀÚ_2" value="${entry.sprite_name}">
+            <input type="text" class=${inputClass("pkg-inline-input", entry.aegis_name)} data-pkg-entry-aegis=${i} placeholder="AegisName e.g. Select_Box_A" .value=${live(entry.aegis_name)} @input=${markFilled(true)} @change=${(
+              event,
+            ) => {
+              entry.aegis_name = event.target.value.trim();
+            }}>
+            <input type="text" class=${inputClass("pkg-inline-input pkg-sprite-input", entry.sprite_name)} data-pkg-entry-sprite=${i} placeholder="Sprite e.g. ¼±¹°»óÀÚ_2" .value=${live(entry.sprite_name)} @input=${markFilled(false)} @change=${(
+              event,
+            ) => {
+              entry.sprite_name = event.target.value;
+            }}>
           </td>
           <td class="col-pkg-badge"><span class="pkg-badge">${entry.groups.length}</span></td>
         </tr>`,
       )}</tbody>
     </table></div>
-    <div class="pkg-add-row"><button id="btnPkgAddEntry" class="btn btn-sm">+ Add Entry</button></div>
+    <div class="pkg-add-row"><button id="btnPkgAddEntry" class="btn btn-sm" @click=${addEntry}>+ Add Entry</button></div>
   </div>`;
 }
 
 function groupsPane() {
   const entry = chosenEntry();
   const groups = entry ? entry.groups : [];
-  return html`<div class="card grp-items pkg-col-groups${entry ? "" : " pkg-col-disabled"}">
-    <div class="card-header"><h3 class="card-title">Groups${entry ? html` <span class="pkg-header-sub">— ${entry.aegis_name || "?"}</span>` : ""}</h3><span class="item-count">${plural(groups.length, "group", "groups")}</span></div>
+  return html`<div class=${entry ? "card grp-items pkg-col-groups" : "card grp-items pkg-col-groups pkg-col-disabled"}>
+    <div class="card-header"><h3 class="card-title">Groups${entry ? html` <span class="pkg-header-sub">— ${entry.aegis_name || "?"}</span>` : nothing}</h3><span class="item-count">${plural(groups.length, "group", "groups")}</span></div>
     <div class="grid-wrap"><table class="item-grid pkg-group-grid">
       <thead><tr><th class="col-remove"></th><th class="col-pkg-gid">ID</th><th>Name</th><th class="col-pkg-badge">Items</th></tr></thead>
-      <tbody>${groups.map(
+      <tbody>${repeat(
+        groups,
+        (group) => group,
         (
           group,
           i,
-        ) => html`<tr class="pkg-row${i === AppState.selectedPackageGroup ? " pkg-row-active" : ""}" data-pkg-group="${i}">
-          <td class="col-remove"><button class="pkg-del-btn" data-pkg-remove-group="${i}">×</button></td>
+        ) => html`<tr class=${i === AppState.selectedPackageGroup ? "pkg-row pkg-row-active" : "pkg-row"} data-pkg-group=${i} @click=${(event) => chooseGroup(event, i)}>
+          <td class="col-remove"><button class="pkg-del-btn" data-pkg-remove-group=${i} @click=${removal(() => removeGroup(entry, i))}>×</button></td>
           <td class="col-pkg-gid"><span class="pkg-gid-badge">${group.group_id}</span></td>
-          <td><input type="text" class="pkg-inline-input${filled(group.group_name)}" data-pkg-group-name="${i}" placeholder="e.g. Equipment Set" value="${group.group_name}"></td>
+          <td><input type="text" class=${inputClass("pkg-inline-input", group.group_name)} data-pkg-group-name=${i} placeholder="e.g. Equipment Set" .value=${live(group.group_name)} @input=${markFilled(true)} @change=${(
+            event,
+          ) => {
+            group.group_name = event.target.value.trim();
+          }}></td>
           <td class="col-pkg-badge"><span class="pkg-badge">${group.items.length}</span></td>
         </tr>`,
       )}</tbody>
     </table></div>
-    <div class="pkg-add-row"><button id="btnPkgAddGroup" class="btn btn-sm"${entry ? "" : html` disabled`}>+ Add Group</button></div>
+    <div class="pkg-add-row"><button id="btnPkgAddGroup" class="btn btn-sm" ?disabled=${!entry} @click=${addGroup}>+ Add Group</button></div>
   </div>`;
 }
 
 function itemsPane() {
   const group = chosenGroup();
   const items = group ? group.items : [];
-  return html`<div class="card grp-items pkg-col-items${group ? "" : " pkg-col-disabled"}">
-    <div class="card-header"><h3 class="card-title">Items${group ? html` <span class="pkg-header-sub">— Group ${group.group_id}</span>` : ""}</h3><span class="item-count">${items.length} items</span></div>
+  const numberInput = (item, key, attribute, read, range) =>
+    html`<input type="number" min=${range[0]} max=${range[1] ?? nothing} class="pkg-inline-input pkg-input-filled pkg-stat-input" data-pkg-item-amt=${attribute === "amt" ? items.indexOf(item) : nothing} data-pkg-item-ref=${attribute === "ref" ? items.indexOf(item) : nothing} data-pkg-item-rent=${attribute === "rent" ? items.indexOf(item) : nothing} .value=${live(String(item[key] ?? ""))} @change=${(
+      event,
+    ) => {
+      item[key] = read(event.target.value);
+    }}>`;
+  return html`<div class=${group ? "card grp-items pkg-col-items" : "card grp-items pkg-col-items pkg-col-disabled"}>
+    <div class="card-header"><h3 class="card-title">Items${group ? html` <span class="pkg-header-sub">— Group ${group.group_id}</span>` : nothing}</h3><span class="item-count">${items.length} items</span></div>
     <div class="grid-wrap"><table class="item-grid pkg-item-grid">
       <thead><tr><th>Item</th></tr></thead>
-      <tbody>${items.map(
+      <tbody>${repeat(
+        items,
+        (item) => item,
         (item, i) => html`<tr class="pkg-row"><td class="pkg-item-stacked">
           <div class="pkg-item-name-row">
-            <button class="pkg-del-btn" data-pkg-remove-item="${i}">×</button>
-            <span class="pkg-item-aegis" title="${item.aegis_name}">${item.aegis_name}</span>
+            <button class="pkg-del-btn" data-pkg-remove-item=${i} @click=${removal(() => group.items.splice(i, 1))}>×</button>
+            <span class="pkg-item-aegis" title=${item.aegis_name}>${item.aegis_name}</span>
             <span class="pkg-item-type-tag pkg-type-${String(item.item_type ?? "").toLowerCase()}">${item.item_type}</span>
           </div>
           <div class="pkg-item-inputs-row">
             <span class="pkg-input-label">Amt</span>
-            <input type="number" min="1" class="pkg-inline-input pkg-input-filled pkg-stat-input" data-pkg-item-amt="${i}" value="${item.amount}">
+            ${numberInput(item, "amount", "amt", amountOf, [1])}
             <span class="pkg-input-label">Ref</span>
             ${
               refinable(item.item_type)
-                ? html`<input type="number" min="0" max="20" class="pkg-inline-input pkg-input-filled pkg-stat-input" data-pkg-item-ref="${i}" value="${item.refine}">`
+                ? numberInput(item, "refine", "ref", (text) => integerOf(text, 0), [0, 20])
                 : html`<span class="pkg-na pkg-stat-input">—</span>`
             }
             <span class="pkg-input-label">Rent</span>
-            <input type="number" min="0" class="pkg-inline-input pkg-input-filled pkg-stat-input" data-pkg-item-rent="${i}" value="${item.rental_hours}">
+            ${numberInput(item, "rental_hours", "rent", (text) => integerOf(text, 0), [0])}
           </div>
         </td></tr>`,
       )}</tbody>
     </table></div>
-    <div class="pkg-add-row"><button id="btnPkgAddItem" class="btn btn-sm"${group ? "" : html` disabled`}>+ Add Item</button></div>
+    <div class="pkg-add-row"><button id="btnPkgAddItem" class="btn btn-sm" ?disabled=${!group} @click=${() => openPackageItemPicker()}>+ Add Item</button></div>
   </div>`;
 }
 
@@ -123,13 +195,40 @@ function actionsPane() {
   return html`<aside class="card grp-actions">
     <label class="toggle-row" title="Append to existing generated files">
       <span class="toggle-label">Append</span>
-      <input type="checkbox" id="togglePkgAppend" class="toggle-input"${AppState.packageAppend ? html` checked` : ""}>
+      <input type="checkbox" id="togglePkgAppend" class="toggle-input" .checked=${live(AppState.packageAppend)} @change=${(
+        event,
+      ) => {
+        AppState.packageAppend = event.target.checked;
+      }}>
       <span class="toggle-slider"></span>
     </label>
     <h3 class="card-title">Actions</h3>
-    <button id="btnPkgNewList" class="btn">New List</button>
-    <button id="btnPkgGenerate" class="btn btn-primary">Generate All</button>
+    <button id="btnPkgNewList" class="btn" @click=${newList}>New List</button>
+    <button id="btnPkgGenerate" class="btn btn-primary" @click=${() => generatePackageFiles()}>Generate All</button>
   </aside>`;
+}
+
+function addEntry() {
+  AppState.packageEntries.push(newEntry(AppState.packageEntries, AppState.firstPackageId));
+  AppState.selectedPackageEntry = AppState.packageEntries.length - 1;
+  AppState.selectedPackageGroup = null;
+  renderApp();
+}
+
+function addGroup() {
+  const entry = chosenEntry();
+  if (!entry) return;
+  entry.groups.push({ group_id: 0, group_name: "", items: [] });
+  renumberGroups(entry);
+  AppState.selectedPackageGroup = entry.groups.length - 1;
+  renderApp();
+}
+
+function newList() {
+  AppState.packageEntries = [];
+  AppState.selectedPackageEntry = null;
+  AppState.selectedPackageGroup = null;
+  renderApp();
 }
 
 function addPickedItem(aegis, type) {
@@ -202,119 +301,6 @@ export async function generatePackageFiles() {
   });
 }
 
-// A click on a row that is not on one of its inputs or buttons.
-const onRowBody = (event) => !event.target.closest("input, button, select, textarea");
-
-function bindInputs(app, attribute, store) {
-  for (const input of app.querySelectorAll(`[${attribute}]`)) {
-    input.addEventListener("change", () => store(Number(input.getAttribute(attribute)), input.value));
-  }
-}
-
-function bindFilledMark(app, attribute, trim) {
-  for (const input of app.querySelectorAll(`[${attribute}]`)) {
-    input.addEventListener("input", () => {
-      const text = trim ? input.value.trim() : input.value;
-      input.classList.toggle("pkg-input-filled", text !== "");
-    });
-  }
-}
-
-function bind(app) {
-  const on = (id, handler) => app.querySelector("#" + id)?.addEventListener("click", handler);
-  app.querySelector("#togglePkgAppend")?.addEventListener("change", (event) => {
-    AppState.packageAppend = event.target.checked;
-  });
-  on("btnPkgAddEntry", () => {
-    AppState.packageEntries.push(newEntry(AppState.packageEntries, AppState.firstPackageId));
-    AppState.selectedPackageEntry = AppState.packageEntries.length - 1;
-    AppState.selectedPackageGroup = null;
-    renderApp();
-  });
-  on("btnPkgAddGroup", () => {
-    const entry = chosenEntry();
-    if (!entry) return;
-    entry.groups.push({ group_id: 0, group_name: "", items: [] });
-    renumberGroups(entry);
-    AppState.selectedPackageGroup = entry.groups.length - 1;
-    renderApp();
-  });
-  on("btnPkgAddItem", () => openPackageItemPicker());
-  on("btnPkgNewList", () => {
-    AppState.packageEntries = [];
-    AppState.selectedPackageEntry = null;
-    AppState.selectedPackageGroup = null;
-    renderApp();
-  });
-  on("btnPkgGenerate", () => generatePackageFiles());
-
-  for (const row of app.querySelectorAll("tr[data-pkg-entry]")) {
-    row.addEventListener("click", (event) => {
-      if (!onRowBody(event)) return;
-      AppState.selectedPackageEntry = Number(row.dataset.pkgEntry);
-      AppState.selectedPackageGroup = null;
-      renderApp();
-    });
-  }
-  for (const row of app.querySelectorAll("tr[data-pkg-group]")) {
-    row.addEventListener("click", (event) => {
-      if (!onRowBody(event)) return;
-      AppState.selectedPackageGroup = Number(row.dataset.pkgGroup);
-      renderApp();
-    });
-  }
-
-  const entries = AppState.packageEntries;
-  bindInputs(app, "data-pkg-entry-id", (i, text) => (entries[i].item_id = integerOf(text, 0)));
-  bindInputs(app, "data-pkg-entry-aegis", (i, text) => (entries[i].aegis_name = text.trim()));
-  bindInputs(app, "data-pkg-entry-sprite", (i, text) => (entries[i].sprite_name = text));
-  bindFilledMark(app, "data-pkg-entry-aegis", true);
-  bindFilledMark(app, "data-pkg-entry-sprite", false);
-  const entry = chosenEntry();
-  const group = chosenGroup();
-  if (entry) {
-    bindInputs(app, "data-pkg-group-name", (i, text) => (entry.groups[i].group_name = text.trim()));
-    bindFilledMark(app, "data-pkg-group-name", true);
-  }
-  if (group) {
-    bindInputs(app, "data-pkg-item-amt", (i, text) => (group.items[i].amount = amountOf(text)));
-    bindInputs(app, "data-pkg-item-ref", (i, text) => (group.items[i].refine = integerOf(text, 0)));
-    bindInputs(app, "data-pkg-item-rent", (i, text) => (group.items[i].rental_hours = integerOf(text, 0)));
-  }
-
-  // Removal buttons keep their click from the row: removing never chooses.
-  for (const button of app.querySelectorAll("[data-pkg-remove-entry]")) {
-    button.addEventListener("click", (event) => {
-      event.stopPropagation();
-      const i = Number(button.dataset.pkgRemoveEntry);
-      entries.splice(i, 1);
-      const chosen = choiceAfterRemoval(AppState.selectedPackageEntry, i);
-      if (chosen === null) AppState.selectedPackageGroup = null;
-      AppState.selectedPackageEntry = chosen;
-      renderApp();
-    });
-  }
-  for (const button of app.querySelectorAll("[data-pkg-remove-group]")) {
-    button.addEventListener("click", (event) => {
-      event.stopPropagation();
-      if (!entry) return;
-      const i = Number(button.dataset.pkgRemoveGroup);
-      entry.groups.splice(i, 1);
-      renumberGroups(entry);
-      AppState.selectedPackageGroup = choiceAfterRemoval(AppState.selectedPackageGroup, i);
-      renderApp();
-    });
-  }
-  for (const button of app.querySelectorAll("[data-pkg-remove-item]")) {
-    button.addEventListener("click", (event) => {
-      event.stopPropagation();
-      if (!group) return;
-      group.items.splice(Number(button.dataset.pkgRemoveItem), 1);
-      renderApp();
-    });
-  }
-}
-
 export default {
   key: "item-package",
   label: "Add Item Package",
@@ -328,5 +314,4 @@ export default {
     packageAppend: false,
   }),
   render: () => html`${entriesPane()}${groupsPane()}${itemsPane()}${actionsPane()}`,
-  bind,
 };

@@ -2,7 +2,8 @@
 // name, description, sell price and weight. Opens once both lookups are done, with whatever
 // they gave.
 import { invokeCommand } from "../../bridge.js";
-import { html, markupText } from "../../core/html.js";
+import { html } from "../../core/html.js";
+import { openOverlay } from "../../core/modal.js";
 import { AppState } from "../../core/state.js";
 import { SettingsStore } from "../../core/settings.js";
 import { serviceHosts } from "../../catalogue/hosts.js";
@@ -52,9 +53,9 @@ export async function openShopItemInfo(index) {
   if (record) ({ title, lines } = itemInfoFromRecord(record, title, item.price));
   if (lines.length === 0) lines = [`Price: ${item.price} zeny`];
 
-  const overlay = document.createElement("div");
-  overlay.className = "modal-overlay";
-  overlay.innerHTML = markupText(html`<div class="modal modal-shop-iteminfo">
+  const { overlay, close } = openOverlay({
+    className: "modal-overlay",
+    content: html`<div class="modal modal-shop-iteminfo">
     <h3>Item Info</h3>
     <div class="iteminfo-preview-inline"><div class="iteminfo-preview">
       <div class="iteminfo-preview-img">${picture}</div>
@@ -65,12 +66,9 @@ export async function openShopItemInfo(index) {
     </div></div>
     <p class="muted small">ID: ${item.itemId} | Aegis: ${item.aegisName}</p>
     <div class="btn-row"><button id="btnShopItemInfoClose" class="btn">Close</button></div>
-  </div>`);
+  </div>`,
+  });
   const image = overlay.querySelector(".iteminfo-preview-img img");
   image?.addEventListener("error", () => (image.style.display = "none"));
-  overlay.addEventListener("click", (event) => {
-    if (event.target === overlay) overlay.remove();
-  });
-  overlay.querySelector("#btnShopItemInfoClose").addEventListener("click", () => overlay.remove());
-  document.body.appendChild(overlay);
+  overlay.querySelector("#btnShopItemInfoClose").addEventListener("click", () => close());
 }

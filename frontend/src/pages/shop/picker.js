@@ -1,6 +1,6 @@
 // "Add Item to Shop": the catalogue picker with a price, a type filter, a manual row and a bulk
 // addition by id or name.
-import { html } from "../../core/html.js";
+import { html } from "lit-html";
 import { renderApp } from "../../core/render.js";
 import { AppState } from "../../core/state.js";
 import { catalogueEntries, catalogueEntryByAegis } from "../../catalogue/index.js";

@@ -1,7 +1,7 @@
 // The weapon page's Weapon Options, Equippable Jobs and Reset Values dialogs.
-import { html, markupText } from "../../core/html.js";
+import { html } from "../../core/html.js";
 import { renderApp } from "../../core/render.js";
-import { createCustomSelect, openModal, setCustomSelectValue } from "../../core/widgets.js";
+import { createCustomSelect, openModal, openOverlay, setCustomSelectValue } from "../../core/widgets.js";
 import { toggleRow } from "../../item-editor/list-page.js";
 import { initialJobs, jobsText, optionsFromDialog } from "./rules.js";
 import {
@@ -19,14 +19,7 @@ import {
 export const weaponName = (row, none = "—") => row.display_name || row.sprite_name || none;
 
 function openBox(markup) {
-  const overlay = document.createElement("div");
-  overlay.className = "modal-overlay";
-  overlay.innerHTML = markupText(markup);
-  overlay.addEventListener("click", (event) => {
-    if (event.target === overlay) overlay.remove();
-  });
-  document.body.appendChild(overlay);
-  return overlay;
+  return openOverlay({ className: "modal-overlay", content: markup });
 }
 
 const typeLabel = (value) => weaponTypeLabels[value] ?? value;
@@ -52,7 +45,7 @@ export function openWeaponOptionsDialog(row) {
   const costume = row.costume_weapon === true;
   const location = costume ? "Shadow_Weapon" : row.weapon_location;
   const refine = row.refineable === "1" ? "1" : "0";
-  const overlay = openBox(html`<div class="modal modal-weapon-options">
+  const { overlay, close } = openBox(html`<div class="modal modal-weapon-options">
     <h3>Weapon Options</h3>
     <div class="modal-subtitle">${weaponName(row)}</div>
     ${field("Weapon Type", selectHtml("modalWeaponOptType", weaponTypes, row.weapon_type, typeLabel))}
@@ -92,7 +85,7 @@ export function openWeaponOptionsDialog(row) {
     if (event.target.closest(".custom-select")) return;
     for (const open of overlay.querySelectorAll(".custom-select.open")) open.classList.remove("open");
   });
-  find("modalWeaponOptCancel").addEventListener("click", () => overlay.remove());
+  find("modalWeaponOptCancel").addEventListener("click", close);
   find("modalWeaponOptOk").addEventListener("click", () => {
     Object.assign(
       row,
@@ -109,14 +102,14 @@ export function openWeaponOptionsDialog(row) {
         weight: find("modalWeaponOptWeight").value,
       }),
     );
-    overlay.remove();
+    close();
     renderApp();
   });
 }
 
 export function openWeaponJobsDialog(row) {
   const ticked = initialJobs(row.jobs);
-  const overlay = openBox(html`<div class="modal modal-weapon-jobs">
+  const { overlay, close } = openBox(html`<div class="modal modal-weapon-jobs">
     <h3>Equippable Jobs</h3>
     <div class="modal-subtitle">${weaponName(row)}</div>
     <p class="modal-jobs-hint">Select jobs that can equip this weapon. Multiple selection allowed.</p>
@@ -146,10 +139,10 @@ export function openWeaponJobsDialog(row) {
       }
     });
   }
-  overlay.querySelector("#modalWeaponJobsCancel").addEventListener("click", () => overlay.remove());
+  overlay.querySelector("#modalWeaponJobsCancel").addEventListener("click", close);
   overlay.querySelector("#modalWeaponJobsOk").addEventListener("click", () => {
     row.jobs = jobsText(boxes.filter((box) => box.checked).map((box) => box.dataset.job));
-    overlay.remove();
+    close();
     renderApp();
   });
 }

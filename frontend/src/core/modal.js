@@ -1,0 +1,128 @@
+// Every dialog and overlay above the page opens through `openOverlay`: it keeps them in one
+// stack, so Escape reaches only the topmost, and their layers come from the theme's scale.
+import { html, nothing, render } from "lit-html";
+import { unsafeHTML } from "lit-html/directives/unsafe-html.js";
+import { isMarkup, markupText } from "./html.js";
+
+const stack = [];
+let order = 0;
+
+// Fragments still built by the string template render as they were escaped there.
+export function toTemplate(content) {
+  return isMarkup(content) ? unsafeHTML(markupText(content)) : content;
+}
+
+function layerOf(entry) {
+  return Number.parseInt(getComputedStyle(entry.overlay).zIndex, 10) || 0;
+}
+
+// The overlay Escape is meant for: the highest layer, the latest among equals. A floating
+// dialog lets the page stay usable beside it, so it takes Escape only while it holds the focus.
+function escapeTarget() {
+  for (let i = stack.length - 1; i >= 0; i--) if (!stack[i].overlay.isConnected) stack.splice(i, 1);
+  let best = null;
+  for (const entry of stack) {
+    if (entry.overlay.hasAttribute("data-floating-modal") && !entry.overlay.contains(document.activeElement))
+      continue;
+    if (!best || layerOf(entry) >= layerOf(best)) best = entry;
+  }
+  return best;
+}
+
+// Before any other key handling: the overlay's Escape never reaches what lies below it.
+function onKey(event) {
+  if (event.key !== "Escape") return;
+  const entry = escapeTarget();
+  if (!entry) return;
+  event.preventDefault();
+  event.stopPropagation();
+  entry.onEscape();
+}
+let listening = false;
+
+export function isTopOverlay(overlay) {
+  const entry = escapeTarget();
+  return entry !== null && entry.overlay === overlay;
+}
+
+// Opens an overlay holding `content` (a lit-html template). A press and release on the overlay
+// itself closes it when `outsideCloses`; Escape runs `onEscape`, by default the close with
+// `cancelValue`. `onClose(value)` runs once however it closes, also when removed by its owner
+// through `close`. Returns { overlay, result, close(value), update(content) }.
+export function openOverlay({
+  className,
+  id,
+  content = nothing,
+  outsideCloses = true,
+  cancelValue = null,
+  onEscape,
+  onClose,
+}) {
+  const overlay = document.createElement("div");
+  overlay.className = className;
+  if (id) overlay.id = id;
+  let resolve;
+  const result = new Promise((r) => {
+    resolve = r;
+  });
+  let closed = false;
+  const close = (value = cancelValue) => {
+    if (closed) return;
+    closed = true;
+    const at = stack.indexOf(entry);
+    if (at >= 0) stack.splice(at, 1);
+    overlay.remove();
+    onClose?.(value);
+    resolve(value);
+  };
+  const entry = { overlay, order: order++, onEscape: () => (onEscape ? onEscape() : close(cancelValue)) };
+  let pressedOutside = false;
+  overlay.addEventListener("mousedown", (event) => {
+    pressedOutside = event.target === overlay;
+  });
+  overlay.addEventListener("click", (event) => {
+    if (outsideCloses && pressedOutside && event.target === overlay) close(cancelValue);
+  });
+  const update = (next) => render(toTemplate(next), overlay);
+  update(content);
+  if (!listening) {
+    listening = true;
+    window.addEventListener("keydown", onKey, true);
+  }
+  stack.push(entry);
+  document.body.appendChild(overlay);
+  return { overlay, result, close, update };
+}
+
+// A dialog of buttons: `buttons` are { label, value, id, className }; a value may be a function
+// of the dialog box, read at the click. Resolves with the pressed button's value, `cancelValue`
+// for an outside click or Escape. `setup(box, close)` wires fields and keys once it is shown.
+export function openModal({
+  title,
+  body = nothing,
+  buttons = [],
+  className = "",
+  front = false,
+  id,
+  overlayClass = front ? "modal-overlay modal-front" : "modal-overlay",
+  boxClass = className ? `modal ${className}` : "modal",
+  rowClass = "btn-row",
+  outsideCloses = true,
+  cancelValue = null,
+  setup,
+}) {
+  const handle = openOverlay({ className: overlayClass, id, outsideCloses, cancelValue });
+  const pressed = (button) => (event) => {
+    if (event.currentTarget.disabled) return;
+    const box = handle.overlay.firstElementChild;
+    handle.close(typeof button.value === "function" ? button.value(box) : button.value);
+  };
+  handle.update(html`<div class=${boxClass}>
+    <h3>${title}</h3>${toTemplate(body)}
+    <div class=${rowClass}>${buttons.map(
+      (b, i) =>
+        html`<button class=${b.className ?? "btn"} id=${b.id ?? nothing} data-modal-button=${i} @click=${pressed(b)}>${b.label}</button>`,
+    )}</div></div>`);
+  setup?.(handle.overlay.firstElementChild, handle.close);
+  return handle;
+}
