@@ -65,8 +65,7 @@ export function catalogueHolders(files) {
 
 // A list of rows numbered from `start` as a holder named after its page.
 export function listHolder(pageLabel, start, rows, nameOf = (row) => row.sprite_name) {
-  const names = new Map();
-  rows.forEach((row, i) => names.set(start + i, nameOf(row) || "(no name)"));
+  const names = new Map(rows.map((row, i) => [start + i, nameOf(row) || "(no name)"]));
   return { owner: `the ${pageLabel} list's`, names };
 }
 
