@@ -8,6 +8,7 @@
 #include "commands/import/file_io.hpp"
 #include "lib/dispatcher.hpp"
 #include "main/invoke_platform.hpp"
+#include "platform/files.hpp"
 #include "platform/posix_services.hpp"
 
 namespace {
@@ -28,6 +29,8 @@ int usage() {
 }  // namespace
 
 int main(int argc, char** argv) {
+    // Under a file-size limit a write then fails with its own error text instead of ending the runner.
+    tovik::files::ignore_file_size_signal();
     std::optional<std::filesystem::path> resource_dir;
     std::vector<std::string> picks;
     std::vector<std::string> positional;

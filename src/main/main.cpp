@@ -22,6 +22,7 @@
 #include "lib/embedded_content.hpp"
 #include "lib/service_settings.hpp"
 #include "lib/splash.hpp"
+#include "platform/files.hpp"
 #include "platform/gtk/clipboard.hpp"
 #include "platform/gtk/dialogs.hpp"
 #include "platform/gtk/main_thread.hpp"
@@ -250,6 +251,8 @@ void run(int argc, char** argv) {
 }  // namespace tovik
 
 int main(int argc, char** argv) {
+    // Under a file-size limit a write then fails with its own error text instead of ending the program.
+    tovik::files::ignore_file_size_signal();
     tovik::run(argc, argv);
     return 0;
 }

@@ -103,6 +103,8 @@ OsResult<std::size_t> copy_in_kernel(const Handle& from, const Handle& to, std::
 OsResult<void> sync(const Handle& file);
 OsResult<void> sync_data(const Handle& file);
 OsResult<void> truncate(const Handle& file, std::uint64_t size_in_bytes);
+// Back to the start of the file.
+OsResult<void> rewind(const Handle& file);
 OsResult<void> set_permissions(const Handle& file, unsigned permissions);
 
 OsResult<void> rename(const std::filesystem::path& from, const std::filesystem::path& to);
@@ -110,6 +112,10 @@ OsResult<void> rename_at(const Handle& from_folder, const std::string& from, con
                          const std::string& to);
 OsResult<void> remove_file(const std::filesystem::path& path);
 OsResult<void> remove_file_at(const Handle& folder, const std::string& name);
+// A second name for the file `from`; EEXIST when `to` is taken.
+OsResult<void> link(const std::filesystem::path& from, const std::filesystem::path& to);
+// Removes an empty folder.
+OsResult<void> remove_folder(const std::filesystem::path& path);
 // EEXIST when the name is taken, folder or not.
 OsResult<void> make_folder_at(const Handle& folder, const std::string& name, unsigned mode = 0777);
 
@@ -117,9 +123,19 @@ OsResult<void> make_folder_at(const Handle& folder, const std::string& name, uns
 // readable and writable by its owner only.
 OsResult<Handle> make_unique_file(std::string& pattern);
 
+// A new folder of a unique name made from `pattern` (ending in "XXXXXX"), its owner's only.
+OsResult<void> make_unique_folder(std::string& pattern);
+
+// True when the file system refuses to replace or remove the file whatever the permissions
+// (immutable or append-only); false where the file system keeps no such marks.
+OsResult<bool> is_locked_against_change(const Handle& file);
+
 // An exclusive advisory lock on the whole file, held until every handle of this open is closed.
 // False when another open holds it.
 OsResult<bool> try_lock_exclusive(const Handle& file);
+
+// A write past the file-size limit (ulimit -f) then fails with EFBIG instead of ending the process.
+void ignore_file_size_signal();
 
 // This process's id (unique names of temporary files).
 long process_id();

@@ -1,5 +1,5 @@
 // The Tutorial dialog (question-mark button): fixed text of our own.
-import { html } from "./html.js";
+import { html } from "lit-html";
 import { openOverlay } from "./modal.js";
 
 const hl = (text) => html`<span class="tutorial-highlight">${text}</span>`;
@@ -67,13 +67,12 @@ function content() {
 }
 
 export function openTutorialDialog() {
-  const { overlay, close } = openOverlay({
+  const { close } = openOverlay({
     className: "modal-overlay",
     content: html`<div class="modal modal-tutorial">
     <h3>Tutorial — All Add Pages</h3>
     <div class="tutorial-content submenu-scroll">${content()}</div>
-    <div class="btn-row"><button class="btn btn-primary" id="modalTutorialClose">Got it</button></div>
+    <div class="btn-row"><button class="btn btn-primary" id="modalTutorialClose" @click=${() => close()}>Got it</button></div>
   </div>`,
   });
-  overlay.querySelector("#modalTutorialClose").addEventListener("click", () => close());
 }

@@ -1,5 +1,5 @@
 // The Settings dialog (gear button) and the Clear Cache dialog it leads to.
-import { html } from "./html.js";
+import { html } from "lit-html";
 import { openOverlay } from "./modal.js";
 import { AppState } from "./state.js";
 import { renderApp } from "./render.js";
@@ -22,11 +22,11 @@ import { invokeCommand } from "../bridge.js";
 import { closeWindow } from "./window-close.js";
 
 const option = (value, label, selected) =>
-  html`<option value="${value}"${selected ? html` selected` : ""}>${label}</option>`;
+  html`<option value=${value} ?selected=${selected}>${label}</option>`;
 
 const toggle = (id, label, on) => html`<label class="toggle-row" for="${id}">
   <span class="toggle-label">${label}</span>
-  <input type="checkbox" class="toggle-input" id="${id}"${on ? html` checked` : ""}><span class="toggle-slider"></span>
+  <input type="checkbox" class="toggle-input" id=${id} ?checked=${on}><span class="toggle-slider"></span>
 </label>`;
 
 const toolRow = (label, description, id, button) => html`<div class="settings-tool-row">
@@ -74,7 +74,7 @@ export function openSettingsDialog() {
           <select class="settings-select" id="modalSettingsCostumePrefix">${costumePrefixChoices.map((c) =>
             option(c.value, c.label, c.value === costume),
           )}</select>
-          <input type="text" class="modal-input" id="modalSettingsCostumePrefixCustom" placeholder="Custom prefix" value="${custom}"${costume === "__custom__" ? "" : html` style="display:none"`}>
+          <input type="text" class="modal-input" id="modalSettingsCostumePrefixCustom" placeholder="Custom prefix" .value=${custom} style=${costume === "__custom__" ? "" : "display:none"}>
         </div>
         <div class="settings-field">
           <label for="modalSettingsSpacingPrefix">Spacing Prefix</label>
@@ -85,7 +85,7 @@ export function openSettingsDialog() {
         ${toggle("toggleSkipModal", "Skip Success Modal", AppState.skipSuccessModal)}
         <div class="settings-field settings-full">
           <label for="modalSettingsDescPlaceholder">Default Description Text</label>
-          <input type="text" class="modal-input" id="modalSettingsDescPlaceholder" placeholder="Effects will be added soon" value="${SettingsStore.defaultDescriptionText()}">
+          <input type="text" class="modal-input" id="modalSettingsDescPlaceholder" placeholder="Effects will be added soon" .value=${SettingsStore.defaultDescriptionText()}>
           <div class="settings-hint">Shown in the Description field when no text has been entered yet.</div>
         </div>
       </div>

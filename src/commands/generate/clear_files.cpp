@@ -3,6 +3,7 @@
 
 #include "commands/generate/generators.hpp"
 #include "commands/generate/output.hpp"
+#include "commands/generate/output_run.hpp"
 
 namespace tovik::generate {
 namespace {
@@ -31,16 +32,25 @@ const std::array<ClearedFolder, 4>& cleared_folders() {
 Result<void> clear_generated_files(App& app) {
     Result<fs::path> resources = app.resources->resource_dir();
     if (!resources) return resources.take_error();
-    const fs::path generated = *resources / "generated";
+    std::vector<std::optional<fs::path>> made;
     for (const ClearedFolder& folder : cleared_folders()) {
-        std::error_code ignored;
-        fs::create_directories(generated / fs::path(std::string(folder.kind)), ignored);
+        Result<fs::path> path = generated_output_dir(app, folder.kind);
+        made.push_back(path ? std::optional<fs::path>(*path) : std::nullopt);  // not made: nothing to empty
     }
-    for (const ClearedFolder& folder : cleared_folders()) {
-        for (std::string_view name : folder.files) {
-            const fs::path file =
-                generated / fs::path(std::string(folder.kind)) / fs::path(std::string(name));
-            std::error_code error;
+    for (size_t i = 0; i < made.size(); ++i) {
+        if (!made[i]) continue;
+        const auto listed = cleared_folders()[i].files;
+        std::error_code error;
+        bool touched = fs::exists(fs::symlink_status(*made[i] / kJournalName, error));
+        for (std::string_view name : listed)
+            touched = touched || fs::exists(fs::status(*made[i] / fs::path(std::string(name)), error));
+        if (!touched) continue;  // nothing to empty: the folder stays as it is
+        // As a run does: wait for one that writes there, and undo one that was killed part way.
+        Result<FolderLock> lock = FolderLock::acquire(*made[i], OutputRun().lock_wait);
+        if (!lock) return lock.take_error();
+        if (Result<void> finished = finish_earlier_run(*made[i]); !finished) return finished;
+        for (std::string_view name : listed) {
+            const fs::path file = *made[i] / fs::path(std::string(name));
             if (!fs::exists(fs::status(file, error))) continue;
             if (Result<void> emptied = write_whole_file(file, ""); !emptied) return emptied;
         }

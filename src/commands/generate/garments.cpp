@@ -167,10 +167,7 @@ Result<void> generate_garments(App& app, const GenerateGarmentsParams& params,
                                 g.client_name, sprite, &block, g.slots, g.robe_id, false});
                   }),
     };
-    if (*robe_templates)
-        run.before_commit = [&](const std::filesystem::path& folder) {
-            return copy_robe_sprites(folder, **robe_templates, sprites);
-        };
+    if (*robe_templates) run.copied = robe_sprite_files(**robe_templates, sprites);
     return write_output_run(app, run);
 }
 

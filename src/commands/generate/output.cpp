@@ -1,11 +1,13 @@
 #include "commands/generate/output.hpp"
 
 #include <algorithm>
+#include <cerrno>
 #include <cstdlib>
 #include <cstring>
 #include <utility>
 
 #include "commands/generate/text_rules.hpp"
+#include "commands/import/file_io.hpp"
 #include "lib/text.hpp"
 #include "platform/files.hpp"
 
@@ -38,44 +40,57 @@ bool ends_with(std::string_view text, std::string_view tail) {
 
 }  // namespace
 
+std::optional<std::string> make_output_folder(const fs::path& folder) {
+    std::error_code error;
+    fs::create_directory(folder, error);
+    auto found = files::open(folder, {.no_follow = true, .non_blocking = true});
+    if (!found && found.error().code == ELOOP) return std::string(kOutputFolderIsLink);
+    if (!found) return io_error_text(found.error().code);
+    auto info = files::status(*found);
+    if (!info) return io_error_text(info.error().code);
+    if (info->kind != files::FileKind::Folder) return io_error_text(ENOTDIR);
+    return std::nullopt;
+}
+
 Result<fs::path> generated_output_dir(App& app, std::string_view kind) {
     Result<fs::path> resources = app.resources->resource_dir();
     if (!resources) return resources.take_error();
-    fs::path folder = *resources / "generated";
-    if (!kind.empty()) folder /= fs::path(std::string(kind));
     std::error_code error;
-    fs::create_directories(folder, error);
-    if (error) return file_error(folder, io_error_text(error));
-    // create_directories reports success when a file already holds the name; say what mkdir says.
-    if (!fs::is_directory(folder, error))
-        return file_error(folder, io_error_text(std::make_error_code(std::errc::file_exists)));
+    fs::create_directories(*resources, error);
+    fs::path folder = *resources / "generated";
+    // One level at a time, so a link in place of either folder is refused, not followed.
+    if (std::optional<std::string> refused = make_output_folder(folder)) return file_error(folder, *refused);
+    if (kind.empty()) return folder;
+    folder /= fs::path(std::string(kind));
+    if (std::optional<std::string> refused = make_output_folder(folder)) return file_error(folder, *refused);
     return folder;
 }
 
 namespace {
 
-// Opens a merge input: a closed handle when it does not exist.
+// Opens a merge input as every input is opened: without waiting on a named pipe, a regular file
+// of bounded size only. A closed handle when it does not exist.
 Result<files::Handle> open_merge_input(const fs::path& file) {
-    std::error_code error;
-    fs::file_status status = fs::status(file, error);
-    if (status.type() == fs::file_type::not_found) return files::Handle();
-    if (error) return file_error(file, io_error_text(error));
-    if (status.type() == fs::file_type::directory)
-        return make_error(path_text(file) + std::string(kIsFolder));
-    auto opened = files::open(file, {});
+    auto opened = files::open_existing(file);
+    if (!opened && opened.error().code == ENOENT) return files::Handle();
     if (!opened) return file_error(file, opened.error());
-    return std::move(*opened);
+    const files::FileInfo& info = opened->info;
+    if (info.kind == files::FileKind::Folder) return make_error(path_text(file) + std::string(kIsFolder));
+    if (info.kind != files::FileKind::Regular) return make_error(not_regular_file_text(file));
+    if (info.size_in_bytes > kMaxReadFileBytes)
+        return make_error(file_too_large_text(file, info.size_in_bytes));
+    return std::move(opened->handle);
 }
 
 constexpr std::size_t kPieceSize = std::size_t{1} << 20;
 
 }  // namespace
 
-Result<bool> check_kept_file(const fs::path& file) {
+Result<files::Handle> open_kept_file(const fs::path& file) {
     Result<files::Handle> opened = open_merge_input(file);
     if (!opened) return opened.take_error();
     const files::Handle& in = *opened;
-    if (!in.is_open()) return false;
+    if (!in.is_open()) return opened;
     std::string piece(kPieceSize + 4, '\0');
     size_t carried = 0;
     bool blank = true, valid = true;
@@ -101,7 +116,9 @@ Result<bool> check_kept_file(const fs::path& file) {
         if (n == 0) break;
     }
     if (!valid) return make_error(path_text(file) + std::string(kNotUtf8));
-    return !blank;
+    if (blank) return files::Handle();
+    if (auto back = files::rewind(in); !back) return file_error(file, back.error());
+    return opened;
 }
 
 Result<ExistingText> read_existing_text(const fs::path& file) {
@@ -149,12 +166,17 @@ StreamedFile::~StreamedFile() {
     (void)files::remove_file(temp_);  // staged but never committed: the target stays as it was
 }
 
-Result<StreamedFile> StreamedFile::open(const fs::path& file) {
+Result<StreamedFile> StreamedFile::open(const fs::path& file, const std::optional<fs::path>& staged) {
     std::error_code error;
     if (fs::is_directory(file, error))
         return file_error(file, io_error_text(std::make_error_code(std::errc::is_a_directory)));
-    std::string temp = (file.parent_path() / ("." + file.filename().string() + ".tmp-XXXXXX")).string();
-    auto out = files::make_unique_file(temp);
+    std::string temp = staged
+                           ? staged->string()
+                           : (file.parent_path() / ("." + file.filename().string() + ".tmp-XXXXXX")).string();
+    auto out =
+        staged ? files::open(
+                     temp, {.access = files::Access::Write, .create = true, .exclusive = true, .mode = 0600})
+               : files::make_unique_file(temp);
     if (!out) return file_error(file, out.error());
     // Keep the target's permissions; a new file gets the usual rw-r--r--.
     fs::perms perms =
@@ -176,26 +198,23 @@ Result<void> StreamedFile::write(std::string_view text) {
     return write_all(out_, text, file_);
 }
 
-Result<void> StreamedFile::copy_from(const fs::path& file) {
+Result<void> StreamedFile::copy_from(const files::Handle& in, const fs::path& file) {
     if (Result<void> flushed = write({}); !flushed) return flushed;
-    auto in = files::open(file, {});
-    if (!in) return file_error(file, in.error());
     // In the kernel when it can; otherwise through the buffer.
     for (;;) {
-        auto n = files::copy_in_kernel(*in, out_, std::size_t{1} << 30);
+        auto n = files::copy_in_kernel(in, out_, std::size_t{1} << 30);
         if (!n) break;
         if (*n == 0) return {};
     }
     pending_.resize(kPieceSize);
     Result<void> copied;
     for (;;) {
-        auto n = files::read(*in, pending_.data(), kPieceSize);
+        auto n = files::read(in, pending_.data(), kPieceSize);
         if (!n) copied = file_error(file, n.error());
         if (!n || *n == 0) break;
         copied = write_all(out_, std::string_view(pending_.data(), *n), file_);
         if (!copied) break;
     }
-    in->reset();
     pending_.clear();
     return copied;
 }
@@ -211,6 +230,8 @@ Result<void> StreamedFile::stage() {
     Result<void> written = write_all(out_, pending_, file_);
     // Staged files wait for the others of their run: give their buffers back now.
     std::string().swap(pending_);
+    // On the disk before any rename makes it the target: a crash then leaves no empty file.
+    if (auto synced = files::sync_data(out_); !synced && written) written = file_error(file_, synced.error());
     if (auto closed = out_.close(); !closed && written) written = file_error(file_, closed.error());
     if (!written) {
         (void)files::remove_file(temp_);

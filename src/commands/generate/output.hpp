@@ -18,6 +18,15 @@
 
 namespace tovik::generate {
 
+// Why a name of the output tree cannot be written into.
+inline constexpr std::string_view kOutputFolderIsLink =
+    "it is a symbolic link, and the output tree is never written through links";
+inline constexpr std::string_view kOutputFolderIsFile = "it is a file, not a folder";
+
+// Makes `folder` when it is missing; why it cannot serve as a folder of the output tree, or
+// nullopt. A symbolic link is refused: one planted there would lead the writes out of the tree.
+std::optional<std::string> make_output_folder(const std::filesystem::path& folder);
+
 // The resource directory, then `generated`, then `kind` (empty kind: `generated` itself), created
 // with all missing parents.
 Result<std::filesystem::path> generated_output_dir(App& app, std::string_view kind);
@@ -31,8 +40,9 @@ using ExistingText = std::optional<std::string>;
 Result<ExistingText> read_existing_text(const std::filesystem::path& file);
 
 // The same reading for a merge input kept whole (an append): checked in pieces, never held in
-// memory; true when its bytes are kept (StreamedFile::copy_from writes them).
-Result<bool> check_kept_file(const std::filesystem::path& file);
+// memory. Open, at its start, when its bytes are kept (StreamedFile::copy_from writes them);
+// closed when the file is new.
+Result<files::Handle> open_kept_file(const std::filesystem::path& file);
 
 // Writes the whole text through a temporary file in the same folder renamed over the target, so a
 // failed write leaves the earlier content in place. `head` goes before `text`.
@@ -43,15 +53,17 @@ Result<void> write_whole_file(const std::filesystem::path& file, std::string_vie
 // output never sits whole in memory. Rows go into text(); flush_if_full() after each row.
 class StreamedFile {
    public:
-    static Result<StreamedFile> open(const std::filesystem::path& file);
+    // `staged`: the temporary file's own name (in a run's staging folder) instead of one beside it.
+    static Result<StreamedFile> open(const std::filesystem::path& file,
+                                     const std::optional<std::filesystem::path>& staged = std::nullopt);
     StreamedFile(StreamedFile&& other) noexcept;
     StreamedFile& operator=(StreamedFile&&) = delete;
     ~StreamedFile();  // an unfinished file leaves the target as it was
 
     std::string& text() { return pending_; }
     Result<void> write(std::string_view text);
-    // Writes the bytes of `file` after what is pending.
-    Result<void> copy_from(const std::filesystem::path& file);
+    // Writes the rest of `in` (read errors name `file`) after what is pending.
+    Result<void> copy_from(const files::Handle& in, const std::filesystem::path& file);
     Result<void> flush_if_full();
     // Writes what is pending and closes the temporary file, which then holds the whole new text.
     Result<void> stage();

@@ -1,14 +1,17 @@
 // The one output engine of the generators. A generator declares its files and, per file, how the
 // file merges and a row writer (row index in, the row's text appended); the engine does the rest:
 // the kind folder, one run at a time per folder, the merge with what is there, streaming the rows
-// into a temporary file beside each target, and the renames once every file is staged, so a run
-// that fails part way changes nothing. Every error names its file.
+// into a staging folder, and one commit once every file is staged: a record of the commit is
+// written before the first rename, so a run that fails or is killed part way is undone (by itself,
+// or by the next run on the folder) and the folder holds the old files or the new, never a mix.
+// Every error names its file.
 #pragma once
 
 #include <chrono>
 #include <cstddef>
 #include <filesystem>
 #include <functional>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <utility>
@@ -57,14 +60,22 @@ inline OutputFileSpec rows_file(std::string name, MergeMode mode, std::string op
     return spec;
 }
 
+// A file copied whole below the run's folder (the garments' robe sprites), committed with the
+// listed files.
+struct CopiedFile {
+    std::filesystem::path relative;         // checked components below the folder
+    std::optional<std::string_view> bytes;  // the content; lives as long as the run. nullopt: `source`
+    std::filesystem::path source;
+    std::string error;         // put before a write or read error
+    std::string folder_error;  // "{}" the folder, "{}" why it cannot be made
+};
+
 struct OutputRun {
     std::string kind = {};  // kind folder under `generated`; empty: `generated` itself
     bool append = false;
     std::size_t rows = 0;
     std::vector<OutputFileSpec> files = {};
-    // Writes files of its own (the garments' robe sprites) once every listed file is staged and
-    // before any is replaced, so its failure leaves the listed files as they were.
-    std::function<Result<void>(const std::filesystem::path& folder)> before_commit = {};
+    std::vector<CopiedFile> copied = {};
     FolderArgument folder_argument = FolderArgument::OsPath;
     // How long a run waits for another run on the same folder to finish.
     std::chrono::milliseconds lock_wait = std::chrono::seconds(10);
@@ -86,7 +97,13 @@ class FolderLock {
     files::Handle file_;
 };
 
+// Undoes a commit that an earlier run on `folder` left unfinished and removes the staged files
+// runs leave when killed. Call with the folder's lock held.
+Result<void> finish_earlier_run(const std::filesystem::path& folder);
+
 // The lock file's name inside an output folder.
 inline constexpr std::string_view kLockFileName = ".tovik-generate.lock";
+// The record of a commit under way.
+inline constexpr std::string_view kJournalName = ".tovik-generate.journal";
 
 }  // namespace tovik::generate

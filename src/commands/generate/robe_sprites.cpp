@@ -23,8 +23,8 @@ constexpr std::string_view kSprNotBase64 = "garment row {}: the SPR data is not 
 constexpr std::string_view kTemplateNotListed = "the robe sprite template folder {} cannot be listed: {}";
 constexpr std::string_view kFolderNotCreated = "the robe sprite folder {} cannot be created: {}";
 // The write errors name the target.
-constexpr std::string_view kFileNotCopied = "the robe sprite file {} cannot be copied: {}";
-constexpr std::string_view kSprNotWritten = "the robe sprite cannot be written: {}";
+constexpr std::string_view kFileNotCopied = "the robe sprite file {} cannot be copied: ";
+constexpr std::string_view kSprNotWritten = "the robe sprite cannot be written: ";
 constexpr std::string_view kExtendedLengthPrefix = "\\\\?\\";
 
 // What a name must not hold, with the words the error uses.
@@ -111,22 +111,6 @@ fs::path spr_file_path(std::string_view spr_path) {
     return fs::path(std::string(spr_path));
 }
 
-// Creates `relative` under `base` one folder at a time. A symbolic link met on the way is
-// refused: following one planted there would write outside the output tree.
-Result<void> create_folder(const fs::path& base, const fs::path& relative) {
-    fs::path folder = base;
-    for (const fs::path& part : relative) {
-        folder /= part;
-        std::error_code error;
-        fs::create_directory(folder, error);
-        fs::file_status status = fs::symlink_status(folder, error);
-        if (!error && status.type() != fs::file_type::directory)
-            error = std::make_error_code(std::errc::not_a_directory);
-        if (error) return make_error(fill_text(kFolderNotCreated, {path_text(folder), io_error_text(error)}));
-    }
-    return {};
-}
-
 }  // namespace
 
 Result<void> check_robe_folder_name(std::string_view name, std::size_t row_index) {
@@ -182,37 +166,30 @@ Result<std::vector<RobeSprite>> load_robe_sprites(const std::vector<GarmentRow>&
     return sprites;
 }
 
-Result<void> copy_robe_sprites(const fs::path& garment_folder, const RobeTemplates& templates,
-                               const std::vector<RobeSprite>& sprites) {
+std::vector<CopiedFile> robe_sprite_files(const RobeTemplates& templates,
+                                          const std::vector<RobeSprite>& sprites) {
     // Every name joined below is one checked component: the sprite name (check_robe_folder_name)
     // or an entry name read from a template folder.
-    fs::path robe_root = fs::path("data") / "sprite" / templates.standard.robe_name;
+    const fs::path robe_root = fs::path("data") / "sprite" / templates.standard.robe_name;
+    std::vector<CopiedFile> files;
     for (const RobeSprite& sprite : sprites) {
-        fs::path folder = garment_folder / robe_root / sprite.folder_name;
-        if (Result<void> created = create_folder(garment_folder, robe_root / sprite.folder_name); !created)
-            return created;
+        const fs::path folder = robe_root / sprite.folder_name;
         const RobeTemplate* source = &templates.standard;
         if (sprite.spr) {
-            fs::path spr_file = folder / (sprite.folder_name + ".spr");
-            if (Result<void> written = write_whole_file(spr_file, *sprite.spr); !written)
-                return make_error(fill_text(kSprNotWritten, {written.error()}));
+            files.push_back({folder / (sprite.folder_name + ".spr"),
+                             std::string_view(*sprite.spr),
+                             {},
+                             std::string(kSprNotWritten),
+                             std::string(kFolderNotCreated)});
             if (spr_image_count(*sprite.spr) >= 11 && templates.more) source = &*templates.more;
         }
-        for (const RobeTemplate::Group& group : source->groups) {
-            fs::path group_folder = folder / group.name;
-            if (Result<void> created = create_folder(folder, group.name); !created) return created;
-            for (const fs::path& file : group.files) {
-                fs::path target = group_folder / file.filename();
-                // Through a temporary file renamed over the target, which replaces a link
-                // planted there instead of writing through it.
-                Result<std::string> bytes = read_whole_file(file);
-                Result<void> copied =
-                    bytes ? write_whole_file(target, *bytes) : Result<void>(bytes.take_error());
-                if (!copied) return make_error(fill_text(kFileNotCopied, {path_text(file), copied.error()}));
-            }
-        }
+        for (const RobeTemplate::Group& group : source->groups)
+            for (const fs::path& file : group.files)
+                files.push_back({folder / group.name / file.filename(), std::nullopt, file,
+                                 fill_text(kFileNotCopied, {path_text(file)}),
+                                 std::string(kFolderNotCreated)});
     }
-    return {};
+    return files;
 }
 
 }  // namespace tovik::generate

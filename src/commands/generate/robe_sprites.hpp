@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "commands/generate/generators.hpp"
+#include "commands/generate/output_run.hpp"
 #include "commands/records/rows.hpp"
 #include "lib/result.hpp"
 
@@ -54,9 +55,9 @@ struct RobeSprite {
 // that is not base64 fails, naming the row.
 Result<std::vector<RobeSprite>> load_robe_sprites(const std::vector<GarmentRow>& garments);
 
-// Writes each sprite's folder under garment_folder/data/sprite/<robe name>; the first failed
-// write or copy ends the step with its error.
-Result<void> copy_robe_sprites(const std::filesystem::path& garment_folder, const RobeTemplates& templates,
-                               const std::vector<RobeSprite>& sprites);
+// The files of each sprite's folder under data/sprite/<robe name> of the garment folder, which the
+// run stages and commits with its text files. They refer to `sprites`, which must outlive the run.
+std::vector<CopiedFile> robe_sprite_files(const RobeTemplates& templates,
+                                          const std::vector<RobeSprite>& sprites);
 
 }  // namespace tovik::generate

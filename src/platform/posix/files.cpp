@@ -2,11 +2,14 @@
 #include "platform/files.hpp"
 
 #include <fcntl.h>
+#include <linux/fs.h>
 #include <sys/file.h>
+#include <sys/ioctl.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
 #include <cerrno>
+#include <csignal>
 
 namespace tovik::files {
 namespace {
@@ -169,6 +172,11 @@ OsResult<void> truncate(const Handle& file, std::uint64_t size_in_bytes) {
     return {};
 }
 
+OsResult<void> rewind(const Handle& file) {
+    if (::lseek(file.native(), 0, SEEK_SET) != 0) return last_error();
+    return {};
+}
+
 OsResult<void> set_permissions(const Handle& file, unsigned permissions) {
     if (::fchmod(file.native(), static_cast<mode_t>(permissions)) != 0) return last_error();
     return {};
@@ -196,6 +204,16 @@ OsResult<void> remove_file_at(const Handle& folder, const std::string& name) {
     return {};
 }
 
+OsResult<void> link(const std::filesystem::path& from, const std::filesystem::path& to) {
+    if (::link(from.c_str(), to.c_str()) != 0) return last_error();
+    return {};
+}
+
+OsResult<void> remove_folder(const std::filesystem::path& path) {
+    if (::rmdir(path.c_str()) != 0) return last_error();
+    return {};
+}
+
 OsResult<void> make_folder_at(const Handle& folder, const std::string& name, unsigned mode) {
     if (::mkdirat(folder.native(), name.c_str(), static_cast<mode_t>(mode)) != 0) return last_error();
     return {};
@@ -207,6 +225,20 @@ OsResult<Handle> make_unique_file(std::string& pattern) {
     return Handle(fd);
 }
 
+OsResult<void> make_unique_folder(std::string& pattern) {
+    if (::mkdtemp(pattern.data()) == nullptr) return last_error();
+    return {};
+}
+
+OsResult<bool> is_locked_against_change(const Handle& file) {
+    int flags = 0;
+    if (::ioctl(file.native(), FS_IOC_GETFLAGS, &flags) != 0) {
+        if (errno == ENOTTY || errno == EINVAL || errno == EOPNOTSUPP) return false;
+        return last_error();
+    }
+    return (flags & (FS_IMMUTABLE_FL | FS_APPEND_FL)) != 0;
+}
+
 OsResult<bool> try_lock_exclusive(const Handle& file) {
     for (;;) {
         if (::flock(file.native(), LOCK_EX | LOCK_NB) == 0) return true;
@@ -214,6 +246,10 @@ OsResult<bool> try_lock_exclusive(const Handle& file) {
         if (errno == EWOULDBLOCK) return false;
         return last_error();
     }
+}
+
+void ignore_file_size_signal() {
+    std::signal(SIGXFSZ, SIG_IGN);
 }
 
 long process_id() {

@@ -1,15 +1,18 @@
 // The output engine under stress: one run at a time per folder (also across processes), a run
-// that fails part way changes nothing and names its file, and planted links are not followed.
+// that fails part way changes nothing and names its file, odd merge inputs fail at once, and
+// planted links are not followed.
 #include "commands/generate/output_run.hpp"
 
 #include <gtest/gtest.h>
 #include <sys/resource.h>
+#include <sys/stat.h>
 
-#include <csignal>
 #include <cstdlib>
 #include <thread>
 
+#include "platform/files.hpp"
 #include "run_support.hpp"
+#include "support/run_invoke.hpp"
 
 namespace tovik::generate {
 namespace {
@@ -87,18 +90,18 @@ TEST_F(OutputEngine, ARunWaitsForTheOtherToFinish) {
 }
 
 // A full disk shows while the last file is written: every target keeps its old text, the error
-// names the file, and a second run after it adds its rows once.
+// names the file, and a second run after it adds its rows once. The signal of the file-size limit
+// is ignored as the programs ignore it at start.
 TEST_F(OutputEngine, AFailedRunChangesNothingAndARetryAddsItsRowsOnce) {
     seed();
+    files::ignore_file_size_signal();
     struct rlimit old_limit {};
     ASSERT_EQ(::getrlimit(RLIMIT_FSIZE, &old_limit), 0);
-    auto old_handler = std::signal(SIGXFSZ, SIG_IGN);
     struct rlimit small = old_limit;
     small.rlim_cur = 64 * 1024;
     ASSERT_EQ(::setrlimit(RLIMIT_FSIZE, &small), 0);
     Result<void> failed = write_output_run(fake.app, three_files(200, true));
     ::setrlimit(RLIMIT_FSIZE, &old_limit);
-    std::signal(SIGXFSZ, old_handler);
 
     ASSERT_FALSE(failed);
     EXPECT_EQ(failed.error(), (folder() / "c.txt").string() + ": File too large (os error 27)");
@@ -110,6 +113,150 @@ TEST_F(OutputEngine, AFailedRunChangesNothingAndARetryAddsItsRowsOnce) {
     ASSERT_TRUE(write_output_run(fake.app, three_files(2, true)));
     EXPECT_EQ(file("a.txt"), "old a\na0\na1\n");
     EXPECT_EQ(file("b.lub"), "T = {\n\tOLD = 1,\n\tB0 = 0,\n\tB1 = 1,\n}\n");
+}
+
+// The runner itself under a file-size limit: the write fails with its text, nothing is left.
+TEST(OutputEngineProcesses, AFileSizeLimitGivesTheWriteErrorNotASignal) {
+    if (!fs::exists(TOVIK_BINARY_DIR "/tovik-invoke")) GTEST_SKIP() << "tovik-invoke not built";
+    test::TempDir dir;
+    json npcs = json::array();
+    for (int n = 0; n < 2000; ++n)
+        npcs.push_back({{"sprite_name", "npc_" + std::to_string(n)}, {"npc_name", "N"}, {"npc_id", 0}});
+    test::InvokeRun run =
+        test::run_invoke_limited(dir.path(), "ulimit -f 16", "generate_npc",
+                                 json{{"params", {{"npc_id_start", 10000}, {"npcs", npcs}}}}.dump());
+    EXPECT_EQ(run.exit_code, 1);
+    const fs::path out = dir.path() / "generated" / "npc";
+    EXPECT_EQ(run.err, (out / "npcidentity.lub").string() + ": File too large (os error 27)\n");
+    std::vector<std::string> left;
+    for (const auto& entry : fs::directory_iterator(out)) left.push_back(entry.path().filename().string());
+    EXPECT_EQ(left, std::vector<std::string>{std::string(kLockFileName)});
+}
+
+// A merge input that is no regular file, or too large to read, fails the run at once and
+// changes nothing; a named pipe or a device no longer hangs it.
+struct OddInput {
+    const char* name;
+    std::function<void(const fs::path&)> make;  // puts it in place of the file
+    const char* file;
+    std::string error;  // "{}" stands for the file
+};
+
+class OddMergeInputs : public OutputEngine, public ::testing::WithParamInterface<OddInput> {};
+
+TEST_P(OddMergeInputs, FailWithoutWaiting) {
+    seed();
+    const fs::path target = folder() / GetParam().file;
+    fs::remove(target);
+    GetParam().make(target);
+    Result<void> failed = write_output_run(fake.app, three_files(2, true));
+    ASSERT_FALSE(failed);
+    std::string error = GetParam().error;
+    error.replace(error.find("{}"), 2, target.string());
+    EXPECT_EQ(failed.error(), error);
+    EXPECT_EQ(file("c.txt"), "old c\n");
+    EXPECT_TRUE(fake.launcher.folders.empty());
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, OddMergeInputs,
+    ::testing::Values(OddInput{"named_pipe_kept_whole",
+                               [](const fs::path& p) { ASSERT_EQ(::mkfifo(p.c_str(), 0644), 0); }, "a.txt",
+                               "'{}' is not a regular file"},
+                      OddInput{"named_pipe_read_whole",
+                               [](const fs::path& p) { ASSERT_EQ(::mkfifo(p.c_str(), 0644), 0); }, "b.lub",
+                               "'{}' is not a regular file"},
+                      OddInput{"device_link", [](const fs::path& p) { fs::create_symlink("/dev/zero", p); },
+                               "b.lub", "'{}' is not a regular file"},
+                      OddInput{"too_large",
+                               [](const fs::path& p) {
+                                   test::write_file(p, "");
+                                   fs::resize_file(p, (std::uintmax_t{128} << 20) + 1);
+                               },
+                               "a.txt", "'{}' is 134217729 bytes, more than the 128 MiB a command reads"}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+// A link in place of a folder of the output tree, or of the lock file, is refused, not followed.
+struct PlantedLink {
+    const char* name;
+    std::string link;  // relative to the resource directory
+    bool folder;
+    std::string error;  // "{}" stands for the link
+};
+
+class PlantedLinks : public OutputEngine, public ::testing::WithParamInterface<PlantedLink> {};
+
+TEST_P(PlantedLinks, AreRefused) {
+    test::TempDir outside;
+    const fs::path link = dir.path() / GetParam().link;
+    fs::create_directories(link.parent_path());
+    if (GetParam().folder)
+        fs::create_directory_symlink(outside.path(), link);
+    else
+        fs::create_symlink(outside.path() / "lock", link);
+    Result<void> failed = write_output_run(fake.app, three_files(2, false));
+    ASSERT_FALSE(failed);
+    std::string error = GetParam().error;
+    error.replace(error.find("{}"), 2, link.string());
+    EXPECT_EQ(failed.error(), error);
+    EXPECT_TRUE(fs::is_empty(outside.path()));
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, PlantedLinks,
+    ::testing::Values(
+        PlantedLink{"generated", "generated", true,
+                    "{}: it is a symbolic link, and the output tree is never written through links"},
+        PlantedLink{"kind_folder", "generated/etc", true,
+                    "{}: it is a symbolic link, and the output tree is never written through links"},
+        PlantedLink{"lock_file", "generated/etc/.tovik-generate.lock", false,
+                    "{}: it is a symbolic link, and the output tree is never written through links"}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+// A target the file system will not let go of is found before anything is replaced.
+TEST_F(OutputEngine, AnImmutableTargetChangesNothing) {
+    seed();
+    const fs::path locked = folder() / "c.txt";
+    if (std::system(("chattr +i " + test::shell_quoted(locked.string()) + " 2>/dev/null").c_str()) != 0)
+        GTEST_SKIP() << "this file system or user cannot mark files immutable";
+    Result<void> failed = write_output_run(fake.app, three_files(2, true));
+    (void)std::system(("chattr -i " + test::shell_quoted(locked.string())).c_str());
+    ASSERT_FALSE(failed);
+    EXPECT_EQ(failed.error(),
+              locked.string() +
+                  ": the file is marked immutable or append-only and cannot be replaced; nothing "
+                  "was changed");
+    EXPECT_EQ(file("a.txt"), "old a\n");
+    EXPECT_EQ(file("b.lub"), "T = {\n\tOLD = 1,\n}\n");
+    EXPECT_EQ(names(), (std::vector<std::string>{std::string(kLockFileName), "a.txt", "b.lub", "c.txt"}));
+}
+
+// What killed runs of the folder left is removed under the lock; other files stay.
+TEST_F(OutputEngine, StaleStagedFilesGoOthersStay) {
+    seed();
+    for (const char* stale : {".a.txt.tmp-Ab12Cd", ".itemInfo.lua.tmp-xY9zQ1"})
+        test::write_file(folder() / stale, "half");
+    fs::create_directories(folder() / ".tovik-stage-k3Lm9P" / "inner");
+    test::write_file(folder() / ".tovik-stage-k3Lm9P" / "new-0", "half");
+    for (const char* kept : {".keep", "notes.tmp-123456", ".a.tmp-12"})
+        test::write_file(folder() / kept, "mine");
+    ASSERT_TRUE(write_output_run(fake.app, three_files(1, true)));
+    EXPECT_EQ(names(), (std::vector<std::string>{".a.tmp-12", ".keep", std::string(kLockFileName), "a.txt",
+                                                 "b.lub", "c.txt", "notes.tmp-123456"}));
+    EXPECT_EQ(file("a.txt"), "old a\na0\n");
+}
+
+// A journal the next run cannot use stops it with a text that says what to do.
+TEST_F(OutputEngine, AJournalOfAnotherMakeStopsTheRun) {
+    seed();
+    test::write_file(folder() / std::string(kJournalName), "stage ../../x\n");
+    Result<void> failed = write_output_run(fake.app, three_files(1, true));
+    ASSERT_FALSE(failed);
+    EXPECT_EQ(failed.error(),
+              (folder() / std::string(kJournalName)).string() +
+                  ": this record of an unfinished earlier run cannot be used (it is not one Tovik "
+                  "wrote); remove it to go on");
+    EXPECT_EQ(file("a.txt"), "old a\n");
 }
 
 TEST_F(OutputEngine, AFolderWhereAFileShouldBeChangesNothing) {

@@ -273,10 +273,10 @@ TEST_P(CheckKeptFile, AgreesWithReadingTheFileWhole) {
     write_file(file, text);
 
     Result<ExistingText> whole = read_existing_text(file);
-    Result<bool> pieces = check_kept_file(file);
+    Result<files::Handle> pieces = open_kept_file(file);
     ASSERT_EQ(pieces.ok(), whole.ok());
     if (whole) {
-        EXPECT_EQ(*pieces, whole->has_value());
+        EXPECT_EQ(pieces->is_open(), whole->has_value());
     } else {
         EXPECT_EQ(pieces.error(), whole.error());
     }

@@ -178,20 +178,37 @@ TEST(RobeSprites, APlantedLinkIsReplacedNotFollowed) {
     EXPECT_EQ(test::read_file(group / "f1.act"), "template robe_a/group1/f1.act");
 }
 
-// A link planted in place of a folder of the robe tree is refused.
-TEST(RobeSprites, APlantedFolderLinkIsRefused) {
-    test::GeneratorRun run;
-    make_templates(run.dir.path());
-    test::TempDir outside;
-    const fs::path robe = run.out("garment") / "data" / "sprite" / "robe_a";
-    fs::create_directories(robe);
-    fs::create_directory_symlink(outside.path(), robe / "Plain");
-    CallOutcome outcome = run.run("generate_garments", params({garment("Plain")}));
-    EXPECT_FALSE(outcome.ok);
-    EXPECT_EQ(outcome.payload, "the robe sprite folder " + (robe / "Plain").string() +
-                                   " cannot be created: Not a directory (os error 20)");
-    EXPECT_TRUE(fs::is_empty(outside.path()));
-    EXPECT_FALSE(run.exists("garment", "itemdb.yml"));
+// A link or a file planted in place of a folder of the robe tree is refused, with a text that
+// says which, and nothing is written.
+TEST(RobeSprites, APlantedFolderLinkOrFileIsRefused) {
+    struct Planted {
+        std::string relative;  // below the robe folder
+        bool link;
+        std::string why;
+    };
+    for (const Planted& planted :
+         {Planted{"Plain", true, "it is a symbolic link, and the output tree is never written through links"},
+          Planted{"Plain/group2", true,
+                  "it is a symbolic link, and the output tree is never written through links"},
+          Planted{"Plain", false, "it is a file, not a folder"}}) {
+        test::GeneratorRun run;
+        make_templates(run.dir.path());
+        test::TempDir outside;
+        const fs::path robe = run.out("garment") / "data" / "sprite" / "robe_a";
+        const fs::path at = robe / planted.relative;
+        fs::create_directories(at.parent_path());
+        if (planted.link)
+            fs::create_directory_symlink(outside.path(), at);
+        else
+            test::write_file(at, "mine");
+        CallOutcome outcome = run.run("generate_garments", params({garment("Plain")}));
+        EXPECT_FALSE(outcome.ok);
+        EXPECT_EQ(outcome.payload,
+                  "the robe sprite folder " + at.string() + " cannot be created: " + planted.why);
+        EXPECT_TRUE(fs::is_empty(outside.path()));
+        EXPECT_FALSE(run.exists("garment", "itemdb.yml"));
+        EXPECT_EQ(tree(robe), planted.link ? std::vector<std::string>{} : std::vector<std::string>{"Plain"});
+    }
 }
 
 TEST(RobeSprites, FallbackRootServesWhenTheResourceDirectoryHasNone) {

@@ -31,6 +31,20 @@ inline nlohmann::json plain_garment_row() {
             {"defense", "0"},        {"weight", "1"},          {"refineable", "0"}};
 }
 
+inline nlohmann::json plain_mob_row(const std::string& sprite_name) {
+    return {{"sprite_name", sprite_name},
+            {"mob_name", "A"},
+            {"mob_id", 0},
+            {"level", 1},
+            {"hp", 1},
+            {"atk_min", 1},
+            {"atk_max", 1},
+            {"def", 0},
+            {"mdef", 0},
+            {"move_speed", 1},
+            {"attack_delay", 1}};
+}
+
 struct GeneratorRun {
     TempDir dir;
     FakeApp fake;

@@ -204,8 +204,8 @@ TEST_F(HostileArchives, AFullDiskLeavesNoCutFileAndKeepsOlderCopies) {
     write_file(grf, f.build());
     fs::path out = dir.path() / "out";
     write_file(out / "old.bin", "older copy");
-    // 100 KiB files at most; the ignored signal turns the overrun into a write error.
-    const std::string full_disk = "ulimit -f 100; trap '' XFSZ";
+    // 100 KiB files at most; the runner ignores the limit's signal, so the overrun is a write error.
+    const std::string full_disk = "ulimit -f 100";
     for (const char* name : {"old.bin", "new.bin"}) {
         Outcome r = invoke(dir.path(), full_disk, "grf_extract_files",
                            {{"grfPath", grf}, {"outputDir", out}, {"paths", {name}}});
@@ -237,8 +237,8 @@ TEST_F(HostileArchives, AFailedRenameCutsTheArchiveBackToItsLength) {
     };
     for (int i = 0; i < 235; ++i)
         renames["f" + std::to_string(i)] = "renamed\\" + hex(incompressible(64, 900 + i));
-    Outcome r = invoke(dir.path(), "ulimit -f 100; trap '' XFSZ", "grf_save_changes",
-                       {{"grfPath", grf}, {"renameMap", renames}});
+    Outcome r =
+        invoke(dir.path(), "ulimit -f 100", "grf_save_changes", {{"grfPath", grf}, {"renameMap", renames}});
     EXPECT_EQ(r.exit_code, 1);
     EXPECT_EQ(r.err, "Failed to write GRF: File too large (os error 27)\n");
     EXPECT_EQ(read_file(grf), bytes);

@@ -2,7 +2,10 @@
 // prices, written by generate_shop_npc. Looks up the NPC sprite preview, item icons and (with
 // the user's key) item details in the background.
 import { invokeCommand } from "../../bridge.js";
-import { html } from "../../core/html.js";
+import { html } from "lit-html";
+import { keyed } from "lit-html/directives/keyed.js";
+import { live } from "lit-html/directives/live.js";
+import { repeat } from "lit-html/directives/repeat.js";
 import { once } from "../../core/pending.js";
 import { renderApp } from "../../core/render.js";
 import { AppState } from "../../core/state.js";
@@ -31,43 +34,145 @@ function chosenShop() {
   return i === null ? null : (AppState.shops[i] ?? null);
 }
 
+const onRowBody = (event) => !event.target.closest("input, button, select, textarea");
+
+function chooseShop(i) {
+  AppState.selectedShop = i;
+  AppState.selectedShopItem = null;
+  renderApp();
+}
+
+function createShop() {
+  AppState.shops.push(newShop());
+  chooseShop(AppState.shops.length - 1);
+}
+
+// The page's own question, not the web view's confirm(), which would hold the page's only
+// script thread (and every pending command answer) while it is open.
+async function deleteShop() {
+  const shop = chosenShop();
+  if (!shop || !(await askConfirm("Delete Shop", "Delete this shop?", { confirm: "Delete", danger: true })))
+    return;
+  const at = AppState.shops.indexOf(shop);
+  if (at < 0) return;
+  AppState.shops.splice(at, 1);
+  chooseShop(AppState.shops.length === 0 ? null : Math.min(at, AppState.shops.length - 1));
+}
+
 function shopsPane() {
   const shops = AppState.shops;
   return html`<div class="card grp-items shop-col-shops">
     <div class="card-header"><h3 class="card-title">Shops</h3><span class="item-count">${shops.length} ${shops.length === 1 ? "shop" : "shops"}</span></div>
-    <div class="shop-list-wrap">${shops.map(
+    <div class="shop-list-wrap">${repeat(
+      shops,
+      (shop) => shop,
       (shop, i) =>
-        html`<div class="shop-row${i === AppState.selectedShop ? " shop-row-active" : ""}" data-shop-idx="${i}">${shop.shopName || "Untitled Shop"}</div>`,
+        html`<div class=${i === AppState.selectedShop ? "shop-row shop-row-active" : "shop-row"} data-shop-idx=${i} @click=${() => chooseShop(i)}>${shop.shopName || "Untitled Shop"}</div>`,
     )}</div>
     <div class="shop-add-row">
-      <button id="btnShopCreate" class="btn btn-sm">Create</button>
-      <button id="btnShopDelete" class="btn btn-sm btn-danger"${chosenShop() ? "" : html` disabled`}>Delete</button>
+      <button id="btnShopCreate" class="btn btn-sm" @click=${createShop}>Create</button>
+      <button id="btnShopDelete" class="btn btn-sm btn-danger" ?disabled=${!chosenShop()} @click=${deleteShop}>Delete</button>
     </div>
   </div>`;
+}
+
+// Reordering by the drag handle: no threshold; the drop row takes the item's place.
+function startItemDrag(down, shop, from) {
+  if (down.button !== 0) return;
+  down.preventDefault();
+  const table = down.currentTarget.closest("tbody");
+  const rows = () => [...table.querySelectorAll("tr.shop-item-row")];
+  const rowAt = (event) =>
+    document.elementFromPoint(event.clientX, event.clientY)?.closest("tr.shop-item-row");
+  const dragged = down.currentTarget.closest("tr");
+  dragged?.classList.add("shop-drag-dragging");
+  const move = (event) => {
+    for (const row of rows()) row.classList.remove("shop-drag-over");
+    const over = rowAt(event);
+    if (over && over !== dragged) over.classList.add("shop-drag-over");
+  };
+  const up = (event) => {
+    document.removeEventListener("mousemove", move);
+    document.removeEventListener("mouseup", up);
+    for (const row of rows()) row.classList.remove("shop-drag-dragging", "shop-drag-over");
+    const over = rowAt(event);
+    const to = over ? Number(over.dataset.shopItemIdx) : from;
+    if (to === from || Number.isNaN(to)) return;
+    moveItem(shop.items, from, to);
+    AppState.selectedShopItem = to;
+    renderApp();
+  };
+  document.addEventListener("mousemove", move);
+  document.addEventListener("mouseup", up);
+}
+
+// Up and Down move between the price boxes.
+function priceKey(event) {
+  if (event.key !== "ArrowUp" && event.key !== "ArrowDown") return;
+  event.preventDefault();
+  const prices = [...event.target.closest("tbody").querySelectorAll("[data-shop-item-price]")];
+  prices[prices.indexOf(event.target) + (event.key === "ArrowUp" ? -1 : 1)]?.focus();
+}
+
+// Direct icons that fail to load hide themselves; the icon loader shows them again.
+const hideIcon = (event) => {
+  event.target.style.display = "none";
+};
+
+function itemRow(shop, item, i, imageHost) {
+  const id = shopItemId(item);
+  const choose = (event) => {
+    if (!onRowBody(event)) return;
+    AppState.selectedShopItem = i;
+    renderApp();
+  };
+  const remove = (event) => {
+    event.stopPropagation();
+    shop.items.splice(i, 1);
+    AppState.selectedShopItem = null;
+    renderApp();
+  };
+  return html`<tr class=${i === AppState.selectedShopItem ? "shop-item-row shop-row-active" : "shop-item-row"} data-shop-item-idx=${i} @click=${choose} @dblclick=${(
+    event,
+  ) => {
+    if (onRowBody(event)) openShopItemInfo(i);
+  }}>
+    <td class="col-remove"><button class="shop-del-btn" data-shop-remove-item=${i} @click=${remove}>×</button></td>
+    <td class="col-drag" title="Drag"><span class="shop-drag-handle" data-shop-drag-handle data-shop-item-idx=${i} @mousedown=${(
+      event,
+    ) => startItemDrag(event, shop, i)}>≡</span></td>
+    <td class="col-item-icon" data-item-id=${id}>${keyed(id, html`<img class="shop-item-icon" src=${itemIconUrl(imageHost, id)} alt="" @error=${hideIcon}>`)}</td>
+    <td><span class="shop-item-name" title=${item.aegisName}>${item.displayName || item.aegisName}</span></td>
+    <td><input type="number" min="0" class="shop-input shop-price-input" data-shop-item-price=${i} .value=${live(String(item.price))} @keydown=${priceKey} @change=${(
+      event,
+    ) => {
+      item.price = nonNegative(event.target.value);
+    }}></td>
+  </tr>`;
 }
 
 function itemsPane() {
   const shop = chosenShop();
   const items = shop ? shop.items : [];
   const imageHost = serviceHosts().itemImage;
-  return html`<div class="card grp-items shop-col-items${shop ? "" : " shop-col-disabled"}">
+  return html`<div class=${shop ? "card grp-items shop-col-items" : "card grp-items shop-col-items shop-col-disabled"}>
     <div class="card-header"><h3 class="card-title">Items${shop ? ` — ${shop.shopName || "Shop"}` : ""}</h3><span class="item-count">${items.length} items</span></div>
     <div class="grid-wrap"><table class="item-grid shop-item-grid">
       <thead><tr><th class="col-remove"></th><th class="col-drag"></th><th class="col-item-icon"></th><th>Item</th><th>Price (zeny)</th></tr></thead>
-      <tbody>${items.map((item, i) => {
-        const id = shopItemId(item);
-        return html`<tr class="shop-item-row${i === AppState.selectedShopItem ? " shop-row-active" : ""}" data-shop-item-idx="${i}">
-          <td class="col-remove"><button class="shop-del-btn" data-shop-remove-item="${i}">×</button></td>
-          <td class="col-drag" title="Drag"><span class="shop-drag-handle" data-shop-drag-handle data-shop-item-idx="${i}">≡</span></td>
-          <td class="col-item-icon" data-item-id="${id}"><img class="shop-item-icon" src="${itemIconUrl(imageHost, id)}" alt=""></td>
-          <td><span class="shop-item-name" title="${item.aegisName}">${item.displayName || item.aegisName}</span></td>
-          <td><input type="number" min="0" class="shop-input shop-price-input" data-shop-item-price="${i}" value="${item.price}"></td>
-        </tr>`;
-      })}</tbody>
+      <tbody>${repeat(
+        items,
+        (item) => item,
+        (item, i) => itemRow(shop, item, i, imageHost),
+      )}</tbody>
     </table></div>
-    <div class="shop-add-row"><button id="btnShopAddItem" class="btn btn-sm"${shop ? "" : html` disabled`}>+ Add Item</button></div>
+    <div class="shop-add-row"><button id="btnShopAddItem" class="btn btn-sm" ?disabled=${!shop} @click=${() => {
+      if (chosenShop()) openShopItemPicker();
+    }}>+ Add Item</button></div>
   </div>`;
 }
+
+// A field that stores its text on change.
+const stored = (shop, read) => (event) => read(shop, event.target.value);
 
 function detailsPane() {
   const shop = chosenShop();
@@ -78,37 +183,63 @@ function detailsPane() {
     </aside>`;
   }
   const npcHost = serviceHosts().npcList;
+  const spriteUrl = spriteUrlOf(shop.spriteId);
   return html`<aside class="card grp-actions shop-col-details">
     <div class="shop-details-form"><div class="shop-details-block shop-details-compact">
       <div class="shop-details-row shop-details-row-name-sprite">
         <div class="shop-field shop-field-name"><label for="shopNameInput">Shop Name</label>
-          <input type="text" id="shopNameInput" class="shop-input" placeholder="e.g. Potion Shop" value="${shop.shopName}"></div>
+          <input type="text" id="shopNameInput" class="shop-input" placeholder="e.g. Potion Shop" .value=${live(shop.shopName)} @change=${stored(
+            shop,
+            (s, text) => (s.shopName = text.trim() || "New Shop"),
+          )}></div>
         <div class="shop-field shop-field-sprite"><label for="shopSpriteIdInput">Sprite</label>
-          <input type="number" id="shopSpriteIdInput" class="shop-input" min="0" value="${shop.spriteId}"></div>
+          <input type="number" id="shopSpriteIdInput" class="shop-input" min="0" .value=${live(String(shop.spriteId))} @change=${(
+            event,
+          ) => {
+            shop.spriteId = nonNegative(event.target.value);
+            renderApp();
+          }}></div>
       </div>
       <div class="shop-details-row shop-details-row-map">
         <div class="shop-field shop-field-map"><label for="shopMapInput">Map</label>
-          <input type="text" id="shopMapInput" class="shop-input" placeholder="prontera" value="${shop.map}"></div>
+          <input type="text" id="shopMapInput" class="shop-input" placeholder="prontera" .value=${live(shop.map)} @change=${stored(
+            shop,
+            (s, text) => (s.map = text.trim() || "prontera"),
+          )}></div>
         <div class="shop-field shop-field-xy"><label for="shopXInput">X, Y</label>
           <div class="shop-xy-inputs">
-            <input type="number" id="shopXInput" class="shop-input" placeholder="X" value="${shop.x}">
-            <input type="number" id="shopYInput" class="shop-input" placeholder="Y" value="${shop.y}">
+            <input type="number" id="shopXInput" class="shop-input" placeholder="X" .value=${live(String(shop.x))} @change=${stored(
+              shop,
+              (s, text) => (s.x = integerOf(text, 0)),
+            )}>
+            <input type="number" id="shopYInput" class="shop-input" placeholder="Y" .value=${live(String(shop.y))} @change=${stored(
+              shop,
+              (s, text) => (s.y = integerOf(text, 0)),
+            )}>
           </div></div>
       </div>
       <div class="shop-details-row shop-details-row-sprite">
         <div class="shop-field shop-field-dir"><label>Dir</label>
           <div class="shop-direction-pills">${[0, 1, 2, 3, 4, 5].map(
             (n) =>
-              html`<label class="shop-dir-pill${n === shop.direction ? " shop-dir-pill-selected" : ""}"><input type="radio" name="shopDirection" value="${n}"${n === shop.direction ? html` checked` : ""}>${n}</label>`,
+              html`<label class=${n === shop.direction ? "shop-dir-pill shop-dir-pill-selected" : "shop-dir-pill"}><input type="radio" name="shopDirection" value=${n} .checked=${live(n === shop.direction)} @change=${(
+                event,
+              ) => {
+                shop.direction = directionOf(event.target.value);
+                renderApp();
+              }}>${n}</label>`,
           )}</div></div>
-        <div class="shop-sprite-preview-mini">
+        ${keyed(
+          spriteUrl,
+          html`<div class="shop-sprite-preview-mini">
           <span class="shop-sprite-preview-label">Preview</span>
-          <img id="shopSpritePreview" alt="" data-sprite-url="${spriteUrlOf(shop.spriteId)}">
-          <span id="shopSpritePlaceholder" class="shop-sprite-placeholder"><a class="shop-sprite-link" href="${npcListPageUrl(npcHost, shop.spriteId)}" target="_blank" rel="noopener noreferrer">View npclist</a></span>
+          <img id="shopSpritePreview" alt="" data-sprite-url=${spriteUrl}>
+          <span id="shopSpritePlaceholder" class="shop-sprite-placeholder"><a class="shop-sprite-link" href=${npcListPageUrl(npcHost, shop.spriteId)} target="_blank" rel="noopener noreferrer">View npclist</a></span>
           <div id="shopSpriteDebug" class="shop-sprite-debug"></div>
-        </div>
+        </div>`,
+        )}
       </div>
-      <div class="shop-details-actions"><button id="btnShopGenerate" class="btn btn-primary">Generate</button></div>
+      <div class="shop-details-actions"><button id="btnShopGenerate" class="btn btn-primary" @click=${() => generateShopFile()}>Generate</button></div>
     </div></div>
   </aside>`;
 }
@@ -135,136 +266,6 @@ export async function generateShopFile() {
   });
 }
 
-const onRowBody = (event) => !event.target.closest("input, button, select, textarea");
-
-// Reordering by the drag handle: no threshold; the drop row takes the item's place.
-function bindShopItemDrag(app) {
-  const shop = chosenShop();
-  if (!shop) return;
-  const rows = () => [...app.querySelectorAll("tr.shop-item-row")];
-  const rowAt = (event) =>
-    document.elementFromPoint(event.clientX, event.clientY)?.closest("tr.shop-item-row");
-  for (const handle of app.querySelectorAll("[data-shop-drag-handle]")) {
-    handle.addEventListener("mousedown", (down) => {
-      if (down.button !== 0) return;
-      down.preventDefault();
-      const from = Number(handle.dataset.shopItemIdx);
-      const dragged = handle.closest("tr");
-      dragged?.classList.add("shop-drag-dragging");
-      const move = (event) => {
-        for (const row of rows()) row.classList.remove("shop-drag-over");
-        const over = rowAt(event);
-        if (over && over !== dragged) over.classList.add("shop-drag-over");
-      };
-      const up = (event) => {
-        document.removeEventListener("mousemove", move);
-        document.removeEventListener("mouseup", up);
-        for (const row of rows()) row.classList.remove("shop-drag-dragging", "shop-drag-over");
-        const over = rowAt(event);
-        const to = over ? Number(over.dataset.shopItemIdx) : from;
-        if (to === from || Number.isNaN(to)) return;
-        moveItem(shop.items, from, to);
-        AppState.selectedShopItem = to;
-        renderApp();
-      };
-      document.addEventListener("mousemove", move);
-      document.addEventListener("mouseup", up);
-    });
-  }
-}
-
-function bind(app) {
-  const byId = (id) => app.querySelector("#" + id);
-  const shop = chosenShop();
-  byId("btnShopCreate")?.addEventListener("click", () => {
-    AppState.shops.push(newShop());
-    AppState.selectedShop = AppState.shops.length - 1;
-    AppState.selectedShopItem = null;
-    renderApp();
-  });
-  // The page's own question, not the web view's confirm(), which would hold the page's only
-  // script thread (and every pending command answer) while it is open.
-  byId("btnShopDelete")?.addEventListener("click", async () => {
-    if (!shop || !(await askConfirm("Delete Shop", "Delete this shop?", { confirm: "Delete", danger: true })))
-      return;
-    const at = AppState.shops.indexOf(shop);
-    if (at < 0) return;
-    AppState.shops.splice(at, 1);
-    AppState.selectedShop = AppState.shops.length === 0 ? null : Math.min(at, AppState.shops.length - 1);
-    AppState.selectedShopItem = null;
-    renderApp();
-  });
-  for (const row of app.querySelectorAll(".shop-row[data-shop-idx]")) {
-    row.addEventListener("click", () => {
-      AppState.selectedShop = Number(row.dataset.shopIdx);
-      AppState.selectedShopItem = null;
-      renderApp();
-    });
-  }
-  byId("btnShopAddItem")?.addEventListener("click", () => {
-    if (chosenShop()) openShopItemPicker();
-  });
-  byId("btnShopGenerate")?.addEventListener("click", () => generateShopFile());
-  // Direct icons that fail to load hide themselves; the icon loader shows them again.
-  for (const img of app.querySelectorAll("img.shop-item-icon")) {
-    img.addEventListener("error", () => (img.style.display = "none"));
-  }
-  if (!shop) return;
-
-  for (const button of app.querySelectorAll("[data-shop-remove-item]")) {
-    button.addEventListener("click", (event) => {
-      event.stopPropagation();
-      shop.items.splice(Number(button.dataset.shopRemoveItem), 1);
-      AppState.selectedShopItem = null;
-      renderApp();
-    });
-  }
-  for (const row of app.querySelectorAll("tr.shop-item-row")) {
-    const index = Number(row.dataset.shopItemIdx);
-    row.addEventListener("click", (event) => {
-      if (!onRowBody(event)) return;
-      AppState.selectedShopItem = index;
-      renderApp();
-    });
-    row.addEventListener("dblclick", (event) => {
-      if (onRowBody(event)) openShopItemInfo(index);
-    });
-  }
-  const prices = [...app.querySelectorAll("[data-shop-item-price]")];
-  prices.forEach((input, at) => {
-    input.addEventListener(
-      "change",
-      () => (shop.items[Number(input.dataset.shopItemPrice)].price = nonNegative(input.value)),
-    );
-    input.addEventListener("keydown", (event) => {
-      if (event.key !== "ArrowUp" && event.key !== "ArrowDown") return;
-      event.preventDefault();
-      prices[event.key === "ArrowUp" ? at - 1 : at + 1]?.focus();
-    });
-  });
-  byId("shopNameInput")?.addEventListener(
-    "change",
-    (event) => (shop.shopName = event.target.value.trim() || "New Shop"),
-  );
-  byId("shopMapInput")?.addEventListener(
-    "change",
-    (event) => (shop.map = event.target.value.trim() || "prontera"),
-  );
-  byId("shopXInput")?.addEventListener("change", (event) => (shop.x = integerOf(event.target.value, 0)));
-  byId("shopYInput")?.addEventListener("change", (event) => (shop.y = integerOf(event.target.value, 0)));
-  for (const radio of app.querySelectorAll('input[name="shopDirection"]')) {
-    radio.addEventListener("change", () => {
-      shop.direction = directionOf(radio.value);
-      renderApp();
-    });
-  }
-  byId("shopSpriteIdInput")?.addEventListener("change", (event) => {
-    shop.spriteId = nonNegative(event.target.value);
-    renderApp();
-  });
-  bindShopItemDrag(app);
-}
-
 export default {
   key: "add-shop-npc",
   label: "Add Shop NPC",
@@ -279,7 +280,6 @@ export default {
     itemDetailCache: new Map(),
   }),
   render: () => html`${shopsPane()}${itemsPane()}${detailsPane()}`,
-  bind,
   // Started after every render and not awaited; on other pages they find nothing.
   afterRender() {
     loadShopSpritePreview();

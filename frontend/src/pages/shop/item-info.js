@@ -2,7 +2,7 @@
 // name, description, sell price and weight. Opens once both lookups are done, with whatever
 // they gave.
 import { invokeCommand } from "../../bridge.js";
-import { html } from "../../core/html.js";
+import { html } from "lit-html";
 import { openOverlay } from "../../core/modal.js";
 import { AppState } from "../../core/state.js";
 import { SettingsStore } from "../../core/settings.js";
@@ -47,13 +47,16 @@ export async function openShopItemInfo(index) {
     }
   })();
   const [png, record] = await Promise.all([icon, details]);
-  if (png) picture = html`<img class="iteminfo-icon" src="${png}" alt="">`;
+  const hide = (event) => {
+    event.target.style.display = "none";
+  };
+  if (png) picture = html`<img class="iteminfo-icon" src=${png} alt="" @error=${hide}>`;
   else if (id > 0)
-    picture = html`<img class="iteminfo-icon" src="${itemIconUrl(serviceHosts().itemImage, id)}" alt="">`;
+    picture = html`<img class="iteminfo-icon" src=${itemIconUrl(serviceHosts().itemImage, id)} alt="" @error=${hide}>`;
   if (record) ({ title, lines } = itemInfoFromRecord(record, title, item.price));
   if (lines.length === 0) lines = [`Price: ${item.price} zeny`];
 
-  const { overlay, close } = openOverlay({
+  const { close } = openOverlay({
     className: "modal-overlay",
     content: html`<div class="modal modal-shop-iteminfo">
     <h3>Item Info</h3>
@@ -65,10 +68,7 @@ export async function openShopItemInfo(index) {
       </div>
     </div></div>
     <p class="muted small">ID: ${item.itemId} | Aegis: ${item.aegisName}</p>
-    <div class="btn-row"><button id="btnShopItemInfoClose" class="btn">Close</button></div>
+    <div class="btn-row"><button id="btnShopItemInfoClose" class="btn" @click=${() => close()}>Close</button></div>
   </div>`,
   });
-  const image = overlay.querySelector(".iteminfo-preview-img img");
-  image?.addEventListener("error", () => (image.style.display = "none"));
-  overlay.querySelector("#btnShopItemInfoClose").addEventListener("click", () => close());
 }

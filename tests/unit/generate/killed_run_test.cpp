@@ -1,0 +1,266 @@
+// A generator run killed at any rename or sync of its commit: after the next run the folder
+// holds what it would hold had the killed run done all of its work or none, and nothing it staged.
+#include <gtest/gtest.h>
+#include <sys/wait.h>
+
+#include <algorithm>
+#include <cstdlib>
+#include <map>
+
+#include "run_support.hpp"
+#include "support/run_invoke.hpp"
+
+namespace tovik::generate {
+namespace {
+
+using nlohmann::json;
+namespace fs = std::filesystem;
+
+// Every file and folder below `folder` but the lock file; folders end in "/".
+using Tree = std::map<std::string, std::string>;
+
+Tree snapshot(const fs::path& folder) {
+    Tree tree;
+    if (!fs::exists(folder)) return tree;
+    for (const auto& entry : fs::recursive_directory_iterator(folder)) {
+        std::string name = fs::relative(entry.path(), folder).string();
+        if (name == ".tovik-generate.lock") continue;
+        if (entry.is_directory())
+            tree[name + "/"] = "";
+        else
+            tree[name] = test::read_file(entry.path());
+    }
+    return tree;
+}
+
+void restore(const fs::path& folder, const Tree& tree) {
+    fs::remove_all(folder);
+    fs::create_directories(folder);
+    for (const auto& [name, text] : tree) {
+        if (name.back() == '/')
+            fs::create_directories(folder / name);
+        else
+            test::write_file(folder / name, text);
+    }
+}
+
+// The calls a kill is pinned to, one at a time (strace counts each call apart).
+constexpr const char* kPinned[] = {"rename", "fsync", "fdatasync"};
+
+struct Kill {
+    const char* call;
+    int at;  // the call's `at`th use
+};
+
+// The runner once, killed at a call when given. The exit code; -1 when killed.
+int run_generator(const fs::path& dir, const std::string& command, const json& params,
+                  std::optional<Kill> kill = std::nullopt) {
+    test::write_file(dir / "args.json", json{{"params", params}}.dump());
+    std::string line = "PATH=" + test::shell_quoted(dir.string()) + ":\"$PATH\" ";
+    if (kill)
+        line += "strace -f -qq -o /dev/null -e trace=" + std::string(kill->call) +
+                " -e inject=" + kill->call + ":signal=KILL:when=" + std::to_string(kill->at) + " ";
+    line += test::shell_quoted(TOVIK_BINARY_DIR "/tovik-invoke") + " --resource-dir " +
+            test::shell_quoted(dir.string()) + " " + command + " @" +
+            test::shell_quoted((dir / "args.json").string()) + " >/dev/null 2>&1";
+    int status = std::system(line.c_str());
+    if (WIFEXITED(status) && WEXITSTATUS(status) < 128) return WEXITSTATUS(status);
+    return -1;
+}
+
+struct KillCase {
+    const char* name;
+    const char* command;
+    std::string kind;
+    std::function<json(int)> params;  // the run's rows, different for each number
+    bool robe_templates = false;
+};
+
+class KilledRun : public ::testing::TestWithParam<KillCase> {};
+
+TEST_P(KilledRun, LeavesTheOldSetOrTheNew) {
+    if (!fs::exists(TOVIK_BINARY_DIR "/tovik-invoke")) GTEST_SKIP() << "tovik-invoke not built";
+    if (std::system("strace -V >/dev/null 2>&1") != 0) GTEST_SKIP() << "strace is not installed";
+    const KillCase& c = GetParam();
+    test::TempDir dir;
+    test::write_file(dir.path() / "xdg-open", "#!/bin/sh\nexit 0\n");
+    fs::permissions(dir.path() / "xdg-open", fs::perms::owner_all);
+    if (c.robe_templates)
+        for (const char* file : {"robe/group1/a.act", "robe/group1/b.spr", "robe/group2/c.txt"}) {
+            const fs::path path = dir.path() / "sprite_template" / "data" / "sprite" / file;
+            fs::create_directories(path.parent_path());
+            test::write_file(path, file);
+        }
+    const fs::path out = c.kind.empty() ? dir.path() / "generated" : dir.path() / "generated" / c.kind;
+    const json first = c.params(1), killed = c.params(2), next = c.params(3);
+
+    ASSERT_EQ(run_generator(dir.path(), c.command, first), 0);
+    const Tree old_set = snapshot(out);
+    ASSERT_EQ(run_generator(dir.path(), c.command, killed), 0);
+    const Tree new_set = snapshot(out);
+    ASSERT_NE(old_set, new_set);
+    ASSERT_EQ(run_generator(dir.path(), c.command, next), 0);
+    const Tree after_new = snapshot(out);
+    restore(out, old_set);
+    ASSERT_EQ(run_generator(dir.path(), c.command, next), 0);
+    const Tree after_old = snapshot(out);
+
+    int kills = 0;
+    for (const char* call : kPinned)
+        for (int at = 1; at < 100; ++at) {
+            restore(out, old_set);
+            int code = run_generator(dir.path(), c.command, killed, Kill{call, at});
+            if (code == 0) {
+                EXPECT_EQ(snapshot(out), new_set);
+                break;
+            }
+            ASSERT_EQ(code, -1) << call << " " << at;
+            ++kills;
+            ASSERT_EQ(run_generator(dir.path(), c.command, next), 0)
+                << "after the kill at " << call << " " << at;
+            const Tree after = snapshot(out);
+            EXPECT_TRUE(after == after_old || after == after_new)
+                << "after the kill at " << call << " " << at;
+        }
+    // Each file the run changes is synced when staged and renamed by the commit.
+    const auto written = std::count_if(new_set.begin(), new_set.end(), [&](const auto& entry) {
+        auto was = old_set.find(entry.first);
+        return entry.first.back() != '/' && (was == old_set.end() || was->second != entry.second);
+    });
+    EXPECT_GE(kills, 2 * written);
+}
+
+json rows(int count, const std::function<json(int)>& row) {
+    json list = json::array();
+    for (int n = 0; n < count; ++n) list.push_back(row(n));
+    return list;
+}
+
+json headgear(int run) {
+    return {{"view_id_start", 100 * run},
+            {"item_id_start", 30000 + 100 * run},
+            {"costume", false},
+            {"append", true},
+            {"items", rows(2, [&](int n) {
+                 return json{{"sprite_name", "hat" + std::to_string(run) + std::to_string(n)},
+                             {"display_name", "Hat"},
+                             {"position", "U"},
+                             {"slot", "0"},
+                             {"defense", "1"},
+                             {"weight", "1"},
+                             {"armor_level", "1"},
+                             {"refineable", "1"}};
+             })}};
+}
+
+json garments(int run) {
+    return {{"item_id_start", 20000 + 100 * run},
+            {"spriterobe_id_start", 10 * run},
+            {"costume", false},
+            {"append", true},
+            {"garments", rows(2, [&](int n) {
+                 json row = test::plain_garment_row();
+                 row["sprite_name"] = "wing" + std::to_string(run) + std::to_string(n);
+                 row["spr_data"] = "U1AAAQAA";
+                 return row;
+             })}};
+}
+
+json npcs(int run) {
+    return {{"npc_id_start", 10000 + 100 * run},
+            {"append", true},
+            {"npcs", rows(2, [&](int n) {
+                 return json{{"sprite_name", "n" + std::to_string(run) + std::to_string(n)},
+                             {"npc_name", "N"},
+                             {"npc_id", 0}};
+             })}};
+}
+
+json mobs(int run) {
+    return {{"mob_id_start", 4000 + 100 * run},
+            {"append", true},
+            {"mobs", rows(2, [&](int n) {
+                 return test::plain_mob_row("m" + std::to_string(run) + std::to_string(n));
+             })}};
+}
+
+json etc_items(int run) {
+    return {{"item_id_start", 7000 + 100 * run},
+            {"append", true},
+            {"etc_items", rows(2, [&](int n) {
+                 return json{{"sprite_name", "gem" + std::to_string(run) + std::to_string(n)},
+                             {"display_name", "Gem"},
+                             {"buy", "10"},
+                             {"sell", "5"},
+                             {"weight", "1"}};
+             })}};
+}
+
+json weapons(int run) {
+    return {{"item_id_start", 1100 + 100 * run},
+            {"weapon_id_start", 2000 + 100 * run},
+            {"append", true},
+            {"weapons", rows(2, [&](int n) {
+                 json row = test::plain_weapon_row();
+                 row["sprite_name"] = "blade" + std::to_string(run) + std::to_string(n);
+                 return row;
+             })}};
+}
+
+json packages(int run) {
+    return {{"append", true}, {"entries", rows(2, [&](int n) {
+                                   return json{
+                                       {"item_id", 30000 + 100 * run + n},
+                                       {"aegis_name", "Box" + std::to_string(run) + std::to_string(n)},
+                                       {"groups", json::array()}};
+                               })}};
+}
+
+json shops(int run) {
+    return {{"shops", rows(2, [&](int n) {
+                 return json{{"shop_name", "Shop" + std::to_string(run) + std::to_string(n)},
+                             {"map", "prontera"},
+                             {"x", 150},
+                             {"y", 180},
+                             {"direction", 4},
+                             {"sprite_id", 83},
+                             {"items",
+                              {{{"item_id", 501},
+                                {"aegis_name", "Red_Potion"},
+                                {"display_name", "Red Potion"},
+                                {"price", 50 + run}}}}};
+             })}};
+}
+
+// Clearing after a killed run first undoes it, so no file keeps half of the run's rows.
+TEST(KilledRunThenClear, EmptiesTheOldSet) {
+    if (!fs::exists(TOVIK_BINARY_DIR "/tovik-invoke")) GTEST_SKIP() << "tovik-invoke not built";
+    if (std::system("strace -V >/dev/null 2>&1") != 0) GTEST_SKIP() << "strace is not installed";
+    test::TempDir dir;
+    test::write_file(dir.path() / "xdg-open", "#!/bin/sh\nexit 0\n");
+    fs::permissions(dir.path() / "xdg-open", fs::perms::owner_all);
+    const fs::path out = dir.path() / "generated" / "headgear";
+    ASSERT_EQ(run_generator(dir.path(), "generate_all", headgear(1)), 0);
+    ASSERT_EQ(run_generator(dir.path(), "generate_all", headgear(2), Kill{"rename", 3}), -1);
+    ASSERT_TRUE(fs::exists(out / ".tovik-generate.journal"));
+    ASSERT_EQ(run_generator(dir.path(), "clear_generated_files", json::object()), 0);
+    Tree expected;
+    for (const char* name : {"accessoryid.txt", "accname.txt", "itemInfo.lua", "item_db_equip.yml"})
+        expected[name] = "";
+    EXPECT_EQ(snapshot(out), expected);
+}
+
+INSTANTIATE_TEST_SUITE_P(Generators, KilledRun,
+                         ::testing::Values(KillCase{"headgear", "generate_all", "headgear", headgear},
+                                           KillCase{"garment", "generate_garments", "garment", garments,
+                                                    true},
+                                           KillCase{"npc", "generate_npc", "npc", npcs},
+                                           KillCase{"mob", "generate_mob", "mob", mobs},
+                                           KillCase{"etc", "generate_etc", "etc", etc_items},
+                                           KillCase{"weapon", "generate_weapons", "weapon", weapons},
+                                           KillCase{"package", "generate_package", "package", packages},
+                                           KillCase{"shop", "generate_shop_npc", "", shops}),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+}  // namespace
+}  // namespace tovik::generate
