@@ -49,7 +49,8 @@ constexpr const char* kPinned[] = {"rename", "fsync", "fdatasync"};
 
 struct Kill {
     const char* call;
-    int at;  // the call's `at`th use
+    int at;                           // the call's `at`th use
+    const char* how = "signal=KILL";  // or the error the call fails with
 };
 
 // The runner once, killed at a call when given. The exit code; -1 when killed.
@@ -59,7 +60,7 @@ int run_generator(const fs::path& dir, const std::string& command, const json& p
     std::string line = "PATH=" + test::shell_quoted(dir.string()) + ":\"$PATH\" ";
     if (kill)
         line += "strace -f -qq -o /dev/null -e trace=" + std::string(kill->call) +
-                " -e inject=" + kill->call + ":signal=KILL:when=" + std::to_string(kill->at) + " ";
+                " -e inject=" + kill->call + ":" + kill->how + ":when=" + std::to_string(kill->at) + " ";
     line += test::shell_quoted(TOVIK_BINARY_DIR "/tovik-invoke") + " --resource-dir " +
             test::shell_quoted(dir.string()) + " " + command + " @" +
             test::shell_quoted((dir / "args.json").string()) + " >/dev/null 2>&1";
@@ -122,6 +123,14 @@ TEST_P(KilledRun, LeavesTheOldSetOrTheNew) {
             EXPECT_TRUE(after == after_old || after == after_new)
                 << "after the kill at " << call << " " << at;
         }
+    // A rename that fails part way through the commit: the run puts back what it replaced.
+    for (int at = 1; at < 100; ++at) {
+        restore(out, old_set);
+        int code = run_generator(dir.path(), c.command, killed, Kill{"rename", at, "error=EIO"});
+        if (code == 0) break;
+        EXPECT_EQ(code, 1) << "rename " << at;
+        EXPECT_EQ(snapshot(out), old_set) << "rename " << at;
+    }
     // Each file the run changes is synced when staged and renamed by the commit.
     const auto written = std::count_if(new_set.begin(), new_set.end(), [&](const auto& entry) {
         auto was = old_set.find(entry.first);
