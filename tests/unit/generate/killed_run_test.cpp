@@ -241,8 +241,9 @@ json shops(int run) {
              })}};
 }
 
-// Clearing after a killed run first undoes it, so no file keeps half of the run's rows.
-TEST(KilledRunThenClear, EmptiesTheOldSet) {
+// Reading the last ids or clearing after a killed run first undoes it, so no file keeps half of
+// the run's rows.
+TEST(KilledRunThenClear, ReadsAndEmptiesTheOldSet) {
     if (!fs::exists(TOVIK_BINARY_DIR "/tovik-invoke")) GTEST_SKIP() << "tovik-invoke not built";
     if (std::system("strace -V >/dev/null 2>&1") != 0) GTEST_SKIP() << "strace is not installed";
     test::TempDir dir;
@@ -252,6 +253,11 @@ TEST(KilledRunThenClear, EmptiesTheOldSet) {
     ASSERT_EQ(run_generator(dir.path(), "generate_all", headgear(1)), 0);
     ASSERT_EQ(run_generator(dir.path(), "generate_all", headgear(2), Kill{"rename", 3}), -1);
     ASSERT_TRUE(fs::exists(out / ".tovik-generate.journal"));
+    // Nor do the ids of its rows count.
+    test::InvokeRun ids = test::run_invoke_limited(dir.path(), "true", "read_last_ids", "{}");
+    EXPECT_EQ(ids.out, "{\"last_view_id\":101,\"last_item_id\":30101}\n") << ids.err;
+    ASSERT_FALSE(fs::exists(out / ".tovik-generate.journal"));
+    ASSERT_TRUE(run_generator(dir.path(), "generate_all", headgear(2), Kill{"rename", 3}) == -1);
     ASSERT_EQ(run_generator(dir.path(), "clear_generated_files", json::object()), 0);
     Tree expected;
     for (const char* name : {"accessoryid.txt", "accname.txt", "itemInfo.lua", "item_db_equip.yml"})
