@@ -1,19 +1,10 @@
-// What the four item list pages share beyond the row-list rules: the toggle switch markup, the
-// remove question, the import with its duplicate check and the generate call's status texts.
+// What the four item list pages share beyond the row-list rules: the remove question, the import
+// with its duplicate check and the generate call's status texts.
 import { html } from "../core/html.js";
 import { setStatus } from "../core/status.js";
 import { openModal, showSuccess } from "../core/widgets.js";
 import { once } from "../core/pending.js";
 import { invokeCommand } from "../bridge.js";
-
-export const toggleRow = (
-  label,
-  id,
-  on,
-  title,
-) => html`<label class="toggle-row"${title ? html` title="${title}"` : ""}>
-  <span class="toggle-label">${label}</span>
-  <input type="checkbox" class="toggle-input" id="${id}"${on ? html` checked` : ""}><span class="toggle-slider"></span></label>`;
 
 const CANCELLED = new Set(["No folder selected", "No files selected"]);
 

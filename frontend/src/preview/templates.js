@@ -1,6 +1,7 @@
 // The user's phrases for the preview sentences, from bonus_templates.yml.
 import { invokeCommand } from "../bridge.js";
 import { loadYaml } from "../vendor-yaml.js";
+import { readableExpression } from "./readable.js";
 
 let bonusTemplates = {};
 
@@ -25,21 +26,38 @@ export async function loadBonusTemplates() {
   }
 }
 
-// A whole word, or one with the unit "ms" written onto it ("Vms", "ARGms" in the shipped phrases).
+// A whole word, or one with the unit "ms" written onto it ("Vms", "ARGms" in the shipped phrases);
+// a "+" or "-" right before a value is read with it.
 const PLACEHOLDER =
-  /(?<![\p{L}\p{N}_])(INNER|PCT|ARG2|ARG|EFF|DUR|V)(?=ms(?![\p{L}\p{N}_])|(?![\p{L}\p{N}_]))/gu;
+  /([+-] ?)?(?<![\p{L}\p{N}_])(INNER|PCT|ARG2|ARG|EFF|DUR|V)(?=ms(?![\p{L}\p{N}_])|(?![\p{L}\p{N}_]))/gu;
+const NEGATIVE_NUMBER = /^-[0-9]+(?:\.[0-9]+)?%?$/;
+const NUMBER = /^-?[0-9]+(?:\.[0-9]+)?%?$/;
+
+// A value after a sign of the phrase: a negative number turns the sign ("+ V" with '-5' is '- 5',
+// "- V" with '-5' is '+ 5'), an expression is put in parentheses so that the sign takes all of it.
+function signedValue(sign, value) {
+  if (NEGATIVE_NUMBER.test(value)) return `${sign[0] === "+" ? "-" : "+"}${sign.slice(1)}${value.slice(1)}`;
+  if (value === "" || NUMBER.test(value) || /^\(.*\)%?$/.test(value)) return sign + value;
+  const unit = value.endsWith("%") ? "%" : "";
+  return `${sign}(${unit ? value.slice(0, -1) : value})${unit}`;
+}
 
 // The filled phrase, or undefined when the file has none (or an empty or non-text one). Every
 // placeholder is filled in one pass over the phrase as written, so a value put in (an item name,
-// an inner line) is never read for placeholders again.
+// an inner line) is never read for placeholders again. A value that is a script expression reads
+// as the built-in sentences say it ("Refine Rate", not "getrefine()").
 export function bonusPhrase(group, key, values = {}) {
   const phrases = bonusTemplates[group];
   if (!isMapping(phrases) || !Object.hasOwn(phrases, key)) return undefined;
   const phrase = phrases[key];
   if (typeof phrase !== "string" || phrase === "") return undefined;
-  return phrase.replace(PLACEHOLDER, (word, _name, offset) => {
-    const value = word === "ARG2" ? "" : (values[word] ?? "");
+  return phrase.replace(PLACEHOLDER, (match, sign, word, offset) => {
+    let value = word === "ARG2" ? "" : String(values[word] ?? "");
+    if (word === "V" || word === "PCT") value = readableExpression(value);
     // A value that brings its own "%" before a "%" of the phrase ("V%" with '10%') gives one.
-    return value.endsWith("%") && phrase[offset + word.length] === "%" ? value.slice(0, -1) : value;
+    if (value.endsWith("%") && phrase[offset + match.length] === "%") value = value.slice(0, -1);
+    // A duration in ms reads as written ("+ -500ms"), as the built-in sentences write it.
+    if (!sign || phrase.startsWith("ms", offset + match.length)) return (sign ?? "") + value;
+    return signedValue(sign, value);
   });
 }

@@ -1,11 +1,12 @@
 // The preview over real scripts of rAthena's databases (skipped without the shared corpus): it
 // never throws or shows internal text, and on a fixed sample it gives the back end's lines
 // wherever the two translators are meant to agree.
-import { test, describe } from "node:test";
+import { test, describe, after } from "node:test";
 import assert from "node:assert/strict";
 import { spawnSync } from "node:child_process";
 import fs from "node:fs";
-import { translateScriptPreview } from "../../../frontend/src/preview/index.js";
+import { load } from "js-yaml";
+import { translateScriptPreview, setBonusTemplates } from "../../../frontend/src/preview/index.js";
 import { scriptStatements } from "../../../frontend/src/preview/conditions.js";
 import { corpusPresent, renewalScripts, RENEWAL_FILES } from "../../../bench/preview_corpus.mjs";
 
@@ -259,39 +260,51 @@ function regressionScripts() {
 const tool = process.env.TOVIK_DESCRIBE_LINES;
 const noTool = !tool || !fs.existsSync(tool) ? "back-end tool not built (TOVIK_DESCRIBE_LINES)" : false;
 
+const SHIPPED_PHRASES = new URL("../../../Resources/bonus_templates.yml", import.meta.url);
+
+// The app's path (the shipped phrases loaded) and the built-in sentences (none loaded).
+const PHRASES = [
+  ["with the shipped phrases loaded", () => load(fs.readFileSync(SHIPPED_PHRASES, "utf8"))],
+  ["with no phrases loaded", () => ({})],
+];
+
 describe("a fixed sample against the back end", { skip: skip || noTool }, () => {
-  test("the same lines wherever they are meant to agree", (t) => {
-    // Every 25th script of the equipment, usable and combo files, and the back end's regression
-    // scripts (chosen for the faults its translator had) when they are there.
-    const sampled = scripts.filter((_entry, i) => i % 25 === 0).map((entry) => entry.script);
-    const statements = [
-      ...new Set(
-        [...sampled, ...regressionScripts()].flatMap((script) =>
-          scriptStatements(script).map((s) => s.statement),
+  after(() => setBonusTemplates({}));
+
+  for (const [phrases, document] of PHRASES)
+    test(`the same lines wherever they are meant to agree, ${phrases}`, (t) => {
+      setBonusTemplates(document());
+      // Every 25th script of the equipment, usable and combo files, and the back end's regression
+      // scripts (chosen for the faults its translator had) when they are there.
+      const sampled = scripts.filter((_entry, i) => i % 25 === 0).map((entry) => entry.script);
+      const statements = [
+        ...new Set(
+          [...sampled, ...regressionScripts()].flatMap((script) =>
+            scriptStatements(script).map((s) => s.statement),
+          ),
         ),
-      ),
-    ];
-    const theirs = backEndLines(statements.map((s) => `${s};`));
-    const unexplained = [];
-    const counts = new Map();
-    let agreeing = 0;
-    statements.forEach((statement, i) => {
-      const ours = translateScriptPreview(`${statement};`);
-      if (JSON.stringify(ours) === JSON.stringify(theirs[i])) {
-        agreeing++;
-        return;
-      }
-      const kind = kindOf(statement);
-      if (kind) counts.set(kind, (counts.get(kind) ?? 0) + 1);
-      else
-        unexplained.push(
-          `${statement}\n  preview:  ${JSON.stringify(ours)}\n  back end: ${JSON.stringify(theirs[i])}`,
-        );
+      ];
+      const theirs = backEndLines(statements.map((s) => `${s};`));
+      const unexplained = [];
+      const counts = new Map();
+      let agreeing = 0;
+      statements.forEach((statement, i) => {
+        const ours = translateScriptPreview(`${statement};`);
+        if (JSON.stringify(ours) === JSON.stringify(theirs[i])) {
+          agreeing++;
+          return;
+        }
+        const kind = kindOf(statement);
+        if (kind) counts.set(kind, (counts.get(kind) ?? 0) + 1);
+        else
+          unexplained.push(
+            `${statement}\n  preview:  ${JSON.stringify(ours)}\n  back end: ${JSON.stringify(theirs[i])}`,
+          );
+      });
+      for (const [kind, count] of counts) t.diagnostic(`${count} apart: ${kind}`);
+      t.diagnostic(`${agreeing} of ${statements.length} statements agree`);
+      assert.ok(RENEWAL_FILES.length === 3 && statements.length > 1000, `${statements.length} statements`);
+      assert.deepEqual(unexplained.slice(0, 20), []);
+      assert.ok(agreeing > statements.length * 0.6, `${agreeing} of ${statements.length} agree`);
     });
-    for (const [kind, count] of counts) t.diagnostic(`${count} apart: ${kind}`);
-    t.diagnostic(`${agreeing} of ${statements.length} statements agree`);
-    assert.ok(RENEWAL_FILES.length === 3 && statements.length > 1000, `${statements.length} statements`);
-    assert.deepEqual(unexplained.slice(0, 20), []);
-    assert.ok(agreeing > statements.length * 0.6, `${agreeing} of ${statements.length} agree`);
-  });
 });

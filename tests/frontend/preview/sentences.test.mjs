@@ -1,6 +1,8 @@
 // Script -> preview lines, by sentence family, with an empty phrase store unless a case sets one.
 import { test, describe, afterEach } from "node:test";
 import assert from "node:assert/strict";
+import fs from "node:fs";
+import { load } from "js-yaml";
 import { translateScriptPreview, setBonusTemplates } from "../../../frontend/src/preview/index.js";
 
 const G = (text) => `^009900${text}^000000`;
@@ -427,6 +429,36 @@ describe("phrases in the sentences", () => {
 
 // Where a sentence of the preview contradicted rAthena's meaning, or the preparation lost a
 // statement or a value, the preview follows rAthena.
+// The app loads the shipped phrases: they give the back end's lines (what the generated files get).
+const shipped = load(
+  fs.readFileSync(new URL("../../../Resources/bonus_templates.yml", import.meta.url), "utf8"),
+);
+describe("the shipped phrases", () => {
+  for (const [script, expected] of [
+    ["bonus bStr,-5;", ["STR - 5"]],
+    ["bonus bUseSPrate,-10;", ["SP Consumption - 10%"]],
+    ['bonus2 bVariableCastrate,"GS_TRACKING",-25;', [`${G("Tracking")} variable cast time - 25%.`]],
+    ["bonus2 bSkillCooldown,AL_HEAL,-500;", [`${G("Heal")} cooldown + -500ms.`]],
+    ["bonus2 bAddRace,RC_Brute,10;", ["Increase physical damage against Brute monsters by 10%."]],
+    ["bonus2 bAddRace,RC_Player_Human,95;", ["Increase physical damage against Human players by 95%."]],
+    ["bonus2 bSubRace,RC_Player_Doram,5;", ["Adds 5% tolerance against Doram players."]],
+    ["bonus2 bHPLossRate,getrefine(),5000;", ["Lose Refine Rate HP every 5000ms"]],
+    ['bonus2 bSkillUseSP,"AL_HEAL",35;', [`${G("Heal")} SP cost - 35.`]],
+    ["bonus2 bSkillUseSPrate,AL_HEAL,-10;", [`${G("Heal")} SP cost + 10%.`]],
+    ["bonus2 bSubSkill,MG_FIREBOLT,20;", ["Damage from skill Fire Bolt - 20%"]],
+    [
+      "bonus2 bAddMonsterDropItem,519,100;",
+      [`Add a 1% chance of gaining '${G("Milk")}' each time a monster is killed.`],
+    ],
+    ["bonus bUnbreakableArmor;", ["Indestructible (except in upgrade attempts)."]],
+  ]) {
+    test(JSON.stringify(script), () => {
+      setBonusTemplates(shipped);
+      assert.deepEqual(translateScriptPreview(script), expected);
+    });
+  }
+});
+
 table("meanings kept as rAthena has them", [
   ['bonus2 bSkillUseSP,"AL_HEAL",35;', ["^009900Heal^000000 SP cost - 35."]],
   ["bonus2 bSkillUseSP,AL_HEAL,-5;", ["^009900Heal^000000 SP cost + 5."]],

@@ -86,6 +86,9 @@ describe("bonusPhrase", () => {
       h: "PCT INNER DUR EFF",
       i: "Vms ARGument ARG msx Vmsx",
       j: "by V%. V",
+      k: "STR +V, AGI + V%",
+      l: "SP cost - V.",
+      m: "cooldown + Vms.",
     },
     bonus2: ["not", "a", "mapping"],
   };
@@ -107,9 +110,19 @@ describe("bonusPhrase", () => {
       { PCT: "DUR", INNER: "V and EFF", DUR: "5", EFF: "^CC5500Stun^000000" },
       "DUR V and EFF 5 ^CC5500Stun^000000",
     ],
-    ["bonus1", "a", { V: "$& $1" }, "X + $& $1"],
+    ["bonus1", "a", { V: "$& $1" }, "X + ($& $1)"],
     ["bonus1", "i", { V: "500", ARG: "Heal" }, "500ms ARGument Heal msx Vmsx"],
     ["bonus1", "j", { V: "10%" }, "by 10%. 10%"],
+    // A sign of the phrase reads with the value: a negative number turns it, an expression is
+    // grouped and readable, a duration in ms reads as written.
+    ["bonus1", "a", { V: "-5" }, "X - 5"],
+    ["bonus1", "k", { V: "-5%" }, "STR -5%, AGI - 5%"],
+    ["bonus1", "k", { V: "3" }, "STR +3, AGI + 3%"],
+    ["bonus1", "l", { V: "-10" }, "SP cost + 10."],
+    ["bonus1", "l", { V: "35" }, "SP cost - 35."],
+    ["bonus1", "a", { V: "5+getrefine()" }, "X + (5+Refine Rate)"],
+    ["bonus1", "a", { V: "-20-(5*getrefine())%" }, "X + (-20-(5*Refine Rate))%"],
+    ["bonus1", "m", { V: "-500" }, "cooldown + -500ms."],
   ];
   for (const [group, key, values, expected] of cases) {
     test(`${group}.${key} ${JSON.stringify(values)}`, () => {

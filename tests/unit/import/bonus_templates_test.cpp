@@ -65,15 +65,20 @@ TEST(DefaultBonusTemplates, LayoutAndGroups) {
         {"bonus1_special", "bAtkEle", "Weapon is endowed with ARG element."},
         {"bonus1_special", "bSPDrainValue_neg", "Drain V SP from its owner on each attack."},
         {"bonus1_special", "bNoRegen_2", "Stops natural SP regeneration."},
-        {"bonus2", "bAddRace", "Increase physical damage against ARG monsters by V%."},
+        {"bonus2", "bAddRace", "Increase physical damage against ARG monsters by V."},
+        // rAthena: a positive value lowers the cost and the damage taken.
+        {"bonus2", "bSkillUseSP", "ARG SP cost - V."},
+        {"bonus2", "bSkillUseSPrate", "ARG SP cost - V%."},
+        {"bonus2", "bSubSkill", "Damage from skill ARG - V%"},
         {"bonus2", "bSubEle_neg", "Receive V% more damage from ARG Property attacks."},
         {"bonus2", "bResEff_imm", "Gain immunity to EFF."},
         {"bonus2", "bHPVanishRate", "Adds a ARG% chance to decrease enemy's HP by V% with normal attack."},
         {"bonus2", "bAutoSpell", "AutoSpell ARG Lv V on attack"},
         {"autobonus", "magical", "Adds a PCT chance INNER for DUR seconds when dealing magical damage."},
         {"autobonus", "default", "Adds a PCT chance INNER for DUR seconds when attacking."},
+        // The back end's line, which the generated files get.
+        {"bonus1", "bNoCastCancel", "No Cast Cancel"},
         // Written from the preview's own sentences.
-        {"bonus1", "bNoCastCancel", "Prevents casting from being interrupted when hit."},
         {"bonus1_special", "bCastrate_neg", "Reduces casting time by V%."},
         {"bonus2", "bSkillAtk", "ARG damage increased by V."},
     };
