@@ -178,7 +178,7 @@ table("two-argument bonuses", [
   ],
   ["bonus2 bDropAddRace,RC_Insect,5;", ["Drop Rate vs Insect + 5%"]],
   ["bonus2 bWeaponAtk,W_SWORD,10;", ["ATK with weapon type W_SWORD + 10"]],
-  ["bonus2 bAddItemGroupHealRate,IG_Potion,10;", ["Item Group HP Recovery (group IG_Potion) + 10%"]],
+  ["bonus2 bAddItemGroupHealRate,IG_Potion,10;", ["Item Group HP Recovery (group Potion) + 10%"]],
   ["bonus2 bAddSkillBlow,SM_BASH,2;", ["Knockback by 2 cells when using SM_BASH"]],
   ['bonus2 bAutoSpell,"MG_FIREBOLT",3;', ["AutoSpell ^009900Fire Bolt^000000 Lv 3 on attack"]],
   ["bonus2 bMagicAtkEle,Ele_Fire,10;", ["Fire Magic Damage + 10%"]],
