@@ -9,7 +9,6 @@ import { AppState } from "./core/state.js";
 import { renderApp } from "./core/render.js";
 import { makeFloatingModal, openBulkProgress, openModal, showSuccess, showToast } from "./core/widgets.js";
 import { setStatus } from "./core/status.js";
-import { enableRowDragReorder } from "./core/rows.js";
 import { html } from "./core/html.js";
 import { PAGES } from "./pages/index.js";
 import { closeQuestion, unsavedWork } from "./core/unsaved.js";
@@ -45,7 +44,6 @@ if (window.tovik?.automation) {
       openModal,
       openBulkProgress,
       makeFloatingModal,
-      enableRowDragReorder,
       html,
       PAGES,
       closeQuestion: () => closeQuestion(unsavedWork()),

@@ -279,19 +279,13 @@ test("test hooks: queued dialog answers and the stub xdg-open", async () => {
   assert.deepEqual(app.xdgOpenCalls(), [[file]]);
 });
 
-// The headgear grid: the page's own when it renders rows, else a grid of the same hooks.
 async function headgearGrid(names) {
   await app.run(
     `const t = __tovikTest, names = arguments[0];
      t.AppState.currentPage = "headgears";
      t.AppState.headgearRows = names.map((n) => ({ sprite_name: n, display_name: n, position: "U", slot: "0",
        defense: "0", weight: "0", armor_level: "1", refineable: "0", image_path: null }));
-     t.renderApp();
-     if (!document.querySelector("table.item-grid tbody tr")) {
-       document.querySelector(".grp-items").innerHTML = '<table class="item-grid"><tbody>' + names.map((n, i) =>
-         '<tr data-idx="' + i + '"><td data-drag-handle data-idx="' + i + '">≡</td><td>' + n + '</td></tr>').join("") + "</tbody></table>";
-       t.enableRowDragReorder(document.getElementById("app"));
-     }`,
+     t.renderApp();`,
     names,
   );
 }

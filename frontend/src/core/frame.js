@@ -8,16 +8,7 @@ import { isMarkup, markupText } from "./html.js";
 import { setStatus } from "./status.js";
 import { AppState, addStateSlice } from "./state.js";
 import { setRenderer } from "./render.js";
-import {
-  ITEM_PAGES,
-  applyStartChange,
-  bindGridNavigation,
-  clampGarmentRow,
-  clampHeadgearRow,
-  enableRowDragReorder,
-  lastId,
-  leadingInt,
-} from "./rows.js";
+import { applyStartChange, clampGarmentRow, clampHeadgearRow, lastId, leadingInt } from "./rows.js";
 import { showSuccess, showToast } from "./widgets.js";
 import { SettingsStore, readStoredWindowMode } from "./settings.js";
 import { openSettingsDialog } from "./settings-dialog.js";
@@ -29,53 +20,21 @@ import { invokeCommand, listen } from "../bridge.js";
 import { afterNextRender } from "../splash-handover.js";
 import { loadBonusTemplates } from "../preview/index.js";
 
-// The id-range boxes: label, input id, the start field and the rows it numbers.
-export const ID_RANGES = {
-  headgears: [
-    { label: "View ID Start (Last: ", id: "viewIdStart", field: "headgearViewIdStart", rows: "headgearRows" },
-    { label: "Item ID Start (Last: ", id: "itemIdStart", field: "headgearItemIdStart", rows: "headgearRows" },
-  ],
-  "costume-weapon": [
-    {
-      label: "Item ID Start (Last: ",
-      id: "weaponItemIdStart",
-      field: "weaponItemIdStart",
-      rows: "weaponRows",
-    },
-    { label: "Weapon ID Start (Last: ", id: "weaponIdStart", field: "weaponIdStart", rows: "weaponRows" },
-  ],
-  "costume-garment": [
-    {
-      label: "Item ID Start (Last: ",
-      id: "garmentItemIdStart",
-      field: "garmentItemIdStart",
-      rows: "garmentRows",
-    },
-    {
-      label: "Spriterobe ID Start (Last: ",
-      id: "garmentSpriterobeIdStart",
-      field: "spriterobeIdStart",
-      rows: "garmentRows",
-    },
-  ],
-  "costume-etc": [
-    { label: "Item ID Start (Last: ", id: "etcItemIdStart", field: "etcItemIdStart", rows: "etcRows" },
-  ],
-  "add-npc": [],
-};
-
-function idRangeBox(pageKey) {
-  const ranges = ID_RANGES[pageKey];
+// The page's id-range box: each start with the last id its rows take (a page without
+// `idRanges` has no box).
+function idRangeBox(page) {
+  const ranges = page.idRanges;
   if (!ranges) return nothing;
+  const count = AppState[page.fields?.rows]?.length ?? 0;
   const pairs = ranges.length
     ? ranges.map((r) => {
-        const last = lastId(AppState[r.field], AppState[r.rows]?.length ?? 0);
+        const last = lastId(AppState[r.field], count);
         return html`<label for=${r.id}>${r.label}${last === null ? "—" : last})</label><input
             type="text"
             id=${r.id}
             .value=${live(String(AppState[r.field]))}
             @change=${(event) => {
-              applyStartChange(r.field, leadingInt(event.target.value, 0));
+              applyStartChange(page.fields, r.field, leadingInt(event.target.value, 0));
               renderApp();
             }}
           />`;
@@ -91,7 +50,7 @@ function showPage(key) {
 
 function header(page) {
   return html`<header class="app-header">
-    <div class="header-top"><img class="tovik-logo" src="/Tovik.png" alt="Emberhall" />${idRangeBox(page.key)}</div>
+    <div class="header-top"><img class="tovik-logo" src="/Tovik.png" alt="Emberhall" />${idRangeBox(page)}</div>
     <nav class="page-selector">${PAGES.map(
       (p) =>
         html`<button class=${p.key === page.key ? "page-btn active" : "page-btn"} data-page=${p.key} @click=${() => showPage(p.key)}>${p.label}</button>`,
@@ -138,7 +97,6 @@ function bindPageEvents(app, page) {
   // Thumbnail timers of the previous render stop before any of this one starts.
   stopAllSpriteAnimations();
   page.bind?.(app);
-  if (ITEM_PAGES[page.key]) enableRowDragReorder(app);
 }
 
 export function refreshPage() {
@@ -206,8 +164,6 @@ export function startFrame() {
   for (const page of PAGES) addStateSlice(page.state());
   setRenderer(renderApp);
   renderApp();
-  // Once on #app, which stays: the list bodies inside it are kept between renders.
-  bindGridNavigation(document.getElementById("app"));
   restoreWindowMode().then(() =>
     afterNextRender(() => {
       invokeCommand("close_splashscreen").catch(() => {});

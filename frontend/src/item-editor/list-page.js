@@ -1,19 +1,12 @@
-// What the four item list pages share beyond the row-list rules: the toggle switch markup, the
-// remove question, the import with its duplicate check and the generate call's status texts.
+// What the four item list pages share beyond the row-list rules: the remove question, the import
+// with its duplicate check and the generate call's status texts.
 import { html } from "../core/html.js";
 import { setStatus } from "../core/status.js";
 import { openModal, showSuccess } from "../core/widgets.js";
 import { once } from "../core/pending.js";
 import { invokeCommand } from "../bridge.js";
-
-export const toggleRow = (
-  label,
-  id,
-  on,
-  title,
-) => html`<label class="toggle-row"${title ? html` title="${title}"` : ""}>
-  <span class="toggle-label">${label}</span>
-  <input type="checkbox" class="toggle-input" id="${id}"${on ? html` checked` : ""}><span class="toggle-slider"></span></label>`;
+import { idsFrom } from "../core/id-clash.js";
+import { confirmItemIds } from "../core/id-questions.js";
 
 const CANCELLED = new Set(["No folder selected", "No files selected"]);
 
@@ -67,13 +60,26 @@ export function descriptionsObject(map) {
   return out;
 }
 
-// Generate through `command`; `params` is read when the call starts.
-export function runGenerate({ action, command, emptyText, progressText, rows, params, success, done }) {
+// Generate through `command`; `params` is read when the call starts. `pageKey` and `itemIdStart`
+// give the item ids the list writes: when something else holds them, the user is asked first.
+export function runGenerate({
+  action,
+  command,
+  emptyText,
+  progressText,
+  rows,
+  params,
+  success,
+  done,
+  pageKey,
+  itemIdStart,
+}) {
   return once(action, async () => {
     if (rows().length === 0) {
       setStatus(emptyText, true);
       return;
     }
+    if (!(await confirmItemIds(pageKey, idsFrom(itemIdStart(), rows().length)))) return;
     setStatus(progressText);
     try {
       await invokeCommand(command, { params: params() });

@@ -15,6 +15,8 @@ import {
   rekeyDescriptions,
   weaponNameTableFromSprite,
 } from "../../../frontend/src/core/rows.js";
+import { HEADGEAR_FIELDS } from "../../../frontend/src/pages/headgear/cells.js";
+import { WEAPON_FIELDS } from "../../../frontend/src/pages/weapon/rules.js";
 
 test("leading integer of a text", () => {
   for (const [text, fallback, want] of [
@@ -205,7 +207,7 @@ test("row operations of a page keep its map in step", () => {
     [40068, "a"],
     [40070, "c"],
   ]);
-  applyMoveRow("headgears", 0, 2, state);
+  applyMoveRow(HEADGEAR_FIELDS, 0, 2, state);
   assert.deepEqual(
     state.headgearRows.map((r) => r.sprite_name),
     ["B", "C", "A"],
@@ -217,7 +219,7 @@ test("row operations of a page keep its map in step", () => {
       [40070, "a"],
     ],
   );
-  applyRemoveRow("headgears", 0, state);
+  applyRemoveRow(HEADGEAR_FIELDS, 0, state);
   assert.deepEqual(
     [...state.headgearDescriptions],
     [
@@ -225,7 +227,7 @@ test("row operations of a page keep its map in step", () => {
       [40069, "a"],
     ],
   );
-  applyStartChange("headgearItemIdStart", 41068, state);
+  applyStartChange(HEADGEAR_FIELDS, "headgearItemIdStart", 41068, state);
   assert.deepEqual(
     [...state.headgearDescriptions],
     [
@@ -233,7 +235,7 @@ test("row operations of a page keep its map in step", () => {
       [41069, "a"],
     ],
   );
-  applyStartChange("headgearViewIdStart", 0, state);
+  applyStartChange(HEADGEAR_FIELDS, "headgearViewIdStart", 0, state);
   assert.deepEqual(
     [...state.headgearDescriptions],
     [
@@ -247,16 +249,16 @@ test("row operations of a page keep its map in step", () => {
 test("New List moves every start past the list, or up by one when empty", () => {
   const state = headgearState(["A", "B", "C"]);
   state.headgearDescriptions = map([[40068, "a"]]);
-  applyNewList("headgears", state);
+  applyNewList(HEADGEAR_FIELDS, state);
   assert.equal(state.headgearItemIdStart, 40071);
   assert.equal(state.headgearViewIdStart, 2664);
   assert.equal(state.headgearRows.length, 0);
   assert.equal(state.headgearDescriptions.size, 0);
   assert.equal(state.headgearAppend, true);
-  applyNewList("headgears", state);
+  applyNewList(HEADGEAR_FIELDS, state);
   assert.equal(state.headgearItemIdStart, 40072);
   assert.equal(state.headgearViewIdStart, 2665);
-  applyNewList("costume-weapon", state);
+  applyNewList(WEAPON_FIELDS, state);
   assert.deepEqual(
     [state.weaponItemIdStart, state.weaponIdStart, state.weaponJobsVisited.size],
     [13001, 104, 0],

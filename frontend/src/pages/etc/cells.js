@@ -57,3 +57,11 @@ export const namesButtonText = (text) =>
 // The ticked names in the dialog's order, each name once: a flag written twice would give the
 // item database a repeated key.
 export const joinTicked = (names) => [...new Set(names)].join(",");
+
+// The page's members in AppState, for the row-list rules; every etc run writes its files anew.
+export const ETC_FIELDS = {
+  rows: "etcRows",
+  descriptions: "etcDescriptions",
+  itemStart: "etcItemIdStart",
+  starts: ["etcItemIdStart"],
+};

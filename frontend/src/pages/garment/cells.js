@@ -63,3 +63,12 @@ export function garmentFromGrf(item, costume) {
     act_name: item.act_name,
   };
 }
+
+// The page's members in AppState, for the row-list rules.
+export const GARMENT_FIELDS = {
+  rows: "garmentRows",
+  descriptions: "garmentDescriptions",
+  itemStart: "garmentItemIdStart",
+  starts: ["garmentItemIdStart", "spriterobeIdStart"],
+  append: "garmentAppend",
+};

@@ -50,3 +50,12 @@ export function applyHeadgearCell(row, column, typed) {
   }
   return { rerender: false };
 }
+
+// The page's members in AppState, for the row-list rules.
+export const HEADGEAR_FIELDS = {
+  rows: "headgearRows",
+  descriptions: "headgearDescriptions",
+  itemStart: "headgearItemIdStart",
+  starts: ["headgearViewIdStart", "headgearItemIdStart"],
+  append: "headgearAppend",
+};

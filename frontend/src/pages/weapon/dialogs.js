@@ -2,7 +2,6 @@
 import { html } from "../../core/html.js";
 import { renderApp } from "../../core/render.js";
 import { createCustomSelect, openModal, openOverlay, setCustomSelectValue } from "../../core/widgets.js";
-import { toggleRow } from "../../item-editor/list-page.js";
 import { initialJobs, jobsText, optionsFromDialog } from "./rules.js";
 import {
   subtypeForWeaponType,
@@ -35,6 +34,9 @@ function selectHtml(id, values, current, label) {
         html`<div class="${value === current ? "custom-select-option selected" : "custom-select-option"}" data-value="${value}">${label(value)}</div>`,
     )}</div></div>`;
 }
+
+const toggleRow = (label, id, on) =>
+  html`<label class="toggle-row"><span class="toggle-label">${label}</span><input type="checkbox" class="toggle-input" id="${id}"${on ? html` checked` : ""}><span class="toggle-slider"></span></label>`;
 
 const field = (label, control) =>
   html`<div class="modal-field"><label class="modal-label">${label}</label>${control}</div>`;
