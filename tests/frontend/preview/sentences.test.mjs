@@ -665,6 +665,15 @@ table("conditions and variables", [
     "if (getenchantgrade(EQI_HAND_R) >= ENCHANTGRADE_A && getequiprefinerycnt(EQI_SHADOW_WEAPON) >= 9) bonus bStr,1;",
     [G("[ Right Hand Enchant Grade >= A and Shadow Weapon Refine Rate >= 9 ]"), "STR + 1"],
   ],
+  // A grade tested alone holds for any grade: each operand keeps its own test.
+  [
+    "if (getenchantgrade(EQI_SHOES) && getenchantgrade(EQI_GARMENT) >= ENCHANTGRADE_A) bonus bStr,1;",
+    [G("[ Shoes Enchant Grade >= D and Garment Enchant Grade >= A ]"), "STR + 1"],
+  ],
+  [
+    "if (ENCHANTGRADE_B <= getenchantgrade(EQI_SHOES)) bonus bStr,1;",
+    [G("[ B <= Shoes Enchant Grade ]"), "STR + 1"],
+  ],
   ["if (getequipid(EQI_HAND_L) == 501) bonus bStr,1;", [G("[ Left Hand is Red Potion ]"), "STR + 1"]],
   [
     "if (BaseJob == Job_Rune_Knight || BaseJob == Job_Royal_Guard) bonus bStr,1;",
