@@ -177,16 +177,28 @@ test("adding items, their fields, and Generate", async () => {
   await app.click("#btnPkgGenerate");
   assert.equal(await status(), "Two package entries have the box id 101060: give each box its own id.");
   await app.type("[data-pkg-entry-id='1']", "101061");
+  // The default box ids are items of a loaded database: asked first, Cancel sends nothing.
+  const folder = path.join(app.resourceDir, "generated", "package");
+  const idQuestion = () => app.waitFor("return document.querySelector('.modal-confirm p')?.textContent");
+  const answer = (yes) => app.click(`.modal-confirm [data-modal-button='${yes ? 1 : 0}']`);
+  await app.click("#btnPkgGenerate");
+  assert.equal(
+    await idQuestion(),
+    "Item id 101060 is already item_db_usable.yml's Select_Example1. Generate anyway?",
+  );
+  await answer(false);
+  assert.equal(fs.existsSync(folder), false);
   // The back end's refusal reaches the status line; nothing is written.
   await app.click("#btnPkgGenerate");
+  await answer(true);
   assert.match(await waitStatus("^Error: "), /package row 2/);
   await app.type("[data-pkg-entry-aegis='1']", "Select_Box_B");
   await app.click("#btnPkgGenerate");
+  await answer(true);
   await waitStatus("^Package files generated successfully!$");
   await app.waitFor("return document.getElementById('modalSuccessOk')");
   await app.click("#modalSuccessOk");
 
-  const folder = path.join(app.resourceDir, "generated", "package");
   const packages = yaml.load(fs.readFileSync(path.join(folder, "item_packages.yml"), "utf8"));
   assert.deepEqual(packages.Body, [
     {

@@ -7,7 +7,7 @@ import path from "node:path";
 import { after, before, beforeEach, test } from "node:test";
 
 import { openApp } from "./app-session.mjs";
-import { bmpFixtures, commitCell, waitForSuccess } from "./items-support.mjs";
+import { bmpFixtures, commitCell, generatedDir, readItemEntries, waitForSuccess } from "./items-support.mjs";
 
 let app;
 before(async () => {
@@ -164,4 +164,39 @@ test("the Tutorial's steps read as running text and say what the program does", 
   assert.equal(text.includes("·Îºê"), false);
   assert.match(text, /the etc page writes its files anew/);
   await app.click("#modalTutorialClose");
+});
+
+test("cells say what they change or what Generate refuses; position letters read in any order", async () => {
+  await app.click("[data-page='headgears']");
+  await importOne("#btnImport", "Lu_Hat", "item");
+  const cell = (column) => `input[data-col='${column}'][data-row='0']`;
+  const said = (column) =>
+    app.run(
+      "const i = document.querySelector(arguments[0]); return [i.value, i.classList.contains('cell-warning'), i.title, document.getElementById('status').textContent];",
+      cell(column),
+    );
+  await commitCell(app, cell("position"), "ux");
+  const refused = 'Position "ux": use only the letters U, M and L (upper, middle, lower headgear).';
+  assert.deepEqual(await said("position"), ["ux", true, refused, refused]);
+  await commitCell(app, cell("position"), "lu");
+  assert.deepEqual((await said("position")).slice(0, 3), ["UL", false, ""]);
+  await commitCell(app, cell("slot"), "9");
+  assert.deepEqual(await said("slot"), [
+    "4",
+    true,
+    "Slot 9 is outside 0-4: set to 4.",
+    "Slot 9 is outside 0-4: set to 4.",
+  ]);
+  await commitCell(app, cell("armor"), "3");
+  const armour = "Armor 3: Generate refuses levels above 2, the highest rAthena knows.";
+  assert.deepEqual(await said("armor"), ["3", true, armour, armour]);
+  await commitCell(app, cell("armor"), "2");
+
+  await app.click("#btnGenerate");
+  await waitForSuccess(app, "Generating Success.");
+  const [entry] = readItemEntries(path.join(generatedDir(app, "headgear"), "item_db_equip.yml"));
+  assert.deepEqual(
+    [entry.Locations, entry.Slots, entry.ArmorLevel],
+    [{ Head_Top: true, Head_Low: true }, 4, 2],
+  );
 });

@@ -205,11 +205,17 @@ test("Generate All refuses a number the back end cannot take, asks about ids, wr
     ["JT_PORING_TEST", "4002", "Poring_Test"],
   ]);
 
-  // In range: no question; Append continues the files.
+  // In range: no range question, only the one about the client's sprites; Append continues
+  // the files.
   await app.click("label:has(#toggleMobAppend)");
   await app.type("#mobIdStart", "1001");
   assert.deepEqual(await rowIds(), ["1001", "1002", "1003"]);
   await app.click("#btnMobGenerate");
+  assert.equal(
+    await question(),
+    "Monster ids 1001-1003 are already the client's sprites Scorpion, Poring, Thief_bug_egg. Generate anyway?",
+  );
+  await answer(true);
   await app.waitFor(
     "return document.getElementById('status').textContent === 'Mob files generated successfully!'",
     { timeoutMs: 30000 },

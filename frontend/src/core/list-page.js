@@ -8,6 +8,7 @@ import { live } from "lit-html/directives/live.js";
 import { repeat } from "lit-html/directives/repeat.js";
 import { AppState } from "./state.js";
 import { renderApp } from "./render.js";
+import { setStatus } from "./status.js";
 import { applyMoveRow, applyNewList, applyRemoveRow, gridTarget } from "./rows.js";
 import { askConfirm, showSuccess } from "./widgets.js";
 import { animateSpriteThumbnail } from "../sprites/render.js";
@@ -208,6 +209,10 @@ class ListPage {
     const outcome = this.d.commitCell(row, column.input, input.value) ?? {};
     if (outcome.shown !== undefined) input.value = outcome.shown;
     if (outcome.rerender) renderApp();
+    // Said at the cell: marked until the next render, and in the status line.
+    if (outcome.warning) setStatus(outcome.warning, true);
+    input.classList.toggle("cell-warning", Boolean(outcome.warning));
+    input.title = outcome.warning ?? "";
   }
 
   cell(column, row, i) {

@@ -5,6 +5,8 @@ import { setStatus } from "../core/status.js";
 import { openModal, showSuccess } from "../core/widgets.js";
 import { once } from "../core/pending.js";
 import { invokeCommand } from "../bridge.js";
+import { idsFrom } from "../core/id-clash.js";
+import { confirmItemIds } from "../core/id-questions.js";
 
 const CANCELLED = new Set(["No folder selected", "No files selected"]);
 
@@ -58,13 +60,26 @@ export function descriptionsObject(map) {
   return out;
 }
 
-// Generate through `command`; `params` is read when the call starts.
-export function runGenerate({ action, command, emptyText, progressText, rows, params, success, done }) {
+// Generate through `command`; `params` is read when the call starts. `pageKey` and `itemIdStart`
+// give the item ids the list writes: when something else holds them, the user is asked first.
+export function runGenerate({
+  action,
+  command,
+  emptyText,
+  progressText,
+  rows,
+  params,
+  success,
+  done,
+  pageKey,
+  itemIdStart,
+}) {
   return once(action, async () => {
     if (rows().length === 0) {
       setStatus(emptyText, true);
       return;
     }
+    if (!(await confirmItemIds(pageKey, idsFrom(itemIdStart(), rows().length)))) return;
     setStatus(progressText);
     try {
       await invokeCommand(command, { params: params() });

@@ -95,6 +95,10 @@ class Terms {
   get chance() {
     return lenient(this.a) === undefined ? this.a : `${Math.floor(lenient(this.a) / 10 + 0.5)}%`;
   }
+  // An item group constant as the back end names it: 'IG_Potion' -> 'Potion'.
+  get group() {
+    return this.a.replace(/^(?:IG_)+/, "").replaceAll("_", " ");
+  }
   get myriad() {
     return perMyriadText(this.t);
   }
@@ -403,14 +407,14 @@ const ROWS = [
   row(
     ["bAddItemGroupHealRate"],
     "bAddItemGroupHealRate",
-    (c) => ({ V: c.pv, ARG: c.a }),
-    (c) => fill("Item Group HP Recovery (group {}) {}", c.a, c.sp),
+    (c) => ({ V: c.pv, ARG: c.group }),
+    (c) => fill("Item Group HP Recovery (group {}) {}", c.group, c.sp),
   ),
   row(
     ["bAddItemGroupSPHealRate"],
     "bAddItemGroupSPHealRate",
-    (c) => ({ V: c.pv, ARG: c.a }),
-    (c) => fill("Item Group SP Recovery (group {}) {}", c.a, c.sp),
+    (c) => ({ V: c.pv, ARG: c.group }),
+    (c) => fill("Item Group SP Recovery (group {}) {}", c.group, c.sp),
   ),
   // rAthena writes the amount first and the interval second (n, t).
   row(

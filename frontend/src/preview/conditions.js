@@ -367,9 +367,12 @@ export function jobClassLabel(condition) {
 const NOT_A_CLASS_TEST =
   /getrefine|getequip|readparam|baselevel|joblevel|getskilllv|\.@|enchantgrade|getiteminfo|isequipped|countitem|eaclass|upper/i;
 
+// An enchant grade tested alone holds when the item has any grade (none is 0, D the lowest).
+const BARE_GRADE = /(?<![<>=!+\-*/]\s*)(getenchantgrade\s*\([^)]*\))(?!\s*[<>=!+\-*/])/gi;
+
 // The condition as a reader can take it: the game's functions named, operators spelt out.
 export function readableCondition(condition) {
-  return readableExpression(condition, "Base ")
+  return readableExpression(condition.replace(BARE_GRADE, "$1 >= ENCHANTGRADE_D"), "Base ")
     .replace(
       /getequipid\s*\(\s*([^)]*?)\s*\)\s*==\s*([0-9]+)/gi,
       (_, slot, id) => `${slotName(slot)} is ${itemName(Number(id))}`,

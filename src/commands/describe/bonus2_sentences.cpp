@@ -36,6 +36,7 @@ enum class Arg {
     DrainChance,       // the argument in tenths of a percent
     DrainAmount,       // the value as a percentage
     DropChance,        // the value in hundredths of a percent; a negative one grows with the monster's level
+    ItemGroup,         // an item group constant without its "IG_", "_" read as spaces
 };
 
 struct Sentence {
@@ -116,8 +117,8 @@ constexpr std::array kSentences{
     S("bSubSkill", "Damage from skill {} {}", SkillPlain, ReductionPercent),
     S("bAddItemHealRate", "Item HP Recovery (item {}) {}", Argument, ValueText),
     S("bAddItemSPHealRate", "Item SP Recovery (item {}) {}", Argument, ValueText),
-    S("bAddItemGroupHealRate", "Item Group HP Recovery (group {}) {}", Argument, ValueText),
-    S("bAddItemGroupSPHealRate", "Item Group SP Recovery (group {}) {}", Argument, ValueText),
+    S("bAddItemGroupHealRate", "Item Group HP Recovery (group {}) {}", ItemGroup, ValueText),
+    S("bAddItemGroupSPHealRate", "Item Group SP Recovery (group {}) {}", ItemGroup, ValueText),
     S("bGetZenyNum", "Gain 1~{} Zeny on kill {}", Argument, ValueText),
     S("bAddGetZenyNum", "Gain 1~{} Zeny on kill {}", Argument, ValueText),
     S("bAddSkillBlow", "Knockback {} cells when using {}", Value, SkillPlain),
@@ -272,6 +273,8 @@ std::optional<std::string> argument_text(Arg arg, const Statement& s) {
             return percent_amount_text(s.value);
         case DropChance:
             return drop_chance_text(s.value);
+        case ItemGroup:
+            return replace_all(strip_prefix_repeated(s.argument, "IG_"), "_", " ");
     }
     return std::nullopt;
 }

@@ -1,6 +1,7 @@
 // read_last_ids: the largest view id in accessoryid.txt and item id in item_db_equip.yml.
 #include "commands/generate/generators.hpp"
 #include "commands/generate/output.hpp"
+#include "commands/generate/output_run.hpp"
 #include "commands/generate/text_rules.hpp"
 
 namespace tovik::generate {
@@ -51,6 +52,13 @@ Result<LastIds> read_last_ids(App& app) {
     Result<fs::path> resources = app.resources->resource_dir();
     if (!resources) return resources.take_error();
     const fs::path folder = *resources / "generated" / "headgear";
+    // A killed run's half commit is undone first: its rows must not count.
+    std::error_code error;
+    if (fs::exists(fs::symlink_status(folder / kJournalName, error))) {
+        Result<FolderLock> lock = FolderLock::acquire(folder, OutputRun().lock_wait);
+        if (!lock) return lock.take_error();
+        if (Result<void> finished = finish_earlier_run(folder); !finished) return finished.take_error();
+    }
     LastIds ids;
     ids.last_view_id = largest(file_text(folder / "accessoryid.txt"), [](std::string_view line) {
         size_t equals = line.find('=');

@@ -44,7 +44,7 @@ test("headgear cells: clamps written back, names rewritten, the picture dropped 
     ["armor", "abc", { armor_level: "1" }, "1"],
     ["armor", "9", { armor_level: "4" }, "4"],
     ["refine", "5", { refineable: "1" }, "1"],
-    ["position", " UM ", { position: "UM" }, undefined],
+    ["position", " UM ", { position: "UM" }, "UM"],
     ["display", "HAT_OF_SUN", { display_name: "Hat Of Sun" }, undefined],
     ["display", "Hat_of_sun", { display_name: "Hat_of_sun" }, undefined],
   ];
@@ -66,11 +66,50 @@ test("headgear cells: clamps written back, names rewritten, the picture dropped 
   assert.deepEqual(mixed, { sprite_name: "Angel_Wing", display_name: "d" });
 });
 
+test("headgear cells say when they change a number or hold what Generate refuses", () => {
+  const cases = [
+    ["slot", "9", "4", "Slot 9 is outside 0-4: set to 4."],
+    ["slot", "3", "3", undefined],
+    ["slot", " 2 items", "2", undefined],
+    ["slot", "x3", "0", 'Slot "x3" is not a number: set to 0.'],
+    ["slot", "", "0", undefined],
+    ["armor", "2", "2", undefined],
+    ["armor", "3", "3", "Armor 3: Generate refuses levels above 2, the highest rAthena knows."],
+    ["armor", "9", "4", "Armor 9 is outside 1-4: set to 4."],
+    ["position", "mu", "UM", undefined],
+    ["position", "LU", "UL", undefined],
+    ["position", " lmu ", "UML", undefined],
+    ["position", "m", "M", undefined],
+    [
+      "position",
+      "UX",
+      "UX",
+      'Position "UX": use only the letters U, M and L (upper, middle, lower headgear).',
+    ],
+    ["position", "", "", 'Position "": use only the letters U, M and L (upper, middle, lower headgear).'],
+  ];
+  const fields = { slot: "slot", armor: "armor_level", position: "position" };
+  for (const [column, typed, stored, warning] of cases) {
+    const row = {};
+    const outcome = applyHeadgearCell(row, column, typed);
+    assert.equal(row[fields[column]], stored, `${column} ${typed}`);
+    assert.equal(outcome.warning, warning, `${column} ${typed}`);
+  }
+});
+
 test("garment cells: a new sprite name always rewrites the display name", () => {
   const row = { sprite_name: "s", display_name: "d", image_path: "/p", slot: "0", refineable: "0" };
   assert.deepEqual(applyGarmentCell(row, "sprite", "Angel_Wing"), { rerender: false });
-  assert.deepEqual(applyGarmentCell(row, "slot", "-2"), { rerender: false, shown: "0" });
-  assert.deepEqual(applyGarmentCell(row, "refine", "3"), { rerender: false, shown: "1" });
+  assert.deepEqual(applyGarmentCell(row, "slot", "-2"), {
+    rerender: false,
+    shown: "0",
+    warning: "Slot -2 is outside 0-4: set to 0.",
+  });
+  assert.deepEqual(applyGarmentCell(row, "refine", "3"), {
+    rerender: false,
+    shown: "1",
+    warning: "Refine 3 is outside 0-1: set to 1.",
+  });
   applyGarmentCell(row, "weight", " 12 ");
   assert.deepEqual(row, {
     sprite_name: "Angel_Wing",

@@ -255,6 +255,16 @@ test("NPC parameters: ids from the start, an empty name sends the sprite name un
     ],
     append: false,
   });
+  for (const sprite_name of [undefined, "", "  "]) {
+    assert.equal(
+      buildNpcParams({
+        npcRows: [{ sprite_name: "a" }, { sprite_name }],
+        npcIdStart: 10001,
+        npcAppend: false,
+      }).error,
+      "NPC 2: the sprite name is empty.",
+    );
+  }
 });
 
 test("ids a stock server drops are found and named with the range", () => {

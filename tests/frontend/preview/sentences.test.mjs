@@ -178,7 +178,7 @@ table("two-argument bonuses", [
   ],
   ["bonus2 bDropAddRace,RC_Insect,5;", ["Drop Rate vs Insect + 5%"]],
   ["bonus2 bWeaponAtk,W_SWORD,10;", ["ATK with weapon type W_SWORD + 10"]],
-  ["bonus2 bAddItemGroupHealRate,IG_Potion,10;", ["Item Group HP Recovery (group IG_Potion) + 10%"]],
+  ["bonus2 bAddItemGroupHealRate,IG_Potion,10;", ["Item Group HP Recovery (group Potion) + 10%"]],
   ["bonus2 bAddSkillBlow,SM_BASH,2;", ["Knockback by 2 cells when using SM_BASH"]],
   ['bonus2 bAutoSpell,"MG_FIREBOLT",3;', ["AutoSpell ^009900Fire Bolt^000000 Lv 3 on attack"]],
   ["bonus2 bMagicAtkEle,Ele_Fire,10;", ["Fire Magic Damage + 10%"]],
@@ -664,6 +664,15 @@ table("conditions and variables", [
   [
     "if (getenchantgrade(EQI_HAND_R) >= ENCHANTGRADE_A && getequiprefinerycnt(EQI_SHADOW_WEAPON) >= 9) bonus bStr,1;",
     [G("[ Right Hand Enchant Grade >= A and Shadow Weapon Refine Rate >= 9 ]"), "STR + 1"],
+  ],
+  // A grade tested alone holds for any grade: each operand keeps its own test.
+  [
+    "if (getenchantgrade(EQI_SHOES) && getenchantgrade(EQI_GARMENT) >= ENCHANTGRADE_A) bonus bStr,1;",
+    [G("[ Shoes Enchant Grade >= D and Garment Enchant Grade >= A ]"), "STR + 1"],
+  ],
+  [
+    "if (ENCHANTGRADE_B <= getenchantgrade(EQI_SHOES)) bonus bStr,1;",
+    [G("[ B <= Shoes Enchant Grade ]"), "STR + 1"],
   ],
   ["if (getequipid(EQI_HAND_L) == 501) bonus bStr,1;", [G("[ Left Hand is Red Potion ]"), "STR + 1"]],
   [

@@ -49,7 +49,8 @@ constexpr const char* kPinned[] = {"rename", "fsync", "fdatasync"};
 
 struct Kill {
     const char* call;
-    int at;  // the call's `at`th use
+    int at;                           // the call's `at`th use
+    const char* how = "signal=KILL";  // or the error the call fails with
 };
 
 // The runner once, killed at a call when given. The exit code; -1 when killed.
@@ -59,7 +60,7 @@ int run_generator(const fs::path& dir, const std::string& command, const json& p
     std::string line = "PATH=" + test::shell_quoted(dir.string()) + ":\"$PATH\" ";
     if (kill)
         line += "strace -f -qq -o /dev/null -e trace=" + std::string(kill->call) +
-                " -e inject=" + kill->call + ":signal=KILL:when=" + std::to_string(kill->at) + " ";
+                " -e inject=" + kill->call + ":" + kill->how + ":when=" + std::to_string(kill->at) + " ";
     line += test::shell_quoted(TOVIK_BINARY_DIR "/tovik-invoke") + " --resource-dir " +
             test::shell_quoted(dir.string()) + " " + command + " @" +
             test::shell_quoted((dir / "args.json").string()) + " >/dev/null 2>&1";
@@ -122,6 +123,14 @@ TEST_P(KilledRun, LeavesTheOldSetOrTheNew) {
             EXPECT_TRUE(after == after_old || after == after_new)
                 << "after the kill at " << call << " " << at;
         }
+    // A rename that fails part way through the commit: the run puts back what it replaced.
+    for (int at = 1; at < 100; ++at) {
+        restore(out, old_set);
+        int code = run_generator(dir.path(), c.command, killed, Kill{"rename", at, "error=EIO"});
+        if (code == 0) break;
+        EXPECT_EQ(code, 1) << "rename " << at;
+        EXPECT_EQ(snapshot(out), old_set) << "rename " << at;
+    }
     // Each file the run changes is synced when staged and renamed by the commit.
     const auto written = std::count_if(new_set.begin(), new_set.end(), [&](const auto& entry) {
         auto was = old_set.find(entry.first);
@@ -232,8 +241,9 @@ json shops(int run) {
              })}};
 }
 
-// Clearing after a killed run first undoes it, so no file keeps half of the run's rows.
-TEST(KilledRunThenClear, EmptiesTheOldSet) {
+// Reading the last ids or clearing after a killed run first undoes it, so no file keeps half of
+// the run's rows.
+TEST(KilledRunThenClear, ReadsAndEmptiesTheOldSet) {
     if (!fs::exists(TOVIK_BINARY_DIR "/tovik-invoke")) GTEST_SKIP() << "tovik-invoke not built";
     if (std::system("strace -V >/dev/null 2>&1") != 0) GTEST_SKIP() << "strace is not installed";
     test::TempDir dir;
@@ -243,6 +253,11 @@ TEST(KilledRunThenClear, EmptiesTheOldSet) {
     ASSERT_EQ(run_generator(dir.path(), "generate_all", headgear(1)), 0);
     ASSERT_EQ(run_generator(dir.path(), "generate_all", headgear(2), Kill{"rename", 3}), -1);
     ASSERT_TRUE(fs::exists(out / ".tovik-generate.journal"));
+    // Nor do the ids of its rows count.
+    test::InvokeRun ids = test::run_invoke_limited(dir.path(), "true", "read_last_ids", "{}");
+    EXPECT_EQ(ids.out, "{\"last_view_id\":101,\"last_item_id\":30101}\n") << ids.err;
+    ASSERT_FALSE(fs::exists(out / ".tovik-generate.journal"));
+    ASSERT_TRUE(run_generator(dir.path(), "generate_all", headgear(2), Kill{"rename", 3}) == -1);
     ASSERT_EQ(run_generator(dir.path(), "clear_generated_files", json::object()), 0);
     Tree expected;
     for (const char* name : {"accessoryid.txt", "accname.txt", "itemInfo.lua", "item_db_equip.yml"})

@@ -243,8 +243,9 @@ const StatementCase two_argument_cases[] = {
     // A positive value lowers the damage taken.
     {"bonus2 bSubSkill,MG_FIREBOLT,10", Lines{"Damage from skill Fire Bolt - 10%"}},
     {"bonus2 bAddItemHealRate,501,50", Lines{"Item HP Recovery (item 501) + 50%"}},
-    {"bonus2 bAddItemGroupSPHealRate,IG_Potion,10", Lines{"Item Group SP Recovery (group IG_Potion) + 10%"}},
-    {"bonus2 bAddItemGroupHealRate,IG_Potion,20", Lines{"Item Group HP Recovery (group IG_Potion) + 20%"}},
+    {"bonus2 bAddItemGroupSPHealRate,IG_Potion,10", Lines{"Item Group SP Recovery (group Potion) + 10%"}},
+    {"bonus2 bAddItemGroupHealRate,IG_Special_Potion,20",
+     Lines{"Item Group HP Recovery (group Special Potion) + 20%"}},
     {"bonus2 bGetZenyNum,100,5", Lines{"Gain 1~100 Zeny on kill + 5"}},
     {"bonus2 bAddSkillBlow,MG_FIREBOLT,2", Lines{"Knockback 2 cells when using Fire Bolt"}},
     {"bonus2 bSpeedRate,0,25", Lines{"Movement Speed + 25%"}},

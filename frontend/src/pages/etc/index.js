@@ -48,6 +48,8 @@ export function importEtc() {
 // Every run rewrites the etc output with the current list alone.
 export function generateEtc() {
   return runGenerate({
+    pageKey: "costume-etc",
+    itemIdStart: () => AppState.etcItemIdStart,
     action: "etc:generate",
     command: "generate_etc",
     emptyText: "Add at least one item in the list.",

@@ -1,5 +1,5 @@
 // What a committed cell edit of a garment row does; see the headgear page's cells for the result.
-import { applyNameCell, clampText } from "../headgear/cells.js";
+import { applyNameCell, clampCell, withWarning } from "../headgear/cells.js";
 
 export function applyGarmentCell(row, column, typed) {
   const text = String(typed ?? "").trim();
@@ -7,11 +7,12 @@ export function applyGarmentCell(row, column, typed) {
   if (named) return named;
   switch (column) {
     case "slot":
-      row.slot = clampText(text, 0, 0, 4);
-      return { rerender: false, shown: row.slot };
-    case "refine":
-      row.refineable = clampText(text, 0, 0, 1);
-      return { rerender: false, shown: row.refineable };
+    case "refine": {
+      const [field, label, max] = column === "slot" ? ["slot", "Slot", 4] : ["refineable", "Refine", 1];
+      const { value, warning } = clampCell(label, text, 0, 0, max);
+      row[field] = value;
+      return withWarning({ rerender: false, shown: value }, warning);
+    }
     case "defense":
     case "weight":
       row[column] = text;

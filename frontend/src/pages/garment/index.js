@@ -85,6 +85,8 @@ export function importGarments() {
 
 export function generateGarments() {
   return runGenerate({
+    pageKey: "costume-garment",
+    itemIdStart: () => AppState.garmentItemIdStart,
     action: "garment:generate",
     command: "generate_garments",
     emptyText: "Add at least one garment in the list.",

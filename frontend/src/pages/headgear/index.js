@@ -59,6 +59,8 @@ export function importHeadgears() {
 
 export function generateHeadgears() {
   return runGenerate({
+    pageKey: "headgears",
+    itemIdStart: () => AppState.headgearItemIdStart,
     action: "headgear:generate",
     command: "generate_all",
     emptyText: "Add at least one item in the list.",

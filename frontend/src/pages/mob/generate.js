@@ -1,14 +1,16 @@
 // Generate All of the monster and NPC pages: refuse what the back end would not take, ask
-// before writing ids a stock server drops, then call the generator.
+// before writing ids a stock server drops or the client already uses, then call the generator.
 import { AppState } from "../../core/state.js";
 import { setStatus } from "../../core/status.js";
 import { askConfirm, showSuccess } from "../../core/widgets.js";
 import { invokeCommand } from "../../bridge.js";
+import { confirmSpriteIds } from "../../core/id-questions.js";
 import { idRangeQuestion, idsOutside } from "./params.js";
 import { errorText } from "./sprite-rows.js";
 
 // `texts`: { empty, rangeTitle, working, done, success }.
-export async function generateList({ kind, command, count, idStart, ranges, build, texts }) {
+export async function generateList({ kind, command, rows, idStart, ranges, build, texts }) {
+  const count = rows.length;
   if (count === 0) {
     setStatus(texts.empty, true);
     return;
@@ -23,6 +25,7 @@ export async function generateList({ kind, command, count, idStart, ranges, buil
     const question = idRangeQuestion(kind, outside, ranges);
     if (!(await askConfirm(texts.rangeTitle, question, { confirm: "Generate Anyway" }))) return;
   }
+  if (!(await confirmSpriteIds(kind, idStart, rows))) return;
   setStatus(texts.working);
   try {
     await invokeCommand(command, { params: built.params });

@@ -35,7 +35,7 @@ function generateMobs() {
   return generateList({
     kind: "mob",
     command: "generate_mob",
-    count: AppState.mobRows.length,
+    rows: AppState.mobRows,
     idStart: AppState.mobIdStart,
     ranges: MOB_ID_RANGES,
     build: () => buildMobParams(AppState),

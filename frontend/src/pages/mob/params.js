@@ -2,6 +2,7 @@
 // before anything is sent: numbers the back end cannot take, and ids stock servers drop.
 import { MOB_FIELDS, SIGNED_KEYS } from "./fields.js";
 import { INT32_MAX, INT32_MIN, readLeadingNumber, UINT32_MAX } from "./numbers.js";
+import { idSpans } from "../../core/id-clash.js";
 
 // Members of a MobRow in the order the command record lists them.
 const MOB_NUMBER_KEYS = [
@@ -61,24 +62,13 @@ export function idsOutside(start, count, ranges) {
   return outside;
 }
 
-function spans(ids) {
-  const parts = [];
-  for (let i = 0; i < ids.length; i++) {
-    let j = i;
-    while (j + 1 < ids.length && ids[j + 1] === ids[j] + 1) j++;
-    parts.push(i === j ? `${ids[i]}` : `${ids[i]}-${ids[j]}`);
-    i = j;
-  }
-  return parts.join(", ");
-}
-
 export function idRangeQuestion(kind, outside, ranges) {
   const subject = kind === "mob" ? "Monster" : "NPC";
   const rule =
     kind === "mob"
       ? `stock rAthena only loads monster ids ${rangesText(ranges)} and drops the others as "Invalid monster ID"`
       : `stock rAthena only accepts custom NPC sprite ids ${rangesText(ranges)}`;
-  const ids = outside.length === 1 ? `id ${outside[0]} lies` : `ids ${spans(outside)} lie`;
+  const ids = outside.length === 1 ? `id ${outside[0]} lies` : `ids ${idSpans(outside)} lie`;
   return `${subject} ${ids} outside the range: ${rule}. Generate anyway? (Servers with raised limits can take them.)`;
 }
 
@@ -133,6 +123,9 @@ export function buildMobParams({ mobRows, mobIdStart, mobAppend }) {
 export function buildNpcParams({ npcRows, npcIdStart, npcAppend }) {
   const startError = idStartError("NPC ID Start", npcIdStart, npcRows.length);
   if (startError) return { error: startError };
+  // An empty sprite would write the bare constant "JT_" into every NPC file.
+  const blank = npcRows.findIndex((row) => String(row.sprite_name ?? "").trim() === "");
+  if (blank >= 0) return { error: `NPC ${blank + 1}: the sprite name is empty.` };
   const npcs = npcRows.map((row, position) => ({
     sprite_name: row.sprite_name ?? "",
     npc_name: row.npc_name ? row.npc_name : (row.sprite_name ?? ""),

@@ -31,7 +31,7 @@ function generateNpcs() {
   return generateList({
     kind: "npc",
     command: "generate_npc",
-    count: AppState.npcRows.length,
+    rows: AppState.npcRows,
     idStart: AppState.npcIdStart,
     ranges: NPC_ID_RANGES,
     build: () => buildNpcParams(AppState),

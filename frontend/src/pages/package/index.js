@@ -1,5 +1,6 @@
 // The "Add Item Package" page: box items with numbered groups of items, written by
 // generate_package.
+import { confirmItemIds } from "../../core/id-questions.js";
 import { invokeCommand } from "../../bridge.js";
 import { html, nothing } from "lit-html";
 import { live } from "lit-html/directives/live.js";
@@ -279,6 +280,13 @@ export async function generatePackageFiles() {
     setStatus(repeatedBoxIdMessage(repeated), true);
     return;
   }
+  if (
+    !(await confirmItemIds(
+      "item-package",
+      entries.map((entry) => Number(entry.item_id)),
+    ))
+  )
+    return;
   // What is sent is the list as it is now; editing may go on while the call runs.
   const args = packageArgs(entries, AppState.packageAppend);
   await once("package:generate", async () => {

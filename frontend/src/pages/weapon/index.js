@@ -66,6 +66,8 @@ export function importWeapons() {
 
 export function generateWeapons() {
   return runGenerate({
+    pageKey: "costume-weapon",
+    itemIdStart: () => AppState.weaponItemIdStart,
     action: "weapon:generate",
     command: "generate_weapons",
     emptyText: "Add at least one weapon in the list.",

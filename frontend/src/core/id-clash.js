@@ -1,0 +1,104 @@
+// Ids and sprite constants a list would write that something else already holds: the item
+// databases loaded in the catalogue, another page's current list, the client's sprite table.
+// Pure: the holders come in as data; the pages ask before Generate.
+
+const SHOWN_NAMES = 3;
+
+// "13000-13003, 13005" for ids in ascending order.
+export function idSpans(ids) {
+  const parts = [];
+  for (let i = 0; i < ids.length; i++) {
+    let j = i;
+    while (j + 1 < ids.length && ids[j + 1] === ids[j] + 1) j++;
+    parts.push(i === j ? `${ids[i]}` : `${ids[i]}-${ids[j]}`);
+    i = j;
+  }
+  return parts.join(", ");
+}
+
+export const idsFrom = (start, count) => Array.from({ length: count }, (_, i) => start + i);
+
+// A holder: { owner: "rAthena Renewal (equip)'s", names: Map id -> name }. Gives one clash per
+// holder that holds any of `ids`: { owner, ids, names }, ids ascending.
+export function findIdClashes(ids, holders) {
+  const sorted = [...new Set(ids)].sort((a, b) => a - b);
+  const clashes = [];
+  for (const { owner, names } of holders) {
+    const held = sorted.filter((id) => names.has(id));
+    if (held.length > 0) clashes.push({ owner, ids: held, names: held.map((id) => names.get(id)) });
+  }
+  return clashes;
+}
+
+function nameList(names) {
+  const distinct = [...new Set(names)];
+  const shown = distinct.slice(0, SHOWN_NAMES).join(", ");
+  return distinct.length > SHOWN_NAMES ? `${shown} and ${distinct.length - SHOWN_NAMES} more` : shown;
+}
+
+// "Item ids 13000-13003 are already rAthena Renewal (equip)'s Jujube_Dagger, ... ."
+export function clashSentence(subject, { owner, ids, names }) {
+  const which = ids.length === 1 ? `${subject} id ${ids[0]} is` : `${subject} ids ${idSpans(ids)} are`;
+  return `${which} already ${owner} ${nameList(names)}.`;
+}
+
+// The whole question, or null when nothing clashes. `groups`: [{ subject, clashes }].
+export function clashQuestion(groups) {
+  const sentences = groups.flatMap(({ subject, clashes }) => clashes.map((c) => clashSentence(subject, c)));
+  return sentences.length > 0 ? `${sentences.join(" ")} Generate anyway?` : null;
+}
+
+// The catalogue's files as holders, a file loaded twice counted once; an id keeps the first
+// file's name.
+export function catalogueHolders(files) {
+  const byName = new Map();
+  for (const file of files ?? []) {
+    const names = byName.get(file.name) ?? new Map();
+    for (const entry of file.entries ?? []) {
+      const id = Number(entry.id);
+      if (!names.has(id)) names.set(id, entry.aegis_name);
+    }
+    byName.set(file.name, names);
+  }
+  return [...byName].map(([name, names]) => ({ owner: `${name}'s`, names }));
+}
+
+// A list of rows numbered from `start` as a holder named after its page.
+export function listHolder(pageLabel, start, rows, nameOf = (row) => row.sprite_name) {
+  const names = new Map(rows.map((row, i) => [start + i, nameOf(row) || "(no name)"]));
+  return { owner: `the ${pageLabel} list's`, names };
+}
+
+// The constant the NPC identity table gets for a sprite name: "JT_" and the name upper-cased,
+// blanks as "_" (as the generator builds it).
+export const spriteConstant = (spriteName) => "JT_" + String(spriteName).toUpperCase().replace(/ /g, "_");
+
+// Constants of the list (sprite names numbered from `start`) that the client's sprite table
+// already gives another id: [{ constant, id, clientId }], clientId the table's lowest.
+export function spriteConstantClashes(spriteNames, start, table) {
+  const clientIds = new Map();
+  for (const [id, name] of table) {
+    const constant = spriteConstant(name);
+    if (!clientIds.has(constant) || id < clientIds.get(constant)) clientIds.set(constant, id);
+  }
+  const clashes = [];
+  const seen = new Set();
+  spriteNames.forEach((name, i) => {
+    const constant = spriteConstant(name);
+    const clientId = clientIds.get(constant);
+    if (clientId === undefined || clientId === start + i || seen.has(constant)) return;
+    seen.add(constant);
+    clashes.push({ constant, id: start + i, clientId });
+  });
+  return clashes;
+}
+
+// "JT_HIGH_ORC is already the client's sprite 1213; this list would write it as 3900. ..."
+export function constantQuestion(clashes) {
+  if (clashes.length === 0) return null;
+  const parts = clashes.map(
+    ({ constant, id, clientId }) =>
+      `${constant} is already the client's sprite ${clientId}; this list would write it as ${id}.`,
+  );
+  return `${parts.join(" ")} Generate anyway?`;
+}

@@ -1,0 +1,115 @@
+// The questions before Generate in the real window: item ids that a database loaded in the
+// item catalogue or another page's list already holds, and monster and NPC sprite constants the
+// client already defines. Cancel sends nothing.
+//   TOVIK_BINARY_DIR=build node tests/e2e/items-clash.test.mjs   (exit 77: skipped)
+import assert from "node:assert/strict";
+import fs from "node:fs";
+import path from "node:path";
+import { after, before, beforeEach, test } from "node:test";
+
+import { openApp } from "./app-session.mjs";
+import {
+  bmpFixtures,
+  commitCell,
+  corpus,
+  generatedDir,
+  hasCorpus,
+  waitForSuccess,
+} from "./items-support.mjs";
+
+let app;
+before(async () => {
+  app = await openApp();
+});
+after(() => app?.close());
+beforeEach(() => app.closeOverlays());
+
+const question = () => app.waitFor("return document.querySelector('.modal-confirm p')?.textContent");
+const answer = (yes) => app.click(`.modal-confirm [data-modal-button='${yes ? 1 : 0}']`);
+const status = () => app.text("#status");
+
+// Generate asks `text`; Cancel writes nothing into the kind's folder.
+async function cancelledQuestion(button, text, kind) {
+  await app.click(button);
+  assert.equal(await question(), text);
+  await answer(false);
+  assert.equal(fs.existsSync(generatedDir(app, kind)), false, "Cancel sends nothing");
+}
+
+async function importBmps(page, button, names, success) {
+  await app.click(`[data-page='${page}']`);
+  await app.queuePicks(bmpFixtures(path.join(app.home, "fixtures"), names));
+  await app.click(button);
+  await waitForSuccess(app, success);
+}
+
+test("item ids of a database in the catalogue or of another page's list are asked about", {
+  skip: !hasCorpus && "no corpus",
+}, async () => {
+  // The catalogue is filled through the package page's item picker.
+  await app.click("[data-page='item-package']");
+  await app.click("#btnPkgAddEntry");
+  await app.click("tr[data-pkg-entry='0'] .pkg-badge");
+  await app.click("#btnPkgAddGroup");
+  await app.click("#btnPkgAddItem");
+  await app.queuePicks([path.join(corpus, "rathena", "re", "item_db_equip.yml")]);
+  await app.click("#btnPkgLoadDbModal");
+  await app.waitFor(
+    "return /^Loaded \\d+ items from 1 file$/.test(document.getElementById('status').textContent)",
+    {
+      timeoutMs: 30000,
+    },
+  );
+  await app.closeOverlays();
+
+  await importBmps(
+    "costume-weapon",
+    "#btnWeaponImport",
+    ["Moon_Axe", "Sun_Axe"],
+    "Import complete. Added 2 weapons.",
+  );
+  await cancelledQuestion(
+    "#btnWeaponGenerate",
+    "Item ids 13000-13001 are already item_db_equip.yml's Jujube_Dagger, Dragon_Killer. Generate anyway?",
+    "weapon",
+  );
+  assert.equal(await status(), "Ready");
+
+  // The etc list holds 30000-30001; a headgear list started there is asked about too.
+  await importBmps(
+    "costume-etc",
+    "#btnEtcImport",
+    ["Red_Gem", "Blue_Gem"],
+    "Import complete. Added 2 items.",
+  );
+  await importBmps("headgears", "#btnImport", ["Gem_Hat"], "Import complete. Added 1 item.");
+  await commitCell(app, "#itemIdStart", "30001");
+  await app.click("#btnGenerate");
+  assert.equal(await question(), "Item id 30001 is already the Add Etc list's Blue_Gem. Generate anyway?");
+  await answer(true);
+  await waitForSuccess(app, "Generating Success.");
+  assert.ok(fs.existsSync(path.join(generatedDir(app, "headgear"), "item_db_equip.yml")));
+
+  // Ids nothing holds go straight through.
+  await app.click("[data-page='costume-weapon']");
+  await commitCell(app, "#weaponItemIdStart", "990000");
+  await app.click("#btnWeaponGenerate");
+  await waitForSuccess(app, "Weapon generation success.");
+});
+
+test("a sprite constant the client already has is asked about; an NPC without a sprite is refused", async () => {
+  await app.click("[data-page='add-npc']");
+  await app.click("#btnNpcAdd");
+  await app.closeOverlays();
+  await app.click("#btnNpcGenerate");
+  assert.equal(await status(), "NPC 1: the sprite name is empty.");
+  assert.equal(await app.exists(".modal-confirm"), false, "refused before any question");
+
+  await commitCell(app, "#npcIdStart", "10501");
+  await commitCell(app, "input[data-npc-col='sprite_name'][data-npc-row='0']", "8w_soldier");
+  await cancelledQuestion(
+    "#btnNpcGenerate",
+    "JT_8W_SOLDIER is already the client's sprite 105; this list would write it as 10501. Generate anyway?",
+    "npc",
+  );
+});

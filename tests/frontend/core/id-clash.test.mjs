@@ -1,0 +1,100 @@
+import assert from "node:assert/strict";
+import test from "node:test";
+
+import {
+  catalogueHolders,
+  clashQuestion,
+  constantQuestion,
+  findIdClashes,
+  idSpans,
+  idsFrom,
+  listHolder,
+  spriteConstant,
+  spriteConstantClashes,
+} from "../../../frontend/src/core/id-clash.js";
+
+const file = (name, pairs) => ({ name, entries: pairs.map(([id, aegis_name]) => ({ id, aegis_name })) });
+
+test("id spans", () => {
+  for (const [ids, want] of [
+    [[], ""],
+    [[7], "7"],
+    [[1, 2, 3], "1-3"],
+    [[1, 2, 4, 6, 7], "1-2, 4, 6-7"],
+  ]) {
+    assert.equal(idSpans(ids), want, JSON.stringify(ids));
+  }
+});
+
+test("catalogue files and other lists name the ids they hold; the question names them all", () => {
+  const equip = file("rAthena Renewal (equip)", [
+    [13000, "Jujube_Dagger"],
+    [13001, "Dragon_Killer"],
+    [13002, "Ginnungagap"],
+    [13003, "Coutelas"],
+    [13005, "Ice_Pick"],
+  ]);
+  // The same file loaded twice counts once; an id in two files keeps the first file's name.
+  const holders = [
+    ...catalogueHolders([
+      equip,
+      equip,
+      file("mine.yml", [
+        [13000, "My_Dagger"],
+        [13004, "My_Knife"],
+      ]),
+    ]),
+    listHolder("Add Etc", 13003, [{ sprite_name: "Red_Gem" }, { sprite_name: "" }]),
+  ];
+  const clashes = findIdClashes(idsFrom(13000, 5), holders);
+  assert.deepEqual(clashes, [
+    {
+      owner: "rAthena Renewal (equip)'s",
+      ids: [13000, 13001, 13002, 13003],
+      names: ["Jujube_Dagger", "Dragon_Killer", "Ginnungagap", "Coutelas"],
+    },
+    { owner: "mine.yml's", ids: [13000, 13004], names: ["My_Dagger", "My_Knife"] },
+    { owner: "the Add Etc list's", ids: [13003, 13004], names: ["Red_Gem", "(no name)"] },
+  ]);
+  assert.equal(
+    clashQuestion([
+      { subject: "Item", clashes: clashes.slice(0, 1) },
+      { subject: "View", clashes: clashes.slice(2) },
+    ]),
+    "Item ids 13000-13003 are already rAthena Renewal (equip)'s Jujube_Dagger, Dragon_Killer, Ginnungagap and 1 more. " +
+      "View ids 13003-13004 are already the Add Etc list's Red_Gem, (no name). Generate anyway?",
+  );
+  assert.equal(
+    clashQuestion([{ subject: "Item", clashes: findIdClashes([13006], holders) }]),
+    null,
+    "nothing held: no question",
+  );
+  assert.equal(
+    clashQuestion([{ subject: "Item", clashes: findIdClashes([13005], holders) }]),
+    "Item id 13005 is already rAthena Renewal (equip)'s Ice_Pick. Generate anyway?",
+  );
+});
+
+test("sprite constants the client's table gives another id", () => {
+  const table = new Map([
+    [105, "8W_SOLDIER"],
+    [1213, "HIGH_ORC"],
+    [1222, "high_orc"],
+    [1439, "HIGH_ORC"],
+    [4000, "beta_itemkeeper"],
+  ]);
+  assert.equal(spriteConstant("ice bat ß"), "JT_ICE_BAT_SS");
+  assert.deepEqual(
+    spriteConstantClashes(["High_Orc", "my_orc", "beta_itemkeeper", "high_orc", "8w_soldier"], 3998, table),
+    [
+      { constant: "JT_HIGH_ORC", id: 3998, clientId: 1213 },
+      { constant: "JT_8W_SOLDIER", id: 4002, clientId: 105 },
+    ],
+    "a constant once; its own client id is no clash",
+  );
+  assert.equal(
+    constantQuestion([{ constant: "JT_HIGH_ORC", id: 3900, clientId: 1213 }]),
+    "JT_HIGH_ORC is already the client's sprite 1213; this list would write it as 3900. Generate anyway?",
+  );
+  assert.equal(constantQuestion([]), null);
+});
