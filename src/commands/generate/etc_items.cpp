@@ -69,10 +69,16 @@ void append_yaml_entry(std::string& out, const EtcRow& row, const EtcValues& val
     out += "\n";
 }
 
+// As the server's own writer of the table: 1 marks a restriction, and an item free to move in
+// every way has no row (the client reads a row as the item's restrictions).
 void append_move_row(std::string& out, const EtcRow& row, const EtcValues& values) {
+    bool restricted = false;
+    for (std::string_view column : kMoveColumns)
+        restricted = restricted || values.trade.count(std::string(column));
+    if (!restricted) return;
     out += std::to_string(values.item_id);
     for (std::string_view column : kMoveColumns)
-        out += values.trade.count(std::string(column)) ? "\t0" : "\t1";
+        out += values.trade.count(std::string(column)) ? "\t1" : "\t0";
     out += "\t// ";
     for (char c : row.display_name) out += (c == '\t' || c == '\n' || c == '\r') ? ' ' : c;
     out += '\n';

@@ -176,13 +176,16 @@ Result<void> generate_headgear(App& app, const GenerateParams& params, const Scr
     };
 
     return write_output_run(
-        app, {.kind = "headgear",
-              .append = params.append,
-              .rows = count,
-              .files = {rows_file("accessoryid.txt", MergeMode::AppendRows, "", accessory_id_row),
-                        rows_file("accname.txt", MergeMode::AppendRows, "", accessory_name_row),
-                        rows_file("itemInfo.lua", MergeMode::AppendRows, "", item_info_row),
-                        rows_file("item_db_equip.yml", MergeMode::AppendRows, "", item_db_row)}});
+        app,
+        {.kind = "headgear",
+         .append = params.append,
+         .rows = count,
+         .files = {in_client_table(rows_file("accessoryid.txt", MergeMode::AppendRows, "", accessory_id_row),
+                                   "ACCESSORY_IDs"),
+                   in_client_table(rows_file("accname.txt", MergeMode::AppendRows, "", accessory_name_row),
+                                   "AccNameTable"),
+                   rows_file("itemInfo.lua", MergeMode::AppendRows, "", item_info_row),
+                   rows_file("item_db_equip.yml", MergeMode::AppendRows, "", item_db_row)}});
 }
 
 Result<OrderedJson> generate_all(const Args& args, App& app) {

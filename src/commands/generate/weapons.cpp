@@ -115,7 +115,9 @@ Weapon read_weapon(const WeaponRow& row, std::uint32_t item_id, std::uint32_t we
     } else {
         w.name_text = table_name.front() == '_' ? std::string(table_name) : "_" + std::string(table_name);
     }
-    w.aegis_name = "Costume_" + row.sprite_name;
+    // Costume and plain weapons of one sprite need distinct AegisNames; the plain one is found by
+    // its sprite name, as headgear and garments are.
+    w.aegis_name = row.costume_weapon ? "Costume_" + row.sprite_name : row.sprite_name;
     w.display_name = row.costume_weapon ? std::string(prefix) + row.display_name : row.display_name;
     w.attack = read_i32_text(row.attack).value_or(0);
     w.range = read_u32_text(row.range).value_or(1);
@@ -183,21 +185,29 @@ OutputFileSpec weapon_table_file(const std::vector<Weapon>& weapons) {
     spec.name = kWeaponTableFile;
     spec.mode = MergeMode::Fresh;
     spec.opening = "-- Custom weapons - merge into your weapontable.lub\n";
+    // Written anew unless merged into the client's own weapontable.lub: then each block goes
+    // into the table it names.
     spec.blocks = {
-        {"-- Add to Weapon_IDs:\n",
-         [&weapons](size_t n, std::string& out) {
-             out += "\t" + weapons[n].constant + " = " + std::to_string(weapons[n].weapon_id) + ",\n";
-         }},
-        {"\n-- Add to WeaponNameTable:\n",
-         [&weapons](size_t n, std::string& out) {
-             out += "\t[Weapon_IDs." + weapons[n].constant + "] = \"" +
-                    escape_lua_string(weapons[n].name_text) + "\",\n";
-         }},
-        {"\n-- Add to Expansion_Weapon_IDs:\n",
-         [&weapons](size_t n, std::string& out) {
-             out += "\t[Weapon_IDs." + weapons[n].constant + "] = Weapon_IDs." + weapons[n].row->weapon_type +
-                    ",\n";
-         }},
+        {.lead = "-- Add to Weapon_IDs:\n",
+         .row =
+             [&weapons](size_t n, std::string& out) {
+                 out += "\t" + weapons[n].constant + " = " + std::to_string(weapons[n].weapon_id) + ",\n";
+             },
+         .table = "Weapon_IDs"},
+        {.lead = "\n-- Add to WeaponNameTable:\n",
+         .row =
+             [&weapons](size_t n, std::string& out) {
+                 out += "\t[Weapon_IDs." + weapons[n].constant + "] = \"" +
+                        escape_lua_string(weapons[n].name_text) + "\",\n";
+             },
+         .table = "WeaponNameTable"},
+        {.lead = "\n-- Add to Expansion_Weapon_IDs:\n",
+         .row =
+             [&weapons](size_t n, std::string& out) {
+                 out += "\t[Weapon_IDs." + weapons[n].constant + "] = Weapon_IDs." +
+                        weapons[n].row->weapon_type + ",\n";
+             },
+         .table = "Expansion_Weapon_IDs"},
     };
     spec.closing = "\n";
     return spec;
@@ -272,9 +282,16 @@ Result<void> generate_weapons(App& app, const GenerateWeaponsParams& params,
                       const Weapon& w = list[n];
                       DescriptionBlock block = weapon_description(w, entries[n], translate);
                       const std::string& sprite = w.row->sprite_name;
-                      append_item_info_entry(
-                          out, {w.item_id, true, w.display_name, sprite, kUnidentifiedMagnifierLine,
-                                w.display_name, sprite, &block, w.slots, w.weapon_id, false});
+                      append_item_info_entry(out, {.item_id = w.item_id,
+                                                   .unidentified_display_name = w.display_name,
+                                                   .unidentified_resource_name = sprite,
+                                                   .unidentified_description = kUnidentifiedMagnifierLine,
+                                                   .identified_display_name = w.display_name,
+                                                   .identified_resource_name = sprite,
+                                                   .description = &block,
+                                                   .slot_count = w.slots,
+                                                   .class_num = w.weapon_id,
+                                                   .costume = w.row->costume_weapon});
                   }),
     };
     return write_output_run(app, run);

@@ -167,7 +167,7 @@ void read_back(const std::string& name, const std::string& text) {
         if (name == "weapontable.lub") return;
         test::LuaRun lua = test::run_lua(
             "local any = {__index = function() return 1 end}\n"
-            "jobtbl = setmetatable({}, any)\nSpriteRobe_IDs = setmetatable({}, any)\n" +
+            "jobtbl = setmetatable({}, any)\nSPRITE_ROBE_IDs = setmetatable({}, any)\n" +
             text);
         EXPECT_TRUE(lua.ok) << name << ": " << lua.output;
     }
