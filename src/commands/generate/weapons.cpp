@@ -8,6 +8,7 @@
 #include "commands/generate/escape.hpp"
 #include "commands/generate/generators.hpp"
 #include "commands/generate/item_entries.hpp"
+#include "commands/generate/output_files.hpp"
 #include "commands/generate/output_run.hpp"
 #include "commands/generate/server_values.hpp"
 #include "commands/generate/text_rules.hpp"
@@ -17,9 +18,7 @@
 namespace tovik::generate {
 namespace {
 
-constexpr std::string_view kWeaponTableFile = "weapontable.lub";
-constexpr std::string_view kItemDbFile = "itemdb.yml";
-constexpr std::string_view kItemInfoFile = "custom_iteminfo.lua";
+namespace names = output_files::weapon;
 constexpr std::string_view kShadowWeapon = "Shadow_Weapon";
 constexpr std::string_view kUnknownWeaponType =
     "weapon row {}: the weapon type \"{}\" is not a weapon type code of the client's weapon table";
@@ -182,7 +181,7 @@ Result<std::vector<Weapon>> read_weapons(const GenerateWeaponsParams& params) {
 // The weapon table snippet: three blocks over the same weapons, to merge by hand.
 OutputFileSpec weapon_table_file(const std::vector<Weapon>& weapons) {
     OutputFileSpec spec;
-    spec.name = kWeaponTableFile;
+    spec.name = names::weapon_table;
     spec.mode = MergeMode::Fresh;
     spec.opening = "-- Custom weapons - merge into your weapontable.lub\n";
     // Written anew unless merged into the client's own weapontable.lub: then each block goes
@@ -275,9 +274,9 @@ Result<void> generate_weapons(App& app, const GenerateWeaponsParams& params,
     run.rows = list.size();
     run.files = {
         weapon_table_file(list),
-        rows_file(std::string(kItemDbFile), MergeMode::AppendRows, "",
+        rows_file(std::string(names::item_db), MergeMode::AppendRows, "",
                   [&](size_t n, std::string& out) { append_server_entry(out, list[n], entries[n]); }),
-        rows_file(std::string(kItemInfoFile), MergeMode::AppendRows, "",
+        rows_file(std::string(names::item_info), MergeMode::AppendRows, "",
                   [&](size_t n, std::string& out) {
                       const Weapon& w = list[n];
                       DescriptionBlock block = weapon_description(w, entries[n], translate);

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "commands/generate/generators.hpp"
+#include "commands/generate/output_files.hpp"
 #include "readers.hpp"
 #include "support/test_support.hpp"
 
@@ -13,8 +14,7 @@ namespace fs = std::filesystem;
 using test::read_file;
 using test::write_file;
 
-const std::vector<std::string> kFiles = {"accessoryid.txt", "accname.txt", "itemInfo.lua",
-                                         "item_db_equip.yml"};
+const std::vector<std::string> kFiles = output_files::names_of("headgear");
 
 ItemRow row(std::string sprite, std::string display, std::string position, std::string slot,
             std::string defense, std::string weight, std::string armor_level, std::string refineable) {
