@@ -159,6 +159,10 @@ struct MergeRun {
     bool utf8 = false;  // the corpus files converted to UTF-8 first
 };
 
+void PrintTo(const MergeRun& run, std::ostream* out) {
+    *out << run.merge.name << (run.utf8 ? " (UTF-8)" : " (CP949)");
+}
+
 class ClientFileMerge : public testing::TestWithParam<MergeRun> {};
 
 std::string lua_of(const std::vector<std::string>& texts, const std::string& tail) {
@@ -203,6 +207,7 @@ TEST_P(ClientFileMerge, TheClientReadsTheNewRowsAndEveryStockRow) {
 json garment_merge_params() {
     return {{"item_id_start", 19000},
             {"spriterobe_id_start", 9300},
+            {"costume", false},
             {"garments",
              {{{"sprite_name", "My_Wing"},
                {"display_name", "Wing"},
@@ -244,7 +249,16 @@ std::vector<MergeRun> merge_runs() {
          "generate_all",
          {{"view_id_start", 9000},
           {"item_id_start", 30000},
-          {"items", {{{"sprite_name", "my_hat"}, {"display_name", "Hat"}, {"position", "U"}}}}},
+          {"costume", false},
+          {"items",
+           {{{"sprite_name", "my_hat"},
+             {"display_name", "Hat"},
+             {"position", "U"},
+             {"slot", "0"},
+             {"defense", "0"},
+             {"weight", "1"},
+             {"armor_level", "1"},
+             {"refineable", "0"}}}}},
          "headgear",
          {{"accessoryid.lub", "accessoryid.txt"}, {"accname.lub", "accname.txt"}},
          {"my_hat"},
