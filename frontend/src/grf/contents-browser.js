@@ -153,7 +153,11 @@ class GrfContentsBrowser {
     }
     el.innerHTML =
       markupText(html`<span><input type="checkbox" class="grf-contents-check"${row.checked ? html` checked` : ""}></span>
-      <span class="grf-contents-name" title="${row.name}">${row.name}</span><span class="grf-contents-translation">${row.translation}</span>
+      ${
+        row.renamedFrom === null
+          ? html`<span class="grf-contents-name" title="${row.name}">${row.name}</span>`
+          : html`<span class="grf-contents-name grf-contents-renamed" title="${`${row.name} (renamed from ${row.renamedFrom}; not saved yet)`}">${row.name}</span>`
+      }<span class="grf-contents-translation">${row.translation}</span>
       <span class="grf-contents-size">${row.size}</span><span class="grf-contents-ext">${row.ext}</span>`);
   }
 
