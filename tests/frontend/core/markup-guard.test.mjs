@@ -15,9 +15,6 @@ const NOT_YET_MOVED = new Set([
   "core/frame.js",
   "core/modal.js",
   "grf/contents-browser.js",
-  "grf/sprite-browser.js",
-  "pages/etc/dialogs.js",
-  "pages/mob/sprite-rows.js",
 ]);
 
 const modules = (dir) =>
