@@ -1,7 +1,7 @@
 // The GRF content browser: a full-page window outside the page's render cycle in which one
 // archive's files are browsed by folder or search, previewed, renamed, saved and extracted.
 import { html, markupText } from "../core/html.js";
-import { invokeCommand } from "../bridge.js";
+import { grfCommand, importCommand } from "../bridge.js";
 import { setStatus } from "../core/status.js";
 import { showSuccess, showToast } from "../core/widgets.js";
 import { GrfContentsModel } from "./contents-model.js";
@@ -27,14 +27,14 @@ export async function openGrfContentsBrowser() {
   if (current) return;
   setStatus("Opening GRF…");
   try {
-    const grfPath = await invokeCommand("pick_grf_file");
+    const grfPath = await grfCommand("pick_grf_file");
     if (grfPath === null || grfPath === undefined) {
       setStatus("Ready");
       return;
     }
     const [files, mtime] = await Promise.all([
-      invokeCommand("grf_list_all_files", { grfPath }),
-      invokeCommand("grf_get_mtime", { grfPath }),
+      grfCommand("grf_list_all_files", { grfPath }),
+      grfCommand("grf_get_mtime", { grfPath }),
     ]);
     performance.mark("grf-listing-arrived");
     setStatus("Ready");
@@ -340,7 +340,7 @@ class GrfContentsBrowser {
     this.preview = { path, inFlight: true };
     this.previewState("loading");
     try {
-      const data = await invokeCommand("grf_read_file", { grfPath: this.model.grfPath, path });
+      const data = await grfCommand("grf_read_file", { grfPath: this.model.grfPath, path });
       if (this.preview.path !== path) return;
       const name = fileNameOf(path).replace(/\.bmp$/i, "");
       this.$("grfPreviewTitle").textContent = `Image : ${name}.bmp`;
@@ -438,7 +438,7 @@ class GrfContentsBrowser {
     const strip = this.progressStrip();
     let count;
     try {
-      count = await invokeCommand("grf_save_changes", m.saveArgs(renameMap, force));
+      count = await grfCommand("grf_save_changes", m.saveArgs(renameMap, force));
     } catch (error) {
       strip.remove();
       if (String(error).includes("FILE_MODIFIED_EXTERNALLY")) {
@@ -465,7 +465,7 @@ class GrfContentsBrowser {
     if (store) saveGrfContentsState(store, m.grfPath, m.pendingRenames, excluded);
     let timeError = null;
     try {
-      m.knownMtime = await invokeCommand("grf_get_mtime", { grfPath: m.grfPath });
+      m.knownMtime = await grfCommand("grf_get_mtime", { grfPath: m.grfPath });
     } catch (error) {
       timeError = error;
     }
@@ -484,14 +484,14 @@ class GrfContentsBrowser {
   // Asks for a folder, then copies entries out with grf_extract_files.
   async copyOut(pickText, argsFor, progressText, successText) {
     setStatus(pickText);
-    const outputDir = await invokeCommand("pick_folder");
+    const outputDir = await importCommand("pick_folder");
     if (outputDir === null || outputDir === undefined) {
       setStatus("Ready");
       return;
     }
     const args = argsFor(outputDir);
     setStatus(progressText(args));
-    const count = await invokeCommand("grf_extract_files", args);
+    const count = await grfCommand("grf_extract_files", args);
     setStatus("Ready");
     showSuccess(successText(count));
   }
