@@ -8,7 +8,7 @@ import { isMarkup, markupText } from "./html.js";
 import { setStatus } from "./status.js";
 import { AppState, addStateSlice } from "./state.js";
 import { setRenderer } from "./render.js";
-import { applyStartChange, clampGarmentRow, clampHeadgearRow, lastId, leadingInt } from "./rows.js";
+import { applyStartChange, lastId, leadingInt } from "./rows.js";
 import { showSuccess, showToast } from "./widgets.js";
 import { SettingsStore, readStoredWindowMode } from "./settings.js";
 import { openSettingsDialog } from "./settings-dialog.js";
@@ -16,7 +16,7 @@ import { openTutorialDialog } from "./help.js";
 import { PAGES, pageByKey } from "../pages/index.js";
 import { openGrfContentsBrowser } from "../grf/index.js";
 import { stopAllSpriteAnimations } from "../sprites/render.js";
-import { invokeCommand, listen } from "../bridge.js";
+import { listen, shellCommand } from "../bridge.js";
 import { afterNextRender } from "../splash-handover.js";
 import { loadBonusTemplates } from "../preview/index.js";
 
@@ -68,11 +68,6 @@ const footer = html`<footer class="app-footer">
     </div>
   </footer>`;
 
-function normaliseRows() {
-  for (const row of AppState.headgearRows ?? []) clampHeadgearRow(row);
-  for (const row of AppState.garmentRows ?? []) clampGarmentRow(row);
-}
-
 // A page body still built with the escaping template gets a fresh subtree each render, so its
 // bind attaches to new elements only.
 let markupPass = 0;
@@ -83,11 +78,11 @@ function pageBody(page) {
 
 export function renderApp() {
   const page = pageByKey(AppState.currentPage) ?? PAGES[0];
-  normaliseRows();
   page.beforeRender?.();
   const layout = page.layoutClass ? `main-layout ${page.layoutClass}` : "main-layout";
   const app = document.getElementById("app");
-  render(html`${header(page)}<div class=${layout}>${pageBody(page)}</div>${footer}`, app);
+  // Keyed by page: the list pages share one template, and a page shown anew starts at its top.
+  render(html`${header(page)}<div class=${layout}>${keyed(page.key, pageBody(page))}</div>${footer}`, app);
   setStatus("Ready");
   bindPageEvents(app, page);
   page.afterRender?.();
@@ -166,7 +161,7 @@ export function startFrame() {
   renderApp();
   restoreWindowMode().then(() =>
     afterNextRender(() => {
-      invokeCommand("close_splashscreen").catch(() => {});
+      shellCommand("close_splashscreen").catch(() => {});
     }),
   );
   // The page holds unsaved lists: F5 and the context menu rebuild it, never reload it.
