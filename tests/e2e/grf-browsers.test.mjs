@@ -346,7 +346,7 @@ test("Load from GRF on 250,000 entries: 25,000 pairs in one folder", async () =>
   }
   assert.equal(await app.text("#grfSpriteAdd"), "Add Selected (2)");
   await app.click("#grfSpriteAdd");
-  await waitStatus("Loaded 1 garment from GRF (1 skipped).");
+  await waitStatus("Loaded 1 garment from GRF (1 skipped — mob_000020: already in the list).");
   assert.deepEqual(await app.run("return window.__added"), ["mob_000010", "mob_000020"]);
 });
 
