@@ -16,7 +16,7 @@ import { openTutorialDialog } from "./help.js";
 import { PAGES, pageByKey } from "../pages/index.js";
 import { openGrfContentsBrowser } from "../grf/index.js";
 import { stopAllSpriteAnimations } from "../sprites/render.js";
-import { invokeCommand, listen } from "../bridge.js";
+import { listen, shellCommand } from "../bridge.js";
 import { afterNextRender } from "../splash-handover.js";
 import { loadBonusTemplates } from "../preview/index.js";
 
@@ -161,7 +161,7 @@ export function startFrame() {
   renderApp();
   restoreWindowMode().then(() =>
     afterNextRender(() => {
-      invokeCommand("close_splashscreen").catch(() => {});
+      shellCommand("close_splashscreen").catch(() => {});
     }),
   );
   // The page holds unsaved lists: F5 and the context menu rebuild it, never reload it.

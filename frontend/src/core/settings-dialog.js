@@ -18,7 +18,7 @@ import {
   windowSizes,
   writeKey,
 } from "./settings.js";
-import { invokeCommand } from "../bridge.js";
+import { generateCommand, importCommand } from "../bridge.js";
 import { closeWindow } from "./window-close.js";
 
 const option = (value, label, selected) =>
@@ -155,7 +155,7 @@ export function openSettingsDialog() {
     openDialog("mob-defaults").catch((error) => showToast(String(error)));
   });
   $("btnOpenBonusTemplates").addEventListener("click", () => {
-    invokeCommand("open_bonus_templates_file").catch((error) => showToast("Could not open file: " + error));
+    importCommand("open_bonus_templates_file").catch((error) => showToast("Could not open file: " + error));
   });
   $("btnLoadItemCombos").addEventListener("click", () => {
     close();
@@ -217,7 +217,7 @@ export function openClearCacheDialog() {
     close();
     once("settings:clear-cache", async () => {
       try {
-        await invokeCommand("clear_generated_files");
+        await generateCommand("clear_generated_files");
         showSuccess("Generated files cleared.");
       } catch (error) {
         setStatus(String(error), true);

@@ -1,10 +1,10 @@
 // What the four item list pages share beyond the row-list rules: the remove question, the import
 // with its duplicate check and the generate call's status texts.
-import { html } from "../core/html.js";
+import { html } from "lit-html";
 import { setStatus } from "../core/status.js";
 import { openModal, showSuccess } from "../core/widgets.js";
 import { once } from "../core/pending.js";
-import { invokeCommand } from "../bridge.js";
+import { generateCommand, importCommand } from "../bridge.js";
 import { idsFrom } from "../core/id-clash.js";
 import { confirmItemIds } from "../core/id-questions.js";
 
@@ -41,7 +41,7 @@ export function runImport({ action, command, noun, rows, append }) {
     setStatus("Importing...");
     let incoming;
     try {
-      incoming = await invokeCommand(command);
+      incoming = await importCommand(command);
     } catch (error) {
       if (CANCELLED.has(String(error))) setStatus("Ready");
       else setStatus(String(error), true);
@@ -82,7 +82,7 @@ export function runGenerate({
     if (!(await confirmItemIds(pageKey, idsFrom(itemIdStart(), rows().length)))) return;
     setStatus(progressText);
     try {
-      await invokeCommand(command, { params: params() });
+      await generateCommand(command, { params: params() });
     } catch (error) {
       setStatus(String(error), true);
       return;

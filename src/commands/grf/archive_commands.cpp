@@ -285,28 +285,44 @@ Result<OrderedJson> grf_extract_files(const Args& args, App&) {
     return OrderedJson(*written);
 }
 
-Result<OrderedJson> grf_save_changes(const Args& args, App&) {
-    const std::string grf_path = args.text("grfPath");
-    const auto renames = args.text_map("renameMap");
-    const auto expected_mtime = args.optional_u64("expectedMtime");
-    const bool force = args.optional_flag("force").value_or(false);
-    if (expected_mtime && !force) {
-        auto now = file_mtime_ms(grf_path);
-        if (!now) return make_error(grf_text::kCannotVerify + now.error());
-        if (*now != *expected_mtime) return make_error(grf_text::kModifiedExternally);
+Result<std::uint32_t> save_grf_renames(const GrfSaveRequest& request, std::chrono::milliseconds lock_wait) {
+    // The lock is taken on the archive itself: the writer changes it in place and never
+    // replaces it, so every save of one archive meets the same lock. An archive that cannot be
+    // opened has no lock to take; the checks below then fail as before.
+    auto held = FileSource::open(request.grf_path);
+    if (held) {
+        auto locked = files::lock_exclusive_within(held->handle(), lock_wait);
+        if (!locked) return make_error(grf_text::kWriteFailed + io_error_text(locked.error().code));
+        if (!*locked) return make_error(grf_text::kSaveBusy);
     }
-    auto file = FileSource::open(grf_path);
+    // Under the lock, so a save that waited sees the earlier save's change.
+    if (request.expected_mtime && !request.force) {
+        auto now = file_mtime_ms(request.grf_path);
+        if (!now) return make_error(grf_text::kCannotVerify + now.error());
+        if (*now != *request.expected_mtime) return make_error(grf_text::kModifiedExternally);
+    }
+    if (!held) return make_error(kGrfReadFailed + held.error());
+    // Opened again under the lock: what an earlier save left, its length included.
+    auto file = FileSource::open(request.grf_path);
     if (!file) return make_error(kGrfReadFailed + file.error());
-    auto plan = plan_grf_rename(*file, renames);
+    auto plan = plan_grf_rename(*file, request.renames);
     if (!plan) return plan.take_error();
-    if (plan->renamed == 0) return OrderedJson(0);
-    auto writable = FileSource::open(grf_path, true);
+    if (plan->renamed == 0) return std::uint32_t{0};
+    auto writable = FileSource::open(request.grf_path, true);
     if (!writable) return make_error(grf_text::kWriteFailed + writable.error());
     if (writable->size() != file->size())
         return make_error(std::string(grf_text::kWriteFailed) + grf_text::kChangedWhileSaving);
     FileWriteTarget target(writable->handle());
     if (auto applied = apply_grf_plan(target, *plan); !applied) return applied.take_error();
-    return OrderedJson(plan->renamed);
+    return plan->renamed;
+}
+
+Result<OrderedJson> grf_save_changes(const Args& args, App&) {
+    GrfSaveRequest request{args.text("grfPath"), args.text_map("renameMap"),
+                           args.optional_u64("expectedMtime"), args.optional_flag("force").value_or(false)};
+    auto saved = save_grf_renames(request, kGrfSaveLockWait);
+    if (!saved) return saved.take_error();
+    return OrderedJson(*saved);
 }
 
 }  // namespace tovik

@@ -1,7 +1,10 @@
 // The archive commands' bodies and the helpers the archive and sprite commands share.
 #pragma once
 
+#include <chrono>
 #include <cstdint>
+#include <map>
+#include <optional>
 #include <string>
 #include <unordered_map>
 #include <vector>
@@ -35,6 +38,19 @@ void write_base64_json_string(std::string_view bytes, AnswerWriter& out);
 
 // Last-write time in whole milliseconds since 1970 ("Failed to read file: {}", "Invalid file time").
 Result<std::uint64_t> file_mtime_ms(const std::string& path);
+
+// How long a save waits for another save of the same archive to finish.
+inline constexpr std::chrono::milliseconds kGrfSaveLockWait = std::chrono::seconds(10);
+
+struct GrfSaveRequest {
+    std::string grf_path;
+    std::map<std::string, std::string> renames;
+    std::optional<std::uint64_t> expected_mtime;  // absent: no check
+    bool force = false;                           // true: no modification-time check
+};
+// grf_save_changes's body: the renames written under an exclusive lock on the archive, held from
+// the modification-time check to the last write; the number of entries renamed.
+Result<std::uint32_t> save_grf_renames(const GrfSaveRequest& request, std::chrono::milliseconds lock_wait);
 
 // The command bodies (register.cpp has the table).
 Result<OrderedJson> pick_grf_file(const Args& args, App& app);

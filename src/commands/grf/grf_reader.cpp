@@ -134,7 +134,7 @@ namespace {
 
 // An inflation fault, named by its entry.
 Error decompress_failed(const GrfEntry& entry, const std::string& why) {
-    return make_error(grf_text::kDecompressPrefix + entry.name + "': " + why);
+    return make_error(grf_entry_decompress_text(entry, why));
 }
 
 // The entry's stored bytes, checked against the file's length.
@@ -157,6 +157,17 @@ Result<std::string> read_grf_entry(const ByteSource& source, const GrfEntry& ent
 
 Result<std::string> inflate_grf_entry(const GrfEntry& entry, std::string_view stored, std::uint64_t limit) {
     auto data = inflate_zlib(stored, entry.real_size, limit);
+    if (!data) return decompress_failed(entry, data.error());
+    return data;
+}
+
+std::string grf_entry_decompress_text(const GrfEntry& entry, const std::string& why) {
+    return grf_text::kDecompressPrefix + entry.name + "': " + why;
+}
+
+Result<std::optional<std::string>> inflate_grf_entry_within(const GrfEntry& entry, std::string_view stored,
+                                                            std::uint64_t limit) {
+    auto data = inflate_zlib_within(stored, entry.real_size, limit);
     if (!data) return decompress_failed(entry, data.error());
     return data;
 }

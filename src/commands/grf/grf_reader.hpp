@@ -7,6 +7,7 @@
 #endif
 
 #include <cstdint>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -151,6 +152,12 @@ Result<std::string> read_grf_entry(const ByteSource& source, const GrfEntry& ent
 // The inflation step of read_grf_entry, of stored bytes already read.
 Result<std::string> inflate_grf_entry(const GrfEntry& entry, std::string_view stored,
                                       std::uint64_t limit = kMaxInflatedBytes);
+
+// inflate_grf_entry up to `limit`; empty when the entry gives more.
+Result<std::optional<std::string>> inflate_grf_entry_within(const GrfEntry& entry, std::string_view stored,
+                                                            std::uint64_t limit);
+// "Decompress '{name}': {why}".
+std::string grf_entry_decompress_text(const GrfEntry& entry, const std::string& why);
 
 // Stored bytes of neighbouring entries read in one piece.
 class StoredWindow {

@@ -11,14 +11,7 @@ const src = path.resolve(import.meta.dirname, "../../../frontend/src");
 const RAW_MARKUP =
   /\.(innerHTML|outerHTML)\s*\+?=(?!=)|insertAdjacentHTML\s*\(|document\.write(ln)?\s*\(|unsafeHTML\s*\(/;
 
-const NOT_YET_MOVED = new Set([
-  "core/frame.js",
-  "core/modal.js",
-  "grf/contents-browser.js",
-  "grf/sprite-browser.js",
-  "pages/etc/dialogs.js",
-  "pages/mob/sprite-rows.js",
-]);
+const NOT_YET_MOVED = new Set(["core/frame.js", "core/modal.js"]);
 
 const modules = (dir) =>
   fs

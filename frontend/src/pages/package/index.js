@@ -1,7 +1,7 @@
 // The "Add Item Package" page: box items with numbered groups of items, written by
 // generate_package.
 import { confirmItemIds } from "../../core/id-questions.js";
-import { invokeCommand } from "../../bridge.js";
+import { generateCommand } from "../../bridge.js";
 import { html, nothing } from "lit-html";
 import { live } from "lit-html/directives/live.js";
 import { repeat } from "lit-html/directives/repeat.js";
@@ -292,7 +292,7 @@ export async function generatePackageFiles() {
   await once("package:generate", async () => {
     setStatus("Generating...");
     try {
-      await invokeCommand("generate_package", args);
+      await generateCommand("generate_package", args);
       setStatus("Package files generated successfully!");
       if (!AppState.skipSuccessModal) showSuccess("Package files generated!");
     } catch (error) {

@@ -1,7 +1,7 @@
 // The shop page's background loaders, started after every render and never awaited: the NPC
 // sprite preview of the chosen shop and the item icons of its rows. Both fill caches that live
 // until the window closes; failures stay out of the status line.
-import { invokeCommand } from "../../bridge.js";
+import { lookupCommand } from "../../bridge.js";
 import { AppState } from "../../core/state.js";
 import { serviceHosts } from "../../catalogue/hosts.js";
 import { imageDataUrl, npcSpriteUrl } from "./model.js";
@@ -51,7 +51,7 @@ export async function loadShopSpritePreview() {
   }
   try {
     say("Asking the back end...");
-    const gif = imageDataUrl(await invokeCommand("fetch_npc_sprite", { url }), "gif");
+    const gif = imageDataUrl(await lookupCommand("fetch_npc_sprite", { url }), "gif");
     if (!gif) throw "the answer is not a GIF image";
     AppState.npcSpriteCache.set(url, gif);
     show(gif, "The image from the back end failed to load");
@@ -94,7 +94,7 @@ async function fetchInBrowser(url, img, say, show) {
 export async function itemIcon(id) {
   const cached = AppState.itemIconCache.get(id);
   if (cached) return cached;
-  const png = imageDataUrl(await invokeCommand("fetch_divine_pride_item_icon", { itemId: id }), "png");
+  const png = imageDataUrl(await lookupCommand("fetch_divine_pride_item_icon", { itemId: id }), "png");
   if (!png) throw "the answer is not a PNG image";
   AppState.itemIconCache.set(id, png);
   return png;
