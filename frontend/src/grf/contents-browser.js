@@ -233,7 +233,9 @@ class GrfContentsBrowser {
       this.model.toggleSelected(path, event.target.checked);
       this.refresh();
     }}></span>
-      <span class="grf-contents-name" title=${row.name}>${row.name}</span><span class="grf-contents-translation">${row.translation}</span>
+      <span class=${row.renamedFrom === null ? "grf-contents-name" : "grf-contents-name grf-contents-renamed"} title=${
+        row.renamedFrom === null ? row.name : `${row.name} (renamed from ${row.renamedFrom}; not saved yet)`
+      }>${row.name}</span><span class="grf-contents-translation">${row.translation}</span>
       <span class="grf-contents-size">${row.size}</span><span class="grf-contents-ext">${row.ext}</span></div>`;
   }
 
