@@ -136,16 +136,35 @@ test("content browser: browse, preview, rename, save, save over an outside chang
     await search("");
   }
 
-  // Inline rename without a search (base-name mode) renames the ACT and the SPR together; with
-  // a search the field holds the searched text only.
+  // With a search the field holds the whole name, the searched text selected, and the rename
+  // is that file's alone: it stays listed, marked, and the tree stays drawn.
   await search("orc.a");
   await startRename("high_orc.act");
   await app.waitFor(
-    "const i = document.querySelector('.grf-contents-rename-input'); return i && i.value === 'orc.a' && document.activeElement === i",
+    "const i = document.querySelector('.grf-contents-rename-input'); return i && i.value === 'high_orc.act' && document.activeElement === i",
+  );
+  assert.deepEqual(
+    await app.run("const i = document.activeElement; return [i.selectionStart, i.selectionEnd]"),
+    [5, 10],
   );
   await app.keys("\uE00C");
   await app.waitFor("return !document.querySelector('.grf-contents-rename-input')");
   assert.equal(await app.exists("#grfContentsOverlay"), true, "Escape in the field keeps the browser");
+  await search("high_orc");
+  await startRename("high_orc.act");
+  await app.waitFor("return document.activeElement?.classList.contains('grf-contents-rename-input')");
+  await app.run("const i = document.activeElement; i.value = 'orc_lord.act'; i.blur();");
+  assert.deepEqual((await rowNames()).sort(), ["high_orc.spr", "orc_lord.act"]);
+  assert.equal(await app.text("#grfContentsHeading"), 'FILES — Search: "high_orc" (2 matches)');
+  assert.deepEqual(
+    await app.run(
+      "return [...document.querySelectorAll('#grfContentsRows .grf-contents-renamed')].map((n) => n.title)",
+    ),
+    ["orc_lord.act (renamed from high_orc.act; not saved yet)"],
+  );
+  assert.ok((await app.count("#grfContentsTree .grf-tree-row")) > 1, "the tree is drawn");
+  await app.click("#grfContentsUndo");
+  assert.equal(await app.count("#grfContentsRows .grf-contents-renamed"), 0);
   await search("");
   await startRename("high_orc.act");
   await app.waitFor(

@@ -27,16 +27,19 @@ export function splitDuplicates(existing, incoming) {
   return { added, duplicates };
 }
 
-export function importSuccessText(count, noun, duplicates) {
+// `notes` are sentences of the page's own (files skipped with their reasons and the like).
+export function importSuccessText(count, noun, duplicates, notes = []) {
   let text = `Import complete. Added ${count} ${noun}${count === 1 ? "" : "s"}.`;
+  for (const note of notes) text += ` ${note}`;
   if (duplicates.length > 0)
     text += ` Duplicate${duplicates.length > 1 ? "s" : ""} skipped: ${duplicates.join(", ")}`;
   return text;
 }
 
 // Import through `command`; `append` receives the new rows (after the duplicate check) and
-// re-renders. Cancelling the dialog is not an error.
-export function runImport({ action, command, noun, rows, append }) {
+// re-renders. `prepare`, when given, reads the new rows first: { rows, notes } (rows it drops are
+// named in its notes). Cancelling the dialog is not an error.
+export function runImport({ action, command, noun, rows, append, prepare }) {
   return once(action, async () => {
     setStatus("Importing...");
     let incoming;
@@ -48,8 +51,9 @@ export function runImport({ action, command, noun, rows, append }) {
       return;
     }
     const { added, duplicates } = splitDuplicates(rows(), Array.isArray(incoming) ? incoming : []);
-    append(added);
-    showSuccess(importSuccessText(added.length, noun, duplicates));
+    const prepared = prepare ? prepare(added) : { rows: added, notes: [] };
+    append(prepared.rows);
+    showSuccess(importSuccessText(prepared.rows.length, noun, duplicates, prepared.notes));
   });
 }
 

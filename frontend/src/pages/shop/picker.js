@@ -2,11 +2,19 @@
 // addition by id or name.
 import { html } from "lit-html";
 import { renderApp } from "../../core/render.js";
+import { setStatus } from "../../core/status.js";
 import { AppState } from "../../core/state.js";
 import { catalogueEntries, catalogueEntryByAegis } from "../../catalogue/index.js";
 import { serviceHosts } from "../../catalogue/hosts.js";
 import { openItemPicker } from "../../catalogue/picker.js";
-import { bulkDrafts, draftFromRow, itemIconUrl, manualDraft, nonNegative } from "./model.js";
+import {
+  bulkDrafts,
+  bulkUnresolvedText,
+  draftFromRow,
+  itemIconUrl,
+  manualDraft,
+  nonNegative,
+} from "./model.js";
 
 const TYPE_FILTERS = [
   ["", "All"],
@@ -69,12 +77,14 @@ export function openShopItemPicker() {
           picker.close();
       });
       $("btnShopBulkAdd").addEventListener("click", () => {
-        const drafts = bulkDrafts(
+        const { drafts, unresolved } = bulkDrafts(
           catalogueEntries(),
           $("shopBulkInput").value,
           nonNegative($("shopItemPriceInput").value),
         );
         if (addToShop(drafts)) picker.close();
+        const missing = bulkUnresolvedText(unresolved);
+        if (missing) setStatus(missing, true);
       });
     },
     reopen: openShopItemPicker,
