@@ -68,6 +68,23 @@ const describe = `(k, rows) => {
   cell.dispatchEvent(new MouseEvent("click", { bubbles: true }));
 }`;
 
+// The editor opened on row `runs` times, each timed from the click to the next animation frame
+// (the list of 1,000 rows is still there from the timing before).
+const editorToFrame = (runs) =>
+  app.runAsync(
+    `const done = arguments[arguments.length - 1], runs = arguments[0], times = [];
+     const once = (k) => {
+       if (k === runs) { times.sort((a, b) => a - b); return done(times[runs >> 1]); }
+       for (const e of document.querySelectorAll(".modal-overlay, [data-floating-modal]")) e.remove();
+       const cell = document.querySelector("[data-desc='" + (500 + k) + "']") ?? document.querySelector("[data-desc]");
+       const start = performance.now();
+       cell.dispatchEvent(new MouseEvent("click", { bubbles: true }));
+       requestAnimationFrame(() => { times.push(performance.now() - start); setTimeout(() => once(k + 1), 50); });
+     };
+     once(0);`,
+    runs,
+  );
+
 // The import of `count` files: the click on Import to the success box laid out.
 async function importFiles(count) {
   const dir = path.join(app.home, "bench-import");
@@ -100,6 +117,7 @@ try {
   const small = { select: await timed(10, select), rename: await timed(10, rename) };
   const large = { select: await timed(1000, select), rename: await timed(1000, rename) };
   const editor = await timed(1000, describe);
+  const editorFrame = await editorToFrame(RUNS);
   for (const what of ["select", "rename"]) {
     const ratio = large[what].median / small[what].median;
     const ok = ratio <= 3 && large[what].median < 64;
@@ -111,7 +129,7 @@ try {
   }
   console.log(
     `description editor on 1,000 rows: median ${ms(editor.median)}, worst ${ms(editor.worst)} ` +
-      `(${editor.median < 100 ? "within" : "OVER"} 100 ms)`,
+      `(${editor.median < 100 ? "within" : "OVER"} 100 ms); to the next frame median ${ms(editorFrame)}`,
   );
   await app.closeOverlays();
   const imported = await importFiles(1000);

@@ -9,7 +9,7 @@ import { AppState } from "./core/state.js";
 import { renderApp } from "./core/render.js";
 import { makeFloatingModal, openBulkProgress, openModal, showSuccess, showToast } from "./core/widgets.js";
 import { setStatus } from "./core/status.js";
-import { html } from "./core/html.js";
+import { html } from "lit-html";
 import { PAGES } from "./pages/index.js";
 import { closeQuestion, unsavedWork } from "./core/unsaved.js";
 

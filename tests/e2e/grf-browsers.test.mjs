@@ -346,7 +346,7 @@ test("Load from GRF on 250,000 entries: 25,000 pairs in one folder", async () =>
   }
   assert.equal(await app.text("#grfSpriteAdd"), "Add Selected (2)");
   await app.click("#grfSpriteAdd");
-  await waitStatus("Loaded 1 garment from GRF (1 skipped).");
+  await waitStatus("Loaded 1 garment from GRF (1 skipped — mob_000020: already in the list).");
   assert.deepEqual(await app.run("return window.__added"), ["mob_000010", "mob_000020"]);
 });
 
@@ -371,4 +371,16 @@ test("the monster page's Load from GRF appends its row with an animated thumbnai
   await app.waitFor(
     "return [...document.querySelectorAll('canvas.mob-thumb-canvas')].some((c) => c.width > 1)",
   );
+
+  // The client defines JT_HIGH_ORC already: Generate asks before writing it anew; Cancel sends
+  // nothing.
+  const start = 20100;
+  await app.type("#mobIdStart", String(start));
+  await app.click("#btnMobGenerate");
+  assert.equal(
+    await app.waitFor("return document.querySelector('.modal-confirm p')?.textContent"),
+    `JT_HIGH_ORC is already the client's sprite 1213; this list would write it as ${start + before.length}. Generate anyway?`,
+  );
+  await app.click(".modal-confirm [data-modal-button='0']");
+  assert.equal(fs.existsSync(path.join(app.resourceDir, "generated", "mob")), false, "Cancel sends nothing");
 });

@@ -178,7 +178,7 @@ test("Load from GRF appends a robe per new pair, with the page's costume switch"
   await app.waitFor("return document.querySelector(\"canvas[data-garment-thumb='1']\")?.width > 1");
   await load();
   await app.waitFor(
-    "return document.getElementById('status').textContent === 'Loaded 0 garments from GRF (1 skipped).'",
+    "return document.getElementById('status').textContent === 'Loaded 0 garments from GRF (1 skipped — high_orc: already in the list).'",
     { timeoutMs: 15000 },
   );
   assert.equal(await app.count("tr[data-garment-idx]"), 2);

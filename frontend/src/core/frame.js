@@ -3,8 +3,6 @@
 import { html, nothing, render } from "lit-html";
 import { keyed } from "lit-html/directives/keyed.js";
 import { live } from "lit-html/directives/live.js";
-import { unsafeHTML } from "lit-html/directives/unsafe-html.js";
-import { isMarkup, markupText } from "./html.js";
 import { setStatus } from "./status.js";
 import { AppState, addStateSlice } from "./state.js";
 import { setRenderer } from "./render.js";
@@ -68,21 +66,13 @@ const footer = html`<footer class="app-footer">
     </div>
   </footer>`;
 
-// A page body still built with the escaping template gets a fresh subtree each render, so its
-// bind attaches to new elements only.
-let markupPass = 0;
-function pageBody(page) {
-  const body = page.render();
-  return isMarkup(body) ? keyed(++markupPass, unsafeHTML(markupText(body))) : body;
-}
-
 export function renderApp() {
   const page = pageByKey(AppState.currentPage) ?? PAGES[0];
   page.beforeRender?.();
   const layout = page.layoutClass ? `main-layout ${page.layoutClass}` : "main-layout";
   const app = document.getElementById("app");
   // Keyed by page: the list pages share one template, and a page shown anew starts at its top.
-  render(html`${header(page)}<div class=${layout}>${keyed(page.key, pageBody(page))}</div>${footer}`, app);
+  render(html`${header(page)}<div class=${layout}>${keyed(page.key, page.render())}</div>${footer}`, app);
   setStatus("Ready");
   bindPageEvents(app, page);
   page.afterRender?.();

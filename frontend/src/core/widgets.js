@@ -7,7 +7,6 @@ import { setStatus } from "./status.js";
 
 export { setStatus };
 export { openModal, openOverlay } from "./modal.js";
-export { escapeHtml } from "./html.js";
 
 let toastTimer = null;
 export function showToast(text) {

@@ -20,6 +20,7 @@ import {
   frameLine,
   groupPairs,
   importStatus,
+  SKIPPED_LISTED,
   importTitle,
   visiblePairs,
 } from "./sprite-model.js";
@@ -80,7 +81,7 @@ export const loadSpritesFromGrf = (kind, addRow) => openGrfSpriteBrowser({ kind,
 
 export async function importGrfSprites(grfPath, chosen, kind, addRow) {
   const progress = openBulkProgress(importTitle(kind));
-  let skipped = 0;
+  const skipped = [];
   for (const [i, pair] of chosen.entries()) {
     progress.update(i + 1, chosen.length, pair.name);
     // The next frame lets the dialog repaint; the timer keeps the import going where frames are
@@ -91,9 +92,9 @@ export async function importGrfSprites(grfPath, chosen, kind, addRow) {
     });
     try {
       const item = await readPair(grfPath, pair);
-      if (addRow(item) === false) skipped++;
-    } catch {
-      skipped++;
+      if (addRow(item) === false) skipped.push({ name: pair.name, reason: SKIPPED_LISTED });
+    } catch (error) {
+      skipped.push({ name: pair.name, reason: error instanceof Error ? error.message : String(error) });
     }
   }
   progress.close();
