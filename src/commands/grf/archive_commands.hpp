@@ -26,6 +26,8 @@ Result<std::vector<GrfEntry>> read_grf_entries(const FileSource& file);
 
 // Lookup key of each entry's name to the entry; of equal keys the later entry wins.
 std::unordered_map<std::string, const GrfEntry*> grf_lookup_map(const std::vector<GrfEntry>& entries);
+// The listing as records. grf_list_all_files writes its JSON by hand, straight from the table;
+// this lives on as the oracle of the test that holds the two to the same bytes.
 std::vector<GrfFileInfo> collect_grf_file_infos(const std::vector<GrfEntry>& entries);
 
 // The listing answer of grf_list_all_files written straight from the file table: the same
