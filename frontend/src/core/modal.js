@@ -1,16 +1,9 @@
 // Every dialog and overlay above the page opens through `openOverlay`: it keeps them in one
 // stack, so Escape reaches only the topmost, and their layers come from the theme's scale.
 import { html, nothing, render } from "lit-html";
-import { unsafeHTML } from "lit-html/directives/unsafe-html.js";
-import { isMarkup, markupText } from "./html.js";
 
 const stack = [];
 let order = 0;
-
-// Fragments still built by the string template render as they were escaped there.
-export function toTemplate(content) {
-  return isMarkup(content) ? unsafeHTML(markupText(content)) : content;
-}
 
 function layerOf(entry) {
   return Number.parseInt(getComputedStyle(entry.overlay).zIndex, 10) || 0;
@@ -83,7 +76,7 @@ export function openOverlay({
   overlay.addEventListener("click", (event) => {
     if (outsideCloses && pressedOutside && event.target === overlay) close(cancelValue);
   });
-  const update = (next) => render(toTemplate(next), overlay);
+  const update = (next) => render(next, overlay);
   update(content);
   if (!listening) {
     listening = true;
@@ -118,7 +111,7 @@ export function openModal({
     handle.close(typeof button.value === "function" ? button.value(box) : button.value);
   };
   handle.update(html`<div class=${boxClass}>
-    <h3>${title}</h3>${toTemplate(body)}
+    <h3>${title}</h3>${body}
     <div class=${rowClass}>${buttons.map(
       (b, i) =>
         html`<button class=${b.className ?? "btn"} id=${b.id ?? nothing} data-modal-button=${i} @click=${pressed(b)}>${b.label}</button>`,

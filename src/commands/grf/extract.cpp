@@ -16,9 +16,6 @@
 namespace tovik {
 namespace {
 
-// Entries above this size are inflated piece by piece straight into their file, so the
-// workers together never hold more than a few of these in memory.
-constexpr std::uint64_t kStreamedEntryBytes = 16ull << 20;
 constexpr std::size_t kStoredPieceBytes = 1 << 20;
 // Folder handles kept open for the run; folders beyond it are opened for each file.
 constexpr std::size_t kMaxCachedFolders = 512;
@@ -97,30 +94,12 @@ class FolderTree {
     std::unordered_map<std::string, files::Handle> cached_;
 };
 
-Result<void> write_to(const files::Handle& out, std::string_view bytes) {
-    if (auto written = files::write_all(out, bytes); !written)
-        return make_error(io_error_text(written.error().code));
-    return {};
-}
-
-// The entry's bytes into an open file: inflated whole for ordinary entries, piece by piece
-// for large ones.
-Result<void> write_entry(const ByteSource& source, StoredWindow& window, std::uint64_t read_to,
-                         const GrfEntry& entry, const files::Handle& out, std::string& error_prefix) {
-    const bool large = entry.real_size > kStreamedEntryBytes || entry.aligned_size > kStreamedEntryBytes;
-    if (!large) {
-        auto stored = window.stored(source, entry, read_to);
-        auto data = stored ? inflate_grf_entry(entry, *stored) : Result<std::string>(stored.take_error());
-        if (!data) {
-            error_prefix = "extract";
-            return data.take_error();
-        }
-        return write_to(out, *data);
-    }
-    if (entry.absolute_offset + entry.aligned_size > source.size()) {
-        error_prefix = "extract";
+// The entry's stored bytes read and inflated piece by piece, each piece handed to `sink`.
+Result<void> stream_entry(const ByteSource& source, const GrfEntry& entry, const InflateSink& sink,
+                          EntryFault& fault) {
+    fault = EntryFault::Entry;
+    if (entry.absolute_offset + entry.aligned_size > source.size())
         return make_error(grf_text::kEntryPrefix + entry.name + grf_text::kDataOutOfBounds);
-    }
     std::uint64_t read_so_far = 0;
     bool read_failed = false;
     auto more = [&](std::string& piece) -> Result<bool> {
@@ -139,23 +118,60 @@ Result<void> write_entry(const ByteSource& source, StoredWindow& window, std::ui
         read_so_far += n;
         return read_so_far < entry.aligned_size;
     };
-    bool write_failed = false;
-    auto sink = [&](std::string_view bytes) -> Result<void> {
-        auto w = write_to(out, bytes);
-        if (!w) write_failed = true;
+    bool sink_failed = false;
+    auto fed = [&](std::string_view bytes) -> Result<void> {
+        auto w = sink(bytes);
+        if (!w) sink_failed = true;
         return w;
     };
-    auto done = inflate_zlib_streaming(more, sink, kMaxInflatedBytes);
-    if (done) return {};
-    if (write_failed) return done.take_error();
-    error_prefix = "extract";
-    if (read_failed) return done.take_error();
-    return make_error(grf_text::kDecompressPrefix + entry.name + "': " + done.error());
+    auto done = inflate_zlib_streaming(more, fed, kMaxInflatedBytes);
+    if (done) {
+        fault = EntryFault::None;
+        return {};
+    }
+    if (sink_failed) fault = EntryFault::Sink;
+    if (sink_failed || read_failed) return done.take_error();
+    return make_error(grf_entry_decompress_text(entry, done.error()));
+}
+
+Result<void> write_to(const files::Handle& out, std::string_view bytes) {
+    if (auto written = files::write_all(out, bytes); !written)
+        return make_error(io_error_text(written.error().code));
+    return {};
+}
+
+// An entry that is not written is still inflated, so a broken one is reported as when written;
+// its bytes go nowhere.
+Result<void> check_entry(const ByteSource& source, StoredWindow& window, std::uint64_t read_to,
+                         const GrfEntry& entry) {
+    EntryFault fault = EntryFault::None;
+    return inflate_entry_to(
+        source, window, read_to, entry, [](std::string_view) { return Result<void>(); }, fault);
 }
 
 std::atomic<std::uint64_t> temp_counter{0};
 
 }  // namespace
+
+Result<void> inflate_entry_to(const ByteSource& source, StoredWindow& window, std::uint64_t read_to,
+                              const GrfEntry& entry, const InflateSink& sink, EntryFault& fault) {
+    const bool declared_large =
+        entry.real_size > kStreamedEntryBytes || entry.aligned_size > kStreamedEntryBytes;
+    if (!declared_large) {
+        fault = EntryFault::Entry;
+        auto stored = window.stored(source, entry, read_to);
+        if (!stored) return stored.take_error();
+        auto data = inflate_grf_entry_within(entry, *stored, kStreamedEntryBytes);
+        if (!data) return data.take_error();
+        if (*data) {
+            auto fed = sink(**data);
+            fault = fed ? EntryFault::None : EntryFault::Sink;
+            return fed;
+        }
+        // It gives more than it declares: inflated again from the start, piece by piece.
+    }
+    return stream_entry(source, entry, sink, fault);
+}
 
 std::optional<std::string> safe_output_name(std::string name) {
     std::replace(name.begin(), name.end(), '\\', '/');
@@ -191,9 +207,10 @@ Result<std::uint32_t> extract_grf_entries(const ByteSource& source, const std::f
 
     // Nothing to write: the output folder is left as it is, not even made.
     if (std::none_of(names.begin(), names.end(), [](const auto& n) { return n.has_value(); })) {
+        StoredWindow window;
         for (std::size_t i = 0; i < jobs.size(); ++i)
-            if (auto data = read_grf_entry(source, *jobs[i].entry); !data)
-                return make_error(grf_text::kExtractPrefix + jobs[i].path + "': " + data.error());
+            if (auto checked = check_entry(source, window, 0, *jobs[i].entry); !checked)
+                return make_error(grf_text::kExtractPrefix + jobs[i].path + "': " + checked.error());
         return std::uint32_t{0};
     }
     auto root = files::open(output_dir, {.folder = true});
@@ -224,8 +241,9 @@ Result<std::uint32_t> extract_grf_entries(const ByteSource& source, const std::f
         if (!names[i]) {
             // Would leave the output folder: neither written nor counted, but a broken entry
             // is still reported as a run in order would.
-            auto data = read_grf_entry(source, *job.entry);
-            if (!data) return fail(i, grf_text::kExtractPrefix + job.path + "': " + data.error()), false;
+            auto checked = check_entry(source, window, read_to, *job.entry);
+            if (!checked)
+                return fail(i, grf_text::kExtractPrefix + job.path + "': " + checked.error()), false;
             return true;
         }
         const std::string& name = *names[i];
@@ -238,8 +256,8 @@ Result<std::uint32_t> extract_grf_entries(const ByteSource& source, const std::f
         auto write_fail = [&](const std::string& text) {
             return fail(i, grf_text::kWritePrefix + name + "': " + text), false;
         };
-        auto entry_fail = [&](std::string prefix, const std::string& text) {
-            if (prefix == "extract")
+        auto entry_fail = [&](EntryFault fault, const std::string& text) {
+            if (fault == EntryFault::Entry)
                 return fail(i, grf_text::kExtractPrefix + job.path + "': " + text), false;
             return write_fail(text);
         };
@@ -260,8 +278,10 @@ Result<std::uint32_t> extract_grf_entries(const ByteSource& source, const std::f
         }
         if (!out) return write_fail(io_error_text(out.error().code));
         const std::string& made = temp.empty() ? leaf : temp;
-        std::string prefix;
-        Result<void> wrote = write_entry(source, window, read_to, *job.entry, *out, prefix);
+        EntryFault fault = EntryFault::None;
+        Result<void> wrote = inflate_entry_to(
+            source, window, read_to, *job.entry,
+            [&](std::string_view bytes) { return write_to(*out, bytes); }, fault);
         if (wrote) {
             if (auto closed = out->close(); !closed) wrote = make_error(io_error_text(closed.error().code));
         } else {
@@ -272,7 +292,7 @@ Result<std::uint32_t> extract_grf_entries(const ByteSource& source, const std::f
                 wrote = make_error(io_error_text(renamed.error().code));
         if (!wrote) {
             (void)files::remove_file_at(into, made);
-            return entry_fail(prefix, wrote.error());
+            return entry_fail(fault, wrote.error());
         }
         ++written;
         return true;

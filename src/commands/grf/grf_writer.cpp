@@ -5,7 +5,6 @@
 #include <unordered_map>
 #include <unordered_set>
 
-#include "commands/grf/byte_reader.hpp"
 #include "commands/grf/euc_kr.hpp"
 #include "commands/grf/grf_names.hpp"
 #include "commands/grf/grf_reader.hpp"
@@ -253,7 +252,7 @@ Result<void> lay_out(OldTable& old, const Decision& d, GrfRenamePlan& plan) {
     auto stream = deflate_zlib(*new_table, kTableCompressionLevel);
     if (!stream) return make_error(grf_text::kCompressFailed + stream.error());
     const std::uint64_t compressed = stream->size();
-    const std::uint64_t old_compressed = old.end - old.table_pos - 8;
+    const std::uint64_t old_compressed = old.end - old.table_pos - kGrfTableHeadSize;
 
     using Kind = GrfWriteStep::Kind;
     auto hold_buffer = [&](ByteBuffer&& b) {
@@ -279,12 +278,12 @@ Result<void> lay_out(OldTable& old, const Decision& d, GrfRenamePlan& plan) {
         const std::uint64_t copy_at = std::max(old.length, d.data_end);
         if (copy_at - kGrfHeaderSize > kU32Max) return make_error(kBeyond4GiB);
         write(copy_at, hold(old.table_head));
-        write(copy_at + 8, hold_buffer(std::move(old.stream)));
+        write(copy_at + kGrfTableHeadSize, hold_buffer(std::move(old.stream)));
         sync();
         write(header_offset_field, hold(u32le(copy_at - kGrfHeaderSize)));
         sync();
         write(old.table_pos, new_head);
-        write(old.table_pos + 8, new_stream);
+        write(old.table_pos + kGrfTableHeadSize, new_stream);
         sync();
         write(header_offset_field,
               hold(u32le(old.header.file_table_offset)));  // the new names take effect here
@@ -298,11 +297,11 @@ Result<void> lay_out(OldTable& old, const Decision& d, GrfRenamePlan& plan) {
         const std::uint64_t place_at = std::max(old.end, d.data_end);
         if (place_at - kGrfHeaderSize > kU32Max) return make_error(kBeyond4GiB);
         write(place_at, new_head);
-        write(place_at + 8, new_stream);
+        write(place_at + kGrfTableHeadSize, new_stream);
         sync();
         // Until this lands the header points at the old table, still whole: no sync after.
         write(header_offset_field, hold(u32le(place_at - kGrfHeaderSize)));  // the new names take effect here
-        plan.final_length = place_at + 8 + compressed;
+        plan.final_length = place_at + kGrfTableHeadSize + compressed;
         // Only bytes past the new table go: neither table depends on them.
         if (old.length > plan.final_length) truncate(plan.final_length);
     }
