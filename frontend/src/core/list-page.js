@@ -440,7 +440,6 @@ export function listPage(declaration) {
     beforeRender: declaration.clamp ? () => page.clampNew() : undefined,
     render: () => page.render(),
     bind: (app) => page.bind(app),
-    list: page,
   };
 }
 
