@@ -233,6 +233,42 @@ test("content browser: browse, preview, rename, save, save over an outside chang
   assert.equal(await status(), "Ready");
 });
 
+test("content browser: the row menu and the bulk rename of a search", async () => {
+  const grfPath = copyArchive("rpatchur_200-small.grf");
+  await openContents(grfPath);
+  await search("high_orc");
+  await app.run(
+    "document.querySelector('#grfContentsRows .grf-contents-row').dispatchEvent(new MouseEvent('contextmenu', { bubbles: true, clientX: 300, clientY: 200 }))",
+  );
+  assert.deepEqual(
+    await app.run(
+      "const m = document.querySelector('.grf-context-menu'); return [m.style.left, m.style.top, [...m.querySelectorAll('button')].map((b) => b.textContent)]",
+    ),
+    ["300px", "200px", ["Rename (F2)", "Include in extraction"]],
+  );
+  await app.click(".grf-context-menu [data-grf-menu=toggle]");
+  assert.equal(await app.exists(".grf-context-menu"), false);
+  assert.match(await app.text("#grfContentsCounter"), /^1 \/ /);
+
+  await app.click("#grfContentsBulkRename");
+  assert.equal(await app.value("#grfBulkPattern"), "high_orc");
+  await app.type("#grfBulkPattern", "  ", { commit: false });
+  assert.equal(await app.run("return document.querySelector('#grfBulkOk').disabled"), true);
+  await app.type("#grfBulkPattern", "big_orc", { commit: false });
+  assert.equal(await app.run("return document.querySelector('#grfBulkOk').disabled"), false);
+  await app.run(
+    "document.querySelector('#grfBulkPattern').dispatchEvent(new KeyboardEvent('keydown', { key: 'Enter', bubbles: true }))",
+  );
+  assert.equal(
+    await app.waitFor("return document.querySelector('.modal-front .modal p')?.textContent"),
+    "Renamed 2 file(s) for extraction.",
+  );
+  await app.closeOverlays();
+  await search("big_orc");
+  assert.deepEqual((await rowNames()).sort(), ["big_orc.act", "big_orc.spr"]);
+  await closeContents();
+});
+
 test("content browser on 250,000 entries: rows in view only, scroll to the end, search", async () => {
   const big = writeBigArchive(path.join(work, "big.grf"), 250000);
   await openContents(big);

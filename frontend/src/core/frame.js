@@ -7,6 +7,7 @@ import { setStatus } from "./status.js";
 import { AppState, addStateSlice } from "./state.js";
 import { setRenderer } from "./render.js";
 import { applyStartChange, lastId, leadingInt } from "./rows.js";
+import { openMenu } from "./modal.js";
 import { showSuccess, showToast } from "./widgets.js";
 import { SettingsStore, readStoredWindowMode } from "./settings.js";
 import { openSettingsDialog } from "./settings-dialog.js";
@@ -90,35 +91,23 @@ export function refreshPage() {
 }
 
 let contextMenu = null;
-let contextMenuCloser = null;
 
 export function closeContextMenu() {
-  contextMenu?.remove();
+  contextMenu?.close();
   contextMenu = null;
-  if (contextMenuCloser) document.removeEventListener("click", contextMenuCloser);
-  contextMenuCloser = null;
 }
 
 export function showContextMenu(x, y) {
   closeContextMenu();
-  const menu = document.createElement("div");
-  menu.className = "context-menu";
-  render(html`<button class="context-menu-item" data-action="refresh">Refresh (F5)</button>`, menu);
-  menu.style.position = "fixed";
-  menu.style.left = x + "px";
-  menu.style.top = y + "px";
-  menu.querySelector("[data-action=refresh]").addEventListener("click", () => {
-    refreshPage();
-    closeContextMenu();
+  contextMenu = openMenu({
+    className: "context-menu",
+    x,
+    y,
+    content: html`<button class="context-menu-item" data-action="refresh" @click=${() => {
+      closeContextMenu();
+      refreshPage();
+    }}>Refresh (F5)</button>`,
   });
-  document.body.appendChild(menu);
-  contextMenu = menu;
-  const closer = () => closeContextMenu();
-  contextMenuCloser = closer;
-  // Later, so the click that opened it does not close it.
-  setTimeout(() => {
-    if (contextMenuCloser === closer) document.addEventListener("click", closer);
-  }, 0);
 }
 
 async function restoreWindowMode() {
@@ -164,8 +153,4 @@ export function startFrame() {
     event.preventDefault();
     showContextMenu(event.clientX, event.clientY);
   });
-  for (const element of [document.documentElement, document.body]) {
-    element.style.overflowX = "hidden";
-    element.style.maxWidth = "100vw";
-  }
 }

@@ -12,7 +12,7 @@ import { fileNameOf, extensionOf } from "./names.js";
 import { loadGrfContentsState, saveGrfContentsState } from "./saved-state.js";
 import { visibleRange } from "./virtual-list.js";
 import { grfDialog } from "./dialog.js";
-import { isTopOverlay, openOverlay } from "../core/modal.js";
+import { isTopOverlay, openMenu, openOverlay } from "../core/modal.js";
 
 const ROW_HEIGHT = 30;
 const RENAME_FOCUS_DELAY_MS = 50;
@@ -77,9 +77,7 @@ class GrfContentsBrowser {
     this.overlay = this.handle.overlay;
     this.$ = (id) => this.overlay.querySelector(`#${id}`);
     this.onKey = (event) => this.key(event);
-    this.onDocClick = () => this.closeMenu();
     document.addEventListener("keydown", this.onKey, true);
-    document.addEventListener("click", this.onDocClick);
     performance.mark("grf-model-built");
     this.refresh();
     // The table's height is known once it is laid out: the rows in view are drawn again.
@@ -288,7 +286,6 @@ class GrfContentsBrowser {
     }
     this.closeMenu();
     document.removeEventListener("keydown", this.onKey, true);
-    document.removeEventListener("click", this.onDocClick);
     this.handle.close();
     current = null;
     setStatus("Ready");
@@ -303,17 +300,16 @@ class GrfContentsBrowser {
       this.closeMenu();
       fn();
     };
-    this.menu = openOverlay({
+    this.menu = openMenu({
       className: "context-menu grf-context-menu",
-      outsideCloses: false,
+      x,
+      y,
       content: html`<button class="context-menu-item" data-grf-menu="rename" @click=${pick(() => this.startRename(path))}>Rename (F2)</button>
       <button class="context-menu-item" data-grf-menu="toggle" @click=${pick(() => {
         this.model.toggleSelected(path, !selected);
         this.refresh();
       })}>${selected ? "Exclude from extraction" : "Include in extraction"}</button>`,
     });
-    this.menu.overlay.style.left = `${x}px`;
-    this.menu.overlay.style.top = `${y}px`;
   }
 
   closeMenu() {
@@ -385,32 +381,34 @@ class GrfContentsBrowser {
     const m = this.model;
     const search = m.searchText.trim();
     if (search === "") return;
+    let text = m.searchText;
     const replacement = await grfDialog({
       id: "grfBulkDialog",
       title: "Bulk rename",
-      body: html`<label class="grf-dialog-label">Replace "${search}" with:</label>
-        <input type="text" id="grfBulkPattern" value="${m.searchText}" placeholder="${m.searchText}" spellcheck="false">`,
+      body: ({ close, refresh }) => html`<label class="grf-dialog-label">Replace "${search}" with:</label>
+        <input type="text" id="grfBulkPattern" .value=${live(text)} placeholder=${m.searchText} spellcheck="false" @input=${(
+          event,
+        ) => {
+          text = event.target.value;
+          refresh();
+        }} @keydown=${(event) => {
+          if (event.key === "Enter" && text.trim() !== "") {
+            event.preventDefault();
+            close(text.trim());
+          }
+        }}>`,
       buttons: [
         { label: "Cancel", value: null, id: "grfBulkCancel" },
         {
           label: "OK",
-          value: (box) => box.querySelector("#grfBulkPattern").value.trim(),
+          value: () => text.trim(),
           id: "grfBulkOk",
           primary: true,
+          disabled: () => text.trim() === "",
         },
       ],
-      setup: (box, close) => {
+      setup: (box) => {
         const field = box.querySelector("#grfBulkPattern");
-        const ok = box.querySelector("#grfBulkOk");
-        const sync = () => (ok.disabled = field.value.trim() === "");
-        field.addEventListener("input", sync);
-        field.addEventListener("keydown", (event) => {
-          if (event.key === "Enter" && field.value.trim() !== "") {
-            event.preventDefault();
-            close(field.value.trim());
-          }
-        });
-        sync();
         field.focus();
         field.select();
       },

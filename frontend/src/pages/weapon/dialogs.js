@@ -4,6 +4,8 @@ import { live } from "lit-html/directives/live.js";
 import { customSelect, selectState, tickItem } from "../../core/choices.js";
 import { toggleRow } from "../../core/list-page.js";
 import { renderApp } from "../../core/render.js";
+import { setStatus } from "../../core/status.js";
+import { clampCell } from "../headgear/cells.js";
 import { openModal, openOverlay } from "../../core/widgets.js";
 import { initialJobs, jobsText, optionsFromDialog } from "./rules.js";
 import {
@@ -104,9 +106,14 @@ export function openWeaponOptionsDialog(row) {
     <div class="modal-weapon-actions">
       <button type="button" class="btn" id="modalWeaponOptCancel" @click=${() => close()}>Cancel</button>
       <button type="button" class="btn btn-primary" id="modalWeaponOptOk" @click=${() => {
-        Object.assign(row, optionsFromDialog(values));
+        const options = optionsFromDialog(values);
+        // Generate writes at most 4 slots: the row holds what will be written, and says so.
+        const slots = clampCell("Slot", options.slot, 0, 0, 4);
+        if (slots.warning) options.slot = slots.value;
+        Object.assign(row, options);
         close();
         renderApp();
+        if (slots.warning) setStatus(slots.warning, true);
       }}>OK</button>
     </div></div>`;
   });
