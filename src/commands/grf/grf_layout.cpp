@@ -71,7 +71,8 @@ std::string encode_grf_record_tail(const GrfTableRecord& record) {
     std::string out(kGrfRecordTail, '\0');
     auto put = [&](const char* name, std::uint32_t value) {
         const GrfField& f = grf_field(kGrfRecordLayout, name);
-        for (std::size_t k = 0; k < f.width; ++k) out[f.offset + k] = static_cast<char>(value >> (8 * k) & 0xFF);
+        for (std::size_t k = 0; k < f.width; ++k)
+            out[f.offset + k] = static_cast<char>(value >> (8 * k) & 0xFF);
     };
     put("compressed_size", record.compressed_size);
     put("aligned_size", record.aligned_size);

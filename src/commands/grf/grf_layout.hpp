@@ -24,7 +24,8 @@ inline constexpr GrfField kGrfHeaderLayout[] = {
     {"magic", 0, 16}, {"key_area", 16, 14},    {"file_table_offset", 30, 4},
     {"seed", 34, 4},  {"seeded_count", 38, 4}, {"version", 42, 4}};
 // What precedes the file table's zlib stream.
-inline constexpr GrfField kGrfTableHeadLayout[] = {{"compressed_length", 0, 4}, {"uncompressed_length", 4, 4}};
+inline constexpr GrfField kGrfTableHeadLayout[] = {{"compressed_length", 0, 4},
+                                                   {"uncompressed_length", 4, 4}};
 // The fixed part of a table record after its name's zero byte, in file order.
 inline constexpr GrfField kGrfRecordLayout[] = {{"compressed_size", 0, 4},
                                                 {"aligned_size", 4, 4},

@@ -6,7 +6,10 @@
 namespace tovik {
 namespace {
 
-const std::string kBytes("\x01\x02\x03\x04\x05\x06\x07\xFE\xFF\xFF\xFF" "ab\0cd", 16);
+const std::string kBytes(
+    "\x01\x02\x03\x04\x05\x06\x07\xFE\xFF\xFF\xFF"
+    "ab\0cd",
+    16);
 
 TEST(ByteReader, ReadsLittleEndianFieldsInTurn) {
     ByteReader r(kBytes);
