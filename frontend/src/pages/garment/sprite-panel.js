@@ -7,6 +7,7 @@ import { setStatus } from "../../core/status.js";
 import { base64ToArrayBuffer } from "../../core/widgets.js";
 import { spriteCommand } from "../../bridge.js";
 import { composeActFrame, parseAct, parseSpr } from "../../sprites/index.js";
+import { errorText } from "../mob/sprite-rows.js";
 
 const hasSprite = (row) => Boolean(row.spr && row.act);
 
@@ -50,8 +51,16 @@ export function garmentSpritePanel(row, redraw) {
     try {
       const pair = await spriteCommand("pick_and_read_spr_act");
       if (pair === null || pair === undefined) return;
-      const spr = parseSpr(base64ToArrayBuffer(pair.spr_data));
-      const act = parseAct(base64ToArrayBuffer(pair.act_data));
+      // A file that does not read is named with the reason, as the monster page names it.
+      const read = (name, data, parser) => {
+        try {
+          return parser(base64ToArrayBuffer(data));
+        } catch (error) {
+          throw new Error(`Error loading sprite: ${name}: ${errorText(error)}`);
+        }
+      };
+      const spr = read(pair.spr_name, pair.spr_data, parseSpr);
+      const act = read(pair.act_name, pair.act_data, parseAct);
       Object.assign(row, {
         spr,
         act,
@@ -62,7 +71,7 @@ export function garmentSpritePanel(row, redraw) {
       });
       delete row.spr_path;
     } catch (error) {
-      const text = error instanceof Error ? error.message : String(error);
+      const text = errorText(error);
       if (text !== "No files selected") setStatus(text, true);
       return;
     }
