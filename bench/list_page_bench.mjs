@@ -13,6 +13,9 @@ import { bmpFixtures } from "../tests/e2e/items-support.mjs";
 
 const RUNS = 21;
 const WARM_UP = 3;
+// Frames come slowly on a loaded machine: fewer rounds keep the frame timing within the
+// driver's script time-out.
+const FRAME_RUNS = 7;
 const app = await openApp();
 
 // Median and worst of `runs` timings of `act(k)` in the page: the event is dispatched inside
@@ -127,7 +130,7 @@ try {
   const small = { select: await timed(10, select), rename: await timed(10, rename) };
   const large = { select: await timed(1000, select), rename: await timed(1000, rename) };
   const editor = await timed(1000, describe);
-  const editorFrame = await editorToFrame(RUNS);
+  const editorFrame = await editorToFrame(FRAME_RUNS);
   for (const what of ["select", "rename"]) {
     const ratio = large[what].median / small[what].median;
     const ok = ratio <= 3 && large[what].median < 64;
