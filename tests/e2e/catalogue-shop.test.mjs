@@ -74,7 +74,10 @@ test("a new shop, its sprite preview and the npclist link", async () => {
     `https://${server.host}/dev/npclist/npc/31.gif`,
   );
   await app.waitFor("return /failed/.test(document.getElementById('shopSpriteDebug').textContent)");
-  assert.equal(await app.run("return document.getElementById('shopSpritePreview').style.display"), "none");
+  assert.equal(
+    await app.run("return getComputedStyle(document.getElementById('shopSpritePreview')).display"),
+    "none",
+  );
   assert.equal(await status(), "Ready", "the preview never reports in the status line");
 
   // The link opens in the system browser; the window keeps the page.

@@ -67,14 +67,14 @@ const footer = html`<footer class="app-footer">
     </div>
   </footer>`;
 
-export function renderApp() {
+export function renderApp({ keepStatus = false } = {}) {
   const page = pageByKey(AppState.currentPage) ?? PAGES[0];
   page.beforeRender?.();
   const layout = page.layoutClass ? `main-layout ${page.layoutClass}` : "main-layout";
   const app = document.getElementById("app");
   // Keyed by page: the list pages share one template, and a page shown anew starts at its top.
   render(html`${header(page)}<div class=${layout}>${keyed(page.key, page.render())}</div>${footer}`, app);
-  setStatus("Ready");
+  if (!keepStatus) setStatus("Ready");
   bindPageEvents(app, page);
   page.afterRender?.();
 }

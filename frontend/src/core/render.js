@@ -10,3 +10,8 @@ export function setRenderer(fn) {
 export function renderApp() {
   renderer();
 }
+
+// For background loaders: the page shows what they brought, and the status line keeps its text.
+export function redrawApp() {
+  renderer({ keepStatus: true });
+}

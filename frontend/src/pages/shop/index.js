@@ -2,7 +2,7 @@
 // prices, written by generate_shop_npc. Looks up the NPC sprite preview, item icons and (with
 // the user's key) item details in the background.
 import { generateCommand } from "../../bridge.js";
-import { html } from "lit-html";
+import { html, nothing } from "lit-html";
 import { keyed } from "lit-html/directives/keyed.js";
 import { live } from "lit-html/directives/live.js";
 import { repeat } from "lit-html/directives/repeat.js";
@@ -14,7 +14,6 @@ import { askConfirm } from "../../core/widgets.js";
 import { serviceHosts } from "../../catalogue/hosts.js";
 import {
   directionOf,
-  itemIconUrl,
   missingIdMessage,
   moveItem,
   newShop,
@@ -23,7 +22,16 @@ import {
   shopArgs,
 } from "./model.js";
 import { integerOf } from "../package/model.js";
-import { loadShopItemIcons, loadShopSpritePreview, spriteUrlOf } from "./loaders.js";
+import {
+  loadShopItemIcons,
+  loadShopSpritePreview,
+  shopIconNotDrawn,
+  shopIconOf,
+  spriteDrawn,
+  spriteNotDrawn,
+  spritePreviewOf,
+  spriteUrlOf,
+} from "./loaders.js";
 import { openShopItemPicker } from "./picker.js";
 import { openShopItemInfo } from "./item-info.js";
 import { shopItemId } from "./names.js";
@@ -114,13 +122,9 @@ function priceKey(event) {
   prices[prices.indexOf(event.target) + (event.key === "ArrowUp" ? -1 : 1)]?.focus();
 }
 
-// Direct icons that fail to load hide themselves; the icon loader shows them again.
-const hideIcon = (event) => {
-  event.target.style.display = "none";
-};
-
 function itemRow(shop, item, i, imageHost) {
   const id = shopItemId(item);
+  const icon = shopIconOf(id, imageHost);
   const choose = (event) => {
     if (!onRowBody(event)) return;
     AppState.selectedShopItem = i;
@@ -141,7 +145,7 @@ function itemRow(shop, item, i, imageHost) {
     <td class="col-drag" title="Drag"><span class="shop-drag-handle" data-shop-drag-handle data-shop-item-idx=${i} @mousedown=${(
       event,
     ) => startItemDrag(event, shop, i)}>≡</span></td>
-    <td class="col-item-icon" data-item-id=${id}>${keyed(id, html`<img class="shop-item-icon" src=${itemIconUrl(imageHost, id)} alt="" @error=${hideIcon}>`)}</td>
+    <td class="col-item-icon" data-item-id=${id}>${keyed(id, html`<img class="shop-item-icon" src=${icon.src} alt="" ?hidden=${icon.hidden} @error=${() => shopIconNotDrawn(id)}>`)}</td>
     <td><span class="shop-item-name" title=${item.aegisName}>${item.displayName || item.aegisName}</span></td>
     <td><input type="number" min="0" class="shop-input shop-price-input" data-shop-item-price=${i} .value=${live(String(item.price))} @keydown=${priceKey} @change=${(
       event,
@@ -184,6 +188,7 @@ function detailsPane() {
   }
   const npcHost = serviceHosts().npcList;
   const spriteUrl = spriteUrlOf(shop.spriteId);
+  const preview = spritePreviewOf(spriteUrl);
   return html`<aside class="card grp-actions shop-col-details">
     <div class="shop-details-form"><div class="shop-details-block shop-details-compact">
       <div class="shop-details-row shop-details-row-name-sprite">
@@ -233,9 +238,9 @@ function detailsPane() {
           spriteUrl,
           html`<div class="shop-sprite-preview-mini">
           <span class="shop-sprite-preview-label">Preview</span>
-          <img id="shopSpritePreview" alt="" data-sprite-url=${spriteUrl}>
-          <span id="shopSpritePlaceholder" class="shop-sprite-placeholder"><a class="shop-sprite-link" href=${npcListPageUrl(npcHost, shop.spriteId)} target="_blank" rel="noopener noreferrer">View npclist</a></span>
-          <div id="shopSpriteDebug" class="shop-sprite-debug"></div>
+          <img id="shopSpritePreview" alt="" data-sprite-url=${spriteUrl} src=${preview.src ?? nothing} ?hidden=${preview.failed} @load=${() => spriteDrawn(spriteUrl)} @error=${() => spriteNotDrawn(spriteUrl)}>
+          <span id="shopSpritePlaceholder" class="shop-sprite-placeholder" ?hidden=${preview.loaded}><a class="shop-sprite-link" href=${npcListPageUrl(npcHost, shop.spriteId)} target="_blank" rel="noopener noreferrer">View npclist</a></span>
+          <div id="shopSpriteDebug" class="shop-sprite-debug">${preview.text}</div>
         </div>`,
         )}
       </div>
@@ -276,7 +281,10 @@ export default {
     selectedShop: null,
     selectedShopItem: null,
     itemIconCache: new Map(),
+    itemIconAsked: new Set(),
+    itemIconBroken: new Set(),
     npcSpriteCache: new Map(),
+    spritePreview: null,
     itemDetailCache: new Map(),
   }),
   render: () => html`${shopsPane()}${itemsPane()}${detailsPane()}`,

@@ -33,7 +33,6 @@ export async function openShopItemInfo(index) {
   const id = shopItemId(item);
   let title = item.displayName || item.aegisName;
   let lines = [`Price: ${item.price} zeny`];
-  let picture = html`<span class="no-img">No image</span>`;
 
   const icon = id > 0 ? itemIcon(id).catch(() => null) : Promise.resolve(null);
   const details = (async () => {
@@ -47,21 +46,20 @@ export async function openShopItemInfo(index) {
     }
   })();
   const [png, record] = await Promise.all([icon, details]);
-  const hide = (event) => {
-    event.target.style.display = "none";
-  };
-  if (png) picture = html`<img class="iteminfo-icon" src=${png} alt="" @error=${hide}>`;
-  else if (id > 0)
-    picture = html`<img class="iteminfo-icon" src=${itemIconUrl(serviceHosts().itemImage, id)} alt="" @error=${hide}>`;
+  // The fetched icon, else the service's direct address; "No image" once that fails to draw.
+  const src = png ?? (id > 0 ? itemIconUrl(serviceHosts().itemImage, id) : null);
+  let broken = src === null;
   if (record) ({ title, lines } = itemInfoFromRecord(record, title, item.price));
   if (lines.length === 0) lines = [`Price: ${item.price} zeny`];
 
-  const { close } = openOverlay({
-    className: "modal-overlay",
-    content: html`<div class="modal modal-shop-iteminfo">
+  const content = () => html`<div class="modal modal-shop-iteminfo">
     <h3>Item Info</h3>
     <div class="iteminfo-preview-inline"><div class="iteminfo-preview">
-      <div class="iteminfo-preview-img">${picture}</div>
+      <div class="iteminfo-preview-img">${
+        broken
+          ? html`<span class="no-img">No image</span>`
+          : html`<img class="iteminfo-icon" src=${src} alt="" @error=${notDrawn}>`
+      }</div>
       <div class="iteminfo-preview-body">
         <div class="iteminfo-preview-name">${title}</div>
         <div class="iteminfo-preview-desc">${lines.map((line) => html`<div class="iteminfo-preview-line">${line}</div>`)}</div>
@@ -69,6 +67,10 @@ export async function openShopItemInfo(index) {
     </div></div>
     <p class="muted small">ID: ${item.itemId} | Aegis: ${item.aegisName}</p>
     <div class="btn-row"><button id="btnShopItemInfoClose" class="btn" @click=${() => close()}>Close</button></div>
-  </div>`,
-  });
+  </div>`;
+  const notDrawn = () => {
+    broken = true;
+    update(content());
+  };
+  const { close, update } = openOverlay({ className: "modal-overlay", content: content() });
 }

@@ -5,7 +5,9 @@
 import { lookupCommand } from "../../bridge.js";
 import { AppState } from "../../core/state.js";
 import { serviceHosts } from "../../catalogue/hosts.js";
-import { imageDataUrl, npcSpriteUrl, spritePreviewFailure } from "./model.js";
+import { imageDataUrl, itemIconUrl, npcSpriteUrl, spritePreviewFailure } from "./model.js";
+import { shopItemId } from "./names.js";
+import { redrawApp } from "../../core/render.js";
 import { setStatus } from "../../core/status.js";
 import { spriteName } from "../../core/names.js";
 
@@ -17,40 +19,42 @@ const inShell = () => typeof window !== "undefined" && Boolean(window.tovik);
 
 const reportedFailures = new Set();
 
-function showImage(img, dataUrl, onLoad, onFail) {
-  img.onload = onLoad;
-  img.onerror = onFail;
-  img.src = dataUrl;
+// What the preview box shows for one sprite address: the picture, the line under it, the line
+// for a picture that will not draw, whether it drew and whether there is none to show.
+const blankPreview = (url) => ({ url, src: null, text: "", failText: "", loaded: false, failed: false });
+
+export function spritePreviewOf(url) {
+  const preview = AppState.spritePreview;
+  return preview?.url === url ? preview : blankPreview(url);
 }
 
+// Changes the preview of `url` if it is still the one shown, and draws it.
+function updatePreview(url, change) {
+  if (AppState.spritePreview?.url !== url) return;
+  Object.assign(AppState.spritePreview, change);
+  console.log("[sprite-preview]", AppState.spritePreview.text);
+  redrawApp();
+}
+
+// The image element's own answers, bound in the template.
+export const spriteDrawn = (url) => updatePreview(url, { loaded: true, text: "OK" });
+export const spriteNotDrawn = (url) => updatePreview(url, { text: spritePreviewOf(url).failText });
+
+const showPicture = (url, src, failText) => updatePreview(url, { src, failText });
+
 export async function loadShopSpritePreview() {
-  const img = document.getElementById("shopSpritePreview");
-  const debug = document.getElementById("shopSpriteDebug");
-  const say = (text) => {
-    if (debug) debug.textContent = text;
-    console.log("[sprite-preview]", text);
-  };
-  const url = img?.dataset.spriteUrl;
-  if (!img || !url) {
-    say("No img or url");
-    return;
-  }
+  const shop = AppState.currentPage === "add-shop-npc" ? AppState.shops[AppState.selectedShop] : null;
+  if (!shop) return;
+  const url = spriteUrlOf(shop.spriteId);
+  // Once per address shown: the loader runs after every render, its own included.
+  if (AppState.spritePreview?.url === url) return;
+  AppState.spritePreview = blankPreview(url);
+  const say = (text) => updatePreview(url, { text });
   say("Loading: " + url);
-  const placeholder = document.getElementById("shopSpritePlaceholder");
-  const show = (dataUrl, failText) =>
-    showImage(
-      img,
-      dataUrl,
-      () => {
-        if (placeholder) placeholder.style.display = "none";
-        say("OK");
-      },
-      () => say(failText),
-    );
   const cached = AppState.npcSpriteCache.get(url);
   if (cached) {
     say("From cache");
-    show(cached, "The cached image failed to load");
+    showPicture(url, cached, "The cached image failed to load");
     return;
   }
   try {
@@ -58,32 +62,27 @@ export async function loadShopSpritePreview() {
     const gif = imageDataUrl(await lookupCommand("fetch_npc_sprite", { url }), "gif");
     if (!gif) throw "the answer is not a GIF image";
     AppState.npcSpriteCache.set(url, gif);
-    show(gif, "The image from the back end failed to load");
+    showPicture(url, gif, "The image from the back end failed to load");
   } catch (error) {
     const failure = spritePreviewFailure(error);
-    say(failure.shown);
-    // Once per address: the loader runs after every render and must not bury later statuses.
+    updatePreview(url, { text: failure.shown, failed: inShell() });
+    // Once per address, so that later statuses are not buried.
     if (failure.status && !reportedFailures.has(url)) {
       reportedFailures.add(url);
       setStatus(failure.status, true);
     }
-    if (inShell()) {
-      img.style.display = "none";
-      return;
-    }
-    await fetchInBrowser(url, img, say, show);
+    if (!inShell()) await fetchInBrowser(url, say);
   }
 }
 
 // Front-end development without the shell: the page fetches the picture itself.
-async function fetchInBrowser(url, img, say, show) {
+async function fetchInBrowser(url, say) {
   try {
     say("Trying fetch...");
     const response = await fetch(url, { referrerPolicy: "no-referrer" });
     say("Fetch: " + response.status);
     if (!response.ok) {
-      say("Fetch failed");
-      img.style.display = "none";
+      updatePreview(url, { text: "Fetch failed", failed: true });
       return;
     }
     const blob = await response.blob();
@@ -94,10 +93,9 @@ async function fetchInBrowser(url, img, say, show) {
       reader.readAsDataURL(new Blob([blob], { type: "image/gif" }));
     });
     AppState.npcSpriteCache.set(url, dataUrl);
-    show(dataUrl, "Fetch: img onerror");
+    showPicture(url, dataUrl, "Fetch: img onerror");
   } catch (error) {
-    say("Fetch err: " + (error?.message ?? error));
-    img.style.display = "none";
+    updatePreview(url, { text: "Fetch err: " + (error?.message ?? error), failed: true });
   }
 }
 
@@ -113,22 +111,37 @@ export async function itemIcon(id) {
 const BATCH = 6;
 const PAUSE_MS = 20;
 
+// The icon a row shows: the fetched picture, else the service's direct address; none once
+// that address failed to draw and no picture came.
+export function shopIconOf(id, imageHost) {
+  const png = AppState.itemIconCache.get(id);
+  if (png) return { src: png, hidden: false };
+  return { src: itemIconUrl(imageHost, id), hidden: AppState.itemIconBroken.has(id) };
+}
+
+export function shopIconNotDrawn(id) {
+  if (AppState.itemIconCache.has(id) || AppState.itemIconBroken.has(id)) return;
+  AppState.itemIconBroken.add(id);
+  redrawApp();
+}
+
+// Each id is asked for once; the rows are drawn again when a batch brought any picture.
 export async function loadShopItemIcons() {
-  const cells = [...document.querySelectorAll(".col-item-icon[data-item-id]")];
-  for (let at = 0; at < cells.length; at += BATCH) {
-    await Promise.all(
-      cells.slice(at, at + BATCH).map(async (cell) => {
-        const id = Number(cell.dataset.itemId) || 0;
-        const img = cell.querySelector("img");
-        if (!img || id === 0) return;
-        try {
-          img.src = await itemIcon(id);
-          img.style.display = "";
-        } catch (_) {
-          // The row keeps the direct address (or stays hidden).
-        }
-      }),
+  const shop = AppState.currentPage === "add-shop-npc" ? AppState.shops[AppState.selectedShop] : null;
+  const ids = [...new Set((shop?.items ?? []).map(shopItemId))].filter(
+    (id) => id > 0 && !AppState.itemIconAsked.has(id),
+  );
+  for (const id of ids) AppState.itemIconAsked.add(id);
+  for (let at = 0; at < ids.length; at += BATCH) {
+    const got = await Promise.all(
+      ids.slice(at, at + BATCH).map((id) =>
+        itemIcon(id).then(
+          () => true,
+          () => false,
+        ),
+      ),
     );
-    if (at + BATCH < cells.length) await new Promise((resolve) => setTimeout(resolve, PAUSE_MS));
+    if (got.some(Boolean)) redrawApp();
+    if (at + BATCH < ids.length) await new Promise((resolve) => setTimeout(resolve, PAUSE_MS));
   }
 }
