@@ -344,7 +344,7 @@ Result<void> Shell::build_window(const WindowSpec& spec) {
 
     // The web view holds the content manager from here on.
     Owned<WebKitUserContentManager> content = bridge_content(
-        bridge_script(bridge_token_, page_hosts_json(config_.services), options_.automation), *view);
+        bridge_script(assets_, bridge_token_, page_hosts_json(config_.services), options_.automation), *view);
     // Later windows share the first one's web process: the splash page then starts at once
     // instead of waiting for a process of its own, and reports ready before the main page asks.
     WebKitWebView* related = views_.empty() ? nullptr : views_.front()->web;
