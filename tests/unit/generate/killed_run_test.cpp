@@ -90,10 +90,13 @@ int run_generator(const fs::path& dir, const std::string& command, const json& p
 }
 
 // The uses of a call a run is killed at: the first two, the middle one and the last. Those
-// between leave the same kind of state as their neighbours (some files replaced, some not).
-std::vector<int> kill_points(int uses) {
+// between leave the same kind of state as their neighbours (some files replaced, some not). The
+// data syncs come before the commit, each of a staged file and the last of the journal: a kill
+// at any but the last leaves a staging folder and no journal, so the first and the last serve.
+std::vector<int> kill_points(const std::string& call, int uses) {
     std::vector<int> points;
-    for (int at : {1, 2, (uses + 1) / 2, uses})
+    for (int at :
+         call == "fdatasync" ? std::vector<int>{1, uses} : std::vector<int>{1, 2, (uses + 1) / 2, uses})
         if (at >= 1 && at <= uses && std::find(points.begin(), points.end(), at) == points.end())
             points.push_back(at);
     std::sort(points.begin(), points.end());
@@ -154,7 +157,7 @@ TEST_P(KilledRun, LeavesTheOldSetOrTheNew) {
     EXPECT_GE(calls["rename"], written + 1);
     EXPECT_GE(calls["fdatasync"], written + 1);
     for (const char* call : kPinned)
-        for (int at : kill_points(calls[call])) {
+        for (int at : kill_points(call, calls[call])) {
             restore(out, old_set);
             ASSERT_EQ(run_generator(dir.path(), c.command, killed, Kill{call, at}), -1) << call << " " << at;
             ASSERT_EQ(run_generator(dir.path(), c.command, next), 0)
@@ -164,7 +167,7 @@ TEST_P(KilledRun, LeavesTheOldSetOrTheNew) {
                 << "after the kill at " << call << " " << at;
         }
     // A rename that fails part way through the commit: the run puts back what it replaced.
-    for (int at : kill_points(calls["rename"])) {
+    for (int at : kill_points("rename", calls["rename"])) {
         restore(out, old_set);
         EXPECT_EQ(run_generator(dir.path(), c.command, killed, Kill{"rename", at, "error=EIO"}), 1)
             << "rename " << at;
