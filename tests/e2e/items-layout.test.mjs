@@ -7,7 +7,7 @@ import path from "node:path";
 import { after, before, beforeEach, test } from "node:test";
 
 import { windowSizes } from "../../frontend/src/core/settings.js";
-import { openApp, sleep } from "./app-session.mjs";
+import { openApp } from "./app-session.mjs";
 import { bmpFixtures, commitCell, generatedDir, readItemEntries, waitForSuccess } from "./items-support.mjs";
 
 let app;
@@ -69,14 +69,7 @@ test("the heads of the grids with rows are not cut at any window size", async ()
   await app.click("[data-page='item-package']");
   if (!(await app.exists("input[data-pkg-entry-id='0']"))) await app.click("#btnPkgAddEntry");
   for (const { width, height } of windowSizes) {
-    await app.runAsync(
-      `const done = arguments[arguments.length - 1];
-       window.tovik.currentWindow.unmaximize().then(() => window.tovik.currentWindow.setSize(arguments[0], arguments[1]))
-         .then(() => done(), () => done());`,
-      width,
-      height,
-    );
-    for (let i = 0; i < 50 && (await app.run("return innerHeight")) !== height; i++) await sleep(100);
+    await app.setWindowSize(width, height);
     for (const page of ["headgears", "costume-weapon", "item-package"]) {
       await app.click(`[data-page='${page}']`);
       assert.deepEqual(await cut(".item-grid thead th"), [], `${page} at ${width} x ${height}`);
