@@ -48,7 +48,7 @@ std::optional<std::string> make_output_folder(const fs::path& folder) {
     if (!found) return io_error_text(found.error().code);
     auto info = files::status(*found);
     if (!info) return io_error_text(info.error().code);
-    if (info->kind != files::FileKind::Folder) return io_error_text(ENOTDIR);
+    if (info->kind != files::FileKind::Folder) return std::string(kOutputFolderIsFile);
     return std::nullopt;
 }
 

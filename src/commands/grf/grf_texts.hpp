@@ -26,6 +26,8 @@ inline constexpr char kChangedWhileSaving[] = "the file changed while saving";
 inline constexpr char kCompressFailed[] = "Compress error: ";
 inline constexpr char kModifiedExternally[] = "FILE_MODIFIED_EXTERNALLY";
 inline constexpr char kCannotVerify[] = "Cannot verify file: ";
+inline constexpr char kSaveBusy[] =
+    "Another save of this archive is still running; try again when it has finished";
 
 // Commands.
 inline constexpr char kFileNotFound[] = "File not found: ";
@@ -33,6 +35,7 @@ inline constexpr char kMtimeReadFailed[] = "Failed to read file: ";
 inline constexpr char kInvalidFileTime[] = "Invalid file time";
 inline constexpr char kExtractPrefix[] = "Extract '";
 inline constexpr char kWritePrefix[] = "Write '";
+inline constexpr char kNamesAFolder[] = "the name ends in a path separator, so it names a folder, not a file";
 inline constexpr char kCreateDir[] = "Create dir: ";
 
 }  // namespace tovik::grf_text

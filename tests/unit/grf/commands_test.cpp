@@ -4,10 +4,14 @@
 #include <sys/stat.h>
 #include <utime.h>
 
+#include <chrono>
 #include <fstream>
 #include <nlohmann/json.hpp>
+#include <thread>
 
+#include "commands/grf/archive_commands.hpp"
 #include "commands/grf/grf_reader.hpp"
+#include "commands/grf/grf_writer.hpp"
 #include "grf_fixture.hpp"
 #include "lib/base64.hpp"
 #include "support/run_invoke.hpp"
@@ -135,6 +139,24 @@ TEST_F(GrfCommands, ExtractsUnderTheOutputFolderOnly) {
               "Write 'top.act': Is a directory (os error 21)");
 }
 
+// A name ending in a separator, held by the archive or given by a rename, names no file.
+TEST_F(GrfCommands, ANameEndingInASeparatorIsRefusedAsAFolderName) {
+    GrfFixture f;
+    f.entries = {{"data\\", "a file entry named like a folder"}};
+    const fs::path odd = dir.path() / "odd.grf";
+    write_file(odd, f.build());
+    const fs::path out = dir.path() / "out";
+    const std::string why = "': the name ends in a path separator, so it names a folder, not a file";
+    EXPECT_EQ(error("grf_extract_files", {{"grfPath", odd}, {"outputDir", out}, {"paths", {"data\\"}}}),
+              "Write 'data/" + why);
+    EXPECT_EQ(error("grf_extract_files", {{"grfPath", grf},
+                                          {"outputDir", out},
+                                          {"paths", {"top.act"}},
+                                          {"renameMap", {{"top.act", "new\\"}}}}),
+              "Write 'new/" + why);
+    EXPECT_FALSE(fs::exists(out / "data"));
+}
+
 TEST_F(GrfCommands, SafeOutputNames) {
     fs::path out = dir.path() / "names";
     for (const char* name : {"C:\\x", "a\\..\\..\\b", "..", "\\abs"}) {
@@ -186,6 +208,46 @@ TEST_F(GrfCommands, ModificationTimeGuardsTheSave) {
         error("grf_save_changes",
               {{"grfPath", (dir.path() / "none").string()}, {"renameMap", rename}, {"expectedMtime", 5}}),
         "Cannot verify file: Failed to read file: No such file or directory (os error 2)");
+}
+
+// Saves of one archive run one after another: a second save waits for the first, a bounded
+// time, and then works on what the first one left.
+TEST_F(GrfCommands, ASaveHoldsTheArchiveForItsWholeRun) {
+    auto held = files::open_existing(grf);
+    ASSERT_TRUE(held);
+    ASSERT_TRUE(*files::try_lock_exclusive(held->handle));
+    const std::string before = read_file(grf);
+    auto busy = save_grf_renames({grf.string(), {{"top.act", "one.act"}}, std::nullopt, false},
+                                 std::chrono::milliseconds(100));
+    ASSERT_FALSE(busy);
+    EXPECT_EQ(busy.error(), "Another save of this archive is still running; try again when it has finished");
+    EXPECT_EQ(read_file(grf), before);
+
+    // The holder planned its rename before the other process asked; it lands while that one
+    // waits, and the other's rename is made on top of it.
+    auto source = FileSource::open(grf);
+    ASSERT_TRUE(source);
+    auto plan = plan_grf_rename(*source, {{"top.spr", "two.spr"}});
+    ASSERT_TRUE(plan) << plan.error();
+    test::InvokeRun other;
+    std::thread second([&] {
+        other = test::run_invoke_limited(
+            dir.path(), "true", "grf_save_changes",
+            json({{"grfPath", grf}, {"renameMap", {{"top.act", "one.act"}}}}).dump());
+    });
+    std::this_thread::sleep_for(std::chrono::milliseconds(500));
+    auto writable = FileSource::open(grf, true);
+    ASSERT_TRUE(writable);
+    FileWriteTarget target(writable->handle());
+    EXPECT_TRUE(apply_grf_plan(target, *plan));
+    held->handle.reset();
+    second.join();
+    ASSERT_EQ(other.exit_code, 0) << other.err;
+    EXPECT_EQ(other.out, "1\n");
+    std::vector<std::string> names;
+    for (const json& row : ok("grf_list_all_files", {{"grfPath", grf}})) names.push_back(row["path"]);
+    EXPECT_NE(std::find(names.begin(), names.end(), "one.act"), names.end());
+    EXPECT_NE(std::find(names.begin(), names.end(), "two.spr"), names.end());
 }
 
 TEST_F(GrfCommands, SpritePairs) {
