@@ -1,5 +1,6 @@
 // Builds the front end into OUT_DIR: one script module and one stylesheet under assets/ (named
-// by content hash), index.html pointing at them, the self-contained splash page and the public files.
+// by content hash), index.html pointing at them, the self-contained splash page, the page bridge
+// (the script the shell gives every page before its own) and the public files.
 //   node tools/build-frontend.mjs OUT_DIR
 import * as esbuild from "esbuild";
 import fs from "node:fs";
@@ -37,7 +38,9 @@ const index = fs
   .replace("@MAIN_SCRIPT@", script)
   .replace("@MAIN_STYLESHEET@", stylesheet);
 fs.writeFileSync(path.join(outDir, "index.html"), index);
-fs.copyFileSync(path.join(frontend, "splashscreen.html"), path.join(outDir, "splashscreen.html"));
+for (const name of ["splashscreen.html", "page-bridge.js"]) {
+  fs.copyFileSync(path.join(frontend, name), path.join(outDir, name));
+}
 for (const name of fs.readdirSync(path.join(frontend, "public"))) {
   fs.copyFileSync(path.join(frontend, "public", name), path.join(outDir, name));
 }

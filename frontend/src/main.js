@@ -1,6 +1,6 @@
 // The main page's script module: the update notice, the page frame and the splash hand-over.
 import "./style.css";
-import { invokeCommand, listen } from "./bridge.js";
+import { listen, updateCommand } from "./bridge.js";
 import { PENDING_UPDATE_KEY, showPendingUpdateNotice } from "./update-notice.js";
 import { startFrame } from "./core/frame.js";
 import { installWindowGuards } from "./core/window-close.js";
@@ -9,18 +9,18 @@ import { AppState } from "./core/state.js";
 import { renderApp } from "./core/render.js";
 import { makeFloatingModal, openBulkProgress, openModal, showSuccess, showToast } from "./core/widgets.js";
 import { setStatus } from "./core/status.js";
-import { html } from "./core/html.js";
+import { html } from "lit-html";
 import { PAGES } from "./pages/index.js";
 import { closeQuestion, unsavedWork } from "./core/unsaved.js";
 
-export { invokeCommand, listen };
+export { listen };
 export { toAssetUrl } from "./bridge.js";
 export { loadYaml } from "./vendor-yaml.js";
 
 const noticeEnv = {
   doc: document,
   storage: window.sessionStorage,
-  invoke: invokeCommand,
+  invoke: updateCommand,
   alert: (text) => window.alert(text),
 };
 showPendingUpdateNotice(noticeEnv);

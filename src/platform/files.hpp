@@ -3,6 +3,7 @@
 // The one implementation is posix/files.cpp; a Windows one would be one more file.
 #pragma once
 
+#include <chrono>
 #include <cstddef>
 #include <cstdint>
 #include <filesystem>
@@ -133,6 +134,9 @@ OsResult<bool> is_locked_against_change(const Handle& file);
 // An exclusive advisory lock on the whole file, held until every handle of this open is closed.
 // False when another open holds it.
 OsResult<bool> try_lock_exclusive(const Handle& file);
+// try_lock_exclusive again until it holds or `wait` has passed; false when another open still
+// holds it then.
+OsResult<bool> lock_exclusive_within(const Handle& file, std::chrono::milliseconds wait);
 
 // A write past the file-size limit (ulimit -f) then fails with EFBIG instead of ending the process.
 void ignore_file_size_signal();

@@ -157,7 +157,9 @@ test("adding items, their fields, and Generate", async () => {
   assert.equal(await app.exists(".modal-pkg-search"), false, "a pick closes the picker");
   await app.click("#btnPkgAddItem");
   await app.type("#pkgSearchInput", "My_Blade", { commit: false });
-  await app.run("document.getElementById('pkgManualType').value = 'Weapon'");
+  await app.run(
+    "const t = document.getElementById('pkgManualType'); t.value = 'Weapon'; t.dispatchEvent(new Event('change'))",
+  );
   await app.click("#btnPkgManualAdd");
   assert.deepEqual(
     await app.run("return [...document.querySelectorAll('.pkg-item-aegis')].map((s) => s.textContent)"),

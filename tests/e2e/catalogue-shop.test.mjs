@@ -136,9 +136,11 @@ test("items by hand, from the catalogue and in bulk", async () => {
   await app.type("#shopBulkInput", "No_Such_Item", { commit: false });
   await app.click("#btnShopBulkAdd");
   assert.equal(await app.exists(".modal-shop-search"), true, "nothing matched: the dialog stays");
-  await app.type("#shopBulkInput", "501\nblue_potion\nNo_Such_Item", { commit: false });
+  assert.equal(await status(), "No item in the loaded databases for: No_Such_Item");
+  await app.type("#shopBulkInput", "501\nblue_potion\nNo_Such_Item\nNo_Such_Item_Xyz", { commit: false });
   await app.click("#btnShopBulkAdd");
   assert.equal(await app.exists(".modal-shop-search"), false);
+  assert.equal(await status(), "No item in the loaded databases for: No_Such_Item, No_Such_Item_Xyz");
   assert.deepEqual(await names(), ["Red Potion", "White Potion", "Red Potion", "Blue Potion"]);
   assert.deepEqual(await prices(), ["50", "0", "20", "20"]);
 });
@@ -256,4 +258,16 @@ test("Generate: items by hand get their ids, an item without one is named", asyn
   assert.equal(await app.count(".shop-row"), 1);
   assert.equal(await app.text(".shop-row-active"), "Potion Shop");
   await app.screenshot("catalogue-shop");
+});
+
+test("offline, the sprite preview says so and the status line carries the back end's text", async () => {
+  server.close();
+  await app.type("#shopSpriteIdInput", "720");
+  await app.waitFor(
+    "return document.getElementById('shopSpriteDebug').textContent === 'Preview unavailable offline'",
+  );
+  assert.match(
+    await status(),
+    new RegExp(`^NPC sprite preview: error sending request for url \\(https://${server.host}/dev/npclist/`),
+  );
 });

@@ -153,13 +153,15 @@ test("settings round trip: local storage keys and the API key in the secret stor
   await app.waitFor("return modalSettingsDivinePrideKey.value === 'legacy-key'"); // the old key moved into the store
   assert.equal(await app.run("return localStorage.getItem('wendral-divine-pride-api-key')"), null);
   assert.equal(await app.value("#modalSettingsResolution"), "1500,980");
-  assert.equal(await app.run("return modalSettingsCostumePrefixCustom.style.display"), "none");
+  assert.equal(await app.run("return modalSettingsCostumePrefixCustom.hidden"), true);
   await app.run(
     "modalSettingsCostumePrefix.value = '__custom__'; modalSettingsCostumePrefix.dispatchEvent(new Event('change'))",
   );
-  assert.equal(await app.run("return modalSettingsCostumePrefixCustom.style.display"), "");
+  assert.equal(await app.run("return modalSettingsCostumePrefixCustom.hidden"), false);
   await app.type("#modalSettingsCostumePrefixCustom", "  Costume", { commit: false });
-  await app.run("modalSettingsSpacingPrefix.value = '-'.repeat(24)");
+  await app.run(
+    "modalSettingsSpacingPrefix.value = '-'.repeat(24); modalSettingsSpacingPrefix.dispatchEvent(new Event('change'))",
+  );
   await app.type("#modalSettingsDescPlaceholder", "  To be written  ", { commit: false });
   await app.type("#modalSettingsDivinePrideKey", "  k1  ", { commit: false });
   await app.click("label[for=toggleSkipModal] .toggle-slider");

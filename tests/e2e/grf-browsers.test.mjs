@@ -136,16 +136,35 @@ test("content browser: browse, preview, rename, save, save over an outside chang
     await search("");
   }
 
-  // Inline rename without a search (base-name mode) renames the ACT and the SPR together; with
-  // a search the field holds the searched text only.
+  // With a search the field holds the whole name, the searched text selected, and the rename
+  // is that file's alone: it stays listed, marked, and the tree stays drawn.
   await search("orc.a");
   await startRename("high_orc.act");
   await app.waitFor(
-    "const i = document.querySelector('.grf-contents-rename-input'); return i && i.value === 'orc.a' && document.activeElement === i",
+    "const i = document.querySelector('.grf-contents-rename-input'); return i && i.value === 'high_orc.act' && document.activeElement === i",
+  );
+  assert.deepEqual(
+    await app.run("const i = document.activeElement; return [i.selectionStart, i.selectionEnd]"),
+    [5, 10],
   );
   await app.keys("\uE00C");
   await app.waitFor("return !document.querySelector('.grf-contents-rename-input')");
   assert.equal(await app.exists("#grfContentsOverlay"), true, "Escape in the field keeps the browser");
+  await search("high_orc");
+  await startRename("high_orc.act");
+  await app.waitFor("return document.activeElement?.classList.contains('grf-contents-rename-input')");
+  await app.run("const i = document.activeElement; i.value = 'orc_lord.act'; i.blur();");
+  assert.deepEqual((await rowNames()).sort(), ["high_orc.spr", "orc_lord.act"]);
+  assert.equal(await app.text("#grfContentsHeading"), 'FILES — Search: "high_orc" (2 matches)');
+  assert.deepEqual(
+    await app.run(
+      "return [...document.querySelectorAll('#grfContentsRows .grf-contents-renamed')].map((n) => n.title)",
+    ),
+    ["orc_lord.act (renamed from high_orc.act; not saved yet)"],
+  );
+  assert.ok((await app.count("#grfContentsTree .grf-tree-row")) > 1, "the tree is drawn");
+  await app.click("#grfContentsUndo");
+  assert.equal(await app.count("#grfContentsRows .grf-contents-renamed"), 0);
   await search("");
   await startRename("high_orc.act");
   await app.waitFor(
@@ -212,6 +231,42 @@ test("content browser: browse, preview, rename, save, save over an outside chang
   assert.equal(await app.exists("#grfContentsOverlay"), true);
   await closeContents();
   assert.equal(await status(), "Ready");
+});
+
+test("content browser: the row menu and the bulk rename of a search", async () => {
+  const grfPath = copyArchive("rpatchur_200-small.grf");
+  await openContents(grfPath);
+  await search("high_orc");
+  await app.run(
+    "document.querySelector('#grfContentsRows .grf-contents-row').dispatchEvent(new MouseEvent('contextmenu', { bubbles: true, clientX: 300, clientY: 200 }))",
+  );
+  assert.deepEqual(
+    await app.run(
+      "const m = document.querySelector('.grf-context-menu'); return [m.style.left, m.style.top, [...m.querySelectorAll('button')].map((b) => b.textContent)]",
+    ),
+    ["300px", "200px", ["Rename (F2)", "Include in extraction"]],
+  );
+  await app.click(".grf-context-menu [data-grf-menu=toggle]");
+  assert.equal(await app.exists(".grf-context-menu"), false);
+  assert.match(await app.text("#grfContentsCounter"), /^1 \/ /);
+
+  await app.click("#grfContentsBulkRename");
+  assert.equal(await app.value("#grfBulkPattern"), "high_orc");
+  await app.type("#grfBulkPattern", "  ", { commit: false });
+  assert.equal(await app.run("return document.querySelector('#grfBulkOk').disabled"), true);
+  await app.type("#grfBulkPattern", "big_orc", { commit: false });
+  assert.equal(await app.run("return document.querySelector('#grfBulkOk').disabled"), false);
+  await app.run(
+    "document.querySelector('#grfBulkPattern').dispatchEvent(new KeyboardEvent('keydown', { key: 'Enter', bubbles: true }))",
+  );
+  assert.equal(
+    await app.waitFor("return document.querySelector('.modal-front .modal p')?.textContent"),
+    "Renamed 2 file(s) for extraction.",
+  );
+  await app.closeOverlays();
+  await search("big_orc");
+  assert.deepEqual((await rowNames()).sort(), ["big_orc.act", "big_orc.spr"]);
+  await closeContents();
 });
 
 test("content browser on 250,000 entries: rows in view only, scroll to the end, search", async () => {
@@ -327,7 +382,7 @@ test("Load from GRF on 250,000 entries: 25,000 pairs in one folder", async () =>
   }
   assert.equal(await app.text("#grfSpriteAdd"), "Add Selected (2)");
   await app.click("#grfSpriteAdd");
-  await waitStatus("Loaded 1 garment from GRF (1 skipped).");
+  await waitStatus("Loaded 1 garment from GRF (1 skipped — mob_000020: already in the list).");
   assert.deepEqual(await app.run("return window.__added"), ["mob_000010", "mob_000020"]);
 });
 
@@ -352,4 +407,16 @@ test("the monster page's Load from GRF appends its row with an animated thumbnai
   await app.waitFor(
     "return [...document.querySelectorAll('canvas.mob-thumb-canvas')].some((c) => c.width > 1)",
   );
+
+  // The client defines JT_HIGH_ORC already: Generate asks before writing it anew; Cancel sends
+  // nothing.
+  const start = 20100;
+  await app.type("#mobIdStart", String(start));
+  await app.click("#btnMobGenerate");
+  assert.equal(
+    await app.waitFor("return document.querySelector('.modal-confirm p')?.textContent"),
+    `JT_HIGH_ORC is already the client's sprite 1213; this list would write it as ${start + before.length}. Generate anyway?`,
+  );
+  await app.click(".modal-confirm [data-modal-button='0']");
+  assert.equal(fs.existsSync(path.join(app.resourceDir, "generated", "mob")), false, "Cancel sends nothing");
 });

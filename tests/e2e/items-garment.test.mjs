@@ -51,9 +51,17 @@ async function generate() {
 test("imported pairs animate; a pair loaded in the editor fills the thumbnail; generate sends the sprite data", async () => {
   await app.closeOverlays();
   await app.click("[data-page='costume-garment']");
-  await app.queuePicks([robe("Angel_Robe"), robe("Bare_Robe", false)]);
+  // A broken SPR is skipped and named with its reason; an SPR without its ACT stays, named.
+  const broken = robe("Broken_Robe");
+  fs.writeFileSync(broken, "XXXX not a sprite");
+  await app.queuePicks([robe("Angel_Robe"), broken, robe("Bare_Robe", false)]);
   await app.click("#btnGarmentImport");
-  await waitForSuccess(app, "Import complete. Added 2 garments.");
+  await waitForSuccess(
+    app,
+    'Import complete. Added 2 garments. Skipped Broken_Robe.spr: Invalid SPR signature: "XX". ' +
+      "No ACT file beside Bare_Robe.spr: load one in its editor.",
+  );
+  assert.deepEqual(await columnValues(app, "input[data-garment-col='sprite']"), ["Angel_Robe", "Bare_Robe"]);
   assert.equal(await app.count("canvas.garment-thumb-canvas"), 1);
   assert.equal(await app.text("tr[data-garment-idx='1'] .garment-preview-placeholder"), "+");
   await sleep(300);
@@ -170,7 +178,7 @@ test("Load from GRF appends a robe per new pair, with the page's costume switch"
   await app.waitFor("return document.querySelector(\"canvas[data-garment-thumb='1']\")?.width > 1");
   await load();
   await app.waitFor(
-    "return document.getElementById('status').textContent === 'Loaded 0 garments from GRF (1 skipped).'",
+    "return document.getElementById('status').textContent === 'Loaded 0 garments from GRF (1 skipped — high_orc: already in the list).'",
     { timeoutMs: 15000 },
   );
   assert.equal(await app.count("tr[data-garment-idx]"), 2);

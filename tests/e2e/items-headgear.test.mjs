@@ -23,6 +23,7 @@ import {
   status,
   waitForSuccess,
   press,
+  writeBmp,
 } from "./items-support.mjs";
 
 const app = await openApp();
@@ -32,7 +33,9 @@ const body = (file) => readItemEntries(file);
 
 test("import skips a name already listed, edits clamp, drag keeps descriptions, generate writes them", async () => {
   await app.closeOverlays();
-  const [hat, cap, wig] = bmpFixtures(fixtures, ["Sun_Hat", "RED_CAP", "Wig"]);
+  // A picker hands back an extension in any letter case.
+  const [hat, cap] = bmpFixtures(fixtures, ["Sun_Hat", "RED_CAP"]);
+  const wig = writeBmp(path.join(fixtures, "Wig.BMP"));
   await app.queuePicks([hat, cap, wig]);
   await app.click("#btnImport");
   await waitForSuccess(app, "Import complete. Added 3 items.");

@@ -60,7 +60,9 @@ test("options, jobs and the editor's costume switch reach the weapon files", asy
   );
   await pick("modalWeaponOptLevel", "3");
   await app.type("#modalWeaponOptAttack", "95", { commit: false });
+  await app.type("#modalWeaponOptSlot", "9", { commit: false });
   await app.click("#modalWeaponOptOk");
+  assert.equal(await app.text("#status"), "Slot 9 is outside 0-4: set to 4.");
   assert.equal(await app.text("tr[data-weapon-idx='1'] .col-status"), "In-Progress");
 
   await app.click("[data-weapon-jobs='1']");
@@ -89,8 +91,8 @@ test("options, jobs and the editor's costume switch reach the weapon files", asy
   assert.equal(entries[0].Name, "[C] : Dragon Axe");
   const bow = entries[1];
   assert.deepEqual(
-    [bow.SubType, bow.WeaponLevel, bow.Attack, bow.Jobs, bow.Locations],
-    ["Bow", 3, 95, { Archer: true, Hunter: true }, { Right_Hand: true }],
+    [bow.SubType, bow.WeaponLevel, bow.Attack, bow.Slots, bow.Jobs, bow.Locations],
+    ["Bow", 3, 95, 4, { Archer: true, Hunter: true }, { Right_Hand: true }],
   );
   const info = path.join(dir(), "custom_iteminfo.lua");
   assertLuaParses(info);

@@ -1,7 +1,7 @@
 // The item catalogue: item database files held in memory for the item pickers of the package
 // and shop pages. Filled from files the user picks (load_item_db) and from rAthena's public
 // databases fetched by the page. It only grows: loads append, nothing replaces what is there.
-import { invokeCommand } from "../bridge.js";
+import { importCommand } from "../bridge.js";
 import { AppState } from "../core/state.js";
 import { renderApp } from "../core/render.js";
 import { setStatus } from "../core/status.js";
@@ -44,7 +44,7 @@ export function catalogueEntryByAegis(aegis) {
   return joinedCatalogue().byAegis.get(aegis);
 }
 
-export async function loadItemDbFiles({ invoke = invokeCommand } = {}) {
+export async function loadItemDbFiles({ invoke = importCommand } = {}) {
   setStatus("Loading item_db.yml...");
   let files;
   try {

@@ -20,9 +20,9 @@ const SORTS = [
 const EMPTY_CATALOGUE = 'No item_db.yml loaded. Click "+ Load DB" above to load a file.';
 
 // prefix "pkg" or "shop" names the elements (pkgSearchInput, btnShopLoadDbModal, ...).
-// typeFilters: the filter bar's types (none: no bar). row(entry): one result row's markup.
-// pick(rowElement): adds the row's item; true when something was added (the dialog closes).
-// bindExtra(overlay, picker): the page's manual and bulk controls.
+// typeFilters: the filter bar's types (none: no bar). row(entry, choose): one result row, whose
+// @click is `choose`. pick(entry): adds the entry's item; true when something was added (the
+// dialog closes). manual(picker): the page's manual and bulk controls.
 export function openItemPicker({
   prefix,
   title,
@@ -32,7 +32,6 @@ export function openItemPicker({
   row,
   manual,
   pick,
-  bindExtra,
   reopen,
 }) {
   const P = prefix[0].toUpperCase() + prefix.slice(1);
@@ -55,16 +54,19 @@ export function openItemPicker({
     const source = state.source === "all" ? catalogueEntries() : (files[state.source]?.entries ?? []);
     const shown = searchEntries(source, state.query, { sort: state.sort, type: state.type });
     if (shown.length === 0) return html`<p class="pkg-search-empty">No matches found.</p>`;
-    return repeat(shown, (entry) => entry, row);
-  };
-  const chooseRow = (event) => {
-    const hit = event.target.closest(".pkg-search-row");
-    if (hit && event.currentTarget.contains(hit) && pick(hit)) close();
+    return repeat(
+      shown,
+      (entry) => entry,
+      (entry) =>
+        row(entry, () => {
+          if (pick(entry)) close();
+        }),
+    );
   };
   // Icons that fail to load hide themselves (error events do not bubble: caught on the way down).
   const hideBrokenIcon = {
     handleEvent(event) {
-      if (event.target instanceof HTMLImageElement) event.target.style.display = "none";
+      if (event.target instanceof HTMLImageElement) event.target.hidden = true;
     },
     capture: true,
   };
@@ -126,14 +128,13 @@ export function openItemPicker({
       ([key, text]) =>
         html`<button class=${state.sort === key ? "pkg-sort-btn active" : "pkg-sort-btn"} data-sort=${key} @click=${set({ sort: key })}>${text}</button>`,
     )}</div>
-    <div class="pkg-search-results" id="${prefix}SearchResults" @click=${chooseRow} @error=${hideBrokenIcon}>${results()}</div>
-    <div class="pkg-search-manual">${manual}</div>
+    <div class="pkg-search-results" id="${prefix}SearchResults" @error=${hideBrokenIcon}>${results()}</div>
+    <div class="pkg-search-manual">${manual(picker)}</div>
     <div class="btn-row"><button id="btn${P}SearchClose" class="btn" @click=${close}>Close</button></div>
   </div>`;
   const draw = () => handle.update(view());
 
   draw();
-  bindExtra?.(overlay, picker);
   overlay.querySelector(`#${prefix}SearchInput`).focus();
   return picker;
 }

@@ -3,12 +3,11 @@
 import { html, nothing, render } from "lit-html";
 import { keyed } from "lit-html/directives/keyed.js";
 import { live } from "lit-html/directives/live.js";
-import { unsafeHTML } from "lit-html/directives/unsafe-html.js";
-import { isMarkup, markupText } from "./html.js";
 import { setStatus } from "./status.js";
 import { AppState, addStateSlice } from "./state.js";
 import { setRenderer } from "./render.js";
-import { applyStartChange, clampGarmentRow, clampHeadgearRow, lastId, leadingInt } from "./rows.js";
+import { applyStartChange, lastId, leadingInt } from "./rows.js";
+import { openMenu } from "./modal.js";
 import { showSuccess, showToast } from "./widgets.js";
 import { SettingsStore, readStoredWindowMode } from "./settings.js";
 import { openSettingsDialog } from "./settings-dialog.js";
@@ -16,7 +15,7 @@ import { openTutorialDialog } from "./help.js";
 import { PAGES, pageByKey } from "../pages/index.js";
 import { openGrfContentsBrowser } from "../grf/index.js";
 import { stopAllSpriteAnimations } from "../sprites/render.js";
-import { invokeCommand, listen } from "../bridge.js";
+import { listen, shellCommand } from "../bridge.js";
 import { afterNextRender } from "../splash-handover.js";
 import { loadBonusTemplates } from "../preview/index.js";
 
@@ -68,26 +67,13 @@ const footer = html`<footer class="app-footer">
     </div>
   </footer>`;
 
-function normaliseRows() {
-  for (const row of AppState.headgearRows ?? []) clampHeadgearRow(row);
-  for (const row of AppState.garmentRows ?? []) clampGarmentRow(row);
-}
-
-// A page body still built with the escaping template gets a fresh subtree each render, so its
-// bind attaches to new elements only.
-let markupPass = 0;
-function pageBody(page) {
-  const body = page.render();
-  return isMarkup(body) ? keyed(++markupPass, unsafeHTML(markupText(body))) : body;
-}
-
 export function renderApp() {
   const page = pageByKey(AppState.currentPage) ?? PAGES[0];
-  normaliseRows();
   page.beforeRender?.();
   const layout = page.layoutClass ? `main-layout ${page.layoutClass}` : "main-layout";
   const app = document.getElementById("app");
-  render(html`${header(page)}<div class=${layout}>${pageBody(page)}</div>${footer}`, app);
+  // Keyed by page: the list pages share one template, and a page shown anew starts at its top.
+  render(html`${header(page)}<div class=${layout}>${keyed(page.key, page.render())}</div>${footer}`, app);
   setStatus("Ready");
   bindPageEvents(app, page);
   page.afterRender?.();
@@ -105,35 +91,23 @@ export function refreshPage() {
 }
 
 let contextMenu = null;
-let contextMenuCloser = null;
 
 export function closeContextMenu() {
-  contextMenu?.remove();
+  contextMenu?.close();
   contextMenu = null;
-  if (contextMenuCloser) document.removeEventListener("click", contextMenuCloser);
-  contextMenuCloser = null;
 }
 
 export function showContextMenu(x, y) {
   closeContextMenu();
-  const menu = document.createElement("div");
-  menu.className = "context-menu";
-  render(html`<button class="context-menu-item" data-action="refresh">Refresh (F5)</button>`, menu);
-  menu.style.position = "fixed";
-  menu.style.left = x + "px";
-  menu.style.top = y + "px";
-  menu.querySelector("[data-action=refresh]").addEventListener("click", () => {
-    refreshPage();
-    closeContextMenu();
+  contextMenu = openMenu({
+    className: "context-menu",
+    x,
+    y,
+    content: html`<button class="context-menu-item" data-action="refresh" @click=${() => {
+      closeContextMenu();
+      refreshPage();
+    }}>Refresh (F5)</button>`,
   });
-  document.body.appendChild(menu);
-  contextMenu = menu;
-  const closer = () => closeContextMenu();
-  contextMenuCloser = closer;
-  // Later, so the click that opened it does not close it.
-  setTimeout(() => {
-    if (contextMenuCloser === closer) document.addEventListener("click", closer);
-  }, 0);
 }
 
 async function restoreWindowMode() {
@@ -166,7 +140,7 @@ export function startFrame() {
   renderApp();
   restoreWindowMode().then(() =>
     afterNextRender(() => {
-      invokeCommand("close_splashscreen").catch(() => {});
+      shellCommand("close_splashscreen").catch(() => {});
     }),
   );
   // The page holds unsaved lists: F5 and the context menu rebuild it, never reload it.
@@ -179,8 +153,4 @@ export function startFrame() {
     event.preventDefault();
     showContextMenu(event.clientX, event.clientY);
   });
-  for (const element of [document.documentElement, document.body]) {
-    element.style.overflowX = "hidden";
-    element.style.maxWidth = "100vw";
-  }
 }

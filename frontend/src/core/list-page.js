@@ -1,17 +1,20 @@
 // The six row-list pages (headgear, weapon, garment, etc, monster, NPC) are one machine with
 // different columns: `listPage(declaration)` gives the page module. Rows are kept by identity
 // (`repeat` keyed by `rowKey`), so a selection, an edit, a removal or a drag touches only the rows
-// concerned; handlers hold the row object and look its position up when they run.
-import { html, noChange, nothing } from "lit-html";
+// concerned; handlers hold the row object and look its position up when they run. Only the rows
+// in view (and a margin around them) are in the page: two spacer rows stand for the others, so a
+// list of a thousand rows costs what a screenful does.
+import { html, noChange, nothing, render } from "lit-html";
 import { Directive, directive } from "lit-html/directive.js";
 import { live } from "lit-html/directives/live.js";
 import { repeat } from "lit-html/directives/repeat.js";
+import { styleMap } from "lit-html/directives/style-map.js";
 import { AppState } from "./state.js";
 import { renderApp } from "./render.js";
 import { setStatus } from "./status.js";
 import { applyMoveRow, applyNewList, applyRemoveRow, gridTarget } from "./rows.js";
 import { askConfirm, showSuccess } from "./widgets.js";
-import { animateSpriteThumbnail } from "../sprites/render.js";
+import { animateSpriteThumbnail, stopSpriteAnimation } from "../sprites/render.js";
 
 const rowIds = new WeakMap();
 let nextRowId = 1;
@@ -75,6 +78,7 @@ const DRAG_THRESHOLD = 5;
 
 function trAt(body, y, skip) {
   for (const tr of body.rows) {
+    if (!tr.hasAttribute("data-idx")) continue; // a spacer
     const box = tr.getBoundingClientRect();
     if (y >= box.top && y <= box.bottom) return tr === skip ? null : tr;
   }
@@ -147,12 +151,34 @@ function navigate(page, event) {
   );
   if (!target) return;
   event.preventDefault();
-  const next = event.currentTarget.querySelector(
-    `input[${names.col}="${target[0]}"][${names.cellRow}="${target[1]}"]`,
-  );
+  const find = () =>
+    event.currentTarget.querySelector(`input[${names.col}="${target[0]}"][${names.cellRow}="${target[1]}"]`);
+  let next = find();
+  if (!next) {
+    page.scrollToRow(target[1]);
+    next = find();
+  }
   next?.focus();
   next?.select();
 }
+
+// Rows kept beyond the view on each side, and the height assumed until a row was measured.
+const OVERSCAN = 10;
+const FIRST_ROW_HEIGHT = 48;
+
+// The rows [first, last) to put in the page: those within the scroller's view of the row body.
+// A scroll position past the rows (a row height assumed too small) shows the last rows.
+export function rowWindow(scrollTop, viewHeight, bodyTop, rowHeight, count, overscan = OVERSCAN) {
+  const top = Math.max(0, Math.min(scrollTop - bodyTop, count * rowHeight - viewHeight));
+  const first = Math.min(count, Math.max(0, Math.floor(top / rowHeight) - overscan));
+  const last = Math.min(count, Math.ceil((top + viewHeight) / rowHeight) + overscan);
+  return [first, Math.max(first, last)];
+}
+
+const spacer = (height, columns) =>
+  height > 0
+    ? html`<tr class="list-spacer" aria-hidden="true"><td colspan=${columns} style=${styleMap({ height: `${height}px` })}></td></tr>`
+    : nothing;
 
 // The machine behind one declared page. Cells and the side panel reach it through `page`.
 class ListPage {
@@ -161,7 +187,10 @@ class ListPage {
     this.fields = declaration.fields;
     this.names = attributeNames(declaration.prefix);
     this.navigation = declaration.columns.filter((c) => c.input).map((c) => c.input);
-    this.rowTemplate = (row, i) => this.renderRow(row, i);
+    this.rowHeight = FIRST_ROW_HEIGHT;
+    this.body = null;
+    this.animated = new Set();
+    this.clamped = new WeakSet();
   }
 
   rows() {
@@ -204,9 +233,20 @@ class ListPage {
     renderApp();
   }
 
+  // Rows are normalised when they join the list and after each edit of theirs: the only ways a
+  // row changes. A pass over every row at each render would cost what the list holds.
+  clampNew() {
+    for (const row of this.rows())
+      if (!this.clamped.has(row)) {
+        this.d.clamp(row);
+        this.clamped.add(row);
+      }
+  }
+
   commit(row, column, input) {
     if (this.indexOf(row) < 0) return;
     const outcome = this.d.commitCell(row, column.input, input.value) ?? {};
+    this.clamped.delete(row);
     if (outcome.shown !== undefined) input.value = outcome.shown;
     if (outcome.rerender) renderApp();
     // Said at the cell: marked until the next render, and in the status line.
@@ -255,26 +295,115 @@ class ListPage {
     const rows = this.rows();
     return html`<div class="card grp-items">
         <div class="card-header"><h3 class="card-title">${d.card.title}</h3><span class="item-count">${d.card.count(rows.length)}</span></div>
-        <div class="list-body"><div class="grid-wrapper"><div class="grid-inner">
+        <div class="list-body" @scroll=${() => this.renderRows()}><div class="grid-wrapper"><div class="grid-inner">
           <table class=${d.card.tableClass} @keydown=${(event) => navigate(this, event)}>
             <thead><tr>${d.columns.map((c) => html`<th class=${c.cls} title=${c.headTitle ?? nothing}>${c.head}</th>`)}</tr></thead>
-            <tbody>${repeat(rows, rowKey, this.rowTemplate)}</tbody>
+            <tbody data-list-rows></tbody>
           </table>
         </div></div></div>
       </div>
       <aside class="card grp-actions">${d.actions(this)}</aside>`;
   }
 
-  // Thumbnails of the rows that hold a parsed sprite; the frame stopped the earlier timers.
+  // The rows in view go into the row body the frame's template leaves empty; the frame stopped
+  // the earlier thumbnail timers.
   bind(app) {
-    const thumb = this.names.thumb[0];
-    if (!this.d.thumbnails) return;
-    const rows = this.rows();
-    for (const canvas of app.querySelectorAll(`canvas[${thumb}]`)) {
-      const row = rows[Number(canvas.getAttribute(thumb))];
-      if (row?.spr && (row.act || !this.d.thumbnails.needsAct))
-        animateSpriteThumbnail(canvas, row.spr, row.act ?? null);
+    this.body = app.querySelector("tbody[data-list-rows]");
+    this.animated.clear();
+    this.renderRows(true);
+  }
+
+  // The list's scroller and where the row body starts in its content.
+  scroller() {
+    const scroller = this.body?.closest(".list-body");
+    if (!scroller) return null;
+    const bodyTop =
+      this.body.getBoundingClientRect().top - scroller.getBoundingClientRect().top + scroller.scrollTop;
+    return { scroller, bodyTop };
+  }
+
+  // The rows [first, last) the scroller shows now (a scroller not laid out yet counts as a tall
+  // one).
+  window() {
+    const count = this.rows().length;
+    const at = this.scroller();
+    if (!at) return [0, count];
+    const { scroller, bodyTop } = at;
+    return rowWindow(scroller.scrollTop, scroller.clientHeight || 1000, bodyTop, this.rowHeight, count);
+  }
+
+  // Renders the rows in view between their spacers. A cell being edited whose row leaves the
+  // view is blurred first, so its text is committed rather than lost with the element.
+  renderRows(all = false) {
+    const body = this.body;
+    if (!body?.isConnected) return;
+    let [first, last] = this.window();
+    const editing = document.activeElement;
+    if (editing?.tagName === "INPUT" && body.contains(editing)) {
+      const at = Number(editing.closest("tr")?.dataset.idx);
+      if (at < first || at >= last) {
+        editing.blur();
+        [first, last] = this.window();
+      }
     }
+    this.draw(first, last);
+    // The spacers stand for rows of the measured height; a new height asks for one more pass.
+    const measured = this.measure();
+    if (measured && Math.abs(measured - this.rowHeight) > 1) {
+      this.rowHeight = measured;
+      [first, last] = this.window();
+      this.draw(first, last);
+    }
+    this.thumbnails(all);
+  }
+
+  draw(first, last) {
+    const rows = this.rows();
+    const columns = this.d.columns.length;
+    const h = this.rowHeight;
+    render(
+      html`${spacer(first * h, columns)}${repeat(rows.slice(first, last), rowKey, (row, j) => this.renderRow(row, first + j))}${spacer((rows.length - last) * h, columns)}`,
+      this.body,
+    );
+  }
+
+  // The mean height of the rendered rows, or 0 when none is laid out.
+  measure() {
+    const shown = this.body.querySelectorAll(":scope > tr[data-idx]");
+    if (shown.length === 0) return 0;
+    const top = shown[0].getBoundingClientRect().top;
+    const bottom = shown[shown.length - 1].getBoundingClientRect().bottom;
+    return (bottom - top) / shown.length;
+  }
+
+  // Thumbnails of the shown rows that hold a parsed sprite: all of them after a render of the
+  // page, the rows new in view after a scroll; those scrolled out stop.
+  thumbnails(all) {
+    if (!this.d.thumbnails) return;
+    const thumb = this.names.thumb[0];
+    for (const canvas of this.animated)
+      if (!canvas.isConnected) {
+        stopSpriteAnimation(canvas);
+        this.animated.delete(canvas);
+      }
+    const rows = this.rows();
+    for (const canvas of this.body.querySelectorAll(`canvas[${thumb}]`)) {
+      if (!all && this.animated.has(canvas)) continue;
+      const row = rows[Number(canvas.getAttribute(thumb))];
+      if (row?.spr && (row.act || !this.d.thumbnails.needsAct)) {
+        animateSpriteThumbnail(canvas, row.spr, row.act ?? null);
+        this.animated.add(canvas);
+      }
+    }
+  }
+
+  // Brings row i into the view and its elements into the page (keyboard navigation).
+  scrollToRow(i) {
+    const at = this.scroller();
+    if (!at) return;
+    const { scroller, bodyTop } = at;
+    scroller.scrollTop = bodyTop + i * this.rowHeight - scroller.clientHeight / 2;
+    this.renderRows();
   }
 
   // The thumbnail canvas of row i; bind() starts it.
@@ -298,7 +427,7 @@ class ListPage {
 //   card: { title, count(n), tableClass }; actions(page): the side panel
 //   describe(index): opens the row's description editor (item pages)
 //   thumbnails: { needsAct } when rows show sprite thumbnails
-//   clamp(row): optional, normalises a row before each render
+//   clamp(row): optional, normalises a row before its first render and after each edit
 export function listPage(declaration) {
   const page = new ListPage(declaration);
   return {
@@ -308,14 +437,9 @@ export function listPage(declaration) {
     idRanges: declaration.idRanges,
     fields: declaration.fields,
     state: declaration.state,
-    beforeRender: declaration.clamp
-      ? () => {
-          for (const row of page.rows()) declaration.clamp(row);
-        }
-      : undefined,
+    beforeRender: declaration.clamp ? () => page.clampNew() : undefined,
     render: () => page.render(),
     bind: (app) => page.bind(app),
-    list: page,
   };
 }
 

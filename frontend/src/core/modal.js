@@ -1,16 +1,9 @@
 // Every dialog and overlay above the page opens through `openOverlay`: it keeps them in one
 // stack, so Escape reaches only the topmost, and their layers come from the theme's scale.
 import { html, nothing, render } from "lit-html";
-import { unsafeHTML } from "lit-html/directives/unsafe-html.js";
-import { isMarkup, markupText } from "./html.js";
 
 const stack = [];
 let order = 0;
-
-// Fragments still built by the string template render as they were escaped there.
-export function toTemplate(content) {
-  return isMarkup(content) ? unsafeHTML(markupText(content)) : content;
-}
 
 function layerOf(entry) {
   return Number.parseInt(getComputedStyle(entry.overlay).zIndex, 10) || 0;
@@ -83,7 +76,7 @@ export function openOverlay({
   overlay.addEventListener("click", (event) => {
     if (outsideCloses && pressedOutside && event.target === overlay) close(cancelValue);
   });
-  const update = (next) => render(toTemplate(next), overlay);
+  const update = (next) => render(next, overlay);
   update(content);
   if (!listening) {
     listening = true;
@@ -94,9 +87,10 @@ export function openOverlay({
   return { overlay, result, close, update };
 }
 
-// A dialog of buttons: `buttons` are { label, value, id, className }; a value may be a function
-// of the dialog box, read at the click. Resolves with the pressed button's value, `cancelValue`
-// for an outside click or Escape. `setup(box, close)` wires fields and keys once it is shown.
+// A dialog of buttons: `buttons` are { label, value, id, className, disabled }; a value may be a
+// function of the dialog box, read at the click, `disabled` a function read at each render. `body`
+// is a template or a function of { close, refresh } (refresh renders the dialog again). Resolves
+// with the pressed button's value, `cancelValue` for an outside click or Escape. `setup(box, close)` wires fields and keys once it is shown.
 export function openModal({
   title,
   body = nothing,
@@ -117,12 +111,30 @@ export function openModal({
     const box = handle.overlay.firstElementChild;
     handle.close(typeof button.value === "function" ? button.value(box) : button.value);
   };
-  handle.update(html`<div class=${boxClass}>
-    <h3>${title}</h3>${toTemplate(body)}
+  const dialog = { close: handle.close, refresh: () => draw() };
+  const draw = () =>
+    handle.update(html`<div class=${boxClass}>
+    <h3>${title}</h3>${typeof body === "function" ? body(dialog) : body}
     <div class=${rowClass}>${buttons.map(
       (b, i) =>
-        html`<button class=${b.className ?? "btn"} id=${b.id ?? nothing} data-modal-button=${i} @click=${pressed(b)}>${b.label}</button>`,
+        html`<button class=${b.className ?? "btn"} id=${b.id ?? nothing} data-modal-button=${i} ?disabled=${typeof b.disabled === "function" ? b.disabled() : Boolean(b.disabled)} @click=${pressed(b)}>${b.label}</button>`,
     )}</div></div>`);
+  draw();
   setup?.(handle.overlay.firstElementChild, handle.close);
+  return { ...handle, refresh: dialog.refresh };
+}
+
+// A menu at the pointer (`className` gives its look and layer): an overlay of its own that a click
+// anywhere, or Escape, closes. Returns the overlay's handle.
+export function openMenu({ className, x, y, content }) {
+  const handle = openOverlay({ className, outsideCloses: false, content });
+  handle.overlay.style.left = `${x}px`;
+  handle.overlay.style.top = `${y}px`;
+  const closer = () => handle.close();
+  // Later, so the click that opened it does not close it.
+  setTimeout(() => {
+    if (handle.overlay.isConnected) document.addEventListener("click", closer);
+  }, 0);
+  handle.result.then(() => document.removeEventListener("click", closer));
   return handle;
 }

@@ -7,7 +7,6 @@ import { setStatus } from "./status.js";
 
 export { setStatus };
 export { openModal, openOverlay } from "./modal.js";
-export { escapeHtml } from "./html.js";
 
 let toastTimer = null;
 export function showToast(text) {
@@ -72,36 +71,6 @@ export function showSuccess(text) {
     buttons: [{ label: "OK", value: true, className: "btn btn-primary", id: "modalSuccessOk" }],
   });
   overlay.querySelector("#modalSuccessOk").focus();
-}
-
-export function setCustomSelectValue(container, value, label) {
-  container.dataset.value = value;
-  const trigger = container.querySelector(".custom-select-trigger");
-  if (trigger) trigger.textContent = label;
-  for (const option of container.querySelectorAll(".custom-select-option"))
-    option.classList.toggle("selected", option.dataset.value === value);
-}
-
-export function createCustomSelect(container) {
-  const trigger = container?.querySelector(".custom-select-trigger");
-  const list = container?.querySelector(".custom-select-dropdown");
-  if (!trigger || !list) return;
-  trigger.addEventListener("click", (event) => {
-    event.stopPropagation();
-    if (container.classList.contains("open")) container.classList.remove("open");
-    else {
-      for (const other of document.querySelectorAll(".custom-select.open")) other.classList.remove("open");
-      container.classList.add("open");
-    }
-  });
-  for (const option of list.querySelectorAll(".custom-select-option")) {
-    option.addEventListener("click", (event) => {
-      event.stopPropagation();
-      setCustomSelectValue(container, option.dataset.value ?? "", option.textContent ?? "");
-      container.dispatchEvent(new CustomEvent("custom-select-change"));
-      container.classList.remove("open");
-    });
-  }
 }
 
 // How much of a floating dialog stays inside the window: its title bar must remain reachable,

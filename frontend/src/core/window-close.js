@@ -2,7 +2,7 @@
 // pressed Exit Application or the window's close button: the shell asks the page through
 // window.__tovikAskClose and closes at once when the page does not answer in time.
 import { currentWindow, listen } from "../bridge.js";
-import { html } from "./html.js";
+import { html } from "lit-html";
 import { setStatus } from "./status.js";
 import { closeQuestion, unsavedWork } from "./unsaved.js";
 import { openModal } from "./widgets.js";

@@ -1,15 +1,18 @@
 // The GRF content browser: a full-page window outside the page's render cycle in which one
 // archive's files are browsed by folder or search, previewed, renamed, saved and extracted.
-import { html, markupText } from "../core/html.js";
-import { invokeCommand } from "../bridge.js";
+import { html, nothing } from "lit-html";
+import { live } from "lit-html/directives/live.js";
+import { repeat } from "lit-html/directives/repeat.js";
+import { styleMap } from "lit-html/directives/style-map.js";
+import { grfCommand, importCommand } from "../bridge.js";
 import { setStatus } from "../core/status.js";
 import { showSuccess, showToast } from "../core/widgets.js";
 import { GrfContentsModel } from "./contents-model.js";
 import { fileNameOf, extensionOf } from "./names.js";
 import { loadGrfContentsState, saveGrfContentsState } from "./saved-state.js";
-import { VirtualList } from "./virtual-list.js";
+import { visibleRange } from "./virtual-list.js";
 import { grfDialog } from "./dialog.js";
-import { isTopOverlay, openOverlay } from "../core/modal.js";
+import { isTopOverlay, openMenu, openOverlay } from "../core/modal.js";
 
 const ROW_HEIGHT = 30;
 const RENAME_FOCUS_DELAY_MS = 50;
@@ -27,14 +30,14 @@ export async function openGrfContentsBrowser() {
   if (current) return;
   setStatus("Opening GRF…");
   try {
-    const grfPath = await invokeCommand("pick_grf_file");
+    const grfPath = await grfCommand("pick_grf_file");
     if (grfPath === null || grfPath === undefined) {
       setStatus("Ready");
       return;
     }
     const [files, mtime] = await Promise.all([
-      invokeCommand("grf_list_all_files", { grfPath }),
-      invokeCommand("grf_get_mtime", { grfPath }),
+      grfCommand("grf_list_all_files", { grfPath }),
+      grfCommand("grf_get_mtime", { grfPath }),
     ]);
     performance.mark("grf-listing-arrived");
     setStatus("Ready");
@@ -44,43 +47,8 @@ export async function openGrfContentsBrowser() {
   }
 }
 
-function windowMarkup(model) {
-  const name = fileNameOf(model.grfPath);
-  return html`<div class="grf-window grf-contents-window">
-    <div class="grf-header">
-      <div class="grf-header-top">
-        <div><div class="grf-title">GRF FILE BROWSER</div>
-          <div class="grf-subtitle">${name}  ·  ${model.files.length} file(s)</div></div>
-        <button class="grf-close" id="grfContentsClose" title="Close">✕</button>
-      </div>
-      <label class="grf-search"><span class="grf-search-icon">⌕</span>
-        <input type="text" id="grfContentsSearch" placeholder="Search files…" autocomplete="off" spellcheck="false"></label>
-    </div>
-    <div class="grf-body">
-      <div class="grf-panel grf-folders"><div class="grf-panel-title">FOLDERS</div><div class="grf-tree" id="grfContentsTree"></div></div>
-      <div class="grf-panel grf-files"><div class="grf-panel-title" id="grfContentsHeading"></div>
-        <div class="grf-table" id="grfContentsScroll">
-          <div class="grf-table-head grf-contents-grid"><span></span><span>Name</span><span>Translation</span><span>Size</span><span>Ext</span></div>
-          <div class="grf-table-body" id="grfContentsRows"></div>
-        </div></div>
-      <div class="grf-panel grf-preview"><div class="grf-panel-title" id="grfPreviewTitle">PREVIEW</div>
-        <div class="grf-preview-frame"><img id="grfPreviewImage" alt="" hidden>
-          <div class="grf-spinner" id="grfPreviewSpinner" hidden>…</div>
-          <div class="grf-preview-empty" id="grfPreviewEmpty"></div></div>
-        <div class="grf-preview-name" id="grfPreviewName"></div></div>
-    </div>
-    <div class="grf-toolbar">
-      <button class="btn" id="grfContentsSelectAllSearched" hidden>Select Searched</button>
-      <button class="btn" id="grfContentsDeselectAll">Deselect All</button>
-      <button class="btn" id="grfContentsSave" title="Save changes to GRF (Ctrl+S)">Save changes</button>
-      <button class="btn" id="grfContentsSaveAs" title="Extract renamed files to folder (Ctrl+Shift+S)">Save As</button>
-      <button class="btn" id="grfContentsUndo" title="Undo last rename">Undo</button>
-      <button class="btn" id="grfContentsBulkRename">Rename</button>
-      <button class="btn btn-primary" id="grfContentsExtract">Extract selected</button>
-      <span class="grf-counter" id="grfContentsCounter"></span>
-    </div>
-  </div>`;
-}
+// The tree's depth indent, set through the style object (never as markup).
+const indent = (depth) => styleMap({ paddingLeft: `${8 + 16 * depth}px` });
 
 class GrfContentsBrowser {
   constructor(files, grfPath, mtime) {
@@ -93,33 +61,27 @@ class GrfContentsBrowser {
       storedRenames: store ? loadGrfContentsState(store, grfPath) : new Map(),
     });
     this.highlighted = null;
-    this.preview = { path: null, inFlight: false };
+    // state: empty (with its message), loading or shown.
+    this.preview = { path: null, inFlight: false, state: "empty", message: "Select a .bmp file to preview" };
     this.menu = null;
+    this.saving = false;
+    this.scrollTop = 0;
+    this.treeRows = [];
 
     this.handle = openOverlay({
       className: "grf-overlay",
       id: "grfContentsOverlay",
-      content: windowMarkup(this.model),
       outsideCloses: false,
       onEscape: () => this.escape(),
     });
     this.overlay = this.handle.overlay;
     this.$ = (id) => this.overlay.querySelector(`#${id}`);
-
-    this.list = new VirtualList({
-      viewport: this.$("grfContentsScroll"),
-      body: this.$("grfContentsRows"),
-      rowHeight: ROW_HEIGHT,
-      rowClass: "grf-contents-row grf-contents-grid",
-      keyOf: (rec) => rec,
-      renderRow: (rec, el) => this.renderRow(rec, el),
-      keepRow: (rec, el) =>
-        this.model.renamingPath === rec.file.path && el.querySelector(".grf-contents-rename-input") !== null,
-    });
-    this.bind();
-    this.previewState("empty", "Select a .bmp file to preview");
+    this.onKey = (event) => this.key(event);
+    document.addEventListener("keydown", this.onKey, true);
     performance.mark("grf-model-built");
     this.refresh();
+    // The table's height is known once it is laid out: the rows in view are drawn again.
+    this.update();
     performance.mark("grf-first-rows");
     // The whole order once the first rows are on screen (a frame, or a moment where frames are
     // held back).
@@ -134,117 +96,154 @@ class GrfContentsBrowser {
     setTimeout(sortAll, 100);
   }
 
-  renderRow(rec, el) {
-    const row = this.model.row(rec);
-    el.classList.toggle("active", this.highlighted === rec.file.path);
-    if (row.renaming) {
-      el.innerHTML = markupText(
-        html`<span></span><span><input type="text" class="grf-contents-rename-input" spellcheck="false"></span><span></span><span></span><span></span>`,
-      );
-      const input = el.querySelector("input");
-      input.addEventListener("keydown", (event) => {
-        if (event.key === "Enter") {
-          event.preventDefault();
-          input.blur();
-        }
-      });
-      input.addEventListener("blur", () => this.commitRename(rec.file.path, input.value));
-      return;
-    }
-    el.innerHTML =
-      markupText(html`<span><input type="checkbox" class="grf-contents-check"${row.checked ? html` checked` : ""}></span>
-      <span class="grf-contents-name" title="${row.name}">${row.name}</span><span class="grf-contents-translation">${row.translation}</span>
-      <span class="grf-contents-size">${row.size}</span><span class="grf-contents-ext">${row.ext}</span>`);
-  }
-
+  // After a change of the model: the tree is built again, then the view.
   refresh() {
-    const m = this.model;
     this.highlighted = null;
-    this.drawTree();
-    this.$("grfContentsHeading").textContent = m.heading();
-    this.$("grfContentsSelectAllSearched").hidden = !m.showSelectSearched;
-    this.$("grfContentsBulkRename").disabled = !m.canBulkRename;
-    this.$("grfContentsUndo").disabled = m.renameUndoStack.length === 0;
-    const counter = m.counter();
-    this.$("grfContentsCounter").textContent = counter.text;
-    this.$("grfContentsCounter").title = counter.title;
-    this.list.setItems(m.listed());
+    this.treeRows = this.model.treeRows();
+    this.update();
   }
 
-  drawTree() {
-    const rows = this.model.treeRows();
-    this.treeRows = rows;
-    this.$("grfContentsTree").innerHTML = markupText(
-      rows.map((row, i) =>
-        row.all
-          ? html`<div class="grf-tree-row${row.active ? " active" : ""}" data-tree="${i}" style="padding-left:8px"><span class="grf-chevron"></span><span class="grf-tree-icon">📂</span><span class="grf-tree-name">(All files)</span></div>`
-          : html`<div class="grf-tree-row${row.active ? " active" : ""}" data-tree="${i}" style="padding-left:${8 + 16 * row.depth}px"><span class="grf-chevron" data-chevron="1">${row.expanded ? "▾" : "▸"}</span><span class="grf-tree-icon">📁</span><span class="grf-tree-name">${row.name}</span>${row.translation ? html`<span class="grf-tree-translation"> → ${row.translation}</span>` : ""}</div>`,
-      ),
+  update() {
+    this.handle.update(this.view());
+  }
+
+  view() {
+    const m = this.model;
+    const counter = m.counter();
+    return html`<div class="grf-window grf-contents-window">
+    <div class="grf-header">
+      <div class="grf-header-top">
+        <div><div class="grf-title">GRF FILE BROWSER</div>
+          <div class="grf-subtitle">${fileNameOf(m.grfPath)}  ·  ${m.files.length} file(s)</div></div>
+        <button class="grf-close" id="grfContentsClose" title="Close" @click=${() => this.close()}>✕</button>
+      </div>
+      <label class="grf-search"><span class="grf-search-icon">⌕</span>
+        <input type="text" id="grfContentsSearch" placeholder="Search files…" autocomplete="off" spellcheck="false" .value=${live(m.searchText)} @input=${(
+          event,
+        ) => {
+          m.searchText = event.target.value;
+          this.refresh();
+        }}></label>
+    </div>
+    <div class="grf-body">
+      <div class="grf-panel grf-folders"><div class="grf-panel-title">FOLDERS</div><div class="grf-tree" id="grfContentsTree">${this.tree()}</div></div>
+      <div class="grf-panel grf-files"><div class="grf-panel-title" id="grfContentsHeading">${m.heading()}</div>
+        <div class="grf-table" id="grfContentsScroll" @scroll=${(event) => {
+          this.scrollTop = event.target.scrollTop;
+          this.update();
+        }}>
+          <div class="grf-table-head grf-contents-grid"><span></span><span>Name</span><span>Translation</span><span>Size</span><span>Ext</span></div>
+          ${this.rows()}
+        </div></div>
+      ${this.previewPanel()}
+    </div>
+    <div class="grf-toolbar">
+      <button class="btn" id="grfContentsSelectAllSearched" ?hidden=${!m.showSelectSearched} @click=${() => {
+        m.selectSearched();
+        this.refresh();
+      }}>Select Searched</button>
+      <button class="btn" id="grfContentsDeselectAll" @click=${() => {
+        m.deselectAll();
+        this.refresh();
+      }}>Deselect All</button>
+      <button class="btn" id="grfContentsSave" title="Save changes to GRF (Ctrl+S)" @click=${() => this.save(false)}>Save changes</button>
+      <button class="btn" id="grfContentsSaveAs" title="Extract renamed files to folder (Ctrl+Shift+S)" @click=${() => this.saveAs()}>Save As</button>
+      <button class="btn" id="grfContentsUndo" title="Undo last rename" ?disabled=${m.renameUndoStack.length === 0} @click=${() => {
+        if (m.undoRename()) this.refresh();
+      }}>Undo</button>
+      <button class="btn" id="grfContentsBulkRename" ?disabled=${!m.canBulkRename} @click=${() => this.bulkRename()}>Rename</button>
+      <button class="btn btn-primary" id="grfContentsExtract" @click=${() => this.extract()}>Extract selected</button>
+      <span class="grf-counter" id="grfContentsCounter" title=${counter.title}>${counter.text}</span>
+    </div>
+  </div>${
+    this.saving
+      ? html`<div class="grf-progress-strip"><div class="grf-progress-bar"><div class="grf-progress-sweep"></div></div><span>Saving GRF…</span></div>`
+      : nothing
+  }`;
+  }
+
+  tree() {
+    const m = this.model;
+    return this.treeRows.map((row) =>
+      row.all
+        ? html`<div class=${row.active ? "grf-tree-row active" : "grf-tree-row"} style=${indent(0)} @click=${() => {
+            m.currentFolder = "";
+            this.refresh();
+          }}><span class="grf-chevron"></span><span class="grf-tree-icon">📂</span><span class="grf-tree-name">(All files)</span></div>`
+        : html`<div class=${row.active ? "grf-tree-row active" : "grf-tree-row"} style=${indent(row.depth)} @click=${(
+            event,
+          ) => {
+            if (event.target.closest("[data-chevron]")) m.toggleFolder(row.fullPath);
+            else m.chooseFolder(row.fullPath);
+            this.refresh();
+          }}><span class="grf-chevron" data-chevron="1">${row.expanded ? "▾" : "▸"}</span><span class="grf-tree-icon">📁</span><span class="grf-tree-name">${row.name}</span>${
+            row.translation ? html`<span class="grf-tree-translation"> → ${row.translation}</span>` : nothing
+          }</div>`,
     );
   }
 
-  bind() {
-    const m = this.model;
-    this.$("grfContentsClose").addEventListener("click", () => this.close());
-    this.$("grfContentsSearch").addEventListener("input", (event) => {
-      m.searchText = event.target.value;
-      this.refresh();
-    });
-    this.$("grfContentsTree").addEventListener("click", (event) => {
-      const rowEl = event.target.closest("[data-tree]");
-      if (!rowEl) return;
-      const row = this.treeRows[Number(rowEl.dataset.tree)];
-      if (row.all) m.currentFolder = "";
-      else if (event.target.closest("[data-chevron]")) m.toggleFolder(row.fullPath);
-      else m.chooseFolder(row.fullPath);
-      this.refresh();
-    });
+  // Only the rows in view are in the page, each kept by its record; the table scrolls under
+  // its sticky head.
+  rows() {
+    const listed = this.model.listed();
     const body = this.$("grfContentsRows");
-    body.addEventListener("change", (event) => {
-      const rowEl = event.target.closest(".grf-contents-row");
-      if (!rowEl || !event.target.classList.contains("grf-contents-check")) return;
-      m.toggleSelected(rowEl.item.file.path, event.target.checked);
-      this.refresh();
-    });
-    body.addEventListener("click", (event) => {
-      const rowEl = event.target.closest(".grf-contents-row");
-      if (!rowEl || event.target.closest("input")) return;
-      for (const el of body.querySelectorAll(".grf-contents-row.active")) el.classList.remove("active");
-      rowEl.classList.add("active");
-      this.highlighted = rowEl.item.file.path;
-      this.showPreview(rowEl.item.file.path);
-    });
-    body.addEventListener("dblclick", (event) => {
-      const rowEl = event.target.closest(".grf-contents-row");
-      if (rowEl && !event.target.closest("input")) this.startRename(rowEl.item.file.path);
-    });
-    body.addEventListener("contextmenu", (event) => {
-      const rowEl = event.target.closest(".grf-contents-row");
-      if (!rowEl) return;
+    const viewport = this.$("grfContentsScroll");
+    const top = Math.max(0, this.scrollTop - (body?.offsetTop ?? 0));
+    const { first, last } = visibleRange(top, viewport?.clientHeight || 600, ROW_HEIGHT, listed.length);
+    return html`<div class="grf-table-body" id="grfContentsRows" style=${styleMap({ height: `${listed.length * ROW_HEIGHT}px` })}>${repeat(
+      listed.slice(first, last),
+      (rec) => rec,
+      (rec, i) => this.row(rec, first + i),
+    )}</div>`;
+  }
+
+  row(rec, index) {
+    const row = this.model.row(rec);
+    const path = rec.file.path;
+    const classes =
+      this.highlighted === path
+        ? "grf-contents-row grf-contents-grid active"
+        : "grf-contents-row grf-contents-grid";
+    const at = styleMap({ top: `${index * ROW_HEIGHT}px` });
+    if (row.renaming)
+      return html`<div class=${classes} style=${at}><span></span><span><input type="text" class="grf-contents-rename-input" spellcheck="false" @keydown=${(
+        event,
+      ) => {
+        if (event.key === "Enter") {
+          event.preventDefault();
+          event.target.blur();
+        }
+      }} @blur=${(event) => this.commitRename(path, event.target.value)}></span><span></span><span></span><span></span></div>`;
+    const outsideInput = (fn) => (event) => {
+      if (!event.target.closest("input")) fn(event);
+    };
+    return html`<div class=${classes} style=${at} @click=${outsideInput(() => {
+      this.highlighted = path;
+      this.update();
+      this.showPreview(path);
+    })} @dblclick=${outsideInput(() => this.startRename(path))} @contextmenu=${(event) => {
       event.preventDefault();
       event.stopPropagation();
-      this.openMenu(rowEl.item.file.path, event.clientX, event.clientY);
-    });
-    this.$("grfContentsSelectAllSearched").addEventListener("click", () => {
-      m.selectSearched();
+      this.openMenu(path, event.clientX, event.clientY);
+    }}><span><input type="checkbox" class="grf-contents-check" .checked=${live(row.checked)} @change=${(
+      event,
+    ) => {
+      this.model.toggleSelected(path, event.target.checked);
       this.refresh();
-    });
-    this.$("grfContentsDeselectAll").addEventListener("click", () => {
-      m.deselectAll();
-      this.refresh();
-    });
-    this.$("grfContentsSave").addEventListener("click", () => this.save(false));
-    this.$("grfContentsSaveAs").addEventListener("click", () => this.saveAs());
-    this.$("grfContentsUndo").addEventListener("click", () => {
-      if (m.undoRename()) this.refresh();
-    });
-    this.$("grfContentsBulkRename").addEventListener("click", () => this.bulkRename());
-    this.$("grfContentsExtract").addEventListener("click", () => this.extract());
+    }}></span>
+      <span class=${row.renamedFrom === null ? "grf-contents-name" : "grf-contents-name grf-contents-renamed"} title=${
+        row.renamedFrom === null ? row.name : `${row.name} (renamed from ${row.renamedFrom}; not saved yet)`
+      }>${row.name}</span><span class="grf-contents-translation">${row.translation}</span>
+      <span class="grf-contents-size">${row.size}</span><span class="grf-contents-ext">${row.ext}</span></div>`;
+  }
 
-    this.onKey = (event) => this.key(event);
-    this.onDocClick = () => this.closeMenu();
-    document.addEventListener("keydown", this.onKey, true);
-    document.addEventListener("click", this.onDocClick);
+  previewPanel() {
+    const p = this.preview;
+    return html`<div class="grf-panel grf-preview"><div class="grf-panel-title" id="grfPreviewTitle">${p.title ?? "PREVIEW"}</div>
+        <div class="grf-preview-frame"><img id="grfPreviewImage" alt="" src=${p.src ?? nothing} ?hidden=${p.state !== "shown"}>
+          <div class="grf-spinner" id="grfPreviewSpinner" ?hidden=${p.state !== "loading"}>…</div>
+          <div class="grf-preview-empty" id="grfPreviewEmpty" ?hidden=${p.state !== "empty"}>${p.state === "empty" ? p.message : ""}</div></div>
+        <div class="grf-preview-name" id="grfPreviewName">${p.state === "empty" ? "" : (p.name ?? "")}</div></div>`;
   }
 
   key(event) {
@@ -287,68 +286,62 @@ class GrfContentsBrowser {
     }
     this.closeMenu();
     document.removeEventListener("keydown", this.onKey, true);
-    document.removeEventListener("click", this.onDocClick);
     this.handle.close();
     current = null;
     setStatus("Ready");
   }
 
+  // The row's menu, an overlay of its own at the pointer.
   openMenu(path, x, y) {
     this.closeMenu();
     const selected = this.model.selectedPaths.has(path);
-    const menu = document.createElement("div");
-    menu.className = "context-menu grf-context-menu";
-    menu.style.left = `${x}px`;
-    menu.style.top = `${y}px`;
-    menu.innerHTML =
-      markupText(html`<button class="context-menu-item" data-grf-menu="rename">Rename (F2)</button>
-      <button class="context-menu-item" data-grf-menu="toggle">${selected ? "Exclude from extraction" : "Include in extraction"}</button>`);
-    menu.addEventListener("click", (event) => {
-      const item = event.target.closest("[data-grf-menu]");
-      if (!item) return;
+    const pick = (fn) => (event) => {
       event.stopPropagation();
       this.closeMenu();
-      if (item.dataset.grfMenu === "rename") this.startRename(path);
-      else {
+      fn();
+    };
+    this.menu = openMenu({
+      className: "context-menu grf-context-menu",
+      x,
+      y,
+      content: html`<button class="context-menu-item" data-grf-menu="rename" @click=${pick(() => this.startRename(path))}>Rename (F2)</button>
+      <button class="context-menu-item" data-grf-menu="toggle" @click=${pick(() => {
         this.model.toggleSelected(path, !selected);
         this.refresh();
-      }
+      })}>${selected ? "Exclude from extraction" : "Include in extraction"}</button>`,
     });
-    document.body.appendChild(menu);
-    this.menu = menu;
   }
 
   closeMenu() {
-    this.menu?.remove();
+    this.menu?.close();
     this.menu = null;
   }
 
-  previewState(state, message = "") {
-    this.$("grfPreviewEmpty").hidden = state !== "empty";
-    this.$("grfPreviewEmpty").textContent = state === "empty" ? message : "";
-    this.$("grfPreviewSpinner").hidden = state !== "loading";
-    this.$("grfPreviewImage").hidden = state !== "shown";
-    if (state === "empty") this.$("grfPreviewName").textContent = "";
+  setPreview(changes) {
+    Object.assign(this.preview, changes);
+    this.update();
   }
 
   async showPreview(path) {
     if ((extensionOf(path) ?? "").toLowerCase() !== "bmp") {
-      this.previewState("empty", "Select a .bmp file to preview");
+      this.setPreview({ state: "empty", message: "Select a .bmp file to preview" });
       return;
     }
     if (this.preview.inFlight && this.preview.path === path) return;
-    this.preview = { path, inFlight: true };
-    this.previewState("loading");
+    this.setPreview({ path, inFlight: true, state: "loading" });
     try {
-      const data = await invokeCommand("grf_read_file", { grfPath: this.model.grfPath, path });
+      const data = await grfCommand("grf_read_file", { grfPath: this.model.grfPath, path });
       if (this.preview.path !== path) return;
       const name = fileNameOf(path).replace(/\.bmp$/i, "");
-      this.$("grfPreviewTitle").textContent = `Image : ${name}.bmp`;
-      this.$("grfPreviewImage").src = `data:image/bmp;base64,${data}`;
-      this.$("grfPreviewName").textContent = name;
-      this.previewState("shown");
+      this.setPreview({
+        state: "shown",
+        title: `Image : ${name}.bmp`,
+        src: `data:image/bmp;base64,${data}`,
+        name,
+      });
     } catch {
-      if (this.preview.path === path) this.previewState("empty", "Failed to load BMP preview.");
+      if (this.preview.path === path)
+        this.setPreview({ state: "empty", message: "Failed to load BMP preview." });
     } finally {
       if (this.preview.path === path) this.preview.inFlight = false;
     }
@@ -357,12 +350,19 @@ class GrfContentsBrowser {
   startRename(path) {
     const m = this.model;
     m.renamingPath = path;
-    this.refresh();
     const index = m.listed().findIndex((rec) => rec.file.path === path);
-    if (index >= 0) this.list.scrollToIndex(index);
+    const viewport = this.$("grfContentsScroll");
+    if (index >= 0 && viewport) {
+      const body = this.$("grfContentsRows");
+      const y = (body?.offsetTop ?? 0) + index * ROW_HEIGHT;
+      if (y < viewport.scrollTop || y + ROW_HEIGHT > viewport.scrollTop + viewport.clientHeight)
+        viewport.scrollTop = y - viewport.clientHeight / 2;
+      this.scrollTop = viewport.scrollTop;
+    }
+    this.refresh();
     setTimeout(() => {
       if (m.renamingPath !== path) return;
-      const input = this.list.rowOf(m.listed()[index])?.querySelector(".grf-contents-rename-input");
+      const input = this.$("grfContentsRows")?.querySelector(".grf-contents-rename-input");
       if (!input) return;
       const field = m.renameField(path);
       input.value = field.value;
@@ -381,32 +381,34 @@ class GrfContentsBrowser {
     const m = this.model;
     const search = m.searchText.trim();
     if (search === "") return;
+    let text = m.searchText;
     const replacement = await grfDialog({
       id: "grfBulkDialog",
       title: "Bulk rename",
-      body: html`<label class="grf-dialog-label">Replace "${search}" with:</label>
-        <input type="text" id="grfBulkPattern" value="${m.searchText}" placeholder="${m.searchText}" spellcheck="false">`,
+      body: ({ close, refresh }) => html`<label class="grf-dialog-label">Replace "${search}" with:</label>
+        <input type="text" id="grfBulkPattern" .value=${live(text)} placeholder=${m.searchText} spellcheck="false" @input=${(
+          event,
+        ) => {
+          text = event.target.value;
+          refresh();
+        }} @keydown=${(event) => {
+          if (event.key === "Enter" && text.trim() !== "") {
+            event.preventDefault();
+            close(text.trim());
+          }
+        }}>`,
       buttons: [
         { label: "Cancel", value: null, id: "grfBulkCancel" },
         {
           label: "OK",
-          value: (box) => box.querySelector("#grfBulkPattern").value.trim(),
+          value: () => text.trim(),
           id: "grfBulkOk",
           primary: true,
+          disabled: () => text.trim() === "",
         },
       ],
-      setup: (box, close) => {
+      setup: (box) => {
         const field = box.querySelector("#grfBulkPattern");
-        const ok = box.querySelector("#grfBulkOk");
-        const sync = () => (ok.disabled = field.value.trim() === "");
-        field.addEventListener("input", sync);
-        field.addEventListener("keydown", (event) => {
-          if (event.key === "Enter" && field.value.trim() !== "") {
-            event.preventDefault();
-            close(field.value.trim());
-          }
-        });
-        sync();
         field.focus();
         field.select();
       },
@@ -417,14 +419,10 @@ class GrfContentsBrowser {
     showSuccess(`Renamed ${count} file(s) for extraction.`);
   }
 
-  progressStrip() {
-    const strip = document.createElement("div");
-    strip.className = "grf-progress-strip";
-    strip.innerHTML = markupText(
-      html`<div class="grf-progress-bar"><div class="grf-progress-sweep"></div></div><span>Saving GRF…</span>`,
-    );
-    this.overlay.appendChild(strip);
-    return strip;
+  // The save strip shows while the archive is written.
+  setSaving(on) {
+    this.saving = on;
+    this.update();
   }
 
   async save(force) {
@@ -435,12 +433,12 @@ class GrfContentsBrowser {
       return;
     }
     const { renameMap, excluded } = m.saveRequest();
-    const strip = this.progressStrip();
+    this.setSaving(true);
     let count;
     try {
-      count = await invokeCommand("grf_save_changes", m.saveArgs(renameMap, force));
+      count = await grfCommand("grf_save_changes", m.saveArgs(renameMap, force));
     } catch (error) {
-      strip.remove();
+      this.setSaving(false);
       if (String(error).includes("FILE_MODIFIED_EXTERNALLY")) {
         const again = await grfDialog({
           alert: true,
@@ -465,11 +463,11 @@ class GrfContentsBrowser {
     if (store) saveGrfContentsState(store, m.grfPath, m.pendingRenames, excluded);
     let timeError = null;
     try {
-      m.knownMtime = await invokeCommand("grf_get_mtime", { grfPath: m.grfPath });
+      m.knownMtime = await grfCommand("grf_get_mtime", { grfPath: m.grfPath });
     } catch (error) {
       timeError = error;
     }
-    strip.remove();
+    this.saving = false;
     this.refresh();
     if (timeError !== null) {
       setStatus(`Save failed: ${timeError}`, true);
@@ -484,14 +482,14 @@ class GrfContentsBrowser {
   // Asks for a folder, then copies entries out with grf_extract_files.
   async copyOut(pickText, argsFor, progressText, successText) {
     setStatus(pickText);
-    const outputDir = await invokeCommand("pick_folder");
+    const outputDir = await importCommand("pick_folder");
     if (outputDir === null || outputDir === undefined) {
       setStatus("Ready");
       return;
     }
     const args = argsFor(outputDir);
     setStatus(progressText(args));
-    const count = await invokeCommand("grf_extract_files", args);
+    const count = await grfCommand("grf_extract_files", args);
     setStatus("Ready");
     showSuccess(successText(count));
   }

@@ -16,8 +16,14 @@ function escapeRegExp(text) {
 
 const backslashes = (path) => String(path).replace(/\//g, "\\");
 export const renameKey = (path) => backslashes(path).toLowerCase();
-// The shown path lower-cased, made when a search first needs it.
-const lowerOfRec = (rec) => (rec.lowerText ??= rec.shown.toLowerCase());
+// What a search looks in, lower-cased, made when a search first needs it: the shown path and,
+// for a file with a pending rename, its name in the archive too, so that a file renamed during
+// a search stays listed. A typed search never holds the NUL between them.
+const lowerOfRec = (rec) =>
+  (rec.lowerText ??=
+    rec.shown === rec.file.path
+      ? rec.shown.toLowerCase()
+      : `${rec.shown.toLowerCase()}\u0000${rec.file.path.toLowerCase()}`);
 
 export function buildFolderTranslations(files) {
   const out = new Map();
@@ -261,6 +267,8 @@ export class GrfContentsModel {
       path: file.path,
       checked: this.selectedPaths.has(file.path),
       name: fileNameOf(rec.shown),
+      // A rename not yet saved shows the name the archive still holds.
+      renamedFrom: rec.shown !== file.path ? fileNameOf(file.path) : null,
       translation,
       size: sizeText(file.uncompressed_size),
       ext: extensionOf(file.path) ?? "—",
@@ -333,16 +341,14 @@ export class GrfContentsModel {
     this.selectedPaths.clear();
   }
 
-  // Text and selection of the inline rename field.
+  // Text and selection of the inline rename field: the whole name, with the searched text
+  // selected when it occurs in it, else the part before the extension.
   renameField(path) {
     const name = fileNameOf(this.shownPath(path));
     const search = this.searchText.trim();
     if (search !== "") {
       const at = name.toLowerCase().indexOf(search.toLowerCase());
-      if (at >= 0) {
-        const value = name.slice(at, at + search.length);
-        return { value, start: 0, end: value.length };
-      }
+      if (at >= 0) return { value: name, start: at, end: at + search.length };
     }
     const dot = name.lastIndexOf(".");
     return { value: name, start: 0, end: dot > 0 ? dot : name.length };
@@ -359,9 +365,12 @@ export class GrfContentsModel {
     const typed = String(text).trim();
     if (typed === "") return false;
     this.pushUndo();
-    const search = this.searchText.trim();
-    if (search !== "") {
-      this.replaceAcrossArchive(search, typed);
+    // During a search the field holds this file's whole name, and only this file takes it;
+    // replacing the searched text in every name is the toolbar's Rename.
+    if (this.searchText.trim() !== "") {
+      const next = new Map(this.pendingRenames);
+      next.set(path, joinFolder(folderPartOf(this.shownPath(path)), typed));
+      this.setRenames(next);
       return true;
     }
     const base = baseNameOf(this.shownPath(path)).toLowerCase();
@@ -384,7 +393,7 @@ export class GrfContentsModel {
     const next = new Map(this.pendingRenames);
     let count = 0;
     for (const rec of this.recs) {
-      if (!lowerOfRec(rec).includes(needle)) continue;
+      if (!rec.shown.toLowerCase().includes(needle)) continue;
       const name = fileNameOf(rec.shown).replace(pattern, () => replacement);
       next.set(rec.file.path, joinFolder(folderPartOf(rec.shown), name));
       count++;
@@ -433,6 +442,7 @@ export class GrfContentsModel {
       moved.set(rec.file.path, renameMap[key]);
       rec.file.path = renameMap[key];
       rec.bs = null;
+      rec.lowerText = null;
     }
     this.selectedPaths = new Set([...this.selectedPaths].map((path) => moved.get(path) ?? path));
     this.pendingRenames = new Map();

@@ -2,8 +2,9 @@
 import { openModal } from "../core/modal.js";
 
 // Resolves with the value of the button pressed; null for a click outside or Escape. A button's
-// value may be a function of the dialog box, read at the click. `alert` puts the dialog above the
-// save strip. `setup(box, close)` may wire fields and keys.
+// value may be a function of the dialog box, read at the click, and `disabled` a function read at
+// each render; `body` may be a function of { close, refresh }. `alert` puts the dialog above the
+// save strip. `setup(box, close)` may focus a field.
 export function grfDialog({ alert = false, title, body, buttons, id, setup }) {
   return openModal({
     id,

@@ -98,12 +98,16 @@ export function importTitle(kind) {
   return `LOADING ${KIND_NOUNS[kind].toUpperCase()}S FROM GRF`;
 }
 
+// The pair a page declined (a name it lists already) or that did not read, with the reason.
+export const SKIPPED_LISTED = "already in the list";
+
+// `skipped`: [{ name, reason }], each named as the monster page's bulk add names its skips.
 export function importStatus(kind, total, skipped) {
-  const loaded = total - skipped;
+  const loaded = total - skipped.length;
   const noun = KIND_NOUNS[kind] + (loaded === 1 ? "" : "s");
-  return skipped > 0
-    ? `Loaded ${loaded} ${noun} from GRF (${skipped} skipped).`
-    : `Loaded ${loaded} ${noun} from GRF.`;
+  if (skipped.length === 0) return `Loaded ${loaded} ${noun} from GRF.`;
+  const reasons = skipped.map((s) => `${s.name}: ${s.reason}`).join("; ");
+  return `Loaded ${loaded} ${noun} from GRF (${skipped.length} skipped — ${reasons}).`;
 }
 
 export function frameLine(frame, count) {

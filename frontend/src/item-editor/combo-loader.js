@@ -2,14 +2,14 @@
 import { AppState } from "../core/state.js";
 import { registerDialog } from "../core/dialogs.js";
 import { setStatus } from "../core/status.js";
-import { invokeCommand } from "../bridge.js";
+import { importCommand } from "../bridge.js";
 import { comboCount } from "./combos.js";
 
 export async function loadItemCombos() {
   setStatus("Loading item_combos.yml...");
   let combos;
   try {
-    combos = await invokeCommand("load_item_combos");
+    combos = await importCommand("load_item_combos");
   } catch (error) {
     setStatus("Error loading combos: " + error, true);
     return;

@@ -1,10 +1,10 @@
 // What the four item list pages share beyond the row-list rules: the remove question, the import
 // with its duplicate check and the generate call's status texts.
-import { html } from "../core/html.js";
+import { html } from "lit-html";
 import { setStatus } from "../core/status.js";
 import { openModal, showSuccess } from "../core/widgets.js";
 import { once } from "../core/pending.js";
-import { invokeCommand } from "../bridge.js";
+import { generateCommand, importCommand } from "../bridge.js";
 import { idsFrom } from "../core/id-clash.js";
 import { confirmItemIds } from "../core/id-questions.js";
 
@@ -27,29 +27,33 @@ export function splitDuplicates(existing, incoming) {
   return { added, duplicates };
 }
 
-export function importSuccessText(count, noun, duplicates) {
+// `notes` are sentences of the page's own (files skipped with their reasons and the like).
+export function importSuccessText(count, noun, duplicates, notes = []) {
   let text = `Import complete. Added ${count} ${noun}${count === 1 ? "" : "s"}.`;
+  for (const note of notes) text += ` ${note}`;
   if (duplicates.length > 0)
     text += ` Duplicate${duplicates.length > 1 ? "s" : ""} skipped: ${duplicates.join(", ")}`;
   return text;
 }
 
 // Import through `command`; `append` receives the new rows (after the duplicate check) and
-// re-renders. Cancelling the dialog is not an error.
-export function runImport({ action, command, noun, rows, append }) {
+// re-renders. `prepare`, when given, reads the new rows first: { rows, notes } (rows it drops are
+// named in its notes). Cancelling the dialog is not an error.
+export function runImport({ action, command, noun, rows, append, prepare }) {
   return once(action, async () => {
     setStatus("Importing...");
     let incoming;
     try {
-      incoming = await invokeCommand(command);
+      incoming = await importCommand(command);
     } catch (error) {
       if (CANCELLED.has(String(error))) setStatus("Ready");
       else setStatus(String(error), true);
       return;
     }
     const { added, duplicates } = splitDuplicates(rows(), Array.isArray(incoming) ? incoming : []);
-    append(added);
-    showSuccess(importSuccessText(added.length, noun, duplicates));
+    const prepared = prepare ? prepare(added) : { rows: added, notes: [] };
+    append(prepared.rows);
+    showSuccess(importSuccessText(prepared.rows.length, noun, duplicates, prepared.notes));
   });
 }
 
@@ -82,7 +86,7 @@ export function runGenerate({
     if (!(await confirmItemIds(pageKey, idsFrom(itemIdStart(), rows().length)))) return;
     setStatus(progressText);
     try {
-      await invokeCommand(command, { params: params() });
+      await generateCommand(command, { params: params() });
     } catch (error) {
       setStatus(String(error), true);
       return;

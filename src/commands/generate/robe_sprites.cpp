@@ -7,6 +7,7 @@
 #include "commands/generate/text_rules.hpp"
 #include "commands/import/file_io.hpp"
 #include "lib/base64.hpp"
+#include "lib/byte_reader.hpp"
 #include "lib/text.hpp"
 
 namespace tovik::generate {
@@ -41,11 +42,6 @@ constexpr std::array<UnsafePart, 7> kUnsafeParts = {{
     {":", "a drive"},
     {std::string_view("\0", 1), "a NUL"},
 }};
-
-std::uint32_t u16le(std::string_view bytes, size_t offset) {
-    return static_cast<std::uint8_t>(bytes[offset]) |
-           (static_cast<std::uint32_t>(static_cast<std::uint8_t>(bytes[offset + 1])) << 8);
-}
 
 // Entries of a folder in byte order of their names, so every run picks the same template files.
 Result<std::vector<fs::directory_entry>> sorted_entries(const fs::path& folder) {
@@ -125,12 +121,17 @@ Result<void> check_robe_folder_name(std::string_view name, std::size_t row_index
 }
 
 std::uint32_t spr_image_count(std::string_view spr) {
-    if (spr.size() < 6 || spr[0] != 'S' || spr[1] != 'P') return 0;
-    std::uint32_t count = u16le(spr, 4);
-    // The version is major.minor in bytes 3 and 2; RGBA images exist from 1.2 on.
-    unsigned major = static_cast<std::uint8_t>(spr[3]);
-    unsigned minor = static_cast<std::uint8_t>(spr[2]);
-    if (spr.size() >= 8 && major * 10 + minor > 11) count += u16le(spr, 6);
+    ByteReader r(spr);
+    const std::string_view magic = r.bytes(2, "magic");
+    const unsigned minor = r.u8("minor version");
+    const unsigned major = r.u8("major version");
+    std::uint32_t count = r.u16le("palette image count");
+    if (r.failure() || magic != "SP") return 0;
+    // RGBA images exist from 1.2 on.
+    if (major * 10 + minor > 11) {
+        const std::uint32_t rgba = r.u16le("RGBA image count");
+        if (!r.failure()) count += rgba;
+    }
     return count;
 }
 

@@ -2,10 +2,6 @@
 // extract and save renames.
 #include "commands/grf/archive_commands.hpp"
 
-#if defined(__SSE2__)
-#include <emmintrin.h>
-#endif
-
 #include <algorithm>
 #include <charconv>
 #include <cstring>
@@ -18,6 +14,7 @@
 #include "commands/grf/grf_writer.hpp"
 #include "commands/records/results.hpp"
 #include "lib/base64.hpp"
+#include "lib/json_string_writer.hpp"
 #include "lib/picked_path.hpp"
 #include "lib/text.hpp"
 #include "platform/files.hpp"
@@ -55,77 +52,6 @@ namespace {
 // What the listing's JSON around each name takes: {"path":"",...,"uncompressed_size":4294967295},
 constexpr std::size_t kListingBytesPerEntry = 68;
 
-// One escape of put_json_string at `w`; returns the end.
-char* put_json_escape(char* w, char c) {
-    static constexpr char kHex[] = "0123456789abcdef";
-    *w++ = '\\';
-    switch (c) {
-        case '"':
-        case '\\':
-            *w++ = c;
-            break;
-        case '\b':
-            *w++ = 'b';
-            break;
-        case '\f':
-            *w++ = 'f';
-            break;
-        case '\n':
-            *w++ = 'n';
-            break;
-        case '\r':
-            *w++ = 'r';
-            break;
-        case '\t':
-            *w++ = 't';
-            break;
-        default:
-            *w++ = 'u';
-            *w++ = '0';
-            *w++ = '0';
-            *w++ = kHex[(c >> 4) & 0xF];
-            *w++ = kHex[c & 0xF];
-    }
-    return w;
-}
-
-// A UTF-8 text as a JSON string, escaped as the JSON library escapes it, at `w`, which has room
-// for 2 + 6 * utf8.size(); returns the end. Sixteen bytes are looked at, and copied, at a time:
-// names are mostly plain.
-char* put_json_string(char* w, std::string_view utf8) {
-    *w++ = '"';
-    const char* p = utf8.data();
-    const char* const end = p + utf8.size();
-#if defined(__SSE2__)
-    const __m128i quote = _mm_set1_epi8('"'), backslash = _mm_set1_epi8('\\'), control = _mm_set1_epi8(0x1F);
-    while (end - p >= 16) {
-        const __m128i bytes = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p));
-        _mm_storeu_si128(reinterpret_cast<__m128i*>(w), bytes);
-        const __m128i special =
-            _mm_or_si128(_mm_or_si128(_mm_cmpeq_epi8(bytes, quote), _mm_cmpeq_epi8(bytes, backslash)),
-                         _mm_cmpeq_epi8(_mm_min_epu8(bytes, control), bytes));
-        const int found = _mm_movemask_epi8(special);
-        if (found == 0) {
-            p += 16;
-            w += 16;
-            continue;
-        }
-        const int plain = __builtin_ctz(static_cast<unsigned>(found));
-        p += plain;
-        w = put_json_escape(w + plain, *p++);
-    }
-#endif
-    for (; p < end; ++p) {
-        const char c = *p;
-        if (c != '"' && c != '\\' && static_cast<unsigned char>(c) >= 0x20)
-            *w++ = c;
-        else
-            w = put_json_escape(w, c);
-    }
-    *w++ = '"';
-    return w;
-}
-
 template <std::size_t N>
 char* put(char* w, const char (&text)[N]) {
     std::memcpy(w, text, N - 1);
@@ -134,7 +60,7 @@ char* put(char* w, const char (&text)[N]) {
 
 // One entry of the listing, with the comma before it unless it is the first.
 void write_listing_entry(AnswerWriter& out, std::string_view name, std::uint32_t real_size, bool first) {
-    char* w = out.room(2 + 6 * name.size() + kListingBytesPerEntry + 1);
+    char* w = out.room(json_string_room(name.size()) + kListingBytesPerEntry + 1);
     if (!first) *w++ = ',';
     w = put(w, "{\"path\":");
     w = put_json_string(w, name);
@@ -247,12 +173,7 @@ Result<void> grf_read_file(const Args& args, App&, AnswerWriter& out) {
     // fails the parse.
     GrfWalk walk = walk_grf_table(archive->table, [&](const GrfTableRecord& r) {
         if (found || !grf_is_file(r.flags) || !has_key(r.raw_name)) return true;
-        found = GrfEntry{std::string(r.raw_name),
-                         decode_euc_kr(r.raw_name),
-                         kGrfHeaderSize + std::uint64_t{r.data_offset},
-                         r.aligned_size,
-                         r.real_size,
-                         r.flags};
+        found = grf_entry_of(r);
         return true;
     });
     if (walk == GrfWalk::Unterminated) return make_error(grf_text::kReaderUnterminated);
@@ -285,28 +206,44 @@ Result<OrderedJson> grf_extract_files(const Args& args, App&) {
     return OrderedJson(*written);
 }
 
-Result<OrderedJson> grf_save_changes(const Args& args, App&) {
-    const std::string grf_path = args.text("grfPath");
-    const auto renames = args.text_map("renameMap");
-    const auto expected_mtime = args.optional_u64("expectedMtime");
-    const bool force = args.optional_flag("force").value_or(false);
-    if (expected_mtime && !force) {
-        auto now = file_mtime_ms(grf_path);
-        if (!now) return make_error(grf_text::kCannotVerify + now.error());
-        if (*now != *expected_mtime) return make_error(grf_text::kModifiedExternally);
+Result<std::uint32_t> save_grf_renames(const GrfSaveRequest& request, std::chrono::milliseconds lock_wait) {
+    // The lock is taken on the archive itself: the writer changes it in place and never
+    // replaces it, so every save of one archive meets the same lock. An archive that cannot be
+    // opened has no lock to take; the checks below then fail as before.
+    auto held = FileSource::open(request.grf_path);
+    if (held) {
+        auto locked = files::lock_exclusive_within(held->handle(), lock_wait);
+        if (!locked) return make_error(grf_text::kWriteFailed + io_error_text(locked.error().code));
+        if (!*locked) return make_error(grf_text::kSaveBusy);
     }
-    auto file = FileSource::open(grf_path);
+    // Under the lock, so a save that waited sees the earlier save's change.
+    if (request.expected_mtime && !request.force) {
+        auto now = file_mtime_ms(request.grf_path);
+        if (!now) return make_error(grf_text::kCannotVerify + now.error());
+        if (*now != *request.expected_mtime) return make_error(grf_text::kModifiedExternally);
+    }
+    if (!held) return make_error(kGrfReadFailed + held.error());
+    // Opened again under the lock: what an earlier save left, its length included.
+    auto file = FileSource::open(request.grf_path);
     if (!file) return make_error(kGrfReadFailed + file.error());
-    auto plan = plan_grf_rename(*file, renames);
+    auto plan = plan_grf_rename(*file, request.renames);
     if (!plan) return plan.take_error();
-    if (plan->renamed == 0) return OrderedJson(0);
-    auto writable = FileSource::open(grf_path, true);
+    if (plan->renamed == 0) return std::uint32_t{0};
+    auto writable = FileSource::open(request.grf_path, true);
     if (!writable) return make_error(grf_text::kWriteFailed + writable.error());
     if (writable->size() != file->size())
         return make_error(std::string(grf_text::kWriteFailed) + grf_text::kChangedWhileSaving);
     FileWriteTarget target(writable->handle());
     if (auto applied = apply_grf_plan(target, *plan); !applied) return applied.take_error();
-    return OrderedJson(plan->renamed);
+    return plan->renamed;
+}
+
+Result<OrderedJson> grf_save_changes(const Args& args, App&) {
+    GrfSaveRequest request{args.text("grfPath"), args.text_map("renameMap"),
+                           args.optional_u64("expectedMtime"), args.optional_flag("force").value_or(false)};
+    auto saved = save_grf_renames(request, kGrfSaveLockWait);
+    if (!saved) return saved.take_error();
+    return OrderedJson(*saved);
 }
 
 }  // namespace tovik

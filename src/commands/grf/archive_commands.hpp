@@ -1,7 +1,10 @@
 // The archive commands' bodies and the helpers the archive and sprite commands share.
 #pragma once
 
+#include <chrono>
 #include <cstdint>
+#include <map>
+#include <optional>
 #include <string>
 #include <unordered_map>
 #include <vector>
@@ -23,6 +26,8 @@ Result<std::vector<GrfEntry>> read_grf_entries(const FileSource& file);
 
 // Lookup key of each entry's name to the entry; of equal keys the later entry wins.
 std::unordered_map<std::string, const GrfEntry*> grf_lookup_map(const std::vector<GrfEntry>& entries);
+// The listing as records. grf_list_all_files writes its JSON by hand, straight from the table;
+// this lives on as the oracle of the test that holds the two to the same bytes.
 std::vector<GrfFileInfo> collect_grf_file_infos(const std::vector<GrfEntry>& entries);
 
 // The listing answer of grf_list_all_files written straight from the file table: the same
@@ -35,6 +40,19 @@ void write_base64_json_string(std::string_view bytes, AnswerWriter& out);
 
 // Last-write time in whole milliseconds since 1970 ("Failed to read file: {}", "Invalid file time").
 Result<std::uint64_t> file_mtime_ms(const std::string& path);
+
+// How long a save waits for another save of the same archive to finish.
+inline constexpr std::chrono::milliseconds kGrfSaveLockWait = std::chrono::seconds(10);
+
+struct GrfSaveRequest {
+    std::string grf_path;
+    std::map<std::string, std::string> renames;
+    std::optional<std::uint64_t> expected_mtime;  // absent: no check
+    bool force = false;                           // true: no modification-time check
+};
+// grf_save_changes's body: the renames written under an exclusive lock on the archive, held from
+// the modification-time check to the last write; the number of entries renamed.
+Result<std::uint32_t> save_grf_renames(const GrfSaveRequest& request, std::chrono::milliseconds lock_wait);
 
 // The command bodies (register.cpp has the table).
 Result<OrderedJson> pick_grf_file(const Args& args, App& app);

@@ -9,6 +9,7 @@
 #include <thread>
 #include <unordered_map>
 
+#include "commands/grf/extract_scheduler.hpp"
 #include "commands/grf/grf_texts.hpp"
 #include "lib/text.hpp"
 #include "platform/files.hpp"
@@ -16,9 +17,6 @@
 namespace tovik {
 namespace {
 
-// Entries above this size are inflated piece by piece straight into their file, so the
-// workers together never hold more than a few of these in memory.
-constexpr std::uint64_t kStreamedEntryBytes = 16ull << 20;
 constexpr std::size_t kStoredPieceBytes = 1 << 20;
 // Folder handles kept open for the run; folders beyond it are opened for each file.
 constexpr std::size_t kMaxCachedFolders = 512;
@@ -97,30 +95,12 @@ class FolderTree {
     std::unordered_map<std::string, files::Handle> cached_;
 };
 
-Result<void> write_to(const files::Handle& out, std::string_view bytes) {
-    if (auto written = files::write_all(out, bytes); !written)
-        return make_error(io_error_text(written.error().code));
-    return {};
-}
-
-// The entry's bytes into an open file: inflated whole for ordinary entries, piece by piece
-// for large ones.
-Result<void> write_entry(const ByteSource& source, StoredWindow& window, std::uint64_t read_to,
-                         const GrfEntry& entry, const files::Handle& out, std::string& error_prefix) {
-    const bool large = entry.real_size > kStreamedEntryBytes || entry.aligned_size > kStreamedEntryBytes;
-    if (!large) {
-        auto stored = window.stored(source, entry, read_to);
-        auto data = stored ? inflate_grf_entry(entry, *stored) : Result<std::string>(stored.take_error());
-        if (!data) {
-            error_prefix = "extract";
-            return data.take_error();
-        }
-        return write_to(out, *data);
-    }
-    if (entry.absolute_offset + entry.aligned_size > source.size()) {
-        error_prefix = "extract";
+// The entry's stored bytes read and inflated piece by piece, each piece handed to `sink`.
+Result<void> stream_entry(const ByteSource& source, const GrfEntry& entry, const InflateSink& sink,
+                          EntryFault& fault) {
+    fault = EntryFault::Entry;
+    if (entry.absolute_offset + entry.aligned_size > source.size())
         return make_error(grf_text::kEntryPrefix + entry.name + grf_text::kDataOutOfBounds);
-    }
     std::uint64_t read_so_far = 0;
     bool read_failed = false;
     auto more = [&](std::string& piece) -> Result<bool> {
@@ -139,23 +119,60 @@ Result<void> write_entry(const ByteSource& source, StoredWindow& window, std::ui
         read_so_far += n;
         return read_so_far < entry.aligned_size;
     };
-    bool write_failed = false;
-    auto sink = [&](std::string_view bytes) -> Result<void> {
-        auto w = write_to(out, bytes);
-        if (!w) write_failed = true;
+    bool sink_failed = false;
+    auto fed = [&](std::string_view bytes) -> Result<void> {
+        auto w = sink(bytes);
+        if (!w) sink_failed = true;
         return w;
     };
-    auto done = inflate_zlib_streaming(more, sink, kMaxInflatedBytes);
-    if (done) return {};
-    if (write_failed) return done.take_error();
-    error_prefix = "extract";
-    if (read_failed) return done.take_error();
-    return make_error(grf_text::kDecompressPrefix + entry.name + "': " + done.error());
+    auto done = inflate_zlib_streaming(more, fed, kMaxInflatedBytes);
+    if (done) {
+        fault = EntryFault::None;
+        return {};
+    }
+    if (sink_failed) fault = EntryFault::Sink;
+    if (sink_failed || read_failed) return done.take_error();
+    return make_error(grf_entry_decompress_text(entry, done.error()));
+}
+
+Result<void> write_to(const files::Handle& out, std::string_view bytes) {
+    if (auto written = files::write_all(out, bytes); !written)
+        return make_error(io_error_text(written.error().code));
+    return {};
+}
+
+// An entry that is not written is still inflated, so a broken one is reported as when written;
+// its bytes go nowhere.
+Result<void> check_entry(const ByteSource& source, StoredWindow& window, std::uint64_t read_to,
+                         const GrfEntry& entry) {
+    EntryFault fault = EntryFault::None;
+    return inflate_entry_to(
+        source, window, read_to, entry, [](std::string_view) { return Result<void>(); }, fault);
 }
 
 std::atomic<std::uint64_t> temp_counter{0};
 
 }  // namespace
+
+Result<void> inflate_entry_to(const ByteSource& source, StoredWindow& window, std::uint64_t read_to,
+                              const GrfEntry& entry, const InflateSink& sink, EntryFault& fault) {
+    const bool declared_large =
+        entry.real_size > kStreamedEntryBytes || entry.aligned_size > kStreamedEntryBytes;
+    if (!declared_large) {
+        fault = EntryFault::Entry;
+        auto stored = window.stored(source, entry, read_to);
+        if (!stored) return stored.take_error();
+        auto data = inflate_grf_entry_within(entry, *stored, kStreamedEntryBytes);
+        if (!data) return data.take_error();
+        if (*data) {
+            auto fed = sink(**data);
+            fault = fed ? EntryFault::None : EntryFault::Sink;
+            return fed;
+        }
+        // It gives more than it declares: inflated again from the start, piece by piece.
+    }
+    return stream_entry(source, entry, sink, fault);
+}
 
 std::optional<std::string> safe_output_name(std::string name) {
     std::replace(name.begin(), name.end(), '\\', '/');
@@ -172,28 +189,105 @@ std::optional<std::string> safe_output_name(std::string name) {
     return name;
 }
 
-Result<std::uint32_t> extract_grf_entries(const ByteSource& source, const std::filesystem::path& output_dir,
-                                          const std::vector<ExtractJob>& jobs) {
-    // Jobs with one target run in order on one worker, so the last one wins as when run in turn.
-    std::vector<std::vector<std::size_t>> groups;
-    std::vector<std::optional<std::string>> names(jobs.size());
-    {
-        std::unordered_map<std::string, std::size_t> group_of;
-        for (std::size_t i = 0; i < jobs.size(); ++i) {
-            names[i] = safe_output_name(jobs[i].output_name);
-            std::string target_key = names[i] ? *names[i] : std::string();
-            auto [it, fresh] =
-                group_of.emplace(names[i] ? target_key : "\0" + std::to_string(i), groups.size());
-            if (fresh) groups.emplace_back();
-            groups[it->second].push_back(i);
+namespace {
+
+// One extraction's files: each job written below the output folder, or only checked.
+class ExtractRun {
+   public:
+    ExtractRun(const ByteSource& source, const files::Handle& root, const std::vector<ExtractJob>& jobs,
+               const std::vector<std::optional<std::string>>& targets)
+        : source_(source), folders_(root), jobs_(jobs), targets_(targets) {}
+
+    Result<void> job(std::size_t i, StoredWindow& window, std::uint64_t read_to) {
+        const ExtractJob& job = jobs_[i];
+        if (!targets_[i]) {
+            // Would leave the output folder: neither written nor counted, but a broken entry
+            // is still reported as a run in order would.
+            if (auto checked = check_entry(source_, window, read_to, *job.entry); !checked)
+                return make_error(grf_text::kExtractPrefix + job.path + "': " + checked.error());
+            return {};
         }
+        const std::string& name = *targets_[i];
+        EntryFault fault = EntryFault::None;
+        Result<void> wrote = write_file(name, window, read_to, *job.entry, fault);
+        if (!wrote) {
+            if (fault == EntryFault::Entry)
+                return make_error(grf_text::kExtractPrefix + job.path + "': " + wrote.error());
+            return wrote;
+        }
+        ++written_;
+        return {};
+    }
+    std::uint32_t written() const { return written_.load(); }
+
+   private:
+    // A new file is made exclusively; an existing one is replaced through a new name and a
+    // rename, so a failed write never leaves a cut file or destroys an older copy, and a
+    // link at the target is replaced, not followed.
+    Result<void> write_file(const std::string& name, StoredWindow& window, std::uint64_t read_to,
+                            const GrfEntry& entry, EntryFault& fault) {
+        const std::size_t cut = name.rfind('/');
+        const std::string folder = cut == std::string::npos ? std::string() : name.substr(0, cut);
+        const std::string leaf = cut == std::string::npos ? name : name.substr(cut + 1);
+        auto write_failed = [&](const std::string& text) {
+            return make_error(grf_text::kWritePrefix + name + "': " + text);
+        };
+        files::Handle owned;
+        auto dir = folders_.open(folder, owned);
+        if (!dir) return make_error(grf_text::kCreateDir + dir.error());
+        const files::Handle& into = **dir;
+        auto out = files::open_at(into, leaf, kNewFile);
+        std::string temp;
+        if (!out && out.error().code == EEXIST) {
+            auto existing = files::link_status_at(into, leaf);
+            if (existing && existing->kind == files::FileKind::Folder)
+                return write_failed(io_error_text(EISDIR));
+            temp = "." + leaf + ".tovik-" + std::to_string(files::process_id()) + "-" +
+                   std::to_string(temp_counter++);
+            out = files::open_at(into, temp, kNewFile);
+        }
+        if (!out) return write_failed(io_error_text(out.error().code));
+        const std::string& made = temp.empty() ? leaf : temp;
+        Result<void> wrote = inflate_entry_to(
+            source_, window, read_to, entry, [&](std::string_view bytes) { return write_to(*out, bytes); },
+            fault);
+        if (wrote) {
+            if (auto closed = out->close(); !closed) wrote = make_error(io_error_text(closed.error().code));
+        } else {
+            out->reset();
+        }
+        if (wrote && !temp.empty())
+            if (auto renamed = files::rename_at(into, temp, into, leaf); !renamed)
+                wrote = make_error(io_error_text(renamed.error().code));
+        if (wrote) return {};
+        (void)files::remove_file_at(into, made);
+        if (fault == EntryFault::Entry) return wrote;
+        return write_failed(wrote.error());
     }
 
+    const ByteSource& source_;
+    FolderTree folders_;
+    const std::vector<ExtractJob>& jobs_;
+    const std::vector<std::optional<std::string>>& targets_;
+    std::atomic<std::uint32_t> written_{0};
+};
+
+}  // namespace
+
+Result<std::uint32_t> extract_grf_entries(const ByteSource& source, const std::filesystem::path& output_dir,
+                                          const std::vector<ExtractJob>& jobs) {
+    std::vector<std::optional<std::string>> targets;
+    std::vector<const GrfEntry*> entries;
+    for (const ExtractJob& job : jobs) {
+        targets.push_back(safe_output_name(job.output_name));
+        entries.push_back(job.entry);
+    }
     // Nothing to write: the output folder is left as it is, not even made.
-    if (std::none_of(names.begin(), names.end(), [](const auto& n) { return n.has_value(); })) {
-        for (std::size_t i = 0; i < jobs.size(); ++i)
-            if (auto data = read_grf_entry(source, *jobs[i].entry); !data)
-                return make_error(grf_text::kExtractPrefix + jobs[i].path + "': " + data.error());
+    if (std::none_of(targets.begin(), targets.end(), [](const auto& n) { return n.has_value(); })) {
+        StoredWindow window;
+        for (const ExtractJob& job : jobs)
+            if (auto checked = check_entry(source, window, 0, *job.entry); !checked)
+                return make_error(grf_text::kExtractPrefix + job.path + "': " + checked.error());
         return std::uint32_t{0};
     }
     auto root = files::open(output_dir, {.folder = true});
@@ -204,135 +298,13 @@ Result<std::uint32_t> extract_grf_entries(const ByteSource& source, const std::f
         root = files::open(output_dir, {.folder = true});
     }
     if (!root) return make_error(grf_text::kCreateDir + errno_text(root.error().code));
-    FolderTree folders(*root);
-    std::atomic<std::uint32_t> written{0};
-    // Every job before the first failing one still runs, so the error is the one a run in
-    // list order would meet.
-    std::atomic<std::size_t> fail_at{jobs.size()};
-    std::mutex failure_lock;
-    std::optional<std::pair<std::size_t, std::string>> first_failure;
-    auto fail = [&](std::size_t job, std::string text) {
-        std::lock_guard<std::mutex> lock(failure_lock);
-        if (!first_failure || job < first_failure->first) {
-            first_failure.emplace(job, std::move(text));
-            fail_at = job;
-        }
-    };
-
-    auto run_job = [&](std::size_t i, StoredWindow& window, std::uint64_t read_to) -> bool {
-        const ExtractJob& job = jobs[i];
-        if (!names[i]) {
-            // Would leave the output folder: neither written nor counted, but a broken entry
-            // is still reported as a run in order would.
-            auto data = read_grf_entry(source, *job.entry);
-            if (!data) return fail(i, grf_text::kExtractPrefix + job.path + "': " + data.error()), false;
-            return true;
-        }
-        const std::string& name = *names[i];
-        std::size_t cut = name.rfind('/');
-        std::string folder = cut == std::string::npos ? std::string() : name.substr(0, cut);
-        std::string leaf = cut == std::string::npos ? name : name.substr(cut + 1);
-        files::Handle owned;
-        auto dir = folders.open(folder, owned);
-        if (!dir) return fail(i, grf_text::kCreateDir + dir.error()), false;
-        auto write_fail = [&](const std::string& text) {
-            return fail(i, grf_text::kWritePrefix + name + "': " + text), false;
-        };
-        auto entry_fail = [&](std::string prefix, const std::string& text) {
-            if (prefix == "extract")
-                return fail(i, grf_text::kExtractPrefix + job.path + "': " + text), false;
-            return write_fail(text);
-        };
-
-        // A new file is made exclusively; an existing one is replaced through a new name and a
-        // rename, so a failed write never leaves a cut file or destroys an older copy, and a
-        // link at the target is replaced, not followed.
-        const files::Handle& into = **dir;
-        auto out = files::open_at(into, leaf, kNewFile);
-        std::string temp;
-        if (!out && out.error().code == EEXIST) {
-            auto existing = files::link_status_at(into, leaf);
-            if (existing && existing->kind == files::FileKind::Folder)
-                return write_fail(io_error_text(EISDIR));
-            temp = "." + leaf + ".tovik-" + std::to_string(files::process_id()) + "-" +
-                   std::to_string(temp_counter++);
-            out = files::open_at(into, temp, kNewFile);
-        }
-        if (!out) return write_fail(io_error_text(out.error().code));
-        const std::string& made = temp.empty() ? leaf : temp;
-        std::string prefix;
-        Result<void> wrote = write_entry(source, window, read_to, *job.entry, *out, prefix);
-        if (wrote) {
-            if (auto closed = out->close(); !closed) wrote = make_error(io_error_text(closed.error().code));
-        } else {
-            out->reset();
-        }
-        if (wrote && !temp.empty())
-            if (auto renamed = files::rename_at(into, temp, into, leaf); !renamed)
-                wrote = make_error(io_error_text(renamed.error().code));
-        if (!wrote) {
-            (void)files::remove_file_at(into, made);
-            return entry_fail(prefix, wrote.error());
-        }
-        ++written;
-        return true;
-    };
-    // A worker takes a whole folder at a time (the largest first), as an archiver writes a
-    // tree: files of one folder land together on disk. Within it groups go in the order of
-    // their data, so neighbouring stored bytes are read in one piece and each file costs its
-    // open, write and close.
-    auto offset_of = [&](std::size_t g) { return jobs[groups[g].front()].entry->absolute_offset; };
-    std::vector<std::vector<std::size_t>> by_folder;
-    {
-        std::unordered_map<std::string_view, std::size_t> folder_of;
-        for (std::size_t g = 0; g < groups.size(); ++g) {
-            const std::optional<std::string>& name = names[groups[g].front()];
-            std::string_view folder = name ? std::string_view(*name) : std::string_view();
-            const std::size_t cut = folder.rfind('/');
-            folder = folder.substr(0, cut == std::string_view::npos ? 0 : cut);
-            auto [it, fresh] = folder_of.try_emplace(folder, by_folder.size());
-            if (fresh) by_folder.emplace_back();
-            by_folder[it->second].push_back(g);
-        }
-    }
-    for (auto& folder : by_folder)
-        std::stable_sort(folder.begin(), folder.end(),
-                         [&](std::size_t a, std::size_t b) { return offset_of(a) < offset_of(b); });
-    std::stable_sort(by_folder.begin(), by_folder.end(),
-                     [](const auto& a, const auto& b) { return a.size() > b.size(); });
-    std::atomic<std::size_t> next_folder{0};
-    auto worker = [&] {
-        StoredWindow window;
-        for (;;) {
-            std::size_t f = next_folder++;
-            if (f >= by_folder.size()) return;
-            const std::vector<std::size_t>& folder = by_folder[f];
-            std::size_t ahead = 0;  // the groups up to here lie within one piece from the current one
-            std::uint64_t read_to = 0;
-            for (std::size_t k = 0; k < folder.size(); ++k) {
-                const std::uint64_t from = offset_of(folder[k]);
-                if (ahead < k) ahead = k;
-                while (ahead + 1 < folder.size()) {
-                    const GrfEntry& next = *jobs[groups[folder[ahead + 1]].front()].entry;
-                    if (next.absolute_offset + next.aligned_size - from > StoredWindow::kBytes) break;
-                    ++ahead;
-                }
-                const GrfEntry& last = *jobs[groups[folder[ahead]].front()].entry;
-                read_to = last.absolute_offset + last.aligned_size;
-                for (std::size_t i : groups[folder[k]])
-                    if (i >= fail_at || !run_job(i, window, read_to)) break;
-            }
-        }
-    };
-
-    unsigned workers = std::max(
-        1u, std::min<unsigned>(std::thread::hardware_concurrency(), static_cast<unsigned>(by_folder.size())));
-    std::vector<std::thread> threads;
-    for (unsigned t = 1; t < workers; ++t) threads.emplace_back(worker);
-    worker();
-    for (auto& t : threads) t.join();
-    if (first_failure) return make_error(first_failure->second);
-    return written.load();
+    ExtractRun run(source, *root, jobs, targets);
+    ExtractScheduler scheduler(entries, targets);
+    auto done = scheduler.run([&](std::size_t i, StoredWindow& window, std::uint64_t read_to) {
+        return run.job(i, window, read_to);
+    });
+    if (!done) return done.take_error();
+    return run.written();
 }
 
 }  // namespace tovik

@@ -16,6 +16,18 @@ namespace tovik {
 // (absolute, a drive prefix, or a ".." component).
 std::optional<std::string> safe_output_name(std::string output_name);
 
+// An entry whose output passes this many bytes is inflated piece by piece into its file, whatever
+// size it declares, so the workers together never hold more than a few of these in memory.
+inline constexpr std::uint64_t kStreamedEntryBytes = 16ull << 20;
+
+// Which side a failure of inflate_entry_to came from: the entry's bytes, or the sink.
+enum class EntryFault { None, Entry, Sink };
+// The entry's inflated bytes into `sink`: in one piece while they stay within
+// kStreamedEntryBytes, else in pieces of at most 1 MiB. `window` and `read_to` as
+// StoredWindow::stored takes them.
+Result<void> inflate_entry_to(const ByteSource& source, StoredWindow& window, std::uint64_t read_to,
+                              const GrfEntry& entry, const InflateSink& sink, EntryFault& fault);
+
 struct ExtractJob {
     const GrfEntry* entry = nullptr;
     std::string path;         // the caller's path text (for the error text)

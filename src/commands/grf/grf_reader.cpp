@@ -3,7 +3,6 @@
 #include <algorithm>
 #include <cstdio>
 
-#include "commands/grf/byte_reader.hpp"
 #include "commands/grf/euc_kr.hpp"
 #include "commands/grf/grf_texts.hpp"
 #include "commands/grf/inflate.hpp"
@@ -23,31 +22,13 @@ Error read_failed(const std::string& io_text) {
 
 }  // namespace
 
-std::string encode_grf_record_tail(const GrfTableRecord& record) {
-    std::string out(kGrfRecordTail, '\0');
-    auto put = [&](GrfRecordField field, std::uint32_t value) {
-        const GrfField& at = grf_record_field(field);
-        for (std::size_t k = 0; k < at.width; ++k)
-            out[at.offset + k] = static_cast<char>(value >> (8 * k) & 0xFF);
-    };
-    put(GrfRecordField::CompressedSize, record.compressed_size);
-    put(GrfRecordField::AlignedSize, record.aligned_size);
-    put(GrfRecordField::RealSize, record.real_size);
-    put(GrfRecordField::Flags, record.flags);
-    put(GrfRecordField::DataOffset, record.data_offset);
-    return out;
-}
-
-GrfHeader decode_grf_header(std::string_view bytes46) {
-    ByteReader r(bytes46);
-    GrfHeader h;
-    h.magic = r.bytes(kGrfHeaderLayout[0].width, kGrfHeaderLayout[0].name);
-    h.key_area = r.bytes(kGrfHeaderLayout[1].width, kGrfHeaderLayout[1].name);
-    h.file_table_offset = r.u32le(kGrfHeaderLayout[2].name);
-    h.seed = r.u32le(kGrfHeaderLayout[3].name);
-    h.seeded_count = r.u32le(kGrfHeaderLayout[4].name);
-    h.version = r.u32le(kGrfHeaderLayout[5].name);
-    return h;
+GrfEntry grf_entry_of(const GrfTableRecord& record) {
+    return GrfEntry{std::string(record.raw_name),
+                    decode_euc_kr(record.raw_name),
+                    kGrfHeaderSize + std::uint64_t{record.data_offset},
+                    record.aligned_size,
+                    record.real_size,
+                    record.flags};
 }
 
 const GrfCheckTexts kGrfReaderTexts{true,
@@ -77,19 +58,17 @@ Result<GrfTableRead> read_checked_grf_table(const ByteSource& source, const GrfC
         return make_error("Unsupported GRF version 0x" + upper_hex(h.version) + " (only 0x200 is supported)");
     }
     read.table_pos = kGrfHeaderSize + std::uint64_t{h.file_table_offset};
-    if (read.table_pos + 8 > read.length) return make_error(texts.table_offset_out);
-    auto table_head = source.read_at(read.table_pos, 8);
+    if (read.table_pos + kGrfTableHeadSize > read.length) return make_error(texts.table_offset_out);
+    auto table_head = source.read_at(read.table_pos, kGrfTableHeadSize);
     if (!table_head) return read_failed(table_head.error());
     read.table_head = std::move(table_head).value();
-    ByteReader tr(read.table_head, read.table_pos);
-    const std::uint32_t compressed_length = tr.u32le("compressed_length");
-    const std::uint32_t uncompressed_length = tr.u32le("uncompressed_length");
-    read.end = read.table_pos + 8 + compressed_length;
+    const GrfTableHead head = decode_grf_table_head(read.table_head, read.table_pos);
+    read.end = read.table_pos + kGrfTableHeadSize + head.compressed_length;
     if (read.end > read.length) return make_error(texts.table_data_out);
-    auto stream = source.read_buffer_at(read.table_pos + 8, compressed_length);
+    auto stream = source.read_buffer_at(read.table_pos + kGrfTableHeadSize, head.compressed_length);
     if (!stream) return read_failed(stream.error());
     read.stream = std::move(stream).value();
-    auto table = inflate_zlib_buffer(read.stream, uncompressed_length);
+    auto table = inflate_zlib_buffer(read.stream, head.uncompressed_length);
     if (!table) return make_error(texts.table_inflate + table.error());
     read.table = std::move(table).value();
     return read;
@@ -111,19 +90,12 @@ Result<GrfArchive> parse_grf(const ByteSource& source) {
     const GrfHeader& h = archive.header;
     // Only sizes the list; a lying count cannot ask for more than the table can hold.
     std::uint64_t expected = h.seeded_count > h.seed ? h.seeded_count - h.seed : 0;
-    expected = expected > 7 ? expected - 7 : 0;
-    archive.entries.reserve(
-        static_cast<std::size_t>(std::min<std::uint64_t>(expected, archive.table.size() / 18)));
+    expected = expected > kGrfSeededCountExtra ? expected - kGrfSeededCountExtra : 0;
+    archive.entries.reserve(static_cast<std::size_t>(
+        std::min<std::uint64_t>(expected, archive.table.size() / kGrfShortestRecord)));
     GrfWalk walk = walk_grf_table(archive.table, [&](const GrfTableRecord& r) {
         if (!grf_is_file(r.flags)) return true;
-        GrfEntry e;
-        e.raw_name = std::string(r.raw_name);
-        e.name = decode_euc_kr(r.raw_name);
-        e.absolute_offset = kGrfHeaderSize + std::uint64_t{r.data_offset};
-        e.aligned_size = r.aligned_size;
-        e.real_size = r.real_size;
-        e.flags = r.flags;
-        archive.entries.push_back(std::move(e));
+        archive.entries.push_back(grf_entry_of(r));
         return true;
     });
     if (walk == GrfWalk::Unterminated) return make_error(kGrfReaderTexts.unterminated);
@@ -134,7 +106,7 @@ namespace {
 
 // An inflation fault, named by its entry.
 Error decompress_failed(const GrfEntry& entry, const std::string& why) {
-    return make_error(grf_text::kDecompressPrefix + entry.name + "': " + why);
+    return make_error(grf_entry_decompress_text(entry, why));
 }
 
 // The entry's stored bytes, checked against the file's length.
@@ -157,6 +129,17 @@ Result<std::string> read_grf_entry(const ByteSource& source, const GrfEntry& ent
 
 Result<std::string> inflate_grf_entry(const GrfEntry& entry, std::string_view stored, std::uint64_t limit) {
     auto data = inflate_zlib(stored, entry.real_size, limit);
+    if (!data) return decompress_failed(entry, data.error());
+    return data;
+}
+
+std::string grf_entry_decompress_text(const GrfEntry& entry, const std::string& why) {
+    return grf_text::kDecompressPrefix + entry.name + "': " + why;
+}
+
+Result<std::optional<std::string>> inflate_grf_entry_within(const GrfEntry& entry, std::string_view stored,
+                                                            std::uint64_t limit) {
+    auto data = inflate_zlib_within(stored, entry.real_size, limit);
     if (!data) return decompress_failed(entry, data.error());
     return data;
 }

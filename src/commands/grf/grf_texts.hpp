@@ -26,6 +26,8 @@ inline constexpr char kChangedWhileSaving[] = "the file changed while saving";
 inline constexpr char kCompressFailed[] = "Compress error: ";
 inline constexpr char kModifiedExternally[] = "FILE_MODIFIED_EXTERNALLY";
 inline constexpr char kCannotVerify[] = "Cannot verify file: ";
+inline constexpr char kSaveBusy[] =
+    "Another save of this archive is still running; try again when it has finished";
 
 // Commands.
 inline constexpr char kFileNotFound[] = "File not found: ";

@@ -5,7 +5,6 @@
 #include <unordered_map>
 #include <unordered_set>
 
-#include "commands/grf/byte_reader.hpp"
 #include "commands/grf/euc_kr.hpp"
 #include "commands/grf/grf_names.hpp"
 #include "commands/grf/grf_reader.hpp"
@@ -176,15 +175,75 @@ Result<Decision> decide_renames(const OldTable& old, const std::map<std::string,
     return d;
 }
 
-// The new table: the old one up to its last whole record, the new names put in. When every
-// name grows (or every one shrinks), the bytes between the names are moved within the old
-// table's own memory, back to front (or front to back), so no byte is moved before it is
-// read: on this kind of machine fresh memory costs more than the moves.
-Result<ByteBuffer> new_table_of(OldTable& old, const Decision& d) {
-    // How much longer the new name of a renaming is than the old (negative: shorter).
-    auto growth = [](const Renaming& rn) {
-        return static_cast<std::ptrdiff_t>(rn.stored->size()) - static_cast<std::ptrdiff_t>(rn.name_size);
+// How much longer the new name of a renaming is than the old (negative: shorter).
+std::ptrdiff_t growth(const Renaming& rn) {
+    return static_cast<std::ptrdiff_t>(rn.stored->size()) - static_cast<std::ptrdiff_t>(rn.name_size);
+}
+
+// Moves the bytes between renaming k's name and the next one (or the table's end) by `shift`.
+void move_after(char* t, const Decision& d, std::size_t k, std::ptrdiff_t shift) {
+    const Renaming& rn = d.renamings[k];
+    const std::size_t from = rn.name_at + rn.name_size;
+    const std::size_t to = k + 1 < d.renamings.size() ? d.renamings[k + 1].name_at : d.table_end;
+    std::memmove(t + from + shift, t + from, to - from);
+}
+
+// Puts renaming k's new name where its old one lay, moved by `shift`.
+void put_name(char* t, const Decision& d, std::size_t k, std::ptrdiff_t shift) {
+    const Renaming& rn = d.renamings[k];
+    std::memcpy(t + rn.name_at + shift, rn.stored->data(), rn.stored->size());
+}
+
+// Every name grows (or keeps its length): the table grows in place and the bytes between the
+// names move back, the last first, so none is overwritten before it is read.
+ByteBuffer splice_growing(ByteBuffer table, const Decision& d, std::size_t new_size) {
+    table.shrink(d.table_end);
+    table.grow(new_size);
+    std::ptrdiff_t shift = static_cast<std::ptrdiff_t>(new_size) - static_cast<std::ptrdiff_t>(d.table_end);
+    for (std::size_t k = d.renamings.size(); k-- > 0;) {
+        move_after(table.data(), d, k, shift);
+        shift -= growth(d.renamings[k]);
+        put_name(table.data(), d, k, shift);
+    }
+    return table;
+}
+
+// Every name shrinks: the bytes between the names move forward in place, the first first,
+// and the table is cut to its new size after.
+ByteBuffer splice_shrinking(ByteBuffer table, const Decision& d, std::size_t new_size) {
+    table.shrink(d.table_end);
+    std::ptrdiff_t shift = 0;
+    for (std::size_t k = 0; k < d.renamings.size(); ++k) {
+        put_name(table.data(), d, k, shift);
+        shift += growth(d.renamings[k]);
+        move_after(table.data(), d, k, shift);
+    }
+    table.shrink(new_size);
+    return table;
+}
+
+// Names that grow and names that shrink: a new table, copied piece by piece.
+ByteBuffer splice_by_copy(const ByteBuffer& old, const Decision& d, std::size_t new_size) {
+    ByteBuffer table(new_size);
+    char* out = table.data();
+    std::size_t copied = 0;
+    auto copy = [&](const char* from, std::size_t n) {
+        std::memcpy(out, from, n);
+        out += n;
     };
+    for (const Renaming& rn : d.renamings) {
+        copy(old.data() + copied, rn.name_at - copied);
+        copy(rn.stored->data(), rn.stored->size());
+        copied = rn.name_at + rn.name_size;
+    }
+    copy(old.data() + copied, d.table_end - copied);
+    return table;
+}
+
+// The new table: the old one up to its last whole record, the new names put in. When every
+// name grows (or every one shrinks), the old table's own memory is reused: on this kind of
+// machine fresh memory costs more than the moves.
+Result<ByteBuffer> new_table_of(OldTable& old, const Decision& d) {
     std::uint64_t size = d.table_end;
     bool growing = true, shrinking = true;
     for (const Renaming& rn : d.renamings) {
@@ -194,55 +253,9 @@ Result<ByteBuffer> new_table_of(OldTable& old, const Decision& d) {
     }
     if (size > kU32Max) return make_error(kBeyond4GiB);
     const std::size_t new_size = static_cast<std::size_t>(size);
-    if (growing || shrinking) {
-        ByteBuffer table = std::move(old.table);
-        table.shrink(d.table_end);
-        if (growing) table.grow(new_size);
-        char* t = table.data();
-        // `shift` is how far the bytes after renaming k move.
-        auto move_after = [&](std::size_t k, std::ptrdiff_t shift) {
-            const Renaming& rn = d.renamings[k];
-            const std::size_t from = rn.name_at + rn.name_size;
-            const std::size_t to = k + 1 < d.renamings.size() ? d.renamings[k + 1].name_at : d.table_end;
-            std::memmove(t + from + shift, t + from, to - from);
-        };
-        auto put_name = [&](std::size_t k, std::ptrdiff_t shift) {
-            const Renaming& rn = d.renamings[k];
-            std::memcpy(t + rn.name_at + shift, rn.stored->data(), rn.stored->size());
-        };
-        if (growing) {
-            std::ptrdiff_t shift =
-                static_cast<std::ptrdiff_t>(new_size) - static_cast<std::ptrdiff_t>(d.table_end);
-            for (std::size_t k = d.renamings.size(); k-- > 0;) {
-                move_after(k, shift);
-                shift -= growth(d.renamings[k]);
-                put_name(k, shift);
-            }
-        } else {
-            std::ptrdiff_t shift = 0;
-            for (std::size_t k = 0; k < d.renamings.size(); ++k) {
-                put_name(k, shift);
-                shift += growth(d.renamings[k]);
-                move_after(k, shift);
-            }
-            table.shrink(new_size);
-        }
-        return table;
-    }
-    ByteBuffer table(new_size);
-    char* out = table.data();
-    std::size_t copied = 0;
-    auto copy = [&](const char* from, std::size_t n) {
-        std::memcpy(out, from, n);
-        out += n;
-    };
-    for (const Renaming& rn : d.renamings) {
-        copy(old.table.data() + copied, rn.name_at - copied);
-        copy(rn.stored->data(), rn.stored->size());
-        copied = rn.name_at + rn.name_size;
-    }
-    copy(old.table.data() + copied, d.table_end - copied);
-    return table;
+    if (growing) return splice_growing(std::move(old.table), d, new_size);
+    if (shrinking) return splice_shrinking(std::move(old.table), d, new_size);
+    return splice_by_copy(old.table, d, new_size);
 }
 
 // The order of writes that keeps a complete table on disk at every moment. A sync stands
@@ -253,7 +266,7 @@ Result<void> lay_out(OldTable& old, const Decision& d, GrfRenamePlan& plan) {
     auto stream = deflate_zlib(*new_table, kTableCompressionLevel);
     if (!stream) return make_error(grf_text::kCompressFailed + stream.error());
     const std::uint64_t compressed = stream->size();
-    const std::uint64_t old_compressed = old.end - old.table_pos - 8;
+    const std::uint64_t old_compressed = old.end - old.table_pos - kGrfTableHeadSize;
 
     using Kind = GrfWriteStep::Kind;
     auto hold_buffer = [&](ByteBuffer&& b) {
@@ -279,12 +292,12 @@ Result<void> lay_out(OldTable& old, const Decision& d, GrfRenamePlan& plan) {
         const std::uint64_t copy_at = std::max(old.length, d.data_end);
         if (copy_at - kGrfHeaderSize > kU32Max) return make_error(kBeyond4GiB);
         write(copy_at, hold(old.table_head));
-        write(copy_at + 8, hold_buffer(std::move(old.stream)));
+        write(copy_at + kGrfTableHeadSize, hold_buffer(std::move(old.stream)));
         sync();
         write(header_offset_field, hold(u32le(copy_at - kGrfHeaderSize)));
         sync();
         write(old.table_pos, new_head);
-        write(old.table_pos + 8, new_stream);
+        write(old.table_pos + kGrfTableHeadSize, new_stream);
         sync();
         write(header_offset_field,
               hold(u32le(old.header.file_table_offset)));  // the new names take effect here
@@ -298,11 +311,11 @@ Result<void> lay_out(OldTable& old, const Decision& d, GrfRenamePlan& plan) {
         const std::uint64_t place_at = std::max(old.end, d.data_end);
         if (place_at - kGrfHeaderSize > kU32Max) return make_error(kBeyond4GiB);
         write(place_at, new_head);
-        write(place_at + 8, new_stream);
+        write(place_at + kGrfTableHeadSize, new_stream);
         sync();
         // Until this lands the header points at the old table, still whole: no sync after.
         write(header_offset_field, hold(u32le(place_at - kGrfHeaderSize)));  // the new names take effect here
-        plan.final_length = place_at + 8 + compressed;
+        plan.final_length = place_at + kGrfTableHeadSize + compressed;
         // Only bytes past the new table go: neither table depends on them.
         if (old.length > plan.final_length) truncate(plan.final_length);
     }

@@ -57,8 +57,10 @@ void set_size(ByteBuffer& out, std::size_t n) {
         out.grow(n);
 }
 
+// `too_large` tells a stream that gives more than `limit` from a damaged one.
 template <class Out>
-Result<Out> inflate_into(std::string_view stream, std::uint64_t size_hint, std::uint64_t limit) {
+Result<Out> inflate_into(std::string_view stream, std::uint64_t size_hint, std::uint64_t limit,
+                         bool& too_large) {
     const std::uint64_t ceiling = std::min(limit, most_inflated_from(stream.size()));
     const std::uint64_t plausible = std::uint64_t{stream.size()} * kPlausibleRatio + kPlausibleSlack;
     Out out;
@@ -89,6 +91,7 @@ Result<Out> inflate_into(std::string_view stream, std::uint64_t size_hint, std::
                 int last = inflate(&z, Z_NO_FLUSH);
                 inflateEnd(&z);
                 if (last == Z_STREAM_END && z.avail_out == 1) break;
+                too_large = true;
                 return make_error(inflate_too_large_text(limit));
             }
             set_size(out, static_cast<std::size_t>(
@@ -115,12 +118,23 @@ Result<Out> inflate_into(std::string_view stream, std::uint64_t size_hint, std::
 }  // namespace
 
 Result<std::string> inflate_zlib(std::string_view stream, std::uint64_t size_hint, std::uint64_t limit) {
-    return inflate_into<std::string>(stream, size_hint, limit);
+    bool too_large = false;
+    return inflate_into<std::string>(stream, size_hint, limit, too_large);
 }
 
 Result<ByteBuffer> inflate_zlib_buffer(std::string_view stream, std::uint64_t size_hint,
                                        std::uint64_t limit) {
-    return inflate_into<ByteBuffer>(stream, size_hint, limit);
+    bool too_large = false;
+    return inflate_into<ByteBuffer>(stream, size_hint, limit, too_large);
+}
+
+Result<std::optional<std::string>> inflate_zlib_within(std::string_view stream, std::uint64_t size_hint,
+                                                       std::uint64_t limit) {
+    bool too_large = false;
+    auto out = inflate_into<std::string>(stream, size_hint, limit, too_large);
+    if (too_large) return std::optional<std::string>();
+    if (!out) return out.take_error();
+    return std::optional<std::string>(std::move(out).value());
 }
 
 Result<std::uint64_t> inflate_zlib_streaming(const InflateSource& read_more, const InflateSink& sink,

@@ -4,6 +4,7 @@
 
 #include <cstdint>
 #include <functional>
+#include <optional>
 #include <string>
 #include <string_view>
 
@@ -25,6 +26,10 @@ std::string inflate_too_large_text(std::uint64_t limit_in_bytes);
 // is the inflater's own (zlib's wording), without a prefix.
 Result<std::string> inflate_zlib(std::string_view stream, std::uint64_t size_hint,
                                  std::uint64_t limit = kMaxInflatedBytes);
+// The same, but a stream that gives more than `limit` is no error: the answer is then empty, so
+// the caller can take another way (extraction streams such an entry to disk).
+Result<std::optional<std::string>> inflate_zlib_within(std::string_view stream, std::uint64_t size_hint,
+                                                       std::uint64_t limit);
 // The same into an uninitialised buffer, for large outputs that are only read (the file table).
 Result<ByteBuffer> inflate_zlib_buffer(std::string_view stream, std::uint64_t size_hint,
                                        std::uint64_t limit = kMaxInflatedBytes);

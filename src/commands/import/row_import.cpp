@@ -54,8 +54,9 @@ Result<OrderedJson> import_rows(App& app, const std::vector<FileFilter>& filters
     return to_json_list(rows);
 }
 
+// Windows pickers hand back Hat.BMP as readily as hat.bmp: both are images.
 bool is_bmp(const std::string& ext) {
-    return ext == "bmp";
+    return to_lower_text(ext) == "bmp";
 }
 bool is_spr(const std::string& ext) {
     return to_lower_text(ext) == "spr";

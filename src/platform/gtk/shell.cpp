@@ -282,7 +282,8 @@ Result<void> Shell::build_window(const WindowSpec& spec) {
 
     view->content = webkit_user_content_manager_new();
     webkit_user_content_manager_register_script_message_handler_with_reply(view->content, "tovik", nullptr);
-    std::string script = bridge_script(bridge_token_, page_hosts_json(config_.services), options_.automation);
+    std::string script =
+        bridge_script(assets_, bridge_token_, page_hosts_json(config_.services), options_.automation);
     WebKitUserScript* user_script =
         webkit_user_script_new(script.c_str(), WEBKIT_USER_CONTENT_INJECT_TOP_FRAME,
                                WEBKIT_USER_SCRIPT_INJECT_AT_DOCUMENT_START, nullptr, nullptr);

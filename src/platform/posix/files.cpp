@@ -10,6 +10,7 @@
 
 #include <cerrno>
 #include <csignal>
+#include <thread>
 
 namespace tovik::files {
 namespace {
@@ -245,6 +246,16 @@ OsResult<bool> try_lock_exclusive(const Handle& file) {
         if (errno == EINTR) continue;
         if (errno == EWOULDBLOCK) return false;
         return last_error();
+    }
+}
+
+OsResult<bool> lock_exclusive_within(const Handle& file, std::chrono::milliseconds wait) {
+    constexpr std::chrono::milliseconds kPoll{25};
+    const auto deadline = std::chrono::steady_clock::now() + wait;
+    for (;;) {
+        auto locked = try_lock_exclusive(file);
+        if (!locked || *locked || std::chrono::steady_clock::now() >= deadline) return locked;
+        std::this_thread::sleep_for(kPoll);
     }
 }
 

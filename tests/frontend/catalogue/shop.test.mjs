@@ -5,6 +5,8 @@ import test from "node:test";
 
 import {
   bulkDrafts,
+  bulkUnresolvedText,
+  spritePreviewFailure,
   directionOf,
   draftFromRow,
   imageDataUrl,
@@ -112,12 +114,31 @@ test("additions from a row, by hand and in bulk", () => {
   );
 
   const bulk = bulkDrafts(catalogue, "501\r\n  sword \n\nNo_Such_Thing\nORANGE_POTION\n", 7);
-  assert.deepEqual(bulk, [
-    { itemId: 501, aegisName: "Red_Potion", displayName: "Red Potion", price: 7 },
-    { itemId: 1101, aegisName: "Sword", displayName: "Sword", price: 7 },
-    { itemId: 502, aegisName: "Orange_Potion", displayName: "", price: 7 },
-  ]);
-  assert.deepEqual(bulkDrafts(catalogue, "nothing\n999", 1), []);
+  assert.deepEqual(bulk, {
+    drafts: [
+      { itemId: 501, aegisName: "Red_Potion", displayName: "Red Potion", price: 7 },
+      { itemId: 1101, aegisName: "Sword", displayName: "Sword", price: 7 },
+      { itemId: 502, aegisName: "Orange_Potion", displayName: "", price: 7 },
+    ],
+    unresolved: ["No_Such_Thing"],
+  });
+  const none = bulkDrafts(catalogue, "nothing\n999", 1);
+  assert.deepEqual(none, { drafts: [], unresolved: ["nothing", "999"] });
+  assert.equal(bulkUnresolvedText(none.unresolved), "No item in the loaded databases for: nothing, 999");
+  assert.equal(bulkUnresolvedText([]), null);
+});
+
+test("the sprite preview names a site it could not reach in words, other failures as they are", () => {
+  const cases = [
+    [
+      "error sending request for url (https://h/dev/npclist/i/x.gif): Couldn't resolve host name",
+      "Preview unavailable offline",
+      "NPC sprite preview: error sending request for url (https://h/dev/npclist/i/x.gif): Couldn't resolve host name",
+    ],
+    ["HTTP 404 Not Found", "The back-end call failed: HTTP 404 Not Found", null],
+  ];
+  for (const [error, shown, status] of cases)
+    assert.deepEqual(spritePreviewFailure(error), { shown, status }, error);
 });
 
 test("Item Info lines from the item service's record", () => {

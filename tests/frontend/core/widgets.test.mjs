@@ -1,27 +1,12 @@
 import assert from "node:assert/strict";
 import test from "node:test";
 
-import { escapeHtml, html, markupText, trusted } from "../../../frontend/src/core/html.js";
 import {
   base64ToArrayBuffer,
   progressPercent,
   reachablePosition,
 } from "../../../frontend/src/core/widgets.js";
 import { once } from "../../../frontend/src/core/pending.js";
-
-test("escaping helper", () => {
-  assert.equal(
-    escapeHtml(`"'><img src=x onerror=alert(1)>&`),
-    "&quot;&#39;&gt;&lt;img src=x onerror=alert(1)&gt;&amp;",
-  );
-  assert.equal(escapeHtml(null), "");
-  const name = `a"b<c>`;
-  assert.equal(
-    markupText(html`<input value="${name}">${[name, trusted("<b>")]}`),
-    `<input value="a&quot;b&lt;c&gt;">a&quot;b&lt;c&gt;<b>`,
-  );
-  assert.equal(markupText(html`${false}${undefined}${0}`), "0");
-});
 
 test("bulk progress percentages", () => {
   for (const [done, total, want] of [

@@ -87,12 +87,12 @@ test("tree rows: all files, top level open, toggles kept during a search", () =>
   assert.deepEqual(view(), ["(all)", "data-", "  sprite-*", "    몬스터->Monster"]);
 });
 
-test("inline rename field: base name selected, or the search's occurrence", () => {
+test("inline rename field: the whole name, the base name or the search's occurrence selected", () => {
   const m = model();
   assert.deepEqual(m.renameField("data\\Test.spr"), { value: "Test.spr", start: 0, end: 4 });
   assert.deepEqual(m.renameField("data\\README"), { value: "README", start: 0, end: 6 });
   m.searchText = "WALL";
-  assert.deepEqual(m.renameField("data\\texture\\abc_wall.bmp"), { value: "wall", start: 0, end: 4 });
+  assert.deepEqual(m.renameField("data\\texture\\abc_wall.bmp"), { value: "abc_wall.bmp", start: 4, end: 8 });
 });
 
 test("inline renames", () => {
@@ -126,14 +126,11 @@ test("inline renames", () => {
       undo: 1,
     },
     {
-      name: "search mode replaces in every matching file",
+      name: "search mode renames that file alone, to the whole name typed",
       search: "abc",
       path: "data\\texture\\abc_wall.bmp",
-      text: "xyz",
-      renames: [
-        ["data\\texture\\abc_wall.bmp", "data\\texture\\xyz_wall.bmp"],
-        ["data\\texture\\ABC\\floor.bmp", "data\\texture\\ABC\\floor.bmp"],
-      ],
+      text: "xyz_wall.png",
+      renames: [["data\\texture\\abc_wall.bmp", "data\\texture\\xyz_wall.png"]],
       undo: 1,
     },
   ];
@@ -164,11 +161,30 @@ test("renamed files are found by their new name and move to their place in the o
   m.searchText = "aaa";
   assert.deepEqual(names(m), ["aaa.txt"]);
   m.searchText = "top";
-  assert.deepEqual(names(m), []);
+  assert.deepEqual(names(m), ["aaa.txt"], "a pending rename is found by the archive's name too");
   m.searchText = "";
   assert.equal(m.undoRename(), true);
   assert.equal(names(m).at(-1), "top.txt");
   assert.equal(m.undoRename(), false);
+});
+
+test("a file renamed during a search stays listed, its tree stays drawn, and the row shows the old name", () => {
+  const m = model();
+  m.searchText = "wall";
+  m.renamingPath = "data\\texture\\abc_wall.bmp";
+  m.commitInlineRename("data\\texture\\abc_wall.bmp", "stone.bmp");
+  assert.deepEqual(names(m), ["data\\texture\\stone.bmp"]);
+  assert.equal(m.heading(), 'FILES — Search: "wall" (1 match)');
+  assert.ok(m.treeRows().some((r) => r.name === "texture"));
+  const [renamed] = m.listed();
+  assert.deepEqual([m.row(renamed).name, m.row(renamed).renamedFrom], ["stone.bmp", "abc_wall.bmp"]);
+  m.searchText = "";
+  const plain = m.listed().find((rec) => rec.file.path === "top.txt");
+  assert.equal(m.row(plain).renamedFrom, null);
+  // Once saved the archive holds the new name: the old one no longer finds it.
+  m.applySaved({ "data\\texture\\abc_wall.bmp": "data\\texture\\stone.bmp" });
+  m.searchText = "wall";
+  assert.deepEqual(names(m), []);
 });
 
 test("bulk rename counts folder-only matches and keeps the replacement literal", () => {
@@ -295,10 +311,10 @@ test("a longer search narrows the last one's result and gives what a fresh searc
     m.searchText = text;
     assert.deepEqual([names(m), m.treeRows()], fresh(text), JSON.stringify(text));
   }
-  // A rename between two searches is seen by the next one.
+  // A rename between two searches is seen by the next one, even one that narrows.
   m.searchText = "top";
-  m.renamingPath = "top.txt";
-  m.commitInlineRename("top.txt", "bottom");
-  m.searchText = "top.";
-  assert.deepEqual(names(m), []);
+  m.renamingPath = "data\\README";
+  m.commitInlineRename("data\\README", "topic");
+  m.searchText = "topi";
+  assert.deepEqual(names(m), ["data\\topic"]);
 });

@@ -78,11 +78,18 @@ test("list search, action names, frame line, import texts", () => {
     "LOADING GARMENTS FROM GRF",
     "LOADING MOBS FROM GRF",
   ]);
+  const listed = { name: "wings", reason: "already in the list" };
+  const broken = { name: "bad", reason: 'SPR: Invalid SPR signature: "XX"' };
   const cases = [
-    ["garment", 2, 1, "Loaded 1 garment from GRF (1 skipped)."],
-    ["mob", 2, 0, "Loaded 2 mobs from GRF."],
-    ["npc", 3, 3, "Loaded 0 NPCs from GRF (3 skipped)."],
-    ["npc", 1, 0, "Loaded 1 NPC from GRF."],
+    ["garment", 2, [listed], "Loaded 1 garment from GRF (1 skipped — wings: already in the list)."],
+    ["mob", 2, [], "Loaded 2 mobs from GRF."],
+    [
+      "npc",
+      2,
+      [listed, broken],
+      'Loaded 0 NPCs from GRF (2 skipped — wings: already in the list; bad: SPR: Invalid SPR signature: "XX").',
+    ],
+    ["npc", 1, [], "Loaded 1 NPC from GRF."],
   ];
   for (const [kind, total, skipped, text] of cases) assert.equal(importStatus(kind, total, skipped), text);
 });

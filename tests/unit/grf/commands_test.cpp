@@ -4,10 +4,14 @@
 #include <sys/stat.h>
 #include <utime.h>
 
+#include <chrono>
 #include <fstream>
 #include <nlohmann/json.hpp>
+#include <thread>
 
+#include "commands/grf/archive_commands.hpp"
 #include "commands/grf/grf_reader.hpp"
+#include "commands/grf/grf_writer.hpp"
 #include "grf_fixture.hpp"
 #include "lib/base64.hpp"
 #include "support/run_invoke.hpp"
@@ -186,6 +190,46 @@ TEST_F(GrfCommands, ModificationTimeGuardsTheSave) {
         error("grf_save_changes",
               {{"grfPath", (dir.path() / "none").string()}, {"renameMap", rename}, {"expectedMtime", 5}}),
         "Cannot verify file: Failed to read file: No such file or directory (os error 2)");
+}
+
+// Saves of one archive run one after another: a second save waits for the first, a bounded
+// time, and then works on what the first one left.
+TEST_F(GrfCommands, ASaveHoldsTheArchiveForItsWholeRun) {
+    auto held = files::open_existing(grf);
+    ASSERT_TRUE(held);
+    ASSERT_TRUE(*files::try_lock_exclusive(held->handle));
+    const std::string before = read_file(grf);
+    auto busy = save_grf_renames({grf.string(), {{"top.act", "one.act"}}, std::nullopt, false},
+                                 std::chrono::milliseconds(100));
+    ASSERT_FALSE(busy);
+    EXPECT_EQ(busy.error(), "Another save of this archive is still running; try again when it has finished");
+    EXPECT_EQ(read_file(grf), before);
+
+    // The holder planned its rename before the other process asked; it lands while that one
+    // waits, and the other's rename is made on top of it.
+    auto source = FileSource::open(grf);
+    ASSERT_TRUE(source);
+    auto plan = plan_grf_rename(*source, {{"top.spr", "two.spr"}});
+    ASSERT_TRUE(plan) << plan.error();
+    test::InvokeRun other;
+    std::thread second([&] {
+        other = test::run_invoke_limited(
+            dir.path(), "true", "grf_save_changes",
+            json({{"grfPath", grf}, {"renameMap", {{"top.act", "one.act"}}}}).dump());
+    });
+    std::this_thread::sleep_for(std::chrono::milliseconds(500));
+    auto writable = FileSource::open(grf, true);
+    ASSERT_TRUE(writable);
+    FileWriteTarget target(writable->handle());
+    EXPECT_TRUE(apply_grf_plan(target, *plan));
+    held->handle.reset();
+    second.join();
+    ASSERT_EQ(other.exit_code, 0) << other.err;
+    EXPECT_EQ(other.out, "1\n");
+    std::vector<std::string> names;
+    for (const json& row : ok("grf_list_all_files", {{"grfPath", grf}})) names.push_back(row["path"]);
+    EXPECT_NE(std::find(names.begin(), names.end(), "one.act"), names.end());
+    EXPECT_NE(std::find(names.begin(), names.end(), "two.spr"), names.end());
 }
 
 TEST_F(GrfCommands, SpritePairs) {

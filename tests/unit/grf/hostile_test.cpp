@@ -7,6 +7,7 @@
 #include <nlohmann/json.hpp>
 #include <random>
 
+#include "commands/grf/extract.hpp"
 #include "commands/grf/grf_reader.hpp"
 #include "commands/grf/inflate.hpp"
 #include "commands/sprites/sprite_commands.hpp"
@@ -96,6 +97,61 @@ TEST_F(HostileArchives, WhatInflatesIsReturnedWhateverTheClaim) {
     EXPECT_EQ(*read_grf_entry(source, archive->entries[0]), std::string(100000, 'a'));
     EXPECT_EQ(read_grf_entry(source, archive->entries[0], 1 << 16).error(),
               "Decompress 'short.txt': inflated data exceeds 65536 bytes");
+}
+
+// What an entry declares never keeps its output whole in memory: past 16 MiB it goes out in
+// pieces, as the entries that declare so much do.
+TEST_F(HostileArchives, ExtractionStreamsOnceTheOutputPasses16MiB) {
+    struct Case {
+        const char* name;
+        std::size_t inflated;
+        std::uint32_t declared;
+        bool in_pieces;
+    };
+    const std::vector<Case> cases = {
+        {"honest.bin", 1000, 1000, false},
+        {"exactly.bin", kStreamedEntryBytes, 10, false},
+        {"one_more.bin", kStreamedEntryBytes + 1, 10, true},
+        {"liar.bin", 24u << 20, 10, true},
+        {"declared_large.bin", 1000, static_cast<std::uint32_t>(kStreamedEntryBytes + 1), true},
+    };
+    GrfFixture f;
+    for (const Case& c : cases) {
+        std::string data(c.inflated, '\0');
+        for (std::size_t k = 0; k < data.size(); k += 4096) data[k] = static_cast<char>(k >> 12);
+        f.entries.emplace_back(c.name, std::move(data));
+        f.entries.back().real_size = c.declared;
+    }
+    const std::string bytes = f.build();
+    MemorySource source(bytes);
+    auto archive = parse_grf(source);
+    ASSERT_TRUE(archive) << archive.error();
+    for (std::size_t i = 0; i < cases.size(); ++i) {
+        const Case& c = cases[i];
+        std::size_t pieces = 0, largest = 0, total = 0;
+        bool same = true;
+        StoredWindow window;
+        EntryFault fault = EntryFault::Entry;
+        auto done = inflate_entry_to(
+            source, window, 0, archive->entries[i],
+            [&](std::string_view piece) {
+                same = same && piece == std::string_view(f.entries[i].data).substr(total, piece.size());
+                ++pieces;
+                largest = std::max(largest, piece.size());
+                total += piece.size();
+                return Result<void>();
+            },
+            fault);
+        ASSERT_TRUE(done) << c.name << ": " << done.error();
+        EXPECT_EQ(fault, EntryFault::None) << c.name;
+        EXPECT_EQ(total, c.inflated) << c.name;
+        EXPECT_TRUE(same) << c.name;
+        if (c.in_pieces) {
+            EXPECT_LE(largest, std::size_t{1} << 20) << c.name;
+        } else {
+            EXPECT_EQ(pieces, 1u) << c.name;
+        }
+    }
 }
 
 TEST_F(HostileArchives, AnsweringCommandsRefuseHugeEntries) {

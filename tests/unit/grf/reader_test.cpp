@@ -123,53 +123,66 @@ TEST(GrfReader, TableEdges) {
 }
 
 TEST(GrfReader, EntryBoundsAndSizes) {
-    GrfFixture f;
-    f.entries = {{"end.txt", "the last bytes"}};
-    std::string bytes = f.build();
-    MemorySource source(bytes);
-    auto archive = parse_grf(source);
-    ASSERT_TRUE(archive);
-    GrfEntry e = archive->entries[0];
-    e.absolute_offset = bytes.size() - e.aligned_size;  // ends exactly at the end: readable
-    e.aligned_size = e.aligned_size;
-    GrfEntry one_more = e;
-    one_more.aligned_size += 1;
-    EXPECT_EQ(read_grf_entry(source, one_more).error(), "Entry 'end.txt': data out of bounds");
-    GrfEntry far = e;
-    far.absolute_offset = 0xFFFFFFFFull + 46;
-    far.aligned_size = 0xFFFFFFFF;
-    EXPECT_EQ(read_grf_entry(source, far).error(), "Entry 'end.txt': data out of bounds");
-
-    GrfEntry at_end = archive->entries[0];
-    GrfFixture g;
-    g.entries = {{"a", "12345", 1}};
-    g.entries[0].real_size = 100;  // more than inflates: the bytes come back as inflated
-    std::string gb = g.build();
-    MemorySource gs(gb);
-    auto ga = parse_grf(gs);
-    EXPECT_EQ(*read_grf_entry(gs, ga->entries[0]), "12345");
-
-    g.entries[0].real_size = 3;  // less than inflates: the bytes come back as inflated too
-    gb = g.build();
-    MemorySource gs2(gb);
-    ga = parse_grf(gs2);
-    EXPECT_EQ(*read_grf_entry(gs2, ga->entries[0]), "12345");
-    EXPECT_EQ(read_grf_entry(gs2, ga->entries[0], 4).error(),
-              "Decompress 'a': inflated data exceeds 4 bytes");
-
-    g.entries[0].stored = "garbage";
-    g.entries[0].real_size = std::nullopt;
-    gb = g.build();
-    MemorySource gs3(gb);
-    ga = parse_grf(gs3);
-    EXPECT_EQ(read_grf_entry(gs3, ga->entries[0]).error(), "Decompress 'a': incorrect header check");
-
-    // Stored bytes after the end of the zlib stream (aligned beyond compressed) are ignored.
-    g.entries[0].stored = test::zlib_bytes("12345") + "pad";
-    gb = g.build();
-    MemorySource gs4(gb);
-    ga = parse_grf(gs4);
-    EXPECT_EQ(*read_grf_entry(gs4, ga->entries[0]), "12345");
+    struct Case {
+        const char* what;
+        FixtureEntry entry;
+        void (*adjust)(GrfEntry&);  // the parsed entry made to lie
+        std::uint64_t limit;
+        bool read;
+        std::string expected;  // the bytes read, or the error
+    };
+    FixtureEntry claims_more("a", "12345"), claims_less("a", "12345"), garbage("a", "12345"),
+        padded("a", "12345");
+    claims_more.real_size = 100;
+    claims_less.real_size = 3;
+    garbage.stored = "garbage";
+    padded.stored = test::zlib_bytes("12345") + "pad";
+    const std::vector<Case> cases = {
+        {"ends exactly at the end",
+         {"end.txt", "the last bytes"},
+         nullptr,
+         kMaxInflatedBytes,
+         true,
+         "the last bytes"},
+        {"one byte past the end",
+         {"end.txt", "the last bytes"},
+         [](GrfEntry& e) { e.aligned_size += 1; },
+         kMaxInflatedBytes,
+         false,
+         "Entry 'end.txt': data out of bounds"},
+        {"far past the end",
+         {"end.txt", "the last bytes"},
+         [](GrfEntry& e) {
+             e.absolute_offset = 0xFFFFFFFFull + 46;
+             e.aligned_size = 0xFFFFFFFF;
+         },
+         kMaxInflatedBytes,
+         false,
+         "Entry 'end.txt': data out of bounds"},
+        {"claims more than inflates", claims_more, nullptr, kMaxInflatedBytes, true, "12345"},
+        {"claims less than inflates", claims_less, nullptr, kMaxInflatedBytes, true, "12345"},
+        {"inflates past the limit", claims_less, nullptr, 4, false,
+         "Decompress 'a': inflated data exceeds 4 bytes"},
+        {"not a zlib stream", garbage, nullptr, kMaxInflatedBytes, false,
+         "Decompress 'a': incorrect header check"},
+        // Stored bytes after the end of the zlib stream (aligned beyond compressed) are ignored.
+        {"padded after the stream", padded, nullptr, kMaxInflatedBytes, true, "12345"},
+    };
+    for (const Case& c : cases) {
+        GrfFixture f;
+        f.table_first = true;  // the only entry's data ends the file
+        f.entries = {c.entry};
+        const std::string bytes = f.build();
+        MemorySource source(bytes);
+        auto archive = parse_grf(source);
+        ASSERT_TRUE(archive) << c.what << ": " << archive.error();
+        GrfEntry e = archive->entries[0];
+        EXPECT_EQ(e.absolute_offset + e.aligned_size, bytes.size()) << c.what;
+        if (c.adjust) c.adjust(e);
+        auto data = read_grf_entry(source, e, c.limit);
+        ASSERT_EQ(data.ok(), c.read) << c.what;
+        EXPECT_EQ(data ? *data : data.error(), c.expected) << c.what;
+    }
 }
 
 TEST(GrfReader, HugeClaimedSizesAllocateOnlyWhatTheStreamCanHold) {

@@ -150,14 +150,23 @@ TEST_F(ImportTest, NamesWithSpacesAndNonAsciiKeepDialogOrder) {
           dir.path() / "IMAGE.BMP", dir.path() / "notes.txt", dir.path() / ".bmp",
           dir.path() / "a/my hat.bmp"});
     json got = run_ok("import_items");
-    ASSERT_EQ(got.size(), 3u);
+    ASSERT_EQ(got.size(), 4u);
     EXPECT_EQ(got[0]["sprite_name"], "my hat");
     EXPECT_EQ(got[0]["display_name"], "my hat");
     EXPECT_EQ(got[0]["image_path"], (dir.path() / "b/my hat.bmp").string());
     EXPECT_EQ(got[1]["sprite_name"], "\xEB\xAA\xA8\xEC\x9E\x90 cap");
-    EXPECT_EQ(got[2]["sprite_name"], "my hat");  // duplicates stay
-    pick({dir.path() / "IMAGE.BMP", dir.path() / "x.png"});
-    EXPECT_EQ(run("import_weapons").payload, "[]");
+    EXPECT_EQ(got[2]["sprite_name"], "IMAGE");
+    EXPECT_EQ(got[3]["sprite_name"], "my hat");  // duplicates stay
+}
+
+TEST_F(ImportTest, BmpExtensionInAnyLetterCase) {
+    for (const char* command : {"import_items", "import_weapons", "import_etc"}) {
+        pick({dir.path() / "Hat.BMP", dir.path() / "cap.Bmp", dir.path() / "x.png", dir.path() / "y.bmpx"});
+        json got = run_ok(command);
+        ASSERT_EQ(got.size(), 2u) << command;
+        EXPECT_EQ(got[0]["sprite_name"], "Hat") << command;
+        EXPECT_EQ(got[1]["sprite_name"], "cap") << command;
+    }
 }
 
 TEST_F(ImportTest, PickedEntryThatIsNotLocalFailsTheWholeImport) {

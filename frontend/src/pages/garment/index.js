@@ -11,26 +11,40 @@ import { parseAct, parseSpr } from "../../sprites/index.js";
 import { loadSpritesFromGrf } from "../../grf/index.js";
 import { itemListPage, removeConfirmToggle } from "../../item-editor/item-list.js";
 import { descriptionsObject, runGenerate, runImport } from "../../item-editor/list-page.js";
+import { errorText } from "../mob/sprite-rows.js";
 import { applyGarmentCell, GARMENT_FIELDS, garmentFromGrf, garmentRecord } from "./cells.js";
 import "./garment.css";
 
 const PAGE = "costume-garment";
 
-// Decodes and parses a row's sprite data; a file that does not parse leaves its field unset.
-export function parseRowSprites(row) {
-  const parse = (data, parser) => {
-    if (!data) return undefined;
+// Reads the sprites of imported rows. A file that does not read skips its row, named with the
+// reason (the generator would copy a broken SPR into the client); an SPR without its ACT stays
+// and is named: the editor's sprite panel can give it one.
+export function readImportedGarments(rows) {
+  const kept = [];
+  const skipped = [];
+  const withoutAct = [];
+  for (const row of rows) {
+    const sprName = row.spr_name ?? row.sprite_name;
+    let file = sprName;
     try {
-      return parser(base64ToArrayBuffer(data));
-    } catch (_) {
-      return undefined;
+      if (!row.spr_data) throw new Error("the file could not be read");
+      const spr = parseSpr(base64ToArrayBuffer(row.spr_data));
+      file = row.act_name;
+      if (row.act_name && !row.act_data) throw new Error("the file could not be read");
+      if (row.act_data) row.act = parseAct(base64ToArrayBuffer(row.act_data));
+      else withoutAct.push(sprName);
+      row.spr = spr;
+      kept.push(row);
+    } catch (error) {
+      skipped.push(`${file}: ${errorText(error)}`);
     }
-  };
-  const spr = parse(row.spr_data, parseSpr);
-  const act = parse(row.act_data, parseAct);
-  if (spr) row.spr = spr;
-  if (act) row.act = act;
-  return row;
+  }
+  const notes = [];
+  if (skipped.length > 0) notes.push(`Skipped ${skipped.join("; ")}.`);
+  if (withoutAct.length > 0)
+    notes.push(`No ACT file beside ${withoutAct.join(", ")}: load one in its editor.`);
+  return { rows: kept, notes };
 }
 
 const NEW_LIST = {
@@ -76,8 +90,9 @@ export function importGarments() {
     command: "import_garments",
     noun: "garment",
     rows: () => AppState.garmentRows,
+    prepare: readImportedGarments,
     append: (added) => {
-      AppState.garmentRows.push(...added.map(parseRowSprites));
+      AppState.garmentRows.push(...added);
       renderApp();
     },
   });

@@ -4,7 +4,7 @@ import { html, nothing } from "lit-html";
 import { renderApp } from "../../core/render.js";
 import { setStatus } from "../../core/status.js";
 import { base64ToArrayBuffer } from "../../core/widgets.js";
-import { invokeCommand } from "../../bridge.js";
+import { spriteCommand } from "../../bridge.js";
 import { composeActFrame, parseAct, parseSpr } from "../../sprites/index.js";
 
 const hasSprite = (row) => Boolean(row.spr && row.act);
@@ -53,7 +53,7 @@ export function bindGarmentSpritePanel(overlay, row) {
   zone?.addEventListener("click", async () => {
     let pair;
     try {
-      pair = await invokeCommand("pick_and_read_spr_act");
+      pair = await spriteCommand("pick_and_read_spr_act");
       if (pair === null || pair === undefined) return;
       const spr = parseSpr(base64ToArrayBuffer(pair.spr_data));
       const act = parseAct(base64ToArrayBuffer(pair.act_data));

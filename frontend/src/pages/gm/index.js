@@ -6,7 +6,7 @@ import { repeat } from "lit-html/directives/repeat.js";
 import { AppState } from "../../core/state.js";
 import { renderApp } from "../../core/render.js";
 import { setStatus } from "../../core/status.js";
-import { invokeCommand } from "../../bridge.js";
+import { shellCommand } from "../../bridge.js";
 import {
   gmCommandDescriptions,
   gmCommandNames,
@@ -206,7 +206,7 @@ async function writeClipboard(text) {
     if (!navigator.clipboard?.writeText) throw new Error("no clipboard");
     await navigator.clipboard.writeText(text);
   } catch (_) {
-    await invokeCommand("write_clipboard", { text });
+    await shellCommand("write_clipboard", { text });
   }
 }
 

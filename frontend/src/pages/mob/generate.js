@@ -3,7 +3,7 @@
 import { AppState } from "../../core/state.js";
 import { setStatus } from "../../core/status.js";
 import { askConfirm, showSuccess } from "../../core/widgets.js";
-import { invokeCommand } from "../../bridge.js";
+import { generateCommand } from "../../bridge.js";
 import { confirmSpriteIds } from "../../core/id-questions.js";
 import { idRangeQuestion, idsOutside } from "./params.js";
 import { errorText } from "./sprite-rows.js";
@@ -28,7 +28,7 @@ export async function generateList({ kind, command, rows, idStart, ranges, build
   if (!(await confirmSpriteIds(kind, idStart, rows))) return;
   setStatus(texts.working);
   try {
-    await invokeCommand(command, { params: built.params });
+    await generateCommand(command, { params: built.params });
   } catch (error) {
     setStatus("Error: " + errorText(error), true);
     return;

@@ -1,10 +1,11 @@
 // What the monster and NPC pages share about sprites: reading a picked pair, the bulk add
 // loop, the info dialog's sprite panel and its action preview.
-import { html, markupText } from "../../core/html.js";
+import { html, nothing } from "lit-html";
+import { keyed } from "lit-html/directives/keyed.js";
 import { renderApp } from "../../core/render.js";
 import { openOverlay } from "../../core/modal.js";
 import { setStatus } from "../../core/status.js";
-import { invokeCommand } from "../../bridge.js";
+import { spriteCommand } from "../../bridge.js";
 import { base64ToArrayBuffer, openBulkProgress, previewActionIndex } from "../../core/widgets.js";
 import { composeActFrame, MAX_IMPORT_MIB, parseAct, parseSpr, ReadBudget } from "../../sprites/index.js";
 
@@ -67,14 +68,22 @@ export function bulkAddStatus(added, noun, skipped) {
 }
 
 // The sprite panel of an info dialog; `prefix` is "mob" or "npc" (ids and classes follow it).
-export function spritePanel(prefix, row) {
+// A new sprite gets a fresh canvas; a click on the panel runs `onPick`.
+function spritePanel(prefix, row, onPick) {
   const loaded = Boolean(row.spr && row.act);
   return html`<div class="${prefix}-info-left">
-    <div id="${prefix}-sprite-load-btn" class="info-sprite-drop" title="Pick .act file — sibling .spr is loaded automatically">
-      <div id="${prefix}-spr-wrap" class="info-spr-wrap">${loaded ? html`<canvas id="${prefix}-info-canvas" class="info-canvas" width="1" height="1"></canvas>` : spritePlaceholder(prefix)}</div>
-      ${loaded ? html`<span class="${prefix}-spr-overlay-hint info-overlay-hint">Click to change</span>` : ""}
+    <div id="${prefix}-sprite-load-btn" class="info-sprite-drop" title="Pick .act file — sibling .spr is loaded automatically" @click=${onPick}>
+      <div id="${prefix}-spr-wrap" class="info-spr-wrap">${
+        loaded
+          ? keyed(
+              row.act,
+              html`<canvas id="${prefix}-info-canvas" class="info-canvas" width="1" height="1"></canvas>`,
+            )
+          : spritePlaceholder(prefix)
+      }</div>
+      ${loaded ? html`<span class="${prefix}-spr-overlay-hint info-overlay-hint">Click to change</span>` : nothing}
     </div>
-    ${loaded ? html`<div class="${prefix}-act-badge info-act-badge">${row.act_name}</div>` : ""}
+    ${loaded ? html`<div class="${prefix}-act-badge info-act-badge">${row.act_name}</div>` : nothing}
   </div>`;
 }
 
@@ -100,51 +109,23 @@ function startActionPreview(canvas, spr, act) {
   return () => clearInterval(timer);
 }
 
-// After a new sprite was loaded into an open info dialog: a fresh canvas, the hint and the
-// badge. Returns the new canvas.
-function showLoadedSprite(dialog, prefix, actName) {
-  const wrap = dialog.querySelector(`#${prefix}-spr-wrap`);
-  wrap.innerHTML = markupText(
-    html`<canvas id="${prefix}-info-canvas" class="info-canvas" width="1" height="1"></canvas>`,
-  );
-  const drop = dialog.querySelector(`#${prefix}-sprite-load-btn`);
-  if (!drop.querySelector(`.${prefix}-spr-overlay-hint`)) {
-    drop.insertAdjacentHTML(
-      "beforeend",
-      markupText(html`<span class="${prefix}-spr-overlay-hint info-overlay-hint">Click to change</span>`),
-    );
-  }
-  let badge = dialog.querySelector(`.${prefix}-act-badge`);
-  if (!badge) {
-    drop.insertAdjacentHTML(
-      "afterend",
-      markupText(html`<div class="${prefix}-act-badge info-act-badge"></div>`),
-    );
-    badge = dialog.querySelector(`.${prefix}-act-badge`);
-  }
-  badge.textContent = actName;
-  return wrap.querySelector("canvas");
-}
-
 const openOverlays = new Map();
 
 // The overlay of an info dialog: closes on its "×", a click outside the dialog and Escape.
 // Only one of each id is open at a time.
-function openInfoOverlay({ id, overlayClass, body, onClose }) {
+function openInfoOverlay({ id, overlayClass, onClose }) {
   openOverlays.get(id)?.();
   document.getElementById(id)?.remove();
   const handle = openOverlay({
     className: overlayClass,
     id,
-    content: body,
     onClose: () => {
-      if (openOverlays.get(id) === close) openOverlays.delete(id);
+      if (openOverlays.get(id) === handle.close) openOverlays.delete(id);
       onClose();
     },
   });
-  const close = () => handle.close();
-  openOverlays.set(id, close);
-  return { overlay: handle.overlay, close };
+  openOverlays.set(id, handle.close);
+  return handle;
 }
 
 // Multiple Mobs and Bulk Add NPC: pick ACT files, read each pair under the progress box,
@@ -153,7 +134,7 @@ export async function bulkAddFromPicker({ title, noun, makeRow, append }) {
   setStatus("Picking sprites...");
   let pairs;
   try {
-    pairs = await invokeCommand("pick_and_read_spr_act_bulk", {});
+    pairs = await spriteCommand("pick_and_read_spr_act_bulk", {});
   } catch (error) {
     setStatus("Bulk add error: " + errorText(error), true);
     return;
@@ -169,28 +150,32 @@ export async function bulkAddFromPicker({ title, noun, makeRow, append }) {
 }
 
 // Opens the info dialog of a row (`prefix` "mob" or "npc") with its sprite panel live: the
-// action preview plays, and a click on the panel picks another sprite for the row. Returns the
-// dialog element for the caller's own fields.
-export function openSpriteInfo(prefix, row, body) {
+// action preview plays, and a click on the panel picks another sprite for the row.
+// `view({ panel, close, update })` is the dialog's template; `update()` renders it again.
+export function openSpriteInfo(prefix, row, view) {
   let stopPreview = () => {};
-  const { overlay, close } = openInfoOverlay({
+  let previewed = null;
+  const handle = openInfoOverlay({
     id: `${prefix}-info-modal`,
     overlayClass: `${prefix}-info-overlay`,
-    body,
     onClose: () => stopPreview(),
   });
-  const dialog = overlay.querySelector(`.${prefix}-info-dialog`);
-  const restartPreview = (canvas) => {
-    stopPreview();
-    stopPreview = startActionPreview(canvas, row.spr, row.act);
+  const update = () => {
+    handle.update(view({ panel: spritePanel(prefix, row, pick), close: () => handle.close(), update }));
+    if (row.spr && row.act && previewed !== row.act) {
+      previewed = row.act;
+      stopPreview();
+      stopPreview = startActionPreview(
+        handle.overlay.querySelector(`#${prefix}-info-canvas`),
+        row.spr,
+        row.act,
+      );
+    }
   };
-  if (row.spr && row.act) restartPreview(dialog.querySelector(`#${prefix}-info-canvas`));
-  overlay.querySelector(`#${prefix}-info-close`).addEventListener("click", close);
-
-  dialog.querySelector(`#${prefix}-sprite-load-btn`).addEventListener("click", async () => {
+  const pick = async () => {
     let loaded;
     try {
-      const pair = await invokeCommand("pick_and_read_spr_act", {});
+      const pair = await spriteCommand("pick_and_read_spr_act", {});
       if (!pair) return;
       loaded = readSpritePair(pair);
     } catch (error) {
@@ -199,11 +184,8 @@ export function openSpriteInfo(prefix, row, body) {
     }
     Object.assign(row, loaded);
     row.sprite_name = stemOf(loaded.act_name);
-    if (overlay.isConnected) {
-      restartPreview(showLoadedSprite(dialog, prefix, loaded.act_name));
-      dialog.querySelector(`#${prefix}-modal-sprite-name`).value = row.sprite_name;
-    }
+    if (handle.overlay.isConnected) update();
     renderApp();
-  });
-  return dialog;
+  };
+  update();
 }

@@ -1,7 +1,7 @@
 // The "Add Item Package" page: box items with numbered groups of items, written by
 // generate_package.
 import { confirmItemIds } from "../../core/id-questions.js";
-import { invokeCommand } from "../../bridge.js";
+import { generateCommand } from "../../bridge.js";
 import { html, nothing } from "lit-html";
 import { live } from "lit-html/directives/live.js";
 import { repeat } from "lit-html/directives/repeat.js";
@@ -242,29 +242,30 @@ function addPickedItem(aegis, type) {
 
 export function openPackageItemPicker() {
   if (!chosenGroup()) return;
+  let manualType = "Etc";
   openItemPicker({
     prefix: "pkg",
     title: "Add Item to Group",
     boxClass: "modal modal-pkg-search",
     row: (
       entry,
-    ) => html`<div class="pkg-search-row" data-aegis="${entry.aegis_name}" data-type="${entry.item_type}">
+      choose,
+    ) => html`<div class="pkg-search-row" data-aegis=${entry.aegis_name} data-type=${entry.item_type} @click=${choose}>
       <span class="pkg-search-id">${entry.id}</span><span class="pkg-search-aegis">${entry.aegis_name}</span><span class="pkg-search-name">${entry.display_name}</span><span class="pkg-search-type">${entry.item_type}</span>
     </div>`,
-    manual: html`<div class="pkg-manual-row">
-      <select id="pkgManualType" class="settings-select">
+    manual: (picker) => html`<div class="pkg-manual-row">
+      <select id="pkgManualType" class="settings-select" @change=${(event) => {
+        manualType = event.target.value;
+      }}>
         <option value="Etc">Etc / Usable (no refine)</option>
         <option value="Armor">Armor (refine OK)</option>
         <option value="Weapon">Weapon (refine OK)</option>
       </select>
-      <button id="btnPkgManualAdd" class="btn btn-primary btn-sm">Add</button>
+      <button id="btnPkgManualAdd" class="btn btn-primary btn-sm" @click=${() => {
+        if (addPickedItem(picker.query(), manualType)) picker.close();
+      }}>Add</button>
     </div>`,
-    pick: (row) => addPickedItem(row.dataset.aegis, row.dataset.type),
-    bindExtra: (overlay, picker) => {
-      overlay.querySelector("#btnPkgManualAdd").addEventListener("click", () => {
-        if (addPickedItem(picker.query(), overlay.querySelector("#pkgManualType").value)) picker.close();
-      });
-    },
+    pick: (entry) => addPickedItem(entry.aegis_name, entry.item_type),
     reopen: openPackageItemPicker,
   });
 }
@@ -292,7 +293,7 @@ export async function generatePackageFiles() {
   await once("package:generate", async () => {
     setStatus("Generating...");
     try {
-      await invokeCommand("generate_package", args);
+      await generateCommand("generate_package", args);
       setStatus("Package files generated successfully!");
       if (!AppState.skipSuccessModal) showSuccess("Package files generated!");
     } catch (error) {

@@ -1,7 +1,7 @@
 // The "Add Shop NPC" page: shops with a map position, a facing, an NPC sprite and items with
 // prices, written by generate_shop_npc. Looks up the NPC sprite preview, item icons and (with
 // the user's key) item details in the background.
-import { invokeCommand } from "../../bridge.js";
+import { generateCommand } from "../../bridge.js";
 import { html } from "lit-html";
 import { keyed } from "lit-html/directives/keyed.js";
 import { live } from "lit-html/directives/live.js";
@@ -258,7 +258,7 @@ export async function generateShopFile() {
   await once("shop:generate", async () => {
     setStatus("Generating...");
     try {
-      await invokeCommand("generate_shop_npc", built.args);
+      await generateCommand("generate_shop_npc", built.args);
       setStatus("Shop NPC file generated successfully!");
     } catch (error) {
       setStatus("Error: " + error, true);

@@ -1,10 +1,12 @@
 // The shop page's background loaders, started after every render and never awaited: the NPC
 // sprite preview of the chosen shop and the item icons of its rows. Both fill caches that live
-// until the window closes; failures stay out of the status line.
-import { invokeCommand } from "../../bridge.js";
+// until the window closes. Failures stay out of the status line, except a preview that could not
+// reach the sprite site at all.
+import { lookupCommand } from "../../bridge.js";
 import { AppState } from "../../core/state.js";
 import { serviceHosts } from "../../catalogue/hosts.js";
-import { imageDataUrl, npcSpriteUrl } from "./model.js";
+import { imageDataUrl, npcSpriteUrl, spritePreviewFailure } from "./model.js";
+import { setStatus } from "../../core/status.js";
 import { spriteName } from "../../core/names.js";
 
 export function spriteUrlOf(spriteId) {
@@ -12,6 +14,8 @@ export function spriteUrlOf(spriteId) {
 }
 
 const inShell = () => typeof window !== "undefined" && Boolean(window.tovik);
+
+const reportedFailures = new Set();
 
 function showImage(img, dataUrl, onLoad, onFail) {
   img.onload = onLoad;
@@ -51,12 +55,18 @@ export async function loadShopSpritePreview() {
   }
   try {
     say("Asking the back end...");
-    const gif = imageDataUrl(await invokeCommand("fetch_npc_sprite", { url }), "gif");
+    const gif = imageDataUrl(await lookupCommand("fetch_npc_sprite", { url }), "gif");
     if (!gif) throw "the answer is not a GIF image";
     AppState.npcSpriteCache.set(url, gif);
     show(gif, "The image from the back end failed to load");
   } catch (error) {
-    say("The back-end call failed: " + error);
+    const failure = spritePreviewFailure(error);
+    say(failure.shown);
+    // Once per address: the loader runs after every render and must not bury later statuses.
+    if (failure.status && !reportedFailures.has(url)) {
+      reportedFailures.add(url);
+      setStatus(failure.status, true);
+    }
     if (inShell()) {
       img.style.display = "none";
       return;
@@ -94,7 +104,7 @@ async function fetchInBrowser(url, img, say, show) {
 export async function itemIcon(id) {
   const cached = AppState.itemIconCache.get(id);
   if (cached) return cached;
-  const png = imageDataUrl(await invokeCommand("fetch_divine_pride_item_icon", { itemId: id }), "png");
+  const png = imageDataUrl(await lookupCommand("fetch_divine_pride_item_icon", { itemId: id }), "png");
   if (!png) throw "the answer is not a PNG image";
   AppState.itemIconCache.set(id, png);
   return png;

@@ -75,14 +75,33 @@ export function bulkMatch(entries, line) {
   );
 }
 
+// The drafts of the lines that match, and the lines that match nothing (named to the user).
 export function bulkDrafts(entries, text, price) {
   const drafts = [];
+  const unresolved = [];
   for (const line of bulkLines(text)) {
     const entry = bulkMatch(entries, line);
     if (entry)
       drafts.push({ itemId: entry.id, aegisName: entry.aegis_name, displayName: entry.display_name, price });
+    else unresolved.push(line);
   }
-  return drafts;
+  return { drafts, unresolved };
+}
+
+export function bulkUnresolvedText(unresolved) {
+  return unresolved.length === 0 ? null : `No item in the loaded databases for: ${unresolved.join(", ")}`;
+}
+
+// A lookup that never reached its host (no network, no name service) fails in the back end
+// with this text; the preview then says so in words and the raw text goes to the status line.
+const UNREACHED = "error sending request for url";
+export const PREVIEW_OFFLINE = "Preview unavailable offline";
+
+export function spritePreviewFailure(error) {
+  const text = String(error);
+  return text.startsWith(UNREACHED)
+    ? { shown: PREVIEW_OFFLINE, status: `NPC sprite preview: ${text}` }
+    : { shown: "The back-end call failed: " + text, status: null };
 }
 
 const present = (record, keys) => keys.map((key) => record[key]).find((v) => v !== undefined && v !== null);

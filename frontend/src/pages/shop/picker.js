@@ -1,12 +1,21 @@
 // "Add Item to Shop": the catalogue picker with a price, a type filter, a manual row and a bulk
 // addition by id or name.
 import { html } from "lit-html";
+import { live } from "lit-html/directives/live.js";
 import { renderApp } from "../../core/render.js";
+import { setStatus } from "../../core/status.js";
 import { AppState } from "../../core/state.js";
 import { catalogueEntries, catalogueEntryByAegis } from "../../catalogue/index.js";
 import { serviceHosts } from "../../catalogue/hosts.js";
 import { openItemPicker } from "../../catalogue/picker.js";
-import { bulkDrafts, draftFromRow, itemIconUrl, manualDraft, nonNegative } from "./model.js";
+import {
+  bulkDrafts,
+  bulkUnresolvedText,
+  draftFromRow,
+  itemIconUrl,
+  manualDraft,
+  nonNegative,
+} from "./model.js";
 
 const TYPE_FILTERS = [
   ["", "All"],
@@ -26,56 +35,56 @@ function addToShop(drafts) {
 
 export function openShopItemPicker() {
   const imageHost = serviceHosts().itemImage;
+  const typed = { price: "100", aegis: "", manualPrice: "100", bulk: "" };
+  const field = (key) => (event) => {
+    typed[key] = event.target.value;
+  };
   openItemPicker({
     prefix: "shop",
     title: "Add Item to Shop",
     boxClass: "modal modal-pkg-search modal-shop-search",
     afterToolbar: html`<div class="shop-price-row"><label for="shopItemPriceInput">Price (zeny)</label>
-      <input type="number" id="shopItemPriceInput" class="shop-input" value="100" min="0"></div>`,
+      <input type="number" id="shopItemPriceInput" class="shop-input" .value=${live(typed.price)} min="0" @input=${field("price")}></div>`,
     typeFilters: TYPE_FILTERS,
     row: (
       entry,
-    ) => html`<div class="pkg-search-row" data-id="${entry.id}" data-aegis="${entry.aegis_name}" data-name="${entry.display_name}">
+      choose,
+    ) => html`<div class="pkg-search-row" data-id=${entry.id} data-aegis=${entry.aegis_name} data-name=${entry.display_name} @click=${choose}>
       <span class="pkg-search-id">${entry.id}</span>
-      <span class="pkg-search-icon"><img class="pkg-search-item-icon" src="${itemIconUrl(imageHost, entry.id)}" alt=""></span>
+      <span class="pkg-search-icon"><img class="pkg-search-item-icon" src=${itemIconUrl(imageHost, entry.id)} alt=""></span>
       <span class="pkg-search-name">${entry.display_name}</span>
       <span class="pkg-search-aegis">${entry.aegis_name}</span>
       <span class="pkg-search-type">${entry.item_type}</span>
     </div>`,
-    manual: html`<div class="pkg-manual-row">
-        <input type="text" id="shopManualAegis" class="shop-input modal-input shop-manual-aegis" placeholder="AegisName">
-        <input type="number" id="shopManualPrice" class="shop-input modal-input shop-manual-price" value="100" min="0" placeholder="Price">
-        <button id="btnShopManualAdd" class="btn btn-primary btn-sm">Add</button>
+    manual: (picker) => html`<div class="pkg-manual-row">
+        <input type="text" id="shopManualAegis" class="shop-input modal-input shop-manual-aegis" placeholder="AegisName" .value=${live(typed.aegis)} @input=${field("aegis")}>
+        <input type="number" id="shopManualPrice" class="shop-input modal-input shop-manual-price" .value=${live(typed.manualPrice)} min="0" placeholder="Price" @input=${field("manualPrice")}>
+        <button id="btnShopManualAdd" class="btn btn-primary btn-sm" @click=${() => {
+          const aegis = typed.aegis.trim();
+          if (aegis === "") return;
+          if (addToShop([manualDraft(aegis, catalogueEntryByAegis, nonNegative(typed.manualPrice))]))
+            picker.close();
+        }}>Add</button>
       </div>
       <div class="shop-bulk-section">
         <label class="shop-bulk-label" for="shopBulkInput">Bulk add — one ID or AegisName per line</label>
-        <textarea id="shopBulkInput" class="shop-bulk-input" rows="4" placeholder="${"501\nRed_Potion\nBlue_Potion"}"></textarea>
-        <button id="btnShopBulkAdd" class="btn btn-primary btn-sm">Bulk Add</button>
+        <textarea id="shopBulkInput" class="shop-bulk-input" rows="4" placeholder=${"501\nRed_Potion\nBlue_Potion"} .value=${live(typed.bulk)} @input=${field("bulk")}></textarea>
+        <button id="btnShopBulkAdd" class="btn btn-primary btn-sm" @click=${() => {
+          const { drafts, unresolved } = bulkDrafts(catalogueEntries(), typed.bulk, nonNegative(typed.price));
+          if (addToShop(drafts)) picker.close();
+          const missing = bulkUnresolvedText(unresolved);
+          if (missing) setStatus(missing, true);
+        }}>Bulk Add</button>
       </div>`,
-    pick: (row) => {
-      const aegis = String(row.dataset.aegis ?? "").trim();
+    pick: (entry) => {
+      const aegis = String(entry.aegis_name ?? "").trim();
       if (aegis === "") return false;
-      const price = nonNegative(document.getElementById("shopItemPriceInput")?.value);
       return addToShop([
-        draftFromRow({ id: Number(row.dataset.id) || 0, aegis, name: row.dataset.name }, price),
+        draftFromRow(
+          { id: Number(entry.id) || 0, aegis, name: entry.display_name },
+          nonNegative(typed.price),
+        ),
       ]);
-    },
-    bindExtra: (overlay, picker) => {
-      const $ = (id) => overlay.querySelector("#" + id);
-      $("btnShopManualAdd").addEventListener("click", () => {
-        const aegis = $("shopManualAegis").value.trim();
-        if (aegis === "") return;
-        if (addToShop([manualDraft(aegis, catalogueEntryByAegis, nonNegative($("shopManualPrice").value))]))
-          picker.close();
-      });
-      $("btnShopBulkAdd").addEventListener("click", () => {
-        const drafts = bulkDrafts(
-          catalogueEntries(),
-          $("shopBulkInput").value,
-          nonNegative($("shopItemPriceInput").value),
-        );
-        if (addToShop(drafts)) picker.close();
-      });
     },
     reopen: openShopItemPicker,
   });

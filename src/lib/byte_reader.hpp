@@ -12,6 +12,7 @@ namespace tovik {
 
 class ByteReader {
    public:
+    // `base_offset`: where the bytes lie in their file, for the failure's offset.
     explicit ByteReader(std::string_view bytes, std::uint64_t base_offset = 0)
         : bytes_(bytes), base_(base_offset) {}
 
@@ -25,16 +26,21 @@ class ByteReader {
         auto b = take(1, field);
         return b.empty() ? 0 : static_cast<std::uint8_t>(b[0]);
     }
-    std::uint32_t u32le(const char* field) {
-        auto b = take(4, field);
-        if (b.empty()) return 0;
-        auto u = [&](int k) { return static_cast<std::uint32_t>(static_cast<unsigned char>(b[k])); };
-        return u(0) | u(1) << 8 | u(2) << 16 | u(3) << 24;
-    }
+    std::uint16_t u16le(const char* field) { return static_cast<std::uint16_t>(little_endian(2, field)); }
+    std::uint32_t u32le(const char* field) { return static_cast<std::uint32_t>(little_endian(4, field)); }
+    std::int32_t i32le(const char* field) { return static_cast<std::int32_t>(u32le(field)); }
     std::string_view bytes(std::size_t n, const char* field) { return take(n, field); }
+    // The next n bytes as a reader of their own (offsets still counted in the file); a window
+    // past the end is empty and carries this reader's failure.
+    ByteReader window(std::size_t n, const char* field) {
+        const std::uint64_t at = base_ + pos_;
+        ByteReader inner(take(n, field), at);
+        inner.failure_ = failure_;
+        return inner;
+    }
     // Bytes up to a zero byte (consumed, not returned); none before the end is a failure.
     std::optional<std::string_view> c_string(const char* field) {
-        const void* zero = std::memchr(bytes_.data() + pos_, 0, remaining());
+        const void* zero = failure_ ? nullptr : std::memchr(bytes_.data() + pos_, 0, remaining());
         if (!zero) {
             fail(field);
             return std::nullopt;
@@ -46,6 +52,12 @@ class ByteReader {
     }
 
    private:
+    std::uint64_t little_endian(std::size_t n, const char* field) {
+        auto b = take(n, field);
+        std::uint64_t v = 0;
+        for (std::size_t k = b.size(); k-- > 0;) v = v << 8 | static_cast<unsigned char>(b[k]);
+        return v;
+    }
     std::string_view take(std::size_t n, const char* field) {
         if (failure_ || n > remaining()) {
             fail(field);

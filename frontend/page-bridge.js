@@ -1,0 +1,104 @@
+// The script every page of the program gets before its own: window.tovik, the page side of the
+// shell's message handler. The shell wraps this file and calls installBridge with this run's token
+// (a message without it is refused), the web hosts the pages address, and whether tests drive it.
+// biome-ignore lint/correctness/noUnusedVariables: called by the shell's wrapper around this file
+function installBridge(token, hostsConfig, automationOn) {
+  const hosts = Object.freeze(hostsConfig);
+  const handler = window.webkit.messageHandlers.tovik;
+  const plainText = (error) => (error && typeof error.message === "string" ? error.message : String(error));
+  // Every reply is [ok, value]; a refusal is the command's error text, a plain string.
+  const post = (message) =>
+    handler.postMessage(JSON.stringify(message)).then(
+      (reply) => {
+        const [ok, value] = JSON.parse(reply);
+        if (ok) return value;
+        throw value;
+      },
+      (error) => {
+        throw plainText(error);
+      },
+    );
+
+  // Resolves with the decoded result; rejects with the command's error text as a plain string.
+  const invokeCommand = (name, args) => {
+    const bytes = args instanceof ArrayBuffer || ArrayBuffer.isView(args);
+    try {
+      return post({
+        token,
+        kind: "call",
+        name: String(name),
+        args: bytes || args === undefined ? {} : args,
+        bytes,
+      });
+    } catch (error) {
+      return Promise.reject(plainText(error));
+    }
+  };
+
+  const listeners = new Map();
+  let nextId = 1;
+  const listen = (event, callback) => {
+    const id = nextId++;
+    if (!listeners.has(event)) listeners.set(event, new Map());
+    listeners.get(event).set(id, callback);
+    return Promise.resolve(() => {
+      listeners.get(event)?.delete(id);
+    });
+  };
+  const deliver = (event, payload) => {
+    for (const callback of [...(listeners.get(event)?.values() ?? [])]) {
+      try {
+        callback({ event, payload });
+      } catch (error) {
+        console.error(error);
+      }
+    }
+  };
+  const takeShared = (key, value) => {
+    try {
+      window.sessionStorage.setItem(key, value);
+    } catch (_) {
+      // Storage refused (full or disabled): the page is still told, and reads nothing.
+    }
+    window.dispatchEvent(new CustomEvent("tovik-session-shared", { detail: { key } }));
+  };
+  const shareSession = (key, value) => post({ token, kind: "share", key: String(key), value: String(value) });
+  const toAssetUrl = (path) => "asset://localhost/" + encodeURIComponent(path);
+  // Operations on the calling page's own window (the permission set's window commands).
+  const windowOp = (op, args = {}) => post({ token, kind: "window", op, args });
+  const currentWindow = Object.freeze({
+    close: () => windowOp("close"),
+    hide: () => windowOp("hide"),
+    show: () => windowOp("show"),
+    setFocus: () => windowOp("set_focus"),
+    setFullscreen: (fullscreen) => windowOp("set_fullscreen", { fullscreen: Boolean(fullscreen) }),
+    setSize: (width, height) => windowOp("set_size", { width: Number(width), height: Number(height) }),
+    maximize: () => windowOp("maximize"),
+    unmaximize: () => windowOp("unmaximize"),
+  });
+
+  const automationOp = (op, args = {}) => post({ token, kind: "automation", op, args });
+  // Test hooks, present only when the program was started for automation.
+  const automation = automationOn
+    ? Object.freeze({
+        queuePicks: (paths) => automationOp("queue_picks", { paths: (paths ?? []).map(String) }),
+        clearPicks: () => automationOp("clear_picks"),
+        pendingPicks: () => automationOp("pending_picks"),
+        pressCloseButton: () => automationOp("press_close_button"),
+      })
+    : undefined;
+
+  Object.defineProperty(window, "__tovikDeliver", { value: deliver });
+  Object.defineProperty(window, "__tovikTakeShared", { value: takeShared });
+  Object.defineProperty(window, "tovik", {
+    value: Object.freeze({
+      invokeCommand,
+      listen,
+      shareSession,
+      toAssetUrl,
+      currentWindow,
+      hosts,
+      automation,
+    }),
+  });
+}

@@ -1,0 +1,20 @@
+// A UTF-8 text written as a JSON string straight into an answer's room, escaped byte for byte as
+// the JSON library escapes it; the listing of a large archive is mostly this.
+#pragma once
+
+#include <cstddef>
+#include <string_view>
+
+namespace tovik {
+
+// Room a text of `utf8_bytes` bytes can take as a JSON string, quotes included.
+constexpr std::size_t json_string_room(std::size_t utf8_bytes) {
+    return 2 + 6 * utf8_bytes;
+}
+
+// A UTF-8 text as a JSON string, escaped as the JSON library escapes it, at `w`, which has room
+// for json_string_room(utf8.size()); returns the end. Sixteen bytes are looked at, and copied, at a time:
+// names are mostly plain.
+char* put_json_string(char* w, std::string_view utf8);
+
+}  // namespace tovik
