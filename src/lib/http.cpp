@@ -80,13 +80,6 @@ constexpr std::array<std::pair<long, const char*>, 61> kReasonPhrases{{
 
 }  // namespace
 
-std::string body_too_large_text(std::size_t max_body_bytes) {
-    constexpr std::size_t kMiB = std::size_t{1} << 20;
-    std::string limit = max_body_bytes % kMiB == 0 ? std::to_string(max_body_bytes / kMiB) + " MiB"
-                                                   : std::to_string(max_body_bytes) + " bytes";
-    return "the answer is larger than " + limit + "; reading stopped there";
-}
-
 std::string http_status_text(long status) {
     for (const auto& [code, phrase] : kReasonPhrases)
         if (phrase && code == status) return std::to_string(status) + " " + phrase;

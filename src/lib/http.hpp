@@ -42,8 +42,14 @@ class HttpClient {
 
 inline constexpr const char* kNoHttpClient = "No HTTP client";
 
-// The error text of a body that passed HttpRequest::max_body_bytes.
-std::string body_too_large_text(std::size_t max_body_bytes);
+// The error text of a body that passed HttpRequest::max_body_bytes. Inline: the HTTP client is
+// also built into a module of its own, which links none of the core.
+inline std::string body_too_large_text(std::size_t max_body_bytes) {
+    constexpr std::size_t kMiB = std::size_t{1} << 20;
+    std::string limit = max_body_bytes % kMiB == 0 ? std::to_string(max_body_bytes / kMiB) + " MiB"
+                                                   : std::to_string(max_body_bytes) + " bytes";
+    return "the answer is larger than " + limit + "; reading stopped there";
+}
 
 // The status as its code, a space and its standard reason phrase, or "<unknown status code>"
 // when the code has none ("404 Not Found", "599 <unknown status code>").
