@@ -11,8 +11,11 @@ import path from "node:path";
 import { openApp } from "../tests/e2e/app-session.mjs";
 import { bmpFixtures } from "../tests/e2e/items-support.mjs";
 
-const RUNS = 15;
+const RUNS = 21;
 const WARM_UP = 3;
+// Frames come slowly on a loaded machine: fewer rounds keep the frame timing within the
+// driver's script time-out.
+const FRAME_RUNS = 7;
 const app = await openApp();
 
 // Median and worst of `runs` timings of `act(k)` in the page: the event is dispatched inside
@@ -30,15 +33,18 @@ const timed = (rows, act) =>
      void app.offsetHeight;
      const act = ${act};
      const times = [];
+     let first = null;
      for (let k = -arguments[2]; k < runs; k++) {
        const start = performance.now();
        act(k + arguments[2], rows);
        void app.offsetHeight;
-       if (k >= 0) times.push(performance.now() - start);
+       const took = performance.now() - start;
+       if (k >= 0) times.push(took);
+       else first ??= took;
        for (const e of document.querySelectorAll(".modal-overlay, [data-floating-modal]")) e.remove();
      }
      times.sort((a, b) => a - b);
-     return { median: times[runs >> 1], worst: times[runs - 1], shown: app.querySelectorAll("tbody tr").length };`,
+     return { first, median: times[runs >> 1], worst: times[runs - 1], shown: app.querySelectorAll("tbody tr").length };`,
     rows,
     RUNS,
     WARM_UP,
@@ -68,18 +74,25 @@ const describe = `(k, rows) => {
   cell.dispatchEvent(new MouseEvent("click", { bubbles: true }));
 }`;
 
-// The editor opened on row `runs` times, each timed from the click to the next animation frame
-// (the list of 1,000 rows is still there from the timing before).
+// The editor opened `runs` times, each timed from the click to the next animation frame, beside
+// as many idle waits for a frame (what the machine's frame clock costs by itself). The list of
+// 1,000 rows is still there from the timing before.
 const editorToFrame = (runs) =>
   app.runAsync(
-    `const done = arguments[arguments.length - 1], runs = arguments[0], times = [];
+    `const done = arguments[arguments.length - 1], runs = arguments[0], times = { open: [], idle: [] };
+     const median = (list) => list.sort((a, b) => a - b)[list.length >> 1];
      const once = (k) => {
-       if (k === runs) { times.sort((a, b) => a - b); return done(times[runs >> 1]); }
+       if (k === 2 * runs) return done({ open: median(times.open), idle: median(times.idle) });
        for (const e of document.querySelectorAll(".modal-overlay, [data-floating-modal]")) e.remove();
-       const cell = document.querySelector("[data-desc='" + (500 + k) + "']") ?? document.querySelector("[data-desc]");
        const start = performance.now();
-       cell.dispatchEvent(new MouseEvent("click", { bubbles: true }));
-       requestAnimationFrame(() => { times.push(performance.now() - start); setTimeout(() => once(k + 1), 50); });
+       if (k % 2 === 0) {
+         const cell = document.querySelector("[data-desc='" + (500 + k) + "']") ?? document.querySelector("[data-desc]");
+         cell.dispatchEvent(new MouseEvent("click", { bubbles: true }));
+       }
+       requestAnimationFrame(() => {
+         times[k % 2 === 0 ? "open" : "idle"].push(performance.now() - start);
+         setTimeout(() => once(k + 1), 50);
+       });
      };
      once(0);`,
     runs,
@@ -117,7 +130,7 @@ try {
   const small = { select: await timed(10, select), rename: await timed(10, rename) };
   const large = { select: await timed(1000, select), rename: await timed(1000, rename) };
   const editor = await timed(1000, describe);
-  const editorFrame = await editorToFrame(RUNS);
+  const editorFrame = await editorToFrame(FRAME_RUNS);
   for (const what of ["select", "rename"]) {
     const ratio = large[what].median / small[what].median;
     const ok = ratio <= 3 && large[what].median < 64;
@@ -129,7 +142,8 @@ try {
   }
   console.log(
     `description editor on 1,000 rows: median ${ms(editor.median)}, worst ${ms(editor.worst)} ` +
-      `(${editor.median < 100 ? "within" : "OVER"} 100 ms); to the next frame median ${ms(editorFrame)}`,
+      `(${editor.median < 100 ? "within" : "OVER"} 100 ms); the session's first open ${ms(editor.first)}; ` +
+      `to the next frame median ${ms(editorFrame.open)} (an idle wait for a frame: ${ms(editorFrame.idle)})`,
   );
   await app.closeOverlays();
   const imported = await importFiles(1000);

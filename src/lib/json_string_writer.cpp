@@ -1,5 +1,7 @@
 #include "lib/json_string_writer.hpp"
 
+#include "lib/base64.hpp"
+
 #if defined(__SSE2__)
 #include <emmintrin.h>
 #endif
@@ -75,6 +77,20 @@ char* put_json_string(char* w, std::string_view utf8) {
     }
     *w++ = '"';
     return w;
+}
+
+void write_base64_json_string(std::string_view bytes, AnswerWriter& out) {
+    // A piece of input a multiple of 3 bytes long encodes to a piece of the whole text.
+    constexpr std::size_t kPiece = 3 * (AnswerWriter::kPieceBytes / 4);
+    out.expect(standard_base64_size(bytes.size()) + 2);
+    out.append("\"");
+    for (std::size_t at = 0; at < bytes.size(); at += kPiece) {
+        const std::string_view piece = bytes.substr(at, kPiece);
+        char* room = out.room(standard_base64_size(piece.size()));
+        out.wrote(put_standard_base64(room, piece));
+        out.part_done();
+    }
+    out.append("\"");
 }
 
 }  // namespace tovik

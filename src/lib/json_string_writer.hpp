@@ -1,9 +1,11 @@
-// A UTF-8 text written as a JSON string straight into an answer's room, escaped byte for byte as
-// the JSON library escapes it; the listing of a large archive is mostly this.
+// JSON strings written straight into an answer: a UTF-8 text escaped byte for byte as the JSON
+// library escapes it (the listing of a large archive is mostly this), and bytes as Base64.
 #pragma once
 
 #include <cstddef>
 #include <string_view>
+
+#include "lib/answer_writer.hpp"
 
 namespace tovik {
 
@@ -16,5 +18,8 @@ constexpr std::size_t json_string_room(std::size_t utf8_bytes) {
 // for json_string_room(utf8.size()); returns the end. Sixteen bytes are looked at, and copied, at a time:
 // names are mostly plain.
 char* put_json_string(char* w, std::string_view utf8);
+
+// Bytes as the JSON string of their standard Base64, written piece by piece.
+void write_base64_json_string(std::string_view bytes, AnswerWriter& out);
 
 }  // namespace tovik

@@ -79,6 +79,12 @@ test("imported pairs animate; a pair loaded in the editor fills the thumbnail; g
   await app.click("[data-garment-desc='1']");
   await app.waitFor("return !!document.getElementById('modalGarmentDesc')");
   assert.equal(await app.exists("#garment-modal-canvas"), false);
+  await app.queuePicks([path.join(fixtures, "Broken_Robe.act")]);
+  await app.click("#garment-modal-load-btn");
+  await app.waitFor(
+    `return document.getElementById('status').textContent === 'Error loading sprite: Broken_Robe.spr: Invalid SPR signature: "XX"'`,
+  );
+  assert.equal(await app.exists("#garment-modal-canvas"), false, "the broken pair is not taken");
   await app.queuePicks([path.join(fixtures, "Bare_Robe.act")]);
   await app.click("#garment-modal-load-btn");
   await app.waitFor("return !!document.getElementById('garment-modal-canvas')");

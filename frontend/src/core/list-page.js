@@ -158,12 +158,14 @@ function navigate(page, event) {
     page.scrollToRow(target[1]);
     next = find();
   }
-  next?.focus();
-  next?.select();
+  if (!next) return;
+  next.focus({ preventScroll: true });
+  next.select();
+  page.reveal(next);
 }
 
 // Rows kept beyond the view on each side, and the height assumed until a row was measured.
-const OVERSCAN = 10;
+const OVERSCAN = 6;
 const FIRST_ROW_HEIGHT = 48;
 
 // The rows [first, last) to put in the page: those within the scroller's view of the row body.
@@ -395,6 +397,24 @@ class ListPage {
         this.animated.add(canvas);
       }
     }
+  }
+
+  // Scrolls the list just enough that the element's row shows below the sticky head (the web
+  // view does not scroll a focused cell of the list into view by itself).
+  reveal(element) {
+    const at = this.scroller();
+    const row = element.closest("tr");
+    if (!at || !row) return;
+    const { scroller } = at;
+    const top = scroller.getBoundingClientRect().top + scroller.clientTop;
+    const head = this.body.parentElement.tHead?.getBoundingClientRect().height ?? 0;
+    const box = row.getBoundingClientRect();
+    const before = scroller.scrollTop;
+    if (box.top < top + head) scroller.scrollTop -= top + head - box.top;
+    else if (box.bottom > top + scroller.clientHeight)
+      scroller.scrollTop += box.bottom - (top + scroller.clientHeight);
+    // The rows of the new position at once: the scroll event comes only with the next frame.
+    if (scroller.scrollTop !== before) this.renderRows();
   }
 
   // Brings row i into the view and its elements into the page (keyboard navigation).

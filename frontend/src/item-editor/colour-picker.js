@@ -21,12 +21,18 @@ export const colourSwatches = [
   "804000",
 ];
 
-export function colourPickerHtml() {
+// Swatches act on mouse-down so the box keeps its focus and selection; `onPick(hex)`.
+export function colourPickerHtml(onPick) {
   return html`<div class="color-picker-wrap">
     <span class="color-picker-label">Color picker</span>
     <div class="color-picker-swatches">${colourSwatches.map(
       (hex) =>
-        html`<button type="button" class="${"color-swatch color-swatch-" + hex.toLowerCase()}" data-hex="${hex}" title="${"#" + hex}" aria-label="${"Insert ^" + hex}"></button>`,
+        html`<button type="button" class="${"color-swatch color-swatch-" + hex.toLowerCase()}" data-hex="${hex}" title="${"#" + hex}" aria-label="${"Insert ^" + hex}" @mousedown=${(
+          event,
+        ) => {
+          event.preventDefault();
+          onPick(hex);
+        }}></button>`,
     )}</div>
   </div>`;
 }
@@ -44,43 +50,24 @@ export function insertColourCode(box, hex) {
   box.dispatchEvent(new Event("input", { bubbles: true }));
 }
 
-// Swatches act on mouse-down so the box keeps its focus and selection.
-export function bindColourPicker(container, box) {
-  for (const swatch of container.querySelectorAll(".color-swatch")) {
-    swatch.addEventListener("mousedown", (event) => {
-      event.preventDefault();
-      insertColourCode(box, swatch.dataset.hex || "000000");
-    });
-  }
-}
-
 export const UNDO_LIMIT = 50;
 
-// Ctrl+Z steps back through at most 50 states; there is no redo.
-export function textareaUndo(container, id) {
-  const box = container.querySelector("#" + id);
-  if (!box) return;
-  const states = [box.value];
+// The description box's own history: `record(text)` after each edit of the user's, `back()` the
+// text before (null at the start). At most 50 states; there is no redo.
+export function textUndo(initial) {
+  const states = [initial];
   let position = 0;
-  let undoing = false;
-  box.addEventListener("input", () => {
-    if (undoing) return;
-    states.splice(position + 1);
-    states.push(box.value);
-    while (states.length > UNDO_LIMIT) states.shift();
-    position = states.length - 1;
-  });
-  box.addEventListener("keydown", (event) => {
-    if (!event.ctrlKey || event.key !== "z") return;
-    event.preventDefault();
-    if (position === 0) return;
-    position -= 1;
-    box.value = states[position];
-    undoing = true;
-    try {
-      box.dispatchEvent(new Event("input", { bubbles: true }));
-    } finally {
-      undoing = false;
-    }
-  });
+  return {
+    record(text) {
+      states.splice(position + 1);
+      states.push(text);
+      while (states.length > UNDO_LIMIT) states.shift();
+      position = states.length - 1;
+    },
+    back() {
+      if (position === 0) return null;
+      position -= 1;
+      return states[position];
+    },
+  };
 }

@@ -2,16 +2,18 @@
 // beside a live item-info preview. One component, configured per item kind.
 import { AppState } from "../core/state.js";
 import { html, nothing } from "lit-html";
+import { live } from "lit-html/directives/live.js";
+import { createRef, ref } from "lit-html/directives/ref.js";
 import { renderApp } from "../core/render.js";
 import { SettingsStore } from "../core/settings.js";
 import { makeFloatingModal, openOverlay, showToast } from "../core/widgets.js";
 import { toAssetUrl } from "../bridge.js";
-import { bindColourPicker, colourPickerHtml, textareaUndo } from "./colour-picker.js";
-import { comboCount, completeComboLines } from "./combos.js";
+import { colourPickerHtml, insertColourCode, textUndo } from "./colour-picker.js";
+import { comboCount, completeComboText } from "./combos.js";
 import { kindState } from "./kinds.js";
-import { itemInfoPreviewHtml, renderBonusLines, showColouredHtml } from "./preview.js";
+import { bonusLinesHtml, itemInfoPreviewHtml } from "./preview.js";
 import { translateScriptPreview } from "./translate.js";
-import { bindGarmentSpritePanel, garmentSpritePanelHtml } from "../pages/garment/sprite-panel.js";
+import { garmentSpritePanel } from "../pages/garment/sprite-panel.js";
 
 const HEADGEAR_COMBO_HINT =
   "Dragon_Slayer,Dragon_Breath\nGae_Bolg,Dragon_Breath\n(script auto-fills from item_combos.yml if loaded)";
@@ -114,8 +116,9 @@ const toggleHtml = (
   label,
   id,
   on,
+  onChange,
 ) => html`<label class="toggle-row"><span class="toggle-label">${label}</span>
-  <input type="checkbox" class="toggle-input" id=${id} ?checked=${on}><span class="toggle-slider"></span></label>`;
+  <input type="checkbox" class="toggle-input" id=${id} .checked=${live(on)} @change=${(event) => onChange(event.target.checked)}><span class="toggle-slider"></span></label>`;
 
 function comboStatusHtml(id) {
   const count = comboCount();
@@ -124,36 +127,43 @@ function comboStatusHtml(id) {
     : html`<span class="combos-db-status combos-db-missing" id="${id}">⚠ DB not loaded — go to Settings</span>`;
 }
 
-function formHtml(_kind, config, row, values) {
+// The form of the editor over its values; `on` holds its handlers.
+function formHtml(config, values, on) {
+  const box = (id, key, extra = {}) =>
+    html`<textarea id=${id} class=${extra.className ?? "modal-textarea"} rows="4" placeholder=${extra.placeholder ?? nothing} .value=${live(values[key])} @input=${(
+      event,
+    ) =>
+      on.edit(key, event.target.value)} @keydown=${extra.keydown ?? nothing} @blur=${extra.blur ?? nothing} ${
+      extra.ref ? ref(extra.ref) : nothing
+    }></textarea>`;
   const scriptBox = html`<label class="modal-label" for="${config.script}">Script</label>
-    <textarea id=${config.script} class="modal-textarea" rows="4" placeholder=${config.scriptPlaceholder ?? nothing} .value=${values.script}></textarea>`;
+    ${box(config.script, "script", { placeholder: config.scriptPlaceholder })}`;
   return html`<div class="modal-col-form">
-    ${config.toggle ? toggleHtml(config.toggle.label, config.toggle.id, row[config.toggle.field] === true) : nothing}
+    ${config.toggle ? toggleHtml(config.toggle.label, config.toggle.id, values.costume, on.costume) : nothing}
     <label class="modal-label" for="${config.desc}">${config.descLabel}</label>
-    ${colourPickerHtml()}
-    <textarea id=${config.desc} class="modal-textarea" rows="4" .value=${values.description}></textarea>
+    ${colourPickerHtml(on.colour)}
+    ${box(config.desc, "description", { ref: on.descRef, keydown: on.undo })}
     ${
       config.hasScript
-        ? html`${toggleHtml("Has Script", config.hasScript.id, values.hasScript)}
+        ? html`${toggleHtml("Has Script", config.hasScript.id, values.hasScript, on.hasScript)}
         <div id=${config.hasScript.wrap} ?hidden=${!values.hasScript}>${scriptBox}</div>`
         : scriptBox
     }
     <label class="modal-label modal-combos-label" for="${config.combos}">Item Combos
       <span class="modal-combos-hint">(ItemA,ItemB — one per line)</span>${comboStatusHtml(config.comboStatus)}</label>
-    <textarea id=${config.combos} class="modal-textarea modal-combos" rows="4" placeholder=${config.combosHint} .value=${values.combos}></textarea>
+    ${box(config.combos, "combos", { className: "modal-textarea modal-combos", placeholder: config.combosHint, blur: on.completeCombos })}
     <div class="btn-row">
-      <button type="button" class="btn" id="${config.cancel}">Cancel</button>
-      <button type="button" class="btn btn-primary" id="${config.ok}">OK</button>
+      <button type="button" class="btn" id="${config.cancel}" @click=${on.cancel}>Cancel</button>
+      <button type="button" class="btn btn-primary" id="${config.ok}" @click=${on.save}>OK</button>
     </div>
   </div>`;
 }
 
-const previewColumnHtml = (
-  config,
-  caption,
-) => html`<div id="${config.bonus}" class="script-bonus-preview"></div>
+function previewColumnHtml(config, caption, preview, bonus) {
+  return html`<div id="${config.bonus}" class=${bonus.shown ? "script-bonus-preview script-bonus-shown" : "script-bonus-preview"}>${bonus.lines}</div>
   <div class="modal-col-preview-label">${caption}</div>
-  <div id="${config.card}" class="iteminfo-preview-inline"></div>`;
+  <div id="${config.card}" class="iteminfo-preview-inline">${preview}</div>`;
+}
 
 // Opens the editor of the row at `index`. The editor holds the row object itself: whatever
 // happens to the list meanwhile, it saves to that row's place at save time, or not at all when
@@ -171,62 +181,33 @@ export function openDescriptionEditor(kind, index) {
     script: storedScript,
     combos: record?.combos ?? "",
     hasScript: storedScript.trim() !== "",
+    costume: config.toggle ? row[config.toggle.field] === true : false,
   };
+  const undo = textUndo(values.description);
+  const descRef = createRef();
 
-  const body =
-    kind === "garment"
-      ? html`<div class="modal garment-desc-modal">${headerHtml(kind, row, index)}<div class="modal-two-col">
-          ${formHtml(kind, config, row, values)}
-          <div class="modal-col-spr-stack">${garmentSpritePanelHtml(row)}${previewColumnHtml(config, "Item Preview")}</div>
-        </div></div>`
-      : html`<div class="modal">${headerHtml(kind, row, index)}<div class="modal-two-col">
-          ${formHtml(kind, config, row, values)}
-          <div class="modal-col-preview">${previewColumnHtml(config, "Preview")}</div>
-        </div></div>`;
   // Escape is the editor's Cancel, whatever Cancel does.
-  const handle = openOverlay({
-    className: "modal-overlay",
-    content: body,
-    onEscape: () => find(config.cancel).click(),
-  });
-  const { overlay } = handle;
-  makeFloatingModal(overlay, config.title);
-
-  const find = (id) => overlay.querySelector("#" + id);
-  const descBox = find(config.desc);
-  const scriptBox = find(config.script);
-  const combosBox = find(config.combos);
-  const toggle = config.toggle ? find(config.toggle.id) : null;
-  const hasScript = config.hasScript ? find(config.hasScript.id) : null;
-  const spritePanel = kind === "garment" ? bindGarmentSpritePanel(overlay, row) : null;
-
-  const refresh = () => {
-    const overrides = {
-      desc: descBox.value.trim() || SettingsStore.defaultDescriptionText(),
-      scriptOverride: scriptBox.value,
-      combosOverride: combosBox.value,
-    };
-    if (toggle) overrides.costume = toggle.checked;
-    showColouredHtml(find(config.card), itemInfoPreviewHtml(kind, state.rows().indexOf(row), overrides));
-    renderBonusLines(find(config.bonus), scriptBox.value);
-    if (
-      translateScriptPreview(scriptBox.value).length > 0 &&
-      descBox.value.trim() === SettingsStore.defaultDescriptionText()
-    ) {
-      descBox.value = "";
-    }
-  };
-
+  const handle = openOverlay({ className: "modal-overlay", onEscape: () => close() });
+  const sprite = kind === "garment" ? garmentSpritePanel(row, () => draw()) : null;
   const close = () => {
-    spritePanel?.stop();
+    sprite?.stop();
     handle.close();
   };
 
+  // A script that reads as bonuses replaces the default text left in the box.
+  const dropDefaultText = () => {
+    if (
+      translateScriptPreview(values.script).length > 0 &&
+      values.description.trim() === SettingsStore.defaultDescriptionText()
+    )
+      values.description = "";
+  };
+
   const save = () => {
-    const description = descBox.value.trim();
-    const script = scriptBox.value.trim();
-    completeComboLines(combosBox);
-    const combos = combosBox.value.trim();
+    values.combos = completeComboText(values.combos).text;
+    const description = values.description.trim();
+    const script = values.script.trim();
+    const combos = values.combos.trim();
     close();
     const position = state.rows().indexOf(row);
     if (position < 0) {
@@ -234,32 +215,83 @@ export function openDescriptionEditor(kind, index) {
       return;
     }
     if (kind === "weapon") {
-      row.costume_weapon = toggle.checked;
-      if (toggle.checked) row.weapon_location = "Shadow_Weapon";
+      row.costume_weapon = values.costume;
+      if (values.costume) row.weapon_location = "Shadow_Weapon";
       else if (row.weapon_location === "Shadow_Weapon") row.weapon_location = "Right_Hand";
     } else if (kind === "garment") {
-      row.costume_garment = toggle.checked;
+      row.costume_garment = values.costume;
     }
     state.descriptions().set(state.itemIdStart() + position, {
       description: description === SettingsStore.defaultDescriptionText() ? "" : description,
-      script: hasScript && !hasScript.checked ? "" : script,
+      script: config.hasScript && !values.hasScript ? "" : script,
       combos,
     });
     if (config.rerender) renderApp();
   };
 
-  for (const box of [descBox, scriptBox, combosBox]) box.addEventListener("input", refresh);
-  toggle?.addEventListener("change", refresh);
-  hasScript?.addEventListener("change", () => {
-    find(config.hasScript.wrap).hidden = !hasScript.checked;
-  });
-  combosBox.addEventListener("blur", () => {
-    if (completeComboLines(combosBox)) refresh();
-  });
-  find(config.ok).addEventListener("click", save);
-  // Cancel keeps the stored record: a script is only what the user typed and saved.
-  find(config.cancel).addEventListener("click", close);
-  bindColourPicker(overlay, descBox);
-  textareaUndo(overlay, config.desc);
-  refresh();
+  const on = {
+    descRef,
+    edit: (key, text) => {
+      values[key] = text;
+      if (key === "description") undo.record(text);
+      dropDefaultText();
+      draw();
+    },
+    costume: (checked) => {
+      values.costume = checked;
+      draw();
+    },
+    hasScript: (checked) => {
+      values.hasScript = checked;
+      draw();
+    },
+    colour: (hex) => {
+      if (descRef.value) insertColourCode(descRef.value, hex);
+    },
+    // Ctrl+Z steps back through the box's own history.
+    undo: (event) => {
+      if (!event.ctrlKey || event.key !== "z") return;
+      event.preventDefault();
+      const previous = undo.back();
+      if (previous === null) return;
+      values.description = previous;
+      draw();
+    },
+    completeCombos: () => {
+      const { text, changed } = completeComboText(values.combos);
+      if (!changed) return;
+      values.combos = text;
+      draw();
+    },
+    // Cancel keeps the stored record: a script is only what the user typed and saved.
+    cancel: () => close(),
+    save,
+  };
+
+  const view = () => {
+    const overrides = {
+      desc: values.description.trim() || SettingsStore.defaultDescriptionText(),
+      scriptOverride: values.script,
+      combosOverride: values.combos,
+    };
+    if (config.toggle) overrides.costume = values.costume;
+    const preview = itemInfoPreviewHtml(kind, state.rows().indexOf(row), overrides);
+    const bonus = bonusLinesHtml(values.script);
+    return kind === "garment"
+      ? html`<div class="modal garment-desc-modal">${headerHtml(kind, row, index)}<div class="modal-two-col">
+          ${formHtml(config, values, on)}
+          <div class="modal-col-spr-stack">${sprite.view()}${previewColumnHtml(config, "Item Preview", preview, bonus)}</div>
+        </div></div>`
+      : html`<div class="modal">${headerHtml(kind, row, index)}<div class="modal-two-col">
+          ${formHtml(config, values, on)}
+          <div class="modal-col-preview">${previewColumnHtml(config, "Preview", preview, bonus)}</div>
+        </div></div>`;
+  };
+  const draw = () => {
+    handle.update(view());
+    sprite?.play(handle.overlay);
+  };
+  dropDefaultText();
+  draw();
+  makeFloatingModal(handle.overlay, config.title);
 }

@@ -3,8 +3,8 @@ import "./combo-loader.js";
 import "./editor.css";
 
 export { openDescriptionEditor, EDITOR_CONFIG, REMOVED_ROW_NOTICE } from "./editor.js";
-export { insertColourCode, textareaUndo, colourSwatches } from "./colour-picker.js";
-export { buildItemInfoPreview, itemInfoPreviewHtml, showColouredHtml, renderBonusLines } from "./preview.js";
+export { insertColourCode, textUndo, colourSwatches } from "./colour-picker.js";
+export { buildItemInfoPreview, itemInfoPreviewHtml, bonusLinesHtml } from "./preview.js";
 export { renderColourCodes, stripColourCodes } from "./colour.js";
 export {
   matchItemCombo,

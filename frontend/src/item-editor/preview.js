@@ -1,6 +1,6 @@
 // The item-info preview card and the bonus box of the description editors, built from AppState.
 import { AppState } from "../core/state.js";
-import { html, nothing, render } from "lit-html";
+import { html, nothing } from "lit-html";
 import { SettingsStore } from "../core/settings.js";
 import { toAssetUrl } from "../bridge.js";
 import { stripColourCodes, renderColourCodes } from "./colour.js";
@@ -44,21 +44,17 @@ export function itemInfoPreviewHtml(kind, index, overrides = {}) {
   </div>`;
 }
 
-export function showColouredHtml(element, view) {
-  render(view, element);
-}
-
 // "[ condition ]" lines of the translator get their own class.
 export const isConditionLine = (line) => /^\[\s.+\s\]$/.test(line.trim());
 
-export function renderBonusLines(element, script) {
+// The bonus box of a script: its lines, and whether it shows at all.
+export function bonusLinesHtml(script) {
   const lines = translateScriptPreview(String(script ?? "")).map(stripColourCodes);
-  element.style.display = lines.length === 0 ? "none" : "block";
-  render(
-    lines.map(
+  return {
+    shown: lines.length > 0,
+    lines: lines.map(
       (line) =>
         html`<div class=${isConditionLine(line) ? "script-bonus-line script-bonus-class-label" : "script-bonus-line"}>${line}</div>`,
     ),
-    element,
-  );
+  };
 }

@@ -2,18 +2,13 @@
 // extract and save renames.
 #include "commands/grf/archive_commands.hpp"
 
-#include <algorithm>
-#include <charconv>
-#include <cstring>
 #include <unordered_map>
 
-#include "commands/grf/euc_kr.hpp"
 #include "commands/grf/extract.hpp"
 #include "commands/grf/grf_names.hpp"
 #include "commands/grf/grf_texts.hpp"
 #include "commands/grf/grf_writer.hpp"
 #include "commands/records/results.hpp"
-#include "lib/base64.hpp"
 #include "lib/json_string_writer.hpp"
 #include "lib/picked_path.hpp"
 #include "lib/text.hpp"
@@ -38,94 +33,6 @@ std::unordered_map<std::string, const GrfEntry*> grf_lookup_map(const std::vecto
     map.reserve(entries.size());
     for (const GrfEntry& e : entries) map[grf_lookup_key(e.name)] = &e;
     return map;
-}
-
-std::vector<GrfFileInfo> collect_grf_file_infos(const std::vector<GrfEntry>& entries) {
-    std::vector<GrfFileInfo> infos;
-    infos.reserve(entries.size());
-    for (const GrfEntry& e : entries) infos.push_back(GrfFileInfo{e.name, std::nullopt, e.real_size});
-    return infos;
-}
-
-namespace {
-
-// What the listing's JSON around each name takes: {"path":"",...,"uncompressed_size":4294967295},
-constexpr std::size_t kListingBytesPerEntry = 68;
-
-template <std::size_t N>
-char* put(char* w, const char (&text)[N]) {
-    std::memcpy(w, text, N - 1);
-    return w + N - 1;
-}
-
-// One entry of the listing, with the comma before it unless it is the first.
-void write_listing_entry(AnswerWriter& out, std::string_view name, std::uint32_t real_size, bool first) {
-    char* w = out.room(json_string_room(name.size()) + kListingBytesPerEntry + 1);
-    if (!first) *w++ = ',';
-    w = put(w, "{\"path\":");
-    w = put_json_string(w, name);
-    w = put(w, ",\"path_translated\":null,\"uncompressed_size\":");
-    w = std::to_chars(w, w + 10, real_size).ptr;
-    *w++ = '}';
-    out.wrote(w);
-}
-
-}  // namespace
-
-void write_base64_json_string(std::string_view bytes, AnswerWriter& out) {
-    // A piece of input a multiple of 3 bytes long encodes to a piece of the whole text.
-    constexpr std::size_t kPiece = 3 * (AnswerWriter::kPieceBytes / 4);
-    out.expect(standard_base64_size(bytes.size()) + 2);
-    out.append("\"");
-    for (std::size_t at = 0; at < bytes.size(); at += kPiece) {
-        const std::string_view piece = bytes.substr(at, kPiece);
-        char* room = out.room(standard_base64_size(piece.size()));
-        out.wrote(put_standard_base64(room, piece));
-        out.part_done();
-    }
-    out.append("\"");
-}
-
-Result<void> write_grf_listing(const ByteSource& source, AnswerWriter& out) {
-    auto archive = read_grf_table(source);
-    if (!archive) return archive.take_error();
-    // A first walk finds a broken table before anything is written and sizes a whole answer
-    // (names decoded from EUC-KR take at most half as much again, but for broken bytes), so it
-    // is neither copied as it grows nor held twice. A streamed answer needs one piece.
-    std::size_t estimate = 2;
-    const bool whole = !out.streamed();
-    GrfWalk walk = walk_grf_table(archive->table, [&](const GrfTableRecord& r) {
-        if (whole && grf_is_file(r.flags))
-            estimate +=
-                kListingBytesPerEntry + r.raw_name.size() + (r.ascii_name ? 0 : r.raw_name.size() / 2);
-        return true;
-    });
-    if (walk == GrfWalk::Unterminated) return make_error(grf_text::kReaderUnterminated);
-    out.expect(estimate);
-    out.append("[");
-    bool first = true;
-    std::string decoded;
-    walk_grf_table(archive->table, [&](const GrfTableRecord& r) {
-        if (!grf_is_file(r.flags)) return true;
-        if (r.ascii_name) {
-            write_listing_entry(out, r.raw_name, r.real_size, first);
-        } else {
-            decoded = decode_euc_kr(r.raw_name);
-            write_listing_entry(out, decoded, r.real_size, first);
-        }
-        first = false;
-        out.part_done();
-        return true;
-    });
-    out.append("]");
-    return {};
-}
-
-Result<std::string> grf_listing_json(const ByteSource& source) {
-    AnswerWriter out;
-    auto written = write_grf_listing(source, out);
-    if (!written) return written.take_error();
-    return out.take();
 }
 
 Result<std::uint64_t> file_mtime_ms(const std::string& path) {

@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "commands/grf/byte_source.hpp"
+#include "commands/grf/grf_listing.hpp"
 #include "commands/grf/grf_reader.hpp"
 #include "commands/records/results.hpp"
 #include "lib/dispatcher.hpp"
@@ -26,18 +27,6 @@ Result<std::vector<GrfEntry>> read_grf_entries(const FileSource& file);
 
 // Lookup key of each entry's name to the entry; of equal keys the later entry wins.
 std::unordered_map<std::string, const GrfEntry*> grf_lookup_map(const std::vector<GrfEntry>& entries);
-// The listing as records. grf_list_all_files writes its JSON by hand, straight from the table;
-// this lives on as the oracle of the test that holds the two to the same bytes.
-std::vector<GrfFileInfo> collect_grf_file_infos(const std::vector<GrfEntry>& entries);
-
-// The listing answer of grf_list_all_files written straight from the file table: the same
-// bytes as the JSON document of collect_grf_file_infos, without entries or a document between.
-Result<std::string> grf_listing_json(const ByteSource& source);
-// The same answer into a writer (in pieces when it streams); fails before writing anything.
-Result<void> write_grf_listing(const ByteSource& source, AnswerWriter& out);
-// Bytes as the JSON string of their standard Base64, written piece by piece.
-void write_base64_json_string(std::string_view bytes, AnswerWriter& out);
-
 // Last-write time in whole milliseconds since 1970 ("Failed to read file: {}", "Invalid file time").
 Result<std::uint64_t> file_mtime_ms(const std::string& path);
 

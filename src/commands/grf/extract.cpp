@@ -6,7 +6,6 @@
 #include <cstring>
 #include <mutex>
 #include <optional>
-#include <thread>
 #include <unordered_map>
 
 #include "commands/grf/extract_scheduler.hpp"
@@ -232,6 +231,7 @@ class ExtractRun {
         auto write_failed = [&](const std::string& text) {
             return make_error(grf_text::kWritePrefix + name + "': " + text);
         };
+        if (leaf.empty()) return write_failed(grf_text::kNamesAFolder);
         files::Handle owned;
         auto dir = folders_.open(folder, owned);
         if (!dir) return make_error(grf_text::kCreateDir + dir.error());

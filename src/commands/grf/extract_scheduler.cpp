@@ -13,7 +13,8 @@ ExtractScheduler::ExtractScheduler(const std::vector<const GrfEntry*>& entries,
     std::unordered_map<std::string, std::size_t> group_of;
     for (std::size_t i = 0; i < targets.size(); ++i) {
         // A job writing nothing is a group of its own.
-        auto [it, fresh] = group_of.emplace(targets[i] ? *targets[i] : std::string(1, '\0') + std::to_string(i), groups_.size());
+        auto [it, fresh] = group_of.emplace(
+            targets[i] ? *targets[i] : std::string(1, '\0') + std::to_string(i), groups_.size());
         if (fresh) groups_.emplace_back();
         groups_[it->second].push_back(i);
     }

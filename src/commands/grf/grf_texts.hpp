@@ -35,6 +35,7 @@ inline constexpr char kMtimeReadFailed[] = "Failed to read file: ";
 inline constexpr char kInvalidFileTime[] = "Invalid file time";
 inline constexpr char kExtractPrefix[] = "Extract '";
 inline constexpr char kWritePrefix[] = "Write '";
+inline constexpr char kNamesAFolder[] = "the name ends in a path separator, so it names a folder, not a file";
 inline constexpr char kCreateDir[] = "Create dir: ";
 
 }  // namespace tovik::grf_text

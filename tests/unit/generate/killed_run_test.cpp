@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <cstdlib>
 #include <map>
+#include <sstream>
 
 #include "run_support.hpp"
 #include "support/run_invoke.hpp"
@@ -53,20 +54,53 @@ struct Kill {
     const char* how = "signal=KILL";  // or the error the call fails with
 };
 
-// The runner once, killed at a call when given. The exit code; -1 when killed.
+// How many times a run made each call it was traced for.
+using Calls = std::map<std::string, int>;
+
+// The runner once, killed at a call when given, else with the pinned calls and unlink counted
+// into `calls` when given. The exit code; -1 when killed.
 int run_generator(const fs::path& dir, const std::string& command, const json& params,
-                  std::optional<Kill> kill = std::nullopt) {
+                  std::optional<Kill> kill = std::nullopt, Calls* calls = nullptr) {
     test::write_file(dir / "args.json", json{{"params", params}}.dump());
+    const fs::path trace = dir / "trace.txt";
     std::string line = "PATH=" + test::shell_quoted(dir.string()) + ":\"$PATH\" ";
     if (kill)
         line += "strace -f -qq -o /dev/null -e trace=" + std::string(kill->call) +
                 " -e inject=" + kill->call + ":" + kill->how + ":when=" + std::to_string(kill->at) + " ";
+    else if (calls)
+        line += "strace -f -qq -o " + test::shell_quoted(trace.string()) +
+                " -e trace=rename,fsync,fdatasync,unlink ";
     line += test::shell_quoted(TOVIK_BINARY_DIR "/tovik-invoke") + " --resource-dir " +
             test::shell_quoted(dir.string()) + " " + command + " @" +
             test::shell_quoted((dir / "args.json").string()) + " >/dev/null 2>&1";
     int status = std::system(line.c_str());
+    if (calls && !kill) {
+        calls->clear();
+        std::istringstream lines(test::read_file(trace));
+        // "PID  call(arguments) = result"
+        for (std::string traced; std::getline(lines, traced);) {
+            size_t name = traced.find_first_not_of(' ', traced.find(' '));
+            size_t open = traced.find('(');
+            if (name < open && open != std::string::npos) ++(*calls)[traced.substr(name, open - name)];
+        }
+        fs::remove(trace);
+    }
     if (WIFEXITED(status) && WEXITSTATUS(status) < 128) return WEXITSTATUS(status);
     return -1;
+}
+
+// The uses of a call a run is killed at: the first two, the middle one and the last. Those
+// between leave the same kind of state as their neighbours (some files replaced, some not). The
+// data syncs come before the commit, each of a staged file and the last of the journal: a kill
+// at any but the last leaves a staging folder and no journal, so the first and the last serve.
+std::vector<int> kill_points(const std::string& call, int uses) {
+    std::vector<int> points;
+    for (int at :
+         call == "fdatasync" ? std::vector<int>{1, uses} : std::vector<int>{1, 2, (uses + 1) / 2, uses})
+        if (at >= 1 && at <= uses && std::find(points.begin(), points.end(), at) == points.end())
+            points.push_back(at);
+    std::sort(points.begin(), points.end());
+    return points;
 }
 
 struct KillCase {
@@ -77,15 +111,22 @@ struct KillCase {
     bool robe_templates = false;
 };
 
-class KilledRun : public ::testing::TestWithParam<KillCase> {};
+// A resource directory for the runner, with a file manager that does nothing.
+class KillTest : public ::testing::Test {
+   protected:
+    void SetUp() override {
+        if (!fs::exists(TOVIK_BINARY_DIR "/tovik-invoke")) GTEST_SKIP() << "tovik-invoke not built";
+        if (std::system("strace -V >/dev/null 2>&1") != 0) GTEST_SKIP() << "strace is not installed";
+        test::write_file(dir.path() / "xdg-open", "#!/bin/sh\nexit 0\n");
+        fs::permissions(dir.path() / "xdg-open", fs::perms::owner_all);
+    }
+    test::TempDir dir;
+};
+
+class KilledRun : public KillTest, public ::testing::WithParamInterface<KillCase> {};
 
 TEST_P(KilledRun, LeavesTheOldSetOrTheNew) {
-    if (!fs::exists(TOVIK_BINARY_DIR "/tovik-invoke")) GTEST_SKIP() << "tovik-invoke not built";
-    if (std::system("strace -V >/dev/null 2>&1") != 0) GTEST_SKIP() << "strace is not installed";
     const KillCase& c = GetParam();
-    test::TempDir dir;
-    test::write_file(dir.path() / "xdg-open", "#!/bin/sh\nexit 0\n");
-    fs::permissions(dir.path() / "xdg-open", fs::perms::owner_all);
     if (c.robe_templates)
         for (const char* file : {"robe/group1/a.act", "robe/group1/b.spr", "robe/group2/c.txt"}) {
             const fs::path path = dir.path() / "sprite_template" / "data" / "sprite" / file;
@@ -97,7 +138,8 @@ TEST_P(KilledRun, LeavesTheOldSetOrTheNew) {
 
     ASSERT_EQ(run_generator(dir.path(), c.command, first), 0);
     const Tree old_set = snapshot(out);
-    ASSERT_EQ(run_generator(dir.path(), c.command, killed), 0);
+    Calls calls;
+    ASSERT_EQ(run_generator(dir.path(), c.command, killed, std::nullopt, &calls), 0);
     const Tree new_set = snapshot(out);
     ASSERT_NE(old_set, new_set);
     ASSERT_EQ(run_generator(dir.path(), c.command, next), 0);
@@ -106,17 +148,18 @@ TEST_P(KilledRun, LeavesTheOldSetOrTheNew) {
     ASSERT_EQ(run_generator(dir.path(), c.command, next), 0);
     const Tree after_old = snapshot(out);
 
-    int kills = 0;
+    // Each file the run changes is synced when staged and renamed by the commit, after the
+    // journal, which is synced and renamed into place first.
+    const auto written = std::count_if(new_set.begin(), new_set.end(), [&](const auto& entry) {
+        auto was = old_set.find(entry.first);
+        return entry.first.back() != '/' && (was == old_set.end() || was->second != entry.second);
+    });
+    EXPECT_GE(calls["rename"], written + 1);
+    EXPECT_GE(calls["fdatasync"], written + 1);
     for (const char* call : kPinned)
-        for (int at = 1; at < 100; ++at) {
+        for (int at : kill_points(call, calls[call])) {
             restore(out, old_set);
-            int code = run_generator(dir.path(), c.command, killed, Kill{call, at});
-            if (code == 0) {
-                EXPECT_EQ(snapshot(out), new_set);
-                break;
-            }
-            ASSERT_EQ(code, -1) << call << " " << at;
-            ++kills;
+            ASSERT_EQ(run_generator(dir.path(), c.command, killed, Kill{call, at}), -1) << call << " " << at;
             ASSERT_EQ(run_generator(dir.path(), c.command, next), 0)
                 << "after the kill at " << call << " " << at;
             const Tree after = snapshot(out);
@@ -124,19 +167,12 @@ TEST_P(KilledRun, LeavesTheOldSetOrTheNew) {
                 << "after the kill at " << call << " " << at;
         }
     // A rename that fails part way through the commit: the run puts back what it replaced.
-    for (int at = 1; at < 100; ++at) {
+    for (int at : kill_points("rename", calls["rename"])) {
         restore(out, old_set);
-        int code = run_generator(dir.path(), c.command, killed, Kill{"rename", at, "error=EIO"});
-        if (code == 0) break;
-        EXPECT_EQ(code, 1) << "rename " << at;
+        EXPECT_EQ(run_generator(dir.path(), c.command, killed, Kill{"rename", at, "error=EIO"}), 1)
+            << "rename " << at;
         EXPECT_EQ(snapshot(out), old_set) << "rename " << at;
     }
-    // Each file the run changes is synced when staged and renamed by the commit.
-    const auto written = std::count_if(new_set.begin(), new_set.end(), [&](const auto& entry) {
-        auto was = old_set.find(entry.first);
-        return entry.first.back() != '/' && (was == old_set.end() || was->second != entry.second);
-    });
-    EXPECT_GE(kills, 2 * written);
 }
 
 json rows(int count, const std::function<json(int)>& row) {
@@ -243,12 +279,7 @@ json shops(int run) {
 
 // Reading the last ids or clearing after a killed run first undoes it, so no file keeps half of
 // the run's rows.
-TEST(KilledRunThenClear, ReadsAndEmptiesTheOldSet) {
-    if (!fs::exists(TOVIK_BINARY_DIR "/tovik-invoke")) GTEST_SKIP() << "tovik-invoke not built";
-    if (std::system("strace -V >/dev/null 2>&1") != 0) GTEST_SKIP() << "strace is not installed";
-    test::TempDir dir;
-    test::write_file(dir.path() / "xdg-open", "#!/bin/sh\nexit 0\n");
-    fs::permissions(dir.path() / "xdg-open", fs::perms::owner_all);
+TEST_F(KillTest, ReadingOrClearingAfterAKilledRunSeesTheOldSet) {
     const fs::path out = dir.path() / "generated" / "headgear";
     ASSERT_EQ(run_generator(dir.path(), "generate_all", headgear(1)), 0);
     ASSERT_EQ(run_generator(dir.path(), "generate_all", headgear(2), Kill{"rename", 3}), -1);
@@ -263,6 +294,37 @@ TEST(KilledRunThenClear, ReadsAndEmptiesTheOldSet) {
     for (const char* name : {"accessoryid.txt", "accname.txt", "itemInfo.lua", "item_db_equip.yml"})
         expected[name] = "";
     EXPECT_EQ(snapshot(out), expected);
+}
+
+// A run killed while it undoes the half commit of a killed run: the run after it finishes the
+// undo, so the folder holds the old set with the rows of the runs that were not killed, and the
+// rows of the killed one only when its own commit had been done.
+TEST_F(KillTest, AKilledUndoIsFinishedByTheNextRun) {
+    const fs::path out = dir.path() / "generated" / "headgear";
+    auto run = [&](int rows, std::optional<Kill> kill = std::nullopt) {
+        return run_generator(dir.path(), "generate_all", headgear(rows), kill);
+    };
+    ASSERT_EQ(run(1), 0);
+    const Tree old_set = snapshot(out);
+    ASSERT_EQ(run(4), 0);
+    const Tree without_undoing_run = snapshot(out);
+    restore(out, old_set);
+    ASSERT_EQ(run(3), 0);
+    ASSERT_EQ(run(4), 0);
+    const Tree with_undoing_run = snapshot(out);
+    // The undo renames the four kept files back (the first two were never replaced, so those
+    // renames change nothing), syncs the folder and removes the journal; the kills after those
+    // fall in the run's own commit, which the generators' kill test covers.
+    for (Kill kill : {Kill{"rename", 3}, Kill{"rename", 4}, Kill{"fsync", 1}, Kill{"unlink", 1}}) {
+        restore(out, old_set);
+        // Two of the four files replaced.
+        ASSERT_EQ(run(2, Kill{"rename", 4}), -1);
+        ASSERT_EQ(run(3, kill), -1) << kill.call << " " << kill.at;
+        ASSERT_EQ(run(4), 0);
+        const Tree after = snapshot(out);
+        EXPECT_TRUE(after == without_undoing_run || after == with_undoing_run)
+            << "after the undo killed at " << kill.call << " " << kill.at;
+    }
 }
 
 INSTANTIATE_TEST_SUITE_P(Generators, KilledRun,

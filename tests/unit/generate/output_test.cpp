@@ -225,8 +225,7 @@ TEST(GeneratedOutputDir, FailsWithTheLookupTextOrTheSystemText) {
     write_file(dir.path() / "generated" / "etc", "a file named like the folder");
     Result<fs::path> blocked = generated_output_dir(fake.app, "etc");
     ASSERT_FALSE(blocked);
-    EXPECT_EQ(blocked.error(),
-              (dir.path() / "generated" / "etc").string() + ": Not a directory (os error 20)");
+    EXPECT_EQ(blocked.error(), (dir.path() / "generated" / "etc").string() + ": it is a file, not a folder");
 }
 
 class FailingLauncher : public Launcher {

@@ -139,6 +139,24 @@ TEST_F(GrfCommands, ExtractsUnderTheOutputFolderOnly) {
               "Write 'top.act': Is a directory (os error 21)");
 }
 
+// A name ending in a separator, held by the archive or given by a rename, names no file.
+TEST_F(GrfCommands, ANameEndingInASeparatorIsRefusedAsAFolderName) {
+    GrfFixture f;
+    f.entries = {{"data\\", "a file entry named like a folder"}};
+    const fs::path odd = dir.path() / "odd.grf";
+    write_file(odd, f.build());
+    const fs::path out = dir.path() / "out";
+    const std::string why = "': the name ends in a path separator, so it names a folder, not a file";
+    EXPECT_EQ(error("grf_extract_files", {{"grfPath", odd}, {"outputDir", out}, {"paths", {"data\\"}}}),
+              "Write 'data/" + why);
+    EXPECT_EQ(error("grf_extract_files", {{"grfPath", grf},
+                                          {"outputDir", out},
+                                          {"paths", {"top.act"}},
+                                          {"renameMap", {{"top.act", "new\\"}}}}),
+              "Write 'new/" + why);
+    EXPECT_FALSE(fs::exists(out / "data"));
+}
+
 TEST_F(GrfCommands, SafeOutputNames) {
     fs::path out = dir.path() / "names";
     for (const char* name : {"C:\\x", "a\\..\\..\\b", "..", "\\abs"}) {

@@ -1,11 +1,13 @@
 // The sprite panel of the garment description editor: shows the row's robe sprite playing and
 // lets the user replace it with another .act/.spr pair from disk.
 import { html, nothing } from "lit-html";
+import { keyed } from "lit-html/directives/keyed.js";
 import { renderApp } from "../../core/render.js";
 import { setStatus } from "../../core/status.js";
 import { base64ToArrayBuffer } from "../../core/widgets.js";
 import { spriteCommand } from "../../bridge.js";
 import { composeActFrame, parseAct, parseSpr } from "../../sprites/index.js";
+import { errorText } from "../mob/sprite-rows.js";
 
 const hasSprite = (row) => Boolean(row.spr && row.act);
 
@@ -14,30 +16,26 @@ const UPLOAD_ICON = html`<svg class="mob-spr-upload-icon" width="24" height="24"
 const emptyStateHtml = () => html`<div class="mob-spr-empty">${UPLOAD_ICON}
   <span class="mob-spr-placeholder">Click to load .act</span><span class="mob-spr-hint">.act + .spr</span></div>`;
 
-export function garmentSpritePanelHtml(row) {
-  const shown = hasSprite(row);
-  return html`<div class="modal-col-preview-label">Sprite Preview</div>
-    <div id="garment-modal-load-btn" class="mob-spr-dropzone" title="Pick .act file — sibling .spr loaded automatically">
-      <div id="garment-modal-spr-wrap" class="mob-spr-wrap">${shown ? html`<canvas id="garment-modal-canvas" class="mob-info-canvas"></canvas>` : emptyStateHtml()}</div>
-      ${shown ? html`<span class="mob-spr-overlay-hint">Click to change</span>` : nothing}
-    </div>
-    <div id="garment-modal-act-badge" class="mob-act-badge">${shown ? (row.act_name ?? "") : ""}</div>`;
-}
-
 // Action 8 (the robe seen from the front, walking) when the ACT has it, else action 0.
 export const panelAction = (act) => (act.actions.length > 8 ? 8 : 0);
 
-// Binds the panel inside the editor's overlay; returns { stop } for the editor's close.
-export function bindGarmentSpritePanel(overlay, row) {
+// The panel of the editor of `row`: `view()` its template (a new sprite gets a fresh canvas),
+// `play(root)` after each render starts the row's sprite when it changed, `stop()` at close.
+// A click on the panel picks another pair; `redraw` renders the editor again.
+export function garmentSpritePanel(row, redraw) {
   let timer = null;
+  let playing = null;
   const stop = () => {
     if (timer !== null) clearInterval(timer);
     timer = null;
+    playing = null;
   };
-  const play = () => {
+  const play = (root) => {
+    if (!hasSprite(row) || playing === row.act) return;
     stop();
-    const canvas = overlay.querySelector("#garment-modal-canvas");
-    if (!canvas || !hasSprite(row)) return;
+    const canvas = root.querySelector("#garment-modal-canvas");
+    if (!canvas) return;
+    playing = row.act;
     const action = panelAction(row.act);
     const frames = row.act.actions[action]?.frames.length ?? 0;
     let frame = 0;
@@ -49,14 +47,20 @@ export function bindGarmentSpritePanel(overlay, row) {
       }, row.act.actions[action].interval);
     }
   };
-  const zone = overlay.querySelector("#garment-modal-load-btn");
-  zone?.addEventListener("click", async () => {
-    let pair;
+  const pick = async () => {
     try {
-      pair = await spriteCommand("pick_and_read_spr_act");
+      const pair = await spriteCommand("pick_and_read_spr_act");
       if (pair === null || pair === undefined) return;
-      const spr = parseSpr(base64ToArrayBuffer(pair.spr_data));
-      const act = parseAct(base64ToArrayBuffer(pair.act_data));
+      // A file that does not read is named with the reason, as the monster page names it.
+      const read = (name, data, parser) => {
+        try {
+          return parser(base64ToArrayBuffer(data));
+        } catch (error) {
+          throw new Error(`Error loading sprite: ${name}: ${errorText(error)}`);
+        }
+      };
+      const spr = read(pair.spr_name, pair.spr_data, parseSpr);
+      const act = read(pair.act_name, pair.act_data, parseAct);
       Object.assign(row, {
         spr,
         act,
@@ -67,24 +71,25 @@ export function bindGarmentSpritePanel(overlay, row) {
       });
       delete row.spr_path;
     } catch (error) {
-      const text = error instanceof Error ? error.message : String(error);
+      const text = errorText(error);
       if (text !== "No files selected") setStatus(text, true);
       return;
     }
-    const canvas = document.createElement("canvas");
-    canvas.id = "garment-modal-canvas";
-    canvas.className = "mob-info-canvas";
-    overlay.querySelector("#garment-modal-spr-wrap").replaceChildren(canvas);
-    if (!zone.querySelector(".mob-spr-overlay-hint")) {
-      const hint = document.createElement("span");
-      hint.className = "mob-spr-overlay-hint";
-      hint.textContent = "Click to change";
-      zone.append(hint);
-    }
-    overlay.querySelector("#garment-modal-act-badge").textContent = pair.act_name;
-    play();
+    redraw();
     renderApp();
-  });
-  play();
-  return { stop };
+  };
+  const view = () => {
+    const shown = hasSprite(row);
+    return html`<div class="modal-col-preview-label">Sprite Preview</div>
+    <div id="garment-modal-load-btn" class="mob-spr-dropzone" title="Pick .act file — sibling .spr loaded automatically" @click=${pick}>
+      <div id="garment-modal-spr-wrap" class="mob-spr-wrap">${
+        shown
+          ? keyed(row.act, html`<canvas id="garment-modal-canvas" class="mob-info-canvas"></canvas>`)
+          : emptyStateHtml()
+      }</div>
+      ${shown ? html`<span class="mob-spr-overlay-hint">Click to change</span>` : nothing}
+    </div>
+    <div id="garment-modal-act-badge" class="mob-act-badge">${shown ? (row.act_name ?? "") : ""}</div>`;
+  };
+  return { view, play, stop };
 }

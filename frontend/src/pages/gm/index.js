@@ -3,6 +3,7 @@
 import { html, nothing, render } from "lit-html";
 import { live } from "lit-html/directives/live.js";
 import { repeat } from "lit-html/directives/repeat.js";
+import { styleMap } from "lit-html/directives/style-map.js";
 import { AppState } from "../../core/state.js";
 import { renderApp } from "../../core/render.js";
 import { setStatus } from "../../core/status.js";
@@ -106,7 +107,7 @@ function listCard(list, { icon, title, placeholder }) {
         <span class="gm-cmd-panel-title">${title}</span>
         <span class="gm-cmd-badge">${chosen}<span class="gm-cmd-badge-total"> / ${total}</span></span>
       </div>
-      <div class="gm-cmd-progress-bar"><div class="gm-cmd-progress-fill" style="width:${chosenPercent(chosen, total)}%"></div></div>
+      <div class="gm-cmd-progress-bar"><div class="gm-cmd-progress-fill" style=${styleMap({ width: `${chosenPercent(chosen, total)}%` })}></div></div>
     </div>
     <div class="gm-cmd-toolbar">
       <div class="gm-cmd-search-wrap">${MAGNIFIER}<input type="text" id=${list.searchId} class="gm-cmd-search" placeholder=${placeholder} .value=${live(list.search())} autocomplete="off" spellcheck="false" @input=${(event) => search(event.target.value)}>${

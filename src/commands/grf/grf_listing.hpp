@@ -1,0 +1,25 @@
+// The archive listing of grf_list_all_files, written as JSON straight from the file table.
+#pragma once
+
+#include <string>
+#include <vector>
+
+#include "commands/grf/byte_source.hpp"
+#include "commands/grf/grf_reader.hpp"
+#include "commands/records/results.hpp"
+#include "lib/answer_writer.hpp"
+#include "lib/result.hpp"
+
+namespace tovik {
+
+// The listing as records. grf_list_all_files writes its JSON by hand, straight from the table;
+// this lives on as the oracle of the test that holds the two to the same bytes.
+std::vector<GrfFileInfo> collect_grf_file_infos(const std::vector<GrfEntry>& entries);
+
+// The listing answer of grf_list_all_files written straight from the file table: the same
+// bytes as the JSON document of collect_grf_file_infos, without entries or a document between.
+Result<std::string> grf_listing_json(const ByteSource& source);
+// The same answer into a writer (in pieces when it streams); fails before writing anything.
+Result<void> write_grf_listing(const ByteSource& source, AnswerWriter& out);
+
+}  // namespace tovik
