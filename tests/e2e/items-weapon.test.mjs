@@ -124,7 +124,7 @@ test("an editor saves its costume and text to its own row after the rows above i
   assert.deepEqual(
     entries.map((e) => [e.AegisName, Object.keys(e.Locations)[0]]),
     [
-      ["Costume_Moon_Bow", "Right_Hand"],
+      ["Moon_Bow", "Right_Hand"],
       ["Costume_Star_Rod", "Shadow_Weapon"],
     ],
   );

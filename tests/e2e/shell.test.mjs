@@ -106,6 +106,13 @@ test("splash, then the main window, then a command through the bridge", async (t
     error: "Command no_such_command not found",
   });
   assert.equal(await session.run("return document.querySelector('#app .status').textContent"), "Ready");
+  // The embedded page bridge leaves window.tovik, frozen, and no name of its own on the page.
+  assert.deepEqual(
+    await session.run(
+      "return [typeof window.installBridge, Object.isFrozen(window.tovik), typeof window.tovik.automation]",
+    ),
+    ["undefined", true, "object"],
+  );
 
   assert.equal(await session.run("return sessionStorage.getItem('tovik_e2e_shared')"), "from the splash");
 

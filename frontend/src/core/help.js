@@ -1,11 +1,14 @@
 // The Tutorial dialog (question-mark button): fixed text of our own.
 import { html } from "lit-html";
 import { openOverlay } from "./modal.js";
+import { filesOf } from "./output-files.js";
 
 const hl = (text) => html`<span class="tutorial-highlight">${text}</span>`;
 const code = (text) => html`<code>${text}</code>`;
 const steps = (...items) =>
   html`<ol class="tutorial-steps">${items.map((item) => html`<li>${item}</li>`)}</ol>`;
+const written = (generator) =>
+  html`${hl("Generate All")} → ${filesOf(generator).map((file, i) => html`${i ? ", " : ""}${code(file)}`)}`;
 const section = (title, body) => html`<div class="tutorial-section"><h4>${title}</h4>${body}</div>`;
 
 function content() {
@@ -23,7 +26,7 @@ function content() {
         html`${hl("Import Items from folder")} → select .bmp files.`,
         html`Edit Sprite Name, Display Name, Position (U/M/L/UM/UL/ML/UML), Slot (0–4), Defense, Weight, Armor (1–2), Refine (0–1).`,
         html`Click item thumbnail → add description &amp; script. Use color picker for ${code("^RRGGBBtext^000000")}.`,
-        html`${hl("Generate All")} → ${code("item_db_equip.yml")}, ${code("itemInfo.lua")}, ${code("accessoryid.txt")}, ${code("accname.txt")}`,
+        written("headgear"),
       ),
     ),
     section(
@@ -34,7 +37,7 @@ function content() {
         html`${hl("Display Name")} — in-game name. ${hl("WeaponNameTable")} — table ref (e.g. ${code("_Dragon_Slayer_Axe")}).`,
         html`${hl("Jobs")} — click to select equippable jobs. ${hl("Options")} — click to edit Type, Subtype, Location, Slots, Attack, Range, Weight, Refine, Costume toggle.`,
         html`Click item thumbnail → description &amp; script. ${hl("Reset")} restores row defaults.`,
-        html`${hl("Generate All")} → ${code("weapontable.lub")}, ${code("itemdb.yml")}, ${code("custom_iteminfo.lua")}`,
+        written("weapon"),
       ),
     ),
     section(
@@ -45,7 +48,7 @@ function content() {
         html`${hl("Add Garments (.spr)")} → select one or more .spr files from the client's robe sprite folder (${code("data/sprite/로브")}); each needs its .act beside it.`,
         html`Edit Sprite Name, Display Name, Slot, Defense, Weight, Refine (0–1).`,
         html`Click item thumbnail → description &amp; script.`,
-        html`${hl("Generate All")} → ${code("spriterobeid.lua")}, ${code("spriterobename.lua")}, ${code("transparentitem.lua")}, ${code("itemdb.yml")}, ${code("custom_iteminfo.lua")}`,
+        written("garment"),
       ),
     ),
     section(
@@ -56,7 +59,7 @@ function content() {
         html`Edit Sprite Name, Display Name, Buy, Sell (default 50% of Buy), Weight (default 10).`,
         html`${hl("Flags")} — click to select (BuyingStore, UniqueId, NoConsume, etc.) or add custom. ${hl("Trade")} — click to set restrictions (NoDrop, NoTrade, NoSell, etc.).`,
         html`Click item thumbnail → description &amp; script. In the editor, switch ${hl("Has Script")} on to write the script into ${code("item_db.yml")}.`,
-        html`${hl("Generate All")} → ${code("item_db.yml")}, ${code("iteminfo.lua")}, ${code("itemmoveinfov5.txt")}`,
+        written("etc"),
       ),
     ),
     section(

@@ -20,6 +20,7 @@ import {
   writeKey,
 } from "./settings.js";
 import { generateCommand, importCommand } from "../bridge.js";
+import { clearedFolders } from "./output-files.js";
 import { closeWindow } from "./window-close.js";
 
 const option = (value, label, selected) =>
@@ -224,10 +225,7 @@ export async function openClearCacheDialog() {
     className: "modal-confirm",
     body: html`<p>Are you sure you want to clear the generated files? <strong>All content will be deleted</strong> from:</p>
     <ul class="clear-cache-list">
-      <li>generated/headgear/ (item_db_equip.yml, itemInfo.lua, accessoryid.txt, accname.txt)</li>
-      <li>generated/weapon/ (weapontable.lub, itemdb.yml, custom_iteminfo.lua)</li>
-      <li>generated/garment/ (spriterobeid.lua, spriterobename.lua, transparentitem.lua, itemdb.yml, custom_iteminfo.lua)</li>
-      <li>generated/etc/ (item_db.yml, iteminfo.lua, itemmoveinfov5.txt)</li>
+      ${clearedFolders().map(({ folder, files }) => html`<li>generated/${folder}/ (${files.join(", ")})</li>`)}
     </ul>`,
     buttons: [
       { label: "Cancel", value: false, id: "modalClearCacheCancel" },

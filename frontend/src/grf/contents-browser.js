@@ -2,7 +2,6 @@
 // archive's files are browsed by folder or search, previewed, renamed, saved and extracted.
 import { html, nothing } from "lit-html";
 import { live } from "lit-html/directives/live.js";
-import { repeat } from "lit-html/directives/repeat.js";
 import { styleMap } from "lit-html/directives/style-map.js";
 import { grfCommand, importCommand } from "../bridge.js";
 import { setStatus } from "../core/status.js";
@@ -10,7 +9,7 @@ import { showSuccess, showToast } from "../core/widgets.js";
 import { GrfContentsModel } from "./contents-model.js";
 import { fileNameOf, extensionOf } from "./names.js";
 import { loadGrfContentsState, saveGrfContentsState } from "./saved-state.js";
-import { visibleRange } from "./virtual-list.js";
+import { virtualBody } from "./virtual-list.js";
 import { grfDialog } from "./dialog.js";
 import { isTopOverlay, openMenu, openOverlay } from "../core/modal.js";
 
@@ -185,26 +184,25 @@ class GrfContentsBrowser {
   // Only the rows in view are in the page, each kept by its record; the table scrolls under
   // its sticky head.
   rows() {
-    const listed = this.model.listed();
     const body = this.$("grfContentsRows");
-    const viewport = this.$("grfContentsScroll");
-    const top = Math.max(0, this.scrollTop - (body?.offsetTop ?? 0));
-    const { first, last } = visibleRange(top, viewport?.clientHeight || 600, ROW_HEIGHT, listed.length);
-    return html`<div class="grf-table-body" id="grfContentsRows" style=${styleMap({ height: `${listed.length * ROW_HEIGHT}px` })}>${repeat(
-      listed.slice(first, last),
-      (rec) => rec,
-      (rec, i) => this.row(rec, first + i),
-    )}</div>`;
+    return virtualBody({
+      id: "grfContentsRows",
+      items: this.model.listed(),
+      scrollTop: Math.max(0, this.scrollTop - (body?.offsetTop ?? 0)),
+      viewportHeight: this.$("grfContentsScroll")?.clientHeight || 600,
+      rowHeight: ROW_HEIGHT,
+      keyOf: (rec) => rec,
+      row: (rec, at) => this.row(rec, at),
+    });
   }
 
-  row(rec, index) {
+  row(rec, at) {
     const row = this.model.row(rec);
     const path = rec.file.path;
     const classes =
       this.highlighted === path
         ? "grf-contents-row grf-contents-grid active"
         : "grf-contents-row grf-contents-grid";
-    const at = styleMap({ top: `${index * ROW_HEIGHT}px` });
     if (row.renaming)
       return html`<div class=${classes} style=${at}><span></span><span><input type="text" class="grf-contents-rename-input" spellcheck="false" @keydown=${(
         event,

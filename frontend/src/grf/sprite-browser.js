@@ -2,7 +2,6 @@
 // tick some, and hand each ticked pair, extracted and read, to the page that asked.
 import { html, nothing } from "lit-html";
 import { live } from "lit-html/directives/live.js";
-import { repeat } from "lit-html/directives/repeat.js";
 import { styleMap } from "lit-html/directives/style-map.js";
 import { grfCommand, spriteCommand } from "../bridge.js";
 import { setStatus } from "../core/status.js";
@@ -12,7 +11,7 @@ import { openOverlay } from "../core/modal.js";
 import { parseAct, parseSpr, composeActFrame } from "../sprites/index.js";
 import { safeInterval } from "../sprites/geometry.js";
 import { fileNameOf } from "./names.js";
-import { visibleRange } from "./virtual-list.js";
+import { virtualBody } from "./virtual-list.js";
 import {
   actionLabel,
   buildSpriteFolderTree,
@@ -222,18 +221,15 @@ class GrfSpriteBrowser {
 
   // Only the rows in view are in the page, each kept by its pair.
   rows() {
-    const viewport = this.overlay.querySelector("#grfSpriteList");
-    const { first, last } = visibleRange(
-      this.scrollTop,
-      viewport?.clientHeight || 600,
-      ROW_HEIGHT,
-      this.shown.length,
-    );
-    return html`<div class="grf-table-body" id="grfSpriteRows" style=${styleMap({ height: `${this.shown.length * ROW_HEIGHT}px` })}>${repeat(
-      this.shown.slice(first, last),
-      (pair) => pair,
-      (pair, i) =>
-        html`<div class=${pair === this.previewed ? "grf-sprite-row previewing" : "grf-sprite-row"} style=${styleMap({ top: `${(first + i) * ROW_HEIGHT}px` })} @click=${(
+    return virtualBody({
+      id: "grfSpriteRows",
+      items: this.shown,
+      scrollTop: this.scrollTop,
+      viewportHeight: this.overlay.querySelector("#grfSpriteList")?.clientHeight || 600,
+      rowHeight: ROW_HEIGHT,
+      keyOf: (pair) => pair,
+      row: (pair, at) =>
+        html`<div class=${pair === this.previewed ? "grf-sprite-row previewing" : "grf-sprite-row"} style=${at} @click=${(
           event,
         ) => {
           if (!event.target.closest("input")) this.requestPreview(pair);
@@ -244,7 +240,7 @@ class GrfSpriteBrowser {
           else this.ticked.delete(pair.act_path);
           this.update();
         }}><span class="grf-sprite-name">${pair.name}</span></div>`,
-    )}</div>`;
+    });
   }
 
   previewPanel() {

@@ -1,8 +1,9 @@
 // clear_generated_files: empties the existing output files of four kinds; deletes nothing.
-#include <array>
+#include <vector>
 
 #include "commands/generate/generators.hpp"
 #include "commands/generate/output.hpp"
+#include "commands/generate/output_files.hpp"
 #include "commands/generate/output_run.hpp"
 
 namespace tovik::generate {
@@ -15,15 +16,17 @@ struct ClearedFolder {
     std::vector<std::string_view> files;
 };
 
-const std::array<ClearedFolder, 4>& cleared_folders() {
-    static const std::array<ClearedFolder, 4> folders = {{
-        {"headgear", {"item_db_equip.yml", "itemInfo.lua", "accessoryid.txt", "accname.txt"}},
-        {"weapon", {"weapontable.lub", "itemdb.yml", "custom_iteminfo.lua"}},
-        {"garment",
-         {"spriterobeid.lua", "spriterobename.lua", "transparentitem.lua", "itemdb.yml",
-          "custom_iteminfo.lua"}},
-        {"etc", {"item_db.yml", "iteminfo.lua", "itemmoveinfov5.txt"}},
-    }};
+// The folders and files the table marks as cleared, in its order.
+const std::vector<ClearedFolder>& cleared_folders() {
+    static const std::vector<ClearedFolder> folders = [] {
+        std::vector<ClearedFolder> listed;
+        for (const output_files::Listed& file : output_files::kAll) {
+            if (!file.cleared) continue;
+            if (listed.empty() || listed.back().kind != file.folder) listed.push_back({file.folder, {}});
+            listed.back().files.push_back(file.name);
+        }
+        return listed;
+    }();
     return folders;
 }
 

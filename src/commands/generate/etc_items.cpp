@@ -6,6 +6,7 @@
 #include "commands/generate/escape.hpp"
 #include "commands/generate/generators.hpp"
 #include "commands/generate/item_entries.hpp"
+#include "commands/generate/output_files.hpp"
 #include "commands/generate/output_run.hpp"
 #include "commands/generate/server_values.hpp"
 #include "commands/generate/text_rules.hpp"
@@ -69,10 +70,16 @@ void append_yaml_entry(std::string& out, const EtcRow& row, const EtcValues& val
     out += "\n";
 }
 
+// As the server's own writer of the table: 1 marks a restriction, and an item free to move in
+// every way has no row (the client reads a row as the item's restrictions).
 void append_move_row(std::string& out, const EtcRow& row, const EtcValues& values) {
+    bool restricted = false;
+    for (std::string_view column : kMoveColumns)
+        restricted = restricted || values.trade.count(std::string(column));
+    if (!restricted) return;
     out += std::to_string(values.item_id);
     for (std::string_view column : kMoveColumns)
-        out += values.trade.count(std::string(column)) ? "\t0" : "\t1";
+        out += values.trade.count(std::string(column)) ? "\t1" : "\t0";
     out += "\t// ";
     for (char c : row.display_name) out += (c == '\t' || c == '\n' || c == '\r') ? ' ' : c;
     out += '\n';
@@ -136,13 +143,15 @@ Result<void> generate_etc_items(App& app, const GenerateEtcParams& params,
     };
 
     return write_output_run(
-        app, {.kind = "etc",
-              .append = params.append,
-              .rows = count,
-              .files = {rows_file("item_db.yml", MergeMode::AppendRows, "", item_db_row),
-                        rows_file("iteminfo.lua", MergeMode::AppendRows, "", item_info_row),
-                        rows_file("itemmoveinfov5.txt", MergeMode::AppendRows, std::string(kMoveTableHeader),
-                                  move_row)}});
+        app,
+        {.kind = "etc",
+         .append = params.append,
+         .rows = count,
+         .files = {
+             rows_file(std::string(output_files::etc::item_db), MergeMode::AppendRows, "", item_db_row),
+             rows_file(std::string(output_files::etc::item_info), MergeMode::AppendRows, "", item_info_row),
+             rows_file(std::string(output_files::etc::move_rules), MergeMode::AppendRows,
+                       std::string(kMoveTableHeader), move_row)}});
 }
 
 Result<OrderedJson> generate_etc(const Args& args, App& app) {

@@ -7,6 +7,7 @@
 #include "commands/generate/escape.hpp"
 #include "commands/generate/generators.hpp"
 #include "commands/generate/item_entries.hpp"
+#include "commands/generate/output_files.hpp"
 #include "commands/generate/output_run.hpp"
 #include "commands/generate/robe_sprites.hpp"
 #include "commands/generate/server_values.hpp"
@@ -16,11 +17,7 @@
 namespace tovik::generate {
 namespace {
 
-constexpr std::string_view kRobeIdFile = "spriterobeid.lua";
-constexpr std::string_view kRobeNameFile = "spriterobename.lua";
-constexpr std::string_view kTransparentFile = "transparentitem.lua";
-constexpr std::string_view kItemDbFile = "itemdb.yml";
-constexpr std::string_view kItemInfoFile = "custom_iteminfo.lua";
+namespace names = output_files::garment;
 
 struct Garment {
     const GarmentRow* row = nullptr;
@@ -138,33 +135,46 @@ Result<void> generate_garments(App& app, const GenerateGarmentsParams& params,
     run.append = params.append;
     run.rows = list.size();
     run.files = {
-        rows_file(
-            std::string(kRobeIdFile), MergeMode::BraceTable, "SpriteRobe_IDs = {\n",
-            [&](size_t n, std::string& out) {
-                out += "    " + list[n].constant + " = " + std::to_string(list[n].robe_id) + ",\n";
-            },
-            CutRule::TrailingBraceLines),
-        rows_file(
-            std::string(kRobeNameFile), MergeMode::BraceTable, "SpriteRobe_Name = {\n",
-            [&](size_t n, std::string& out) {
-                out += "    [SpriteRobe_IDs." + list[n].constant + "] = \"" +
-                       escape_lua_string(list[n].resource_name) + "\",\n";
-            },
-            CutRule::TrailingBraceLines),
-        rows_file(std::string(kTransparentFile), MergeMode::TerminatorRow, "",
-                  [&](size_t n, std::string& out) {
-                      out += "\t{ " + std::to_string(list[n].robe_id) + ", 255, 255, 25500 },\n";
-                  }),
-        rows_file(std::string(kItemDbFile), MergeMode::AppendRows, "",
+        // The client's own table names: its robe tables read these and no others.
+        in_client_table(rows_file(
+                            std::string(names::robe_ids), MergeMode::BraceTable, "SPRITE_ROBE_IDs = {\n",
+                            [&](size_t n, std::string& out) {
+                                out += "    " + list[n].constant + " = " + std::to_string(list[n].robe_id) +
+                                       ",\n";
+                            },
+                            CutRule::TrailingBraceLines),
+                        "SPRITE_ROBE_IDs"),
+        in_client_table(rows_file(
+                            std::string(names::robe_names), MergeMode::BraceTable, "RobeNameTable = {\n",
+                            [&](size_t n, std::string& out) {
+                                out += "    [SPRITE_ROBE_IDs." + list[n].constant + "] = \"" +
+                                       escape_lua_string(list[n].resource_name) + "\",\n";
+                            },
+                            CutRule::TrailingBraceLines),
+                        "RobeNameTable"),
+        in_client_table(rows_file(std::string(names::transparent_items), MergeMode::TerminatorRow, "",
+                                  [&](size_t n, std::string& out) {
+                                      out +=
+                                          "\t{ " + std::to_string(list[n].robe_id) + ", 255, 255, 25500 },\n";
+                                  }),
+                        "transparentItemlist"),
+        rows_file(std::string(names::item_db), MergeMode::AppendRows, "",
                   [&](size_t n, std::string& out) { append_server_entry(out, list[n], entries[n]); }),
-        rows_file(std::string(kItemInfoFile), MergeMode::AppendRows, "",
+        rows_file(std::string(names::item_info), MergeMode::AppendRows, "",
                   [&](size_t n, std::string& out) {
                       const Garment& g = list[n];
                       DescriptionBlock block = garment_description(g, entries[n], translate);
                       const std::string& sprite = g.row->sprite_name;
-                      append_item_info_entry(
-                          out, {g.item_id, true, g.client_name, sprite, kUnidentifiedMagnifierLine,
-                                g.client_name, sprite, &block, g.slots, g.robe_id, false});
+                      append_item_info_entry(out, {.item_id = g.item_id,
+                                                   .unidentified_display_name = g.client_name,
+                                                   .unidentified_resource_name = sprite,
+                                                   .unidentified_description = kUnidentifiedMagnifierLine,
+                                                   .identified_display_name = g.client_name,
+                                                   .identified_resource_name = sprite,
+                                                   .description = &block,
+                                                   .slot_count = g.slots,
+                                                   .class_num = g.robe_id,
+                                                   .costume = g.costume});
                   }),
     };
     if (*robe_templates) run.copied = robe_sprite_files(**robe_templates, sprites);

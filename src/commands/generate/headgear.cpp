@@ -7,6 +7,7 @@
 #include "commands/generate/escape.hpp"
 #include "commands/generate/generators.hpp"
 #include "commands/generate/item_entries.hpp"
+#include "commands/generate/output_files.hpp"
 #include "commands/generate/output_run.hpp"
 #include "commands/generate/server_values.hpp"
 #include "commands/generate/text_rules.hpp"
@@ -179,10 +180,16 @@ Result<void> generate_headgear(App& app, const GenerateParams& params, const Scr
         app, {.kind = "headgear",
               .append = params.append,
               .rows = count,
-              .files = {rows_file("accessoryid.txt", MergeMode::AppendRows, "", accessory_id_row),
-                        rows_file("accname.txt", MergeMode::AppendRows, "", accessory_name_row),
-                        rows_file("itemInfo.lua", MergeMode::AppendRows, "", item_info_row),
-                        rows_file("item_db_equip.yml", MergeMode::AppendRows, "", item_db_row)}});
+              .files = {in_client_table(rows_file(std::string(output_files::headgear::accessory_ids),
+                                                  MergeMode::AppendRows, "", accessory_id_row),
+                                        "ACCESSORY_IDs"),
+                        in_client_table(rows_file(std::string(output_files::headgear::accessory_names),
+                                                  MergeMode::AppendRows, "", accessory_name_row),
+                                        "AccNameTable"),
+                        rows_file(std::string(output_files::headgear::item_info), MergeMode::AppendRows, "",
+                                  item_info_row),
+                        rows_file(std::string(output_files::headgear::item_db), MergeMode::AppendRows, "",
+                                  item_db_row)}});
 }
 
 Result<OrderedJson> generate_all(const Args& args, App& app) {

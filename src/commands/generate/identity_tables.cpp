@@ -23,20 +23,23 @@ Result<std::vector<IdentityRow>> identity_rows(const std::vector<std::string>& s
     return rows;
 }
 
-OutputFileSpec npc_identity_file(const std::vector<IdentityRow>& rows) {
-    return rows_file(std::string(kNpcIdentityFile), MergeMode::BraceTable, "NPCIDENTITY = {\n",
-                     [&rows](size_t n, std::string& out) {
-                         out +=
-                             "\tJT_" + rows[n].constant_suffix + " = " + std::to_string(rows[n].id) + ",\n";
-                     });
+OutputFileSpec npc_identity_file(const std::vector<IdentityRow>& rows, std::string_view name) {
+    // The client's identity table is "jobtbl", which the job name rows index.
+    return in_client_table(rows_file(std::string(name), MergeMode::BraceTable, "NPCIDENTITY = {\n",
+                                     [&rows](size_t n, std::string& out) {
+                                         out += "\tJT_" + rows[n].constant_suffix + " = " +
+                                                std::to_string(rows[n].id) + ",\n";
+                                     }),
+                           "jobtbl");
 }
 
-OutputFileSpec job_name_file(const std::vector<IdentityRow>& rows) {
-    return rows_file(std::string(kJobNameFile), MergeMode::BraceTable, "JobNameTable = {\n",
-                     [&rows](size_t n, std::string& out) {
-                         out += "\t[jobtbl.JT_" + rows[n].constant_suffix + "] = \"" +
-                                escape_lua_string(rows[n].sprite_name) + "\",\n";
-                     });
+OutputFileSpec job_name_file(const std::vector<IdentityRow>& rows, std::string_view name) {
+    return in_client_table(rows_file(std::string(name), MergeMode::BraceTable, "JobNameTable = {\n",
+                                     [&rows](size_t n, std::string& out) {
+                                         out += "\t[jobtbl.JT_" + rows[n].constant_suffix + "] = \"" +
+                                                escape_lua_string(rows[n].sprite_name) + "\",\n";
+                                     }),
+                           "JobNameTable");
 }
 
 }  // namespace tovik::generate

@@ -11,9 +11,6 @@
 
 namespace tovik::generate {
 
-inline constexpr std::string_view kNpcIdentityFile = "npcidentity.lub";
-inline constexpr std::string_view kJobNameFile = "jobname.lub";
-
 struct IdentityRow {
     std::string sprite_name;
     std::string constant_suffix;  // npc_constant_name of the sprite name
@@ -26,9 +23,9 @@ Result<std::vector<IdentityRow>> identity_rows(const std::vector<std::string>& s
                                                std::uint32_t id_start, std::string_view row_kind);
 
 // "NPCIDENTITY = {\n" ... "\tJT_{} = {},\n" ... "}\n", merged by CutRule::LastBrace.
-OutputFileSpec npc_identity_file(const std::vector<IdentityRow>& rows);
+OutputFileSpec npc_identity_file(const std::vector<IdentityRow>& rows, std::string_view name);
 
 // "JobNameTable = {\n" ... "\t[jobtbl.JT_{}] = \"{}\",\n" ... "}\n", merged by CutRule::LastBrace.
-OutputFileSpec job_name_file(const std::vector<IdentityRow>& rows);
+OutputFileSpec job_name_file(const std::vector<IdentityRow>& rows, std::string_view name);
 
 }  // namespace tovik::generate

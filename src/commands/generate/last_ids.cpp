@@ -1,6 +1,7 @@
 // read_last_ids: the largest view id in accessoryid.txt and item id in item_db_equip.yml.
 #include "commands/generate/generators.hpp"
 #include "commands/generate/output.hpp"
+#include "commands/generate/output_files.hpp"
 #include "commands/generate/output_run.hpp"
 #include "commands/generate/text_rules.hpp"
 
@@ -60,13 +61,14 @@ Result<LastIds> read_last_ids(App& app) {
         if (Result<void> finished = finish_earlier_run(folder); !finished) return finished.take_error();
     }
     LastIds ids;
-    ids.last_view_id = largest(file_text(folder / "accessoryid.txt"), [](std::string_view line) {
-        size_t equals = line.find('=');
-        return equals == std::string_view::npos ? std::nullopt : digits_number(line.substr(equals + 1));
-    });
-    ids.last_item_id = largest(file_text(folder / "item_db_equip.yml"), [](std::string_view line) {
-        return holds_id_key(line) ? digits_number(line) : std::nullopt;
-    });
+    ids.last_view_id =
+        largest(file_text(folder / output_files::headgear::accessory_ids), [](std::string_view line) {
+            size_t equals = line.find('=');
+            return equals == std::string_view::npos ? std::nullopt : digits_number(line.substr(equals + 1));
+        });
+    ids.last_item_id = largest(
+        file_text(folder / output_files::headgear::item_db),
+        [](std::string_view line) { return holds_id_key(line) ? digits_number(line) : std::nullopt; });
     return ids;
 }
 

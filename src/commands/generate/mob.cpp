@@ -2,6 +2,7 @@
 #include "commands/generate/escape.hpp"
 #include "commands/generate/generators.hpp"
 #include "commands/generate/identity_tables.hpp"
+#include "commands/generate/output_files.hpp"
 #include "commands/generate/output_run.hpp"
 #include "commands/generate/server_values.hpp"
 #include "lib/text.hpp"
@@ -9,7 +10,7 @@
 namespace tovik::generate {
 namespace {
 
-constexpr std::string_view kMobDbFile = "mob_db.yml";
+namespace names = output_files::mob;
 constexpr std::string_view kMobDbHeader = "Header:\n  Type: MOB_DB\n  Version: 5\n\nBody:\n";
 
 constexpr std::string_view kUnknownAi =
@@ -116,8 +117,8 @@ Result<void> generate_mob(App& app, const GenerateMobParams& params) {
     run.rows = params.mobs.size();
     run.folder_argument = FolderArgument::Utf8OrDot;
     run.files = {
-        npc_identity_file(*rows), job_name_file(*rows),
-        rows_file(std::string(kMobDbFile), MergeMode::AppendRows, std::string(kMobDbHeader),
+        npc_identity_file(*rows, names::npc_identities), job_name_file(*rows, names::job_names),
+        rows_file(std::string(names::mob_db), MergeMode::AppendRows, std::string(kMobDbHeader),
                   [&](size_t n, std::string& out) { out += mob_db_entry(params.mobs[n], (*rows)[n].id); })};
     return write_output_run(app, run);
 }

@@ -1,13 +1,13 @@
 // The NPC generator: identity and job name rows and the server's NPC identity constants.
 #include "commands/generate/generators.hpp"
 #include "commands/generate/identity_tables.hpp"
+#include "commands/generate/output_files.hpp"
 #include "commands/generate/output_run.hpp"
 
 namespace tovik::generate {
 namespace {
 
-constexpr std::string_view kNpcHeaderFile = "npc.hpp";
-constexpr std::string_view kScriptConstantsFile = "script_constants.hpp";
+namespace names = output_files::npc;
 
 }  // namespace
 
@@ -26,13 +26,14 @@ Result<void> generate_npc(App& app, const GenerateNpcParams& params) {
     run.folder_argument = FolderArgument::Utf8OrDot;
     // The server's own form: enum members named as the client tables name them, and the
     // constants exported through its macro.
-    run.files = {npc_identity_file(identities), job_name_file(identities),
-                 rows_file(std::string(kNpcHeaderFile), MergeMode::AppendRows, "",
+    run.files = {npc_identity_file(identities, names::npc_identities),
+                 job_name_file(identities, names::job_names),
+                 rows_file(std::string(names::npc_header), MergeMode::AppendRows, "",
                            [&](size_t n, std::string& out) {
                                out += "\tJT_" + identities[n].constant_suffix + " = " +
                                       std::to_string(identities[n].id) + ",\n";
                            }),
-                 rows_file(std::string(kScriptConstantsFile), MergeMode::AppendRows, "",
+                 rows_file(std::string(names::script_constants), MergeMode::AppendRows, "",
                            [&](size_t n, std::string& out) {
                                out += "\texport_constant_npc(JT_" + identities[n].constant_suffix + ");\n";
                            })};

@@ -122,6 +122,13 @@ Result<files::Handle> open_kept_file(const fs::path& file) {
 }
 
 Result<ExistingText> read_existing_text(const fs::path& file) {
+    Result<ExistingText> bytes = read_existing_bytes(file);
+    if (!bytes || !*bytes) return bytes;
+    if (!is_valid_utf8(**bytes)) return make_error(path_text(file) + std::string(kNotUtf8));
+    return bytes;
+}
+
+Result<ExistingText> read_existing_bytes(const fs::path& file) {
     Result<files::Handle> opened = open_merge_input(file);
     if (!opened) return opened.take_error();
     const files::Handle& in = *opened;
@@ -140,7 +147,6 @@ Result<ExistingText> read_existing_text(const fs::path& file) {
     }
     text.resize(used);
     opened->reset();
-    if (!is_valid_utf8(text)) return make_error(path_text(file) + std::string(kNotUtf8));
     // Left empty (as clearing leaves it) or blank: start it anew with its header.
     if (is_blank(text)) return ExistingText{};
     return ExistingText{std::move(text)};

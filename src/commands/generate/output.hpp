@@ -39,6 +39,10 @@ using ExistingText = std::optional<std::string>;
 // merging over it would lose its rows.
 Result<ExistingText> read_existing_text(const std::filesystem::path& file);
 
+// The same reading without the UTF-8 check, for files whose encoding the caller judges (the
+// client's own tables, which are often CP949).
+Result<ExistingText> read_existing_bytes(const std::filesystem::path& file);
+
 // The same reading for a merge input kept whole (an append): checked in pieces, never held in
 // memory. Open, at its start, when its bytes are kept (StreamedFile::copy_from writes them);
 // closed when the file is new.

@@ -6,6 +6,7 @@
 #include <thread>
 #include <utility>
 
+#include "commands/generate/client_tables.hpp"
 #include "commands/generate/table_rows.hpp"
 #include "commands/import/file_io.hpp"
 #include "lib/text.hpp"
@@ -74,6 +75,18 @@ Result<Frame> frame_of(const OutputFileSpec& spec, const fs::path& file, bool ap
 Result<StreamedFile> stage_file(const OutputFileSpec& spec, const fs::path& folder, const OutputRun& run,
                                 const fs::path& staged) {
     const fs::path file = folder / fs::path(spec.name);
+    // The client's own tables take the rows inside them, in the file's own encoding.
+    Result<std::optional<std::string>> merged =
+        run.append ? merge_client_tables(spec, file, run.rows) : std::optional<std::string>();
+    if (!merged) return merged.take_error();
+    if (*merged) {
+        Result<StreamedFile> out = StreamedFile::open(file, staged);
+        if (!out) return out.take_error();
+        Result<void> written = out->write(**merged);
+        if (written) written = out->stage();
+        if (!written) return written.take_error();
+        return std::move(*out);
+    }
     Result<Frame> frame = frame_of(spec, file, run.append);
     if (!frame) return frame.take_error();
     Result<StreamedFile> out = StreamedFile::open(file, staged);

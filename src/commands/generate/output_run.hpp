@@ -30,6 +30,9 @@ using RowWriter = std::function<void(std::size_t index, std::string& out)>;
 struct RowBlock {
     std::string lead;
     RowWriter row;
+    // The client's table these rows belong to. Set: a merge into a file that holds the table (the
+    // client's own file, in its own encoding) puts the rows inside it (client_tables.hpp).
+    std::string table = {};
 };
 
 enum class MergeMode {
@@ -55,8 +58,14 @@ inline OutputFileSpec rows_file(std::string name, MergeMode mode, std::string op
     spec.name = std::move(name);
     spec.mode = mode;
     spec.opening = std::move(opening);
-    spec.blocks.push_back({{}, std::move(row)});
+    spec.blocks.push_back({.lead = {}, .row = std::move(row)});
     spec.cut = cut;
+    return spec;
+}
+
+// The same file, its rows belonging to the client's table `table`.
+inline OutputFileSpec in_client_table(OutputFileSpec spec, std::string table) {
+    spec.blocks.front().table = std::move(table);
     return spec;
 }
 

@@ -1,5 +1,6 @@
 // The shop NPC generator: one rAthena `shop` script line per shop, in generated/shop_npc.txt.
 #include "commands/generate/generators.hpp"
+#include "commands/generate/output_files.hpp"
 #include "commands/generate/output_run.hpp"
 #include "commands/generate/server_values.hpp"
 #include "lib/text.hpp"
@@ -7,7 +8,6 @@
 namespace tovik::generate {
 namespace {
 
-constexpr std::string_view kShopNpcFile = "shop_npc.txt";
 // The script's fields are split at tabs and its lines at line breaks; the map's place at commas.
 constexpr std::string_view kFieldBreaksLine =
     "shop {}: the {} holds a tab or a line break, which would break its script line";
@@ -70,10 +70,11 @@ Result<void> generate_shop_npc(App& app, const GenerateShopNpcParams& params) {
     OutputRun run;
     run.rows = params.shops.size();
     run.folder_argument = FolderArgument::Utf8OrDot;
-    run.files = {rows_file(std::string(kShopNpcFile), MergeMode::Fresh, "", [&](size_t n, std::string& out) {
-        if (n > 0) out += '\n';
-        append_shop_line(out, params.shops[n]);
-    })};
+    run.files = {rows_file(std::string(output_files::shop::shop_npcs), MergeMode::Fresh, "",
+                           [&](size_t n, std::string& out) {
+                               if (n > 0) out += '\n';
+                               append_shop_line(out, params.shops[n]);
+                           })};
     return write_output_run(app, run);
 }
 

@@ -8,6 +8,7 @@
 #include "commands/generate/escape.hpp"
 #include "commands/generate/generators.hpp"
 #include "commands/generate/item_entries.hpp"
+#include "commands/generate/output_files.hpp"
 #include "commands/generate/output_run.hpp"
 #include "commands/generate/server_values.hpp"
 #include "commands/generate/text_rules.hpp"
@@ -17,9 +18,7 @@
 namespace tovik::generate {
 namespace {
 
-constexpr std::string_view kWeaponTableFile = "weapontable.lub";
-constexpr std::string_view kItemDbFile = "itemdb.yml";
-constexpr std::string_view kItemInfoFile = "custom_iteminfo.lua";
+namespace names = output_files::weapon;
 constexpr std::string_view kShadowWeapon = "Shadow_Weapon";
 constexpr std::string_view kUnknownWeaponType =
     "weapon row {}: the weapon type \"{}\" is not a weapon type code of the client's weapon table";
@@ -115,7 +114,9 @@ Weapon read_weapon(const WeaponRow& row, std::uint32_t item_id, std::uint32_t we
     } else {
         w.name_text = table_name.front() == '_' ? std::string(table_name) : "_" + std::string(table_name);
     }
-    w.aegis_name = "Costume_" + row.sprite_name;
+    // Costume and plain weapons of one sprite need distinct AegisNames; the plain one is found by
+    // its sprite name, as headgear and garments are.
+    w.aegis_name = row.costume_weapon ? "Costume_" + row.sprite_name : row.sprite_name;
     w.display_name = row.costume_weapon ? std::string(prefix) + row.display_name : row.display_name;
     w.attack = read_i32_text(row.attack).value_or(0);
     w.range = read_u32_text(row.range).value_or(1);
@@ -180,24 +181,32 @@ Result<std::vector<Weapon>> read_weapons(const GenerateWeaponsParams& params) {
 // The weapon table snippet: three blocks over the same weapons, to merge by hand.
 OutputFileSpec weapon_table_file(const std::vector<Weapon>& weapons) {
     OutputFileSpec spec;
-    spec.name = kWeaponTableFile;
+    spec.name = names::weapon_table;
     spec.mode = MergeMode::Fresh;
     spec.opening = "-- Custom weapons - merge into your weapontable.lub\n";
+    // Written anew unless merged into the client's own weapontable.lub: then each block goes
+    // into the table it names.
     spec.blocks = {
-        {"-- Add to Weapon_IDs:\n",
-         [&weapons](size_t n, std::string& out) {
-             out += "\t" + weapons[n].constant + " = " + std::to_string(weapons[n].weapon_id) + ",\n";
-         }},
-        {"\n-- Add to WeaponNameTable:\n",
-         [&weapons](size_t n, std::string& out) {
-             out += "\t[Weapon_IDs." + weapons[n].constant + "] = \"" +
-                    escape_lua_string(weapons[n].name_text) + "\",\n";
-         }},
-        {"\n-- Add to Expansion_Weapon_IDs:\n",
-         [&weapons](size_t n, std::string& out) {
-             out += "\t[Weapon_IDs." + weapons[n].constant + "] = Weapon_IDs." + weapons[n].row->weapon_type +
-                    ",\n";
-         }},
+        {.lead = "-- Add to Weapon_IDs:\n",
+         .row =
+             [&weapons](size_t n, std::string& out) {
+                 out += "\t" + weapons[n].constant + " = " + std::to_string(weapons[n].weapon_id) + ",\n";
+             },
+         .table = "Weapon_IDs"},
+        {.lead = "\n-- Add to WeaponNameTable:\n",
+         .row =
+             [&weapons](size_t n, std::string& out) {
+                 out += "\t[Weapon_IDs." + weapons[n].constant + "] = \"" +
+                        escape_lua_string(weapons[n].name_text) + "\",\n";
+             },
+         .table = "WeaponNameTable"},
+        {.lead = "\n-- Add to Expansion_Weapon_IDs:\n",
+         .row =
+             [&weapons](size_t n, std::string& out) {
+                 out += "\t[Weapon_IDs." + weapons[n].constant + "] = Weapon_IDs." +
+                        weapons[n].row->weapon_type + ",\n";
+             },
+         .table = "Expansion_Weapon_IDs"},
     };
     spec.closing = "\n";
     return spec;
@@ -265,16 +274,23 @@ Result<void> generate_weapons(App& app, const GenerateWeaponsParams& params,
     run.rows = list.size();
     run.files = {
         weapon_table_file(list),
-        rows_file(std::string(kItemDbFile), MergeMode::AppendRows, "",
+        rows_file(std::string(names::item_db), MergeMode::AppendRows, "",
                   [&](size_t n, std::string& out) { append_server_entry(out, list[n], entries[n]); }),
-        rows_file(std::string(kItemInfoFile), MergeMode::AppendRows, "",
+        rows_file(std::string(names::item_info), MergeMode::AppendRows, "",
                   [&](size_t n, std::string& out) {
                       const Weapon& w = list[n];
                       DescriptionBlock block = weapon_description(w, entries[n], translate);
                       const std::string& sprite = w.row->sprite_name;
-                      append_item_info_entry(
-                          out, {w.item_id, true, w.display_name, sprite, kUnidentifiedMagnifierLine,
-                                w.display_name, sprite, &block, w.slots, w.weapon_id, false});
+                      append_item_info_entry(out, {.item_id = w.item_id,
+                                                   .unidentified_display_name = w.display_name,
+                                                   .unidentified_resource_name = sprite,
+                                                   .unidentified_description = kUnidentifiedMagnifierLine,
+                                                   .identified_display_name = w.display_name,
+                                                   .identified_resource_name = sprite,
+                                                   .description = &block,
+                                                   .slot_count = w.slots,
+                                                   .class_num = w.weapon_id,
+                                                   .costume = w.row->costume_weapon});
                   }),
     };
     return write_output_run(app, run);

@@ -45,11 +45,12 @@ TEST_F(GenerateCommands, GenerateAllWritesTranslatedDescriptionsAndAnswersNull) 
 
 TEST_F(GenerateCommands, GenerateEtcWritesItsThreeFiles) {
     CallOutcome out = test::call(fake.app, "generate_etc", R"({"params": {"item_id_start": 7,
-        "etc_items": [{"sprite_name": "gem", "display_name": "Gem", "buy": "10", "sell": "5", "weight": "1"}]}})");
+        "etc_items": [{"sprite_name": "gem", "display_name": "Gem", "buy": "10", "sell": "5", "weight": "1",
+        "trade": "NoTrade"}]}})");
     ASSERT_TRUE(out.ok) << out.payload;
     const fs::path folder = dir.path() / "generated" / "etc";
     EXPECT_EQ(test::read_file(folder / "itemmoveinfov5.txt").substr(87),
-              "7\t1\t1\t1\t1\t1\t1\t1\t1\t// Gem\n");
+              "7\t0\t1\t0\t0\t0\t0\t0\t0\t// Gem\n");
     EXPECT_EQ(test::lua_item_info_entries(test::read_file(folder / "iteminfo.lua")).size(), 1u);
 }
 

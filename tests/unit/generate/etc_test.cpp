@@ -1,6 +1,10 @@
 // The etc generator: golden outputs, YAML and Lua read back, the move table and its header.
 #include <gtest/gtest.h>
 
+#include <array>
+#include <map>
+#include <sstream>
+
 #include "commands/generate/generators.hpp"
 #include "readers.hpp"
 #include "support/test_support.hpp"
@@ -87,13 +91,40 @@ TEST_F(EtcRun, LuaReadsTheClientEntriesBack) {
               "Weight:^009900 0^000000");
 }
 
-TEST_F(EtcRun, MoveRowsFollowTheTradeSet) {
-    ASSERT_TRUE(run(sample_params()));
-    EXPECT_EQ(file("itemmoveinfov5.txt"),
-              "// ItemID | Drop | Trade | Storage | Cart | SelltoNPC | Mail | Auction | Guild Storage\n"
-              "40000\t0\t1\t1\t1\t1\t0\t1\t1\t// Red \"Gem\" Shard\n"
-              "40001\t1\t1\t1\t1\t1\t1\t1\t1\t// Blank\n"
-              "40002\t1\t1\t1\t1\t1\t1\t1\t1\t// #1 Box: Gold\n");
+// The move table as the client reads it: "//" starts a comment, a row is the item id and its
+// eight flags, 1 for a move the item may not make; an item without a row moves freely.
+std::map<std::uint32_t, std::string> client_move_rules(const std::string& table) {
+    static const std::array<std::string, 8> kMoves = {"drop", "trade", "storage", "cart",
+                                                      "sell", "mail",  "auction", "guild storage"};
+    std::map<std::uint32_t, std::string> restricted;
+    std::istringstream lines(table);
+    for (std::string line; std::getline(lines, line);) {
+        std::istringstream fields(line.substr(0, line.find("//")));
+        std::uint32_t id = 0;
+        if (!(fields >> id)) continue;
+        std::string& moves = restricted[id];
+        for (const std::string& move : kMoves) {
+            int flag = -1;
+            fields >> flag;
+            EXPECT_TRUE(flag == 0 || flag == 1) << line;
+            if (flag == 1) moves += (moves.empty() ? "" : ",") + move;
+        }
+    }
+    return restricted;
+}
+
+TEST_F(EtcRun, MoveRowsListTheRestrictedItemsOnly) {
+    GenerateEtcParams params = sample_params();
+    params.etc_items.push_back(etc_row("vault", "Vault", "1", "0", "1", "",
+                                       "NoTrade,NoSell,NoCart,NoStorage,NoGuildStorage,NoAuction"));
+    ASSERT_TRUE(run(params));
+    const std::string table = file("itemmoveinfov5.txt");
+    EXPECT_EQ(table.substr(0, table.find('\n') + 1),
+              "// ItemID | Drop | Trade | Storage | Cart | SelltoNPC | Mail | Auction | Guild Storage\n");
+    // The unknown name "nodrop" restricts nothing, as on the server.
+    EXPECT_EQ(client_move_rules(table),
+              (std::map<std::uint32_t, std::string>{
+                  {40000, "drop,mail"}, {40003, "trade,storage,cart,sell,auction,guild storage"}}));
 }
 
 struct MergeCase {
@@ -114,11 +145,11 @@ TEST_P(EtcMerge, HeaderOnlyForANewMoveTable) {
     if (c.old_move_table) write_file(folder / "itemmoveinfov5.txt", *c.old_move_table);
     GenerateEtcParams params;
     params.item_id_start = 7;
-    params.etc_items = {etc_row("a", "A", "1", "0", "1", "", "")};
+    params.etc_items = {etc_row("a", "A", "1", "0", "1", "", "NoDrop")};
     params.append = true;
     ASSERT_TRUE(generate_etc_items(fake.app, params, test::fake_translate));
     EXPECT_EQ(read_file(folder / "itemmoveinfov5.txt"),
-              c.expected_start + "7\t1\t1\t1\t1\t1\t1\t1\t1\t// A\n");
+              c.expected_start + "7\t1\t0\t0\t0\t0\t0\t0\t0\t// A\n");
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -140,7 +171,7 @@ TEST_F(EtcRun, AppendingTheSameRowsKeepsBothRuns) {
     ASSERT_TRUE(run(params));
     EXPECT_EQ(YAML::Load(file("item_db.yml")).size(), 6u);
     std::string moves = file("itemmoveinfov5.txt");
-    EXPECT_EQ(std::count(moves.begin(), moves.end(), '\n'), 7);
+    EXPECT_EQ(std::count(moves.begin(), moves.end(), '\n'), 3);  // the header, one restricted item twice
     EXPECT_EQ(test::lua_item_info_entries(file("iteminfo.lua")).size(), 3u);
 }
 

@@ -36,16 +36,17 @@ TEST(GarmentGenerator, WritesTheFiveFiles) {
     ASSERT_TRUE(generate_garments(run.fake.app, *params, test::fake_translate, {}));
 
     EXPECT_EQ(run.file("garment", "spriterobeid.lua"),
-              "SpriteRobe_IDs = {\n    ROBE___AngelWing2 = 200,\n    ROBE_bq = 201,\n}\n");
+              "SPRITE_ROBE_IDs = {\n    ROBE___AngelWing2 = 200,\n    ROBE_bq = 201,\n}\n");
     EXPECT_EQ(run.file("garment", "spriterobename.lua"),
-              "SpriteRobe_Name = {\n    [SpriteRobe_IDs.ROBE___AngelWing2] = \"_Angel Wing-2\",\n"
-              "    [SpriteRobe_IDs.ROBE_bq] = \"_b\\\"q\",\n}\n");
+              "RobeNameTable = {\n    [SPRITE_ROBE_IDs.ROBE___AngelWing2] = \"_Angel Wing-2\",\n"
+              "    [SPRITE_ROBE_IDs.ROBE_bq] = \"_b\\\"q\",\n}\n");
     EXPECT_EQ(run.file("garment", "transparentitem.lua"),
               "transparentItemlist = {\n\t{ 200, 255, 255, 25500 },\n\t{ 201, 255, 255, 25500 },\n\t{ 0, 0, "
               "0, 0 }\n}\n");
-    test::LuaRun lua = test::run_lua(
-        run.file("garment", "spriterobeid.lua") + run.file("garment", "spriterobename.lua") +
-        run.file("garment", "transparentitem.lua") + "print(SpriteRobe_Name[201], #transparentItemlist)\n");
+    test::LuaRun lua =
+        test::run_lua(run.file("garment", "spriterobeid.lua") + run.file("garment", "spriterobename.lua") +
+                      run.file("garment", "transparentitem.lua") +
+                      "print(RobeNameTable[SPRITE_ROBE_IDs.ROBE_bq], #transparentItemlist)\n");
     EXPECT_TRUE(lua.ok) << lua.output;
     EXPECT_EQ(lua.output, "_b\"q\t3\n");
 
@@ -68,7 +69,7 @@ TEST(GarmentGenerator, WritesTheFiveFiles) {
     EXPECT_EQ(client, (std::vector<std::string>{
                           "19000|Wing|__Angel Wing-2|4|200|false|  /<bonus bStr,1>/^FFFFFF_^000000/"
                           "Class: ^6666CCGarment^000000/Defense:^CC0000 2^000000/Weight:^009900 0^000000",
-                          "19001|[C] : Wing|b\"q|1|201|false|Effects will be added soon/^FFFFFF_^000000/"
+                          "19001|[C] : Wing|b\"q|1|201|true|Effects will be added soon/^FFFFFF_^000000/"
                           "Class: ^6666CCCostume^000000/Weight:^009900 30^000000"}));
     // No template under the resource directory: text files only.
     EXPECT_FALSE(std::filesystem::exists(run.out("garment") / "data"));
@@ -84,16 +85,16 @@ TEST(GarmentGenerator, SecondRunMergesIntoTheFirst) {
     again["item_id_start"] = 19001;
     ASSERT_TRUE(run.run("generate_garments", again).ok);
     EXPECT_EQ(run.file("garment", "spriterobeid.lua"),
-              "SpriteRobe_IDs = {\n    ROBE_A = 200,    ROBE_B = 201,\n}\n");
-    // The new row follows the tab that indented the terminator row, which then starts its line.
+              "SPRITE_ROBE_IDs = {\n    ROBE_A = 200,\n    ROBE_B = 201,\n}\n");
+    // The new row takes a line of its own before the terminator row, which keeps its line.
     EXPECT_EQ(run.file("garment", "transparentitem.lua"),
-              "transparentItemlist = {\n\t{ 200, 255, 255, 25500 },\n\t\t{ 201, 255, 255, 25500 },\n{ 0, 0, "
+              "transparentItemlist = {\n\t{ 200, 255, 255, 25500 },\n\t{ 201, 255, 255, 25500 },\n\t{ 0, 0, "
               "0, 0 }\n}\n");
     EXPECT_EQ(test::parse_yaml(run.file("garment", "itemdb.yml")).size(), 2u);
     EXPECT_EQ(test::lua_item_info_entries(run.file("garment", "custom_iteminfo.lua")).size(), 2u);
     test::LuaRun lua =
         test::run_lua(run.file("garment", "spriterobeid.lua") + run.file("garment", "spriterobename.lua") +
-                      "print(SpriteRobe_Name[200], SpriteRobe_Name[201])\n");
+                      "print(RobeNameTable[200], RobeNameTable[201])\n");
     EXPECT_TRUE(lua.ok) << lua.output;
     EXPECT_EQ(lua.output, "_A\t_B\n");
 }
@@ -101,34 +102,11 @@ TEST(GarmentGenerator, SecondRunMergesIntoTheFirst) {
 TEST(GarmentGenerator, EmptyListWritesEmptyTables) {
     test::GeneratorRun run;
     ASSERT_TRUE(run.run("generate_garments", garment_params(json::array())).ok);
-    EXPECT_EQ(run.file("garment", "spriterobeid.lua"), "SpriteRobe_IDs = {\n}\n");
-    EXPECT_EQ(run.file("garment", "spriterobename.lua"), "SpriteRobe_Name = {\n}\n");
+    EXPECT_EQ(run.file("garment", "spriterobeid.lua"), "SPRITE_ROBE_IDs = {\n}\n");
+    EXPECT_EQ(run.file("garment", "spriterobename.lua"), "RobeNameTable = {\n}\n");
     EXPECT_EQ(run.file("garment", "transparentitem.lua"), "transparentItemlist = {\n\t{ 0, 0, 0, 0 }\n}\n");
     EXPECT_EQ(run.file("garment", "itemdb.yml"), "");
     EXPECT_EQ(run.file("garment", "custom_iteminfo.lua"), "");
-}
-
-// The client's ASCII tables take the new rows and still load; its CP949 name table is refused.
-TEST(GarmentGenerator, MergesIntoTheClientTables) {
-    TOVIK_REQUIRE_CORPUS(corpus);
-    test::GeneratorRun run;
-    run.place(corpus / "client" / "spriterobeid.lub", "garment", "spriterobeid.lua");
-    run.place(corpus / "client" / "transparentItem.lub", "garment", "transparentitem.lua");
-    json params = garment_params({garment({{"sprite_name", "My_Wing"}})});
-    params["append"] = true;
-    params["spriterobe_id_start"] = 300;
-    ASSERT_TRUE(run.run("generate_garments", params).ok);
-    test::LuaRun lua =
-        test::run_lua(run.file("garment", "spriterobeid.lua") + run.file("garment", "transparentitem.lua") +
-                      "local last = transparentItemlist[#transparentItemlist]\n"
-                      "print(SPRITE_ROBE_IDs.ROBE_C_Starrysky_Fountainpen, SPRITE_ROBE_IDs.ROBE_My_Wing,\n"
-                      "  transparentItemlist[#transparentItemlist - 1][1], last[1])\n");
-    EXPECT_TRUE(lua.ok) << lua.output.substr(0, 400);
-    EXPECT_EQ(lua.output, "270\t300\t300\t0\n");
-
-    run.place(corpus / "client" / "spriterobename.lub", "garment", "spriterobename.lua");
-    run.expect_not_utf8_refused("generate_garments", params, "garment", "spriterobename.lua",
-                                "spriterobeid.lua");
 }
 
 }  // namespace

@@ -2,7 +2,10 @@
 // files (TOVIK_UPDATE_GOLDEN=1 rewrites them), each read back by yaml-cpp or Lua 5.1.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 #include "commands/generate/generators.hpp"
+#include "commands/generate/output_files.hpp"
 #include "run_support.hpp"
 
 namespace tovik::generate {
@@ -167,7 +170,7 @@ void read_back(const std::string& name, const std::string& text) {
         if (name == "weapontable.lub") return;
         test::LuaRun lua = test::run_lua(
             "local any = {__index = function() return 1 end}\n"
-            "jobtbl = setmetatable({}, any)\nSpriteRobe_IDs = setmetatable({}, any)\n" +
+            "jobtbl = setmetatable({}, any)\nSPRITE_ROBE_IDs = setmetatable({}, any)\n" +
             text);
         EXPECT_TRUE(lua.ok) << name << ": " << lua.output;
     }
@@ -196,6 +199,15 @@ TEST_P(GoldenOutput, MatchesItsGoldenFilesAndReadsBack) {
     test::GeneratorRun run;
     Result<void> done = run_generator(run, GetParam());
     ASSERT_TRUE(done) << done.error();
+    // The table of output names lists every file the generator writes.
+    std::vector<std::string> written;
+    for (const auto& entry : std::filesystem::directory_iterator(run.out(GetParam().kind)))
+        if (entry.is_regular_file() && entry.path().filename().string()[0] != '.')
+            written.push_back(entry.path().filename().string());
+    std::vector<std::string> listed = GetParam().files;
+    std::sort(written.begin(), written.end());
+    std::sort(listed.begin(), listed.end());
+    EXPECT_EQ(written, listed);
     for (const std::string& name : GetParam().files) {
         const std::string text = run.file(GetParam().kind, name);
         test::expect_golden((GetParam().kind.empty() ? "shop" : GetParam().kind) + "/" + name, text);
@@ -206,30 +218,14 @@ TEST_P(GoldenOutput, MatchesItsGoldenFilesAndReadsBack) {
 INSTANTIATE_TEST_SUITE_P(
     Generators, GoldenOutput,
     ::testing::Values(
-        GoldenRun{"package",
-                  "generate_package",
-                  package_params(),
-                  "package",
-                  {"item_db.yml", "item_packages.yml", "iteminfo.lua", "selectpackageitem.lub"}},
-        GoldenRun{"weapon",
-                  "generate_weapons",
-                  weapon_params(),
-                  "weapon",
-                  {"weapontable.lub", "itemdb.yml", "custom_iteminfo.lua"}},
-        GoldenRun{"garment",
-                  "generate_garments",
-                  garment_params(),
-                  "garment",
-                  {"spriterobeid.lua", "spriterobename.lua", "transparentitem.lua", "itemdb.yml",
-                   "custom_iteminfo.lua"}},
-        GoldenRun{
-            "mob", "generate_mob", mob_params(), "mob", {"npcidentity.lub", "jobname.lub", "mob_db.yml"}},
-        GoldenRun{"npc",
-                  "generate_npc",
-                  npc_params(),
-                  "npc",
-                  {"npcidentity.lub", "jobname.lub", "npc.hpp", "script_constants.hpp"}},
-        GoldenRun{"shop", "generate_shop_npc", shop_params(), "", {"shop_npc.txt"}}),
+        GoldenRun{"package", "generate_package", package_params(), "package",
+                  output_files::names_of("package")},
+        GoldenRun{"weapon", "generate_weapons", weapon_params(), "weapon", output_files::names_of("weapon")},
+        GoldenRun{"garment", "generate_garments", garment_params(), "garment",
+                  output_files::names_of("garment")},
+        GoldenRun{"mob", "generate_mob", mob_params(), "mob", output_files::names_of("mob")},
+        GoldenRun{"npc", "generate_npc", npc_params(), "npc", output_files::names_of("npc")},
+        GoldenRun{"shop", "generate_shop_npc", shop_params(), "", output_files::names_of("shop")}),
     [](const auto& info) { return std::string(info.param.name); });
 
 }  // namespace

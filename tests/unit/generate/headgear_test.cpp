@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "commands/generate/generators.hpp"
+#include "commands/generate/output_files.hpp"
 #include "readers.hpp"
 #include "support/test_support.hpp"
 
@@ -13,8 +14,7 @@ namespace fs = std::filesystem;
 using test::read_file;
 using test::write_file;
 
-const std::vector<std::string> kFiles = {"accessoryid.txt", "accname.txt", "itemInfo.lua",
-                                         "item_db_equip.yml"};
+const std::vector<std::string> kFiles = output_files::names_of("headgear");
 
 ItemRow row(std::string sprite, std::string display, std::string position, std::string slot,
             std::string defense, std::string weight, std::string armor_level, std::string refineable) {
@@ -161,7 +161,10 @@ TEST_F(HeadgearRun, AppendingTheSameRowsKeepsBothRuns) {
     EXPECT_TRUE(names.ok) << names.output;
 }
 
-enum class Prepared { Missing, Empty, Folder, NotUtf8 };
+enum class Prepared { Missing, Empty, Folder, Cp949, NotText };
+
+// A name row of the client's own CP949 list ("_아이" after the key).
+constexpr std::string_view kCp949Row = "\t[ACCESSORY_IDs.ACCESSORY_A] = \"_\xBE\xC6\xC0\xCC\",\n";
 
 struct MergeCase {
     const char* name;
@@ -188,8 +191,11 @@ TEST_P(HeadgearMerge, ReadsEveryInputBeforeWriting) {
         case Prepared::Folder:
             fs::create_directory(folder / "accname.txt");
             break;
-        case Prepared::NotUtf8:
-            write_file(folder / "accname.txt", "\xBE\xC6\xC0\xCC\n");
+        case Prepared::Cp949:
+            write_file(folder / "accname.txt", kCp949Row);
+            break;
+        case Prepared::NotText:
+            write_file(folder / "accname.txt", "\xBE\xC6\xFF\n");
             break;
     }
     GenerateParams params = sample_params();
@@ -204,8 +210,10 @@ TEST_P(HeadgearMerge, ReadsEveryInputBeforeWriting) {
     } else {
         ASSERT_TRUE(done) << done.error();
         EXPECT_EQ(read_file(folder / "accessoryid.txt").substr(0, 23), "    ACCESSORY_old = 1,\n");
-        EXPECT_EQ(read_file(folder / "accname.txt").substr(0, 48),
-                  "    [ACCESSORY_IDs.ACCESSORY_mask_] = \"_mask_\",\n");
+        // A CP949 name list keeps its bytes; the new rows follow it.
+        const std::string kept = c.accname == Prepared::Cp949 ? std::string(kCp949Row) : "";
+        EXPECT_EQ(read_file(folder / "accname.txt").substr(0, kept.size() + 48),
+                  kept + "    [ACCESSORY_IDs.ACCESSORY_mask_] = \"_mask_\",\n");
     }
 }
 
@@ -214,8 +222,10 @@ INSTANTIATE_TEST_SUITE_P(
     testing::Values(MergeCase{"missing_is_new", Prepared::Missing, std::nullopt},
                     MergeCase{"empty_is_new", Prepared::Empty, std::nullopt},
                     MergeCase{"unreadable_fails", Prepared::Folder, std::string(" is a folder, not a file")},
-                    MergeCase{"not_utf8_fails", Prepared::NotUtf8,
-                              std::string(" is not UTF-8 text; convert it to UTF-8 or turn off merging")}),
+                    MergeCase{"cp949_is_kept", Prepared::Cp949, std::nullopt},
+                    MergeCase{"neither_utf8_nor_cp949_fails", Prepared::NotText,
+                              std::string(" is neither UTF-8 nor CP949 text; convert it to UTF-8 or turn off "
+                                          "merging")}),
     [](const auto& info) { return std::string(info.param.name); });
 
 TEST_F(HeadgearRun, AnEmptyRowListWritesEmptyFilesOrKeepsTheOldText) {

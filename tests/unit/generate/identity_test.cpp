@@ -188,22 +188,5 @@ TEST(NpcGenerator, EmptyListWritesEmptyTables) {
     EXPECT_EQ(run.file("npc", "script_constants.hpp"), "");
 }
 
-// The client's own identity table (ASCII) takes new rows and still loads; its CP949 job name
-// table is refused rather than overwritten.
-TEST(MobGenerator, MergesIntoTheClientTables) {
-    TOVIK_REQUIRE_CORPUS(corpus);
-    test::GeneratorRun run;
-    run.place(corpus / "client" / "npcidentity.lub", "mob", "npcidentity.lub");
-    json params = {{"mob_id_start", 30000}, {"mobs", {mob("my_poring")}}, {"append", true}};
-    ASSERT_TRUE(run.run("generate_mob", params).ok);
-    test::LuaRun lua = test::run_lua(run.file("mob", "npcidentity.lub") +
-                                     "print(jobtbl.JT_MY_PORING, jobtbl.JT_4_POINT_PURPLE)\n");
-    EXPECT_TRUE(lua.ok) << lua.output.substr(0, 400);
-    EXPECT_EQ(lua.output, "30000\t10636\n");
-
-    run.place(corpus / "client" / "jobname.lub", "mob", "jobname.lub");
-    run.expect_not_utf8_refused("generate_mob", params, "mob", "jobname.lub", "npcidentity.lub");
-}
-
 }  // namespace
 }  // namespace tovik::generate

@@ -68,17 +68,6 @@ struct GeneratorRun {
         std::filesystem::copy_file(corpus_file, out(kind) / name,
                                    std::filesystem::copy_options::overwrite_existing);
     }
-    // A merge into the CP949 table `name` is refused and leaves `watched` as it was.
-    void expect_not_utf8_refused(const std::string& command, const nlohmann::json& params,
-                                 const std::string& kind, const std::string& name,
-                                 const std::string& watched) {
-        std::string before = file(kind, watched);
-        CallOutcome refused = run(command, params);
-        EXPECT_FALSE(refused.ok);
-        EXPECT_EQ(refused.payload, (out(kind) / name).string() +
-                                       " is not UTF-8 text; convert it to UTF-8 or turn off merging");
-        EXPECT_EQ(file(kind, watched), before);
-    }
 };
 
 // The whole YAML text read by yaml-cpp; a text it refuses fails the test.

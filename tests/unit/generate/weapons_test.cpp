@@ -111,7 +111,8 @@ INSTANTIATE_TEST_SUITE_P(
         CellCase{"sword_any_gender", json::object(), "Gender", "", ""},
         CellCase{"weight_spaced", {{"weight", " 50 "}}, "Weight", "50", ""},
         CellCase{"weight_empty", {{"weight", ""}}, "Weight", "", "Weight:^009900 ^000000"},
-        CellCase{"aegis_always_costume", json::object(), "AegisName", "Costume_my sword-2", ""},
+        CellCase{"aegis_is_the_sprite_name", json::object(), "AegisName", "my sword-2", ""},
+        CellCase{"costume_aegis", {{"costume_weapon", true}}, "AegisName", "Costume_my sword-2", ""},
         CellCase{"jobs_named",
                  {{"jobs", "Knight, Crusader"}},
                  "Jobs",
@@ -194,6 +195,22 @@ TEST(WeaponGenerator, DescriptionLinesInOrder) {
     EXPECT_FALSE(db[2]["Script"]);
     EXPECT_FALSE(db[3]["Script"]);
     EXPECT_EQ(run.fake.launcher.folders, std::vector<std::filesystem::path>{run.out("weapon")});
+}
+
+// A plain and a costume weapon of one sprite: rAthena needs two AegisNames, and the client's
+// entry marks the costume one.
+TEST(WeaponGenerator, PlainAndCostumeWeaponsOfOneSpriteStayApart) {
+    test::GeneratorRun run;
+    ASSERT_TRUE(
+        run.run("generate_weapons", weapon_params({weapon(), weapon({{"costume_weapon", true}})})).ok);
+    YAML::Node db = test::parse_yaml(run.file("weapon", "itemdb.yml"));
+    ASSERT_EQ(db.size(), 2u);
+    EXPECT_EQ(db[0]["AegisName"].as<std::string>(), "my sword-2");
+    EXPECT_EQ(db[1]["AegisName"].as<std::string>(), "Costume_my sword-2");
+    std::vector<std::string> client = test::lua_item_info_entries(run.file("weapon", "custom_iteminfo.lua"));
+    ASSERT_EQ(client.size(), 2u);
+    EXPECT_EQ(client[0].substr(0, 35), "20000|Blade|my sword-2|1|2000|false");
+    EXPECT_EQ(client[1].substr(0, 41), "20001|[C] : Blade|my sword-2|1|2001|true|");
 }
 
 TEST(WeaponGenerator, EmptyListWritesHeadersOnly) {

@@ -33,5 +33,5 @@
 		},
 		slotCount = 0,
 		ClassNum = 201,
-		costume = false
+		costume = true
 	},

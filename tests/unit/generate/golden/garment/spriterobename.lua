@@ -1,4 +1,4 @@
-SpriteRobe_Name = {
-    [SpriteRobe_IDs.ROBE_AngelWing] = "_Angel Wing",
-    [SpriteRobe_IDs.ROBE_cape] = "_cape",
+RobeNameTable = {
+    [SPRITE_ROBE_IDs.ROBE_AngelWing] = "_Angel Wing",
+    [SPRITE_ROBE_IDs.ROBE_cape] = "_cape",
 }

@@ -59,5 +59,5 @@
 		},
 		slotCount = 1,
 		ClassNum = 2002,
-		costume = false
+		costume = true
 	},

@@ -1,0 +1,267 @@
+#include "commands/generate/client_tables.hpp"
+
+#include <algorithm>
+#include <vector>
+
+#include "commands/generate/output.hpp"
+#include "commands/generate/table_rows.hpp"
+#include "commands/grf/euc_kr.hpp"
+#include "commands/import/file_io.hpp"
+#include "lib/text.hpp"
+
+namespace tovik::generate {
+namespace {
+
+namespace fs = std::filesystem;
+
+constexpr std::string_view kNeitherEncoding =
+    "{} is neither UTF-8 nor CP949 text; convert it to UTF-8 or turn off merging";
+constexpr std::string_view kRowNotEncodable =
+    "{}: the new row \"{}\" holds a character that this file's encoding (CP949) cannot hold; nothing was "
+    "changed";
+constexpr std::string_view kTableMissing =
+    "{}: the file holds the table \"{}\" but not \"{}\", so the new rows have no place; nothing was changed";
+constexpr std::string_view kTerminatorRow = "{ 0, 0, 0, 0 }";
+
+bool is_name_start(char c) {
+    return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || c == '_';
+}
+
+bool is_name_char(char c) {
+    return is_name_start(c) || (c >= '0' && c <= '9');
+}
+
+// The level of a long bracket "[", "="..., "[" at `at` (-1 when there is none there).
+int long_bracket_level(std::string_view text, std::size_t at) {
+    if (at >= text.size() || text[at] != '[') return -1;
+    std::size_t i = at + 1;
+    while (i < text.size() && text[i] == '=') ++i;
+    if (i < text.size() && text[i] == '[') return static_cast<int>(i - at - 1);
+    return -1;
+}
+
+// Just past the "]", "="..., "]" that closes a long bracket of `level` opened at `at`.
+std::size_t long_bracket_end(std::string_view text, std::size_t at, int level) {
+    std::string close = "]" + std::string(static_cast<std::size_t>(level), '=') + "]";
+    std::size_t found = text.find(close, at + static_cast<std::size_t>(level) + 2);
+    return found == std::string_view::npos ? std::string_view::npos : found + close.size();
+}
+
+// Just past the quoted string opened at `at`, or npos when it is not closed on its line.
+std::size_t quoted_end(std::string_view text, std::size_t at) {
+    const char quote = text[at];
+    for (std::size_t i = at + 1; i < text.size(); ++i) {
+        if (text[i] == '\\') {
+            ++i;
+        } else if (text[i] == quote) {
+            return i + 1;
+        } else if (text[i] == '\n') {
+            return std::string_view::npos;
+        }
+    }
+    return std::string_view::npos;
+}
+
+struct Token {
+    std::size_t begin = 0;
+    std::size_t end = 0;
+    char kind = 0;  // 'a' a name, '0' a number, '"' a string, '=' an assignment, else the character
+};
+
+// The next token at or after `at`, comments and white space skipped; nullopt at the end of the
+// text or at a string or comment that is never closed.
+std::optional<Token> next_token(std::string_view text, std::size_t at) {
+    std::size_t i = at;
+    for (;;) {
+        while (i < text.size() && (text[i] == ' ' || text[i] == '\t' || text[i] == '\r' || text[i] == '\n' ||
+                                   text[i] == '\f' || text[i] == '\v'))
+            ++i;
+        if (i + 1 >= text.size() || text[i] != '-' || text[i + 1] != '-') break;
+        if (int level = long_bracket_level(text, i + 2); level >= 0) {
+            i = long_bracket_end(text, i + 2, level);
+            if (i == std::string_view::npos) return std::nullopt;
+        } else {
+            i = text.find('\n', i);
+            if (i == std::string_view::npos) return std::nullopt;
+        }
+    }
+    if (i >= text.size()) return std::nullopt;
+    const char c = text[i];
+    std::size_t end = i + 1;
+    char kind = c;
+    if (is_name_start(c)) {
+        while (end < text.size() && is_name_char(text[end])) ++end;
+        kind = 'a';
+    } else if (c >= '0' && c <= '9') {
+        while (end < text.size() &&
+               (is_name_char(text[end]) || text[end] == '.' ||
+                ((text[end] == '+' || text[end] == '-') && (text[end - 1] == 'e' || text[end - 1] == 'E'))))
+            ++end;
+        kind = '0';
+    } else if (c == '"' || c == '\'') {
+        end = quoted_end(text, i);
+        kind = '"';
+    } else if (int level = long_bracket_level(text, i); level >= 0) {
+        end = long_bracket_end(text, i, level);
+        kind = '"';
+    } else if ((c == '=' || c == '~' || c == '<' || c == '>') && end < text.size() && text[end] == '=') {
+        ++end;
+        kind = 'o';  // a comparison
+    }
+    if (end == std::string_view::npos) return std::nullopt;
+    return Token{i, end, kind};
+}
+
+std::string_view line_break_of(std::string_view text) {
+    std::size_t first = text.find('\n');
+    return first != std::string_view::npos && first > 0 && text[first - 1] == '\r' ? "\r\n" : "\n";
+}
+
+// `rows` (whole lines, "\n" ends) put before `at` in the text's line ends: at the start of its
+// line when only blanks (after `floor`) stand before it there, else after a line break of their own.
+std::string insert_lines(std::string_view text, std::size_t at, std::string_view rows, std::size_t floor) {
+    const std::string_view line_break = line_break_of(text);
+    std::string lines = line_break == "\n" ? std::string(rows) : replace_all(rows, "\n", line_break);
+    std::size_t line_start = at;
+    while (line_start > floor && (text[line_start - 1] == ' ' || text[line_start - 1] == '\t')) --line_start;
+    if (line_start == 0 || text[line_start - 1] == '\n')
+        at = line_start;
+    else
+        lines.insert(0, line_break);
+    std::string out;
+    out.reserve(text.size() + lines.size() + 1);
+    out += text.substr(0, at);
+    out += lines;
+    out += text.substr(at);
+    return out;
+}
+
+}  // namespace
+
+std::optional<TextEncoding> client_text_encoding(std::string_view bytes) {
+    if (is_valid_utf8(bytes)) return TextEncoding::Utf8;
+    // CP949 exactly when its reading writes back to the same bytes.
+    if (encode_euc_kr(euc_kr_to_utf8(bytes)) == bytes) return TextEncoding::Cp949;
+    return std::nullopt;
+}
+
+Result<std::string> encode_rows(std::string_view rows, TextEncoding encoding, const fs::path& file) {
+    if (encoding == TextEncoding::Utf8) return std::string(rows);
+    std::string encoded;
+    for (std::size_t at = 0; at < rows.size();) {
+        std::size_t end = rows.find('\n', at);
+        end = end == std::string_view::npos ? rows.size() : end + 1;
+        std::string_view line = rows.substr(at, end - at);
+        std::string bytes = encode_euc_kr(line);
+        // The encoder writes "&#N;" for what it cannot hold: such a line does not read back.
+        if (euc_kr_to_utf8(bytes) != line)
+            return make_error(fill_text(kRowNotEncodable, {path_text(file), trim_white_space(line)}));
+        encoded += bytes;
+        at = end;
+    }
+    return encoded;
+}
+
+std::optional<LuaTable> find_lua_table(std::string_view text, std::string_view name) {
+    std::optional<LuaTable> found;
+    int depth = 0;
+    bool inside_named = false;  // within a top-level table assigned to `name`
+    LuaTable current;
+    std::vector<Token> recent;  // the last four top-level tokens
+    for (std::optional<Token> token = next_token(text, 0); token; token = next_token(text, token->end)) {
+        if (depth == 0) {
+            recent.push_back(*token);
+            if (recent.size() > 4) recent.erase(recent.begin());
+        }
+        if (token->kind == '{') {
+            // "name = {", the name not a field of another table ("a.name", "a:name").
+            const std::size_t n = recent.size();
+            if (depth == 0 && n >= 3 && recent[n - 2].kind == '=' && recent[n - 3].kind == 'a' &&
+                text.substr(recent[n - 3].begin, recent[n - 3].end - recent[n - 3].begin) == name &&
+                (n < 4 || (recent[0].kind != '.' && recent[0].kind != ':')))
+                inside_named = true;
+            ++depth;
+        } else if (token->kind == '}') {
+            if (depth == 0) return found;  // not Lua: leave the text alone
+            if (--depth == 0 && inside_named) {
+                current.close = token->begin;
+                found = current;
+                inside_named = false;
+                continue;
+            }
+        }
+        if (inside_named) {
+            current.last_end = token->end;
+            current.needs_comma = token->kind != '{' && token->kind != ',' && token->kind != ';';
+        }
+    }
+    return found;
+}
+
+std::string insert_table_rows(std::string_view text, const LuaTable& table, std::string_view rows) {
+    if (rows.empty()) return std::string(text);
+    std::string out = insert_lines(text, table.close, rows, table.last_end);
+    if (table.needs_comma) out.insert(table.last_end, 1, ',');
+    return out;
+}
+
+Result<std::optional<std::string>> merge_client_tables(const OutputFileSpec& spec, const fs::path& file,
+                                                       std::size_t rows) {
+    const bool has_tables = std::any_of(spec.blocks.begin(), spec.blocks.end(),
+                                        [](const RowBlock& block) { return !block.table.empty(); });
+    if (!has_tables) return std::optional<std::string>();
+    Result<ExistingText> existing = read_existing_bytes(file);
+    if (!existing) return existing.take_error();
+    if (!*existing) return std::optional<std::string>();
+    const std::string& text = **existing;
+    std::optional<TextEncoding> encoding = client_text_encoding(text);
+    if (!encoding) return make_error(fill_text(kNeitherEncoding, {path_text(file)}));
+
+    struct Placed {
+        std::string rows;
+        std::optional<LuaTable> table;
+        std::string_view name;
+    };
+    std::vector<Placed> placed;
+    for (const RowBlock& block : spec.blocks) {
+        std::string written;
+        for (std::size_t n = 0; n < rows; ++n) block.row(n, written);
+        Result<std::string> encoded = encode_rows(written, *encoding, file);
+        if (!encoded) return encoded.take_error();
+        std::optional<LuaTable> table =
+            block.table.empty() ? std::nullopt : find_lua_table(text, block.table);
+        placed.push_back({std::move(*encoded), table, block.table});
+    }
+    std::string all;
+    for (const Placed& p : placed) all += p.rows;
+    // The transparent list ends at its terminator row: the rows go on lines of their own before it.
+    if (std::size_t p = text.rfind(kTerminatorRow);
+        spec.mode == MergeMode::TerminatorRow && p != std::string::npos)
+        return std::optional<std::string>(all.empty() ? text : insert_lines(text, p, all, 0));
+    const auto found = std::find_if(placed.begin(), placed.end(), [](const Placed& p) { return p.table; });
+    const auto missing = std::find_if(placed.begin(), placed.end(), [](const Placed& p) { return !p.table; });
+    if (found != placed.end() && missing != placed.end())
+        return make_error(fill_text(kTableMissing, {path_text(file), found->name, missing->name}));
+    if (found == placed.end()) {
+        // No client table to go into: a UTF-8 file merges as every other file does.
+        if (*encoding == TextEncoding::Utf8) return std::optional<std::string>();
+        switch (spec.mode) {
+            case MergeMode::AppendRows:
+                return std::optional<std::string>(append_rows(text, spec.opening, all));
+            case MergeMode::BraceTable:
+                return std::optional<std::string>(merge_table_rows(text, spec.opening, all, spec.cut));
+            case MergeMode::TerminatorRow:
+                return std::optional<std::string>(insert_before_terminator_row(text, all));
+            case MergeMode::Fresh:
+                return std::optional<std::string>();
+        }
+    }
+    // From the end of the text backwards, so each insertion leaves the earlier offsets as they are.
+    std::sort(placed.begin(), placed.end(),
+              [](const Placed& a, const Placed& b) { return a.table->close > b.table->close; });
+    std::string merged = text;
+    for (const Placed& p : placed) merged = insert_table_rows(merged, *p.table, p.rows);
+    return std::optional<std::string>(std::move(merged));
+}
+
+}  // namespace tovik::generate

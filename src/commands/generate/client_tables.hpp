@@ -1,0 +1,51 @@
+// Rows merged into the game client's own Lua tables. A client file may hold several tables
+// (spriterobename.lub: RobeNameTable, then RobeTopLayer, ...), its last row often has no comma,
+// and its names are often CP949: each row goes inside the table it belongs to, the row before it
+// gets its comma, and every other byte of the file stays as it was.
+#pragma once
+
+#include <cstddef>
+#include <filesystem>
+#include <optional>
+#include <string>
+#include <string_view>
+
+#include "commands/generate/output_run.hpp"
+#include "lib/result.hpp"
+
+namespace tovik::generate {
+
+enum class TextEncoding { Utf8, Cp949 };
+
+// UTF-8 when the bytes are UTF-8 (plain ASCII included), else CP949 when they are that; nullopt
+// when they are neither.
+std::optional<TextEncoding> client_text_encoding(std::string_view bytes);
+
+// The UTF-8 rows in `encoding`. Fails, naming the file and the row, when a row holds a character
+// the encoding cannot hold.
+Result<std::string> encode_rows(std::string_view rows, TextEncoding encoding,
+                                const std::filesystem::path& file);
+
+// A table constructor assigned to a global name at the top of a Lua chunk ("Name = { ... }").
+struct LuaTable {
+    std::size_t close = 0;     // its closing brace
+    std::size_t last_end = 0;  // the end of the last token before that brace
+    bool needs_comma = false;  // that token ends a field, so a row after it needs a ","
+};
+
+// The last such table named `name` (the one the client ends up with), read as Lua reads the
+// text: strings and comments are skipped. nullopt when there is none.
+std::optional<LuaTable> find_lua_table(std::string_view text, std::string_view name);
+
+// `rows` (whole lines) put on their own lines just before the table's closing brace, in the
+// text's line ends, after the comma the last old row needs.
+std::string insert_table_rows(std::string_view text, const LuaTable& table, std::string_view rows);
+
+// With merging on, the new text of a file whose rows belong to a client table (RowBlock::table):
+// each block's rows inside its table, in the file's encoding; a CP949 file without the tables
+// merged by the file's mode. nullopt: the ordinary merge applies (a new or blank file, a file
+// without client tables in UTF-8, or a spec without client tables).
+Result<std::optional<std::string>> merge_client_tables(const OutputFileSpec& spec,
+                                                       const std::filesystem::path& file, std::size_t rows);
+
+}  // namespace tovik::generate

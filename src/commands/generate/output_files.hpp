@@ -1,0 +1,22 @@
+// The file names of every generator, declared once in data/output_files.tsv: the generators,
+// clear_generated_files, the tests and the front end's Clear Cache dialog all read that table.
+#pragma once
+
+#include <string>
+#include <string_view>
+#include <vector>
+
+// Generated: output_files::<generator>::<key> for each file, output_files::kAll for every row.
+#include "output_file_names.hpp"
+
+namespace tovik::generate::output_files {
+
+// The names of one generator's files, in the order the program lists them (and clears them).
+inline std::vector<std::string> names_of(std::string_view generator) {
+    std::vector<std::string> names;
+    for (const Listed& file : kAll)
+        if (file.generator == generator) names.emplace_back(file.name);
+    return names;
+}
+
+}  // namespace tovik::generate::output_files
