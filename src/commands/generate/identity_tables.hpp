@@ -22,8 +22,8 @@ struct IdentityRow {
 Result<std::vector<IdentityRow>> identity_rows(const std::vector<std::string>& sprite_names,
                                                std::uint32_t id_start, std::string_view row_kind);
 
-// "NPCIDENTITY = {\n" ... "\tJT_{} = {},\n" ... "}\n" as the file `name`, merged by
-// CutRule::LastBrace; the client's own file takes the rows inside its table "jobtbl".
+// "jobtbl = {\n" ... "\tJT_{} = {},\n" ... "}\n" as the file `name`, merged by
+// CutRule::LastBrace (inside the client's jobtbl when the file holds it).
 OutputFileSpec npc_identity_file(const std::vector<IdentityRow>& rows, std::string_view name);
 
 // "JobNameTable = {\n" ... "\t[jobtbl.JT_{}] = \"{}\",\n" ... "}\n" as the file `name`, merged by
