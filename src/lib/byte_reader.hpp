@@ -26,8 +26,8 @@ class ByteReader {
         auto b = take(1, field);
         return b.empty() ? 0 : static_cast<std::uint8_t>(b[0]);
     }
-    std::uint16_t u16le(const char* field) { return static_cast<std::uint16_t>(little_endian(2, field)); }
-    std::uint32_t u32le(const char* field) { return static_cast<std::uint32_t>(little_endian(4, field)); }
+    std::uint16_t u16le(const char* field) { return static_cast<std::uint16_t>(little_endian<2>(field)); }
+    std::uint32_t u32le(const char* field) { return static_cast<std::uint32_t>(little_endian<4>(field)); }
     std::int32_t i32le(const char* field) { return static_cast<std::int32_t>(u32le(field)); }
     std::string_view bytes(std::size_t n, const char* field) { return take(n, field); }
     // The next n bytes as a reader of their own (offsets still counted in the file); a window
@@ -52,10 +52,12 @@ class ByteReader {
     }
 
    private:
-    std::uint64_t little_endian(std::size_t n, const char* field) {
-        auto b = take(n, field);
+    template <std::size_t N>
+    std::uint64_t little_endian(const char* field) {
+        auto b = take(N, field);
+        if (b.size() != N) return 0;
         std::uint64_t v = 0;
-        for (std::size_t k = b.size(); k-- > 0;) v = v << 8 | static_cast<unsigned char>(b[k]);
+        for (std::size_t k = N; k-- > 0;) v = v << 8 | static_cast<unsigned char>(b[k]);
         return v;
     }
     std::string_view take(std::size_t n, const char* field) {

@@ -42,7 +42,6 @@ export function writeSpritePairs(dir) {
 export function readIdentityTables(folder, lua) {
   const script = `
     dofile(${JSON.stringify(path.join(folder, "npcidentity.lub"))})
-    jobtbl = NPCIDENTITY
     dofile(${JSON.stringify(path.join(folder, "jobname.lub"))})
     local names = {}
     for name, id in pairs(jobtbl) do table.insert(names, name) end

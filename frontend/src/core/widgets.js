@@ -1,7 +1,8 @@
-// Shared widgets of every page: toast, success box, dialogs, custom drop-down, floating dialog,
+// Shared widgets of every page: toast, success box, dialogs, floating dialog,
 // bulk progress box, base64 decoding.
 import { AppState } from "./state.js";
 import { html, render } from "lit-html";
+import { styleMap } from "lit-html/directives/style-map.js";
 import { openModal, openOverlay } from "./modal.js";
 import { setStatus } from "./status.js";
 
@@ -158,31 +159,29 @@ export function progressPercent(done, total) {
 // The box blocks the page while its loop runs: neither a click beside it nor Escape closes it.
 export function openBulkProgress(title) {
   document.getElementById("bulk-progress-modal")?.remove();
-  const { overlay: box, close } = openOverlay({
+  const handle = openOverlay({
     className: "bulk-progress-overlay",
     id: "bulk-progress-modal",
     outsideCloses: false,
     onEscape: () => {},
-    content: html`<div class="bulk-progress-dialog">
+  });
+  const view = (count, fileName, percent) => html`<div class="bulk-progress-dialog">
     <div class="bulk-progress-header"><span class="bulk-progress-title">${title}</span></div>
     <div class="bulk-progress-body">
-      <div id="bulk-prog-count" class="bulk-progress-count">Preparing…</div>
-      <div id="bulk-prog-filename" class="bulk-progress-filename"></div>
-      <div class="bulk-progress-bar-track"><div id="bulk-prog-fill" class="bulk-progress-bar-fill"></div></div>
-      <div id="bulk-prog-pct" class="bulk-progress-pct">0%</div>
-    </div></div>`,
-  });
+      <div id="bulk-prog-count" class="bulk-progress-count">${count}</div>
+      <div id="bulk-prog-filename" class="bulk-progress-filename">${fileName}</div>
+      <div class="bulk-progress-bar-track"><div id="bulk-prog-fill" class="bulk-progress-bar-fill" style=${styleMap({ width: `${percent}%` })}></div></div>
+      <div id="bulk-prog-pct" class="bulk-progress-pct">${percent}%</div>
+    </div></div>`;
+  handle.update(view("Preparing…", "", 0));
   return {
     update(done, total, fileName) {
       const percent = progressPercent(done, total);
-      box.querySelector("#bulk-prog-count").textContent = `Adding ${done} out of ${total}`;
-      box.querySelector("#bulk-prog-filename").textContent = fileName ?? "";
-      box.querySelector("#bulk-prog-fill").style.width = `${percent}%`;
-      box.querySelector("#bulk-prog-pct").textContent = `${percent}%`;
+      handle.update(view(`Adding ${done} out of ${total}`, fileName ?? "", percent));
     },
     close() {
-      box.classList.add("bulk-progress-done");
-      setTimeout(close, 350);
+      handle.overlay.classList.add("bulk-progress-done");
+      setTimeout(handle.close, 350);
     },
   };
 }

@@ -24,8 +24,8 @@ Result<std::vector<IdentityRow>> identity_rows(const std::vector<std::string>& s
 }
 
 OutputFileSpec npc_identity_file(const std::vector<IdentityRow>& rows, std::string_view name) {
-    // The client's identity table is "jobtbl", which the job name rows index.
-    return in_client_table(rows_file(std::string(name), MergeMode::BraceTable, "NPCIDENTITY = {\n",
+    // "jobtbl" is the client's name: the job name rows index it, so a new file must define it.
+    return in_client_table(rows_file(std::string(name), MergeMode::BraceTable, "jobtbl = {\n",
                                      [&rows](size_t n, std::string& out) {
                                          out += "\tJT_" + rows[n].constant_suffix + " = " +
                                                 std::to_string(rows[n].id) + ",\n";

@@ -22,10 +22,12 @@ struct IdentityRow {
 Result<std::vector<IdentityRow>> identity_rows(const std::vector<std::string>& sprite_names,
                                                std::uint32_t id_start, std::string_view row_kind);
 
-// "NPCIDENTITY = {\n" ... "\tJT_{} = {},\n" ... "}\n", merged by CutRule::LastBrace.
+// "jobtbl = {\n" ... "\tJT_{} = {},\n" ... "}\n" as the file `name`, merged by
+// CutRule::LastBrace (inside the client's jobtbl when the file holds it).
 OutputFileSpec npc_identity_file(const std::vector<IdentityRow>& rows, std::string_view name);
 
-// "JobNameTable = {\n" ... "\t[jobtbl.JT_{}] = \"{}\",\n" ... "}\n", merged by CutRule::LastBrace.
+// "JobNameTable = {\n" ... "\t[jobtbl.JT_{}] = \"{}\",\n" ... "}\n" as the file `name`, merged by
+// CutRule::LastBrace (inside the client's JobNameTable when the file holds it).
 OutputFileSpec job_name_file(const std::vector<IdentityRow>& rows, std::string_view name);
 
 }  // namespace tovik::generate

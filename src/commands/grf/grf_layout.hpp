@@ -2,9 +2,14 @@
 // once as a table of fields and read through ByteReader by field name.
 #pragma once
 
+#include <array>
 #include <cstdint>
 #include <string>
 #include <string_view>
+#include <type_traits>
+#include <utility>
+
+#include "lib/byte_reader.hpp"
 
 namespace tovik {
 
@@ -106,8 +111,58 @@ inline bool grf_is_file(std::uint8_t flags) {
     return (flags & 1) != 0;
 }
 
+// ---- reading fields by name (inline: the table walk reads every record through them)
+
+// One field as read: numbers of up to 4 bytes, wider fields as their bytes.
+struct GrfFieldValue {
+    std::uint32_t number = 0;
+    std::string_view bytes;
+};
+
+// Field I of the layout into `value`: numbers of up to 4 bytes, wider fields as their bytes.
+template <const auto& Layout, std::size_t I>
+inline void read_grf_field(ByteReader& r, GrfFieldValue& value) {
+    constexpr GrfField F = Layout[I];
+    if constexpr (F.width == 1)
+        value.number = r.u8(F.name);
+    else if constexpr (F.width == 4)
+        value.number = r.u32le(F.name);
+    else
+        value.bytes = r.bytes(F.width, F.name);
+}
+
+template <const auto& Layout, std::size_t... I>
+inline void read_grf_fields_in_order(ByteReader& r, std::array<GrfFieldValue, sizeof...(I)>& values,
+                                     std::index_sequence<I...>) {
+    (read_grf_field<Layout, I>(r, values[I]), ...);
+}
+
+// Every field of the layout, read in its order, so each lands where the layout puts it.
+template <const auto& Layout>
+inline auto read_grf_fields(std::string_view bytes, std::uint64_t base_offset = 0) {
+    constexpr std::size_t N = std::extent_v<std::remove_reference_t<decltype(Layout)>>;
+    ByteReader r(bytes, base_offset);
+    std::array<GrfFieldValue, N> values;
+    read_grf_fields_in_order<Layout>(r, values, std::make_index_sequence<N>());
+    return values;
+}
+
+template <std::size_t N>
+consteval std::size_t grf_field_at(const GrfField (&layout)[N], const char* name) {
+    return grf_field_index(layout, name);
+}
+
 // The 17 fixed bytes of a record into its fields (the name is the caller's).
-void decode_grf_record_tail(std::string_view bytes17, GrfTableRecord& record);
+inline void decode_grf_record_tail(std::string_view bytes17, GrfTableRecord& record) {
+    const auto v = read_grf_fields<kGrfRecordLayout>(bytes17);
+    constexpr const auto& L = kGrfRecordLayout;
+    record.compressed_size = v[grf_field_at(L, "compressed_size")].number;
+    record.aligned_size = v[grf_field_at(L, "aligned_size")].number;
+    record.real_size = v[grf_field_at(L, "real_size")].number;
+    record.flags = static_cast<std::uint8_t>(v[grf_field_at(L, "flags")].number);
+    record.data_offset = v[grf_field_at(L, "data_offset")].number;
+}
+
 // The 17 fixed bytes of a record, as decode_grf_record_tail reads them back.
 std::string encode_grf_record_tail(const GrfTableRecord& record);
 

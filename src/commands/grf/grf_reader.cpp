@@ -124,11 +124,7 @@ Result<ByteBuffer> stored_bytes(const ByteSource& source, const GrfEntry& entry)
 Result<std::string> read_grf_entry(const ByteSource& source, const GrfEntry& entry, std::uint64_t limit) {
     auto stored = stored_bytes(source, entry);
     if (!stored) return stored.take_error();
-    return inflate_grf_entry(entry, *stored, limit);
-}
-
-Result<std::string> inflate_grf_entry(const GrfEntry& entry, std::string_view stored, std::uint64_t limit) {
-    auto data = inflate_zlib(stored, entry.real_size, limit);
+    auto data = inflate_zlib(*stored, entry.real_size, limit);
     if (!data) return decompress_failed(entry, data.error());
     return data;
 }

@@ -67,11 +67,8 @@ Result<GrfArchive> parse_grf(const ByteSource& source);
 Result<std::string> read_grf_entry(const ByteSource& source, const GrfEntry& entry,
                                    std::uint64_t limit = kMaxInflatedBytes);
 
-// The inflation step of read_grf_entry, of stored bytes already read.
-Result<std::string> inflate_grf_entry(const GrfEntry& entry, std::string_view stored,
-                                      std::uint64_t limit = kMaxInflatedBytes);
-
-// inflate_grf_entry up to `limit`; empty when the entry gives more.
+// The inflation step of read_grf_entry, of stored bytes already read, up to `limit`; empty when
+// the entry gives more.
 Result<std::optional<std::string>> inflate_grf_entry_within(const GrfEntry& entry, std::string_view stored,
                                                             std::uint64_t limit);
 // "Decompress '{name}': {why}".

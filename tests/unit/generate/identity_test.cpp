@@ -56,7 +56,7 @@ TEST(MobGenerator, WritesTheThreeFiles) {
     CallOutcome outcome = run.run("generate_mob", params);
     ASSERT_TRUE(outcome.ok) << outcome.payload;
     EXPECT_EQ(run.file("mob", "npcidentity.lub"),
-              "NPCIDENTITY = {\n\tJT_PORING_KING = 4000,\n\tJT_B = 4001,\n}\n");
+              "jobtbl = {\n\tJT_PORING_KING = 4000,\n\tJT_B = 4001,\n}\n");
     EXPECT_EQ(
         run.file("mob", "jobname.lub"),
         "JobNameTable = {\n\t[jobtbl.JT_PORING_KING] = \"poring king\",\n\t[jobtbl.JT_B] = \"b\",\n}\n");
@@ -77,9 +77,8 @@ TEST(MobGenerator, WritesTheThreeFiles) {
     EXPECT_EQ(body[1]["Race"].as<std::string>(), "Brute: big");
     EXPECT_EQ(body[1]["Class"].as<std::string>(), "Boss");
     EXPECT_EQ(body[1]["Id"].as<int>(), 4001);
-    test::LuaRun lua =
-        test::run_lua("jobtbl = {}\n" + run.file("mob", "npcidentity.lub") + "jobtbl = NPCIDENTITY\n" +
-                      run.file("mob", "jobname.lub") + "print(JobNameTable[4000], JobNameTable[4001])\n");
+    test::LuaRun lua = test::run_lua(run.file("mob", "npcidentity.lub") + run.file("mob", "jobname.lub") +
+                                     "print(JobNameTable[4000], JobNameTable[4001])\n");
     EXPECT_TRUE(lua.ok) << lua.output;
     EXPECT_EQ(lua.output, "poring king\tb\n");
     ASSERT_EQ(run.fake.launcher.folders.size(), 1u);
@@ -104,6 +103,7 @@ TEST(MobGenerator, EntryLeavesOutNeutralValues) {
 TEST(MobGenerator, AppendMergesBeforeTheBraceAndAfterTheText) {
     test::GeneratorRun run;
     std::filesystem::create_directories(run.out("mob"));
+    // A table of another name (as earlier versions wrote) still takes the rows before its last brace.
     test::write_file(run.out("mob") / "npcidentity.lub", "NPCIDENTITY = {\n\tJT_A = 4000,\n}\n");
     test::write_file(run.out("mob") / "mob_db.yml", "Header:\n  Type: MOB_DB\n  Version: 3\n\nBody:\n");
     ASSERT_TRUE(run.run("generate_mob", {{"mob_id_start", 4001}, {"mobs", {mob("b")}}, {"append", true}}).ok);
@@ -153,7 +153,7 @@ TEST(NpcGenerator, WritesTablesAndConstants) {
     json params = {{"npc_id_start", 10000}, {"npcs", {npc("4_f_kafra"), npc("old man")}}};
     ASSERT_TRUE(run.run("generate_npc", params).ok);
     EXPECT_EQ(run.file("npc", "npcidentity.lub"),
-              "NPCIDENTITY = {\n\tJT_4_F_KAFRA = 10000,\n\tJT_OLD_MAN = 10001,\n}\n");
+              "jobtbl = {\n\tJT_4_F_KAFRA = 10000,\n\tJT_OLD_MAN = 10001,\n}\n");
     EXPECT_EQ(run.file("npc", "jobname.lub"),
               "JobNameTable = {\n\t[jobtbl.JT_4_F_KAFRA] = \"4_f_kafra\",\n\t[jobtbl.JT_OLD_MAN] = \"old "
               "man\",\n}\n");
@@ -176,13 +176,13 @@ TEST(NpcGenerator, WritesTablesAndConstants) {
         run.run("generate_npc", {{"npc_id_start", 10002}, {"npcs", {npc("c")}}, {"append", true}}).ok);
     EXPECT_EQ(run.file("npc", "npc.hpp"), header + "\tJT_C = 10002,\n");
     EXPECT_EQ(run.file("npc", "npcidentity.lub"),
-              "NPCIDENTITY = {\n\tJT_4_F_KAFRA = 10000,\n\tJT_OLD_MAN = 10001,\n\tJT_C = 10002,\n}\n");
+              "jobtbl = {\n\tJT_4_F_KAFRA = 10000,\n\tJT_OLD_MAN = 10001,\n\tJT_C = 10002,\n}\n");
 }
 
 TEST(NpcGenerator, EmptyListWritesEmptyTables) {
     test::GeneratorRun run;
     ASSERT_TRUE(run.run("generate_npc", {{"npc_id_start", 1}, {"npcs", json::array()}}).ok);
-    EXPECT_EQ(run.file("npc", "npcidentity.lub"), "NPCIDENTITY = {\n}\n");
+    EXPECT_EQ(run.file("npc", "npcidentity.lub"), "jobtbl = {\n}\n");
     EXPECT_EQ(run.file("npc", "jobname.lub"), "JobNameTable = {\n}\n");
     EXPECT_EQ(run.file("npc", "npc.hpp"), "");
     EXPECT_EQ(run.file("npc", "script_constants.hpp"), "");

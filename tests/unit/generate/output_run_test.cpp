@@ -302,7 +302,7 @@ TEST(OutputEngineProcesses, ConcurrentAppendsKeepEveryRow) {
         EXPECT_EQ(std::count(text.begin(), text.end(), '\n'), 6 * kRows) << name;
     }
     test::LuaRun lua = test::run_lua(test::read_file(out / "npcidentity.lub") +
-                                     "local n = 0 for _ in pairs(NPCIDENTITY) do n = n + 1 end print(n)\n");
+                                     "local n = 0 for _ in pairs(jobtbl) do n = n + 1 end print(n)\n");
     EXPECT_EQ(lua.output, std::to_string(2 * kRows) + "\n");
 }
 
