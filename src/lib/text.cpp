@@ -22,14 +22,12 @@ long utf8_sequence_length(std::string_view s, size_t i) {
     else if (c == 0xE0) {
         need = 2;
         lo = 0xA0;
-    } else if (c >= 0xE1 && c <= 0xEC)
+    } else if ((c >= 0xE1 && c <= 0xEC) || (c >= 0xEE && c <= 0xEF))
         need = 2;
     else if (c == 0xED) {
         need = 2;
         hi = 0x9F;
-    } else if (c >= 0xEE && c <= 0xEF)
-        need = 2;
-    else if (c == 0xF0) {
+    } else if (c == 0xF0) {
         need = 3;
         lo = 0x90;
     } else if (c >= 0xF1 && c <= 0xF3)

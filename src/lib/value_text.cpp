@@ -82,10 +82,12 @@ std::string float_text(double value) {
     std::string out = sign;
     if (exponent >= -5 && exponent <= 15) {
         if (exponent >= n - 1) {
-            out += digits + std::string(static_cast<std::size_t>(exponent - n + 1), '0') + ".0";
+            const int zeros = exponent - n + 1;
+            out += digits + std::string(static_cast<std::size_t>(zeros), '0') + ".0";
         } else if (exponent >= 0) {
-            out += digits.substr(0, static_cast<std::size_t>(exponent + 1)) + "." +
-                   digits.substr(static_cast<std::size_t>(exponent + 1));
+            const int integer_digits = exponent + 1;
+            out += digits.substr(0, static_cast<std::size_t>(integer_digits)) + "." +
+                   digits.substr(static_cast<std::size_t>(integer_digits));
         } else {
             out += "0." + std::string(static_cast<std::size_t>(-exponent - 1), '0') + digits;
         }

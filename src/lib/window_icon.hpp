@@ -9,7 +9,7 @@
 namespace tovik {
 
 inline constexpr int kWindowIconSize = 16;
-inline constexpr std::size_t kWindowIconBytes = kWindowIconSize * kWindowIconSize * 4;
+inline constexpr std::size_t kWindowIconBytes = std::size_t{kWindowIconSize} * kWindowIconSize * 4;
 
 std::span<const std::uint8_t, kWindowIconBytes> window_icon_rgba();
 

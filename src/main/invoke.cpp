@@ -26,9 +26,7 @@ int usage() {
     return 2;
 }
 
-}  // namespace
-
-int main(int argc, char** argv) {
+int run(int argc, char** argv) {
     // Under a file-size limit a write then fails with its own error text instead of ending the runner.
     tovik::files::ignore_file_size_signal();
     std::optional<std::filesystem::path> resource_dir;
@@ -76,5 +74,19 @@ int main(int argc, char** argv) {
         return 0;
     }
     std::cerr << outcome.payload << "\n";
+    return 1;
+}
+
+}  // namespace
+
+// A failure no command answered for (memory, the resource folder) still ends with its text.
+int main(int argc, char** argv) {
+    try {
+        return run(argc, argv);
+    } catch (const std::exception& e) {
+        std::cerr << "tovik-invoke: " << e.what() << "\n";
+    } catch (...) {
+        std::cerr << "tovik-invoke: unexpected failure\n";
+    }
     return 1;
 }

@@ -35,7 +35,7 @@
 namespace tovik {
 namespace {
 
-constexpr size_t kContextStackBytes = 8 * 1024 * 1024;
+constexpr size_t kContextStackBytes = size_t{8} * 1024 * 1024;
 constexpr std::chrono::seconds kLastCommandLimit{20};
 
 // Everything the shell reads from the build: configuration and embedded pages. Constant.

@@ -342,6 +342,18 @@ export class AppSession {
       ".modal-overlay, [data-floating-modal], .context-menu, #bulk-progress-modal")) e.remove();`);
   }
 
+  // Unmaximizes the window, gives it that size and waits until the page has it.
+  async setWindowSize(width, height) {
+    await this.session.runAsync(
+      `const done = arguments[arguments.length - 1];
+       window.tovik.currentWindow.unmaximize().then(() => window.tovik.currentWindow.setSize(arguments[0], arguments[1]))
+         .then(() => done(), () => done());`,
+      width,
+      height,
+    );
+    for (let i = 0; i < 50 && (await this.run("return innerHeight")) !== height; i++) await sleep(100);
+  }
+
   async screenshot(name) {
     await this.session.screenshot(path.join(artifactsDir, name.endsWith(".png") ? name : name + ".png"));
   }

@@ -8,3 +8,9 @@ if(EXISTS ${CMAKE_SOURCE_DIR}/node_modules/.bin/biome)
   add_test(NAME biome_check COMMAND ${CMAKE_SOURCE_DIR}/node_modules/.bin/biome ci --max-diagnostics=20
            WORKING_DIRECTORY ${CMAKE_SOURCE_DIR})
 endif()
+# Every C++ file under src clean by .clang-tidy's checks (scripts/check-tidy names each finding).
+find_program(TOVIK_CLANG_TIDY clang-tidy)
+if(TOVIK_CLANG_TIDY)
+  add_test(NAME clang_tidy_check COMMAND ${CMAKE_SOURCE_DIR}/scripts/check-tidy ${CMAKE_BINARY_DIR})
+  set_tests_properties(clang_tidy_check PROPERTIES TIMEOUT 2400)
+endif()
