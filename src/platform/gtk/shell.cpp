@@ -65,8 +65,8 @@ struct PendingReply {
 };
 
 // Answers a page's call on the main thread: [true, result] or [false, "error text"].
-Responder make_responder(std::shared_ptr<PendingReply> pending) {
-    return [pending](bool ok, std::string payload) {
+Responder make_responder(const std::shared_ptr<PendingReply>& pending) {
+    return [pending](bool ok, const std::string& payload) {
         std::string text;
         if (ok) {
             text.reserve(payload.size() + 7);
@@ -235,7 +235,7 @@ Shell::Shell(const AppConfig& config, const AssetTable& assets, const CommandTab
     : config_(config),
       assets_(assets),
       app_(app),
-      options_(options),
+      options_(std::move(options)),
       policy_(content_security_policy(config)),
       bridge_token_(random_token(16)),
       worker_([&table, &app](BridgeCall& call) { serve_bridge_call(table, app, call); }) {
