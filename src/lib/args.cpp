@@ -71,6 +71,13 @@ std::optional<bool> Args::optional_flag(const std::string& key) const {
     return v->get<bool>();
 }
 
+std::optional<double> Args::optional_number(const std::string& key) const {
+    const nlohmann::json* v = optional(key);
+    if (!v) return std::nullopt;
+    if (!v->is_number()) fail(key, invalid_type_text(*v, "f64"));
+    return v->get<double>();
+}
+
 std::vector<std::string> Args::texts(const std::string& key) const {
     const nlohmann::json& v = required(key);
     if (!v.is_array()) fail(key, invalid_type_text(v, "a sequence"));

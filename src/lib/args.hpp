@@ -38,6 +38,7 @@ class Args {
     std::optional<std::map<std::string, std::string>> optional_text_map(const std::string& key) const;
     std::optional<std::uint64_t> optional_u64(const std::string& key) const;
     std::optional<bool> optional_flag(const std::string& key) const;
+    std::optional<double> optional_number(const std::string& key) const;
 
     // A params record of any type with a RecordReader (a null value is its reader's to answer).
     template <class R>

@@ -6,6 +6,8 @@
 #include <string>
 #include <vector>
 
+#include "generated/version.hpp"
+
 namespace tovik {
 
 // The release feed and the key every downloaded package must be signed with.
@@ -51,7 +53,7 @@ struct PageHosts {
 struct AppConfig {
     std::string identifier = "com.tovik.quillmark";
     std::string product_name = "Tovik";
-    std::string version = "0.1.0";
+    std::string version = kVersionText;
     std::string description = "Emberhall Client";
     WindowConfig main_window{"main", "index.html", "Tovik", 1500, 980, 1280, 600};
     PageHosts page_hosts;

@@ -2,6 +2,7 @@
 #pragma once
 
 #include <chrono>
+#include <cstddef>
 #include <functional>
 #include <optional>
 #include <string>
@@ -22,6 +23,8 @@ struct HttpRequest {
     std::function<bool(const std::string& url)> redirect_allowed;
     // The address that error texts quote instead of url (url may carry a secret).
     std::optional<std::string> display_url;
+    // A longer body fails the request as soon as it passes this; zero means no limit.
+    std::size_t max_body_bytes = 0;
 };
 
 struct HttpResponse {
@@ -36,6 +39,17 @@ class HttpClient {
     virtual ~HttpClient() = default;
     virtual Result<HttpResponse> get(const HttpRequest& request) = 0;
 };
+
+inline constexpr const char* kNoHttpClient = "No HTTP client";
+
+// The error text of a body that passed HttpRequest::max_body_bytes. Inline: the HTTP client is
+// also built into a module of its own, which links none of the core.
+inline std::string body_too_large_text(std::size_t max_body_bytes) {
+    constexpr std::size_t kMiB = std::size_t{1} << 20;
+    std::string limit = max_body_bytes % kMiB == 0 ? std::to_string(max_body_bytes / kMiB) + " MiB"
+                                                   : std::to_string(max_body_bytes) + " bytes";
+    return "the answer is larger than " + limit + "; reading stopped there";
+}
 
 // The status as its code, a space and its standard reason phrase, or "<unknown status code>"
 // when the code has none ("404 Not Found", "599 <unknown status code>").

@@ -9,7 +9,6 @@ namespace tovik {
 namespace {
 
 constexpr const char* kNoUpdateAvailable = "No update available";
-constexpr const char* kNoHttpClient = "No HTTP client";
 constexpr const char* kNoProgramControl = "The running program cannot be replaced";
 
 // Every failure means nothing is offered: the splash page shows only an available update.

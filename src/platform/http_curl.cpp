@@ -19,11 +19,21 @@ using Clock = std::chrono::steady_clock;
 
 struct Exchange {
     HttpResponse response;
+    std::size_t max_body_bytes = 0;
+    bool too_large = false;
 };
 
+// Returning less than was given makes libcurl end the transfer: nothing past the limit is read.
 size_t on_body(char* data, size_t size, size_t count, void* user) {
-    static_cast<Exchange*>(user)->response.body.append(data, size * count);
-    return size * count;
+    auto* exchange = static_cast<Exchange*>(user);
+    std::string& body = exchange->response.body;
+    const size_t n = size * count;
+    if (exchange->max_body_bytes > 0 && n > exchange->max_body_bytes - body.size()) {
+        exchange->too_large = true;
+        return 0;
+    }
+    body.append(data, n);
+    return n;
 }
 
 // The reason phrase is only in the status line; a new status line (after a 100 Continue,
@@ -83,6 +93,7 @@ Result<HttpResponse> CurlHttpClient::get(const HttpRequest& request) {
         if (request.referer)
             headers.reset(curl_slist_append(nullptr, ("Referer: " + *request.referer).c_str()));
         Exchange exchange;
+        exchange.max_body_bytes = request.max_body_bytes;
         CURL* h = easy.get();
         curl_easy_setopt(h, CURLOPT_URL, url.c_str());
         curl_easy_setopt(h, CURLOPT_PROTOCOLS_STR, "https");
@@ -104,7 +115,12 @@ Result<HttpResponse> CurlHttpClient::get(const HttpRequest& request) {
         curl_easy_setopt(h, CURLOPT_HEADERFUNCTION, &on_header);
         curl_easy_setopt(h, CURLOPT_HEADERDATA, &exchange);
 
+        if (request.max_body_bytes > 0)
+            curl_easy_setopt(h, CURLOPT_MAXFILESIZE_LARGE, static_cast<curl_off_t>(request.max_body_bytes));
+
         CURLcode code = curl_easy_perform(h);
+        if (exchange.too_large || code == CURLE_FILESIZE_EXCEEDED)
+            return fail(body_too_large_text(request.max_body_bytes));
         if (code != CURLE_OK) return fail(curl_easy_strerror(code));
 
         HttpResponse& response = exchange.response;

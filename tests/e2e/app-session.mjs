@@ -89,9 +89,26 @@ export async function openApp({ secretStore = "fake", extraArgs = [], env: extra
   return app;
 }
 
+// The driver's words for a program that went away under a command; its standard error tells why.
+const PROGRAM_GONE = /page crash or hang|Could not parse script result|"unknown error","message":""/;
+
+// A session whose failed commands carry the program's last words when the program went away.
+function reportingEnd(session, programLog) {
+  const call = session.call.bind(session);
+  session.call = (...args) =>
+    call(...args).catch((error) => {
+      if (!PROGRAM_GONE.test(error.message)) throw error;
+      const tail = programLog().split("\n").filter(Boolean).slice(-20);
+      throw new Error(
+        `${error.message}\nthe program's standard error ended with:\n${tail.join("\n") || "(nothing)"}`,
+      );
+    });
+  return session;
+}
+
 export class AppSession {
   constructor(session, parts) {
-    this.session = session;
+    this.session = reportingEnd(session, () => this.programLog());
     this.parts = parts;
     this.home = parts.home;
     this.resourceDir = parts.resourceDir;
@@ -323,6 +340,18 @@ export class AppSession {
   async closeOverlays() {
     await this.run(`for (const e of document.querySelectorAll(
       ".modal-overlay, [data-floating-modal], .context-menu, #bulk-progress-modal")) e.remove();`);
+  }
+
+  // Unmaximizes the window, gives it that size and waits until the page has it.
+  async setWindowSize(width, height) {
+    await this.session.runAsync(
+      `const done = arguments[arguments.length - 1];
+       window.tovik.currentWindow.unmaximize().then(() => window.tovik.currentWindow.setSize(arguments[0], arguments[1]))
+         .then(() => done(), () => done());`,
+      width,
+      height,
+    );
+    for (let i = 0; i < 50 && (await this.run("return innerHeight")) !== height; i++) await sleep(100);
   }
 
   async screenshot(name) {

@@ -6,6 +6,7 @@ import assert from "node:assert/strict";
 import path from "node:path";
 import { after, before, beforeEach, test } from "node:test";
 
+import { windowSizes } from "../../frontend/src/core/settings.js";
 import { openApp } from "./app-session.mjs";
 import { bmpFixtures, commitCell, generatedDir, readItemEntries, waitForSuccess } from "./items-support.mjs";
 
@@ -55,6 +56,25 @@ test("column heads and the longest values the cells take are not cut", async () 
   await app.click("#btnPkgAddEntry");
   await commitCell(app, "input[data-pkg-entry-id='0']", "999999");
   assert.deepEqual(await cut(".pkg-entry-grid thead th, input[data-pkg-entry-id]"), []);
+});
+
+// Every size the Settings offer, the smallest first: each grid with a row in it keeps its heads
+// whole (the headgear grid's column widths once reached the package and shop grids too).
+test("the heads of the grids with rows are not cut at any window size", async () => {
+  await app.run(
+    `const t = __tovikTest.AppState;
+     t.headgearRows = [{ sprite_name: "Hat_0", display_name: "Hat 0", position: "U", slot: "0" }];
+     t.weaponRows = [{ sprite_name: "Axe_0", display_name: "Axe 0" }];`,
+  );
+  await app.click("[data-page='item-package']");
+  if (!(await app.exists("input[data-pkg-entry-id='0']"))) await app.click("#btnPkgAddEntry");
+  for (const { width, height } of windowSizes) {
+    await app.setWindowSize(width, height);
+    for (const page of ["headgears", "costume-weapon", "item-package"]) {
+      await app.click(`[data-page='${page}']`);
+      assert.deepEqual(await cut(".item-grid thead th"), [], `${page} at ${width} x ${height}`);
+    }
+  }
 });
 
 test("the New List questions and their import questions carry each page's button ids", async () => {

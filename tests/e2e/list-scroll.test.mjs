@@ -7,7 +7,7 @@ import assert from "node:assert/strict";
 import { after, before, test } from "node:test";
 
 import { windowSizes } from "../../frontend/src/core/settings.js";
-import { openApp, sleep } from "./app-session.mjs";
+import { openApp } from "./app-session.mjs";
 import { dragRow } from "./items-support.mjs";
 
 let app;
@@ -98,14 +98,7 @@ test("each list page scrolls its 80 rows inside the card", async () => {
 // Every size the Settings offer, the smallest (1280 x 720) first.
 for (const { width, height } of windowSizes)
   test(`the same at ${width} x ${height}`, async () => {
-    await app.runAsync(
-      `const done = arguments[arguments.length - 1];
-       window.tovik.currentWindow.unmaximize().then(() => window.tovik.currentWindow.setSize(arguments[0], arguments[1]))
-         .then(() => done(), () => done());`,
-      width,
-      height,
-    );
-    for (let i = 0; i < 50 && (await app.run("return innerHeight")) !== height; i++) await sleep(100);
+    await app.setWindowSize(width, height);
     assert.deepEqual(await app.run("return [innerWidth, innerHeight]"), [width, height]);
     await fill();
     for (const [page] of PAGES) assertScrolls(page, await scrollToEnd(page));

@@ -132,7 +132,9 @@ async function request(base, method, route, body) {
     method,
     headers: { "content-type": "application/json" },
     body: body === undefined ? undefined : JSON.stringify(body),
-    signal: AbortSignal.timeout(30000),
+    // Longer than the driver's own 30 s script time-out, so a slow script is reported by the
+    // driver (which then is free again) rather than abandoned here while it still runs.
+    signal: AbortSignal.timeout(120000),
   }).catch((error) => {
     throw new Error(`${method} ${route}: ${error.message}`);
   });

@@ -10,6 +10,7 @@
 #include <unistd.h>
 
 #include <condition_variable>
+#include <csignal>
 #include <cstdlib>
 #include <filesystem>
 #include <memory>
@@ -47,6 +48,9 @@ class LoopbackHttps {
    public:
     LoopbackHttps()
         : server_(LoopbackCertificate::get().cert.c_str(), LoopbackCertificate::get().key.c_str()) {
+        // A client that stops reading (a time-out, a body past its limit) makes the server's next
+        // write fail; without this it would end the test program instead.
+        ::signal(SIGPIPE, SIG_IGN);
         server_.set_tcp_nodelay(true);  // small replies otherwise wait on delayed acknowledgements
         port_ = server_.bind_to_any_port("127.0.0.1");
         if (port_ <= 0) throw std::runtime_error("cannot bind a port on 127.0.0.1");

@@ -8,7 +8,7 @@ import { setStatus } from "../core/status.js";
 import { base64ToArrayBuffer, openBulkProgress } from "../core/widgets.js";
 import { renderApp } from "../core/render.js";
 import { openOverlay } from "../core/modal.js";
-import { parseAct, parseSpr, composeActFrame } from "../sprites/index.js";
+import { parseAct, parseSpr, composeActFrame, ReadBudget, MAX_IMPORT_MIB } from "../sprites/index.js";
 import { safeInterval } from "../sprites/geometry.js";
 import { fileNameOf } from "./names.js";
 import { virtualBody } from "./virtual-list.js";
@@ -28,18 +28,20 @@ const PREVIEW_DELAY_MS = 120;
 const ROW_HEIGHT = 30;
 let open = null;
 
-// Extracts one pair and reads it; the item handed to the page.
-async function readPair(grfPath, pair) {
+// Extracts one pair and reads it; the item handed to the page. The item keeps the files' text
+// too, so that is charged to the budget with what the readers decode.
+async function readPair(grfPath, pair, budget = new ReadBudget()) {
   const file = await spriteCommand("grf_extract_sprite", {
     grfPath,
     actPath: pair.act_path,
     sprPath: pair.spr_path,
   });
+  budget.take(file.spr_data.length + file.act_data.length, pair.name);
   return {
     name: pair.name,
     pair,
-    spr: parseSpr(base64ToArrayBuffer(file.spr_data)),
-    act: parseAct(base64ToArrayBuffer(file.act_data)),
+    spr: parseSpr(base64ToArrayBuffer(file.spr_data), budget),
+    act: parseAct(base64ToArrayBuffer(file.act_data), budget),
     spr_name: file.spr_name,
     act_name: file.act_name,
     spr_data: file.spr_data,
@@ -80,6 +82,8 @@ export const loadSpritesFromGrf = (kind, addRow) => openGrfSpriteBrowser({ kind,
 
 export async function importGrfSprites(grfPath, chosen, kind, addRow) {
   const progress = openBulkProgress(importTitle(kind));
+  // One budget for the whole import: many pairs together stay bounded as one does.
+  const budget = new ReadBudget(MAX_IMPORT_MIB);
   const skipped = [];
   for (const [i, pair] of chosen.entries()) {
     progress.update(i + 1, chosen.length, pair.name);
@@ -90,7 +94,7 @@ export async function importGrfSprites(grfPath, chosen, kind, addRow) {
       setTimeout(resolve, 100);
     });
     try {
-      const item = await readPair(grfPath, pair);
+      const item = await readPair(grfPath, pair, budget);
       if (addRow(item) === false) skipped.push({ name: pair.name, reason: SKIPPED_LISTED });
     } catch (error) {
       skipped.push({ name: pair.name, reason: error instanceof Error ? error.message : String(error) });

@@ -441,14 +441,19 @@ function durationText(ticks) {
   return `for ${scaledText(ticks, 1000)} ${ms === 1000 ? "second" : "seconds"}`;
 }
 
-// sc_start STATUS,TICKS,VAL1{,RATE,FLAG}: the rate is in hundredths of a percent (10000 always).
-export function statusStartLine(word, rest = "") {
+// sc_start STATUS,TICKS,VAL1{,RATE,FLAG}; sc_start2 has VAL2 and sc_start4 VAL2 to VAL4 before the
+// rate, which is in hundredths of a percent (10000 always).
+export function statusStartLine(word, rest = "", values = 1) {
   const name = word.replace("SC_", "").replaceAll("_", " ");
   const pieces = splitTopLevel(rest, ",");
-  if (pieces.length < 2 || pieces.slice(0, 2).some((piece) => piece === "")) return fill("Grants: {}", name);
-  const [ticks, strength, rate] = pieces;
+  if (pieces.length < 1 + values || pieces.slice(0, 1 + values).some((piece) => piece === ""))
+    return fill("Grants: {}", name);
+  const [ticks, ...after] = pieces;
+  const strengths = after.slice(0, values);
+  const rate = after[values];
   let line = fill("Grants: {}", name);
-  if (strength !== "0") line += ` (strength ${isWhole(strength) ? strength : expressionText(strength)})`;
+  if (strengths.some((value) => value !== "0"))
+    line += ` (strength ${strengths.map((value) => (isWhole(value) ? value : expressionText(value))).join(", ")})`;
   line += ` ${durationText(ticks)}`;
   if (rate !== undefined && rate !== "") {
     if (!isWhole(rate)) line += `, a (${expressionText(rate)} / 100)% chance`;

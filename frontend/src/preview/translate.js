@@ -22,7 +22,8 @@ const FORM_6 = new RegExp(`^bonus[45]\\s+${NAME}\\s*,([\\s\\S]*)$`, "iu");
 const FORM_7 = /^autobonus[0-9]?\s/iu;
 const FORM_8 = /^skill\s+("?)([\p{L}\p{N}_]+)\1\s*,\s*([0-9]+)/iu;
 const FORM_9 = /^getitem\s/iu;
-const FORM_10 = /^sc_start\s+([\p{L}\p{N}_]+)\s*([\s\S]*)$/iu;
+// sc_start2 and sc_start4 too: the file gets their status line, so the preview shows it.
+const FORM_10 = /^sc_start([24]?)\s+([\p{L}\p{N}_]+)\s*([\s\S]*)$/iu;
 const FORM_11 = /^(?:set|setarray|callfunc|if|else|while|for|end|return|close)(?![\p{L}\p{N}_])/iu;
 // Unrecognised statements this long or longer are dropped rather than shown raw.
 const MAX_RAW = 80;
@@ -67,7 +68,7 @@ function statementLines(statement) {
   if ((m = FORM_8.exec(statement))) return [skillLine(m[2], m[3])];
   if (FORM_9.test(statement)) return [];
   if ((m = FORM_10.exec(statement)))
-    return [statusStartLine(m[1], m[2].startsWith(",") ? m[2].slice(1) : "")];
+    return [statusStartLine(m[2], m[3].startsWith(",") ? m[3].slice(1) : "", Number(m[1] || 1))];
   if (FORM_11.test(statement)) return [];
   return statement.length < MAX_RAW ? [statement] : [];
 }

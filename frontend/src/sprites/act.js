@@ -1,9 +1,14 @@
 // ACT reader: actions of frames of layers that place SPR pictures, event ids, and the per-action
 // speed factors of 2.2 and later.
-import { ByteReader, readHeader } from "./bytes.js";
+import { ByteReader, ReadBudget, readHeader } from "./bytes.js";
 
 export const DEFAULT_INTERVAL_MS = 150;
 export const MIN_INTERVAL_MS = 33;
+// Real frames hold a handful of layers; a file claiming more than this has the rest skipped
+// unread (never drawn), so one frame never costs the page more than this many records.
+export const MAX_LAYERS_DRAWN = 4096;
+// What one layer record with its colour costs the page, about: charged to the read's budget.
+export const LAYER_BYTES = 512;
 const EVENT_SIZE = 40;
 const ANCHOR_SIZE = 16;
 
@@ -54,14 +59,17 @@ function frameMinSize(tenths) {
   return 32 + 4 + (tenths >= 20 ? 4 : 0) + (tenths >= 23 ? 4 : 0);
 }
 
-function readFrame(reader, tenths, where) {
+function readFrame(reader, tenths, where, budget) {
   reader.skip(32, `${where} header`);
   const layerCount = reader.u32(`${where} layer count`);
   const size = layerSize(tenths);
   if (layerCount * size > reader.left)
     reader.fail(`${where} claims ${layerCount} layer(s), ${layerCount * size} bytes, ${reader.left} left`);
+  const kept = Math.min(layerCount, MAX_LAYERS_DRAWN);
+  budget.take(kept * LAYER_BYTES, `ACT: ${where} layers`);
   const layers = [];
-  for (let i = 0; i < layerCount; i++) layers.push(readLayer(reader, tenths, `${where} layer ${i}`));
+  for (let i = 0; i < kept; i++) layers.push(readLayer(reader, tenths, `${where} layer ${i}`));
+  reader.skip((layerCount - kept) * size, `${where} layers past ${MAX_LAYERS_DRAWN}`);
   const eventId = tenths >= 20 ? reader.i32(`${where} event id`) : -1;
   if (tenths >= 23) {
     const anchors = reader.u32(`${where} anchor count`);
@@ -77,7 +85,7 @@ export function intervalFromFactor(factor) {
   return Number.isFinite(ms) && ms > MIN_INTERVAL_MS ? ms : MIN_INTERVAL_MS;
 }
 
-export function parseAct(buffer) {
+export function parseAct(buffer, budget = new ReadBudget()) {
   const reader = new ByteReader(buffer, "ACT");
   const { version, tenths } = readHeader(reader, "AC");
   const actionCount = reader.u16("action count");
@@ -94,7 +102,8 @@ export function parseAct(buffer) {
         `action ${a} claims ${frameCount} frame(s), at least ${frameCount * minFrame} bytes, ${reader.left} left`,
       );
     const frames = [];
-    for (let f = 0; f < frameCount; f++) frames.push(readFrame(reader, tenths, `action ${a} frame ${f}`));
+    for (let f = 0; f < frameCount; f++)
+      frames.push(readFrame(reader, tenths, `action ${a} frame ${f}`, budget));
     actions.push({ frames, interval: DEFAULT_INTERVAL_MS });
   }
   if (tenths >= 21) {

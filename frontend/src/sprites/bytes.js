@@ -78,6 +78,25 @@ export class ByteReader {
   }
 }
 
+// What one read may keep in the page: decoded pictures, layers and, for an import, the files'
+// text. One budget is handed to every pair of an import, so many files together stay bounded
+// too; a read past it fails with `what` and the limit.
+export const MAX_READ_MIB = 256;
+export const MAX_IMPORT_MIB = 512;
+
+export class ReadBudget {
+  constructor(mib = MAX_READ_MIB) {
+    this.mib = mib;
+    this.left = mib * 1024 * 1024;
+  }
+
+  take(size, what) {
+    if (!(size <= this.left))
+      throw new Error(`${what}: more than the ${this.mib} MiB a sprite import may keep`);
+    this.left -= size;
+  }
+}
+
 // The two signature letters, then the version bytes: minor first, major second. The number is
 // major + minor / 10; tests compare tenths as integers so 2.1 never meets a rounding question.
 export function readHeader(reader, signature) {

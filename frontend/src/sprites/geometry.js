@@ -1,14 +1,13 @@
 // What the renderer draws, as plain data: a frame's pixels in canvas byte order, the boxes of an
 // action frame's layers and the thumbnail's plan. No canvas here, so node can check it.
-import { MIN_INTERVAL_MS, DEFAULT_INTERVAL_MS } from "./act.js";
+import { MIN_INTERVAL_MS, DEFAULT_INTERVAL_MS, MAX_LAYERS_DRAWN } from "./act.js";
+
+export { MAX_LAYERS_DRAWN };
 
 export const PLACEHOLDER_SIZE = 64;
 // Larger than any real sprite; a frame or composition past it is hostile or broken.
 export const MAX_CANVAS_SIDE = 4096;
 export const THUMBNAIL_ACTION = 8;
-// Real frames hold a handful of layers; a file claiming more than this has the rest ignored, so
-// one frame never costs the page more than this many pictures.
-export const MAX_LAYERS_DRAWN = 4096;
 
 // 256 colours as canvas bytes (red, green, blue, alpha); entry 0 transparent, the rest opaque.
 export function paletteToArgb(palette) {

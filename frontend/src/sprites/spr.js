@@ -1,29 +1,33 @@
 // SPR reader: palette-indexed frames (raw, or run-length coded from 2.1 on), RGBA frames and the
 // 256-colour palette that always sits in the file's last 1024 bytes.
-import { ByteReader, readHeader } from "./bytes.js";
+import { ByteReader, ReadBudget, readHeader } from "./bytes.js";
 
 export const PALETTE_SIZE = 1024;
 // What one frame's code may expand to when the code itself cannot fill it (a short code leaves
-// the rest transparent), and what a whole file may decode to: a tiny file claiming huge frames
-// is refused before anything is allocated for them.
+// the rest transparent), and what all such frames of a file may add beyond their code together:
+// a tiny file claiming many huge frames is refused before anything is allocated for them.
 export const SMALL_FRAME_PIXELS = 65536;
-export const MAX_DECODED_BYTES = 256 * 1024 * 1024;
+export const MAX_UNCODED_PIXELS = 64 * SMALL_FRAME_PIXELS;
 
 // "00 c" stands for c zeros (two for c = 0), so L coded bytes give at most 255 per pair.
 function rleCapacity(codeLength) {
   return Math.ceil(codeLength / 2) * 255;
 }
 
-function readRleFrame(reader, index, budget) {
+function readRleFrame(reader, index, decoding) {
   const width = reader.u16(`frame ${index} width`);
   const height = reader.u16(`frame ${index} height`);
   const codeLength = reader.u16(`frame ${index} code length`);
   const pixels = width * height;
+  const uncoded = Math.max(0, pixels - rleCapacity(codeLength));
   if (pixels > Math.max(SMALL_FRAME_PIXELS, rleCapacity(codeLength)))
     reader.fail(
       `frame ${index} claims ${width} x ${height} pixels, more than its ${codeLength} byte(s) of code can hold`,
     );
-  budget.take(pixels, reader);
+  decoding.uncoded += uncoded;
+  if (decoding.uncoded > MAX_UNCODED_PIXELS)
+    reader.fail(`frame ${index} brings the pixels no code holds past ${MAX_UNCODED_PIXELS}`);
+  decoding.take(pixels, index);
   reader.need(codeLength, `frame ${index} code`);
   const data = new Uint8Array(pixels);
   const end = reader.offset + codeLength;
@@ -42,35 +46,30 @@ function readRleFrame(reader, index, budget) {
   return { type: 0, width, height, data };
 }
 
-function readRawFrame(reader, index, budget) {
+function readRawFrame(reader, index, decoding) {
   const width = reader.u16(`frame ${index} width`);
   const height = reader.u16(`frame ${index} height`);
   reader.need(width * height, `frame ${index} pixels`);
-  budget.take(width * height, reader);
+  decoding.take(width * height, index);
   return { type: 0, width, height, data: reader.bytesCopy(width * height, `frame ${index} pixels`) };
 }
 
-function readRgbaFrame(reader, index, budget) {
+function readRgbaFrame(reader, index, decoding) {
   const width = reader.i16(`frame ${index} width`);
   const height = reader.i16(`frame ${index} height`);
   const size = width * height * 4;
   if (size < 0) reader.fail(`frame ${index} has a negative size ${width} x ${height}`);
   reader.need(size, `frame ${index} pixels`);
-  budget.take(size, reader);
+  decoding.take(size, index);
   return { type: 1, width, height, data: reader.bytesCopy(size, `frame ${index} pixels`) };
 }
 
-function decodeBudget() {
-  let left = MAX_DECODED_BYTES;
-  return {
-    take(size, reader) {
-      if (size > left) reader.fail(`frames decode to more than ${MAX_DECODED_BYTES} bytes`);
-      left -= size;
-    },
-  };
+// Decoded frames are charged to the read's budget (an import's, shared by its pairs).
+function decodingState(budget) {
+  return { uncoded: 0, take: (size, index) => budget.take(size, `SPR: frame ${index}`) };
 }
 
-export function parseSpr(buffer) {
+export function parseSpr(buffer, budget = new ReadBudget()) {
   const reader = new ByteReader(buffer, "SPR");
   const { version, tenths } = readHeader(reader, "SP");
   const indexedCount = reader.u16("indexed frame count");
@@ -82,11 +81,11 @@ export function parseSpr(buffer) {
       `${indexedCount} indexed and ${rgbaCount} RGBA frame(s) need at least ${headerBytes} bytes, ${reader.left} left`,
     );
 
-  const budget = decodeBudget();
+  const decoding = decodingState(budget);
   const frames = [];
   for (let i = 0; i < indexedCount; i++)
-    frames.push(coded ? readRleFrame(reader, i, budget) : readRawFrame(reader, i, budget));
-  for (let i = 0; i < rgbaCount; i++) frames.push(readRgbaFrame(reader, indexedCount + i, budget));
+    frames.push(coded ? readRleFrame(reader, i, decoding) : readRawFrame(reader, i, decoding));
+  for (let i = 0; i < rgbaCount; i++) frames.push(readRgbaFrame(reader, indexedCount + i, decoding));
 
   let palette = null;
   if (tenths > 10) {

@@ -30,6 +30,13 @@ const std::vector<ClearedFolder>& cleared_folders() {
     return folders;
 }
 
+// Something is there, and it is no folder (a link to one counts as no folder).
+bool holds_other_than_folder(const fs::path& path) {
+    std::error_code error;
+    fs::file_type type = fs::symlink_status(path, error).type();
+    return type != fs::file_type::not_found && type != fs::file_type::directory;
+}
+
 }  // namespace
 
 Result<void> clear_generated_files(App& app) {
@@ -38,7 +45,11 @@ Result<void> clear_generated_files(App& app) {
     std::vector<std::optional<fs::path>> made;
     for (const ClearedFolder& folder : cleared_folders()) {
         Result<fs::path> path = generated_output_dir(app, folder.kind);
-        made.push_back(path ? std::optional<fs::path>(*path) : std::nullopt);  // not made: nothing to empty
+        // Not made and not there: nothing to empty. A link or a file in its place is refused.
+        if (!path && (holds_other_than_folder(*resources / "generated") ||
+                      holds_other_than_folder(*resources / "generated" / fs::path(std::string(folder.kind)))))
+            return path.take_error();
+        made.push_back(path ? std::optional<fs::path>(*path) : std::nullopt);
     }
     for (size_t i = 0; i < made.size(); ++i) {
         if (!made[i]) continue;

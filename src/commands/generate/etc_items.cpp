@@ -1,4 +1,5 @@
 // The etc item generator: server item YAML entries, client item-info entries and item move rows.
+#include <algorithm>
 #include <array>
 #include <set>
 
@@ -23,9 +24,16 @@ constexpr std::string_view kDropEffectNotFlag =
     "etc row {}: the flag \"DropEffect\" takes an effect name in rAthena, not true; leave it out of the "
     "flags";
 
-// Trade restrictions in the order of the server's Trade block.
-constexpr std::array<std::string_view, 8> kTradeKeys = {"NoDrop",    "NoTrade",        "NoSell", "NoCart",
-                                                        "NoStorage", "NoGuildStorage", "NoMail", "NoAuction"};
+// Trade restrictions in the order of the server's Trade block; it ignores any other key there.
+constexpr std::array<std::string_view, 9> kTradeKeys = {"NoDrop",         "NoTrade", "TradePartner",
+                                                        "NoSell",         "NoCart",  "NoStorage",
+                                                        "NoGuildStorage", "NoMail",  "NoAuction"};
+constexpr std::string_view kTradeOverrideKey = "Override";
+constexpr std::string_view kTradeOverrideNotFlag =
+    "etc row {}: the trade restriction \"Override\" takes a group level in rAthena, not true; leave it out "
+    "of the trade restrictions";
+constexpr std::string_view kTradeUnknown =
+    "etc row {}: the trade restriction \"{}\" is not one rAthena knows ({})";
 // The same restrictions in the order of the move table's columns.
 constexpr std::array<std::string_view, 8> kMoveColumns = {"NoDrop", "NoTrade", "NoStorage", "NoCart",
                                                           "NoSell", "NoMail",  "NoAuction", "NoGuildStorage"};
@@ -93,6 +101,16 @@ Result<void> check_row(const EtcRow& row, const EtcValues& values, size_t index)
     for (const std::string& flag : comma_names(row.flags))
         if (flag == kDropEffectFlag)
             return make_error(fill_text(kDropEffectNotFlag, {std::to_string(index + 1)}));
+    // An unknown name would leave an empty Trade block, or a restriction the server never applies.
+    for (const std::string& name : values.trade) {
+        if (name == kTradeOverrideKey)
+            return make_error(fill_text(kTradeOverrideNotFlag, {std::to_string(index + 1)}));
+        if (std::find(kTradeKeys.begin(), kTradeKeys.end(), name) == kTradeKeys.end()) {
+            std::string known;
+            for (std::string_view key : kTradeKeys) known += (known.empty() ? "" : ", ") + std::string(key);
+            return make_error(fill_text(kTradeUnknown, {std::to_string(index + 1), name, known}));
+        }
+    }
     return {};
 }
 

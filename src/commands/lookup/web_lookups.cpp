@@ -1,7 +1,5 @@
 #include "commands/lookup/web_lookups.hpp"
 
-#include <stdexcept>
-
 #include "commands/lookup/npc_sprite_url.hpp"
 #include "commands/lookup/quoted_text.hpp"
 #include "lib/base64.hpp"
@@ -27,6 +25,7 @@ HttpRequest base_request(const ServiceSettings& settings, std::string url, const
     request.url = std::move(url);
     request.user_agent = user_agent;
     request.timeout = std::chrono::milliseconds(settings.http_timeout_ms);
+    request.max_body_bytes = kMaxLookupBodyBytes;
     return request;
 }
 
@@ -106,32 +105,37 @@ Result<std::string> fetch_npc_sprite(HttpClient& http, const ServiceSettings& se
 
 namespace {
 
-Result<OrderedJson> text_result(Result<std::string> result) {
+// The lookup's text as a JSON string; without an HTTP client the lookup fails as the others do.
+template <class Lookup>
+Result<OrderedJson> looked_up(App& app, Lookup lookup) {
+    if (!app.http) return make_error(kNoHttpClient);
+    Result<std::string> result = lookup(*app.http, app.config->services);
     if (!result) return result.take_error();
     return OrderedJson(std::move(result).value());
-}
-
-HttpClient& http_of(App& app) {
-    if (!app.http) throw std::runtime_error("no HTTP client");
-    return *app.http;
 }
 
 }  // namespace
 
 Result<OrderedJson> fetch_npc_sprite(const Args& args, App& app) {
     std::string url = args.text("url");
-    return text_result(fetch_npc_sprite(http_of(app), app.config->services, url));
+    return looked_up(app, [&](HttpClient& http, const ServiceSettings& settings) {
+        return fetch_npc_sprite(http, settings, url);
+    });
 }
 
 Result<OrderedJson> fetch_divine_pride_item(const Args& args, App& app) {
     std::uint32_t item_id = args.u32("itemId");
     std::string api_key = args.text("apiKey");
-    return text_result(fetch_divine_pride_item(http_of(app), app.config->services, item_id, api_key));
+    return looked_up(app, [&](HttpClient& http, const ServiceSettings& settings) {
+        return fetch_divine_pride_item(http, settings, item_id, api_key);
+    });
 }
 
 Result<OrderedJson> fetch_divine_pride_item_icon(const Args& args, App& app) {
     std::uint32_t item_id = args.u32("itemId");
-    return text_result(fetch_divine_pride_item_icon(http_of(app), app.config->services, item_id));
+    return looked_up(app, [&](HttpClient& http, const ServiceSettings& settings) {
+        return fetch_divine_pride_item_icon(http, settings, item_id);
+    });
 }
 
 }  // namespace tovik

@@ -1,6 +1,7 @@
 // Item data and item icons from the Divine Pride service, NPC sprites from the NPC list site.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <string>
 
@@ -17,6 +18,8 @@ inline constexpr const char* kBrowserUserAgent =
 inline constexpr const char* kApiKeyRequired = "API key required";
 inline constexpr const char* kResponseTooShort = "Response too short";
 inline constexpr const char* kNotAPng = "Not a PNG";
+// An item record, an icon and an NPC GIF are each far smaller: a longer answer is refused.
+inline constexpr std::size_t kMaxLookupBodyBytes = std::size_t{4} << 20;
 
 // The command bodies (register.cpp has the table): the answers below as JSON strings.
 Result<OrderedJson> fetch_divine_pride_item(const Args& args, App& app);

@@ -96,7 +96,7 @@ Result<OrderedJson> grf_extract_all_sprites(const Args& args, App&) {
         auto spr_data = read_grf_entry_for_answer(*file, *spr->second);
         if (!spr_data) return spr_data.take_error();
         // Many records may point at one pair's data: the answer is bounded, not the archive.
-        answer_bytes += (act_data->size() + spr_data->size()) / 3 * 4 + 8;
+        answer_bytes += sprite_pair_answer_bytes(act_data->size(), spr_data->size());
         if (answer_bytes > kMaxSpriteAnswerBytes) return make_error(sprite_answer_too_large_text(folder));
         out.push_back(SpriteFilePair{last_path_part(pair.spr_path), standard_base64_encode(*spr_data),
                                      last_path_part(pair.act_path), standard_base64_encode(*act_data)});

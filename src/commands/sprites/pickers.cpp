@@ -45,6 +45,11 @@ std::optional<fs::path> find_spr(const fs::path& spr_path) {
     return *std::min_element(matches.begin(), matches.end());
 }
 
+std::uint64_t size_or_zero(const fs::path& path) {
+    auto info = files::status(path);
+    return info ? info->size_in_bytes : 0;
+}
+
 // Steps of one ACT pick; errors carry the texts of the single pick.
 Result<SpriteFilePair> read_act_with_spr(const fs::path& act_path) {
     auto act = read_whole_file(act_path);
@@ -105,16 +110,37 @@ Result<OrderedJson> pick_and_read_spr_act(const Args&, App& app) {
     return to_json(*pair);
 }
 
-// Picks that are no path, or whose files cannot be read, are dropped without a message.
+std::string picked_sprites_too_large_text() {
+    return "The picked sprites come to more than " + std::to_string(kMaxSpriteAnswerBytes >> 20) +
+           " MiB; pick a few at a time";
+}
+
+// Picks that are no path, or whose files cannot be read, are dropped without a message. The
+// answer is bounded as a whole: by the files' sizes before any is read, then by what was read.
 Result<OrderedJson> pick_and_read_spr_act_bulk(const Args&, App& app) {
     auto picked = app.dialogs->pick_files({kActFilter}, true);
     if (!picked) return picked.take_error();
     if (!*picked) return OrderedJson(nullptr);
-    std::vector<SpriteFilePair> pairs;
+    std::vector<fs::path> acts;
+    std::uint64_t planned_bytes = 0;
     for (const std::string& entry : **picked) {
         auto path = picked_path_to_file_path(entry);
         if (!path) continue;
-        if (auto pair = read_act_with_spr(*path)) pairs.push_back(std::move(pair).value());
+        fs::path spr_path = *path;
+        auto spr = find_spr(spr_path.replace_extension("spr"));
+        planned_bytes += sprite_pair_answer_bytes(size_or_zero(*path), spr ? size_or_zero(*spr) : 0);
+        if (planned_bytes > kMaxSpriteAnswerBytes) return make_error(picked_sprites_too_large_text());
+        acts.push_back(std::move(path).value());
+    }
+    std::vector<SpriteFilePair> pairs;
+    std::uint64_t answer_bytes = 0;
+    for (const fs::path& act : acts) {
+        auto pair = read_act_with_spr(act);
+        if (!pair) continue;
+        // The files may have grown since their sizes were taken.
+        answer_bytes += pair->spr_data.size() + pair->act_data.size();
+        if (answer_bytes > kMaxSpriteAnswerBytes) return make_error(picked_sprites_too_large_text());
+        pairs.push_back(std::move(pair).value());
     }
     return to_json_list(pairs);
 }

@@ -9,10 +9,16 @@
 
 namespace tovik {
 
-// grf_extract_all_sprites answers every pair of a folder at once, as base64 in JSON: at most
-// this much of it.
+// grf_extract_all_sprites and pick_and_read_spr_act_bulk answer many pairs at once, as base64
+// in JSON: at most this much of it.
 inline constexpr std::uint64_t kMaxSpriteAnswerBytes = 256ull << 20;
 std::string sprite_answer_too_large_text(std::string_view folder);
+std::string picked_sprites_too_large_text();
+
+// What a pair of these sizes adds to such an answer, about.
+inline std::uint64_t sprite_pair_answer_bytes(std::uint64_t act_bytes, std::uint64_t spr_bytes) {
+    return (act_bytes + spr_bytes) / 3 * 4 + 8;
+}
 
 // The command bodies (register.cpp has the table).
 Result<OrderedJson> grf_list_all_sprites(const Args& args, App& app);        // archive_sprites.cpp

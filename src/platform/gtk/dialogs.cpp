@@ -2,6 +2,8 @@
 
 #include <cctype>
 
+#include "platform/gtk/owned.hpp"
+
 namespace tovik::gtk {
 
 std::string any_case_pattern(const std::string& extension) {
@@ -27,15 +29,8 @@ namespace {
 
 // A picked entry as a local path, or its URI when it has none (the caller rejects those).
 std::string entry_text(GFile* file) {
-    if (char* path = g_file_get_path(file)) {
-        std::string out = path;
-        g_free(path);
-        return out;
-    }
-    char* uri = g_file_get_uri(file);
-    std::string out = uri ? uri : "";
-    g_free(uri);
-    return out;
+    if (char* path = g_file_get_path(file)) return take_text(path);
+    return take_text(g_file_get_uri(file));
 }
 
 // Runs the dialog; nullopt when cancelled, else the chosen entries in the dialog's order.

@@ -7,6 +7,7 @@
 #include <sstream>
 
 #include "lib/config.hpp"
+#include "platform/gtk/owned.hpp"
 
 namespace tovik::gtk {
 
@@ -33,27 +34,23 @@ std::string fresh_nonce() {
 void finish(WebKitURISchemeRequest* request, std::string body, const std::string& mime_type,
             const std::string& policy) {
     auto* owned = new std::string(std::move(body));
-    GBytes* bytes = g_bytes_new_with_free_func(
-        owned->data(), owned->size(), [](gpointer p) { delete static_cast<std::string*>(p); }, owned);
-    GInputStream* stream = g_memory_input_stream_new_from_bytes(bytes);
-    WebKitURISchemeResponse* response =
-        webkit_uri_scheme_response_new(stream, static_cast<gint64>(g_bytes_get_size(bytes)));
-    webkit_uri_scheme_response_set_content_type(response, mime_type.c_str());
+    Owned<GBytes, g_bytes_unref> bytes(g_bytes_new_with_free_func(
+        owned->data(), owned->size(), [](gpointer p) { delete static_cast<std::string*>(p); }, owned));
+    Owned<GInputStream> stream(g_memory_input_stream_new_from_bytes(bytes.get()));
+    Owned<WebKitURISchemeResponse> response(
+        webkit_uri_scheme_response_new(stream.get(), static_cast<gint64>(g_bytes_get_size(bytes.get()))));
+    webkit_uri_scheme_response_set_content_type(response.get(), mime_type.c_str());
     if (!policy.empty()) {
         SoupMessageHeaders* headers = soup_message_headers_new(SOUP_MESSAGE_HEADERS_RESPONSE);
         soup_message_headers_append(headers, "Content-Security-Policy", policy.c_str());
-        webkit_uri_scheme_response_set_http_headers(response, headers);  // takes the headers
+        webkit_uri_scheme_response_set_http_headers(response.get(), headers);  // takes the headers
     }
-    webkit_uri_scheme_request_finish_with_response(request, response);
-    g_object_unref(response);
-    g_object_unref(stream);
-    g_bytes_unref(bytes);
+    webkit_uri_scheme_request_finish_with_response(request, response.get());
 }
 
 void refuse(WebKitURISchemeRequest* request, const std::string& why) {
-    GError* error = g_error_new_literal(G_IO_ERROR, G_IO_ERROR_NOT_FOUND, why.c_str());
-    webkit_uri_scheme_request_finish_error(request, error);
-    g_error_free(error);
+    OwnedError error(g_error_new_literal(G_IO_ERROR, G_IO_ERROR_NOT_FOUND, why.c_str()));
+    webkit_uri_scheme_request_finish_error(request, error.get());
 }
 
 }  // namespace
@@ -77,9 +74,7 @@ void serve_page(WebKitURISchemeRequest* request, const AssetTable& assets, const
 
 void serve_asset(WebKitURISchemeRequest* request) {
     const char* raw_path = webkit_uri_scheme_request_get_path(request);
-    char* decoded = raw_path ? g_uri_unescape_string(raw_path, nullptr) : nullptr;
-    std::string path = decoded ? decoded : "";
-    g_free(decoded);
+    std::string path = raw_path ? take_text(g_uri_unescape_string(raw_path, nullptr)) : std::string();
     // asset://localhost/<encoded absolute path>: the path part is "/" + the encoded path.
     if (path.size() > 1 && path[0] == '/' && path[1] == '/') path.erase(0, 1);
     std::optional<std::string> type = asset_image_type(path);

@@ -4,9 +4,12 @@
 #include <random>
 #include <utility>
 
+#include "generated/version.hpp"
+#include "lib/args.hpp"
 #include "lib/window_icon.hpp"
 #include "platform/gtk/bridge_script.hpp"
 #include "platform/gtk/main_thread.hpp"
+#include "platform/gtk/owned.hpp"
 #include "platform/gtk/scheme.hpp"
 #include "platform/posix_services.hpp"
 
@@ -18,7 +21,6 @@ struct Shell::View {
     std::string uri;  // the page the window shows
     GtkWidget* window = nullptr;
     WebKitWebView* web = nullptr;
-    WebKitUserContentManager* content = nullptr;
     bool close_confirmed = false;  // the page said so, or did not answer in time
     unsigned close_asked = 0;      // numbers the close questions; a late answer is ignored
     guint close_timer = 0;
@@ -40,11 +42,7 @@ std::string random_token(size_t bytes) {
 }
 
 std::string scheme_of(const char* uri) {
-    if (!uri) return {};
-    char* s = g_uri_parse_scheme(uri);
-    std::string out = s ? s : "";
-    g_free(s);
-    return out;
+    return uri ? take_text(g_uri_parse_scheme(uri)) : std::string();
 }
 
 // A kept reply with the script context it belongs to. Released on the main thread whichever
@@ -67,8 +65,8 @@ struct PendingReply {
 };
 
 // Answers a page's call on the main thread: [true, result] or [false, "error text"].
-Responder make_responder(std::shared_ptr<PendingReply> pending) {
-    return [pending](bool ok, std::string payload) {
+Responder make_responder(const std::shared_ptr<PendingReply>& pending) {
+    return [pending](bool ok, const std::string& payload) {
         std::string text;
         if (ok) {
             text.reserve(payload.size() + 7);
@@ -81,9 +79,8 @@ Responder make_responder(std::shared_ptr<PendingReply> pending) {
                    "]";
         }
         dispatch_to_main([pending, text = std::move(text)] {
-            JSCValue* value = jsc_value_new_string(pending->context, text.c_str());
-            webkit_script_message_reply_return_value(pending->reply, value);
-            g_object_unref(value);
+            Owned<JSCValue> value(jsc_value_new_string(pending->context, text.c_str()));
+            webkit_script_message_reply_return_value(pending->reply, value.get());
         });
     };
 }
@@ -168,11 +165,10 @@ WebKitWebView* on_automation_create_view(WebKitAutomationSession*, gpointer data
 
 void on_automation_started(WebKitWebContext*, WebKitAutomationSession* session, gpointer data) {
     auto* shell = static_cast<Shell*>(data);
-    WebKitApplicationInfo* info = webkit_application_info_new();
-    webkit_application_info_set_name(info, "Tovik");
-    webkit_application_info_set_version(info, 0, 1, 0);
-    webkit_automation_session_set_application_info(session, info);
-    webkit_application_info_unref(info);
+    Owned<WebKitApplicationInfo, webkit_application_info_unref> info(webkit_application_info_new());
+    webkit_application_info_set_name(info.get(), "Tovik");
+    webkit_application_info_set_version(info.get(), kVersionMajor, kVersionMinor, kVersionPatch);
+    webkit_automation_session_set_application_info(session, info.get());
     shell->on_session_started();
     g_signal_connect(session, "create-web-view", G_CALLBACK(on_automation_create_view), shell);
 }
@@ -194,22 +190,25 @@ std::string host_name(const std::string& host) {
                : host;
 }
 
+void free_object_list(GList* list) {
+    g_list_free_full(list, g_object_unref);
+}
+
 // Under automation the tests serve the item databases from a loopback server whose
 // certificate is the CA file's: the page's own fetch trusts it for that host only.
 void trust_test_certificates(WebKitWebContext* context, const ServiceSettings& s) {
     if (s.ca_file.empty()) return;
-    GError* error = nullptr;
-    GList* certificates = g_tls_certificate_list_new_from_file(s.ca_file.c_str(), &error);
-    if (error) {
+    GError* failed = nullptr;
+    Owned<GList, free_object_list> certificates(
+        g_tls_certificate_list_new_from_file(s.ca_file.c_str(), &failed));
+    if (OwnedError error{failed}) {
         g_printerr("cannot read the CA file %s: %s\n", s.ca_file.c_str(), error->message);
-        g_error_free(error);
         return;
     }
     std::string host = host_name(s.repository_raw_host);
-    for (GList* item = certificates; item; item = item->next)
+    for (GList* item = certificates.get(); item; item = item->next)
         webkit_web_context_allow_tls_certificate_for_host(context, G_TLS_CERTIFICATE(item->data),
                                                           host.c_str());
-    g_list_free_full(certificates, g_object_unref);
 }
 
 void serve_app(WebKitURISchemeRequest* request, gpointer data) {
@@ -223,10 +222,10 @@ void serve_asset_cb(WebKitURISchemeRequest* request, gpointer) {
 // GTK keeps its own reference; the pixels are static, so the pixbuf needs no free function.
 void set_default_window_icon() {
     auto pixels = window_icon_rgba();
-    GdkPixbuf* icon = gdk_pixbuf_new_from_data(pixels.data(), GDK_COLORSPACE_RGB, TRUE, 8, kWindowIconSize,
-                                               kWindowIconSize, kWindowIconSize * 4, nullptr, nullptr);
-    gtk_window_set_default_icon(icon);
-    g_object_unref(icon);
+    Owned<GdkPixbuf> icon(gdk_pixbuf_new_from_data(pixels.data(), GDK_COLORSPACE_RGB, TRUE, 8,
+                                                   kWindowIconSize, kWindowIconSize, kWindowIconSize * 4,
+                                                   nullptr, nullptr));
+    gtk_window_set_default_icon(icon.get());
 }
 
 }  // namespace
@@ -236,7 +235,7 @@ Shell::Shell(const AppConfig& config, const AssetTable& assets, const CommandTab
     : config_(config),
       assets_(assets),
       app_(app),
-      options_(options),
+      options_(std::move(options)),
       policy_(content_security_policy(config)),
       bridge_token_(random_token(16)),
       worker_([&table, &app](BridgeCall& call) { serve_bridge_call(table, app, call); }) {
@@ -244,22 +243,22 @@ Shell::Shell(const AppConfig& config, const AssetTable& assets, const CommandTab
     // Local storage must outlive the program, so the data folder is fixed per user.
     std::string data_dir = std::string(g_get_user_data_dir()) + "/" + config.identifier;
     std::string cache_dir = std::string(g_get_user_cache_dir()) + "/" + config.identifier;
-    WebKitWebsiteDataManager* data = webkit_website_data_manager_new(
-        "base-data-directory", data_dir.c_str(), "base-cache-directory", cache_dir.c_str(), nullptr);
-    context_ = webkit_web_context_new_with_website_data_manager(data);
-    g_object_unref(data);
+    Owned<WebKitWebsiteDataManager> data(webkit_website_data_manager_new(
+        "base-data-directory", data_dir.c_str(), "base-cache-directory", cache_dir.c_str(), nullptr));
+    context_.reset(webkit_web_context_new_with_website_data_manager(data.get()));
+    WebKitWebContext* context = context_.get();
 
-    webkit_web_context_register_uri_scheme(context_, kAppScheme, serve_app, this, nullptr);
-    webkit_web_context_register_uri_scheme(context_, kAssetScheme, serve_asset_cb, nullptr, nullptr);
-    WebKitSecurityManager* security = webkit_web_context_get_security_manager(context_);
+    webkit_web_context_register_uri_scheme(context, kAppScheme, serve_app, this, nullptr);
+    webkit_web_context_register_uri_scheme(context, kAssetScheme, serve_asset_cb, nullptr, nullptr);
+    WebKitSecurityManager* security = webkit_web_context_get_security_manager(context);
     for (const char* scheme : {kAppScheme, kAssetScheme}) {
         webkit_security_manager_register_uri_scheme_as_secure(security, scheme);
         webkit_security_manager_register_uri_scheme_as_cors_enabled(security, scheme);
     }
     if (options_.automation) {
-        webkit_web_context_set_automation_allowed(context_, TRUE);
-        g_signal_connect(context_, "automation-started", G_CALLBACK(on_automation_started), this);
-        trust_test_certificates(context_, config.services);
+        webkit_web_context_set_automation_allowed(context, TRUE);
+        g_signal_connect(context, "automation-started", G_CALLBACK(on_automation_started), this);
+        trust_test_certificates(context, config.services);
     }
 }
 
@@ -271,49 +270,42 @@ Shell::~Shell() {
         }
     }
     views_.clear();
-    if (context_) g_object_unref(context_);
 }
 
-Result<void> Shell::build_window(const WindowSpec& spec) {
-    if (find(spec.label)) return make_error("a window with label `" + spec.label + "` already exists");
-    auto view = std::make_unique<View>();
-    view->shell = this;
-    view->label = spec.label;
+namespace {
 
-    view->content = webkit_user_content_manager_new();
-    webkit_user_content_manager_register_script_message_handler_with_reply(view->content, "tovik", nullptr);
-    std::string script =
-        bridge_script(assets_, bridge_token_, page_hosts_json(config_.services), options_.automation);
-    WebKitUserScript* user_script =
+// The page's end of the bridge: the handler its calls reach and the script that wraps it.
+Owned<WebKitUserContentManager> bridge_content(const std::string& script, Shell::View& view) {
+    Owned<WebKitUserContentManager> content(webkit_user_content_manager_new());
+    webkit_user_content_manager_register_script_message_handler_with_reply(content.get(), "tovik", nullptr);
+    Owned<WebKitUserScript, webkit_user_script_unref> user_script(
         webkit_user_script_new(script.c_str(), WEBKIT_USER_CONTENT_INJECT_TOP_FRAME,
-                               WEBKIT_USER_SCRIPT_INJECT_AT_DOCUMENT_START, nullptr, nullptr);
-    webkit_user_content_manager_add_script(view->content, user_script);
-    webkit_user_script_unref(user_script);
-    g_signal_connect(view->content, "script-message-with-reply-received::tovik",
-                     G_CALLBACK(on_script_message), view.get());
+                               WEBKIT_USER_SCRIPT_INJECT_AT_DOCUMENT_START, nullptr, nullptr));
+    webkit_user_content_manager_add_script(content.get(), user_script.get());
+    g_signal_connect(content.get(), "script-message-with-reply-received::tovik",
+                     G_CALLBACK(on_script_message), &view);
+    return content;
+}
 
-    // Later windows share the first one's web process: the splash page then starts at once
-    // instead of waiting for a process of its own, and reports ready before the main page asks.
-    WebKitWebView* related = views_.empty() ? nullptr : views_.front()->web;
-    view->web = WEBKIT_WEB_VIEW(g_object_new(
-        WEBKIT_TYPE_WEB_VIEW, "web-context", context_, "user-content-manager", view->content,
-        "is-controlled-by-automation", options_.automation ? TRUE : FALSE, "related-view", related, nullptr));
-    g_object_unref(view->content);  // the web view holds it
+// The view's settings, and the callbacks that keep it on the program's own pages.
+void settle_web_view(Shell::View& view, const std::string& background_colour) {
     GdkRGBA background;
-    if (gdk_rgba_parse(&background, spec.background.c_str()))
-        webkit_web_view_set_background_color(view->web, &background);
-    WebKitSettings* settings = webkit_web_view_get_settings(view->web);
+    if (gdk_rgba_parse(&background, background_colour.c_str()))
+        webkit_web_view_set_background_color(view.web, &background);
+    WebKitSettings* settings = webkit_web_view_get_settings(view.web);
     webkit_settings_set_enable_developer_extras(settings, FALSE);
     webkit_settings_set_javascript_can_open_windows_automatically(settings, FALSE);
-    g_signal_connect(view->web, "decide-policy", G_CALLBACK(on_decide_policy), view.get());
-    g_signal_connect(view->web, "load-changed", G_CALLBACK(on_load_changed), view.get());
-    g_signal_connect(view->web, "context-menu", G_CALLBACK(on_context_menu), view.get());
-    g_signal_connect(view->web, "create", G_CALLBACK(on_create), view.get());
-    g_signal_connect(view->web, "close", G_CALLBACK(on_view_close), view.get());
-    g_signal_connect(view->web, "web-process-terminated", G_CALLBACK(on_web_process_terminated), view.get());
+    g_signal_connect(view.web, "decide-policy", G_CALLBACK(on_decide_policy), &view);
+    g_signal_connect(view.web, "load-changed", G_CALLBACK(on_load_changed), &view);
+    g_signal_connect(view.web, "context-menu", G_CALLBACK(on_context_menu), &view);
+    g_signal_connect(view.web, "create", G_CALLBACK(on_create), &view);
+    g_signal_connect(view.web, "close", G_CALLBACK(on_view_close), &view);
+    g_signal_connect(view.web, "web-process-terminated", G_CALLBACK(on_web_process_terminated), &view);
+}
 
+// The toplevel window as the spec sizes and places it, answering its close button through the shell.
+GtkWidget* make_window(const WindowSpec& spec, Shell::View& view) {
     GtkWidget* window = gtk_window_new(GTK_WINDOW_TOPLEVEL);
-    view->window = window;
     GtkWindow* w = GTK_WINDOW(window);
     gtk_window_set_title(w, spec.title.c_str());
     gtk_window_set_default_size(w, spec.width, spec.height);
@@ -332,23 +324,45 @@ Result<void> Shell::build_window(const WindowSpec& spec) {
     if (spec.centred) gtk_window_set_position(w, GTK_WIN_POS_CENTER);
     if (spec.maximized) gtk_window_maximize(w);
     // The window's own fill shows before the view has drawn anything.
-    GtkCssProvider* css = gtk_css_provider_new();
+    Owned<GtkCssProvider> css(gtk_css_provider_new());
     std::string window_css = "window { background-color: " + spec.background + "; }";
-    gtk_css_provider_load_from_data(css, window_css.c_str(), -1, nullptr);
-    gtk_style_context_add_provider(gtk_widget_get_style_context(window), GTK_STYLE_PROVIDER(css),
+    gtk_css_provider_load_from_data(css.get(), window_css.c_str(), -1, nullptr);
+    gtk_style_context_add_provider(gtk_widget_get_style_context(window), GTK_STYLE_PROVIDER(css.get()),
                                    GTK_STYLE_PROVIDER_PRIORITY_APPLICATION);
-    g_object_unref(css);
-    gtk_container_add(GTK_CONTAINER(window), GTK_WIDGET(view->web));
-    g_signal_connect(window, "destroy", G_CALLBACK(on_destroy), view.get());
-    g_signal_connect(window, "delete-event", G_CALLBACK(on_delete), view.get());
+    g_signal_connect(window, "destroy", G_CALLBACK(on_destroy), &view);
+    g_signal_connect(window, "delete-event", G_CALLBACK(on_delete), &view);
+    return window;
+}
+
+}  // namespace
+
+Result<void> Shell::build_window(const WindowSpec& spec) {
+    if (find(spec.label)) return make_error("a window with label `" + spec.label + "` already exists");
+    auto view = std::make_unique<View>();
+    view->shell = this;
+    view->label = spec.label;
+
+    // The web view holds the content manager from here on.
+    Owned<WebKitUserContentManager> content = bridge_content(
+        bridge_script(assets_, bridge_token_, page_hosts_json(config_.services), options_.automation), *view);
+    // Later windows share the first one's web process: the splash page then starts at once
+    // instead of waiting for a process of its own, and reports ready before the main page asks.
+    WebKitWebView* related = views_.empty() ? nullptr : views_.front()->web;
+    view->web = WEBKIT_WEB_VIEW(g_object_new(
+        WEBKIT_TYPE_WEB_VIEW, "web-context", context_.get(), "user-content-manager", content.get(),
+        "is-controlled-by-automation", options_.automation ? TRUE : FALSE, "related-view", related, nullptr));
+    settle_web_view(*view, spec.background);
+
+    view->window = make_window(spec, *view);
+    gtk_container_add(GTK_CONTAINER(view->window), GTK_WIDGET(view->web));
 
     view->uri = std::string(kAppScheme) + "://localhost/" + spec.page;
     webkit_web_view_load_uri(view->web, view->uri.c_str());
     gtk_widget_show(GTK_WIDGET(view->web));
     if (spec.visible)
-        gtk_widget_show(window);
+        gtk_widget_show(view->window);
     else
-        gtk_widget_realize(window);
+        gtk_widget_realize(view->window);
     views_.push_back(std::move(view));
     return {};
 }
@@ -375,13 +389,88 @@ WebKitWebView* Shell::automation_view() {
     return main ? main->web : nullptr;
 }
 
+namespace {
+
+void close_now(Shell::View& view) {
+    view.close_confirmed = true;
+    gtk_window_close(GTK_WINDOW(view.window));
+}
+
+template <void (*Act)(GtkWindow*)>
+Result<void> window_act(Shell::View& view, const Args&) {
+    Act(GTK_WINDOW(view.window));
+    return {};
+}
+
+template <void (*Act)(GtkWidget*)>
+Result<void> widget_act(Shell::View& view, const Args&) {
+    Act(view.window);
+    return {};
+}
+
+Result<void> close_window(Shell::View& view, const Args&) {
+    close_now(view);  // the page asked its question before it called this
+    return {};
+}
+
+Result<void> set_fullscreen(Shell::View& view, const Args& args) {
+    if (args.optional_flag("fullscreen").value_or(false))
+        gtk_window_fullscreen(GTK_WINDOW(view.window));
+    else
+        gtk_window_unfullscreen(GTK_WINDOW(view.window));
+    return {};
+}
+
+// A side in logical pixels; 0 when absent or beyond any screen.
+int window_side(const Args& args, const char* key) {
+    double v = args.optional_number(key).value_or(0);
+    return v >= 1 && v <= 100000 ? static_cast<int>(v) : 0;
+}
+
+Result<void> set_size(Shell::View& view, const Args& args) {
+    int width = window_side(args, "width"), height = window_side(args, "height");
+    if (width <= 0 || height <= 0) return make_error("set_size needs a width and a height above 0");
+    gtk_window_resize(GTK_WINDOW(view.window), width, height);
+    return {};
+}
+
+struct WindowOperation {
+    std::string_view name;
+    Result<void> (*run)(Shell::View& view, const Args& args);
+};
+
+// What a page may do to its own window; any other operation is refused.
+constexpr WindowOperation kWindowOperations[] = {
+    {"close", close_window},
+    {"hide", widget_act<gtk_widget_hide>},
+    {"show", widget_act<gtk_widget_show>},
+    {"set_focus", window_act<gtk_window_present>},
+    {"maximize", window_act<gtk_window_maximize>},
+    {"unmaximize", window_act<gtk_window_unmaximize>},
+    {"set_fullscreen", set_fullscreen},
+    {"set_size", set_size},
+};
+
+Result<void> window_operation(Shell::View& view, const std::string& op, const nlohmann::json& args) {
+    for (const WindowOperation& operation : kWindowOperations) {
+        if (operation.name != op) continue;
+        try {
+            return operation.run(view, Args(op, args));
+        } catch (const ArgError& e) {
+            return make_error(e.what());
+        }
+    }
+    return make_error("window." + op + " not allowed");
+}
+
+}  // namespace
+
 void Shell::on_message(View& view, JSCValue* message, WebKitScriptMessageReply* reply) {
     auto pending = std::make_shared<PendingReply>(reply, jsc_value_get_context(message));
     Responder respond = make_responder(pending);
 
-    char* raw = jsc_value_is_string(message) ? jsc_value_to_string(message) : nullptr;
-    nlohmann::json parsed = nlohmann::json::parse(raw ? raw : "", nullptr, false);
-    g_free(raw);
+    std::string raw = jsc_value_is_string(message) ? take_text(jsc_value_to_string(message)) : std::string();
+    nlohmann::json parsed = nlohmann::json::parse(raw, nullptr, false);
     // Only the program's own pages get the token, and only while they are its pages.
     if (!parsed.is_object() || parsed.value("token", "") != bridge_token_ ||
         scheme_of(webkit_web_view_get_uri(view.web)) != kAppScheme) {
@@ -439,42 +528,6 @@ void run_script(WebKitWebView* web, const std::string& script) {
 
 }  // namespace
 
-Result<void> Shell::window_operation(View& view, const std::string& op, const nlohmann::json& args) {
-    GtkWindow* w = GTK_WINDOW(view.window);
-    if (op == "close")
-        close_now(view);  // the page asked its question before it called this
-    else if (op == "hide")
-        gtk_widget_hide(view.window);
-    else if (op == "show")
-        gtk_widget_show(view.window);
-    else if (op == "set_focus")
-        gtk_window_present(w);
-    else if (op == "maximize")
-        gtk_window_maximize(w);
-    else if (op == "unmaximize")
-        gtk_window_unmaximize(w);
-    else if (op == "set_fullscreen") {
-        bool on = args.is_object() && args.contains("fullscreen") && args["fullscreen"].is_boolean() &&
-                  args["fullscreen"].get<bool>();
-        if (on)
-            gtk_window_fullscreen(w);
-        else
-            gtk_window_unfullscreen(w);
-    } else if (op == "set_size") {
-        auto dimension = [&args](const char* key) {
-            if (!args.is_object() || !args.contains(key) || !args[key].is_number()) return 0;
-            double v = args[key].get<double>();
-            return v >= 1 && v <= 100000 ? static_cast<int>(v) : 0;
-        };
-        int width = dimension("width"), height = dimension("height");
-        if (width <= 0 || height <= 0) return make_error("set_size needs a width and a height above 0");
-        gtk_window_resize(w, width, height);
-    } else {
-        return make_error("window." + op + " not allowed");
-    }
-    return {};
-}
-
 void Shell::share_session_value(View& from, const std::string& key, const std::string& value) {
     shared_session_[key] = value;
     std::string script =
@@ -507,16 +560,12 @@ struct CloseAsk {
 
 void on_close_answer_ready(GObject* source, GAsyncResult* result, gpointer data) {
     std::unique_ptr<CloseAsk> ask(static_cast<CloseAsk*>(data));
-    GError* error = nullptr;
-    JSCValue* value = webkit_web_view_evaluate_javascript_finish(WEBKIT_WEB_VIEW(source), result, &error);
-    std::string answer;
-    if (value && jsc_value_is_string(value)) {
-        char* text = jsc_value_to_string(value);
-        answer = text ? text : "";
-        g_free(text);
-    }
-    if (value) g_object_unref(value);
-    if (error) g_error_free(error);
+    // A page that failed to answer counts as no answer.
+    Owned<JSCValue> value(
+        webkit_web_view_evaluate_javascript_finish(WEBKIT_WEB_VIEW(source), result, nullptr));
+    std::string answer = value && jsc_value_is_string(value.get())
+                             ? take_text(jsc_value_to_string(value.get()))
+                             : std::string();
     ask->shell->on_close_answer(ask->label, ask->serial, answer);
 }
 
@@ -561,11 +610,6 @@ void Shell::on_close_answer(const std::string& label, unsigned serial, const std
     view->close_timer = 0;
     view->close_asked++;  // answered: the other of answer and time-out finds a new number
     if (answer != "asking") close_now(*view);
-}
-
-void Shell::close_now(View& view) {
-    view.close_confirmed = true;
-    gtk_window_close(GTK_WINDOW(view.window));
 }
 
 void Shell::on_page_process_ended(View& view, WebKitWebProcessTerminationReason reason) {

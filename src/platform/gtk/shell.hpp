@@ -17,6 +17,7 @@
 #include "lib/command_worker.hpp"
 #include "lib/dispatcher.hpp"
 #include "lib/embedded_content.hpp"
+#include "platform/gtk/owned.hpp"
 
 namespace tovik::gtk {
 
@@ -89,8 +90,6 @@ class Shell : public EventSink, public Windows {
    private:
     View* find(const std::string& label) const;
     void share_session_value(View& from, const std::string& key, const std::string& value);
-    Result<void> window_operation(View& view, const std::string& op, const nlohmann::json& args);
-    void close_now(View& view);
 
     const AppConfig& config_;
     const AssetTable& assets_;
@@ -98,7 +97,7 @@ class Shell : public EventSink, public Windows {
     ShellOptions options_;
     std::string policy_;
     std::string bridge_token_;
-    WebKitWebContext* context_ = nullptr;
+    Owned<WebKitWebContext> context_;
     CommandWorker worker_;  // the commands, off the window's thread
     std::vector<std::unique_ptr<View>> views_;
     // Values a page shares with the other windows' session storage (it is per view).

@@ -220,7 +220,10 @@ const MEANT_TO_DIFFER = [
     "statements skipped by whole word in the preview, by prefix in the back end",
     (s) => /^(set|getitem|callfunc|if|end|else|return)/i.test(s.text),
   ],
-  ["sc_start needs a blank after it in the preview", (s) => /^sc_start./i.test(s.text)],
+  [
+    "sc_start (or sc_start2, sc_start4) needs a blank after it in the preview",
+    (s) => /^sc_start(?![24]?\s)/i.test(s.text),
+  ],
 ];
 
 function parse(text) {

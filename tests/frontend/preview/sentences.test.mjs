@@ -48,7 +48,7 @@ table("frame: preparation, conditions, dispatch", [
   ],
   ['getitem 501,1; set .@a,1; callfunc "F_X"; end; close;', []],
   ["getitem2 501,1;", ["getitem2 501,1"]],
-  ["sc_start4 SC_X,1,2,3,4,5;", ["sc_start4 SC_X,1,2,3,4,5"]],
+  ["sc_start3 SC_X,1,2,3,4,5;", ["sc_start3 SC_X,1,2,3,4,5"]],
   [`unknownstatement ${"x".repeat(70)};`, []],
   ["BONUS  bStr,5;", ["STR + 5"]],
   ["bonus2 bX,a;", ["bonus2 bX,a"]],
@@ -349,6 +349,14 @@ table("bonus3, bonus4, bonus5, autobonus, skill and sc_start", [
   ["sc_start SC_ENDURE,1500,1,2500,0;", ["Grants: ENDURE (strength 1) for 1.5 seconds, a 25% chance"]],
   ["sc_start SC_HAT_EFFECT,INFINITE_TICK,0;", ["Grants: HAT EFFECT with no time limit"]],
   ["sc_start SC_STUN;", ["Grants: STUN"]],
+  // The longer forms put their further values before the rate, as the file's line says.
+  [
+    "sc_start4 SC_LIMIT_POWER_BOOSTER,1800000,30,1,5,0;",
+    ["Grants: LIMIT POWER BOOSTER (strength 30, 1, 5, 0) for 30 minutes"],
+  ],
+  ["sc_start2 SC_M_LIFEPOTION,600000,-4,3;", ["Grants: M LIFEPOTION (strength -4, 3) for 10 minutes"]],
+  ["sc_start2 SC_X,1000,0,0,5000;", ["Grants: X for 1 second, a 50% chance"]],
+  ["sc_start4 SC_X,1000,1,2;", ["Grants: X"]],
 ]);
 
 describe("phrases in the sentences", () => {
@@ -451,6 +459,35 @@ describe("the shipped phrases", () => {
       [`Add a 1% chance of gaining '${G("Milk")}' each time a monster is killed.`],
     ],
     ["bonus bUnbreakableArmor;", ["Indestructible (except in upgrade attempts)."]],
+    // What the descriptions were mended to say, on the app's path.
+    [
+      'bonus4 bAutoSpellWhenHit,"AL_DECAGI",1,30,1;',
+      [
+        `Add a 3% chance of auto casting Level 1 ${G("Decrease AGI")} on the attacker when the user receives Physical Damage.`,
+      ],
+    ],
+    [
+      'bonus5 bAutoSpell,"NPC_WIDESOULDRAIN",1,5,BF_MAGIC,0;',
+      [
+        `Add a 0.5% chance of auto casting Level 1 ${G("NPC_WIDESOULDRAIN")} on the user when dealing magical damage.`,
+      ],
+    ],
+    [
+      '.@r = getrefine(); if (.@r>=5) .@val = .@r; bonus5 bAutoSpell,"NPC_WIDESTONE",2,5+.@val,BF_SHORT,0;',
+      [
+        G("[ Refine Rate +5 or higher ]"),
+        `Add a ((5 + Refine Rate) / 10)% chance of auto casting Level 2 ${G("NPC_WIDESTONE")} on the user when dealing melee physical damage.`,
+        G("[ Otherwise ]"),
+        `Add a 0.5% chance of auto casting Level 2 ${G("NPC_WIDESTONE")} on the user when dealing melee physical damage.`,
+      ],
+    ],
+    ["bonus2 bAddItemGroupHealRate,IG_Potion,20;", ["Item Group HP Recovery (group Potion) + 20%"]],
+    ["sc_start SC_FLEEFOOD,300000,10;", ["Grants: FLEEFOOD (strength 10) for 5 minutes"]],
+    ["sc_start2 SC_M_LIFEPOTION,600000,-4,3;", ["Grants: M LIFEPOTION (strength -4, 3) for 10 minutes"]],
+    [
+      "if (getenchantgrade(EQI_SHOES) && getenchantgrade(EQI_GARMENT) >= ENCHANTGRADE_A) bonus bPAtk,10;",
+      [G("[ Shoes Enchant Grade >= D and Garment Enchant Grade >= A ]"), "PAtk + 10"],
+    ],
   ]) {
     test(JSON.stringify(script), () => {
       setBonusTemplates(shipped);

@@ -4,8 +4,9 @@ import fs from "node:fs";
 import path from "node:path";
 import test from "node:test";
 
-import { parseSpr } from "../../../frontend/src/sprites/spr.js";
-import { parseAct } from "../../../frontend/src/sprites/act.js";
+import { MAX_UNCODED_PIXELS, parseSpr } from "../../../frontend/src/sprites/spr.js";
+import { MAX_LAYERS_DRAWN, parseAct } from "../../../frontend/src/sprites/act.js";
+import { ReadBudget } from "../../../frontend/src/sprites/bytes.js";
 import { buildAct, buildSpr, corpusDir, grfEntries, testPalette } from "./fixtures.mjs";
 
 test("SPR versions: frame counts, palette and raw or coded frames", () => {
@@ -334,4 +335,83 @@ test("the High Orc of a corpus archive, the largest real sprite", {
     [2.5, 72, 1888],
   );
   for (const action of act.actions) assert.ok(Number.isFinite(action.interval) && action.interval >= 33);
+});
+
+test("layers past those drawn are skipped unread, the frame's other fields still in place", () => {
+  const drawn = { x: 1 };
+  const past = { x: 2, color: [9, 9, 9, 9] };
+  for (const [major, minor] of [
+    [2, 0],
+    [2, 5],
+  ]) {
+    const frame = { layers: [...Array(MAX_LAYERS_DRAWN).fill(drawn), past, past], eventId: 3 };
+    const act = parseAct(
+      buildAct({ major, minor, actions: [{ frames: [frame, { layers: [past], eventId: 4 }] }] }),
+    );
+    const [first, second] = act.actions[0].frames;
+    assert.equal(first.layers.length, MAX_LAYERS_DRAWN, `${major}.${minor}`);
+    assert.ok(
+      first.layers.every((l) => l.x === 1),
+      `${major}.${minor}`,
+    );
+    assert.deepEqual([first.eventId, second.eventId, second.layers[0].x], [3, 4, 2], `${major}.${minor}`);
+  }
+});
+
+// A budget of 1 MiB holds 2048 layer records or 1 MiB of pictures, across every file read with it.
+test("one budget bounds what all the files of an import keep", () => {
+  const act = (layers, frames) =>
+    buildAct({ actions: [{ frames: Array(frames).fill({ layers: Array(layers).fill({}) }) }] });
+  const spr = (frames) =>
+    buildSpr({
+      major: 2,
+      minor: 0,
+      indexed: Array(frames).fill({ width: 512, height: 512, data: new Uint8Array(262144) }),
+    });
+  const cases = [
+    [
+      "ACT frames together",
+      () => parseAct(act(1000, 3), new ReadBudget(1)),
+      /^Error: ACT: action 0 frame 2 layers: more than the 1 MiB/,
+    ],
+    [
+      "a frame past the drawn layers still costs its drawn ones",
+      () => parseAct(act(5000, 1), new ReadBudget(1)),
+      /frame 0 layers: more than/,
+    ],
+    [
+      "SPR frames together",
+      () => parseSpr(spr(5), new ReadBudget(1)),
+      /^Error: SPR: frame 4: more than the 1 MiB/,
+    ],
+    [
+      "an ACT after an SPR of the same import",
+      () => {
+        const budget = new ReadBudget(1);
+        parseSpr(spr(3), budget);
+        parseAct(act(600, 1), budget);
+      },
+      /ACT: action 0 frame 0 layers: more than the 1 MiB/,
+    ],
+  ];
+  for (const [name, run, message] of cases) assert.throws(run, (e) => message.test(String(e)), name);
+  assert.equal(parseAct(act(1000, 2), new ReadBudget(1)).actions[0].frames.length, 2);
+  assert.equal(parseSpr(spr(4), new ReadBudget(1)).frames.length, 4);
+});
+
+// Frames coded in a few bytes may claim a small picture each, but not many of them: a file of
+// a few kilobytes never decodes to hundreds of megabytes.
+test("pictures no code holds are bounded across the file", () => {
+  const short = { width: 256, height: 256, code: [] };
+  const fits = MAX_UNCODED_PIXELS / (256 * 256);
+  assert.equal(
+    parseSpr(buildSpr({ major: 2, minor: 1, indexed: Array(fits).fill(short) })).frames.length,
+    fits,
+  );
+  const hostile = buildSpr({ major: 2, minor: 1, indexed: Array(4096).fill(short) });
+  assert.ok(hostile.length < 30000);
+  assert.throws(
+    () => parseSpr(hostile),
+    new RegExp(`SPR: frame ${fits} brings the pixels no code holds past`),
+  );
 });

@@ -8,11 +8,12 @@
 namespace tovik {
 namespace {
 
-enum class Kind { Text, U32, Texts, TextMap, OptionalTextMap, OptionalU64, OptionalFlag };
+enum class Kind { Text, U32, Texts, TextMap, OptionalTextMap, OptionalU64, OptionalFlag, OptionalNumber };
 
 std::string kind_name(Kind kind) {
     static const char* const kNames[] = {
-        "text", "u32", "texts", "text_map", "optional_text_map", "optional_u64", "optional_flag"};
+        "text",         "u32",           "texts",          "text_map", "optional_text_map",
+        "optional_u64", "optional_flag", "optional_number"};
     return kNames[static_cast<int>(kind)];
 }
 
@@ -44,6 +45,9 @@ void read(const Args& a, Kind kind) {
             break;
         case Kind::OptionalFlag:
             (void)a.optional_flag("k");
+            break;
+        case Kind::OptionalNumber:
+            (void)a.optional_number("k");
             break;
     }
 }
@@ -97,7 +101,10 @@ INSTANTIATE_TEST_SUITE_P(
                  BAD("invalid type: floating point `1000.0`, expected u64")},
         KindCase{Kind::OptionalFlag, R"({})", ""}, KindCase{Kind::OptionalFlag, R"({"k":null})", ""},
         KindCase{Kind::OptionalFlag, R"({"k":false})", ""},
-        KindCase{Kind::OptionalFlag, R"({"k":1})", BAD("invalid type: integer `1`, expected a boolean")}),
+        KindCase{Kind::OptionalFlag, R"({"k":1})", BAD("invalid type: integer `1`, expected a boolean")},
+        KindCase{Kind::OptionalNumber, R"({})", ""}, KindCase{Kind::OptionalNumber, R"({"k":null})", ""},
+        KindCase{Kind::OptionalNumber, R"({"k":-2.5})", ""},
+        KindCase{Kind::OptionalNumber, R"({"k":"9"})", BAD("invalid type: string \"9\", expected f64")}),
     [](const auto& info) { return test::case_name(kind_name(info.param.kind) + " " + info.param.args); });
 
 TEST(ArgKinds, BytesPayloadRefusesRequiredAndSkipsOptional) {

@@ -28,7 +28,7 @@ GenerateEtcParams sample_params() {
     params.etc_items = {
         etc_row("__red_gem", "Red \"Gem\"\tShard", "+150", "-5", "", " BuyingStore , ,NoConsume",
                 "NoMail,NoDrop,NoDrop"),
-        etc_row("_blank", "Blank", " 150", "75", "heavy", "   ", "nodrop"),
+        etc_row("_blank", "Blank", " 150", "75", "heavy", "   ", "TradePartner"),
         etc_row("box", "#1 Box: Gold", "0", "0", "0", ",", ""),
     };
     params.descriptions = {{"40000", {"Shiny.", "a\r\nb\rc", "A,B|bonus bStr,1;"}}};
@@ -72,7 +72,8 @@ TEST_F(EtcRun, YamlReadsTheServerEntriesBack) {
     EXPECT_FALSE(entries[1]["Buy"]) << "Buy 0 beside a sell price is left for rAthena to derive";
     EXPECT_EQ(entries[1]["Sell"].as<int>(), 75);
     EXPECT_FALSE(entries[1]["Flags"]);
-    EXPECT_TRUE(entries[1]["Trade"].IsNull()) << "a Trade key with none of the eight names";
+    EXPECT_TRUE(entries[1]["Trade"]["TradePartner"].as<bool>());
+    EXPECT_EQ(entries[1]["Trade"].size(), 1u);
     EXPECT_EQ(entries[2]["Name"].as<std::string>(), "#1 Box: Gold");
     EXPECT_EQ(entries[2]["Weight"].as<int>(), 0);
     EXPECT_TRUE(entries[2]["Flags"].IsNull());
@@ -121,7 +122,7 @@ TEST_F(EtcRun, MoveRowsListTheRestrictedItemsOnly) {
     const std::string table = file("itemmoveinfov5.txt");
     EXPECT_EQ(table.substr(0, table.find('\n') + 1),
               "// ItemID | Drop | Trade | Storage | Cart | SelltoNPC | Mail | Auction | Guild Storage\n");
-    // The unknown name "nodrop" restricts nothing, as on the server.
+    // The client's table has no column for TradePartner: that item has no row.
     EXPECT_EQ(client_move_rules(table),
               (std::map<std::uint32_t, std::string>{
                   {40000, "drop,mail"}, {40003, "trade,storage,cart,sell,auction,guild storage"}}));

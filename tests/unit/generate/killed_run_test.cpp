@@ -57,8 +57,8 @@ struct Kill {
 // How many times a run made each call it was traced for.
 using Calls = std::map<std::string, int>;
 
-// The runner once, killed at a call when given, else with the pinned calls and unlink counted
-// into `calls` when given. The exit code; -1 when killed.
+// The runner once, killed at a call when given, else with the pinned calls counted into `calls`
+// when given. The exit code; -1 when killed.
 int run_generator(const fs::path& dir, const std::string& command, const json& params,
                   std::optional<Kill> kill = std::nullopt, Calls* calls = nullptr) {
     test::write_file(dir / "args.json", json{{"params", params}}.dump());
@@ -68,8 +68,8 @@ int run_generator(const fs::path& dir, const std::string& command, const json& p
         line += "strace -f -qq -o /dev/null -e trace=" + std::string(kill->call) +
                 " -e inject=" + kill->call + ":" + kill->how + ":when=" + std::to_string(kill->at) + " ";
     else if (calls)
-        line += "strace -f -qq -o " + test::shell_quoted(trace.string()) +
-                " -e trace=rename,fsync,fdatasync,unlink ";
+        line +=
+            "strace -f -qq -o " + test::shell_quoted(trace.string()) + " -e trace=rename,fsync,fdatasync ";
     line += test::shell_quoted(TOVIK_BINARY_DIR "/tovik-invoke") + " --resource-dir " +
             test::shell_quoted(dir.string()) + " " + command + " @" +
             test::shell_quoted((dir / "args.json").string()) + " >/dev/null 2>&1";

@@ -134,6 +134,35 @@ TEST_F(ClearGeneratedFiles, StopsAtTheFirstFileThatCannotBeEmptied) {
     EXPECT_EQ(read_file(generated() / "etc/item_db.yml"), "kept");
 }
 
+// A link in place of the output tree's folders is refused, not followed, and a file there is named.
+TEST_F(ClearGeneratedFiles, ALinkOrAFileInPlaceOfAFolderIsRefused) {
+    struct Planted {
+        std::string relative;
+        bool link;
+        std::string why;
+    };
+    for (const Planted& planted :
+         {Planted{"generated", true,
+                  "it is a symbolic link, and the output tree is never written through links"},
+          Planted{"generated/garment", true,
+                  "it is a symbolic link, and the output tree is never written through links"},
+          Planted{"generated/etc", false, "it is a file, not a folder"}}) {
+        test::TempDir resources, outside;
+        fake.resources.dir_ = resources.path();
+        write_file(outside.path() / "itemdb.yml", "kept");
+        const fs::path at = resources.path() / planted.relative;
+        fs::create_directories(at.parent_path());
+        if (planted.link)
+            fs::create_directory_symlink(outside.path(), at);
+        else
+            write_file(at, "mine");
+        Result<void> cleared = clear_generated_files(fake.app);
+        ASSERT_FALSE(cleared) << planted.relative;
+        EXPECT_EQ(cleared.error(), at.string() + ": " + planted.why);
+        EXPECT_EQ(read_file(outside.path() / "itemdb.yml"), "kept");
+    }
+}
+
 TEST_F(ClearGeneratedFiles, AnUnresolvedResourceDirectoryFailsWithItsText) {
     fake.resources.dir_ = std::nullopt;
     Result<void> cleared = clear_generated_files(fake.app);

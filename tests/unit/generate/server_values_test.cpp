@@ -98,6 +98,12 @@ INSTANTIATE_TEST_SUITE_P(
         Refused{"etc_drop_effect", "generate_etc", etc({{"flags", "BuyingStore, DropEffect"}}),
                 "etc row 1: the flag \"DropEffect\" takes an effect name in rAthena, not true; leave it out "
                 "of the flags"},
+        Refused{"etc_trade_unknown", "generate_etc", etc({{"trade", "NoSell, nodrop"}}),
+                "etc row 1: the trade restriction \"nodrop\" is not one rAthena knows (NoDrop, NoTrade, "
+                "TradePartner, NoSell, NoCart, NoStorage, NoGuildStorage, NoMail, NoAuction)"},
+        Refused{"etc_trade_override", "generate_etc", etc({{"trade", "Override"}}),
+                "etc row 1: the trade restriction \"Override\" takes a group level in rAthena, not true; "
+                "leave it out of the trade restrictions"},
         Refused{"etc_buy_negative", "generate_etc", etc({{"buy", "-5"}}),
                 "etc row 1: the buy price -5 is below 0, which rAthena does not read"},
         Refused{"etc_weight_negative", "generate_etc", etc({{"weight", "-1"}}),

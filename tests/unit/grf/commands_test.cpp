@@ -339,5 +339,30 @@ TEST(SpritePickers, PicksAndReads) {
     EXPECT_FALSE(fake.dialogs.seen_multiple[1]);
 }
 
+// Pairs that together pass the answer's budget are refused before any is read (the files are
+// sparse: reading them would cost their whole size).
+TEST(SpritePickers, BulkAnswerHasOneBudget) {
+    test::TempDir dir;
+    test::FakeApp fake;
+    std::vector<std::string> picks;
+    for (const char* stem : {"a", "b"}) {
+        write_file(dir.path() / (std::string(stem) + ".act"), "");
+        fs::resize_file(dir.path() / (std::string(stem) + ".act"), 100ull << 20);
+        write_file(dir.path() / (std::string(stem) + ".SPR"), "spr");
+        picks.push_back((dir.path() / (std::string(stem) + ".act")).string());
+    }
+    write_file(dir.path() / "c.act", "act");
+    write_file(dir.path() / "c.spr", "spr");
+    fake.dialogs.answers = {picks, std::vector<std::string>{(dir.path() / "c.act").string()}};
+    CallOutcome both = test::call(fake.app, "pick_and_read_spr_act_bulk", "{}");
+    EXPECT_FALSE(both.ok);
+    EXPECT_EQ(both.payload, "The picked sprites come to more than 256 MiB; pick a few at a time");
+    CallOutcome one = test::call(fake.app, "pick_and_read_spr_act_bulk", "{}");
+    ASSERT_TRUE(one.ok) << one.payload.substr(0, 200);
+    auto answer = json::parse(one.payload);
+    ASSERT_EQ(answer.size(), 1u);
+    EXPECT_EQ(answer[0]["act_data"], "YWN0");
+}
+
 }  // namespace
 }  // namespace tovik

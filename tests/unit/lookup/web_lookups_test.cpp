@@ -4,8 +4,12 @@
 
 #include <gtest/gtest.h>
 
+#include <atomic>
+#include <memory>
 #include <mutex>
+#include <nlohmann/json.hpp>
 
+#include "lib/base64.hpp"
 #include "platform/http_curl.hpp"
 #include "support/loopback_https.hpp"
 #include "support/run_invoke.hpp"
@@ -14,6 +18,7 @@
 namespace tovik {
 namespace {
 
+using nlohmann::json;
 using test::LoopbackHttps;
 
 struct Route {
@@ -363,6 +368,96 @@ INSTANTIATE_TEST_SUITE_P(
                                  "/dev/npclist/npc/31.gif", "/dev/npclist/npc/31.gif", kBrowserUserAgent,
                                  "https://{HOST}/dev/npclist/"}),
     [](const auto& info) { return test::case_name(info.param.command, info.index); });
+
+constexpr std::size_t kEndless = std::size_t{512} << 20;
+
+struct BodyLimitCase {
+    const char* command;
+    const char* args;
+    std::string path;
+    std::string head;  // what the body starts with, so only its length is wrong
+    bool sized;        // sent with a Content-Length, else chunked
+};
+
+class LookupBodyLimitTest : public LookupTest, public ::testing::WithParamInterface<BodyLimitCase> {};
+
+// A body far past the limit, with or without a declared length, is refused; the client stops
+// reading, so the server gets to send only a little more than the limit.
+TEST_P(LookupBodyLimitTest, StopsReadingPastTheLimit) {
+    const BodyLimitCase& c = GetParam();
+    // Shared with the server's thread, which may still be writing when the test ends.
+    auto sent = std::make_shared<std::atomic<std::size_t>>(0);
+    server.server().Get(c.path, [sent, c](const httplib::Request&, httplib::Response& res) {
+        // Writes until the client stops taking data (or an end far past any limit).
+        auto pump = [sent, head = c.head](httplib::DataSink& sink) {
+            std::string chunk = *sent == 0 ? head : "";
+            chunk.resize(std::size_t{64} << 10, 'x');
+            while (*sent < kEndless) {
+                if (!sink.write(chunk.data(), chunk.size())) return false;
+                *sent += chunk.size();
+            }
+            return true;
+        };
+        if (c.sized)
+            res.set_content_provider(kEndless, "application/octet-stream",
+                                     [pump](size_t, size_t, httplib::DataSink& sink) { return pump(sink); });
+        else
+            res.set_chunked_content_provider("application/octet-stream",
+                                             [pump](size_t, httplib::DataSink& sink) {
+                                                 if (!pump(sink)) return false;
+                                                 sink.done();
+                                                 return true;
+                                             });
+    });
+    CallOutcome outcome = call(c.command, c.args);
+    EXPECT_FALSE(outcome.ok);
+    EXPECT_EQ(
+        outcome.payload,
+        "error sending request for url (https://" + server.host() + c.path +
+            (std::string(c.command) == "fetch_divine_pride_item" ? "?apiKey=[redacted]&server=iRO" : "") +
+            "): the answer is larger than 4 MiB; reading stopped there");
+    EXPECT_LT(sent->load(), kMaxLookupBodyBytes * 8);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Lookups, LookupBodyLimitTest,
+    ::testing::Values(BodyLimitCase{"fetch_divine_pride_item", R"({"itemId":7,"apiKey":"k"})",
+                                    "/api/database/Item/7", "{", false},
+                      BodyLimitCase{"fetch_divine_pride_item", R"({"itemId":7,"apiKey":"k"})",
+                                    "/api/database/Item/7", "{", true},
+                      BodyLimitCase{"fetch_divine_pride_item_icon", R"({"itemId":7})",
+                                    "/images/items/item/7.png", "\x89PNG", false},
+                      BodyLimitCase{"fetch_npc_sprite", R"({"url":"https://{HOST}/dev/npclist/npc/7.gif"})",
+                                    "/dev/npclist/npc/7.gif", "GIF89a", true}),
+    [](const auto& info) { return test::case_name(info.param.command, info.index); });
+
+// The limit itself is allowed: only a byte past it fails.
+TEST_F(LookupTest, ABodyOfExactlyTheLimitIsRead) {
+    std::string icon = "\x89PNG";
+    icon.resize(kMaxLookupBodyBytes, 'x');
+    serve({{"/images/items/item/1.png", 200, icon, "image/png"},
+           {"/images/items/item/2.png", 200, icon + "x", "image/png"}});
+    CallOutcome at_limit = call("fetch_divine_pride_item_icon", R"({"itemId":1})");
+    ASSERT_TRUE(at_limit.ok) << at_limit.payload.substr(0, 200);
+    EXPECT_EQ(json::parse(at_limit.payload).get<std::string>(),
+              "data:image/png;base64," + standard_base64_encode(icon));
+    CallOutcome past = call("fetch_divine_pride_item_icon", R"({"itemId":2})");
+    EXPECT_FALSE(past.ok);
+    EXPECT_NE(past.payload.find("larger than 4 MiB"), std::string::npos) << past.payload;
+}
+
+// Without a client each lookup answers an error, as every other command body does.
+TEST_F(LookupTest, WithoutAClientEachLookupFails) {
+    fake.app.http = nullptr;
+    for (const char* command :
+         {"fetch_divine_pride_item", "fetch_divine_pride_item_icon", "fetch_npc_sprite"}) {
+        CallOutcome outcome =
+            call(command, R"({"itemId":1,"apiKey":"k","url":"https://{HOST}/dev/npclist/a.gif"})");
+        EXPECT_TRUE(outcome.handled) << command;
+        EXPECT_FALSE(outcome.ok) << command;
+        EXPECT_EQ(outcome.payload, kNoHttpClient) << command;
+    }
+}
 
 // Network failures quote the address, with the key replaced.
 TEST_F(LookupTest, NetworkErrorsNeverShowTheKey) {

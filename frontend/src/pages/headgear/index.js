@@ -112,7 +112,7 @@ export default itemListPage({
   ],
   commitCell: applyHeadgearCell,
   selectIgnore: "[data-remove], [data-drag-handle], input[data-col], [data-desc]",
-  card: { title: "Item List", count: (n) => n + " items", tableClass: "item-grid" },
+  card: { title: "Item List", count: (n) => n + " items", tableClass: "item-grid item-grid-headgear" },
   actions,
   clamp: clampHeadgearRow,
   // This page's slice of AppState, merged in once at start.

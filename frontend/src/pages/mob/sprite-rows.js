@@ -7,7 +7,7 @@ import { openOverlay } from "../../core/modal.js";
 import { setStatus } from "../../core/status.js";
 import { spriteCommand } from "../../bridge.js";
 import { base64ToArrayBuffer, openBulkProgress, previewActionIndex } from "../../core/widgets.js";
-import { composeActFrame, parseAct, parseSpr } from "../../sprites/index.js";
+import { composeActFrame, MAX_IMPORT_MIB, parseAct, parseSpr, ReadBudget } from "../../sprites/index.js";
 
 // "Poring.act" gives "Poring"; only the last extension goes, underscores stay.
 export function stemOf(fileName) {
@@ -16,10 +16,11 @@ export function stemOf(fileName) {
   return dot < 0 ? name : name.slice(0, dot);
 }
 
-// The parsed sprite members of a row from a SpriteFilePair; throws when a file does not read.
-export function readSpritePair(pair) {
-  const spr = parseSpr(base64ToArrayBuffer(pair.spr_data));
-  const act = parseAct(base64ToArrayBuffer(pair.act_data));
+// The parsed sprite members of a row from a SpriteFilePair; throws when a file does not read
+// or the budget (an import's, shared by its pairs) is spent.
+export function readSpritePair(pair, budget = new ReadBudget()) {
+  const spr = parseSpr(base64ToArrayBuffer(pair.spr_data), budget);
+  const act = parseAct(base64ToArrayBuffer(pair.act_data), budget);
   return spriteMembers({ spr, act, spr_name: pair.spr_name, act_name: pair.act_name });
 }
 
@@ -38,6 +39,7 @@ const nextFrame = () => new Promise((resolve) => requestAnimationFrame(() => res
 // reason. Returns { rows, skipped: [{ name, reason }] }.
 export async function readPairsWithProgress(pairs, title, makeRow) {
   const progress = openBulkProgress(title);
+  const budget = new ReadBudget(MAX_IMPORT_MIB);
   const rows = [];
   const skipped = [];
   try {
@@ -46,7 +48,7 @@ export async function readPairsWithProgress(pairs, title, makeRow) {
       progress.update(i + 1, pairs.length, pair.act_name);
       await nextFrame();
       try {
-        rows.push(makeRow(pair, readSpritePair(pair)));
+        rows.push(makeRow(pair, readSpritePair(pair, budget)));
       } catch (error) {
         skipped.push({ name: pair.act_name, reason: errorText(error) });
       }
