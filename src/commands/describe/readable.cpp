@@ -165,7 +165,7 @@ std::string slot_name(std::string_view slot) {
 
 // Refine counts and enchant grades of one item read "Refine Rate"; of several slots, by slot.
 std::string name_slot_calls(std::string_view text, std::string_view call, std::string_view quantity,
-                            std::set<std::string> sources) {
+                            const std::set<std::string>& sources) {
     const bool by_slot = sources.size() > 1;
     return replace_calls(text, call, [&](std::string_view slot) -> std::optional<std::string> {
         if (!by_slot || slot.empty()) return std::string(quantity);

@@ -138,8 +138,8 @@ VariableScan scan_variables(std::string_view text) {
 }
 
 // Substituted values never grow past this: a chain of self-referencing assignments doubles each time.
-constexpr size_t kMaxValueSize = 16 * 1024;
-constexpr size_t kMaxTextSize = 1024 * 1024;
+constexpr size_t kMaxValueSize = size_t{16} * 1024;
+constexpr size_t kMaxTextSize = size_t{1024} * 1024;
 // Beyond this many values of one name under different conditions, a use takes the last assignment.
 constexpr size_t kMaxAlternatives = 6;
 

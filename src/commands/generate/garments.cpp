@@ -64,8 +64,8 @@ Result<std::vector<Garment>> read_garments(const GenerateGarmentsParams& params)
         Result<std::optional<std::string_view>> defense =
             unsigned_text_field("garment", i, "defence", row.defense);
         if (!defense) return defense.take_error();
-        g.weight = std::move(*weight);
-        g.defense = std::move(*defense);
+        g.weight = *weight;
+        g.defense = *defense;
         garments.push_back(std::move(g));
     }
     return garments;

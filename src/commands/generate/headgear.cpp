@@ -71,7 +71,7 @@ Result<ServerFields> server_fields(const ItemRow& row, size_t index) {
     if (!defense) return defense.take_error();
     if (armor_level(row.armor_level) > kMaxArmorLevel)
         return make_error(fill_text(kArmorLevelAbove, {std::to_string(index + 1), row.armor_level}));
-    return ServerFields{std::move(*weight), std::move(*defense)};
+    return ServerFields{*weight, *defense};
 }
 
 void append_yaml_entry(std::string& out, const ItemRow& row, const ServerFields& fields, bool costume,
@@ -119,7 +119,7 @@ Result<std::vector<ServerFields>> check_rows(const GenerateParams& params) {
                 return ok.take_error();
         Result<ServerFields> read = server_fields(row, i);
         if (!read) return read.take_error();
-        fields.push_back(std::move(*read));
+        fields.push_back(*read);
     }
     return fields;
 }

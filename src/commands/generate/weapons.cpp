@@ -163,7 +163,7 @@ Result<std::vector<Weapon>> read_weapons(const GenerateWeaponsParams& params) {
         Result<std::optional<std::string_view>> weight =
             unsigned_text_field("weapon", i, "weight", row.weight);
         if (!weight) return weight.take_error();
-        w.weight = std::move(*weight);
+        w.weight = *weight;
         if (!w.shadow_gear) {
             // The attack as rAthena reads it: a whole number, white space around it aside.
             Result<std::optional<std::string_view>> attack =

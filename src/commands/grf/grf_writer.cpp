@@ -191,7 +191,7 @@ void move_after(char* t, const Decision& d, std::size_t k, std::ptrdiff_t shift)
 // Puts renaming k's new name where its old one lay, moved by `shift`.
 void put_name(char* t, const Decision& d, std::size_t k, std::ptrdiff_t shift) {
     const Renaming& rn = d.renamings[k];
-    std::memcpy(t + rn.name_at + shift, rn.stored->data(), rn.stored->size());
+    std::copy_n(rn.stored->data(), rn.stored->size(), t + rn.name_at + shift);
 }
 
 // Every name grows (or keeps its length): the table grows in place and the bytes between the
