@@ -15,7 +15,8 @@
 
 namespace tovik {
 
-struct BridgeCall {
+// The check sees the json member's destructor, which may allocate while it flattens nested values.
+struct BridgeCall {  // NOLINT(bugprone-exception-escape)
     std::string name;
     nlohmann::json args;
     bool bytes_payload = false;
