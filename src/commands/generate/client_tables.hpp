@@ -44,7 +44,7 @@ std::string insert_table_rows(std::string_view text, const LuaTable& table, std:
 // With merging on, the new text of a file whose rows belong to a client table (RowBlock::table):
 // each block's rows inside its table, in the file's encoding; a CP949 file without the tables
 // merged by the file's mode. nullopt: the ordinary merge applies (a new or blank file, a file
-// without client tables in UTF-8, or a spec without client tables).
+// without client tables in UTF-8, or a file whose rows name no client table).
 Result<std::optional<std::string>> merge_client_tables(const OutputFileSpec& spec,
                                                        const std::filesystem::path& file, std::size_t rows);
 

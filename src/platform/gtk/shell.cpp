@@ -303,7 +303,7 @@ void settle_web_view(Shell::View& view, const std::string& background_colour) {
     g_signal_connect(view.web, "web-process-terminated", G_CALLBACK(on_web_process_terminated), &view);
 }
 
-// The toplevel window as the spec sizes and places it, answering its close button through the shell.
+// The toplevel window sized and placed as its settings say, answering its close button through the shell.
 GtkWidget* make_window(const WindowSpec& spec, Shell::View& view) {
     GtkWidget* window = gtk_window_new(GTK_WINDOW_TOPLEVEL);
     GtkWindow* w = GTK_WINDOW(window);
