@@ -3,7 +3,6 @@
 #include <algorithm>
 #include <map>
 #include <optional>
-#include <thread>
 #include <utility>
 
 #include "commands/generate/client_tables.hpp"
@@ -19,7 +18,6 @@ namespace fs = std::filesystem;
 
 constexpr std::string_view kFolderBusy =
     "{}: another generator run is writing into this folder; try again when it has finished";
-constexpr std::chrono::milliseconds kLockPoll{25};
 constexpr std::string_view kCannotReplace =
     "{}: the file is marked immutable or append-only and cannot be replaced; nothing was changed";
 constexpr std::string_view kBadJournal =
@@ -396,16 +394,11 @@ Result<FolderLock> FolderLock::acquire(const fs::path& folder, std::chrono::mill
     if (!opened) return make_error(path_text(file) + ": " + io_error_text(opened.error().code));
     if (auto info = files::status(*opened); info && info->kind != files::FileKind::Regular)
         return make_error(not_regular_file_text(file));
-    const auto deadline = std::chrono::steady_clock::now() + wait;
-    for (;;) {
-        auto locked = files::try_lock_exclusive(*opened);
-        // A file system without locks: say so rather than blame another run.
-        if (!locked) return make_error(path_text(file) + ": " + io_error_text(locked.error().code));
-        if (*locked) return FolderLock(std::move(*opened));
-        if (std::chrono::steady_clock::now() >= deadline)
-            return make_error(fill_text(kFolderBusy, {path_text(folder)}));
-        std::this_thread::sleep_for(kLockPoll);
-    }
+    auto locked = files::lock_exclusive_within(*opened, wait);
+    // A file system without locks: say so rather than blame another run.
+    if (!locked) return make_error(path_text(file) + ": " + io_error_text(locked.error().code));
+    if (!*locked) return make_error(fill_text(kFolderBusy, {path_text(folder)}));
+    return FolderLock(std::move(*opened));
 }
 
 FolderLock::FolderLock(FolderLock&& other) noexcept = default;
