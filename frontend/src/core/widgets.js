@@ -110,12 +110,12 @@ export function makeFloatingModal(overlay, title) {
   );
   box.prepend(handle);
 
-  requestAnimationFrame(() => {
-    const width = box.offsetWidth || 520;
-    const height = box.offsetHeight || 500;
-    box.style.left = Math.round((window.innerWidth - width) / 2) + "px";
-    box.style.top = Math.round((window.innerHeight - height) / 2) + "px";
-  });
+  // Centred now, not on the next frame: a box that jumps after it shows moves its buttons from
+  // under a pointer already on its way (an idle web view may draw a frame only seconds later).
+  const width = box.offsetWidth || 520;
+  const height = box.offsetHeight || 500;
+  box.style.left = Math.round((window.innerWidth - width) / 2) + "px";
+  box.style.top = Math.round((window.innerHeight - height) / 2) + "px";
 
   let drag = null;
   handle.addEventListener("mousedown", (event) => {
