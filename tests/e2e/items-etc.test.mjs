@@ -128,7 +128,10 @@ test("an open editor follows its row through a drag; a removed row's save is dro
   await app.click("[data-etc-desc='1']");
   await app.waitFor("return !!document.getElementById('modalEtcDesc')");
   // The box is placed as it shows: one that moved on a later frame took the OK click elsewhere.
-  assert.notEqual(await app.run("return document.querySelector('[data-floating-modal] .modal').style.top"), "");
+  assert.notEqual(
+    await app.run("return document.querySelector('[data-floating-modal] .modal').style.top"),
+    "",
+  );
   await press(app, "[data-etc-remove='1']");
   await setEditorText(app, "modalEtcDesc", "Gone gem");
   await app.click("#modalEtcDescOk");
