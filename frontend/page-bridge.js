@@ -6,30 +6,31 @@ function installBridge(token, hostsConfig, automationOn) {
   const hosts = Object.freeze(hostsConfig);
   const handler = window.webkit.messageHandlers.tovik;
   const plainText = (error) => (error && typeof error.message === "string" ? error.message : String(error));
-  // Every reply is [ok, value]; a refusal is the command's error text, a plain string.
-  const post = (message) =>
-    handler.postMessage(JSON.stringify(message)).then(
-      (reply) => {
-        const [ok, value] = JSON.parse(reply);
-        if (ok) return value;
-        throw value;
-      },
-      (error) => {
-        throw plainText(error);
-      },
-    );
+  // Every reply is [ok, value]; a refusal is the command's error text, a plain string. A call's
+  // arguments follow its header after a line break, so the shell reads the short header on the
+  // window's thread and leaves the arguments, which may be megabytes, to the command's thread.
+  const post = (message, args) =>
+    handler
+      .postMessage(JSON.stringify(message) + (args === undefined ? "" : "\n" + JSON.stringify(args)))
+      .then(
+        (reply) => {
+          const [ok, value] = JSON.parse(reply);
+          if (ok) return value;
+          throw value;
+        },
+        (error) => {
+          throw plainText(error);
+        },
+      );
 
   // Resolves with the decoded result; rejects with the command's error text as a plain string.
   const invokeCommand = (name, args) => {
     const bytes = args instanceof ArrayBuffer || ArrayBuffer.isView(args);
     try {
-      return post({
-        token,
-        kind: "call",
-        name: String(name),
-        args: bytes || args === undefined ? {} : args,
-        bytes,
-      });
+      return post(
+        { token, kind: "call", name: String(name), bytes },
+        bytes || args === undefined ? {} : args,
+      );
     } catch (error) {
       return Promise.reject(plainText(error));
     }

@@ -67,6 +67,14 @@ bool CommandWorker::stop(std::chrono::milliseconds limit) {
 }
 
 void serve_bridge_call(const CommandTable& table, App& app, BridgeCall& call) {
+    if (!call.args_text.empty()) {
+        call.args = nlohmann::json::parse(call.args_text, nullptr, false);
+        std::string().swap(call.args_text);
+        if (call.args.is_discarded()) {
+            call.respond(false, "The arguments of " + call.name + " are not JSON");
+            return;
+        }
+    }
     dispatch_command(table, app, call.name, call.args, call.bytes_payload, std::move(call.respond));
 }
 

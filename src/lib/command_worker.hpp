@@ -19,6 +19,8 @@ namespace tovik {
 struct BridgeCall {  // NOLINT(bugprone-exception-escape)
     std::string name;
     nlohmann::json args;
+    // The arguments as the page sent them, parsed on the worker's thread (set instead of args).
+    std::string args_text;
     bool bytes_payload = false;
     Responder respond;
 };

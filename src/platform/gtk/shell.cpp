@@ -470,6 +470,14 @@ void Shell::on_message(View& view, JSCValue* message, WebKitScriptMessageReply* 
     Responder respond = make_responder(pending);
 
     std::string raw = jsc_value_is_string(message) ? take_text(jsc_value_to_string(message)) : std::string();
+    // A call's arguments follow its header after the first line break (JSON text escapes every
+    // other one). Only the header is read here: a save's rename map may run to megabytes, and
+    // parsing it on this thread would stop the window painting.
+    std::string args_text;
+    if (size_t cut = raw.find('\n'); cut != std::string::npos) {
+        args_text.assign(raw, cut + 1);
+        raw.resize(cut);
+    }
     nlohmann::json parsed = nlohmann::json::parse(raw, nullptr, false);
     // Only the program's own pages get the token, and only while they are its pages.
     if (!parsed.is_object() || parsed.value("token", "") != bridge_token_ ||
@@ -510,7 +518,10 @@ void Shell::on_message(View& view, JSCValue* message, WebKitScriptMessageReply* 
     }
     BridgeCall call;
     call.name = parsed.value("name", "");
-    call.args = parsed.contains("args") ? parsed["args"] : nlohmann::json::object();
+    if (!args_text.empty())
+        call.args_text = std::move(args_text);
+    else
+        call.args = parsed.contains("args") ? std::move(parsed["args"]) : nlohmann::json::object();
     call.bytes_payload = parsed.value("bytes", false);
     call.respond = std::move(respond);
     worker_.submit(std::move(call));

@@ -16,7 +16,10 @@ function page({ automation = false, answer = () => Promise.resolve(JSON.stringif
       messageHandlers: {
         tovik: {
           postMessage: (text) => {
-            const message = JSON.parse(text);
+            // A header, and for a call its arguments after the first line break.
+            const cut = text.indexOf("\n");
+            const message = JSON.parse(cut < 0 ? text : text.slice(0, cut));
+            if (cut >= 0) message.args = JSON.parse(text.slice(cut + 1));
             posted.push(message);
             return answer(message);
           },
@@ -38,9 +41,12 @@ test("a command call posts the token, the name and the arguments", async () => {
   const { window, posted } = page({ answer: () => reply(true, { rows: 2 }) });
   assert.deepEqual(await window.tovik.invokeCommand("import_etc", { path: "/x" }), { rows: 2 });
   await window.tovik.invokeCommand("pick_folder");
+  // A line break inside the arguments stays escaped: the first one in the text ends the header.
+  await window.tovik.invokeCommand("save_text", { "a\nb": "c\nd" });
   assert.deepEqual(posted, [
-    { token: "tok-1", kind: "call", name: "import_etc", args: { path: "/x" }, bytes: false },
-    { token: "tok-1", kind: "call", name: "pick_folder", args: {}, bytes: false },
+    { token: "tok-1", kind: "call", name: "import_etc", bytes: false, args: { path: "/x" } },
+    { token: "tok-1", kind: "call", name: "pick_folder", bytes: false, args: {} },
+    { token: "tok-1", kind: "call", name: "save_text", bytes: false, args: { "a\nb": "c\nd" } },
   ]);
 });
 

@@ -76,6 +76,24 @@ TEST(CommandWorker, ServesTheProgramsTableAndRefusesUnknownNames) {
                                         "Splash_ready failed Command Splash_ready not found"}));
 }
 
+// The page sends a call's arguments as text for the worker to parse, off the window's thread.
+TEST(CommandWorker, ArgumentsSentAsTextAreParsedBeforeDispatch) {
+    test::FakeApp fake;
+    CommandTable table;
+    table.add("echo_path", Runs::Sync,
+              [](const Args& args, App&) -> Result<OrderedJson> { return OrderedJson(args.text("path")); });
+    Answers answers;
+    CommandWorker worker([&](BridgeCall& call) { serve_bridge_call(table, fake.app, call); });
+    for (const char* text : {R"({"path":"a\nb"})", R"({"path":)"}) {
+        BridgeCall call = named("echo_path", answers);
+        call.args_text = text;
+        worker.submit(std::move(call));
+    }
+    EXPECT_EQ(answers.wait(2),
+              (std::vector<std::string>{R"(echo_path ok "a\nb")",
+                                        "echo_path failed The arguments of echo_path are not JSON"}));
+}
+
 TEST(CommandWorker, StoppingLetsTheRunningCallEndAndAnswersTheRest) {
     Answers answers;
     std::promise<void> started, release;
