@@ -29,6 +29,7 @@ import {
   roundedRateText,
   negatedValueText,
   hundredthsText,
+  scaledText,
   fill,
 } from "./values.js";
 import { elementTag, criticalTag } from "./merge.js";
@@ -92,8 +93,9 @@ class Terms {
   get item() {
     return itemName(lenient(this.a) ?? 0);
   }
+  // Tenths of a percent, with the tenth kept ('3' is 0.3%; rounding to a whole percent said 0%).
   get chance() {
-    return lenient(this.a) === undefined ? this.a : `${Math.floor(lenient(this.a) / 10 + 0.5)}%`;
+    return perMilleText(this.a);
   }
   // An item group constant as the back end names it: 'IG_Potion' -> 'Potion'.
   get group() {
@@ -577,9 +579,10 @@ function effect(text) {
   return colorStatusEffect(statusEffectName(text));
 }
 
-// Hundredths of a percent, exact ('40' is 0.4%; rounding said 0%).
+// Hundredths of a percent, exact ('40' is 0.4%; rounding said 0%); an expression divided as written.
 function resistance(c) {
-  return c.n === undefined ? c.t : `${c.n < 0 ? "-" : ""}${hundredthsText(String(Math.abs(c.n)))}%`;
+  if (c.n === undefined) return `${scaledText(c.t, 100, expressionText)}%`;
+  return `${c.n < 0 ? "-" : ""}${hundredthsText(String(Math.abs(c.n)))}%`;
 }
 
 // The rows in table order decide: the first row that has the name exactly, or that has it in any

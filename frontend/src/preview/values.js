@@ -89,14 +89,15 @@ function fractionText(n, divisor) {
   return (tenths / 10).toFixed(1);
 }
 
+// An expression is divided as written, so that its unit is never read as whole percent.
 export function perMyriadText(value) {
   const n = lenient(value);
-  return n === undefined ? String(value).trim() : `${fractionText(n, 100)}%`;
+  return n === undefined ? `${scaledText(value, 100, readableExpression)}%` : `${fractionText(n, 100)}%`;
 }
 
 export function perMilleText(value) {
   const n = lenient(value);
-  return n === undefined ? String(value).trim() : `${fractionText(n, 10)}%`;
+  return n === undefined ? `${scaledText(value, 10, readableExpression)}%` : `${fractionText(n, 10)}%`;
 }
 
 // A chance in hundredths of a percent, exact: 1000 -> '+ 10%', 10 -> '+ 0.1%' (rounding to a whole

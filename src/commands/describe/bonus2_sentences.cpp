@@ -167,9 +167,12 @@ struct Statement {
     std::string_view canonical, argument, value;
 };
 
-// Chances given in hundredths of a percent; a negative one reads as 0.
+// Chances given in hundredths of a percent; a negative one lowers the chance others give, as rAthena
+// adds them up.
 std::string hundredths_rate_text(std::string_view value) {
-    if (auto n = constant_value(value)) return fill_text("+ {}%", {scaled_number_text(*n < 0 ? 0 : *n, 100)});
+    if (auto n = constant_value(value))
+        return fill_text("{} {}%",
+                         {*n < 0 ? "-" : "+", scaled_number_text(*n < 0 ? saturating_sub(0, *n) : *n, 100)});
     return fill_text("+ {}%", {scaled_amount_text(value, 100)});
 }
 
