@@ -236,7 +236,7 @@ export function scaledAutoSpellLines(writtenName, a, b, rate) {
 const vanishPool = (name) => (name.startsWith("bHP") ? "HP" : "SP");
 
 // Rows whose last part is a trigger (bf or atf) read their value from the second argument, as
-// rAthena orders them, and take any last part.
+// rAthena orders them, and take any last part; rows marked expression read a last part that is one.
 const BONUS3 = [
   {
     names: ["bAddEle"],
@@ -267,6 +267,7 @@ const BONUS3 = [
   },
   {
     names: ["bAddMonsterDropItem"],
+    expression: true,
     line: (a, b, n) =>
       fill(
         "Add a {} chance of gaining '^009900{}^000000' each time a {} monster is killed.",
@@ -277,6 +278,7 @@ const BONUS3 = [
   },
   {
     names: ["bAddClassDropItem"],
+    expression: true,
     line: (a, b, n) =>
       fill(
         "Add a {} chance of gaining '^009900{}^000000' each time a {} monster is killed.",
@@ -287,6 +289,7 @@ const BONUS3 = [
   },
   {
     names: ["bAddMonsterIdDropItem"],
+    expression: true,
     line: (a, b, n) =>
       fill(
         "Add a {} chance of gaining '^009900{}^000000' each time monster #{} is killed.",
@@ -382,7 +385,7 @@ export function bonus3Line(writtenName, a, b, last) {
   const n = last.trim();
   const integer = /^-?[0-9]+$/.test(n);
   const r = bonus3Row(name);
-  if (!integer && !r?.trigger) return undefined;
+  if (!integer && !r?.trigger && !r?.expression) return undefined;
   const x = a.trim();
   const y = b.trim();
   const line = r ? r.line(x, y, n, name) : `${name} ${x}, ${y} ${signedValueText(n)}`;

@@ -101,10 +101,10 @@ export function perMilleText(value) {
 }
 
 // A chance in hundredths of a percent, exact: 1000 -> '+ 10%', 10 -> '+ 0.1%' (rounding to a whole
-// percent said "+ 0%" for a real chance).
+// percent said "+ 0%" for a real chance); an expression is divided as written.
 export function roundedRateText(value) {
   const t = String(value).trim();
-  if (!isWhole(t)) return `${wrapOnce(t)}%`;
+  if (!isWhole(t)) return `+ ${scaledText(t, 100, readableExpression)}%`;
   return `${t.startsWith("-") ? "- " : "+ "}${hundredthsText(t.replace("-", ""))}%`;
 }
 

@@ -149,6 +149,17 @@ table("two-argument bonuses", [
     "bonus2 bResEff,Eff_Freeze,getrefine()*100;",
     ["Add a ((Refine Rate * 100) / 100)% resistance against ^CC5500Freeze^000000."],
   ],
+  // A chance in hundredths of a percent that is an expression is divided as written too.
+  [
+    "bonus2 bAddEff,Eff_Stun,300*getrefine();",
+    ["Inflict ^CC5500Stun^000000 on target + ((300*Refine Rate) / 100)% chance"],
+  ],
+  [
+    "bonus3 bAddMonsterDropItem,7939,RC_Plant,.@val;",
+    [
+      "Add a (.@val / 100)% chance of gaining '^009900Elder Branch^000000' each time a Plant monster is killed.",
+    ],
+  ],
   // Tenths of a percent keep the tenth; an expression is divided as written.
   [
     "bonus2 bHPDrainRate,3,15;",

@@ -144,8 +144,9 @@ struct LabelCase {
 const LabelCase kLabelCases[] = {
     {"getrefine() >= 7", "[ Refine Rate +7 or higher ]"},
     {"getrefine()>6", "[ Refine Rate +7 or higher ]"},
-    {"getequiprefinerycnt(EQI_HAND_R) >= 9", "[ Refine Rate +9 or higher ]"},
-    {"getequiprefinerycnt(EQI_SHADOW_WEAPON) >= 9", "[ Refine Rate +9 or higher ]"},
+    // A slot's refine is named by the slot: a combo's label shows on every item of the set.
+    {"getequiprefinerycnt(EQI_HAND_R) >= 9", "[ Right Hand Refine Rate +9 or higher ]"},
+    {"getequiprefinerycnt(EQI_SHADOW_WEAPON) >= 9", "[ Shadow Weapon Refine Rate +9 or higher ]"},
     // What the label rules cannot state truly is shown as it reads.
     {".@r >= 4", "[ .@r >= 4 ]"},
     {"BaseLevel >= 99 && getrefine() >= 7", "[ Base Level >= 99 and Refine Rate >= 7 ]"},

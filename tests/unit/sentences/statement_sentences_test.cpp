@@ -51,7 +51,7 @@ const StatementCase one_argument_cases[] = {
     {"bonus bStr,1,2", Lines{"Increases STR by ^6699FF1,2^000000."}},
     {"bonus bMatkRate,5*getrefine()", Lines{"Increases MATK by ^6699FF(5 * Refine Rate)%^000000."}},
     {"bonus bDelayrate,-getequiprefinerycnt(EQI_ARMOR)",
-     Lines{"Increases After-cast Delay by ^6699FF-Refine Rate%^000000."}},
+     Lines{"Increases After-cast Delay by ^6699FF-Armor Refine Rate%^000000."}},
     // Values in hundredths of a percent.
     {"bonus bBreakWeaponRate,500", Lines{"Break Enemy Weapon + 5%"}},
     {"bonus bBreakArmorRate,1", Lines{"Break Enemy Armor + 0.01%"}},
@@ -395,6 +395,15 @@ const StatementCase auto_bonus_cases[] = {
     {"autobonus \"{}\"", Lines{"Autobonus on attack"}},
     {"autobonus \"{}\",x,1000",
      Lines{"Adds a (x / 10)% chance  for 1 seconds when dealing physical damage."}},
+    // A duration in ms divides as a whole: only a whole product by 1000 cancels.
+    {"autobonus \"{}\",10,1000*(5+getrefine())",
+     Lines{"Adds a 1% chance  for (5+Refine Rate) seconds when dealing physical damage."}},
+    {"autobonus \"{}\",10,3000+getrefine()*1000",
+     Lines{"Adds a 1% chance  for ((3000+Refine Rate * 1000) / 1000) seconds when dealing physical damage."}},
+    {"autobonus \"{}\",10,5000 + max(getrefine()-4,0)*1000",
+     Lines{
+         "Adds a 1% chance  for ((5000 + max(Refine Rate-4,0) * 1000) / 1000) seconds when dealing physical "
+         "damage."}},
     {"autobonus \"{}\",-5,1000", Lines{"Autobonus on attack"}},
     {"autobonus \"{}\",10", Lines{"Autobonus on attack"}},
     {"autobonus \"{}\",4294967296,1000", Lines{"Autobonus on attack"}},
