@@ -801,7 +801,17 @@ table("conditions and variables", [
   ["if (getequipid(EQI_HAND_L) == 501) bonus bStr,1;", [G("[ Left Hand is Red Potion ]"), "STR + 1"]],
   [
     "if (BaseJob == Job_Rune_Knight || BaseJob == Job_Royal_Guard) bonus bStr,1;",
-    [G("[ Rune Knight Class or Royal Guard Class ]"), "STR + 1"],
+    [G("[ Rune Knight, Royal Guard Class ]"), "STR + 1"],
+  ],
+  // A class label holds only "==" tests joined by "||": no class is dropped, no "!=" read as "==".
+  [
+    "if (BaseJob == Job_Novice || BaseJob == Job_SuperNovice) bonus bStr,1;",
+    [G("[ Novice, SuperNovice Class ]"), "STR + 1"],
+  ],
+  ["if (Class != Job_Knight) bonus bStr,1;", [G("[ Class != Job_Knight ]"), "STR + 1"]],
+  [
+    "if (BaseClass == Job_Thief || (BaseJob == Job_Taekwon && Class != Job_Soul_Linker)) bonus bStr,1;",
+    [G("[ Thief Class or (Taekwon Class and Class != Job_Soul_Linker) ]"), "STR + 1"],
   ],
   ["if (BaseLevel >= 20) bonus bStr,1;", [G("[ Base Level >= 20 ]"), "STR + 1"]],
   ["if (getrefine() < 7) bonus bStr,1;", [G("[ Refine Rate < 7 ]"), "STR + 1"]],
