@@ -30,6 +30,7 @@ import {
   negatedValueText,
   hundredthsText,
   scaledText,
+  millisecondsText,
   fill,
 } from "./values.js";
 import { elementTag, criticalTag } from "./merge.js";
@@ -100,6 +101,9 @@ class Terms {
   // An item group constant as the back end names it: 'IG_Potion' -> 'Potion'.
   get group() {
     return this.a.replace(/^(?:IG_)+/, "").replaceAll("_", " ");
+  }
+  get ms() {
+    return millisecondsText(this.t);
   }
   get myriad() {
     return perMyriadText(this.t);
@@ -262,26 +266,26 @@ const ROWS = [
   row(
     ["bSkillDelay"],
     "bSkillDelay",
-    (c) => ({ V: c.t, ARG: c.cskill }),
-    (c) => fill("^009900{}^000000 delay + {}ms.", c.skill, c.t),
+    (c) => ({ V: c.ms, ARG: c.cskill }),
+    (c) => fill("^009900{}^000000 delay + {}ms.", c.skill, c.ms),
   ),
   row(
     ["bSkillCooldown"],
     "bSkillCooldown",
-    (c) => ({ V: c.t, ARG: c.cskill }),
-    (c) => fill("^009900{}^000000 cooldown + {}ms.", c.skill, c.t),
+    (c) => ({ V: c.ms, ARG: c.cskill }),
+    (c) => fill("^009900{}^000000 cooldown + {}ms.", c.skill, c.ms),
   ),
   row(
     ["bSkillFixedCast"],
     "bSkillFixedCast",
-    (c) => ({ V: c.t, ARG: c.cskill }),
-    (c) => fill("^009900{}^000000 fixed cast + {}ms.", c.skill, c.t),
+    (c) => ({ V: c.ms, ARG: c.cskill }),
+    (c) => fill("^009900{}^000000 fixed cast + {}ms.", c.skill, c.ms),
   ),
   row(
     ["bSkillVariableCast"],
     "bSkillVariableCast",
-    (c) => ({ V: c.t, ARG: c.cskill }),
-    (c) => fill("^009900{}^000000 variable cast + {}ms.", c.skill, c.t),
+    (c) => ({ V: c.ms, ARG: c.cskill }),
+    (c) => fill("^009900{}^000000 variable cast + {}ms.", c.skill, c.ms),
   ),
   row(
     ["bAddRace2", "bMagicAddRace2", "bSubRace2"],

@@ -33,9 +33,17 @@ function isWrapped(t) {
   return true;
 }
 
-const wrapOnce = (t) => {
+// An expression, readable, in one pair of parentheses.
+export const wrapOnce = (t) => {
   const r = readableExpression(t);
   return isWrapped(r) ? r : `(${r})`;
+};
+
+// A duration in ms: a whole number as written, anything else in parentheses so that the unit is
+// not read as part of a name ('.@val' gives '(.@val)ms', not '.@valms').
+export const millisecondsText = (value) => {
+  const t = String(value).trim();
+  return isWhole(t) ? t : wrapOnce(t);
 };
 
 // The lenient number, or the trimmed text itself.

@@ -173,6 +173,12 @@ table("two-argument bonuses", [
   ["bonus2 bSkillHeal,AL_HEAL,10;", ["^009900Heal^000000 heal amount increased by 10%."]],
   ["bonus2 bCastrate,MG_FIREBOLT,-10;", ["^009900Fire Bolt^000000 cast time - 10%."]],
   ["bonus2 bSkillCooldown,MG_FIREBOLT,-500;", ["^009900Fire Bolt^000000 cooldown + -500ms."]],
+  // A duration that is not a number is in parentheses: the unit takes all of it.
+  [
+    'bonus2 bSkillCooldown,MG_FIREBOLT,-2000*getskilllv("GS_PIERCINGSHOT");',
+    ["^009900Fire Bolt^000000 cooldown + (-2000*Piercing Shot Level)ms."],
+  ],
+  ["bonus bFixedCast,.@val;", ["Increases fixed cast time of all skills by (.@val)ms."]],
   ["bonus2 bAddRace2,RC2_Goblin,5;", ["Damage to Goblin + 5%"]],
   ["bonus2 bMagicAddRace2,RC2_Orc,5;", ["Magic Damage to Orc + 5%"]],
   ["bonus2 bSubRace2,RC2_Orc,5;", ["Adds 5% tolerance against RC2_Orc monster."]],

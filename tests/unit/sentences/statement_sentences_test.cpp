@@ -224,6 +224,10 @@ const StatementCase two_argument_cases[] = {
     {"bonus2 bVariableCastrate,MG_FIREBOLT,x", Lines{"^009900Fire Bolt^000000 variable cast time (x)%."}},
     {"bonus2 bSkillDelay,AL_HEAL,-500", Lines{"^009900Heal^000000 delay + -500ms."}},
     {"bonus2 bSkillCooldown,AL_HEAL,1000", Lines{"^009900Heal^000000 cooldown + 1000ms."}},
+    // A duration that is not a number is in parentheses: the unit takes all of it.
+    {"bonus2 bSkillCooldown,AL_HEAL,-3000-1000*(getrefine()/2)",
+     Lines{"^009900Heal^000000 cooldown + (-3000-1000 * (Refine Rate / 2))ms."}},
+    {"bonus2 bSkillDelay,AL_HEAL,.@val", Lines{"^009900Heal^000000 delay + (.@val)ms."}},
     {"bonus2 bSkillFixedCast,AL_HEAL,-100", Lines{"^009900Heal^000000 fixed cast + -100ms."}},
     {"bonus2 bSkillVariableCast,AL_HEAL,100", Lines{"^009900Heal^000000 variable cast + 100ms."}},
     {"bonus2 bAutoSpell,AL_HEAL,3", Lines{"AutoSpell ^009900Heal^000000 Lv 3 on attack"}},
