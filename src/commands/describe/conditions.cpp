@@ -260,10 +260,11 @@ std::optional<std::string> ConditionedStatement::label() const {
             auto other = lower_bound_label(labels[j]);
             weaker = other && other->first == bound->first && other->second >= bound->second;
         }
-        if (weaker) continue;
+        if (weaker || labels[i].empty()) continue;
         if (!joined.empty()) joined += ' ';
         joined += labels[i];
     }
+    if (joined.empty()) return std::nullopt;
     return joined;
 }
 
@@ -276,6 +277,8 @@ std::vector<StatementSpan> statement_spans(std::string_view text) {
 }
 
 std::string condition_label(std::string_view condition) {
+    // A test that the variables made a constant other than 0 always holds: "[ 5 ]" says nothing.
+    if (auto n = constant_value(condition); n && *n != 0) return "";
     const auto test = read_comparison(condition);
     if (auto label = refine_test(test)) return *label;
     if (auto label = stat_test(test)) return *label;
