@@ -421,10 +421,14 @@ export function bonus45Line(name, rest, command) {
   if (lower === "baddeff" || lower === "baddeffwhenhit")
     return (x.length === 4 && effectLine(name, x[0], x[1], x[2], x[3])) || `${name} ${x.join(", ")}`;
   if (name === "bAddEffOnSkill") {
+    // ATF_SELF puts the effect on the user; the target is the default.
+    const flags = splitTopLevel(x[3] ?? "", "|");
+    const self = flags.includes("ATF_SELF");
     return fill(
-      "{} chance to inflict {} when using ^009900{}^000000.",
+      "{} chance to inflict {}{} when using ^009900{}^000000.",
       rateOr(x[2], perMyriadText),
       effect(x[1] ?? ""),
+      self ? (flags.includes("ATF_TARGET") ? " on yourself and the target" : " on yourself") : "",
       skillNamePreview(x[0] ?? ""),
     );
   }

@@ -322,6 +322,10 @@ table("bonus3, bonus4, bonus5, autobonus, skill and sc_start", [
     ["5% chance to inflict ^CC5500Stun^000000 when using ^009900Bash^000000."],
   ],
   [
+    "bonus5 bAddEffOnSkill,SM_BASH,Eff_Stun,500,ATF_SELF,3000;",
+    ["5% chance to inflict ^CC5500Stun^000000 on yourself when using ^009900Bash^000000."],
+  ],
+  [
     "bonus5 bAutoSpell,MG_FIREBOLT,3,100,BF_WEAPON,1;",
     [
       "Add a 10% chance of auto casting Level 3 ^009900Fire Bolt^000000 on the enemy when dealing physical damage.",
