@@ -252,6 +252,9 @@ const StatementCase two_argument_cases[] = {
     {"bonus2 bAddItemGroupSPHealRate,IG_Potion,10", Lines{"Item Group SP Recovery (group Potion) + 10%"}},
     {"bonus2 bAddItemGroupHealRate,IG_Special_Potion,20",
      Lines{"Item Group HP Recovery (group Special Potion) + 20%"}},
+    // A bonus with no sentence keeps its unit: these values are percentages in rAthena.
+    {"bonus2 bAddDamageClass,1188,150", Lines{"bAddDamageClass 1188 + 150%"}},
+    {"bonus2 bIgnoreResRaceRate,RC_All,-20", Lines{"bIgnoreResRaceRate RC_All - 20%"}},
     // The value is the chance in percent of gaining up to the argument's zeny.
     {"bonus2 bGetZenyNum,100,5", Lines{"Gain 1~100 Zeny on kill + 5%"}},
     {"bonus2 bAddSkillBlow,MG_FIREBOLT,2", Lines{"Knockback 2 cells when using Fire Bolt"}},
