@@ -22,6 +22,7 @@ import {
   plainValueText,
   percentValueText,
   perMyriadText,
+  millisecondsText,
   fill,
 } from "./values.js";
 
@@ -37,6 +38,7 @@ function terms(value) {
     S: n === undefined ? t : n >= 0 ? `+${n}` : String(n),
     plain: plainValueText(value),
     myriad: perMyriadText(t),
+    ms: millisecondsText(t),
   };
 }
 
@@ -52,6 +54,7 @@ const stat = (line, count) => ({
   line: (v) => fill(line, ...Array(count).fill(v.S)),
 });
 const plainL = (group, line) => ({ group, V: "plain", line: (v) => fill(line, v.L) });
+const milliseconds = (line) => ({ group: "bonus1_special", V: "ms", line: (v) => fill(line, v.ms) });
 const myriad = (line) => ({ group: "bonus1_special", V: "myriad", line: (v) => fill(line, v.myriad) });
 const signed = (key, positive, negative, ...head) => ({
   group: "bonus1_special",
@@ -155,8 +158,8 @@ const NAMED = {
     "Adds a {}% chance to reflect targeted magic spells back to the attacker.",
   ),
   bReduceDamageReturn: plainL("bonus1_special", "Reduces reflected damage by {}%."),
-  bFixedCast: plainL("bonus1_special", "Increases fixed cast time of all skills by {}ms."),
-  bVariableCast: plainL("bonus1_special", "Increases variable cast time of all skills by {}ms."),
+  bFixedCast: milliseconds("Increases fixed cast time of all skills by {}ms."),
+  bVariableCast: milliseconds("Increases variable cast time of all skills by {}ms."),
   bHealPower: plainL("bonus1_special", "Increases heal amount of all heal skills by {}%."),
   bHealPower2: plainL("bonus1_special", "Increases the amount you are healed by skills by {}%."),
   bAtkEle: {

@@ -29,6 +29,8 @@ import {
   roundedRateText,
   negatedValueText,
   hundredthsText,
+  scaledText,
+  millisecondsText,
   fill,
 } from "./values.js";
 import { elementTag, criticalTag } from "./merge.js";
@@ -92,12 +94,16 @@ class Terms {
   get item() {
     return itemName(lenient(this.a) ?? 0);
   }
+  // Tenths of a percent, with the tenth kept ('3' is 0.3%; rounding to a whole percent said 0%).
   get chance() {
-    return lenient(this.a) === undefined ? this.a : `${Math.floor(lenient(this.a) / 10 + 0.5)}%`;
+    return perMilleText(this.a);
   }
   // An item group constant as the back end names it: 'IG_Potion' -> 'Potion'.
   get group() {
     return this.a.replace(/^(?:IG_)+/, "").replaceAll("_", " ");
+  }
+  get ms() {
+    return millisecondsText(this.t);
   }
   get myriad() {
     return perMyriadText(this.t);
@@ -260,26 +266,26 @@ const ROWS = [
   row(
     ["bSkillDelay"],
     "bSkillDelay",
-    (c) => ({ V: c.t, ARG: c.cskill }),
-    (c) => fill("^009900{}^000000 delay + {}ms.", c.skill, c.t),
+    (c) => ({ V: c.ms, ARG: c.cskill }),
+    (c) => fill("^009900{}^000000 delay + {}ms.", c.skill, c.ms),
   ),
   row(
     ["bSkillCooldown"],
     "bSkillCooldown",
-    (c) => ({ V: c.t, ARG: c.cskill }),
-    (c) => fill("^009900{}^000000 cooldown + {}ms.", c.skill, c.t),
+    (c) => ({ V: c.ms, ARG: c.cskill }),
+    (c) => fill("^009900{}^000000 cooldown + {}ms.", c.skill, c.ms),
   ),
   row(
     ["bSkillFixedCast"],
     "bSkillFixedCast",
-    (c) => ({ V: c.t, ARG: c.cskill }),
-    (c) => fill("^009900{}^000000 fixed cast + {}ms.", c.skill, c.t),
+    (c) => ({ V: c.ms, ARG: c.cskill }),
+    (c) => fill("^009900{}^000000 fixed cast + {}ms.", c.skill, c.ms),
   ),
   row(
     ["bSkillVariableCast"],
     "bSkillVariableCast",
-    (c) => ({ V: c.t, ARG: c.cskill }),
-    (c) => fill("^009900{}^000000 variable cast + {}ms.", c.skill, c.t),
+    (c) => ({ V: c.ms, ARG: c.cskill }),
+    (c) => fill("^009900{}^000000 variable cast + {}ms.", c.skill, c.ms),
   ),
   row(
     ["bAddRace2", "bMagicAddRace2", "bSubRace2"],
@@ -577,9 +583,10 @@ function effect(text) {
   return colorStatusEffect(statusEffectName(text));
 }
 
-// Hundredths of a percent, exact ('40' is 0.4%; rounding said 0%).
+// Hundredths of a percent, exact ('40' is 0.4%; rounding said 0%); an expression divided as written.
 function resistance(c) {
-  return c.n === undefined ? c.t : `${c.n < 0 ? "-" : ""}${hundredthsText(String(Math.abs(c.n)))}%`;
+  if (c.n === undefined) return `${scaledText(c.t, 100, expressionText)}%`;
+  return `${c.n < 0 ? "-" : ""}${hundredthsText(String(Math.abs(c.n)))}%`;
 }
 
 // The rows in table order decide: the first row that has the name exactly, or that has it in any

@@ -19,10 +19,8 @@ import {
   lenient,
   lenientPercent,
   signedValueText,
-  signedPercentText,
   perMyriadText,
   perMilleText,
-  roundedRateText,
   decimalText,
   fill,
   isWhole,
@@ -101,6 +99,54 @@ function triggerFromFlags(text, whenHit) {
   if (has(NORMAL) && !has(SKILL)) out += " from normal attacks";
   if (has(SKILL) && !has(NORMAL) && kind === "physical") out += " from skills";
   return out;
+}
+
+// The line a trigger gives, or undefined (the statement shown as written) for flags the tables cannot
+// read.
+const withTrigger = (trigger, line) => (trigger === undefined ? undefined : line(trigger));
+
+// rAthena's ATF_ flags of the status effects a bonus inflicts: whom it lands on, and what sets it off.
+const ATF = new Map([
+  ["ATF_SELF", 0x01],
+  ["ATF_TARGET", 0x02],
+  ["ATF_SHORT", 0x04],
+  ["ATF_LONG", 0x08],
+  ["ATF_WEAPON", 0x10],
+  ["ATF_MAGIC", 0x20],
+  ["ATF_MISC", 0x40],
+  ["ATF_SKILL", 0x60],
+]);
+
+// bAddEff / bAddEffWhenHit with their ATF_ flags: the chance in hundredths of a percent, the target
+// by default (the attacker when hit), the user with ATF_SELF; by default on physical attacks.
+function effectLine(name, eff, rate, atf, ticks) {
+  let flags = 0;
+  for (const part of splitTopLevel(atf, "|")) {
+    if (!ATF.has(part)) return undefined;
+    flags |= ATF.get(part);
+  }
+  const has = (bit) => (flags & bit) !== 0;
+  const whenHit = name.toLowerCase() === "baddeffwhenhit";
+  const other = whenHit ? "the attacker" : "the target";
+  const target = has(0x01) ? (has(0x02) ? `yourself and ${other}` : "yourself") : other;
+  const kinds = [
+    [0x10, "physical"],
+    [0x20, "magical"],
+    [0x40, "misc"],
+  ]
+    .filter(([bit]) => has(bit))
+    .map(([, word]) => word);
+  const range = has(0x04) && !has(0x08) ? "melee " : has(0x08) && !has(0x04) ? "ranged " : "";
+  return fill(
+    "Adds a {}% chance to inflict {}{} on {} when {} {}{} damage.",
+    scaledText(rate, 100, expressionText),
+    effect(eff),
+    ticks === undefined ? "" : ` for ${isWhole(ticks) ? ticks : expressionText(ticks)}ms`,
+    target,
+    whenHit ? "receiving" : "dealing",
+    range,
+    kinds.length ? kinds.join(" or ") : "physical",
+  );
 }
 
 // bonus3 bAutoSpell / bAutoSpellWhenHit and the bonus4 / bonus5 forms with their cast option (&1 the
@@ -190,28 +236,38 @@ export function scaledAutoSpellLines(writtenName, a, b, rate) {
 const vanishPool = (name) => (name.startsWith("bHP") ? "HP" : "SP");
 
 // Rows whose last part is a trigger (bf or atf) read their value from the second argument, as
-// rAthena orders them, and take any last part.
+// rAthena orders them, and take any last part; rows marked expression read a last part that is one.
 const BONUS3 = [
   {
     names: ["bAddEle"],
     anyCase: true,
     trigger: true,
-    line: (a, b) => fill("Damage to {} element {}", elementName(a), signedPercentText(b)),
+    line: (a, b, bf) =>
+      withTrigger(triggerFromFlags(bf, false), (trigger) =>
+        fill("Increases damage against {} Property enemies by {} {}.", elementName(a), percent(b), trigger),
+      ),
   },
+  // rAthena: a reduction of the damage taken; a negative value is more damage taken.
   {
     names: ["bSubEle"],
     anyCase: true,
     trigger: true,
-    line: (a, b) => fill("Damage from {} element {}", elementName(a), signedPercentText(b)),
+    line: (a, b, bf) =>
+      withTrigger(triggerFromFlags(bf, true), (trigger) =>
+        isWhole(b) && Number(b) < 0
+          ? fill("Receive {}% more damage from {} Property attacks {}.", b.slice(1), elementName(a), trigger)
+          : fill("Reduces damage from {} Property attacks by {} {}.", elementName(a), percent(b), trigger),
+      ),
   },
   {
     names: ["bAddEff", "bAddEffWhenHit"],
     anyCase: true,
     trigger: true,
-    line: (a, b) => fill("Inflict {} {} chance", effect(a), roundedRateText(b)),
+    line: (a, b, atf, name) => effectLine(name, a, b, atf),
   },
   {
     names: ["bAddMonsterDropItem"],
+    expression: true,
     line: (a, b, n) =>
       fill(
         "Add a {} chance of gaining '^009900{}^000000' each time a {} monster is killed.",
@@ -222,6 +278,7 @@ const BONUS3 = [
   },
   {
     names: ["bAddClassDropItem"],
+    expression: true,
     line: (a, b, n) =>
       fill(
         "Add a {} chance of gaining '^009900{}^000000' each time a {} monster is killed.",
@@ -232,6 +289,7 @@ const BONUS3 = [
   },
   {
     names: ["bAddMonsterIdDropItem"],
+    expression: true,
     line: (a, b, n) =>
       fill(
         "Add a {} chance of gaining '^009900{}^000000' each time monster #{} is killed.",
@@ -254,12 +312,15 @@ const BONUS3 = [
   {
     names: ["bHPVanishRate", "bSPVanishRate"],
     trigger: true,
-    line: (a, b, _n, name) =>
-      fill(
-        "Adds a {} chance of decreasing enemy's {} by {} with normal attack.",
-        perMilleText(a),
-        vanishPool(name),
-        percent(b),
+    line: (a, b, bf, name) =>
+      withTrigger(triggerFromFlags(bf, false), (trigger) =>
+        fill(
+          "Adds a {} chance of decreasing enemy's {} by {} {}.",
+          perMilleText(a),
+          vanishPool(name),
+          percent(b),
+          trigger,
+        ),
       ),
   },
   {
@@ -295,9 +356,12 @@ const BONUS3 = [
   {
     names: ["bSubRace"],
     trigger: true,
-    line: (a, b) => {
+    line: (a, b, bf) => {
       const name = race(a);
-      return name === "" ? null : fill("Damage reduction against {} monsters + {}.", name, lenientPercent(b));
+      if (name === "") return null;
+      return withTrigger(triggerFromFlags(bf, true), (trigger) =>
+        fill("Damage reduction against {} monsters + {} {}.", name, lenientPercent(b), trigger),
+      );
     },
   },
 ];
@@ -321,10 +385,11 @@ export function bonus3Line(writtenName, a, b, last) {
   const n = last.trim();
   const integer = /^-?[0-9]+$/.test(n);
   const r = bonus3Row(name);
-  if (!integer && !r?.trigger) return undefined;
+  if (!integer && !r?.trigger && !r?.expression) return undefined;
   const x = a.trim();
   const y = b.trim();
   const line = r ? r.line(x, y, n, name) : `${name} ${x}, ${y} ${signedValueText(n)}`;
+  if (line === undefined) return undefined;
   return line === null ? [] : [playerWording(line, x, y)];
 }
 
@@ -352,24 +417,30 @@ export function bonus45Line(name, rest, command) {
   if (autoSpell !== undefined) return autoSpell;
   const x = rest.split(",").map((piece) => piece.trim());
   const lower = name.toLowerCase();
-  if (lower === "baddeff")
-    return fill("Inflict {} {} chance", effect(x[0] ?? ""), roundedRateText(x[1] ?? ""));
+  // eff, n, atf, t: the four pieces, or the statement as written.
+  if (lower === "baddeff" || lower === "baddeffwhenhit")
+    return (x.length === 4 && effectLine(name, x[0], x[1], x[2], x[3])) || `${name} ${x.join(", ")}`;
   if (name === "bAddEffOnSkill") {
+    // ATF_SELF puts the effect on the user; the target is the default.
+    const flags = splitTopLevel(x[3] ?? "", "|");
+    const self = flags.includes("ATF_SELF");
     return fill(
-      "{} chance to inflict {} when using ^009900{}^000000.",
+      "{} chance to inflict {}{} when using ^009900{}^000000.",
       rateOr(x[2], perMyriadText),
       effect(x[1] ?? ""),
+      self ? (flags.includes("ATF_TARGET") ? " on yourself and the target" : " on yourself") : "",
       skillNamePreview(x[0] ?? ""),
     );
   }
   if (name === "bSetDefRace" || name === "bSetMDefRace") {
     const target = race(x[0] ?? "");
     if (target === "") return null;
-    // rAthena: the chance is n%, not hundredths of a percent.
+    // rAthena starts the status with the rate in hundredths of a percent, as every status start
+    // (its own database gives 10000 for a sure one).
     return playerWording(
       fill(
         "Adds a {} chance to set {} enemy's {} to {} for {}ms on normal attack.",
-        rateOr(x[1], percent),
+        orMissing(x[1], "0%", (v) => `${scaledText(v, 100, expressionText)}%`),
         target,
         name === "bSetMDefRace" ? "MDEF" : "DEF",
         x[3] ?? "0",
@@ -393,7 +464,11 @@ const KINDS = [
 ];
 const UNREADABLE = { "": "Autobonus on attack", 2: "Autobonus when hit", 3: "Autobonus on skill use" };
 
+// A trigger of more than one attack type ("BF_WEAPON|BF_MAGIC") has no phrase of its own: the
+// default phrase, which names none.
 function autobonusKind(flags) {
+  const types = ["BF_WEAPON", "BF_MAGIC", "BF_MISC"].filter((flag) => flags.includes(flag));
+  if (types.length > 1) return "default";
   return KINDS.find(([flag]) => flags.includes(flag))?.[1] ?? "physical";
 }
 

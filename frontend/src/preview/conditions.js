@@ -3,6 +3,7 @@
 // takes the value its own assignment gave it at that point of the script.
 import { jobClasses, statName, itemName } from "./tables.js";
 import { readableExpression, slotName } from "./readable.js";
+import { splitTopLevel } from "./values.js";
 
 const BLANK = /\s/u;
 function isBlank(c) {
@@ -355,13 +356,31 @@ function stripOuterParentheses(text) {
   return t;
 }
 
-// The labels of the job constants found in the condition, in table order.
-const ANY_JOB = new RegExp(jobClasses.map(([key]) => key).join("|"));
+// The class one "Class == Job_X" test names (either side; Class, BaseClass or BaseJob): the table's
+// label, else the job's own name; undefined for any other test.
+const JOB_TEST =
+  /^(?:(?:Class|BaseClass|BaseJob)\s*==\s*(Job_[\p{L}\p{N}_]+)|(Job_[\p{L}\p{N}_]+)\s*==\s*(?:Class|BaseClass|BaseJob))$/u;
 
+function jobOfTest(test) {
+  const m = JOB_TEST.exec(stripOuterParentheses(test));
+  if (!m) return undefined;
+  const job = m[1] ?? m[2];
+  return jobClasses.find(([key]) => job.includes(key))?.[1] ?? job.slice(4).replaceAll("_", " ");
+}
+
+// Only job tests joined by "||" are a class label, the table's classes first in its order: a "!="
+// test, an "&&" or any other part would be dropped from the label.
 export function jobClassLabel(condition) {
-  if (!ANY_JOB.test(condition)) return undefined;
-  const found = jobClasses.filter(([key]) => condition.includes(key)).map(([, label]) => label);
-  return found.length ? `[ ${found.join(", ")} Class ]` : undefined;
+  if (!condition.includes("Job_")) return undefined;
+  const named = [];
+  for (const test of splitTopLevel(stripOuterParentheses(condition), "||")) {
+    const job = jobOfTest(test);
+    if (job === undefined) return undefined;
+    named.push(job);
+  }
+  const inTable = jobClasses.map(([, label]) => label).filter((label) => named.includes(label));
+  const found = [...new Set([...inTable, ...named])];
+  return `[ ${found.join(", ")} Class ]`;
 }
 
 const NOT_A_CLASS_TEST =

@@ -26,10 +26,11 @@ export async function loadBonusTemplates() {
   }
 }
 
-// A whole word, or one with the unit "ms" written onto it ("Vms", "ARGms" in the shipped phrases);
-// a "+" or "-" right before a value is read with it.
+// A whole word, or one with the unit "ms" written onto it ("Vms", "ARGms" in the shipped phrases) or
+// a colour code right before it ("^009900ARG^000000"); a "+" or "-" right before a value is read
+// with it.
 const PLACEHOLDER =
-  /([+-] ?)?(?<![\p{L}\p{N}_])(INNER|PCT|ARG2|ARG|EFF|DUR|V)(?=ms(?![\p{L}\p{N}_])|(?![\p{L}\p{N}_]))/gu;
+  /([+-] ?)?(?:(?<![\p{L}\p{N}_])|(?<=\^[0-9A-Fa-f]{6}))(INNER|PCT|ARG2|ARG|EFF|DUR|V)(?=ms(?![\p{L}\p{N}_])|(?![\p{L}\p{N}_]))/gu;
 const NEGATIVE_NUMBER = /^-[0-9]+(?:\.[0-9]+)?%?$/;
 const NUMBER = /^-?[0-9]+(?:\.[0-9]+)?%?$/;
 

@@ -4,6 +4,7 @@ import { scriptStatements } from "./conditions.js";
 import { mergeTaggedLinesPreview } from "./merge.js";
 import { bonusValueLine, bonusFlagLine } from "./bonus1.js";
 import { bonus2Line } from "./bonus2.js";
+import { splitTopLevel } from "./values.js";
 import {
   scaledAutoSpellLines,
   bonus3Line,
@@ -17,7 +18,7 @@ const NAME = "(b[\\p{L}\\p{N}_]*)";
 const FORM_1 = new RegExp(`^bonus\\s+${NAME}\\s*,([\\s\\S]*)$`, "iu");
 const FORM_2 = new RegExp(`^bonus\\s+${NAME}$`, "iu");
 const FORM_3 = new RegExp(`^bonus2\\s+${NAME}\\s*,([^,]*),([\\s\\S]*)$`, "iu");
-const FORM_4_5 = new RegExp(`^bonus3\\s+${NAME}\\s*,([^,]*),([^,]*),([\\s\\S]*)$`, "iu");
+const FORM_4_5 = new RegExp(`^bonus3\\s+${NAME}\\s*,([\\s\\S]*)$`, "iu");
 const FORM_6 = new RegExp(`^bonus[45]\\s+${NAME}\\s*,([\\s\\S]*)$`, "iu");
 const FORM_7 = /^autobonus[0-9]?\s/iu;
 const FORM_8 = /^skill\s+("?)([\p{L}\p{N}_]+)\1\s*,\s*([0-9]+)/iu;
@@ -40,8 +41,12 @@ function bonusLines(statement) {
       return line === null ? [] : [line];
     }
   } else if (kind === "3") {
-    if ((m = FORM_4_5.exec(statement))) {
-      const lines = scaledAutoSpellLines(m[1], m[2], m[3], m[4]) ?? bonus3Line(m[1], m[2], m[3], m[4]);
+    // Cut outside parentheses: an argument such as max(getskilllv("AC_DOUBLE"),3) holds a comma.
+    const pieces = (m = FORM_4_5.exec(statement)) ? splitTopLevel(m[2], ",") : [];
+    if (pieces.length >= 3) {
+      const [a, b, ...rest] = pieces;
+      const last = rest.join(",");
+      const lines = scaledAutoSpellLines(m[1], a, b, last) ?? bonus3Line(m[1], a, b, last);
       if (lines) return lines;
     }
   } else if (kind === "4" || kind === "5") {

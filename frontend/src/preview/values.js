@@ -33,9 +33,17 @@ function isWrapped(t) {
   return true;
 }
 
-const wrapOnce = (t) => {
+// An expression, readable, in one pair of parentheses.
+export const wrapOnce = (t) => {
   const r = readableExpression(t);
   return isWrapped(r) ? r : `(${r})`;
+};
+
+// A duration in ms: a whole number as written, anything else in parentheses so that the unit is
+// not read as part of a name ('.@val' gives '(.@val)ms', not '.@valms').
+export const millisecondsText = (value) => {
+  const t = String(value).trim();
+  return isWhole(t) ? t : wrapOnce(t);
 };
 
 // The lenient number, or the trimmed text itself.
@@ -89,21 +97,22 @@ function fractionText(n, divisor) {
   return (tenths / 10).toFixed(1);
 }
 
+// An expression is divided as written, so that its unit is never read as whole percent.
 export function perMyriadText(value) {
   const n = lenient(value);
-  return n === undefined ? String(value).trim() : `${fractionText(n, 100)}%`;
+  return n === undefined ? `${scaledText(value, 100, readableExpression)}%` : `${fractionText(n, 100)}%`;
 }
 
 export function perMilleText(value) {
   const n = lenient(value);
-  return n === undefined ? String(value).trim() : `${fractionText(n, 10)}%`;
+  return n === undefined ? `${scaledText(value, 10, readableExpression)}%` : `${fractionText(n, 10)}%`;
 }
 
 // A chance in hundredths of a percent, exact: 1000 -> '+ 10%', 10 -> '+ 0.1%' (rounding to a whole
-// percent said "+ 0%" for a real chance).
+// percent said "+ 0%" for a real chance); an expression is divided as written.
 export function roundedRateText(value) {
   const t = String(value).trim();
-  if (!isWhole(t)) return `${wrapOnce(t)}%`;
+  if (!isWhole(t)) return `+ ${scaledText(t, 100, readableExpression)}%`;
   return `${t.startsWith("-") ? "- " : "+ "}${hundredthsText(t.replace("-", ""))}%`;
 }
 

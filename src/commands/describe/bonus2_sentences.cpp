@@ -25,6 +25,7 @@ enum class Arg {
     Argument,          // the argument as written
     ArgumentSigned,    // signed_value_text of the argument, no percent
     Value,             // the value as written
+    ValueGrouped,      // the value as written, anything but a number in parentheses (before a unit)
     ValueText,         // signed_value_text of the value with the bonus's percent flag
     Reduction,         // value_text with the sign turned: a positive value lowers what is named
     ReductionPercent,  // reduction, always a percentage
@@ -89,10 +90,10 @@ constexpr std::array kSentences{
     S("bCastrate", "^009900{}^000000 cast time {}.", Skill, ValueText),
     S("bFixedCastrate", "^009900{}^000000 fixed cast time {}.", Skill, ValueText),
     S("bVariableCastrate", "^009900{}^000000 variable cast time {}.", Skill, ValueText),
-    S("bSkillDelay", "^009900{}^000000 delay + {}ms.", Skill, Value),
-    S("bSkillCooldown", "^009900{}^000000 cooldown + {}ms.", Skill, Value),
-    S("bSkillFixedCast", "^009900{}^000000 fixed cast + {}ms.", Skill, Value),
-    S("bSkillVariableCast", "^009900{}^000000 variable cast + {}ms.", Skill, Value),
+    S("bSkillDelay", "^009900{}^000000 delay + {}ms.", Skill, ValueGrouped),
+    S("bSkillCooldown", "^009900{}^000000 cooldown + {}ms.", Skill, ValueGrouped),
+    S("bSkillFixedCast", "^009900{}^000000 fixed cast + {}ms.", Skill, ValueGrouped),
+    S("bSkillVariableCast", "^009900{}^000000 variable cast + {}ms.", Skill, ValueGrouped),
     S("bAutoSpell", "AutoSpell ^009900{}^000000 Lv {} on attack", Skill, Value),
     S("bAutoSpellWhenHit", "AutoSpell ^009900{}^000000 Lv {} when hit", Skill, Value),
     // Short lines against a race, class or element.
@@ -167,9 +168,12 @@ struct Statement {
     std::string_view canonical, argument, value;
 };
 
-// Chances given in hundredths of a percent; a negative one reads as 0.
+// Chances given in hundredths of a percent; a negative one lowers the chance others give, as rAthena
+// adds them up.
 std::string hundredths_rate_text(std::string_view value) {
-    if (auto n = constant_value(value)) return fill_text("+ {}%", {scaled_number_text(*n < 0 ? 0 : *n, 100)});
+    if (auto n = constant_value(value))
+        return fill_text("{} {}%",
+                         {*n < 0 ? "-" : "+", scaled_number_text(*n < 0 ? saturating_sub(0, *n) : *n, 100)});
     return fill_text("+ {}%", {scaled_amount_text(value, 100)});
 }
 
@@ -248,6 +252,9 @@ std::optional<std::string> argument_text(Arg arg, const Statement& s) {
             return signed_value_text(s.argument, false);
         case Value:
             return as_written(s.value);
+        case ValueGrouped:
+            return constant_text(s.value).value_or(
+                "(" + std::string(strip_enclosing_parentheses(readable_expression(s.value))) + ")");
         case ValueText:
             return amount_text(s.value, is_percent_bonus(s.canonical));
         case Reduction:

@@ -22,8 +22,10 @@ constexpr size_t kMaxDepth = 100;
 bool is_ascii_blank(char c) {
     return c == ' ' || c == '\t' || c == '\n' || c == '\f' || c == '\r';
 }
-std::string refine_label(std::int64_t level) {
-    return "[ Refine Rate +" + std::to_string(level) + " or higher ]";
+// "" is this item's refine; a slot is named, as in a combo the label shows on every item of the set.
+std::string refine_label(std::int64_t level, std::string_view slot = "") {
+    const std::string whose = slot.empty() ? "" : slot_name(slot) + " ";
+    return "[ " + whose + "Refine Rate +" + std::to_string(level) + " or higher ]";
 }
 
 // The level a single ">=" or ">" test asks for at least, when the tested side is `is_quantity`.
@@ -38,14 +40,15 @@ std::optional<std::int64_t> lower_bound_test(const std::optional<Comparison>& te
 
 // One refine count (this item's, or one slot's) compared against a number: the refine label.
 std::optional<std::string> refine_test(const std::optional<Comparison>& test) {
-    auto level = lower_bound_test(test, [](std::string_view side) {
+    std::string_view slot;
+    auto level = lower_bound_test(test, [&slot](std::string_view side) {
         if (side == "getrefine()") return true;
         if (!side.starts_with("getequiprefinerycnt(") || !side.ends_with(")")) return false;
-        std::string_view slot = trim_white_space(side.substr(20, side.size() - 21));
+        slot = trim_white_space(side.substr(20, side.size() - 21));
         return slot.starts_with("EQI_") && slot.find_first_of("()+-*/ ") == std::string_view::npos;
     });
     if (!level) return std::nullopt;
-    return refine_label(*level);
+    return refine_label(*level, slot);
 }
 
 // One base stat compared against a number: the stat label.
@@ -257,10 +260,11 @@ std::optional<std::string> ConditionedStatement::label() const {
             auto other = lower_bound_label(labels[j]);
             weaker = other && other->first == bound->first && other->second >= bound->second;
         }
-        if (weaker) continue;
+        if (weaker || labels[i].empty()) continue;
         if (!joined.empty()) joined += ' ';
         joined += labels[i];
     }
+    if (joined.empty()) return std::nullopt;
     return joined;
 }
 
@@ -273,6 +277,8 @@ std::vector<StatementSpan> statement_spans(std::string_view text) {
 }
 
 std::string condition_label(std::string_view condition) {
+    // A test that the variables made a constant other than 0 always holds: "[ 5 ]" says nothing.
+    if (auto n = constant_value(condition); n && *n != 0) return "";
     const auto test = read_comparison(condition);
     if (auto label = refine_test(test)) return *label;
     if (auto label = stat_test(test)) return *label;

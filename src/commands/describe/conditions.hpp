@@ -42,7 +42,8 @@ std::vector<ConditionedStatement> translate_condition(std::string_view prepared)
 // substituted) and cut into its statements; empty for a blank script.
 std::vector<ConditionedStatement> script_statements(std::string_view script);
 
-// The label of the text between the parentheses of an if: refine, base stat or class.
+// The label of the text between the parentheses of an if: refine, base stat or class; "" (no label)
+// for a constant other than 0, which always holds.
 std::string condition_label(std::string_view condition);
 
 }  // namespace tovik::describe

@@ -157,16 +157,12 @@ std::set<std::string> call_arguments(std::string_view text, std::string_view nam
     return found;
 }
 
-std::string slot_name(std::string_view slot) {
-    for (const TableRow& row : equip_slots())
-        if (row.size() >= 2 && row[0] == slot) return std::string(row[1]);
-    return std::string(slot);
-}
-
-// Refine counts and enchant grades of one item read "Refine Rate"; of several slots, by slot.
+// Enchant grades of one item read "Enchant Grade"; of several slots, by slot. A refine count of a
+// slot always names it: in a combo the line shows on every item of the set, so "Refine Rate" alone
+// would name whichever the reader looks at.
 std::string name_slot_calls(std::string_view text, std::string_view call, std::string_view quantity,
-                            const std::set<std::string>& sources) {
-    const bool by_slot = sources.size() > 1;
+                            const std::set<std::string>& sources, bool always_by_slot = false) {
+    const bool by_slot = always_by_slot || sources.size() > 1;
     return replace_calls(text, call, [&](std::string_view slot) -> std::optional<std::string> {
         if (!by_slot || slot.empty()) return std::string(quantity);
         return slot_name(slot) + " " + std::string(quantity);
@@ -236,7 +232,8 @@ bool plain_value(std::string_view expression) {
 
 std::string readable_expression_in(std::string_view expression, const SlotSources& sources) {
     if (plain_value(expression)) return expression_display_text(expression);
-    std::string text = name_slot_calls(expression, "getequiprefinerycnt", "Refine Rate", sources.refines);
+    std::string text =
+        name_slot_calls(expression, "getequiprefinerycnt", "Refine Rate", sources.refines, true);
     text = name_slot_calls(text, "getenchantgrade", "Enchant Grade", sources.grades);
     text = replace_calls(text, "readparam", [](std::string_view stat) -> std::optional<std::string> {
         std::string_view name = stat_display_name(stat);
@@ -305,6 +302,12 @@ std::string readable_condition(std::string_view condition) {
     return readable_condition_in(condition, slot_sources(condition));
 }
 
+std::string slot_name(std::string_view slot) {
+    for (const TableRow& row : equip_slots())
+        if (row.size() >= 2 && row[0] == slot) return std::string(row[1]);
+    return std::string(slot);
+}
+
 std::string scaled_number_text(std::int64_t n, std::int64_t divisor) {
     if (divisor <= 1) return std::to_string(n);
     std::uint64_t size = magnitude(n);
@@ -316,12 +319,34 @@ std::string scaled_number_text(std::int64_t n, std::int64_t divisor) {
     return out;
 }
 
+namespace {
+
+// Whether the text, a leading sign aside, has none of `operators` outside strings and parentheses.
+bool free_of_top_level(std::string_view expression, std::string_view operators) {
+    std::string_view text = skip_one_sign(trim_white_space(expression));
+    bool free = true;
+    walk_top_level(text, [&](size_t i) -> std::optional<size_t> {
+        if (operators.find(text[i]) == std::string_view::npos) return 0;
+        free = false;
+        return std::nullopt;
+    });
+    return free;
+}
+
+// A factor of a product as written: nothing outside its parentheses binds more loosely than "*".
+bool is_product_factor(std::string_view factor) {
+    return free_of_top_level(factor, "+-<>=!&|?:");
+}
+
+}  // namespace
+
 std::string scaled_amount_text(std::string_view value, std::int64_t divisor) {
     std::string_view v = trim_white_space(value);
     if (auto n = constant_value(v)) return scaled_number_text(*n, divisor);
     const std::string d = std::to_string(divisor);
     auto factors = split_top_level(strip_enclosing_parentheses(v), "*");
-    if (factors.size() == 2) {
+    // Only a whole product cancels: in "3000+x*1000" the divisor multiplies x alone.
+    if (factors.size() == 2 && is_product_factor(factors[0]) && is_product_factor(factors[1])) {
         if (factors[1] == d) return readable_expression(factors[0]);
         if (factors[0] == d) return readable_expression(factors[1]);
     }
@@ -337,14 +362,7 @@ std::string drop_chance_text(std::string_view value) {
 }
 
 bool is_single_term(std::string_view expression) {
-    std::string_view text = skip_one_sign(trim_white_space(expression));
-    bool single = true;
-    walk_top_level(text, [&](size_t i) -> std::optional<size_t> {
-        if (std::string_view("+-*/%<>=!&|?:").find(text[i]) == std::string_view::npos) return 0;
-        single = false;
-        return std::nullopt;
-    });
-    return single;
+    return free_of_top_level(expression, "+-*/%<>=!&|?:");
 }
 
 std::string grouped(std::string_view readable) {

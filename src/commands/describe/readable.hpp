@@ -37,6 +37,10 @@ std::string grouped(std::string_view readable);
 // are needed around it next to an operator.
 bool is_single_term(std::string_view expression);
 
+// An equipment slot constant as the descriptions name it ("EQI_HAND_R" -> "Right Hand"); an unknown
+// one as written.
+std::string slot_name(std::string_view slot);
+
 // Top-level pieces of a text cut at `separator` (outside parentheses and strings), trimmed.
 std::vector<std::string_view> split_top_level(std::string_view text, std::string_view separator);
 

@@ -69,7 +69,10 @@ std::string inner_text(const std::string& inner_script) {
 }  // namespace
 
 Taken skill_statement(std::string_view statement) {
-    if (!statement.starts_with("skill")) return std::nullopt;
+    // "skill" and a blank or a quote: skilleffect and the like are other commands.
+    if (!statement.starts_with("skill") || statement.size() < 6 ||
+        (statement[5] != '"' && statement[5] != ' ' && statement[5] != '\t'))
+        return std::nullopt;
     const std::string_view rest = trim_white_space(strip_both(trim_white_space(statement.substr(5)), "\""));
     const auto halves = split_first(rest, ',');
     if (!halves) return std::nullopt;
@@ -173,7 +176,7 @@ Taken auto_bonus_statement(std::string_view statement) {
     const std::string rate_text =
         rate ? auto_bonus_rate_text(*rate) : scaled_amount_text(pieces[1], 10) + "%";
     const std::string seconds =
-        duration ? std::to_string(*duration / 1000) : scaled_amount_text(pieces[2], 1000);
+        duration ? scaled_number_text(*duration, 1000) : scaled_amount_text(pieces[2], 1000);
     return std::vector<std::string>{
         fill_text("Adds a {} chance {} for {} seconds when {}.",
                   {rate_text, inner_text(*inner_script), seconds, trigger_condition(command, flags)})};

@@ -208,13 +208,10 @@ const MEANT_TO_DIFFER = [
       s.form === "bonus2" &&
       ["bSkillUseSP", "bSkillUseSPrate", "bSubSkill", "bSubDefEle", "bMagicSubDefEle"].includes(s.name),
   ],
-  [
-    "auto-bonus forms (flags required, seconds with decimals, autobonus2 and autobonus3 triggers)",
-    (s) => /^autobonus/.test(s.form),
-  ],
+  ["auto-bonus forms (flags required, autobonus2 and autobonus3 triggers)", (s) => /^autobonus/.test(s.form)],
   [
     "a skill outside the table is written with blanks; 'skill' needs a blank after it",
-    (s) => /^skill/.test(s.form),
+    (s) => s.form === "skill",
   ],
   [
     "statements skipped by whole word in the preview, by prefix in the back end",

@@ -143,11 +143,42 @@ table("two-argument bonuses", [
   ],
   ["bonus2 bResEff,Eff_Stun,10000;", ["Gain immunity to ^CC5500Stun^000000."]],
   ["bonus2 bResEff,Eff_Stun,5000;", ["Add a 50% resistance against ^CC5500Stun^000000."]],
-  ["bonus2 bResEff,Eff_Odd_Thing,x;", ["Add a x resistance against ^CC5500Odd Thing^000000."]],
+  ["bonus2 bResEff,Eff_Odd_Thing,x;", ["Add a (x / 100)% resistance against ^CC5500Odd Thing^000000."]],
+  // An expression is in hundredths of a percent too: getrefine()*100 is the refine in percent.
+  [
+    "bonus2 bResEff,Eff_Freeze,getrefine()*100;",
+    ["Add a ((Refine Rate * 100) / 100)% resistance against ^CC5500Freeze^000000."],
+  ],
+  // A chance in hundredths of a percent that is an expression is divided as written too.
+  [
+    "bonus2 bAddEff,Eff_Stun,300*getrefine();",
+    ["Inflict ^CC5500Stun^000000 on target + ((300*Refine Rate) / 100)% chance"],
+  ],
+  [
+    "bonus3 bAddMonsterDropItem,7939,RC_Plant,.@val;",
+    [
+      "Add a (.@val / 100)% chance of gaining '^009900Elder Branch^000000' each time a Plant monster is killed.",
+    ],
+  ],
+  // Tenths of a percent keep the tenth; an expression is divided as written.
+  [
+    "bonus2 bHPDrainRate,3,15;",
+    ["When dealing physical damage there's a 0.3% chance that you'll recover 15% of your damage as HP."],
+  ],
+  [
+    "bonus2 bSPVanishRate,80+(20*getrefine()),50;",
+    ["Adds a ((80+(20*Refine Rate)) / 10)% chance to decrease enemy's SP by 50% with normal attack."],
+  ],
   ['bonus2 bSkillAtk,"MG_FIREBOLT",20;', ["^009900Fire Bolt^000000 damage increased by 20%."]],
   ["bonus2 bSkillHeal,AL_HEAL,10;", ["^009900Heal^000000 heal amount increased by 10%."]],
   ["bonus2 bCastrate,MG_FIREBOLT,-10;", ["^009900Fire Bolt^000000 cast time - 10%."]],
   ["bonus2 bSkillCooldown,MG_FIREBOLT,-500;", ["^009900Fire Bolt^000000 cooldown + -500ms."]],
+  // A duration that is not a number is in parentheses: the unit takes all of it.
+  [
+    'bonus2 bSkillCooldown,MG_FIREBOLT,-2000*getskilllv("GS_PIERCINGSHOT");',
+    ["^009900Fire Bolt^000000 cooldown + (-2000*Piercing Shot Level)ms."],
+  ],
+  ["bonus bFixedCast,.@val;", ["Increases fixed cast time of all skills by (.@val)ms."]],
   ["bonus2 bAddRace2,RC2_Goblin,5;", ["Damage to Goblin + 5%"]],
   ["bonus2 bMagicAddRace2,RC2_Orc,5;", ["Magic Damage to Orc + 5%"]],
   ["bonus2 bSubRace2,RC2_Orc,5;", ["Adds 5% tolerance against RC2_Orc monster."]],
@@ -274,10 +305,25 @@ table("bonus3, bonus4, bonus5, autobonus, skill and sc_start", [
     "bonus4 bAutoSpellOnSkill,MG_FIREBOLT,MG_COLDBOLT;",
     ["bAutoSpellOnSkill MG_FIREBOLT, MG_COLDBOLT"],
   ],
-  ["bonus4 bAddEff,Eff_Stun,500,ATF_SHORT,3000;", ["Inflict ^CC5500Stun^000000 + 5% chance"]],
+  [
+    "bonus4 bAddEff,Eff_Stun,500,ATF_SHORT,3000;",
+    [
+      "Adds a 5% chance to inflict ^CC5500Stun^000000 for 3000ms on the target when dealing melee physical damage.",
+    ],
+  ],
+  [
+    "bonus4 bAddEffWhenHit,Eff_Heat,50,ATF_SELF|ATF_MAGIC,3000;",
+    [
+      "Adds a 0.5% chance to inflict ^CC5500Heat^000000 for 3000ms on yourself when receiving magical damage.",
+    ],
+  ],
   [
     "bonus4 bAddEffOnSkill,SM_BASH,Eff_Stun,500,ATF_TARGET;",
     ["5% chance to inflict ^CC5500Stun^000000 when using ^009900Bash^000000."],
+  ],
+  [
+    "bonus5 bAddEffOnSkill,SM_BASH,Eff_Stun,500,ATF_SELF,3000;",
+    ["5% chance to inflict ^CC5500Stun^000000 on yourself when using ^009900Bash^000000."],
   ],
   [
     "bonus5 bAutoSpell,MG_FIREBOLT,3,100,BF_WEAPON,1;",
@@ -324,7 +370,7 @@ table("bonus3, bonus4, bonus5, autobonus, skill and sc_start", [
   ],
   [
     'autobonus "{ bonus bStr,5; }",100,5000,BF_WEAPON|BF_MAGIC;',
-    ["Adds a 10% chance STR + 5 for 5 seconds when dealing magical damage."],
+    ["Adds a 10% chance STR + 5 for 5 seconds when dealing physical or magical damage."],
   ],
   [
     'autobonus "{ bonus bStr,5; }",100,5000,BF_SHORT;',
@@ -482,6 +528,16 @@ describe("the shipped phrases", () => {
       ],
     ],
     ["bonus2 bAddItemGroupHealRate,IG_Potion,20;", ["Item Group HP Recovery (group Potion) + 20%"]],
+    ["bonus bIgnoreDefClass,Class_Boss;", [`Disregards DEF against ${G("Boss")} class enemies.`]],
+    [
+      "bonus2 bResEff,Eff_Freeze,getrefine()*100;",
+      ["Add a ((Refine Rate * 100) / 100)% resistance against ^CC5500Freeze^000000."],
+    ],
+    ["bonus2 bGetZenyNum,100,40;", ["Gain 1~100 Zeny on kill + 40%"]],
+    [
+      'autobonus "{ bonus bStr,5; }",100,5000,BF_WEAPON|BF_MAGIC;',
+      ["Adds a 10% chance STR + 5 for 5 seconds when attacking."],
+    ],
     ["sc_start SC_FLEEFOOD,300000,10;", ["Grants: FLEEFOOD (strength 10) for 5 minutes"]],
     ["sc_start2 SC_M_LIFEPOTION,600000,-4,3;", ["Grants: M LIFEPOTION (strength -4, 3) for 10 minutes"]],
     [
@@ -534,13 +590,49 @@ table("meanings kept as rAthena has them", [
     "bonus3 bAddMonsterDropItem,501,RC_Player_Doram,100;",
     ["Add a 1% chance of gaining '^009900Red Potion^000000' each time a Doram player is killed."],
   ],
-  ["bonus3 bAddEle,Ele_Fire,10,BF_WEAPON;", ["Damage to Fire element + 10%"]],
-  ["bonus3 bSubEle,Ele_Water,-5,BF_MAGIC;", ["Damage from Water element - 5%"]],
-  ["bonus3 bAddEff,Eff_Stun,1000,ATF_SELF;", ["Inflict ^CC5500Stun^000000 + 10% chance"]],
-  ["bonus3 bSubRace,RC_DemiHuman,10,BF_LONG;", ["Damage reduction against Demi-Human monsters + 10%."]],
+  // The last piece says what sets the bonus off (bf) or whom the effect lands on (atf).
+  [
+    "bonus3 bAddEle,Ele_Fire,10,BF_WEAPON;",
+    ["Increases damage against Fire Property enemies by 10% when dealing physical damage."],
+  ],
+  [
+    "bonus3 bSubEle,Ele_All,30,BF_SHORT;",
+    ["Reduces damage from All Elements Property attacks by 30% when receiving melee physical damage."],
+  ],
+  [
+    "bonus3 bSubEle,Ele_Water,-5,BF_MAGIC;",
+    ["Receive 5% more damage from Water Property attacks when receiving magical damage."],
+  ],
+  ["bonus3 bSubEle,Ele_Water,5,BF_ODD;", ["bonus3 bSubEle,Ele_Water,5,BF_ODD"]],
+  [
+    "bonus3 bAddEff,Eff_Stun,1000,ATF_SELF;",
+    ["Adds a 10% chance to inflict ^CC5500Stun^000000 on yourself when dealing physical damage."],
+  ],
+  [
+    "bonus3 bAddEffWhenHit,Eff_Bleeding,500,ATF_TARGET|ATF_SELF;",
+    [
+      "Adds a 5% chance to inflict ^CC5500Bleeding^000000 on yourself and the attacker when receiving physical damage.",
+    ],
+  ],
+  ["bonus3 bAddEff,Eff_Stun,500,7;", ["bonus3 bAddEff,Eff_Stun,500,7"]],
+  [
+    "bonus3 bSubRace,RC_DemiHuman,10,BF_LONG;",
+    ["Damage reduction against Demi-Human monsters + 10% when receiving ranged physical damage."],
+  ],
   [
     "bonus3 bHPVanishRate,50,10,BF_WEAPON;",
-    ["Adds a 5% chance of decreasing enemy's HP by 10% with normal attack."],
+    ["Adds a 5% chance of decreasing enemy's HP by 10% when dealing physical damage."],
+  ],
+  [
+    "bonus3 bSPVanishRate,80,45,BF_WEAPON|BF_MAGIC;",
+    ["Adds a 8% chance of decreasing enemy's SP by 45% when dealing physical or magical damage."],
+  ],
+  // An argument with a comma in parentheses is one argument.
+  [
+    'bonus3 bAutoSpell,"AC_DOUBLE",max(getskilllv("AC_DOUBLE"),3),20;',
+    [
+      "Add a 2% chance of auto casting Level max(Double Strafe Level,3) ^009900Double Strafe^000000 on attack.",
+    ],
   ],
   [
     "bonus3 bSPVanishRaceRate,RC_Demon,20,5;",
@@ -548,7 +640,12 @@ table("meanings kept as rAthena has them", [
   ],
   [
     "bonus4 bSetDefRace,RC_DemiHuman,5,5000,0;",
-    ["Adds a 5% chance to set Demi-Human enemy's DEF to 0 for 5000ms on normal attack."],
+    ["Adds a 0.05% chance to set Demi-Human enemy's DEF to 0 for 5000ms on normal attack."],
+  ],
+  // The rate is a status start's, in hundredths of a percent: rAthena's own items give 10000.
+  [
+    "bonus4 bSetMDefRace,RC_Player_Human,10000,5000,1;",
+    ["Adds a 100% chance to set Human players enemy's MDEF to 1 for 5000ms on normal attack."],
   ],
   [
     'autobonus2 "{ bonus bDef,5; }",100,5000,BF_MAGIC;',
@@ -714,7 +811,17 @@ table("conditions and variables", [
   ["if (getequipid(EQI_HAND_L) == 501) bonus bStr,1;", [G("[ Left Hand is Red Potion ]"), "STR + 1"]],
   [
     "if (BaseJob == Job_Rune_Knight || BaseJob == Job_Royal_Guard) bonus bStr,1;",
-    [G("[ Rune Knight Class or Royal Guard Class ]"), "STR + 1"],
+    [G("[ Rune Knight, Royal Guard Class ]"), "STR + 1"],
+  ],
+  // A class label holds only "==" tests joined by "||": no class is dropped, no "!=" read as "==".
+  [
+    "if (BaseJob == Job_Novice || BaseJob == Job_SuperNovice) bonus bStr,1;",
+    [G("[ Novice, SuperNovice Class ]"), "STR + 1"],
+  ],
+  ["if (Class != Job_Knight) bonus bStr,1;", [G("[ Class != Job_Knight ]"), "STR + 1"]],
+  [
+    "if (BaseClass == Job_Thief || (BaseJob == Job_Taekwon && Class != Job_Soul_Linker)) bonus bStr,1;",
+    [G("[ Thief Class or (Taekwon Class and Class != Job_Soul_Linker) ]"), "STR + 1"],
   ],
   ["if (BaseLevel >= 20) bonus bStr,1;", [G("[ Base Level >= 20 ]"), "STR + 1"]],
   ["if (getrefine() < 7) bonus bStr,1;", [G("[ Refine Rate < 7 ]"), "STR + 1"]],

@@ -89,6 +89,7 @@ describe("bonusPhrase", () => {
       k: "STR +V, AGI + V%",
       l: "SP cost - V.",
       m: "cooldown + Vms.",
+      n: "against ^009900ARG^000000 and ^FF0000V% ^009900ARGx",
     },
     bonus2: ["not", "a", "mapping"],
   };
@@ -123,6 +124,8 @@ describe("bonusPhrase", () => {
     ["bonus1", "a", { V: "5+getrefine()" }, "X + (5+Refine Rate)"],
     ["bonus1", "a", { V: "-20-(5*getrefine())%" }, "X + (-20-(5*Refine Rate))%"],
     ["bonus1", "m", { V: "-500" }, "cooldown + -500ms."],
+    // A colour code right before a placeholder leaves it a placeholder (the shipped class phrase).
+    ["bonus1", "n", { ARG: "Boss", V: "5" }, "against ^009900Boss^000000 and ^FF00005% ^009900ARGx"],
   ];
   for (const [group, key, values, expected] of cases) {
     test(`${group}.${key} ${JSON.stringify(values)}`, () => {

@@ -86,6 +86,9 @@ const FrameCase kFrameCases[] = {
      "if (getrefine()>=7) x; y; if (getrefine()>=7) z;",
      {"y", label(kR7), "x", "z"}},
     {"label of a silent statement stays", "if (getrefine() >= 7) set .@x,1;", {label(kR7)}},
+    {"a test the variables made a constant always holds",
+     ".@a = 5; if (.@a) x; if (0) y;",
+     {"x", label("[ 0 ]"), "y"}},
     {"79 bytes shown", "x" + std::string(78, 'y') + ";", {"x" + std::string(78, 'y')}},
     {"80 bytes dropped", "x" + std::string(79, 'y') + ";", {}},
     {"silent statements",
@@ -144,8 +147,9 @@ struct LabelCase {
 const LabelCase kLabelCases[] = {
     {"getrefine() >= 7", "[ Refine Rate +7 or higher ]"},
     {"getrefine()>6", "[ Refine Rate +7 or higher ]"},
-    {"getequiprefinerycnt(EQI_HAND_R) >= 9", "[ Refine Rate +9 or higher ]"},
-    {"getequiprefinerycnt(EQI_SHADOW_WEAPON) >= 9", "[ Refine Rate +9 or higher ]"},
+    // A slot's refine is named by the slot: a combo's label shows on every item of the set.
+    {"getequiprefinerycnt(EQI_HAND_R) >= 9", "[ Right Hand Refine Rate +9 or higher ]"},
+    {"getequiprefinerycnt(EQI_SHADOW_WEAPON) >= 9", "[ Shadow Weapon Refine Rate +9 or higher ]"},
     // What the label rules cannot state truly is shown as it reads.
     {".@r >= 4", "[ .@r >= 4 ]"},
     {"BaseLevel >= 99 && getrefine() >= 7", "[ Base Level >= 99 and Refine Rate >= 7 ]"},

@@ -51,7 +51,7 @@ const StatementCase one_argument_cases[] = {
     {"bonus bStr,1,2", Lines{"Increases STR by ^6699FF1,2^000000."}},
     {"bonus bMatkRate,5*getrefine()", Lines{"Increases MATK by ^6699FF(5 * Refine Rate)%^000000."}},
     {"bonus bDelayrate,-getequiprefinerycnt(EQI_ARMOR)",
-     Lines{"Increases After-cast Delay by ^6699FF-Refine Rate%^000000."}},
+     Lines{"Increases After-cast Delay by ^6699FF-Armor Refine Rate%^000000."}},
     // Values in hundredths of a percent.
     {"bonus bBreakWeaponRate,500", Lines{"Break Enemy Weapon + 5%"}},
     {"bonus bBreakArmorRate,1", Lines{"Break Enemy Armor + 0.01%"}},
@@ -198,8 +198,10 @@ const StatementCase two_argument_cases[] = {
     // Status effects and the rate text.
     {"bonus2 bAddEff,Eff_Stun,500", Lines{"Inflict ^CC5500Stun^000000 on target + 5% chance"}},
     {"bonus2 bAddEff2,Eff_Curse,50", Lines{"Inflict ^CC5500Curse^000000 on self + 0.5% chance"}},
+    // A negative chance lowers what other bonuses give: rAthena adds them up.
     {"bonus2 bAddEffWhenHit,Eff_DPoison,-300",
-     Lines{"Inflict ^CC5500Deadly Poison^000000 on attacker + 0% chance"}},
+     Lines{"Inflict ^CC5500Deadly Poison^000000 on attacker - 3% chance"}},
+    {"bonus2 bAddEff,Eff_Freeze,-1000", Lines{"Inflict ^CC5500Freeze^000000 on target - 10% chance"}},
     {"bonus2 bAddEff,Eff_Stun,getrefine()*100",
      Lines{"Inflict ^CC5500Stun^000000 on target + Refine Rate% chance"}},
     {"bonus2 bAddEff,Eff_Stun,+", Lines{"Inflict ^CC5500Stun^000000 on target + (+ / 100)% chance"}},
@@ -222,6 +224,10 @@ const StatementCase two_argument_cases[] = {
     {"bonus2 bVariableCastrate,MG_FIREBOLT,x", Lines{"^009900Fire Bolt^000000 variable cast time (x)%."}},
     {"bonus2 bSkillDelay,AL_HEAL,-500", Lines{"^009900Heal^000000 delay + -500ms."}},
     {"bonus2 bSkillCooldown,AL_HEAL,1000", Lines{"^009900Heal^000000 cooldown + 1000ms."}},
+    // A duration that is not a number is in parentheses: the unit takes all of it.
+    {"bonus2 bSkillCooldown,AL_HEAL,-3000-1000*(getrefine()/2)",
+     Lines{"^009900Heal^000000 cooldown + (-3000-1000 * (Refine Rate / 2))ms."}},
+    {"bonus2 bSkillDelay,AL_HEAL,.@val", Lines{"^009900Heal^000000 delay + (.@val)ms."}},
     {"bonus2 bSkillFixedCast,AL_HEAL,-100", Lines{"^009900Heal^000000 fixed cast + -100ms."}},
     {"bonus2 bSkillVariableCast,AL_HEAL,100", Lines{"^009900Heal^000000 variable cast + 100ms."}},
     {"bonus2 bAutoSpell,AL_HEAL,3", Lines{"AutoSpell ^009900Heal^000000 Lv 3 on attack"}},
@@ -246,7 +252,11 @@ const StatementCase two_argument_cases[] = {
     {"bonus2 bAddItemGroupSPHealRate,IG_Potion,10", Lines{"Item Group SP Recovery (group Potion) + 10%"}},
     {"bonus2 bAddItemGroupHealRate,IG_Special_Potion,20",
      Lines{"Item Group HP Recovery (group Special Potion) + 20%"}},
-    {"bonus2 bGetZenyNum,100,5", Lines{"Gain 1~100 Zeny on kill + 5"}},
+    // A bonus with no sentence keeps its unit: these values are percentages in rAthena.
+    {"bonus2 bAddDamageClass,1188,150", Lines{"bAddDamageClass 1188 + 150%"}},
+    {"bonus2 bIgnoreResRaceRate,RC_All,-20", Lines{"bIgnoreResRaceRate RC_All - 20%"}},
+    // The value is the chance in percent of gaining up to the argument's zeny.
+    {"bonus2 bGetZenyNum,100,5", Lines{"Gain 1~100 Zeny on kill + 5%"}},
     {"bonus2 bAddSkillBlow,MG_FIREBOLT,2", Lines{"Knockback 2 cells when using Fire Bolt"}},
     {"bonus2 bSpeedRate,0,25", Lines{"Movement Speed + 25%"}},
     {"bonus2 bNoRegen,1,0", Lines{"Stop HP Regen"}},
@@ -338,6 +348,7 @@ const StatementCase skill_and_status_cases[] = {
     {"skill \"AL_TELEPORT\",1,1", Lines{"Enables use of Level 1,1 ^009900Teleport^000000."}},
     {"skill NO_SUCH_SKILL, 5", Lines{"Enables use of Level 5 ^009900NO_SUCH_SKILL^000000."}},
     {"skill AL_HEAL", not_taken},
+    {"skilleffect \"PR_ASPERSIO\",0", not_taken},
     {"Skill AL_HEAL,1", not_taken},
     // The strength and the duration the statement gives; the rate in hundredths of a percent.
     {"sc_start SC_INC_AGI,60000,10", Lines{"Grants: INC AGI (strength 10) for 1 minute"}},
@@ -368,7 +379,10 @@ const StatementCase auto_bonus_cases[] = {
      Lines{"Adds a 2.5% chance Grants: STUN (strength 1) for 1 second, Grants: FREEZE (strength 1) for 1 "
            "second for 5 seconds when dealing ranged damage."}},
     {"autobonus \"{ bonus bStr,5; }\",+1005,999,BF_MISC",
-     Lines{"Adds a 100.5% chance STR + 5 for 0 seconds when dealing misc damage."}},
+     Lines{"Adds a 100.5% chance STR + 5 for 0.999 seconds when dealing misc damage."}},
+    {"autobonus \"{ bonus bAtkEle,Ele_Wind; }\",500,180,BF_NORMAL",
+     Lines{"Adds a 50% chance Weapon is endowed with ^009900Wind^000000 element. for 0.18 seconds when "
+           "dealing physical damage."}},
     // autobonus2 fires when hit, autobonus3 when the named skill is used; an escaped quote stays inside.
     {"autobonus2 \"{ bonus bShortWeaponDamageReturn,5; }\",20,1000,BF_WEAPON,\"{ specialeffect2 "
      "EF_REFLECTSHIELD; }\"",
@@ -378,12 +392,25 @@ const StatementCase auto_bonus_cases[] = {
            "when using "
            "^009900Meteor Storm^000000."}},
     {"AutoBonus2 \"{}\",10,1000,BF_WEAPON|BF_MAGIC",
-     Lines{"Adds a 1% chance  for 1 seconds when receiving magical damage."}},
+     Lines{"Adds a 1% chance  for 1 seconds when receiving physical or magical damage."}},
+    {"autobonus \"{}\",10,1000,BF_MAGIC|BF_WEAPON",
+     Lines{"Adds a 1% chance  for 1 seconds when dealing physical or magical damage."}},
+    {"autobonus2 \"{}\",10,1000,BF_WEAPON|BF_MISC",
+     Lines{"Adds a 1% chance  for 1 seconds when receiving physical or misc damage."}},
     {"autobonus \"{ set .@x,1; }\",10,1000",
      Lines{"Adds a 1% chance set .@x,1; for 1 seconds when dealing physical damage."}},
     {"autobonus \"{}\"", Lines{"Autobonus on attack"}},
     {"autobonus \"{}\",x,1000",
      Lines{"Adds a (x / 10)% chance  for 1 seconds when dealing physical damage."}},
+    // A duration in ms divides as a whole: only a whole product by 1000 cancels.
+    {"autobonus \"{}\",10,1000*(5+getrefine())",
+     Lines{"Adds a 1% chance  for (5+Refine Rate) seconds when dealing physical damage."}},
+    {"autobonus \"{}\",10,3000+getrefine()*1000",
+     Lines{"Adds a 1% chance  for ((3000+Refine Rate * 1000) / 1000) seconds when dealing physical damage."}},
+    {"autobonus \"{}\",10,5000 + max(getrefine()-4,0)*1000",
+     Lines{
+         "Adds a 1% chance  for ((5000 + max(Refine Rate-4,0) * 1000) / 1000) seconds when dealing physical "
+         "damage."}},
     {"autobonus \"{}\",-5,1000", Lines{"Autobonus on attack"}},
     {"autobonus \"{}\",10", Lines{"Autobonus on attack"}},
     {"autobonus \"{}\",4294967296,1000", Lines{"Autobonus on attack"}},
