@@ -32,6 +32,8 @@ import { expressionText } from "./bonus1.js";
 const effect = (text) => colorStatusEffect(statusEffectName(text));
 const race = (text) => raceName(text) || playerRaceName(text) || text;
 const item = (text) => itemName(lenient(text) ?? 0);
+// An item group constant as the descriptions name it: 'IG_Potion' -> 'Potion'.
+export const itemGroup = (text) => text.replace(/^(?:IG_)+/, "").replaceAll("_", " ");
 // A drop chance in hundredths of a percent; rAthena reads a negative n as -n * (monster level / 10) + 1.
 export function dropChanceText(value) {
   const t = String(value).trim();
@@ -335,13 +337,25 @@ const BONUS3 = [
   },
   {
     names: ["bAddMonsterDropItemGroup"],
-    line: (a, b) =>
-      fill("Adds a chance of obtaining an item from group {} when killing a {} monster.", a, race(b)),
+    expression: true,
+    line: (a, b, n) =>
+      fill(
+        "Adds a {} chance of obtaining an item from group {} when killing a {} monster.",
+        dropChanceText(n),
+        itemGroup(a),
+        race(b),
+      ),
   },
   {
     names: ["bAddClassDropItemGroup"],
-    line: (a, b) =>
-      fill("Adds a chance of obtaining an item from group {} when killing a {} monster.", a, className(b)),
+    expression: true,
+    line: (a, b, n) =>
+      fill(
+        "Adds a {} chance of obtaining an item from group {} when killing a {} monster.",
+        dropChanceText(n),
+        itemGroup(a),
+        className(b),
+      ),
   },
   {
     names: ["bAddEffOnSkill"],

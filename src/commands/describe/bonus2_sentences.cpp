@@ -143,6 +143,10 @@ constexpr std::array kSentences{
       DropChance, Item),
     S("bAddMonsterIdDropItem", "Add a {} chance of gaining '^009900{}^000000' each time a monster is killed.",
       DropChance, Item),
+    S("bAddMonsterDropItemGroup",
+      "Adds a {} chance of obtaining an item from group {} when killing a monster.", DropChance, ItemGroup),
+    S("bRegenPercentHP", "Recover {}% of MaxHP every {}ms.", Argument, Value),
+    S("bRegenPercentSP", "Recover {}% of MaxSP every {}ms.", Argument, Value),
     S("bHPDrainRate", kDrainHp, DrainChance, DrainAmount),
     S("bSPDrainRate", kDrainSp, DrainChance, DrainAmount),
     // Defence bypass.

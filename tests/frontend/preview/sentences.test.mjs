@@ -93,6 +93,7 @@ table("one-argument bonuses", [
   ["bonus bMaxHPrate,10;", ["MaxHP + 10%"]],
   ["bonus bBaseExp,10;", ["Base EXP + 10%"]],
   ["bonus bStr,-3;", ["STR - 3"]],
+  ["bonus bNonCritAtkRate,15;", ["bNonCritAtkRate + 15%"]],
   ["bonus bAtk2,5;", ["ATK2 + 5"]],
   ["bonus bSTR,5;", ["STR + 5"]],
   ["bonus bMadeUp,5;", ["bMadeUp + 5"]],
@@ -231,9 +232,11 @@ table("two-argument bonuses", [
   ["bonus2 bAddDamageClass,1002,10;", ["Physical damage against monster #1002 + 10%."]],
   [
     "bonus2 bAddMonsterDropItemGroup,IG_Jewel,10;",
-    ["Adds a chance of obtaining an item from group IG_Jewel when killing a monster."],
+    ["Adds a 0.1% chance of obtaining an item from group Jewel when killing a monster."],
   ],
-  ["bonus2 baddrace,RC_Brute,10;", ["baddrace RC_Brute + 10"]],
+  // Names in any case, as rAthena reads them and the back end's list spells them.
+  ["bonus2 baddrace,RC_Brute,10;", ["Increase physical damage against Brute monsters by 10%."]],
+  ["bonus2 bIgnoreMDefRaceRate,RC_Demon,20;", ["Adds 20% magical defense bypassing on Demon monster."]],
   ["bonus2 bX,a,1,2;", ["bX a (1,2)"]],
   ["bonus2 bMaxHPrate,a,5;", ["bMaxHPrate a + 5%"]],
 ]);
@@ -286,7 +289,7 @@ table("bonus3, bonus4, bonus5, autobonus, skill and sc_start", [
   ],
   [
     "bonus3 bAddClassDropItemGroup,IG_Jewel,Class_Boss,10;",
-    ["Adds a chance of obtaining an item from group IG_Jewel when killing a Boss monster."],
+    ["Adds a 0.1% chance of obtaining an item from group Jewel when killing a Boss monster."],
   ],
   ["bonus3 bOther,a,b,-4;", ["bOther a, b - 4"]],
   ["bonus3 bOther,a,b,c;", ["bonus3 bOther,a,b,c"]],

@@ -294,7 +294,13 @@ const StatementCase two_argument_cases[] = {
     {"bonus2 bFooBar,x,10", Lines{"bFooBar x + 10"}},
     {"bonus2 bsubskill,x,10", Lines{"bsubskill x + 10"}},
     {"bonus2 bAtkEle,Ele_Fire,10", Lines{"bAtkEle Ele_Fire + 10"}},
-    {"bonus2 bRegenPercentHP,5,10000", Lines{"bRegenPercentHP 5 + 10000"}},
+    // The interval is no amount: "bRegenPercentHP 5 + 10000" read as a bonus of 10000.
+    {"bonus2 bRegenPercentHP,5,10000", Lines{"Recover 5% of MaxHP every 10000ms."}},
+    // Group drop chances are in hundredths of a percent, as single items' are.
+    {"bonus2 bAddMonsterDropItemGroup,IG_Jewel,100",
+     Lines{"Adds a 1% chance of obtaining an item from group Jewel when killing a monster."}},
+    {"bonus bClassChange,300", Lines{"bClassChange + 3%"}},
+    {"bonus bNonCritAtkRate,15", Lines{"bNonCritAtkRate + 15%"}},
     // Not taken.
     {"bonus2 bAddRace,RC_All", not_taken},
     {"bonus2 bAddRace,RC_All,", not_taken},
