@@ -336,25 +336,14 @@ const BONUS3 = [
       ),
   },
   {
-    names: ["bAddMonsterDropItemGroup"],
+    names: ["bAddMonsterDropItemGroup", "bAddClassDropItemGroup"],
     expression: true,
-    line: (a, b, n) =>
+    line: (a, b, n, name) =>
       fill(
         "Adds a {} chance of obtaining an item from group {} when killing a {} monster.",
         dropChanceText(n),
         itemGroup(a),
-        race(b),
-      ),
-  },
-  {
-    names: ["bAddClassDropItemGroup"],
-    expression: true,
-    line: (a, b, n) =>
-      fill(
-        "Adds a {} chance of obtaining an item from group {} when killing a {} monster.",
-        dropChanceText(n),
-        itemGroup(a),
-        className(b),
+        name === "bAddClassDropItemGroup" ? className(b) : race(b),
       ),
   },
   {
