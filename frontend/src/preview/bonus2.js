@@ -88,8 +88,9 @@ class Terms {
   get cskill() {
     return `^009900${skillNamePreview(this.a)}^000000`;
   }
+  // The sign kept: a negative bypass adds to the defence.
   get D() {
-    return this.n === undefined ? grouped(this.t) : String(Math.abs(this.n));
+    return this.n === undefined ? grouped(this.t) : String(this.n);
   }
   get item() {
     return itemName(lenient(this.a) ?? 0);

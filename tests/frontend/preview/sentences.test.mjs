@@ -72,6 +72,12 @@ table("frame: grouping of tag lines", [
     ["Add a 10% resistance against ^FF4400Fire^000000 and ^4488FFWater^000000 Property attacks."],
   ],
   ["bonus2 bSubEle,Ele_Fire,-10;", ["Receive 10% more damage from ^FF4400Fire^000000 Property attacks."]],
+  // A negative added damage lowers the damage against the element.
+  ["bonus2 bAddEle,Ele_Fire,-10;", ["Decrease damage on ^FF4400Fire^000000 Property enemies by 10%."]],
+  [
+    "bonus2 bMagicAddEle,Ele_Water,-5;",
+    ["Decrease magical damage on ^4488FFWater^000000 Property enemies by 5%."],
+  ],
   [
     "bonus2 bAddEle,Ele_Fire,5; bonus bStr,1; bonus2 bAddEle,Ele_Wind,5; bonus2 bAddEle,Ele_Dark,7;",
     [
@@ -186,9 +192,10 @@ table("two-argument bonuses", [
   ["bonus2 bExpAddRace,RC_Brute,5;", ["EXP from Brute + 5%"]],
   ["bonus2 bExpAddClass,Class_Boss,5;", ["EXP from Boss + 5%"]],
   ["bonus2 bIgnoreDefRaceRate,RC_Boss,x;", ["Adds x% defense bypassing on RC_Boss monster."]],
+  // A negative bypass keeps its sign: rAthena takes it off the ignored share, raising the defence.
   [
     "bonus2 bIgnoreMdefClassRate,Class_Normal,-20;",
-    ["Adds 20% magical defense bypassing on Normal monster."],
+    ["Adds -20% magical defense bypassing on Normal monster."],
   ],
   [
     "bonus2 bAddMonsterDropItem,Red_Potion,100;",

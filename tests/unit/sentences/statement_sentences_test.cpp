@@ -285,7 +285,8 @@ const StatementCase two_argument_cases[] = {
          "When dealing physical damage there's a 1.5% chance that you'll recover 5% of your damage as HP."}},
     {"bonus2 bSPDrainRate,a,b", Lines{"When dealing physical damage there's a (a / 10)% chance that you'll "
                                       "recover b% of your damage as SP."}},
-    {"bonus2 bIgnoreDefClassRate,Class_Boss,-30", Lines{"Adds 30% defense bypassing on Boss monster."}},
+    // A negative bypass keeps its sign: rAthena takes it off the ignored share, raising the defence.
+    {"bonus2 bIgnoreDefClassRate,Class_Boss,-30", Lines{"Adds -30% defense bypassing on Boss monster."}},
     {"bonus2 bIgnoreMdefRaceRate,RC_Undead,x", Lines{"Adds x% magical defense bypassing on Undead monster."}},
     {"bonus2 bIgnoreMdefClassRate,Class_All,5*getrefine()",
      Lines{"Adds (5 * Refine Rate)% magical defense bypassing on All Classes monster."}},
