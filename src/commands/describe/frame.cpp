@@ -154,8 +154,9 @@ std::string element_sentence(const std::vector<std::string>& key, const std::vec
          "Receive {} more damage from {} Property attacks."},
         {"magsub", "Add a {} magical resistance against {} Property attacks.",
          "Receive {} more magical damage from {} Property attacks."},
-        {"subdef", "Add a {} resistance against {} Property enemies.",
-         "Receive {} more damage from {} Property enemies."},
+        // rAthena: the enemy's own element, and physical damage only.
+        {"subdef", "Add a {} physical resistance against {} Property enemies.",
+         "Receive {} more physical damage from {} Property enemies."},
         {"magsubdef", "Add a {} magical resistance against {} Property enemies.",
          "Receive {} more magical damage from {} Property enemies."},
         {"add", "Increase damage on {} Property enemies by {}.",

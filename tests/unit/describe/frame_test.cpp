@@ -125,7 +125,7 @@ const MergeCase kMerges[] = {
     {"defence element of the enemy",
      {element_tag_line(ElementTagKind::SubDef, "5%", "Earth"),
       element_tag_line(ElementTagKind::MagSubDef, "-5%", "Fire")},
-     {"Add a 5% resistance against ^996633Earth^000000 Property enemies.",
+     {"Add a 5% physical resistance against ^996633Earth^000000 Property enemies.",
       "Receive 5% more magical damage from " + kFire + " Property enemies."}},
     {"magical resistance",
      {element_tag_line(ElementTagKind::MagSub, "3%", "Fire")},
