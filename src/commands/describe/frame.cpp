@@ -159,8 +159,9 @@ std::string element_sentence(const std::vector<std::string>& key, const std::vec
          "Receive {} more physical damage from {} Property enemies."},
         {"magsubdef", "Add a {} magical resistance against {} Property enemies.",
          "Receive {} more magical damage from {} Property enemies."},
-        {"add", "Increase damage on {} Property enemies by {}.",
-         "Decrease damage on {} Property enemies by {}."},
+        // rAthena: added damage against an element is physical damage only.
+        {"add", "Increase physical damage on {} Property enemies by {}.",
+         "Decrease physical damage on {} Property enemies by {}."},
         {"magadd", "Increase magical damage on {} Property enemies by {}.",
          "Decrease magical damage on {} Property enemies by {}."},
     };

@@ -73,7 +73,10 @@ table("frame: grouping of tag lines", [
   ],
   ["bonus2 bSubEle,Ele_Fire,-10;", ["Receive 10% more damage from ^FF4400Fire^000000 Property attacks."]],
   // A negative added damage lowers the damage against the element.
-  ["bonus2 bAddEle,Ele_Fire,-10;", ["Decrease damage on ^FF4400Fire^000000 Property enemies by 10%."]],
+  [
+    "bonus2 bAddEle,Ele_Fire,-10;",
+    ["Decrease physical damage on ^FF4400Fire^000000 Property enemies by 10%."],
+  ],
   [
     "bonus2 bMagicAddEle,Ele_Water,-5;",
     ["Decrease magical damage on ^4488FFWater^000000 Property enemies by 5%."],
@@ -81,9 +84,9 @@ table("frame: grouping of tag lines", [
   [
     "bonus2 bAddEle,Ele_Fire,5; bonus bStr,1; bonus2 bAddEle,Ele_Wind,5; bonus2 bAddEle,Ele_Dark,7;",
     [
-      "Increase damage on ^FF4400Fire^000000 and ^44BB44Wind^000000 Property enemies by 5%.",
+      "Increase physical damage on ^FF4400Fire^000000 and ^44BB44Wind^000000 Property enemies by 5%.",
       "STR + 1",
-      "Increase damage on ^8800AADark^000000 Property enemies by 7%.",
+      "Increase physical damage on ^8800AADark^000000 Property enemies by 7%.",
     ],
   ],
   [

@@ -109,7 +109,7 @@ const MergeCase kMerges[] = {
     {"kinds apart",
      {sub("10%", "Fire"), element_tag_line(ElementTagKind::Add, "10%", "Water")},
      {"Add a 10% resistance against " + kFire + " Property attacks.",
-      "Increase damage on " + kWater + " Property enemies by 10%."}},
+      "Increase physical damage on " + kWater + " Property enemies by 10%."}},
     {"three names, all elements uncoloured",
      {sub("1%", "Fire"), sub("1%", "Water"), sub("1%", "All Elements")},
      {"Add a 1% resistance against " + kFire + ", " + kWater + " and All Elements Property attacks."}},
@@ -133,7 +133,7 @@ const MergeCase kMerges[] = {
     // rAthena adds a negative value to the damage against the element: it lowers it.
     {"negative added damage decreases",
      {element_tag_line(ElementTagKind::Add, "-10%", "Fire")},
-     {"Decrease damage on " + kFire + " Property enemies by 10%."}},
+     {"Decrease physical damage on " + kFire + " Property enemies by 10%."}},
     {"negative magical added damage decreases",
      {element_tag_line(ElementTagKind::MagAdd, "-5%", "Water")},
      {"Decrease magical damage on " + kWater + " Property enemies by 5%."}},
