@@ -457,8 +457,9 @@ export function bonus45Line(name, rest, command) {
 
 // ----- Form 7: autobonus, autobonus2 (when hit) and autobonus3 (on using a skill) -----
 
+// The flags may be left out (rAthena then takes BF_WEAPON); the duration must end its piece.
 const AUTOBONUS =
-  /^autobonus([0-9]?)\s+"((?:[^"\\]|\\.)*)"\s*,\s*([0-9]+)\s*,\s*([0-9]+)\s*,\s*(?:"([^"\\,]+)"|([^,"\n]+))/iu;
+  /^autobonus([0-9]?)\s+"((?:[^"\\]|\\.)*)"\s*,\s*([0-9]+)\s*,\s*([0-9]+)(?=\s*(?:,|$))(?:\s*,\s*(?:"([^"\\,]+)"|([^,"\n]+)))?/iu;
 const KINDS = [
   ["BF_MAGIC", "magical"],
   ["BF_MISC", "misc"],
@@ -480,7 +481,10 @@ export function autobonusLine(statement, translate) {
   const variant = /^autobonus([0-9]?)/i.exec(statement)[1];
   if (!m) return UNREADABLE[variant] ?? UNREADABLE[""];
   const [, , script, r, d, quotedFlags, bareFlags] = m;
-  const flags = (quotedFlags ?? bareFlags).trim();
+  const given = quotedFlags ?? bareFlags;
+  // autobonus3 names its skill there: without one it cannot be said.
+  if (given === undefined && variant === "3") return UNREADABLE[variant];
+  const flags = (given ?? "BF_WEAPON").trim();
   if (flags === "") return UNREADABLE[variant] ?? UNREADABLE[""];
   const rate = Number(r);
   const rateText = rate % 10 === 0 ? String(rate / 10) : (rate / 10).toFixed(1);

@@ -397,7 +397,13 @@ table("bonus3, bonus4, bonus5, autobonus, skill and sc_start", [
     'autobonus "{ getitem 501,1; }",100,5000,BF_MISC;',
     ["Adds a 10% chance getitem 501,1; for 5 seconds when dealing misc damage."],
   ],
-  ['autobonus "{ bonus bStr,5; }",100,5000;', ["Autobonus on attack"]],
+  // Without flags rAthena takes BF_WEAPON; autobonus3 cannot go without its skill.
+  [
+    'autobonus "{ bonus bStr,5; }",100,5000;',
+    ["Adds a 10% chance STR + 5 for 5 seconds when dealing physical damage."],
+  ],
+  ['autobonus3 "{ bonus bStr,5; }",100,5000;', ["Autobonus on skill use"]],
+  ['autobonus "{ bonus bStr,5; }",100,5000*getrefine();', ["Autobonus on attack"]],
   ["skill AL_HEAL,3;", ["Enables use of Level 3 ^009900Heal^000000."]],
   ['skill "AL_HEAL",3;', ["Enables use of Level 3 ^009900Heal^000000."]],
   ["skill MY_NEW_SKILL,1;", ["Enables use of Level 1 ^009900MY NEW SKILL^000000."]],
@@ -678,7 +684,10 @@ table("meanings kept as rAthena has them", [
       "Adds a 1% chance Add a 10% chance of auto casting Level 3 ^009900Fire Bolt^000000 on attack. for 5 seconds when using ^009900Cold Bolt^000000.",
     ],
   ],
-  ['autobonus2 "{ bonus bDef,5; }",100,5000;', ["Autobonus when hit"]],
+  [
+    'autobonus2 "{ bonus bDef,5; }",100,5000;',
+    ["Adds a 10% chance DEF + 5 for 5 seconds when receiving physical damage."],
+  ],
   ["bonus bMaxHPrate,getrefine()-7;", ["Increases MaxHP by ^6699FFRefine Rate - 7^000000%."]],
   ["bonus bSPDrainValue,x;", ["Increases SP Drain (melee) by ^6699FFx^000000."]],
   ["bonus bMatkRate,2+(getrefine()/2);", ["Increases MATK by ^6699FF2 + (Refine Rate / 2)^000000%."]],

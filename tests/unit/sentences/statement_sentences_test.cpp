@@ -422,6 +422,11 @@ const StatementCase auto_bonus_cases[] = {
     {"autobonus \"{}\",10", Lines{"Autobonus on attack"}},
     {"autobonus \"{}\",4294967296,1000", Lines{"Autobonus on attack"}},
     {"autobonus {}", Lines{"Autobonus on attack"}},
+    // An unreadable one still says when it fires; autobonus3 without its skill is unreadable.
+    {"autobonus2 \"{}\",10", Lines{"Autobonus when hit"}},
+    {"autobonus3 \"{ bonus bAspd,3; }\",30,5000", Lines{"Autobonus on skill use"}},
+    {"autobonus2 \"{ bonus bAspd,3; }\",30,5000",
+     Lines{"Adds a 3% chance ASPD + 3 for 5 seconds when receiving physical damage."}},
 };
 INSTANTIATE_TEST_SUITE_P(AutoBonus, StatementSentences, ::testing::ValuesIn(auto_bonus_cases),
                          [](const auto& info) { return test::case_name(info.param.statement, info.index); });
