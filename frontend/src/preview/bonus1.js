@@ -256,8 +256,8 @@ function genericLine(name, value, v) {
   }
   const phrase = bonusPhrase("bonus1", name, { V: v.t, PCT: percentValueText(value) });
   if (phrase !== undefined) return phrase;
-  if (label === undefined) return `${name} ${signedValueText(value)}`;
-  return `${label} ${isPercentBonus(name) ? signedPercentText(value) : signedValueText(value)}`;
+  // A bonus without a label keeps its unit too.
+  return `${shownName} ${isPercentBonus(name) ? signedPercentText(value) : signedValueText(value)}`;
 }
 
 // Form 1: a bonus name and a value.

@@ -35,7 +35,7 @@ import {
 } from "./values.js";
 import { elementTag, criticalTag } from "./merge.js";
 import { expressionText } from "./bonus1.js";
-import { dropChanceText } from "./bonus3.js";
+import { dropChanceText, itemGroup } from "./bonus3.js";
 
 // The terms a row reads; the dearer ones are worked out only when a row asks for them.
 class Terms {
@@ -88,8 +88,9 @@ class Terms {
   get cskill() {
     return `^009900${skillNamePreview(this.a)}^000000`;
   }
+  // The sign kept: a negative bypass adds to the defence.
   get D() {
-    return this.n === undefined ? grouped(this.t) : String(Math.abs(this.n));
+    return this.n === undefined ? grouped(this.t) : String(this.n);
   }
   get item() {
     return itemName(lenient(this.a) ?? 0);
@@ -98,9 +99,8 @@ class Terms {
   get chance() {
     return perMilleText(this.a);
   }
-  // An item group constant as the back end names it: 'IG_Potion' -> 'Potion'.
   get group() {
-    return this.a.replace(/^(?:IG_)+/, "").replaceAll("_", " ");
+    return itemGroup(this.a);
   }
   get ms() {
     return millisecondsText(this.t);
@@ -571,8 +571,13 @@ const ROWS = [
   row(["bAddMDefMonster"], null, null, (c) =>
     fill("Magical damage reduction against monster #{} + {}%.", c.a, lenientOr(c.t)),
   ),
+  // rAthena: the chance in hundredths of a percent, as for a single item.
   row(["bAddMonsterDropItemGroup"], null, null, (c) =>
-    fill("Adds a chance of obtaining an item from group {} when killing a monster.", c.a),
+    fill(
+      "Adds a {} chance of obtaining an item from group {} when killing a monster.",
+      dropChanceText(c.t),
+      c.group,
+    ),
   ),
   row(["bAddEffOnSkill"], null, null, (c) =>
     fill("Chance to inflict {} when using ^009900{}^000000.", effect(c.t), c.skill),

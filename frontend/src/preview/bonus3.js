@@ -32,6 +32,8 @@ import { expressionText } from "./bonus1.js";
 const effect = (text) => colorStatusEffect(statusEffectName(text));
 const race = (text) => raceName(text) || playerRaceName(text) || text;
 const item = (text) => itemName(lenient(text) ?? 0);
+// An item group constant as the descriptions name it: 'IG_Potion' -> 'Potion'.
+export const itemGroup = (text) => text.replace(/^(?:IG_)+/, "").replaceAll("_", " ");
 // A drop chance in hundredths of a percent; rAthena reads a negative n as -n * (monster level / 10) + 1.
 export function dropChanceText(value) {
   const t = String(value).trim();
@@ -334,14 +336,15 @@ const BONUS3 = [
       ),
   },
   {
-    names: ["bAddMonsterDropItemGroup"],
-    line: (a, b) =>
-      fill("Adds a chance of obtaining an item from group {} when killing a {} monster.", a, race(b)),
-  },
-  {
-    names: ["bAddClassDropItemGroup"],
-    line: (a, b) =>
-      fill("Adds a chance of obtaining an item from group {} when killing a {} monster.", a, className(b)),
+    names: ["bAddMonsterDropItemGroup", "bAddClassDropItemGroup"],
+    expression: true,
+    line: (a, b, n, name) =>
+      fill(
+        "Adds a {} chance of obtaining an item from group {} when killing a {} monster.",
+        dropChanceText(n),
+        itemGroup(a),
+        name === "bAddClassDropItemGroup" ? className(b) : race(b),
+      ),
   },
   {
     names: ["bAddEffOnSkill"],
@@ -454,8 +457,9 @@ export function bonus45Line(name, rest, command) {
 
 // ----- Form 7: autobonus, autobonus2 (when hit) and autobonus3 (on using a skill) -----
 
+// The flags may be left out (rAthena then takes BF_WEAPON); the duration must end its piece.
 const AUTOBONUS =
-  /^autobonus([0-9]?)\s+"((?:[^"\\]|\\.)*)"\s*,\s*([0-9]+)\s*,\s*([0-9]+)\s*,\s*(?:"([^"\\,]+)"|([^,"\n]+))/iu;
+  /^autobonus([0-9]?)\s+"((?:[^"\\]|\\.)*)"\s*,\s*([0-9]+)\s*,\s*([0-9]+)(?=\s*(?:,|$))(?:\s*,\s*(?:"([^"\\,]+)"|([^,"\n]+)))?/iu;
 const KINDS = [
   ["BF_MAGIC", "magical"],
   ["BF_MISC", "misc"],
@@ -477,7 +481,10 @@ export function autobonusLine(statement, translate) {
   const variant = /^autobonus([0-9]?)/i.exec(statement)[1];
   if (!m) return UNREADABLE[variant] ?? UNREADABLE[""];
   const [, , script, r, d, quotedFlags, bareFlags] = m;
-  const flags = (quotedFlags ?? bareFlags).trim();
+  const given = quotedFlags ?? bareFlags;
+  // autobonus3 names its skill there: without one it cannot be said.
+  if (given === undefined && variant === "3") return UNREADABLE[variant];
+  const flags = (given ?? "BF_WEAPON").trim();
   if (flags === "") return UNREADABLE[variant] ?? UNREADABLE[""];
   const rate = Number(r);
   const rateText = rate % 10 === 0 ? String(rate / 10) : (rate / 10).toFixed(1);

@@ -37,10 +37,14 @@ const ELEMENT_SENTENCES = {
     "Reduces magical damage from {n} Property enemies by {v}.",
     "Receive {v} more magical damage from {n} Property enemies.",
   ],
-  add: ["Increase damage on {n} Property enemies by {v}.", "Increase damage on {n} Property enemies by {v}."],
+  // rAthena: added damage against an element is physical damage only.
+  add: [
+    "Increase physical damage on {n} Property enemies by {v}.",
+    "Decrease physical damage on {n} Property enemies by {v}.",
+  ],
   magadd: [
     "Increase magical damage on {n} Property enemies by {v}.",
-    "Increase magical damage on {n} Property enemies by {v}.",
+    "Decrease magical damage on {n} Property enemies by {v}.",
   ],
 };
 

@@ -1,6 +1,7 @@
 // Name tables of the preview translator. The rows shared with the back end's translator are read
 // from its data files; the preview's own rows live in the preview_*.tsv files beside them.
 import bonusLabelsText from "../../../src/commands/describe/data/bonus_stat_labels.tsv";
+import bonusNamesText from "../../../src/commands/describe/data/bonus_names.tsv";
 import percentText from "../../../src/commands/describe/data/percent_bonuses.tsv";
 import racesText from "../../../src/commands/describe/data/races.tsv";
 import elementsText from "../../../src/commands/describe/data/elements.tsv";
@@ -44,15 +45,18 @@ function nameMap(texts, column = 1) {
 }
 
 export const bonusLabels = nameMap([bonusLabelsText, previewLabelsText]);
+// rAthena reads script names in any case: a name is spelt as the back end's name list (in its
+// lookup order) or the label table has it; other names stay as written.
+const knownNames = [...tsvRows(bonusNamesText).map(([name]) => name), ...bonusLabels.keys()];
+const knownName = new Set(knownNames);
 const labelsByLower = new Map();
-for (const name of bonusLabels.keys()) {
+for (const name of knownNames) {
   const lower = name.toLowerCase();
   if (!labelsByLower.has(lower)) labelsByLower.set(lower, name);
 }
 
-// The preview compares a bonus name only with its own label table; other names stay as written.
 export function canonicalBonusName(name) {
-  return bonusLabels.has(name) ? name : (labelsByLower.get(name.toLowerCase()) ?? name);
+  return knownName.has(name) ? name : (labelsByLower.get(name.toLowerCase()) ?? name);
 }
 
 // Exact first, then ignoring case.

@@ -29,7 +29,7 @@ enum class Arg {
     ValueText,         // signed_value_text of the value with the bonus's percent flag
     Reduction,         // value_text with the sign turned: a positive value lowers what is named
     ReductionPercent,  // reduction, always a percentage
-    ValueMagnitude,    // |value| as a number; an expression readable
+    ValueNumber,       // the value as a number, its sign kept; an expression readable
     PercentText,       // percent_text of the value
     RateText,          // the value in hundredths of a percent
     TenthsChance,      // the argument in tenths of a percent
@@ -143,13 +143,17 @@ constexpr std::array kSentences{
       DropChance, Item),
     S("bAddMonsterIdDropItem", "Add a {} chance of gaining '^009900{}^000000' each time a monster is killed.",
       DropChance, Item),
+    S("bAddMonsterDropItemGroup",
+      "Adds a {} chance of obtaining an item from group {} when killing a monster.", DropChance, ItemGroup),
+    S("bRegenPercentHP", "Recover {}% of MaxHP every {}ms.", Argument, Value),
+    S("bRegenPercentSP", "Recover {}% of MaxSP every {}ms.", Argument, Value),
     S("bHPDrainRate", kDrainHp, DrainChance, DrainAmount),
     S("bSPDrainRate", kDrainSp, DrainChance, DrainAmount),
     // Defence bypass.
-    S("bIgnoreDefRaceRate", "Adds {}% defense bypassing on {} monster.", ValueMagnitude, Race),
-    S("bIgnoreDefClassRate", "Adds {}% defense bypassing on {} monster.", ValueMagnitude, ClassName),
-    S("bIgnoreMdefRaceRate", "Adds {}% magical defense bypassing on {} monster.", ValueMagnitude, Race),
-    S("bIgnoreMdefClassRate", "Adds {}% magical defense bypassing on {} monster.", ValueMagnitude, ClassName),
+    S("bIgnoreDefRaceRate", "Adds {}% defense bypassing on {} monster.", ValueNumber, Race),
+    S("bIgnoreDefClassRate", "Adds {}% defense bypassing on {} monster.", ValueNumber, ClassName),
+    S("bIgnoreMdefRaceRate", "Adds {}% magical defense bypassing on {} monster.", ValueNumber, Race),
+    S("bIgnoreMdefClassRate", "Adds {}% magical defense bypassing on {} monster.", ValueNumber, ClassName),
 };
 
 struct ElementTag {
@@ -261,10 +265,10 @@ std::optional<std::string> argument_text(Arg arg, const Statement& s) {
             return amount_text(s.value, is_percent_bonus(s.canonical), true);
         case ReductionPercent:
             return amount_text(s.value, true, true);
-        case ValueMagnitude: {
-            // An expression is no 0: it is shown readable.
+        case ValueNumber: {
+            // An expression is no 0: it is shown readable. A negative bypass adds to the defence.
             auto n = constant_value(s.value);
-            return n ? std::to_string(magnitude(*n)) : grouped(readable_expression(s.value));
+            return n ? std::to_string(*n) : grouped(readable_expression(s.value));
         }
         case PercentText:
             return percent_amount_text(s.value);

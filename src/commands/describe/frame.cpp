@@ -154,14 +154,23 @@ std::string element_sentence(const std::vector<std::string>& key, const std::vec
          "Receive {} more damage from {} Property attacks."},
         {"magsub", "Add a {} magical resistance against {} Property attacks.",
          "Receive {} more magical damage from {} Property attacks."},
-        {"subdef", "Add a {} resistance against {} Property enemies.",
-         "Receive {} more damage from {} Property enemies."},
+        // rAthena: the enemy's own element, and physical damage only.
+        {"subdef", "Add a {} physical resistance against {} Property enemies.",
+         "Receive {} more physical damage from {} Property enemies."},
         {"magsubdef", "Add a {} magical resistance against {} Property enemies.",
          "Receive {} more magical damage from {} Property enemies."},
+        // rAthena: added damage against an element is physical damage only.
+        {"add", "Increase physical damage on {} Property enemies by {}.",
+         "Decrease physical damage on {} Property enemies by {}."},
+        {"magadd", "Increase magical damage on {} Property enemies by {}.",
+         "Decrease magical damage on {} Property enemies by {}."},
     };
-    for (const KindSentences& row : kSentences)
-        if (kind == row.kind) return fill_text(negative ? row.negative : row.positive, {shown, names});
-    if (kind == "add") return fill_text("Increase damage on {} Property enemies by {}.", {names, shown});
+    const bool names_first = kind == "add" || kind == "magadd";
+    for (const KindSentences& row : kSentences) {
+        if (kind != row.kind) continue;
+        const std::string_view line = negative ? row.negative : row.positive;
+        return names_first ? fill_text(line, {names, shown}) : fill_text(line, {shown, names});
+    }
     return fill_text("Increase magical damage on {} Property enemies by {}.", {names, shown});
 }
 

@@ -18,7 +18,12 @@ const std::vector<TableRow>& autobonus_triggers() {
     return rows;
 }
 
-constexpr std::string_view kUnreadableAutoBonus = "Autobonus on attack";
+// What an auto-bonus whose pieces cannot be read says: when it fires, by its command.
+std::vector<std::string> unreadable_auto_bonus(std::string_view command) {
+    if (command == "autobonus2") return {"Autobonus when hit"};
+    if (command == "autobonus3") return {"Autobonus on skill use"};
+    return {"Autobonus on attack"};
+}
 
 // When each auto-bonus command fires (data/autobonus_triggers.tsv): the rows of one command in order,
 // the first whose flag the statement's flags hold wins, a row without a flag always matches. autobonus
@@ -165,13 +170,15 @@ Taken auto_bonus_statement(std::string_view statement) {
     const auto pieces = split_top_level(statement.substr(command_end), ",");
     const auto inner_script = quoted_script(pieces[0]);
     if (!inner_script || pieces.size() < 3 || pieces[1].empty() || pieces[2].empty())
-        return std::vector<std::string>{std::string(kUnreadableAutoBonus)};
+        return unreadable_auto_bonus(command);
     const auto rate = read_unsigned32(pieces[1]);
     const auto duration = read_unsigned32(pieces[2]);
     // A rate or duration that grows with the refine or the like is shown as its formula.
     auto is_formula = [](std::string_view piece) { return !constant_value(piece); };
     if ((!rate && !is_formula(pieces[1])) || (!duration && !is_formula(pieces[2])))
-        return std::vector<std::string>{std::string(kUnreadableAutoBonus)};
+        return unreadable_auto_bonus(command);
+    // autobonus3 names its skill there; the others take BF_WEAPON when the flags are left out.
+    if (command == "autobonus3" && pieces.size() < 4) return unreadable_auto_bonus(command);
     std::string_view flags = pieces.size() > 3 ? pieces[3] : std::string_view("BF_WEAPON");
     const std::string rate_text =
         rate ? auto_bonus_rate_text(*rate) : scaled_amount_text(pieces[1], 10) + "%";

@@ -188,8 +188,6 @@ const MEANT_TO_DIFFER = [
         "bMagicAddRace2",
         "bSubRace2",
         "bClassChange",
-        "bRegenPercentHP",
-        "bRegenPercentSP",
         "bIgnoreMdefRace2Rate",
         "bIgnoreResRaceRate",
         "bIgnoreMResRaceRate",
@@ -197,7 +195,6 @@ const MEANT_TO_DIFFER = [
         "bAddMagicDamageClass",
         "bAddDefMonster",
         "bAddMDefMonster",
-        "bAddMonsterDropItemGroup",
         "bAddEffOnSkill",
         "bCriticalAddRace",
       ].includes(s.name),
@@ -208,7 +205,10 @@ const MEANT_TO_DIFFER = [
       s.form === "bonus2" &&
       ["bSkillUseSP", "bSkillUseSPrate", "bSubSkill", "bSubDefEle", "bMagicSubDefEle"].includes(s.name),
   ],
-  ["auto-bonus forms (flags required, autobonus2 and autobonus3 triggers)", (s) => /^autobonus/.test(s.form)],
+  [
+    "auto-bonus forms (each side's own inner lines; a rate or duration that is an expression, a script joined from strings)",
+    (s) => /^autobonus/.test(s.form),
+  ],
   [
     "a skill outside the table is written with blanks; 'skill' needs a blank after it",
     (s) => s.form === "skill",

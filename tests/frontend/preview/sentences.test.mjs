@@ -72,12 +72,21 @@ table("frame: grouping of tag lines", [
     ["Add a 10% resistance against ^FF4400Fire^000000 and ^4488FFWater^000000 Property attacks."],
   ],
   ["bonus2 bSubEle,Ele_Fire,-10;", ["Receive 10% more damage from ^FF4400Fire^000000 Property attacks."]],
+  // A negative added damage lowers the damage against the element.
+  [
+    "bonus2 bAddEle,Ele_Fire,-10;",
+    ["Decrease physical damage on ^FF4400Fire^000000 Property enemies by 10%."],
+  ],
+  [
+    "bonus2 bMagicAddEle,Ele_Water,-5;",
+    ["Decrease magical damage on ^4488FFWater^000000 Property enemies by 5%."],
+  ],
   [
     "bonus2 bAddEle,Ele_Fire,5; bonus bStr,1; bonus2 bAddEle,Ele_Wind,5; bonus2 bAddEle,Ele_Dark,7;",
     [
-      "Increase damage on ^FF4400Fire^000000 and ^44BB44Wind^000000 Property enemies by 5%.",
+      "Increase physical damage on ^FF4400Fire^000000 and ^44BB44Wind^000000 Property enemies by 5%.",
       "STR + 1",
-      "Increase damage on ^8800AADark^000000 Property enemies by 7%.",
+      "Increase physical damage on ^8800AADark^000000 Property enemies by 7%.",
     ],
   ],
   [
@@ -93,6 +102,7 @@ table("one-argument bonuses", [
   ["bonus bMaxHPrate,10;", ["MaxHP + 10%"]],
   ["bonus bBaseExp,10;", ["Base EXP + 10%"]],
   ["bonus bStr,-3;", ["STR - 3"]],
+  ["bonus bNonCritAtkRate,15;", ["bNonCritAtkRate + 15%"]],
   ["bonus bAtk2,5;", ["ATK2 + 5"]],
   ["bonus bSTR,5;", ["STR + 5"]],
   ["bonus bMadeUp,5;", ["bMadeUp + 5"]],
@@ -185,9 +195,10 @@ table("two-argument bonuses", [
   ["bonus2 bExpAddRace,RC_Brute,5;", ["EXP from Brute + 5%"]],
   ["bonus2 bExpAddClass,Class_Boss,5;", ["EXP from Boss + 5%"]],
   ["bonus2 bIgnoreDefRaceRate,RC_Boss,x;", ["Adds x% defense bypassing on RC_Boss monster."]],
+  // A negative bypass keeps its sign: rAthena takes it off the ignored share, raising the defence.
   [
     "bonus2 bIgnoreMdefClassRate,Class_Normal,-20;",
-    ["Adds 20% magical defense bypassing on Normal monster."],
+    ["Adds -20% magical defense bypassing on Normal monster."],
   ],
   [
     "bonus2 bAddMonsterDropItem,Red_Potion,100;",
@@ -231,9 +242,11 @@ table("two-argument bonuses", [
   ["bonus2 bAddDamageClass,1002,10;", ["Physical damage against monster #1002 + 10%."]],
   [
     "bonus2 bAddMonsterDropItemGroup,IG_Jewel,10;",
-    ["Adds a chance of obtaining an item from group IG_Jewel when killing a monster."],
+    ["Adds a 0.1% chance of obtaining an item from group Jewel when killing a monster."],
   ],
-  ["bonus2 baddrace,RC_Brute,10;", ["baddrace RC_Brute + 10"]],
+  // Names in any case, as rAthena reads them and the back end's list spells them.
+  ["bonus2 baddrace,RC_Brute,10;", ["Increase physical damage against Brute monsters by 10%."]],
+  ["bonus2 bIgnoreMDefRaceRate,RC_Demon,20;", ["Adds 20% magical defense bypassing on Demon monster."]],
   ["bonus2 bX,a,1,2;", ["bX a (1,2)"]],
   ["bonus2 bMaxHPrate,a,5;", ["bMaxHPrate a + 5%"]],
 ]);
@@ -286,7 +299,7 @@ table("bonus3, bonus4, bonus5, autobonus, skill and sc_start", [
   ],
   [
     "bonus3 bAddClassDropItemGroup,IG_Jewel,Class_Boss,10;",
-    ["Adds a chance of obtaining an item from group IG_Jewel when killing a Boss monster."],
+    ["Adds a 0.1% chance of obtaining an item from group Jewel when killing a Boss monster."],
   ],
   ["bonus3 bOther,a,b,-4;", ["bOther a, b - 4"]],
   ["bonus3 bOther,a,b,c;", ["bonus3 bOther,a,b,c"]],
@@ -384,7 +397,13 @@ table("bonus3, bonus4, bonus5, autobonus, skill and sc_start", [
     'autobonus "{ getitem 501,1; }",100,5000,BF_MISC;',
     ["Adds a 10% chance getitem 501,1; for 5 seconds when dealing misc damage."],
   ],
-  ['autobonus "{ bonus bStr,5; }",100,5000;', ["Autobonus on attack"]],
+  // Without flags rAthena takes BF_WEAPON; autobonus3 cannot go without its skill.
+  [
+    'autobonus "{ bonus bStr,5; }",100,5000;',
+    ["Adds a 10% chance STR + 5 for 5 seconds when dealing physical damage."],
+  ],
+  ['autobonus3 "{ bonus bStr,5; }",100,5000;', ["Autobonus on skill use"]],
+  ['autobonus "{ bonus bStr,5; }",100,5000*getrefine();', ["Autobonus on attack"]],
   ["skill AL_HEAL,3;", ["Enables use of Level 3 ^009900Heal^000000."]],
   ['skill "AL_HEAL",3;', ["Enables use of Level 3 ^009900Heal^000000."]],
   ["skill MY_NEW_SKILL,1;", ["Enables use of Level 1 ^009900MY NEW SKILL^000000."]],
@@ -665,7 +684,10 @@ table("meanings kept as rAthena has them", [
       "Adds a 1% chance Add a 10% chance of auto casting Level 3 ^009900Fire Bolt^000000 on attack. for 5 seconds when using ^009900Cold Bolt^000000.",
     ],
   ],
-  ['autobonus2 "{ bonus bDef,5; }",100,5000;', ["Autobonus when hit"]],
+  [
+    'autobonus2 "{ bonus bDef,5; }",100,5000;',
+    ["Adds a 10% chance DEF + 5 for 5 seconds when receiving physical damage."],
+  ],
   ["bonus bMaxHPrate,getrefine()-7;", ["Increases MaxHP by ^6699FFRefine Rate - 7^000000%."]],
   ["bonus bSPDrainValue,x;", ["Increases SP Drain (melee) by ^6699FFx^000000."]],
   ["bonus bMatkRate,2+(getrefine()/2);", ["Increases MATK by ^6699FF2 + (Refine Rate / 2)^000000%."]],

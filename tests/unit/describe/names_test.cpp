@@ -139,7 +139,7 @@ struct TableSize {
 };
 
 const TableSize kSizes[] = {
-    {"bonus_names", 227, 0},   {"bonus_stat_labels", 138, 106}, {"percent_bonuses", 104, 0},
+    {"bonus_names", 227, 0},   {"bonus_stat_labels", 138, 106}, {"percent_bonuses", 105, 0},
     {"skill_names", 817, 815}, {"item_names", 6169, 5359},      {"job_classes", 22, 22},
     {"stats", 14, 14},         {"element_colors", 10, 10},
 };

@@ -285,7 +285,8 @@ const StatementCase two_argument_cases[] = {
          "When dealing physical damage there's a 1.5% chance that you'll recover 5% of your damage as HP."}},
     {"bonus2 bSPDrainRate,a,b", Lines{"When dealing physical damage there's a (a / 10)% chance that you'll "
                                       "recover b% of your damage as SP."}},
-    {"bonus2 bIgnoreDefClassRate,Class_Boss,-30", Lines{"Adds 30% defense bypassing on Boss monster."}},
+    // A negative bypass keeps its sign: rAthena takes it off the ignored share, raising the defence.
+    {"bonus2 bIgnoreDefClassRate,Class_Boss,-30", Lines{"Adds -30% defense bypassing on Boss monster."}},
     {"bonus2 bIgnoreMdefRaceRate,RC_Undead,x", Lines{"Adds x% magical defense bypassing on Undead monster."}},
     {"bonus2 bIgnoreMdefClassRate,Class_All,5*getrefine()",
      Lines{"Adds (5 * Refine Rate)% magical defense bypassing on All Classes monster."}},
@@ -294,7 +295,13 @@ const StatementCase two_argument_cases[] = {
     {"bonus2 bFooBar,x,10", Lines{"bFooBar x + 10"}},
     {"bonus2 bsubskill,x,10", Lines{"bsubskill x + 10"}},
     {"bonus2 bAtkEle,Ele_Fire,10", Lines{"bAtkEle Ele_Fire + 10"}},
-    {"bonus2 bRegenPercentHP,5,10000", Lines{"bRegenPercentHP 5 + 10000"}},
+    // The interval is no amount: "bRegenPercentHP 5 + 10000" read as a bonus of 10000.
+    {"bonus2 bRegenPercentHP,5,10000", Lines{"Recover 5% of MaxHP every 10000ms."}},
+    // Group drop chances are in hundredths of a percent, as single items' are.
+    {"bonus2 bAddMonsterDropItemGroup,IG_Jewel,100",
+     Lines{"Adds a 1% chance of obtaining an item from group Jewel when killing a monster."}},
+    {"bonus bClassChange,300", Lines{"bClassChange + 3%"}},
+    {"bonus bNonCritAtkRate,15", Lines{"bNonCritAtkRate + 15%"}},
     // Not taken.
     {"bonus2 bAddRace,RC_All", not_taken},
     {"bonus2 bAddRace,RC_All,", not_taken},
@@ -415,6 +422,11 @@ const StatementCase auto_bonus_cases[] = {
     {"autobonus \"{}\",10", Lines{"Autobonus on attack"}},
     {"autobonus \"{}\",4294967296,1000", Lines{"Autobonus on attack"}},
     {"autobonus {}", Lines{"Autobonus on attack"}},
+    // An unreadable one still says when it fires; autobonus3 without its skill is unreadable.
+    {"autobonus2 \"{}\",10", Lines{"Autobonus when hit"}},
+    {"autobonus3 \"{ bonus bAspd,3; }\",30,5000", Lines{"Autobonus on skill use"}},
+    {"autobonus2 \"{ bonus bAspd,3; }\",30,5000",
+     Lines{"Adds a 3% chance ASPD + 3 for 5 seconds when receiving physical damage."}},
 };
 INSTANTIATE_TEST_SUITE_P(AutoBonus, StatementSentences, ::testing::ValuesIn(auto_bonus_cases),
                          [](const auto& info) { return test::case_name(info.param.statement, info.index); });
