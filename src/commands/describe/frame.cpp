@@ -144,10 +144,11 @@ std::string element_sentence(const std::vector<std::string>& key, const std::vec
     auto number = parse_whole_number(digits);
     bool negative = number && *number < 0;
     std::string shown = negative ? std::to_string(magnitude(*number)) + "%" : value;
-    // Kind, then the sentence for a value of 0 or more and the one for a negative value ({shown} {names},
-    // or {names} {shown} for the added damage).
+    // Kind, then the sentence for a value of 0 or more and the one for a negative value, and whether
+    // the names come before the value (the added damage) or after it.
     struct KindSentences {
         std::string_view kind, positive, negative;
+        bool names_first = false;
     };
     static constexpr KindSentences kSentences[] = {
         {"sub", "Add a {} resistance against {} Property attacks.",
@@ -161,17 +162,18 @@ std::string element_sentence(const std::vector<std::string>& key, const std::vec
          "Receive {} more magical damage from {} Property enemies."},
         // rAthena: added damage against an element is physical damage only.
         {"add", "Increase physical damage on {} Property enemies by {}.",
-         "Decrease physical damage on {} Property enemies by {}."},
+         "Decrease physical damage on {} Property enemies by {}.", true},
         {"magadd", "Increase magical damage on {} Property enemies by {}.",
-         "Decrease magical damage on {} Property enemies by {}."},
+         "Decrease magical damage on {} Property enemies by {}.", true},
     };
-    const bool names_first = kind == "add" || kind == "magadd";
-    for (const KindSentences& row : kSentences) {
-        if (kind != row.kind) continue;
-        const std::string_view line = negative ? row.negative : row.positive;
-        return names_first ? fill_text(line, {names, shown}) : fill_text(line, {shown, names});
-    }
-    return fill_text("Increase magical damage on {} Property enemies by {}.", {names, shown});
+    auto say = [&](const KindSentences& row, std::string_view line) {
+        return row.names_first ? fill_text(line, {names, shown}) : fill_text(line, {shown, names});
+    };
+    for (const KindSentences& row : kSentences)
+        if (kind == row.kind) return say(row, negative ? row.negative : row.positive);
+    // Every tag is written with one of the kinds above; any other reads as added magical damage.
+    const KindSentences& magadd = kSentences[std::size(kSentences) - 1];
+    return say(magadd, magadd.positive);
 }
 
 }  // namespace
