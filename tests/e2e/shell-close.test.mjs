@@ -111,14 +111,16 @@ test("a page that does not answer does not keep the window open", async () => {
   const pid = programPid(app);
   try {
     await app.run("window.__tovikTest.AppState.headgearRows.push({ sprite_name: 'stuck' });");
-    // The close button is pressed, then the page is stuck in a loop before it can answer.
-    await app
+    // The close button is pressed and the page is stuck in the same task, so the shell's question
+    // can only reach it while it loops (a loop started later may let the page answer first).
+    const stuck = app
       .run(`window.tovik.automation.pressCloseButton();
-      setTimeout(() => { const end = Date.now() + 20000; while (Date.now() < end); }, 0);`)
+      const end = Date.now() + 20000; while (Date.now() < end);`)
       .catch(() => {
         // the driver may not hear back from the stuck page before the window goes
       });
     assert.ok(await waitForExit(pid), "the window closed without the page's answer");
+    await stuck;
   } finally {
     await app.close();
   }
