@@ -125,19 +125,24 @@ test("F5 and the context menu rebuild the page without reloading it", async () =
 });
 
 test("toasts stay 3000 ms after the latest call; success boxes escape their text", async () => {
-  await app.run("__tovikTest.showToast('first')");
-  await sleep(1500);
-  await app.run("__tovikTest.showToast('second')");
-  assert.equal(await app.text("#app-toast"), "second");
-  await sleep(2000);
-  assert.equal(
-    await app.run("return document.getElementById('app-toast').classList.contains('app-toast-visible')"),
-    true,
-  );
-  await sleep(1300);
-  assert.equal(
-    await app.run("return document.getElementById('app-toast').classList.contains('app-toast-visible')"),
-    false,
+  // Timed on the page's own clock: the driver's round trips stretch on a loaded machine.
+  const shown = await app.runAsync(`const done = arguments[arguments.length - 1];
+    const toast = () => document.getElementById("app-toast");
+    __tovikTest.showToast("first");
+    setTimeout(() => {
+      __tovikTest.showToast("second");
+      const second = performance.now();
+      const text = toast().textContent;
+      const watch = setInterval(() => {
+        if (toast().classList.contains("app-toast-visible")) return;
+        clearInterval(watch);
+        done({ text, visibleMs: performance.now() - second });
+      }, 20);
+    }, 1500);`);
+  assert.equal(shown.text, "second");
+  assert.ok(
+    shown.visibleMs >= 2950 && shown.visibleMs < 4500,
+    `visible ${shown.visibleMs} ms after the latest call`,
   );
 
   await app.run("__tovikTest.showSuccess('<b>bold</b> & done')");

@@ -17,7 +17,6 @@ import {
   hasCorpus,
   readItemEntries,
   setEditorText,
-  sleep,
   waitForSuccess,
   press,
 } from "./items-support.mjs";
@@ -64,9 +63,8 @@ test("imported pairs animate; a pair loaded in the editor fills the thumbnail; g
   assert.deepEqual(await columnValues(app, "input[data-garment-col='sprite']"), ["Angel_Robe", "Bare_Robe"]);
   assert.equal(await app.count("canvas.garment-thumb-canvas"), 1);
   assert.equal(await app.text("tr[data-garment-idx='1'] .garment-preview-placeholder"), "+");
-  await sleep(300);
   assert.ok(
-    await app.run("return document.querySelector('canvas.garment-thumb-canvas').width > 1"),
+    await app.waitFor("return document.querySelector('canvas.garment-thumb-canvas').width > 1"),
     "the thumbnail is drawn",
   );
 

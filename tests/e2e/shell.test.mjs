@@ -159,8 +159,13 @@ test("splash, then the main window, then a command through the bridge", async (t
       ${script}.then(() => done("done"), (e) => done("failed: " + e));`);
   assert.equal(await windowOp("window.tovik.currentWindow.unmaximize()"), "done");
   assert.equal(await windowOp("window.tovik.currentWindow.setSize(1400, 900)"), "done");
-  await sleep(500);
-  assert.deepEqual(await session.run("return [window.innerWidth, window.innerHeight]"), [1400, 900]);
+  let size = [];
+  for (let i = 0; i < 50; i++) {
+    size = await session.run("return [window.innerWidth, window.innerHeight]");
+    if (size[0] === 1400 && size[1] === 900) break;
+    await sleep(100);
+  }
+  assert.deepEqual(size, [1400, 900]);
   assert.equal(
     await windowOp("window.tovik.currentWindow.setSize(0, 900)"),
     "failed: set_size needs a width and a height above 0",
