@@ -19,7 +19,7 @@ namespace tovik {
 struct BridgeCall {  // NOLINT(bugprone-exception-escape)
     std::string name;
     nlohmann::json args;
-    // The arguments as the page sent them, parsed on the worker's thread (set instead of args).
+    // The arguments as the page sent them; when set, parsed into args on the worker's thread.
     std::string args_text;
     bool bytes_payload = false;
     Responder respond;

@@ -518,10 +518,8 @@ void Shell::on_message(View& view, JSCValue* message, WebKitScriptMessageReply* 
     }
     BridgeCall call;
     call.name = parsed.value("name", "");
-    if (!args_text.empty())
-        call.args_text = std::move(args_text);
-    else
-        call.args = parsed.contains("args") ? std::move(parsed["args"]) : nlohmann::json::object();
+    call.args = nlohmann::json::object();  // a call sent without arguments
+    call.args_text = std::move(args_text);
     call.bytes_payload = parsed.value("bytes", false);
     call.respond = std::move(respond);
     worker_.submit(std::move(call));
