@@ -157,12 +157,9 @@ std::set<std::string> call_arguments(std::string_view text, std::string_view nam
     return found;
 }
 
-// Enchant grades of one item read "Enchant Grade"; of several slots, by slot. A refine count of a
-// slot always names it: in a combo the line shows on every item of the set, so "Refine Rate" alone
-// would name whichever the reader looks at.
+// Each call of `call` as its quantity, after the slot's name when `by_slot` and the call names one.
 std::string name_slot_calls(std::string_view text, std::string_view call, std::string_view quantity,
-                            const std::set<std::string>& sources, bool always_by_slot = false) {
-    const bool by_slot = always_by_slot || sources.size() > 1;
+                            bool by_slot) {
     return replace_calls(text, call, [&](std::string_view slot) -> std::optional<std::string> {
         if (!by_slot || slot.empty()) return std::string(quantity);
         return slot_name(slot) + " " + std::string(quantity);
@@ -212,15 +209,13 @@ std::optional<std::string> class_of_test(const Comparison& test) {
     return name;
 }
 
-// The items a condition or value reads refine counts and enchant grades of; by slot when several.
+// The items a condition or value reads enchant grades of: named by slot when several.
 struct SlotSources {
-    std::set<std::string> refines, grades;
+    std::set<std::string> grades;
 };
 
 SlotSources slot_sources(std::string_view text) {
-    SlotSources sources{call_arguments(text, "getequiprefinerycnt"), call_arguments(text, "getenchantgrade")};
-    if (text.find("getrefine()") != std::string_view::npos) sources.refines.emplace("");
-    return sources;
+    return SlotSources{call_arguments(text, "getenchantgrade")};
 }
 
 // Most values are numbers and names: nothing of the reading would change them.
@@ -232,9 +227,10 @@ bool plain_value(std::string_view expression) {
 
 std::string readable_expression_in(std::string_view expression, const SlotSources& sources) {
     if (plain_value(expression)) return expression_display_text(expression);
-    std::string text =
-        name_slot_calls(expression, "getequiprefinerycnt", "Refine Rate", sources.refines, true);
-    text = name_slot_calls(text, "getenchantgrade", "Enchant Grade", sources.grades);
+    // A refine count of a slot always names it: in a combo the line shows on every item of the set,
+    // so "Refine Rate" alone would name whichever the reader looks at.
+    std::string text = name_slot_calls(expression, "getequiprefinerycnt", "Refine Rate", true);
+    text = name_slot_calls(text, "getenchantgrade", "Enchant Grade", sources.grades.size() > 1);
     text = replace_calls(text, "readparam", [](std::string_view stat) -> std::optional<std::string> {
         std::string_view name = stat_display_name(stat);
         if (name == "Stat") return std::nullopt;
@@ -297,7 +293,8 @@ std::string readable_expression(std::string_view expression) {
     return readable_expression_in(expression, slot_sources(expression));
 }
 
-// Each slot is named when the condition as a whole reads several, also in a test that reads one.
+// Each enchant grade's slot is named when the condition as a whole reads several, also in a test
+// that reads one.
 std::string readable_condition(std::string_view condition) {
     return readable_condition_in(condition, slot_sources(condition));
 }
