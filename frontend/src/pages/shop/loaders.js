@@ -19,6 +19,10 @@ const inShell = () => typeof window !== "undefined" && Boolean(window.tovik);
 
 const reportedFailures = new Set();
 
+// The shop the page shows, if the shop page is the one shown: the loaders run after every render.
+const shownShop = () =>
+  AppState.currentPage === "add-shop-npc" ? AppState.shops[AppState.selectedShop] : null;
+
 // What the preview box shows for one sprite address: the picture, the line under it, the line
 // for a picture that will not draw, whether it drew and whether there is none to show.
 const blankPreview = (url) => ({ url, src: null, text: "", failText: "", loaded: false, failed: false });
@@ -43,7 +47,7 @@ export const spriteNotDrawn = (url) => updatePreview(url, { text: spritePreviewO
 const showPicture = (url, src, failText) => updatePreview(url, { src, failText });
 
 export async function loadShopSpritePreview() {
-  const shop = AppState.currentPage === "add-shop-npc" ? AppState.shops[AppState.selectedShop] : null;
+  const shop = shownShop();
   if (!shop) return;
   const url = spriteUrlOf(shop.spriteId);
   // Once per address shown: the loader runs after every render, its own included.
@@ -127,7 +131,7 @@ export function shopIconNotDrawn(id) {
 
 // Each id is asked for once; the rows are drawn again when a batch brought any picture.
 export async function loadShopItemIcons() {
-  const shop = AppState.currentPage === "add-shop-npc" ? AppState.shops[AppState.selectedShop] : null;
+  const shop = shownShop();
   const ids = [...new Set((shop?.items ?? []).map(shopItemId))].filter(
     (id) => id > 0 && !AppState.itemIconAsked.has(id),
   );
