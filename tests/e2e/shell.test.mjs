@@ -45,7 +45,10 @@ const invoke = (session, name, args) =>
 test("splash, then the main window, then a command through the bridge", async (t) => {
   const display = await startDisplay();
   t.after(() => display.stop());
-  const driver = await startDriver(display.env);
+  fs.mkdirSync(artifacts, { recursive: true });
+  const log = path.join(artifacts, "shell-program.log");
+  fs.rmSync(log, { force: true });
+  const driver = await startDriver(display.env, { log });
   t.after(() => driver.stop());
   const session = await Session.start(driver.base, binary, ["--automation"]);
   t.after(() => session.end().catch(() => {}));
@@ -89,6 +92,8 @@ test("splash, then the main window, then a command through the bridge", async (t
   }
   assert.ok(focused, "the main window has the focus");
   assert.equal((await session.handles()).length, 1, "the splash window is closed");
+  // Both windows are built by now; building them raises no toolkit complaint.
+  assert.doesNotMatch(fs.readFileSync(log, "utf8"), /CRITICAL/);
 
   assert.deepEqual(await invoke(session, "write_clipboard", { text: "from the page" }), {
     ok: true,

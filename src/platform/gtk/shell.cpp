@@ -347,10 +347,15 @@ Result<void> Shell::build_window(const WindowSpec& spec) {
         bridge_script(assets_, bridge_token_, page_hosts_json(config_.services), options_.automation), *view);
     // Later windows share the first one's web process: the splash page then starts at once
     // instead of waiting for a process of its own, and reports ready before the main page asks.
+    // A related view takes its context and its automation flag from the view it relates to; naming
+    // them again draws a critical.
     WebKitWebView* related = views_.empty() ? nullptr : views_.front()->web;
-    view->web = WEBKIT_WEB_VIEW(g_object_new(
-        WEBKIT_TYPE_WEB_VIEW, "web-context", context_.get(), "user-content-manager", content.get(),
-        "is-controlled-by-automation", options_.automation ? TRUE : FALSE, "related-view", related, nullptr));
+    view->web = WEBKIT_WEB_VIEW(related ? g_object_new(WEBKIT_TYPE_WEB_VIEW, "related-view", related,
+                                                       "user-content-manager", content.get(), nullptr)
+                                        : g_object_new(WEBKIT_TYPE_WEB_VIEW, "web-context", context_.get(),
+                                                       "user-content-manager", content.get(),
+                                                       "is-controlled-by-automation",
+                                                       options_.automation ? TRUE : FALSE, nullptr));
     settle_web_view(*view, spec.background);
 
     view->window = make_window(spec, *view);
