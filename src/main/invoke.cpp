@@ -5,8 +5,8 @@
 #include <string>
 #include <vector>
 
-#include "commands/import/file_io.hpp"
 #include "lib/dispatcher.hpp"
+#include "lib/file_io.hpp"
 #include "main/invoke_platform.hpp"
 #include "platform/files.hpp"
 #include "platform/posix_services.hpp"

@@ -14,7 +14,7 @@ if(TOVIK_CLANGXX)
     ${CMAKE_SOURCE_DIR}/src/commands/grf/grf_names.cpp
     ${CMAKE_SOURCE_DIR}/src/commands/grf/grf_writer.cpp
     ${CMAKE_SOURCE_DIR}/src/commands/sprites/sprite_pairs.cpp
-    ${CMAKE_SOURCE_DIR}/src/commands/import/file_io.cpp
+    ${CMAKE_SOURCE_DIR}/src/lib/file_io.cpp
     ${CMAKE_SOURCE_DIR}/src/platform/posix/files.cpp
     ${CMAKE_SOURCE_DIR}/src/platform/posix/memory.cpp
     ${CMAKE_SOURCE_DIR}/src/lib/text.cpp)

@@ -6,7 +6,7 @@
 #include "commands/generate/output.hpp"
 #include "commands/generate/table_rows.hpp"
 #include "commands/grf/euc_kr.hpp"
-#include "commands/import/file_io.hpp"
+#include "lib/file_io.hpp"
 #include "lib/text.hpp"
 
 namespace tovik::generate {

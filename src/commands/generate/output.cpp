@@ -7,7 +7,7 @@
 #include <utility>
 
 #include "commands/generate/text_rules.hpp"
-#include "commands/import/file_io.hpp"
+#include "lib/file_io.hpp"
 #include "lib/text.hpp"
 #include "platform/files.hpp"
 

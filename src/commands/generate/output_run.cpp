@@ -7,7 +7,7 @@
 
 #include "commands/generate/client_tables.hpp"
 #include "commands/generate/table_rows.hpp"
-#include "commands/import/file_io.hpp"
+#include "lib/file_io.hpp"
 #include "lib/text.hpp"
 #include "platform/files.hpp"
 

@@ -5,9 +5,9 @@
 
 #include "commands/generate/output.hpp"
 #include "commands/generate/text_rules.hpp"
-#include "commands/import/file_io.hpp"
 #include "lib/base64.hpp"
 #include "lib/byte_reader.hpp"
+#include "lib/file_io.hpp"
 #include "lib/text.hpp"
 
 namespace tovik::generate {

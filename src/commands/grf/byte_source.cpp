@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <cerrno>
 
-#include "commands/import/file_io.hpp"
+#include "lib/file_io.hpp"
 
 namespace tovik {
 

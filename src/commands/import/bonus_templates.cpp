@@ -2,8 +2,8 @@
 
 #include <cerrno>
 
-#include "commands/import/file_io.hpp"
 #include "commands/import/import_commands.hpp"
+#include "lib/file_io.hpp"
 #include "lib/text.hpp"
 
 namespace tovik::generated {
@@ -35,7 +35,7 @@ Result<bool> ensure_bonus_templates_file(const fs::path& path) {
         fs::create_directories(path.parent_path(), ec);
         if (ec) return make_error(io_error_text(ec.value()));
     }
-    auto written = write_whole_file(path, default_bonus_templates());
+    auto written = overwrite_file(path, default_bonus_templates());
     if (!written) return written.take_error();
     return true;
 }

@@ -1,9 +1,9 @@
 // load_item_db and load_item_combos: picked rAthena databases read as an item catalogue
 // and as a list of combos.
-#include "commands/import/file_io.hpp"
 #include "commands/import/import_commands.hpp"
 #include "commands/import/item_combo_scan.hpp"
 #include "commands/import/item_db_scan.hpp"
+#include "lib/file_io.hpp"
 #include "lib/picked_path.hpp"
 #include "lib/text.hpp"
 

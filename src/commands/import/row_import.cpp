@@ -2,11 +2,11 @@
 // named after the file; pick_folder hands back a folder.
 #include <algorithm>
 
-#include "commands/import/file_io.hpp"
 #include "commands/import/import_commands.hpp"
 #include "commands/import/sibling_file.hpp"
 #include "commands/import/unicode_text.hpp"
 #include "lib/base64.hpp"
+#include "lib/file_io.hpp"
 #include "lib/picked_path.hpp"
 #include "lib/text.hpp"
 

@@ -2,10 +2,10 @@
 #include <algorithm>
 
 #include "commands/grf/archive_commands.hpp"
-#include "commands/import/file_io.hpp"
 #include "commands/records/results.hpp"
 #include "commands/sprites/sprite_commands.hpp"
 #include "lib/base64.hpp"
+#include "lib/file_io.hpp"
 #include "lib/picked_path.hpp"
 #include "lib/text.hpp"
 #include "platform/files.hpp"

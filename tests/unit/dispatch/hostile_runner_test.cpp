@@ -10,8 +10,8 @@
 #include <string>
 #include <vector>
 
-#include "commands/import/file_io.hpp"
 #include "lib/dispatcher.hpp"
+#include "lib/file_io.hpp"
 #include "support/run_invoke.hpp"
 #include "support/test_support.hpp"
 

@@ -24,7 +24,9 @@ std::string file_too_large_text(const std::filesystem::path& path, std::uint64_t
 Result<std::string> read_whole_file(const std::filesystem::path& path);
 // The file read whole, failing with kInvalidUtf8Text when it is not valid UTF-8.
 Result<std::string> read_text_file(const std::filesystem::path& path);
-Result<void> write_whole_file(const std::filesystem::path& path, std::string_view bytes);
+// Writes the bytes over the file in place (made when missing). A file that must never be left half
+// written goes through generate's write_whole_file, which renames a finished copy over it.
+Result<void> overwrite_file(const std::filesystem::path& path, std::string_view bytes);
 
 // Reads a file one line at a time through an 8192-byte buffer. A line ends at a line feed;
 // a carriage return before it is dropped; the last line need not end with one.

@@ -1,4 +1,4 @@
-#include "commands/import/file_io.hpp"
+#include "lib/file_io.hpp"
 
 #include <cerrno>
 #include <cstring>
@@ -59,7 +59,7 @@ Result<std::string> read_text_file(const std::filesystem::path& path) {
     return bytes;
 }
 
-Result<void> write_whole_file(const std::filesystem::path& path, std::string_view bytes) {
+Result<void> overwrite_file(const std::filesystem::path& path, std::string_view bytes) {
     auto file = files::open(path, {.access = files::Access::Write, .create = true, .truncate = true});
     if (!file) return make_error(io_error_text(file.error().code));
     if (auto written = files::write_all(*file, bytes); !written)
