@@ -1,8 +1,8 @@
 #include "lib/embedded_content.hpp"
 
-#include <algorithm>
-#include <cctype>
 #include <utility>
+
+#include "lib/text.hpp"
 
 namespace tovik {
 
@@ -45,8 +45,7 @@ std::optional<std::string> asset_image_type(const std::filesystem::path& path) {
         {".bmp", "image/bmp"},  {".png", "image/png"},   {".gif", "image/gif"},
         {".jpg", "image/jpeg"}, {".tga", "image/x-tga"},
     };
-    std::string ext = path.extension().string();
-    std::transform(ext.begin(), ext.end(), ext.begin(), [](unsigned char c) { return std::tolower(c); });
+    std::string ext = ascii_lower(path.extension().string());
     for (const auto& [suffix, type] : kinds)
         if (ext == suffix) return std::string(type);
     return std::nullopt;

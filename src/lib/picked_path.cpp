@@ -4,16 +4,11 @@
 #include <cctype>
 #include <string_view>
 
+#include "lib/text.hpp"
 #include "platform/files.hpp"
 
 namespace tovik {
 namespace {
-
-std::string lower_ascii(std::string_view text) {
-    std::string out(text);
-    std::transform(out.begin(), out.end(), out.begin(), [](unsigned char c) { return std::tolower(c); });
-    return out;
-}
 
 // The scheme of "scheme:..." (RFC 3986: a letter, then letters, digits, "+", "-", "."),
 // only when "//" follows or the scheme is "file": "a:b" stays a file name.
@@ -25,22 +20,15 @@ std::string url_scheme(std::string_view entry) {
         unsigned char c = static_cast<unsigned char>(entry[i]);
         if (!std::isalnum(c) && c != '+' && c != '-' && c != '.') return {};
     }
-    std::string scheme = lower_ascii(entry.substr(0, colon));
+    std::string scheme = ascii_lower(entry.substr(0, colon));
     if (scheme == "file" || entry.substr(colon + 1).starts_with("//")) return scheme;
     return {};
 }
 
 bool is_this_machine(std::string_view host) {
-    if (host.empty() || lower_ascii(host) == "localhost") return true;
+    if (host.empty() || ascii_lower(host) == "localhost") return true;
     std::optional<std::string> name = files::host_name();
-    return name && lower_ascii(host) == lower_ascii(*name);
-}
-
-int hex_value(char c) {
-    if (c >= '0' && c <= '9') return c - '0';
-    if (c >= 'a' && c <= 'f') return c - 'a' + 10;
-    if (c >= 'A' && c <= 'F') return c - 'A' + 10;
-    return -1;
+    return name && ascii_lower(host) == ascii_lower(*name);
 }
 
 }  // namespace
@@ -66,8 +54,8 @@ Result<std::filesystem::path> picked_path_to_file_path(const std::string& entry)
             path += rest[i];
             continue;
         }
-        int hi = i + 2 < rest.size() ? hex_value(rest[i + 1]) : -1,
-            lo = hi >= 0 ? hex_value(rest[i + 2]) : -1;
+        int hi = i + 2 < rest.size() ? hex_digit_value(rest[i + 1]) : -1,
+            lo = hi >= 0 ? hex_digit_value(rest[i + 2]) : -1;
         if (lo < 0) return refuse();
         char byte = static_cast<char>(hi * 16 + lo);
         if (byte == '\0') return refuse();

@@ -2,8 +2,10 @@
 
 #include <unicode/locid.h>
 #include <unicode/unistr.h>
+#include <unicode/utf8.h>
 
 #include <algorithm>
+#include <cstdio>
 #include <cstring>
 
 namespace tovik {
@@ -47,6 +49,40 @@ long utf8_sequence_length(std::string_view s, size_t i) {
 }
 
 }  // namespace
+
+std::int32_t next_code_point(std::string_view text, std::size_t& i, Utf8Errors errors) {
+    if (errors == Utf8Errors::Checked) {
+        UChar32 c = 0;
+        auto at = static_cast<std::int32_t>(i);
+        U8_NEXT(reinterpret_cast<const std::uint8_t*>(text.data()), at,
+                static_cast<std::int32_t>(text.size()), c);
+        i = static_cast<std::size_t>(at);
+        return c;
+    }
+    auto b = [&](std::size_t k) { return static_cast<std::int32_t>(static_cast<unsigned char>(text[k])); };
+    std::int32_t c = b(i);
+    if (c < 0x80) return ++i, c;
+    if (c < 0xE0 && i + 1 < text.size()) return i += 2, (c & 0x1F) << 6 | (b(i - 1) & 0x3F);
+    if (c < 0xF0 && i + 2 < text.size())
+        return i += 3, (c & 0x0F) << 12 | (b(i - 2) & 0x3F) << 6 | (b(i - 1) & 0x3F);
+    if (i + 3 < text.size())
+        return i += 4,
+               (c & 0x07) << 18 | (b(i - 3) & 0x3F) << 12 | (b(i - 2) & 0x3F) << 6 | (b(i - 1) & 0x3F);
+    return ++i, 0xFFFD;
+}
+
+void append_unicode_escape(std::string& out, char32_t code_point) {
+    char hex[16];
+    std::snprintf(hex, sizeof hex, "\\u{%x}", static_cast<unsigned>(code_point));
+    out += hex;
+}
+
+int hex_digit_value(char c) {
+    if (c >= '0' && c <= '9') return c - '0';
+    if (c >= 'a' && c <= 'f') return c - 'a' + 10;
+    if (c >= 'A' && c <= 'F') return c - 'A' + 10;
+    return -1;
+}
 
 bool is_valid_utf8(std::string_view bytes) {
     for (size_t i = 0; i < bytes.size();) {

@@ -1,7 +1,9 @@
-// Text helpers every family shares: UTF-8 checks, white space, ASCII case, "{}" patterns and the
-// system's error texts (Base64 is in base64.hpp).
+// Text helpers every family shares: UTF-8 checks and decoding, escapes, hex digits, white space, ASCII case,
+// "{}" patterns and the system's error texts (Base64 is in base64.hpp).
 #pragma once
 
+#include <cstddef>
+#include <cstdint>
 #include <filesystem>
 #include <initializer_list>
 #include <string>
@@ -21,6 +23,25 @@ std::string path_text(const std::filesystem::path& path);
 // "{system message} (os error {code})", the text a failed system call reports.
 std::string io_error_text(int errno_value);
 std::string io_error_text(const std::error_code& error);
+
+// How next_code_point meets bytes that are not UTF-8.
+enum class Utf8Errors {
+    // Each invalid, overlong, surrogate or cut sequence gives -1 and steps past its longest
+    // well-formed start (at least one byte), as ICU's U8_NEXT does.
+    Checked,
+    // For text already known to be valid: the lead byte alone gives the length and nothing is
+    // checked, except that a sequence cut by the end gives U+FFFD and steps one byte.
+    Trusted,
+};
+
+// The code point at text[i] (i < text.size()), and i moved past it.
+std::int32_t next_code_point(std::string_view text, std::size_t& i, Utf8Errors errors = Utf8Errors::Checked);
+
+// "\u{hex}" (lower-case digits) for a code point shown escaped.
+void append_unicode_escape(std::string& out, char32_t code_point);
+
+// The value of one hexadecimal digit, either case; -1 for any other byte.
+int hex_digit_value(char c);
 
 // Unicode White_Space.
 bool is_white_space(char32_t code_point);
@@ -42,6 +63,12 @@ inline char ascii_lower(char c) {
     return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c;
 }
 std::string ascii_lower(std::string_view text);
+inline char ascii_upper(char c) {
+    return c >= 'a' && c <= 'z' ? static_cast<char>(c - 'a' + 'A') : c;
+}
+inline bool is_ascii_letter(char c) {
+    return ascii_lower(c) != ascii_upper(c);
+}
 bool equal_ignoring_ascii_case(std::string_view a, std::string_view b);
 
 // Full Unicode lower case by the root locale (final sigma included); invalid UTF-8 becomes U+FFFD.

@@ -30,17 +30,6 @@ bool shown_escaped(char32_t cp) {
 
 namespace {
 
-// One code point of valid UTF-8 at text[i].
-char32_t next_code_point(std::string_view text, std::size_t& i) {
-    auto lead = static_cast<unsigned char>(text[i]);
-    std::size_t length = lead < 0x80 ? 1 : lead < 0xE0 ? 2 : lead < 0xF0 ? 3 : 4;
-    char32_t cp = length == 1 ? lead : lead & (0x7F >> length);
-    for (std::size_t k = 1; k < length; ++k)
-        cp = (cp << 6) | (static_cast<unsigned char>(text[i + k]) & 0x3F);
-    i += length;
-    return cp;
-}
-
 void append_utf8(std::string& out, char32_t cp) {
     if (cp < 0x80) {
         out += static_cast<char>(cp);
@@ -104,7 +93,7 @@ std::string quote_string(std::string_view bytes) {
     const std::string text = lossy_utf8(bytes);
     std::string out = "\"";
     for (std::size_t i = 0; i < text.size();) {
-        char32_t cp = next_code_point(text, i);
+        auto cp = static_cast<char32_t>(next_code_point(text, i, Utf8Errors::Trusted));
         switch (cp) {
             case U'"':
                 out += "\\\"";
@@ -126,9 +115,7 @@ std::string quote_string(std::string_view bytes) {
                 break;
             default:
                 if (shown_escaped(cp)) {
-                    char hex[16];
-                    std::snprintf(hex, sizeof hex, "\\u{%x}", static_cast<unsigned>(cp));
-                    out += hex;
+                    append_unicode_escape(out, cp);
                 } else {
                     append_utf8(out, cp);
                 }

@@ -2,7 +2,6 @@
 
 #include <unicode/locid.h>
 #include <unicode/unistr.h>
-#include <unicode/utf8.h>
 
 #include <limits>
 #include <map>
@@ -18,17 +17,10 @@ namespace {
 constexpr std::int64_t kMax = std::numeric_limits<std::int64_t>::max();
 constexpr std::int64_t kMin = std::numeric_limits<std::int64_t>::min();
 
-// The code point at byte i (negative for an invalid sequence) and the index after it.
-UChar32 next_code_point(std::string_view text, int32_t& i) {
-    UChar32 c = 0;
-    U8_NEXT(reinterpret_cast<const uint8_t*>(text.data()), i, static_cast<int32_t>(text.size()), c);
-    return c;
-}
-
 // Words split at runs of white space, joined with one blank.
 std::string fold_white_space(std::string_view text) {
     std::string out;
-    int32_t i = 0;
+    size_t i = 0;
     size_t word_start = 0;
     bool in_word = false;
     auto end_word = [&](size_t end) {
@@ -36,7 +28,7 @@ std::string fold_white_space(std::string_view text) {
         out.append(text.substr(word_start, end - word_start));
     };
     while (static_cast<size_t>(i) < text.size()) {
-        int32_t at = i;
+        size_t at = i;
         UChar32 c = next_code_point(text, i);
         bool blank = c >= 0 && is_white_space(static_cast<char32_t>(c));
         if (blank && in_word) end_word(static_cast<size_t>(at));
@@ -195,9 +187,9 @@ std::string lower_case(std::string_view text) {
                 .toUTF8String(out);
         }
     };
-    int32_t i = 0;
+    size_t i = 0;
     while (static_cast<size_t>(i) < text.size()) {
-        int32_t at = i;
+        size_t at = i;
         if (next_code_point(text, i) < 0) {
             flush(static_cast<size_t>(at));
             out.append(text.substr(static_cast<size_t>(at), static_cast<size_t>(i - at)));

@@ -53,20 +53,6 @@ const std::vector<std::pair<std::uint16_t, std::uint16_t>>& pointer_by_code_poin
     return table;
 }
 
-// Next scalar value of valid UTF-8 text at i.
-std::uint32_t next_code_point(std::string_view s, std::size_t& i) {
-    auto b = [&](std::size_t k) { return static_cast<std::uint32_t>(static_cast<unsigned char>(s[k])); };
-    std::uint32_t c = b(i);
-    if (c < 0x80) return ++i, c;
-    if (c < 0xE0 && i + 1 < s.size()) return i += 2, (c & 0x1F) << 6 | (b(i - 1) & 0x3F);
-    if (c < 0xF0 && i + 2 < s.size())
-        return i += 3, (c & 0x0F) << 12 | (b(i - 2) & 0x3F) << 6 | (b(i - 1) & 0x3F);
-    if (i + 3 < s.size())
-        return i += 4,
-               (c & 0x07) << 18 | (b(i - 3) & 0x3F) << 12 | (b(i - 2) & 0x3F) << 6 | (b(i - 1) & 0x3F);
-    return ++i, 0xFFFD;
-}
-
 // UTF-16 as the standard decodes it: unpaired surrogates and an odd last byte give U+FFFD.
 std::string utf16_to_utf8(std::string_view bytes, bool big_endian) {
     std::string out;
@@ -141,7 +127,7 @@ std::string encode_euc_kr(std::string_view utf8) {
     std::string out;
     out.reserve(utf8.size());
     for (std::size_t i = 0; i < utf8.size();) {
-        std::uint32_t cp = next_code_point(utf8, i);
+        auto cp = static_cast<std::uint32_t>(next_code_point(utf8, i, Utf8Errors::Trusted));
         if (cp < 0x80) {
             out += static_cast<char>(cp);
             continue;

@@ -3,20 +3,11 @@
 #include <unicode/locid.h>
 #include <unicode/uchar.h>
 #include <unicode/unistr.h>
-#include <unicode/utf8.h>
 
 #include "lib/text.hpp"
 
 namespace tovik {
 namespace {
-
-UChar32 next_code_point(std::string_view text, size_t& i) {
-    UChar32 c;
-    int32_t pos = static_cast<int32_t>(i);
-    U8_NEXT(reinterpret_cast<const uint8_t*>(text.data()), pos, static_cast<int32_t>(text.size()), c);
-    i = static_cast<size_t>(pos);
-    return c;
-}
 
 // Invalid sequences (negative) are not white space.
 bool is_white_space(UChar32 c) {

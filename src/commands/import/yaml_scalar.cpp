@@ -25,11 +25,7 @@ std::optional<char32_t> hex_code(std::string_view text, size_t& i, size_t digits
     if (i + digits > text.size()) return std::nullopt;
     char32_t code = 0;
     for (size_t k = 0; k < digits; ++k) {
-        char c = text[i + k];
-        int v = c >= '0' && c <= '9'   ? c - '0'
-                : c >= 'a' && c <= 'f' ? c - 'a' + 10
-                : c >= 'A' && c <= 'F' ? c - 'A' + 10
-                                       : -1;
+        int v = hex_digit_value(text[i + k]);
         if (v < 0) return std::nullopt;
         code = code * 16 + static_cast<char32_t>(v);
     }

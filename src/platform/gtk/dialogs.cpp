@@ -1,7 +1,6 @@
 #include "platform/gtk/dialogs.hpp"
 
-#include <cctype>
-
+#include "lib/text.hpp"
 #include "platform/gtk/owned.hpp"
 
 namespace tovik::gtk {
@@ -9,10 +8,10 @@ namespace tovik::gtk {
 std::string any_case_pattern(const std::string& extension) {
     std::string pattern = "*.";
     for (unsigned char c : extension) {
-        if (std::isalpha(c)) {
+        if (is_ascii_letter(static_cast<char>(c))) {
             pattern += '[';
-            pattern += static_cast<char>(std::tolower(c));
-            pattern += static_cast<char>(std::toupper(c));
+            pattern += ascii_lower(static_cast<char>(c));
+            pattern += ascii_upper(static_cast<char>(c));
             pattern += ']';
         } else if (c == '*' || c == '?' || c == '[' || c == ']') {
             pattern += '[';
