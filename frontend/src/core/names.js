@@ -2,18 +2,9 @@
 // translator's own table (one source for both sides).
 import itemNamesText from "../../../src/commands/describe/data/item_names.tsv";
 import spriteNamesText from "./data/sprite_names.tsv";
+import { tsvRows } from "./tsv.js";
 
-function readTable(text) {
-  const table = new Map();
-  const lines = text.split("\n");
-  for (let i = 1; i < lines.length; i++) {
-    const line = lines[i];
-    if (!line) continue;
-    const tab = line.indexOf("\t");
-    table.set(Number(line.slice(0, tab)), line.slice(tab + 1).replace(/\r$/, ""));
-  }
-  return table;
-}
+const readTable = (text) => new Map(tsvRows(text).map(([id, ...name]) => [Number(id), name.join("\t")]));
 
 export const spriteNameTable = readTable(spriteNamesText);
 export const itemNameTable = readTable(itemNamesText);

@@ -1,15 +1,14 @@
 // The generators' file names, as the back end declares them once
 // (src/commands/generate/data/output_files.tsv: generator, folder, key, file, cleared).
 import outputFilesText from "../../../src/commands/generate/data/output_files.tsv";
+import { tsvRows } from "./tsv.js";
 
-const rows = outputFilesText
-  .split("\n")
-  .slice(1)
-  .filter((line) => line.trim())
-  .map((line) => {
-    const [generator, folder, , file, cleared] = line.replace(/\r$/, "").split("\t");
-    return { generator, folder, file, cleared: cleared === "yes" };
-  });
+const rows = tsvRows(outputFilesText).map(([generator, folder, , file, cleared]) => ({
+  generator,
+  folder,
+  file,
+  cleared: cleared === "yes",
+}));
 
 // One generator's files, in the order the program lists them.
 export const filesOf = (generator) =>

@@ -1,5 +1,6 @@
 // Name tables of the preview translator. The rows shared with the back end's translator are read
 // from its data files; the preview's own rows live in the preview_*.tsv files beside them.
+import { tsvRows } from "../core/tsv.js";
 import bonusLabelsText from "../../../src/commands/describe/data/bonus_stat_labels.tsv";
 import bonusNamesText from "../../../src/commands/describe/data/bonus_names.tsv";
 import percentText from "../../../src/commands/describe/data/percent_bonuses.tsv";
@@ -21,17 +22,6 @@ import equipSlotsText from "../../../src/commands/describe/data/equip_slots.tsv"
 import playerRacesText from "../../../src/commands/describe/data/player_races.tsv";
 import readableTermsText from "../../../src/commands/describe/data/readable_terms.tsv";
 import autobonusTriggersText from "../../../src/commands/describe/data/autobonus_triggers.tsv";
-
-// Rows of a TSV text without its header line; a row is the list of its cells.
-export function tsvRows(text) {
-  const rows = [];
-  const lines = text.split("\n");
-  for (let i = 1; i < lines.length; i++) {
-    const line = lines[i].endsWith("\r") ? lines[i].slice(0, -1) : lines[i];
-    if (line !== "") rows.push(line.split("\t"));
-  }
-  return rows;
-}
 
 // Column 0 onto column `column`; the first row of a key wins, later tables override earlier ones.
 function nameMap(texts, column = 1) {

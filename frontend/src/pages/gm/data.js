@@ -2,17 +2,16 @@
 // permissions, each name with the one-line description its tooltip shows.
 import commandsText from "./commands.tsv";
 import permissionsText from "./permissions.tsv";
+import { tsvRows } from "../../core/tsv.js";
 
 // A two-column table with a heading line: name, tab, description.
 export function readNameTable(text) {
   const names = [];
   const descriptions = new Map();
-  for (const line of text.split("\n").slice(1)) {
-    if (!line.trim()) continue;
-    const tab = line.indexOf("\t");
-    const name = tab < 0 ? line.trim() : line.slice(0, tab);
+  for (const [cell, ...rest] of tsvRows(text)) {
+    const name = rest.length === 0 ? cell.trim() : cell;
     names.push(name);
-    descriptions.set(name, tab < 0 ? "" : line.slice(tab + 1).trim());
+    descriptions.set(name, rest.join("\t").trim());
   }
   return { names, descriptions };
 }
