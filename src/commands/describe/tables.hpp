@@ -5,12 +5,11 @@
 #include <string_view>
 #include <vector>
 
+#include "lib/embedded_text.hpp"
+
 namespace tovik::describe {
 
-struct EmbeddedTable {
-    std::string_view name;  // file name without ".tsv"
-    std::string_view text;
-};
+using EmbeddedTable = EmbeddedText;
 
 // Every embedded table (generated source).
 std::span<const EmbeddedTable> embedded_tables();

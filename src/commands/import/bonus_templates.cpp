@@ -1,13 +1,15 @@
 #include "commands/import/bonus_templates.hpp"
 
 #include <cerrno>
+#include <span>
 
 #include "commands/import/import_commands.hpp"
+#include "lib/embedded_text.hpp"
 #include "lib/file_io.hpp"
 #include "lib/text.hpp"
 
 namespace tovik::generated {
-std::string_view bonus_templates_default();
+std::span<const EmbeddedText> bonus_templates();
 }
 
 namespace tovik {
@@ -15,7 +17,7 @@ namespace tovik {
 namespace fs = std::filesystem;
 
 std::string_view default_bonus_templates() {
-    return generated::bonus_templates_default();
+    return generated::bonus_templates()[0].text;
 }
 
 Result<fs::path> bonus_templates_path(App& app) {
