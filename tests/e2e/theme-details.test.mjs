@@ -7,7 +7,7 @@ import path from "node:path";
 import { after, before, beforeEach, test } from "node:test";
 
 import { openApp, sleep } from "./app-session.mjs";
-import { bmpFixtures, setEditorText, waitForSuccess } from "./items-support.mjs";
+import { bmpFixtures, middleOf, setEditorText, waitForSuccess } from "./items-support.mjs";
 
 let app;
 before(async () => {
@@ -38,11 +38,7 @@ const styleOf = (selector, names, pseudo = null) =>
 
 // Moves the real pointer onto the element's middle.
 async function hover(selector) {
-  const [x, y] = await app.run(
-    `const r = document.querySelector(arguments[0]).getBoundingClientRect();
-     return [Math.round(r.left + r.width / 2), Math.round(r.top + r.height / 2)];`,
-    selector,
-  );
+  const [x, y] = await middleOf(app, selector);
   await app.pointer([{ type: "pointerMove", x, y, origin: "viewport" }]);
 }
 

@@ -6,6 +6,7 @@ import { renderApp } from "../../core/render.js";
 import { openOverlay } from "../../core/modal.js";
 import { setStatus } from "../../core/status.js";
 import { spriteCommand } from "../../bridge.js";
+import { guarded } from "../../core/pending.js";
 import { base64ToArrayBuffer, openBulkProgress, previewActionIndex } from "../../core/widgets.js";
 import { composeActFrame, MAX_IMPORT_MIB, parseAct, parseSpr, ReadBudget } from "../../sprites/index.js";
 
@@ -172,7 +173,7 @@ export function openSpriteInfo(prefix, row, view) {
       );
     }
   };
-  const pick = async () => {
+  const pick = guarded(`${prefix}:pick-sprite`, async () => {
     let loaded;
     try {
       const pair = await spriteCommand("pick_and_read_spr_act", {});
@@ -186,6 +187,6 @@ export function openSpriteInfo(prefix, row, view) {
     row.sprite_name = stemOf(loaded.act_name);
     if (handle.overlay.isConnected) update();
     renderApp();
-  };
+  });
   update();
 }
