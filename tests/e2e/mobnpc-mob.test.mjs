@@ -105,10 +105,21 @@ test("Multiple Mobs adds the pairs that read and names each one that did not", a
     timeoutMs: 30000,
   });
   await app.waitFor("return !document.getElementById('bulk-progress-modal')");
-  assert.equal(await status(), 'Added 2 mobs (1 skipped — Broken_One.act: Invalid SPR signature: "XX").');
+  // The ACT without its SPR is named too, with the reason.
+  const lonely = path.join(path.dirname(picks[3]), "Lonely.spr");
+  assert.equal(
+    await status(),
+    `Added 2 mobs (2 skipped — Broken_One.act: Invalid SPR signature: "XX"; Lonely.act: Could not find matching SPR file: ${lonely}).`,
+  );
   assert.deepEqual(await rowNames(), ["Poring_Test", "Orc_Nine"]);
   assert.deepEqual(await rowIds(), ["4000", "4001"]);
   assert.equal(await app.count(".mob-thumb-canvas"), 2);
+  assert.deepEqual(
+    await app.run(
+      "return [...document.querySelectorAll('canvas.mob-thumb-canvas')].map((c) => c.dataset.thumb)",
+    ),
+    ["0", "1"],
+  );
   assert.equal(
     await app.run("return [...document.querySelectorAll('.mob-thumb-canvas')].every((c) => c.width > 1)"),
     true,

@@ -48,6 +48,11 @@ export async function readPairsWithProgress(pairs, title, makeRow) {
       const pair = pairs[i];
       progress.update(i + 1, pairs.length, pair.act_name);
       await nextFrame();
+      // A pick the back end could not read (a lone ACT, an unreadable file) comes with its reason.
+      if (typeof pair.error === "string") {
+        skipped.push({ name: pair.act_name, reason: pair.error });
+        continue;
+      }
       try {
         rows.push(makeRow(pair, readSpritePair(pair, budget)));
       } catch (error) {
