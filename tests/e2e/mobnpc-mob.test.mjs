@@ -137,6 +137,12 @@ test("Monster Info plays action 8 when the ACT has it and loads a sprite into a 
   assert.equal(await app.text(".mob-act-badge"), "Orc_Nine.act");
   assert.equal(await app.value("#mob-modal-sprite-name"), "Orc_Nine");
   assert.ok(await app.run("return document.getElementById('mob-info-canvas').width > 1"));
+  // Move Speed reaches no file: its field says so.
+  assert.equal(
+    await app.text(".mob-stat-field:has([data-stat-key='move_speed']) .mob-stat-note"),
+    "Not written to any file: rAthena reads no MoveSpeed. Walk Speed sets how fast the monster moves.",
+  );
+  assert.equal(await app.count(".mob-stat-note"), 1);
   await app.screenshot("mobnpc-monster-info");
   await app.click("#mob-info-close");
   await app.click(".mob-preview-cell[data-mob-preview='0']");
