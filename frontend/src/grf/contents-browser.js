@@ -42,6 +42,7 @@ async function openBrowser() {
       setStatus("Ready");
       return;
     }
+    performance.mark("grf-listing-asked");
     const [files, mtime] = await Promise.all([
       grfCommand("grf_list_all_files", { grfPath }),
       grfCommand("grf_get_mtime", { grfPath }),
