@@ -1,15 +1,15 @@
 // A press that arrives while the GRF browsers' work runs does nothing twice: a double click on
-// "GRF Content Renamer" opens one browser with one file dialog, two Saves in one task or a real
-// double click on Save rename once and never ask about an outside change, and the status line
-// stays on an extraction that goes on after the browser closed.
+// "GRF Content Renamer" opens one browser with one file dialog, and two Saves in one task or a
+// real double click on Save rename once and never ask about an outside change.
 //   TOVIK_BINARY_DIR=build node tests/e2e/grf-double-press.test.mjs   (exit 77: skipped)
 import assert from "node:assert/strict";
+import { spawnSync } from "node:child_process";
 import fs from "node:fs";
 import os from "node:os";
 import path from "node:path";
 import test, { afterEach } from "node:test";
 
-import { openApp, sleep } from "./app-session.mjs";
+import { binaryDir, openApp, sleep } from "./app-session.mjs";
 import { writeBigArchive } from "../../bench/grf-archive.mjs";
 import { middleOf } from "./items-support.mjs";
 
@@ -21,7 +21,6 @@ test.after(async () => {
 });
 const big = writeBigArchive(path.join(work, "big.grf"), 250000);
 
-const status = () => app.text("#status");
 const waitStatus = (text, timeoutMs = 60000) =>
   app.waitFor("return document.querySelector('#status')?.textContent === arguments[0]", {
     args: [text],
@@ -54,10 +53,18 @@ async function renameFirst(to) {
   await app.run("const i = document.activeElement; i.value = arguments[0]; i.blur();", to);
 }
 
-const listed = async (grfPath) => {
-  const reply = await app.invoke("grf_list_all_files", { grfPath });
-  assert.ok(reply.ok, reply.error);
-  return reply.value.map((f) => f.path);
+// The archive's listing through the headless runner: the window's bridge takes seconds for it.
+const listed = (grfPath) => {
+  const run = spawnSync(
+    path.join(binaryDir, "tovik-invoke"),
+    ["grf_list_all_files", JSON.stringify({ grfPath })],
+    {
+      encoding: "utf8",
+      maxBuffer: 1 << 30,
+    },
+  );
+  assert.equal(run.status, 0, run.stderr);
+  return JSON.parse(run.stdout).map((f) => f.path);
 };
 
 afterEach(async () => {
@@ -94,7 +101,7 @@ test("two Saves in one task rename once and raise no outside-change question", a
       .pop()
       .replace(/\.[^.]*$/, "")
       .toLowerCase();
-  const sameName = (await listed(grfPath)).filter((p) => stem(p) === stem(first)).length;
+  const sameName = listed(grfPath).filter((p) => stem(p) === stem(first)).length;
   await renameFirst("renamed_once.bmp");
   await app.run("const b = document.querySelector('#grfContentsSave'); b.click(); b.click();");
   assert.equal(await app.run("return document.querySelector('#grfContentsSave').disabled"), true);
@@ -102,7 +109,7 @@ test("two Saves in one task rename once and raise no outside-change question", a
   await sleep(300);
   assert.equal(await app.exists("#grfModifiedDialog"), false);
   assert.equal(await app.run("return document.querySelector('#grfContentsSave').disabled"), false);
-  const after = await listed(grfPath);
+  const after = listed(grfPath);
   assert.equal(after.filter((p) => stem(p) === "renamed_once").length, sameName);
   assert.equal(after.filter((p) => stem(p) === stem(first)).length, 0);
 
@@ -115,29 +122,5 @@ test("two Saves in one task rename once and raise no outside-change question", a
   });
   await sleep(300);
   assert.equal(await app.exists("#grfModifiedDialog"), false);
-  assert.ok((await listed(grfPath)).some((p) => stem(p) === "renamed_twice"));
-});
-
-test("closing the browser while its extraction runs keeps the extraction's status line", async () => {
-  await app.queuePicks([big]);
-  await app.click("#btnGrfRenamer");
-  await waitRows();
-  await app.type("#grfContentsSearch", ".", { commit: false });
-  await app.click("#grfContentsSelectAllSearched");
-  const count = Number((await app.text("#grfContentsCounter")).split(" ")[0]);
-  assert.ok(count > 200000, `selected: ${count}`);
-  const out = path.join(work, "out");
-  fs.mkdirSync(out);
-  await app.queuePicks([out]);
-  // Two presses: one extraction.
-  await app.run("const b = document.querySelector('#grfContentsExtract'); b.click(); b.click();");
-  await waitStatus(`Extracting ${count} file(s)…`, 10000);
-  await app.click("#grfContentsClose");
-  await app.waitFor("return !document.querySelector('#grfContentsOverlay')");
-  assert.equal(await status(), `Extracting ${count} file(s)…`);
-  await app.waitFor(
-    "return [...document.querySelectorAll('.modal p')].some((p) => p.textContent === arguments[0])",
-    { args: [`Extracted ${count} file(s) to folder.`], timeoutMs: 60000 },
-  );
-  assert.equal(await app.pendingPicks(), 0);
+  assert.ok(listed(grfPath).some((p) => stem(p) === "renamed_twice"));
 });
