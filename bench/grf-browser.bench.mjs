@@ -1,8 +1,11 @@
 // The GRF content browser on a 250,000-entry archive in the real window: time from the listing's
 // arrival to the first rows in the page (target: under 1 s), to the whole order, and for a scroll
-// to the end, the rows drawn and laid out (target: under 50 ms). Not run by ctest; the load of the
-// machine counts, so run it on a quiet one.
+// to the end, the rows drawn and laid out (target: under 50 ms); and the time from asking for the
+// listing to the first rows as a ratio to the listing command itself (tovik-invoke on the same
+// archive, best of three), which shows what the bridge and the page add. Not run by ctest; the
+// load of the machine counts, so run it on a quiet one.
 //   TOVIK_BINARY_DIR=build node bench/grf-browser.bench.mjs [ENTRIES]
+import { spawnSync } from "node:child_process";
 import fs from "node:fs";
 import os from "node:os";
 import path from "node:path";
@@ -14,15 +17,32 @@ const { openApp } = await import(path.join(repoRoot, "tests/e2e/app-session.mjs"
 const entries = Number(process.argv[2] ?? 250000);
 const work = fs.mkdtempSync(path.join(os.tmpdir(), "tovik-grf-bench-"));
 const archive = writeBigArchive(path.join(work, "big.grf"), entries);
+// The listing command alone, as a runner process: best of three, in ms.
+function listingCommandMs(grfPath) {
+  const runner = path.join(process.env.TOVIK_BINARY_DIR ?? path.join(repoRoot, "build"), "tovik-invoke");
+  const times = [];
+  for (let i = 0; i < 3; i++) {
+    const t0 = process.hrtime.bigint();
+    const run = spawnSync(runner, ["grf_list_all_files", JSON.stringify({ grfPath })], {
+      maxBuffer: 1 << 30,
+      stdio: ["ignore", "ignore", "inherit"],
+    });
+    if (run.status !== 0) throw new Error(`tovik-invoke grf_list_all_files: exit ${run.status}`);
+    times.push(Number(process.hrtime.bigint() - t0) / 1e6);
+  }
+  return Math.min(...times);
+}
+const listingMs = listingCommandMs(archive);
 const app = await openApp();
 try {
   const opened = Date.now();
   await app.queuePicks([archive]);
   await app.click("#btnGrfRenamer");
   await app.waitFor("return performance.getEntriesByName('grf-sorted').length > 0", { timeoutMs: 120000 });
-  const [firstRows, sorted] =
+  const [firstRows, sorted, askedToFirstRows] =
     await app.run(`const at = (n) => performance.getEntriesByName(n).at(-1).startTime;
-    return [at("grf-first-rows") - at("grf-listing-arrived"), at("grf-sorted") - at("grf-listing-arrived")];`);
+    return [at("grf-first-rows") - at("grf-listing-arrived"), at("grf-sorted") - at("grf-listing-arrived"),
+      at("grf-first-rows") - at("grf-listing-asked")];`);
   const openMs = Date.now() - opened;
   // Each timing ends with a forced layout of the rows, so it covers drawing them, not only the
   // script. The scroll event is sent at once instead of waiting for the next frame.
@@ -51,6 +71,9 @@ try {
   console.log(
     JSON.stringify({
       entries,
+      listingCommandMs: Math.round(listingMs),
+      askedToFirstRowsMs: Math.round(askedToFirstRows),
+      ratioToListingCommand: Number((askedToFirstRows / listingMs).toFixed(1)),
       listingToFirstRowsMs: Math.round(firstRows),
       listingToSortedMs: Math.round(sorted),
       clickToSortedMs: openMs,
@@ -59,6 +82,7 @@ try {
     }),
   );
   console.log(firstRows < 1000 ? "first rows: within 1 s" : "first rows: OVER 1 s");
+  console.log(askedToFirstRows < 1000 ? "asked to first rows: within 1 s" : "asked to first rows: OVER 1 s");
   console.log(Math.max(...scrolls) < 50 ? "scroll: within 50 ms" : "scroll: OVER 50 ms");
 } finally {
   await app.close();

@@ -1,6 +1,7 @@
 // The update notice: a card in the bottom right corner offering the release that the splash
 // page found. The record comes under the session storage key below.
 import { html, nothing, render } from "lit-html";
+import { guarded } from "./core/pending.js";
 
 export const PENDING_UPDATE_KEY = "tovik_pending_update";
 const NOTES_SHOWN = 120;
@@ -58,7 +59,7 @@ export function showPendingUpdateNotice(env) {
     card.id = "update-notification-banner";
     const actions = {
       dismiss: () => card.remove(),
-      install: async () => {
+      install: guarded("update:install", async () => {
         show(true);
         try {
           await invoke("install_update");
@@ -66,7 +67,7 @@ export function showPendingUpdateNotice(env) {
           show(false);
           alert("Update failed: " + error);
         }
-      },
+      }),
     };
     const show = (installing) => render(cardTemplate(record, installing, actions), card);
     show(false);

@@ -143,22 +143,27 @@ test("items by hand, from the catalogue and in bulk", async () => {
   await app.type("#shopBulkInput", "501\nblue_potion\nNo_Such_Item\nNo_Such_Item_Xyz", { commit: false });
   await app.click("#btnShopBulkAdd");
   assert.equal(await app.exists(".modal-shop-search"), false);
-  assert.equal(await status(), "No item in the loaded databases for: No_Such_Item, No_Such_Item_Xyz");
-  assert.deepEqual(await names(), ["Red Potion", "White Potion", "Red Potion", "Blue Potion"]);
-  assert.deepEqual(await prices(), ["50", "0", "20", "20"]);
+  // The shop holds Red_Potion already (typed by hand): 501 is not added a second time.
+  assert.equal(
+    await status(),
+    "No item in the loaded databases for: No_Such_Item, No_Such_Item_Xyz. " +
+      "Already in the shop, not added again: Red_Potion (501)",
+  );
+  assert.deepEqual(await names(), ["Red Potion", "White Potion", "Blue Potion"]);
+  assert.deepEqual(await prices(), ["50", "0", "20"]);
 });
 
 test("prices, keys and dragging", async () => {
   await app.type("[data-shop-item-price='1']", "-5");
   assert.deepEqual(
     await app.run("return window.__tovikTest.AppState.shops[0].items.map((i) => i.price)"),
-    [50, 0, 20, 20],
+    [50, 0, 20],
   );
-  await app.click("[data-shop-item-price='3']");
+  await app.click("[data-shop-item-price='2']");
   await app.keys("\uE015"); // ArrowDown in the last row keeps the focus there
-  assert.equal(await app.run("return document.activeElement.dataset.shopItemPrice"), "3");
-  await app.keys("\uE013");
   assert.equal(await app.run("return document.activeElement.dataset.shopItemPrice"), "2");
+  await app.keys("\uE013");
+  assert.equal(await app.run("return document.activeElement.dataset.shopItemPrice"), "1");
 
   const box = (selector) =>
     app.run(
@@ -173,8 +178,8 @@ test("prices, keys and dragging", async () => {
     { type: "pointerMove", x: to.x, y: to.y, duration: 100 },
     { type: "pointerUp", button: 0 },
   ]);
-  assert.deepEqual(await names(), ["White Potion", "Red Potion", "Red Potion", "Blue Potion"]);
-  assert.deepEqual(await prices(), ["0", "20", "50", "20"], "the first item is now the third");
+  assert.deepEqual(await names(), ["White Potion", "Blue Potion", "Red Potion"]);
+  assert.deepEqual(await prices(), ["0", "20", "50"], "the first item is now the third");
   assert.equal(await app.run("return document.querySelector('tr.shop-row-active').dataset.shopItemIdx"), "2");
 });
 
@@ -222,7 +227,7 @@ test("Generate: items by hand get their ids, an item without one is named", asyn
     await status(),
     "No item id for Custom_Thing in Potion Shop: load an item database that holds it, or remove it.",
   );
-  await app.click("[data-shop-remove-item='4']");
+  await app.click("[data-shop-remove-item='3']");
 
   await app.click("#btnShopCreate");
   await app.type("#shopNameInput", "Second");
@@ -248,7 +253,7 @@ test("Generate: items by hand get their ids, an item without one is named", asyn
   const written = fs.readFileSync(path.join(app.resourceDir, "generated", "shop_npc.txt"), "utf8");
   assert.equal(
     written,
-    "prontera,150,150,2\tshop\tPotion Shop\t46,504:0,501:20,501:50,505:20\nprontera,12,34,0\tshop\tSecond\t46,501:7",
+    "prontera,150,150,2\tshop\tPotion Shop\t46,504:0,505:20,501:50\nprontera,12,34,0\tshop\tSecond\t46,501:7",
   );
 
   // Delete asks first; the choice moves to the new last shop.

@@ -91,6 +91,20 @@ test("prices, flags and trade restrictions reach the item database once each", a
   await setEditorText(app, "modalEtcDesc", "Discarded words");
   await app.click("#modalEtcDescCancel");
 
+  // The server knows no flag of that name: the generator names it and writes nothing; without it
+  // the list generates.
+  await app.click("#btnEtcGenerate");
+  await app.waitFor("return document.querySelector('#status').classList.contains('error')");
+  assert.equal(
+    await app.text("#status"),
+    'etc row 1: the flag "MyFlag" is not one rAthena knows (BuyingStore, DeadBranch, Container, UniqueId, ' +
+      "BindOnEquip, DropAnnounce, NoConsume)",
+  );
+  await app.click("[data-etc-flags='0']");
+  await app.click("#modalEtcFlagsCustomList input[data-flag='MyFlag']");
+  await app.click("#modalEtcFlagsOk");
+  assert.equal(await app.text("[data-etc-flags='0']"), "1 selected");
+
   const entries = await generate();
   assert.deepEqual(
     entries.map((e) => [e.Id, e.AegisName]),
@@ -102,7 +116,7 @@ test("prices, flags and trade restrictions reach the item database once each", a
   const red = entries[0];
   assert.equal(red.Buy, 15);
   assert.equal(red.Sell, 7);
-  assert.deepEqual(red.Flags, { NoConsume: true, MyFlag: true });
+  assert.deepEqual(red.Flags, { NoConsume: true });
   assert.deepEqual(red.Trade, { NoDrop: true, NoMail: true });
   assert.match(red.Script, /bonus bStr,1;/);
   const info = path.join(dir(), "iteminfo.lua");

@@ -131,3 +131,12 @@ export function commitCell(app, selector, text) {
 export function press(app, selector) {
   return app.run("document.querySelector(arguments[0]).click()", selector);
 }
+
+// The viewport point at the middle of the element, for the driver's pointer actions.
+export function middleOf(app, selector) {
+  return app.run(
+    `const r = document.querySelector(arguments[0]).getBoundingClientRect();
+     return [Math.round(r.left + r.width / 2), Math.round(r.top + r.height / 2)];`,
+    selector,
+  );
+}

@@ -105,10 +105,21 @@ test("Multiple Mobs adds the pairs that read and names each one that did not", a
     timeoutMs: 30000,
   });
   await app.waitFor("return !document.getElementById('bulk-progress-modal')");
-  assert.equal(await status(), 'Added 2 mobs (1 skipped — Broken_One.act: Invalid SPR signature: "XX").');
+  // The ACT without its SPR is named too, with the reason.
+  const lonely = path.join(path.dirname(picks[3]), "Lonely.spr");
+  assert.equal(
+    await status(),
+    `Added 2 mobs (2 skipped — Broken_One.act: Invalid SPR signature: "XX"; Lonely.act: Could not find matching SPR file: ${lonely}).`,
+  );
   assert.deepEqual(await rowNames(), ["Poring_Test", "Orc_Nine"]);
   assert.deepEqual(await rowIds(), ["4000", "4001"]);
   assert.equal(await app.count(".mob-thumb-canvas"), 2);
+  assert.deepEqual(
+    await app.run(
+      "return [...document.querySelectorAll('canvas.mob-thumb-canvas')].map((c) => c.dataset.thumb)",
+    ),
+    ["0", "1"],
+  );
   assert.equal(
     await app.run("return [...document.querySelectorAll('.mob-thumb-canvas')].every((c) => c.width > 1)"),
     true,
@@ -126,6 +137,12 @@ test("Monster Info plays action 8 when the ACT has it and loads a sprite into a 
   assert.equal(await app.text(".mob-act-badge"), "Orc_Nine.act");
   assert.equal(await app.value("#mob-modal-sprite-name"), "Orc_Nine");
   assert.ok(await app.run("return document.getElementById('mob-info-canvas').width > 1"));
+  // Move Speed reaches no file: its field says so.
+  assert.equal(
+    await app.text(".mob-stat-field:has([data-stat-key='move_speed']) .mob-stat-note"),
+    "Not written to any file: rAthena reads no MoveSpeed. Walk Speed sets how fast the monster moves.",
+  );
+  assert.equal(await app.count(".mob-stat-note"), 1);
   await app.screenshot("mobnpc-monster-info");
   await app.click("#mob-info-close");
   await app.click(".mob-preview-cell[data-mob-preview='0']");

@@ -40,7 +40,12 @@ test("Bulk Add NPC: sprite names keep underscores, names get blanks, broken pair
     timeoutMs: 30000,
   });
   await app.waitFor("return !document.getElementById('bulk-progress-modal')");
-  assert.equal(await status(), 'Added 2 NPCs (1 skipped — Broken_One.act: Invalid SPR signature: "XX").');
+  // The ACT without its SPR is named too, with the reason.
+  const lonely = path.join(path.dirname(picks[3]), "Lonely.spr");
+  assert.equal(
+    await status(),
+    `Added 2 NPCs (2 skipped — Broken_One.act: Invalid SPR signature: "XX"; Lonely.act: Could not find matching SPR file: ${lonely}).`,
+  );
   assert.deepEqual(await cells("sprite_name"), ["Poring_Test", "Orc_Nine"]);
   assert.deepEqual(await cells("npc_name"), ["Poring Test", "Orc Nine"]);
   assert.equal(await app.text(".page-npc .item-count"), "2 npcs");

@@ -5,6 +5,7 @@ import { importCommand } from "../bridge.js";
 import { AppState } from "../core/state.js";
 import { renderApp } from "../core/render.js";
 import { setStatus } from "../core/status.js";
+import { once } from "../core/pending.js";
 import { loadYaml } from "../vendor-yaml.js";
 import { serviceHosts } from "./hosts.js";
 import {
@@ -44,7 +45,10 @@ export function catalogueEntryByAegis(aegis) {
   return joinedCatalogue().byAegis.get(aegis);
 }
 
-export async function loadItemDbFiles({ invoke = importCommand } = {}) {
+// A second press while the file dialog or the reading runs would load the files twice.
+export const loadItemDbFiles = (options = {}) => once("catalogue:load-item-db", () => loadFiles(options));
+
+async function loadFiles({ invoke = importCommand }) {
   setStatus("Loading item_db.yml...");
   let files;
   try {

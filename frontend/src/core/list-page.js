@@ -54,10 +54,14 @@ function attributeNames(prefix) {
     remove: [name("remove")],
     drag: ["data-idx", name("idx")],
     desc: [name("desc")],
-    thumb: [name("thumb")],
+    thumb: prefix === "mob" ? [name("thumb"), "data-thumb"] : [name("thumb")],
     preview: [name("preview")],
+    // The item pages' rows also name their page.
+    page: ITEM_ROW_PAGES.has(prefix) ? prefix : nothing,
   };
 }
+
+const ITEM_ROW_PAGES = new Set(["weapon", "garment", "etc"]);
 
 // A switch of the side panel; `onChange` gets the new state.
 export const toggleRow = (label, id, on, title, onChange) =>
@@ -289,7 +293,7 @@ class ListPage {
           if (!event.target.closest(this.d.selectIgnore)) this.select(row);
         }
       : nothing;
-    return html`<tr class=${selected ? "selected" : ""} ${marks(this.names.row, i)} @click=${onClick}>${this.d.columns.map((column) => this.cell(column, row, i))}</tr>`;
+    return html`<tr class=${selected ? "selected" : ""} data-page=${this.names.page} ${marks(this.names.row, i)} @click=${onClick}>${this.d.columns.map((column) => this.cell(column, row, i))}</tr>`;
   }
 
   render() {
@@ -297,7 +301,7 @@ class ListPage {
     const rows = this.rows();
     return html`<div class="card grp-items">
         <div class="card-header"><h3 class="card-title">${d.card.title}</h3><span class="item-count">${d.card.count(rows.length)}</span></div>
-        <div class="list-body" @scroll=${() => this.renderRows()}><div class="grid-wrapper"><div class="grid-inner">
+        <div class="item-list-body list-body" @scroll=${() => this.renderRows()}><div class="grid-wrapper"><div class="grid-inner">
           <table class=${d.card.tableClass} @keydown=${(event) => navigate(this, event)}>
             <thead><tr>${d.columns.map((c) => html`<th class=${c.cls} title=${c.headTitle ?? nothing}>${c.head}</th>`)}</tr></thead>
             <tbody data-list-rows></tbody>

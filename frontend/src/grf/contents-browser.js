@@ -12,10 +12,16 @@ import { loadGrfContentsState, saveGrfContentsState } from "./saved-state.js";
 import { virtualBody } from "./virtual-list.js";
 import { grfDialog } from "./dialog.js";
 import { isTopOverlay, openMenu, openOverlay } from "../core/modal.js";
+import { isPending, once, watchPending } from "../core/pending.js";
 
 const ROW_HEIGHT = 30;
 const RENAME_FOCUS_DELAY_MS = 50;
 let current = null;
+
+// The guard's names of the browser's actions: opening it, saving the archive, copying entries out.
+const OPEN_ACTION = "grf-contents:open";
+const SAVE_ACTION = "grf-contents:save";
+const EXTRACT_ACTION = "grf-contents:extract";
 
 function storage() {
   try {
@@ -25,7 +31,9 @@ function storage() {
   }
 }
 
-export async function openGrfContentsBrowser() {
+export const openGrfContentsBrowser = () => once(OPEN_ACTION, openBrowser);
+
+async function openBrowser() {
   if (current) return;
   setStatus("Opening GRF…");
   try {
@@ -34,6 +42,7 @@ export async function openGrfContentsBrowser() {
       setStatus("Ready");
       return;
     }
+    performance.mark("grf-listing-asked");
     const [files, mtime] = await Promise.all([
       grfCommand("grf_list_all_files", { grfPath }),
       grfCommand("grf_get_mtime", { grfPath }),
@@ -77,6 +86,9 @@ class GrfContentsBrowser {
     this.$ = (id) => this.overlay.querySelector(`#${id}`);
     this.onKey = (event) => this.key(event);
     document.addEventListener("keydown", this.onKey, true);
+    this.stopWatching = watchPending(() => {
+      if (this.overlay.isConnected) this.update();
+    });
     performance.mark("grf-model-built");
     this.refresh();
     // The table's height is known once it is laid out: the rows in view are drawn again.
@@ -145,13 +157,13 @@ class GrfContentsBrowser {
         m.deselectAll();
         this.refresh();
       }}>Deselect All</button>
-      <button class="btn" id="grfContentsSave" title="Save changes to GRF (Ctrl+S)" @click=${() => this.save(false)}>Save changes</button>
-      <button class="btn" id="grfContentsSaveAs" title="Extract renamed files to folder (Ctrl+Shift+S)" @click=${() => this.saveAs()}>Save As</button>
+      <button class="btn" id="grfContentsSave" title="Save changes to GRF (Ctrl+S)" ?disabled=${isPending(SAVE_ACTION)} @click=${() => this.save()}>Save changes</button>
+      <button class="btn" id="grfContentsSaveAs" title="Extract renamed files to folder (Ctrl+Shift+S)" @click=${() => once(EXTRACT_ACTION, () => this.saveAs())}>Save As</button>
       <button class="btn" id="grfContentsUndo" title="Undo last rename" ?disabled=${m.renameUndoStack.length === 0} @click=${() => {
         if (m.undoRename()) this.refresh();
       }}>Undo</button>
       <button class="btn" id="grfContentsBulkRename" ?disabled=${!m.canBulkRename} @click=${() => this.bulkRename()}>Rename</button>
-      <button class="btn btn-primary" id="grfContentsExtract" @click=${() => this.extract()}>Extract selected</button>
+      <button class="btn btn-primary" id="grfContentsExtract" @click=${() => once(EXTRACT_ACTION, () => this.extract())}>Extract selected</button>
       <span class="grf-counter" id="grfContentsCounter" title=${counter.title}>${counter.text}</span>
     </div>
   </div>${
@@ -252,8 +264,8 @@ class GrfContentsBrowser {
     if (ctrl && event.key.toLowerCase() === "s") {
       event.preventDefault();
       event.stopPropagation();
-      if (event.shiftKey) this.saveAs();
-      else this.save(false);
+      if (event.shiftKey) once(EXTRACT_ACTION, () => this.saveAs());
+      else this.save();
     } else if (event.key === "F2" && m.renamingPath === null) {
       event.preventDefault();
       if (this.highlighted !== null) this.startRename(this.highlighted);
@@ -284,9 +296,11 @@ class GrfContentsBrowser {
     }
     this.closeMenu();
     document.removeEventListener("keydown", this.onKey, true);
+    this.stopWatching();
     this.handle.close();
     current = null;
-    setStatus("Ready");
+    // An extraction still running goes on without the window: its status line stays.
+    if (!isPending(EXTRACT_ACTION)) setStatus("Ready");
   }
 
   // The row's menu, an overlay of its own at the pointer.
@@ -423,7 +437,13 @@ class GrfContentsBrowser {
     this.update();
   }
 
-  async save(force) {
+  // A press while a save runs is ignored: the second call would run against the time the first
+  // save replaced.
+  save() {
+    return once(SAVE_ACTION, () => this.saveNow(false));
+  }
+
+  async saveNow(force) {
     const m = this.model;
     if (m.pendingRenames.size === 0) {
       setStatus("No renames to save.", true);
@@ -448,7 +468,7 @@ class GrfContentsBrowser {
             { label: "Save anyway", value: true, id: "grfSaveAnyway", primary: true },
           ],
         });
-        if (again) await this.save(true);
+        if (again) await this.saveNow(true);
         return;
       }
       setStatus(`Save failed: ${error}`, true);

@@ -8,6 +8,7 @@ import { setStatus } from "../core/status.js";
 import { base64ToArrayBuffer, openBulkProgress } from "../core/widgets.js";
 import { renderApp } from "../core/render.js";
 import { openOverlay } from "../core/modal.js";
+import { once } from "../core/pending.js";
 import { parseAct, parseSpr, composeActFrame, ReadBudget, MAX_IMPORT_MIB } from "../sprites/index.js";
 import { safeInterval } from "../sprites/geometry.js";
 import { fileNameOf } from "./names.js";
@@ -51,7 +52,9 @@ async function readPair(grfPath, pair, budget = new ReadBudget()) {
 
 // The Load from GRF button of a page. `addRow(item)` appends the page's row for one read pair
 // and answers false when the page skips it; the page is rendered again at the end.
-export async function openGrfSpriteBrowser({ kind, addRow }) {
+export const openGrfSpriteBrowser = (choice) => once("grf-sprites:open", () => openBrowser(choice));
+
+async function openBrowser({ kind, addRow }) {
   if (open) return;
   setStatus("Picking GRF file…");
   let grfPath;

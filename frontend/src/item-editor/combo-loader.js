@@ -3,9 +3,12 @@ import { AppState } from "../core/state.js";
 import { registerDialog } from "../core/dialogs.js";
 import { setStatus } from "../core/status.js";
 import { importCommand } from "../bridge.js";
+import { once } from "../core/pending.js";
 import { comboCount } from "./combos.js";
 
-export async function loadItemCombos() {
+export const loadItemCombos = () => once("combos:load", loadCombos);
+
+async function loadCombos() {
   setStatus("Loading item_combos.yml...");
   let combos;
   try {

@@ -24,6 +24,13 @@ constexpr std::string_view kDropEffectNotFlag =
     "etc row {}: the flag \"DropEffect\" takes an effect name in rAthena, not true; leave it out of the "
     "flags";
 
+// The keys of the server's Flags block that take true (DropEffect takes a name, refused above).
+constexpr std::array<std::string_view, 7> kItemFlags = {
+    "BuyingStore", "DeadBranch", "Container", "UniqueId", "BindOnEquip", "DropAnnounce", "NoConsume"};
+constexpr std::string_view kFlagUnknown = "etc row {}: the flag \"{}\" is not one rAthena knows ({})";
+constexpr std::string_view kFlagIsTrade =
+    "etc row {}: \"{}\" is a trade restriction, not an item flag; choose it under Trade Restrictions";
+
 // Trade restrictions in the order of the server's Trade block; it ignores any other key there.
 constexpr std::array<std::string_view, 9> kTradeKeys = {"NoDrop",         "NoTrade", "TradePartner",
                                                         "NoSell",         "NoCart",  "NoStorage",
@@ -37,6 +44,13 @@ constexpr std::string_view kTradeUnknown =
 // The same restrictions in the order of the move table's columns.
 constexpr std::array<std::string_view, 8> kMoveColumns = {"NoDrop", "NoTrade", "NoStorage", "NoCart",
                                                           "NoSell", "NoMail",  "NoAuction", "NoGuildStorage"};
+
+template <std::size_t N>
+std::string joined_names(const std::array<std::string_view, N>& names) {
+    std::string out;
+    for (std::string_view name : names) out += (out.empty() ? "" : ", ") + std::string(name);
+    return out;
+}
 
 struct EtcValues {
     std::uint32_t item_id = 0;
@@ -98,18 +112,23 @@ Result<void> check_row(const EtcRow& row, const EtcValues& values, size_t index)
         return ok;
     if (Result<void> ok = check_not_negative("etc", index, "buy price", values.buy); !ok) return ok;
     if (Result<void> ok = check_not_negative("etc", index, "weight", values.weight); !ok) return ok;
-    for (const std::string& flag : comma_names(row.flags))
+    // The server reads only its own keys under Flags: any other name there would restrict nothing.
+    for (const std::string& flag : comma_names(row.flags)) {
         if (flag == kDropEffectFlag)
             return make_error(fill_text(kDropEffectNotFlag, {std::to_string(index + 1)}));
+        if (std::find(kItemFlags.begin(), kItemFlags.end(), flag) != kItemFlags.end()) continue;
+        if (std::find(kTradeKeys.begin(), kTradeKeys.end(), flag) != kTradeKeys.end())
+            return make_error(fill_text(kFlagIsTrade, {std::to_string(index + 1), flag}));
+        return make_error(
+            fill_text(kFlagUnknown, {std::to_string(index + 1), flag, joined_names(kItemFlags)}));
+    }
     // An unknown name would leave an empty Trade block, or a restriction the server never applies.
     for (const std::string& name : values.trade) {
         if (name == kTradeOverrideKey)
             return make_error(fill_text(kTradeOverrideNotFlag, {std::to_string(index + 1)}));
-        if (std::find(kTradeKeys.begin(), kTradeKeys.end(), name) == kTradeKeys.end()) {
-            std::string known;
-            for (std::string_view key : kTradeKeys) known += (known.empty() ? "" : ", ") + std::string(key);
-            return make_error(fill_text(kTradeUnknown, {std::to_string(index + 1), name, known}));
-        }
+        if (std::find(kTradeKeys.begin(), kTradeKeys.end(), name) == kTradeKeys.end())
+            return make_error(
+                fill_text(kTradeUnknown, {std::to_string(index + 1), name, joined_names(kTradeKeys)}));
     }
     return {};
 }

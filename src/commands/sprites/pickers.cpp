@@ -1,5 +1,6 @@
 // Sprite files picked on disk with the open-file dialog, read whole and sent as base64.
 #include <algorithm>
+#include <variant>
 
 #include "commands/grf/archive_commands.hpp"
 #include "commands/records/results.hpp"
@@ -115,34 +116,52 @@ std::string picked_sprites_too_large_text() {
            " MiB; pick a few at a time";
 }
 
-// Picks that are no path, or whose files cannot be read, are dropped without a message. The
-// answer is bounded as a whole: by the files' sizes before any is read, then by what was read.
+// A pick that is no path, or whose files cannot be read, is answered in its place as its ACT's
+// name with the reason ({act_name, error}), so the page names it. The answer is bounded as a
+// whole: by the files' sizes before any is read, then by what was read.
 Result<OrderedJson> pick_and_read_spr_act_bulk(const Args&, App& app) {
     auto picked = app.dialogs->pick_files({kActFilter}, true);
     if (!picked) return picked.take_error();
     if (!*picked) return OrderedJson(nullptr);
-    std::vector<fs::path> acts;
+    auto refused = [](std::string act_name, std::string error) {
+        OrderedJson entry = OrderedJson::object();
+        entry["act_name"] = std::move(act_name);
+        entry["error"] = std::move(error);
+        return entry;
+    };
+    std::vector<std::variant<fs::path, OrderedJson>> entries;
     std::uint64_t planned_bytes = 0;
     for (const std::string& entry : **picked) {
         auto path = picked_path_to_file_path(entry);
-        if (!path) continue;
+        if (!path) {
+            entries.emplace_back(refused(lossy_utf8(entry), kNotAValidPath));
+            continue;
+        }
         fs::path spr_path = *path;
         auto spr = find_spr(spr_path.replace_extension("spr"));
         planned_bytes += sprite_pair_answer_bytes(size_or_zero(*path), spr ? size_or_zero(*spr) : 0);
         if (planned_bytes > kMaxSpriteAnswerBytes) return make_error(picked_sprites_too_large_text());
-        acts.push_back(std::move(path).value());
+        entries.emplace_back(std::move(path).value());
     }
-    std::vector<SpriteFilePair> pairs;
+    OrderedJson answer = OrderedJson::array();
     std::uint64_t answer_bytes = 0;
-    for (const fs::path& act : acts) {
+    for (auto& entry : entries) {
+        if (auto* note = std::get_if<OrderedJson>(&entry)) {
+            answer.push_back(std::move(*note));
+            continue;
+        }
+        const fs::path& act = std::get<fs::path>(entry);
         auto pair = read_act_with_spr(act);
-        if (!pair) continue;
+        if (!pair) {
+            answer.push_back(refused(file_name_or(act, "sprite.act"), pair.error()));
+            continue;
+        }
         // The files may have grown since their sizes were taken.
         answer_bytes += pair->spr_data.size() + pair->act_data.size();
         if (answer_bytes > kMaxSpriteAnswerBytes) return make_error(picked_sprites_too_large_text());
-        pairs.push_back(std::move(pair).value());
+        answer.push_back(to_json(*pair));
     }
-    return to_json_list(pairs);
+    return answer;
 }
 
 }  // namespace tovik

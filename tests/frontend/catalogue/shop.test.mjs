@@ -6,6 +6,8 @@ import test from "node:test";
 import {
   bulkDrafts,
   bulkUnresolvedText,
+  shopDuplicatesText,
+  withoutShopDuplicates,
   spritePreviewFailure,
   directionOf,
   draftFromRow,
@@ -250,4 +252,26 @@ test("dragging an item to another row's place", () => {
     moveItem(items, from, to);
     assert.deepEqual(items, expected, `${from} -> ${to}`);
   }
+});
+
+test("a shop takes an item once: by id, or by AegisName in any case when an id is not known", () => {
+  const item = (itemId, aegisName) => ({ itemId, aegisName, displayName: aegisName, price: 100 });
+  const held = [item(505, "Blue_Potion"), item(0, "Red_Potion")];
+  const { added, duplicates } = withoutShopDuplicates(held, [
+    item(505, "Blue_Potion"),
+    item(501, "RED_POTION"),
+    item(0, "blue_potion"),
+    item(502, "Orange_Potion"),
+    item(502, "Orange_Potion"),
+    item(0, "Custom_Thing"),
+  ]);
+  assert.deepEqual(
+    added.map((d) => d.aegisName),
+    ["Orange_Potion", "Custom_Thing"],
+  );
+  assert.equal(
+    shopDuplicatesText(duplicates),
+    "Already in the shop, not added again: Blue_Potion (505), RED_POTION (501), blue_potion, Orange_Potion (502)",
+  );
+  assert.equal(shopDuplicatesText([]), null);
 });

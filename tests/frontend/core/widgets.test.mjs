@@ -6,7 +6,7 @@ import {
   progressPercent,
   reachablePosition,
 } from "../../../frontend/src/core/widgets.js";
-import { once } from "../../../frontend/src/core/pending.js";
+import { guarded, isPending, once, watchPending } from "../../../frontend/src/core/pending.js";
 
 test("bulk progress percentages", () => {
   for (const [done, total, want] of [
@@ -53,4 +53,28 @@ test("a writing action ignores a second start while pending", async () => {
   assert.equal(await first, "done");
   await once("x", async () => calls++);
   assert.equal(calls, 2);
+});
+
+test("a guarded handler passes its arguments, runs once until it ends, and tells its watchers", async () => {
+  const seen = [];
+  const stop = watchPending(() => seen.push(isPending("open")));
+  let release;
+  const calls = [];
+  const press = guarded("open", (arg) => {
+    calls.push(arg);
+    return new Promise((resolve) => {
+      release = resolve;
+    });
+  });
+  const first = press("a");
+  assert.equal(await press("b"), undefined, "a press while it runs is ignored");
+  release(7);
+  assert.equal(await first, 7);
+  await Promise.all([press("c"), Promise.resolve().then(() => release())]);
+  stop();
+  const last = press("d");
+  release();
+  await last;
+  assert.deepEqual(calls, ["a", "c", "d"]);
+  assert.deepEqual(seen, [true, false, true, false]);
 });

@@ -98,6 +98,13 @@ INSTANTIATE_TEST_SUITE_P(
         Refused{"etc_drop_effect", "generate_etc", etc({{"flags", "BuyingStore, DropEffect"}}),
                 "etc row 1: the flag \"DropEffect\" takes an effect name in rAthena, not true; leave it out "
                 "of the flags"},
+        Refused{"etc_flag_is_trade", "generate_etc", etc({{"flags", "NoConsume,NoAuction"}}),
+                "etc row 1: \"NoAuction\" is a trade restriction, not an item flag; choose it under Trade "
+                "Restrictions"},
+        Refused{
+            "etc_flag_unknown", "generate_etc", etc({{"flags", "Container,Glowing"}}),
+            "etc row 1: the flag \"Glowing\" is not one rAthena knows (BuyingStore, DeadBranch, Container, "
+            "UniqueId, BindOnEquip, DropAnnounce, NoConsume)"},
         Refused{"etc_trade_unknown", "generate_etc", etc({{"trade", "NoSell, nodrop"}}),
                 "etc row 1: the trade restriction \"nodrop\" is not one rAthena knows (NoDrop, NoTrade, "
                 "TradePartner, NoSell, NoCart, NoStorage, NoGuildStorage, NoMail, NoAuction)"},

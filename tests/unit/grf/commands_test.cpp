@@ -319,9 +319,17 @@ TEST(SpritePickers, PicksAndReads) {
         R"({"spr_name":"Poring.spr","spr_data":"c3ByIGJ5dGVz","act_name":"Poring.ACT","act_data":"YWN0IGJ5dGVz"})");
     EXPECT_EQ(call("pick_and_read_spr_act").payload, "Could not find matching SPR file: " + p + "/x.spr");
     EXPECT_EQ(call("pick_and_read_spr_act").payload, "Failed to read SPR: Is a directory (os error 21)");
+    // Each pick that does not read is answered in its place, named with its reason.
     auto bulk = json::parse(call("pick_and_read_spr_act_bulk").payload);
-    ASSERT_EQ(bulk.size(), 2u);
-    EXPECT_EQ(bulk[1]["act_name"], "Poring.ACT");
+    ASSERT_EQ(bulk.size(), 4u);
+    EXPECT_EQ(bulk[0]["act_name"], "Poring.ACT");
+    EXPECT_EQ(
+        bulk[1].dump(),
+        json({{"act_name", "x.act"}, {"error", "Could not find matching SPR file: " + p + "/x.spr"}}).dump());
+    EXPECT_EQ(bulk[2].dump(),
+              json({{"act_name", "http://host/y.act"}, {"error", "URL is not a valid path"}}).dump());
+    EXPECT_EQ(bulk[3]["act_name"], "Poring.ACT");
+    EXPECT_FALSE(bulk[3].contains("error"));
     EXPECT_EQ(call("pick_and_read_act").payload,
               R"({"path":")" + p + R"(/empty.act","name":"empty.act","data":""})");
     EXPECT_EQ(call("pick_spr_file").payload, "URL is not a valid path");

@@ -6,6 +6,7 @@ import { renderApp } from "../../core/render.js";
 import { setStatus } from "../../core/status.js";
 import { base64ToArrayBuffer } from "../../core/widgets.js";
 import { spriteCommand } from "../../bridge.js";
+import { guarded } from "../../core/pending.js";
 import { composeActFrame, parseAct, parseSpr } from "../../sprites/index.js";
 import { errorText } from "../mob/sprite-rows.js";
 
@@ -47,7 +48,7 @@ export function garmentSpritePanel(row, redraw) {
       }, row.act.actions[action].interval);
     }
   };
-  const pick = async () => {
+  const pick = guarded("garment:pick-sprite", async () => {
     try {
       const pair = await spriteCommand("pick_and_read_spr_act");
       if (pair === null || pair === undefined) return;
@@ -77,7 +78,7 @@ export function garmentSpritePanel(row, redraw) {
     }
     redraw();
     renderApp();
-  };
+  });
   const view = () => {
     const shown = hasSprite(row);
     return html`<div class="modal-col-preview-label">Sprite Preview</div>

@@ -6,6 +6,7 @@ import { registerDialog } from "../../core/dialogs.js";
 import { openOverlay } from "../../core/modal.js";
 import { MOB_FIELDS, MOB_GROUPS, builtinMobDefaults } from "./fields.js";
 import { readMobDefaults, writeMobDefaults } from "./defaults.js";
+import { fieldNote } from "./info-dialog.js";
 
 const OVERLAY_ID = "mob-defaults-modal";
 
@@ -25,7 +26,7 @@ function field(definition, values) {
         (option) => html`<option value=${option} ?selected=${option === value}>${option}</option>`,
       )}</select>`
     : html`<input type="number" class="smd-input" data-md-key=${definition.key} .value=${live(value)} @input=${set}>`;
-  return html`<label class="smd-field"><span class="smd-label">${definition.label}</span>${control}</label>`;
+  return html`<label class="smd-field"><span class="smd-label">${definition.label}</span>${control}${fieldNote(definition)}</label>`;
 }
 
 export function openMobDefaults() {

@@ -65,9 +65,15 @@ const ROWS = [
   ["Properties", "AI", "ai", "02", 21, 0, 21],
 ];
 
+// What a field says beside its input.
+export const MOVE_SPEED_NOTE =
+  "Not written to any file: rAthena reads no MoveSpeed. Walk Speed sets how fast the monster moves.";
+const NOTES = { move_speed: MOVE_SPEED_NOTE };
+
 export const MOB_FIELDS = ROWS.map(([group, label, key, builtin, hintOrOptions, min, fallback]) => {
   const options = Array.isArray(hintOrOptions) ? hintOrOptions : null;
-  return { group, label, key, builtin, options, hint: options ? null : hintOrOptions, min, fallback };
+  const note = NOTES[key] ?? null;
+  return { group, label, key, builtin, options, hint: options ? null : hintOrOptions, min, fallback, note };
 });
 
 export const MOB_GROUPS = [...new Set(MOB_FIELDS.map((field) => field.group))];

@@ -17,8 +17,12 @@ function setStat(row, key, value) {
   renderApp();
 }
 
+// A field's note under its input (both monster dialogs show it).
+export const fieldNote = (field) =>
+  field.note ? html`<span class="mob-stat-note">${field.note}</span>` : nothing;
+
 function numberField(field, row) {
-  return html`<label class="mob-stat-field"><span class="mob-stat-label">${field.label}</span><input type="number" class="mob-stat-input" data-stat-key=${field.key} .value=${live(String(row[field.key] ?? ""))} placeholder=${field.hint} min=${field.min ?? nothing} @input=${(event) => setStat(row, field.key, event.target.value)}></label>`;
+  return html`<label class="mob-stat-field"><span class="mob-stat-label">${field.label}</span><input type="number" class="mob-stat-input" data-stat-key=${field.key} .value=${live(String(row[field.key] ?? ""))} placeholder=${field.hint} min=${field.min ?? nothing} @input=${(event) => setStat(row, field.key, event.target.value)}>${fieldNote(field)}</label>`;
 }
 
 function choiceField(field, row, selects) {

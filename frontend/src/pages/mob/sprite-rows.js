@@ -6,6 +6,7 @@ import { renderApp } from "../../core/render.js";
 import { openOverlay } from "../../core/modal.js";
 import { setStatus } from "../../core/status.js";
 import { spriteCommand } from "../../bridge.js";
+import { guarded } from "../../core/pending.js";
 import { base64ToArrayBuffer, openBulkProgress, previewActionIndex } from "../../core/widgets.js";
 import { composeActFrame, MAX_IMPORT_MIB, parseAct, parseSpr, ReadBudget } from "../../sprites/index.js";
 
@@ -47,6 +48,11 @@ export async function readPairsWithProgress(pairs, title, makeRow) {
       const pair = pairs[i];
       progress.update(i + 1, pairs.length, pair.act_name);
       await nextFrame();
+      // A pick the back end could not read (a lone ACT, an unreadable file) comes with its reason.
+      if (typeof pair.error === "string") {
+        skipped.push({ name: pair.act_name, reason: pair.error });
+        continue;
+      }
       try {
         rows.push(makeRow(pair, readSpritePair(pair, budget)));
       } catch (error) {
@@ -172,7 +178,7 @@ export function openSpriteInfo(prefix, row, view) {
       );
     }
   };
-  const pick = async () => {
+  const pick = guarded(`${prefix}:pick-sprite`, async () => {
     let loaded;
     try {
       const pair = await spriteCommand("pick_and_read_spr_act", {});
@@ -186,6 +192,6 @@ export function openSpriteInfo(prefix, row, view) {
     row.sprite_name = stemOf(loaded.act_name);
     if (handle.overlay.isConnected) update();
     renderApp();
-  };
+  });
   update();
 }

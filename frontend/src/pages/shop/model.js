@@ -56,6 +56,37 @@ export function manualDraft(aegis, catalogueByAegis, price) {
   };
 }
 
+// A shop sells an item once: a draft for an item the shop holds, or one earlier in the same
+// addition, is left out. Items are the same when their ids (known, not 0) are, or their
+// AegisNames in any letter case (an item typed by hand gets its id only when generated).
+export function withoutShopDuplicates(items, drafts) {
+  const ids = new Set();
+  const names = new Set();
+  const take = (item) => {
+    if (item.itemId > 0) ids.add(item.itemId);
+    names.add(String(item.aegisName ?? "").toLowerCase());
+  };
+  for (const item of items) take(item);
+  const added = [];
+  const duplicates = [];
+  for (const draft of drafts) {
+    if ((draft.itemId > 0 && ids.has(draft.itemId)) || names.has(String(draft.aegisName ?? "").toLowerCase()))
+      duplicates.push(draft);
+    else {
+      take(draft);
+      added.push(draft);
+    }
+  }
+  return { added, duplicates };
+}
+
+export const shopDuplicatesText = (duplicates) =>
+  duplicates.length === 0
+    ? null
+    : `Already in the shop, not added again: ${duplicates
+        .map((d) => (d.itemId > 0 ? `${d.aegisName} (${d.itemId})` : d.aegisName))
+        .join(", ")}`;
+
 export function bulkLines(text) {
   return String(text ?? "")
     .split(/\r?\n/)

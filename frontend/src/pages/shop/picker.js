@@ -15,6 +15,8 @@ import {
   itemIconUrl,
   manualDraft,
   nonNegative,
+  shopDuplicatesText,
+  withoutShopDuplicates,
 } from "./model.js";
 
 const TYPE_FILTERS = [
@@ -25,11 +27,16 @@ const TYPE_FILTERS = [
   ["Card", "Card"],
 ];
 
-function addToShop(drafts) {
+// Adds the drafts the shop does not hold yet; the others are named in the status line, after
+// `note` (what else the addition has to say).
+function addToShop(drafts, note = null) {
   const shop = AppState.selectedShop === null ? null : AppState.shops[AppState.selectedShop];
   if (!shop || drafts.length === 0) return false;
-  shop.items.push(...drafts);
+  const { added, duplicates } = withoutShopDuplicates(shop.items, drafts);
+  shop.items.push(...added);
   renderApp();
+  const text = [note, shopDuplicatesText(duplicates)].filter(Boolean).join(". ");
+  if (text) setStatus(text, true);
   return true;
 }
 
@@ -71,9 +78,9 @@ export function openShopItemPicker() {
         <textarea id="shopBulkInput" class="shop-bulk-input" rows="4" placeholder=${"501\nRed_Potion\nBlue_Potion"} .value=${live(typed.bulk)} @input=${field("bulk")}></textarea>
         <button id="btnShopBulkAdd" class="btn btn-primary btn-sm" @click=${() => {
           const { drafts, unresolved } = bulkDrafts(catalogueEntries(), typed.bulk, nonNegative(typed.price));
-          if (addToShop(drafts)) picker.close();
           const missing = bulkUnresolvedText(unresolved);
-          if (missing) setStatus(missing, true);
+          if (addToShop(drafts, missing)) picker.close();
+          else if (missing) setStatus(missing, true);
         }}>Bulk Add</button>
       </div>`,
     pick: (entry) => {
