@@ -10,6 +10,7 @@ import {
   skillNamePreview,
   skillNameLoose,
   hasSkill,
+  castsOnWearer,
   statusEffectName,
   colorStatusEffect,
   itemName,
@@ -172,6 +173,13 @@ export function autoSpellLine(command, writtenName, args) {
   else if (flag !== undefined)
     target =
       flag & 1 ? (name === "bAutoSpellWhenHit" ? " on the attacker" : " on the enemy") : " on the user";
+  else if (!onSkill && castsOnWearer(skill) !== undefined)
+    // Without a target flag rAthena casts a self or support skill on the wearer, any other on the enemy.
+    target = castsOnWearer(skill)
+      ? " on the user"
+      : name === "bAutoSpellWhenHit"
+        ? " on the attacker"
+        : " on the enemy";
   let trigger;
   if (onSkill) trigger = fill("when using ^009900{}^000000", skillNamePreview(args[0]));
   else if (command === "bonus5") trigger = triggerFromFlags(args[3], name === "bAutoSpellWhenHit");

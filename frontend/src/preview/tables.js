@@ -21,6 +21,7 @@ import equipSlotsText from "../../../src/commands/describe/data/equip_slots.tsv"
 import playerRacesText from "../../../src/commands/describe/data/player_races.tsv";
 import readableTermsText from "../../../src/commands/describe/data/readable_terms.tsv";
 import autobonusTriggersText from "../../../src/commands/describe/data/autobonus_triggers.tsv";
+import selfCastText from "../../../src/commands/describe/data/self_cast_skills.tsv";
 
 // Rows of a TSV text without its header line; a row is the list of its cells.
 export function tsvRows(text) {
@@ -141,6 +142,14 @@ export function skillNameLoose(skill) {
 }
 
 export const hasSkill = (key) => skills.has(key);
+
+const selfCast = new Set(tsvRows(selfCastText).map(([key]) => key));
+// Whether an auto-spell without a target flag casts the skill on the wearer (a self or support
+// skill) rather than on the enemy; undefined for a skill outside the table.
+export function castsOnWearer(skill) {
+  const key = unquotePair(skill);
+  return skills.has(key) ? selfCast.has(key) : undefined;
+}
 
 export function itemName(id) {
   return items.get(id) ?? `Item #${id}`;
