@@ -29,6 +29,7 @@ import {
   scaledText,
 } from "./values.js";
 import { expressionText } from "./bonus1.js";
+import { innerStatements } from "./conditions.js";
 
 const effect = (text) => colorStatusEffect(statusEffectName(text));
 const race = (text) => raceName(text) || playerRaceName(text) || text;
@@ -498,7 +499,7 @@ export function autobonusLine(statement, translate) {
   const rateText = rate % 10 === 0 ? String(rate / 10) : (rate / 10).toFixed(1);
   const seconds = decimalText(Number(d) / 1000);
   const inner = script.replace(/\\(.)/g, "$1");
-  const lines = translate(inner);
+  const lines = translate(innerStatements(inner));
   const innerText = lines.length ? lines.join(", ") : inner.replace(/[{}]/g, "").trim();
   const command = `autobonus${variant}`;
   const trigger = autobonusTriggers.find(

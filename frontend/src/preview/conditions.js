@@ -83,10 +83,21 @@ export function outerBlockBody(text) {
   return close < 0 ? trimmed : trimmed.slice(1, close);
 }
 
+// An auto-bonus's inner script, its statements only: the opening "{" goes also when the closing
+// "}" is missing.
+export function innerStatements(script) {
+  const trimmed = script.trim();
+  if (!trimmed.startsWith("{")) return trimmed;
+  const close = matchingClose(trimmed, 0, trimmed.length, "{", "}");
+  return close < 0 ? trimmed.slice(1) : trimmed.slice(1, close);
+}
+
 // ----- Variables -----
 
 const ASSIGNMENT = /^\.@([\p{L}\p{N}_]+\$?)\s*([-+*/%]?)=(?!=)\s*([\s\S]*)$/u;
 const SIMPLE = /^(?:-?[0-9]+|[\p{L}_][\p{L}\p{N}_]*(?:\s*\(\s*[\p{L}\p{N}_]*\s*\))?|"[^"]*")$/u;
+
+const ASSIGNED = /^\s*[-+*/%]?=(?!=)/;
 
 function isOperatorAround(text, start, end) {
   let before = start - 1;
@@ -126,6 +137,8 @@ function substitute(text, env) {
     const value = env.get(text.slice(at + 2, end));
     if (end === at + 2 || value === undefined || value === UNKNOWN || value.alts || value.steps.length)
       continue;
+    // An assignment that opens a statement of a quoted inner script belongs to that script.
+    if (ASSIGNED.test(text.slice(end)) && /(?:^|[{;])\s*$/.test(text.slice(0, at))) continue;
     const wrapped =
       !SIMPLE.test(value.base) && isOperatorAround(text, at, end) ? `(${value.base})` : value.base;
     out += text.slice(copied, at) + wrapped;

@@ -98,7 +98,9 @@ export const autobonusTriggers = tsvRows(autobonusTriggersText);
 export const playerRaceName = (race) => playerRaces.get(race);
 export const raceName = (race) => races.get(race);
 export const elementName = (element) => elements.get(element) ?? element;
-export const sizeName = (size) => sizes.get(size) ?? size;
+// rAthena reads constants in any case: "Size_ALL" is Size_All.
+const sizesByLower = new Map([...sizes].map(([key, name]) => [key.toLowerCase(), name]));
+export const sizeName = (size) => sizes.get(size) ?? sizesByLower.get(size.toLowerCase()) ?? size;
 export const className = (monsterClass) => monsterClasses.get(monsterClass) ?? monsterClass;
 export const statName = (parameter) => stats.get(parameter) ?? parameter;
 

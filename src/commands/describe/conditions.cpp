@@ -208,9 +208,22 @@ struct ChainLabel {
 // The label of a branch of an if / else if / else chain: what its own condition (none for the
 // else) tests where none of the earlier branches' conditions holds, so that no two branches of the
 // chain read as both holding.
-ChainLabel chain_label(std::optional<std::string_view> own, const std::vector<std::string_view>& earlier) {
+ChainLabel chain_label(std::optional<std::string_view> own, const std::vector<std::string_view>& earlier,
+                       const std::vector<std::string>& outer) {
     std::vector<std::string_view> parts;
     if (own) conjuncts(*own, parts);
+    // A test that the conditions around the chain rule out: the branch never holds.
+    std::vector<std::string_view> around;
+    for (const std::string& condition : outer) conjuncts(condition, around);
+    for (std::string_view part : parts) {
+        auto r = range_of_test(part);
+        for (std::string_view test : around) {
+            auto a = range_of_test(test);
+            if (r && a && without_blanks(a->quantity) == without_blanks(r->quantity) &&
+                (a->hi < r->lo || a->lo > r->hi))
+                return {"", true};
+        }
+    }
     if (earlier.empty() && parts.size() <= 1) return {own ? condition_label(*own) : std::string(kOtherwise)};
     // Class tests of one chain name different classes: each branch's own label says all.
     auto is_class_test = [](std::string_view condition) { return class_test(condition).has_value(); };
@@ -290,8 +303,15 @@ ChainLabel chain_label(std::optional<std::string_view> own, const std::vector<st
             joined += (joined.empty() ? "" : " && ") + std::string(test);
         negated.push_back("!(" + joined + ")");
     }
-    for (const Range& r : ranges)
+    for (const Range& r : ranges) {
         if (r.empty()) return {"", true};
+        for (std::string_view test : around) {
+            auto a = range_of_test(test);
+            if (a && without_blanks(a->quantity) == without_blanks(r.quantity) &&
+                (a->hi < r.lo || a->lo > r.hi))
+                return {"", true};
+        }
+    }
     if (ranges.size() == 1 && others.empty() && negated.empty()) {
         if (std::string label = range_label(ranges.front()); !label.empty()) return {label};
         return {condition_label(range_condition(ranges.front()))};
@@ -374,7 +394,8 @@ class Parser {
                 return conditional(paren, end, labels, depth);
             const std::vector<Guard> earlier = std::move(chain_);
             chain_.clear();
-            ChainLabel label = spans_only_ ? ChainLabel{} : chain_label(std::nullopt, texts_of(earlier));
+            ChainLabel label =
+                spans_only_ ? ChainLabel{} : chain_label(std::nullopt, texts_of(earlier), outer_conditions());
             auto next = body(i, end, labels, std::move(label), depth, negations(earlier));
             chain_.clear();
             return next;
@@ -407,9 +428,9 @@ class Parser {
         if (!close) return std::nullopt;
         std::vector<Guard> earlier = std::move(chain_);
         const Guard guard{paren + 1, *close, false};
-        ChainLabel label =
-            spans_only_ ? ChainLabel{}
-                        : chain_label(text_.substr(guard.begin, guard.end - guard.begin), texts_of(earlier));
+        ChainLabel label = spans_only_ ? ChainLabel{}
+                                       : chain_label(text_.substr(guard.begin, guard.end - guard.begin),
+                                                     texts_of(earlier), outer_conditions());
         std::vector<Guard> guards = negations(earlier);
         guards.push_back(guard);
         auto next = body(*close + 1, end, labels, std::move(label), depth, guards);
@@ -421,6 +442,16 @@ class Parser {
     std::vector<std::string_view> texts_of(const std::vector<Guard>& guards) const {
         std::vector<std::string_view> texts;
         for (const Guard& g : guards) texts.push_back(text_.substr(g.begin, g.end - g.begin));
+        return texts;
+    }
+
+    // The conditions that hold over the statement being read, an else branch's negated.
+    std::vector<std::string> outer_conditions() const {
+        std::vector<std::string> texts;
+        for (const Guard& g : guards_) {
+            std::string text(text_.substr(g.begin, g.end - g.begin));
+            texts.push_back(g.negated ? "!(" + text + ")" : text);
+        }
         return texts;
     }
 
@@ -501,6 +532,8 @@ std::optional<std::string> ConditionedStatement::label() const {
             auto other = lower_bound_label(labels[j]);
             weaker = other && other->first == bound->first && other->second >= bound->second;
         }
+        // The same test again deeper in says nothing new.
+        for (size_t j = i + 1; j < labels.size() && !weaker; ++j) weaker = labels[j] == labels[i];
         if (weaker || labels[i].empty()) continue;
         if (!joined.empty()) joined += ' ';
         joined += labels[i];

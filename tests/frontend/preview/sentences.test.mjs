@@ -189,6 +189,15 @@ table("one-argument bonuses", [
 
 table("two-argument bonuses", [
   ["bonus2 bAddRace,RC_DemiHuman,10;", ["Increase physical damage against Demi-Human monsters by 10%."]],
+  // Constants in any case, as rAthena reads them.
+  ["bonus2 bAddSize,Size_ALL,15;", ["Increases physical damage against All Sizes monsters by 15%."]],
+  // One monster by its id.
+  ["bonus2 bAddDefMonster,2311,30;", ["Physical damage reduction against monster #2311 + 30%."]],
+  // A chance to send targeted magic back, not a share of the damage.
+  [
+    "bonus bMagicDamageReturn,20;",
+    ["Adds a 20% chance to reflect targeted magic spells back to the attacker."],
+  ],
   ["bonus2 bSubRace,RC_Dragon,5;", ["Adds 5% tolerance against Dragon monster."]],
   ["bonus2 bMagicAddRace,RC_All,3;", ["Increase magical damage against All Races monsters by 3%."]],
   ["bonus2 bSubEle,Ele_Fire,10;", ["Add a 10% resistance against ^FF4400Fire^000000 Property attacks."]],
@@ -432,6 +441,23 @@ table("bonus3, bonus4, bonus5, autobonus, skill and sc_start", [
   [
     'autobonus "{ bonus bStr,5; }",100,5000,BF_WEAPON;',
     ["Adds a 10% chance STR + 5 for 5 seconds when dealing physical damage."],
+  ],
+  // The inner script's statements only: its own assignment is no use of the outer variable, and a
+  // missing closing brace leaves no "{" (Fallen Angel Shield's and Vicious Mind staff's shapes).
+  [
+    '.@r = getrefine(); if (.@r >=7) autobonus2 "{ .@r = getrefine(); bonus bDelayrate,-10-(5*(.@r-6)); }",50,5000,BF_MAGIC; else autobonus2 "{ bonus bDelayrate,-10; }",50,5000,BF_MAGIC;',
+    [
+      G("[ Refine Rate +7 or higher ]"),
+      "Adds a 5% chance Increases After-cast Delay by ^6699FF- 10 - (5 * (Refine Rate - 6))^000000%. for 5 seconds when receiving magical damage.",
+      G("[ Refine Rate < 7 ]"),
+      "Adds a 5% chance Aftercast Delay - 10%. for 5 seconds when receiving magical damage.",
+    ],
+  ],
+  [
+    'autobonus "{ .@r = getrefine(); bonus bMatk,100; if (.@r>=7) { bonus bMatk,50; }",1,10000,BF_WEAPON;',
+    [
+      `Adds a 0.1% chance MATK + 100, ${G("[ Refine Rate +7 or higher ]")}, MATK + 50 for 10 seconds when dealing physical damage.`,
+    ],
   ],
   [
     'autobonus "{ bonus bStr,5; }",100,5500,BF_WEAPON;',

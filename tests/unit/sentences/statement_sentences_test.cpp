@@ -450,6 +450,10 @@ const StatementCase auto_bonus_cases[] = {
      Lines{"Adds a 1% chance  for 1 seconds when dealing physical or magical damage."}},
     {"autobonus2 \"{}\",10,1000,BF_WEAPON|BF_MISC",
      Lines{"Adds a 1% chance  for 1 seconds when receiving physical or misc damage."}},
+    // The inner script's statements only, also when its closing brace is missing.
+    {"autobonus \"{ .@r = getrefine(); bonus bMatk,100; if (.@r>=7) { bonus bMatk,50; }\",1,10000,BF_WEAPON",
+     Lines{"Adds a 0.1% chance MATK + 100, ^009900[ Refine Rate +7 or higher ]^000000, MATK + 50 for 10 "
+           "seconds when dealing physical damage."}},
     {"autobonus \"{ set .@x,1; }\",10,1000",
      Lines{"Adds a 1% chance set .@x,1; for 1 seconds when dealing physical damage."}},
     {"autobonus \"{}\"", Lines{"Autobonus on attack"}},
