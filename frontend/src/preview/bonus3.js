@@ -49,8 +49,6 @@ const percent = (text) => lenientPercent(text);
 // ----- Form 4: an auto-spell whose chance grows with a stat -----
 
 const AUTOSPELL_NAMES = new Set(["bAutoSpell", "bAutoSpellWhenHit", "bAutoSpellOnSkill"]);
-// Without a target flag rAthena casts on the enemy unless the skill is a self or support skill,
-// which the tables cannot tell, so these name no target.
 const AUTOSPELL_TRIGGERS = {
   bAutoSpell: "on attack",
   bAutoSpellWhenHit: "when the user receives Physical Damage",
@@ -156,6 +154,15 @@ function effectLine(name, eff, rate, atf, ticks) {
 // bonus3 bAutoSpell / bAutoSpellWhenHit and the bonus4 / bonus5 forms with their cast option (&1 the
 // enemy, for bAutoSpellOnSkill the user instead of the skill's target; &2 a random level) and, in
 // bonus5, their trigger flags. `args` are the pieces after the name; undefined for another shape.
+// Without a target flag rAthena casts a self or support skill on the wearer, any other on the enemy;
+// "" for a skill outside the table (or bAutoSpellOnSkill, whose target is the used skill's).
+function untargetedCastTarget(name, skill) {
+  const onWearer = name === "bAutoSpellOnSkill" ? undefined : castsOnWearer(skill);
+  if (onWearer === undefined) return "";
+  if (onWearer) return " on the user";
+  return name === "bAutoSpellWhenHit" ? " on the attacker" : " on the enemy";
+}
+
 export function autoSpellLine(command, writtenName, args) {
   const name = canonicalBonusName(writtenName);
   const onSkill = name === "bAutoSpellOnSkill";
@@ -174,13 +181,7 @@ export function autoSpellLine(command, writtenName, args) {
   else if (flag !== undefined)
     target =
       flag & 1 ? (name === "bAutoSpellWhenHit" ? " on the attacker" : " on the enemy") : " on the user";
-  else if (!onSkill && castsOnWearer(skill) !== undefined)
-    // Without a target flag rAthena casts a self or support skill on the wearer, any other on the enemy.
-    target = castsOnWearer(skill)
-      ? " on the user"
-      : name === "bAutoSpellWhenHit"
-        ? " on the attacker"
-        : " on the enemy";
+  else target = untargetedCastTarget(name, skill);
   let trigger;
   if (onSkill) trigger = fill("when using ^009900{}^000000", skillNamePreview(args[0]));
   else if (command === "bonus5") trigger = triggerFromFlags(args[3], name === "bAutoSpellWhenHit");
@@ -226,10 +227,11 @@ export function scaledAutoSpellLines(writtenName, a, b, rate) {
   const level = b.trim();
   return [
     fill(
-      "Add a {}% chance of auto casting Level {} ^009900{}^000000 {}.",
+      "Add a {}% chance of auto casting Level {} ^009900{}^000000{} {}.",
       scaled.base,
       level,
       skill,
+      untargetedCastTarget(name, a.trim().replace(/^"|"$/g, "")),
       trigger,
     ),
     fill("^6699FF[ Base {} {} {} ]^000000", scaled.stat, scaled.op, scaled.n),

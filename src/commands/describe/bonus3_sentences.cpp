@@ -72,6 +72,15 @@ std::optional<std::string> trigger_from_flags(std::string_view text, bool when_h
     return out;
 }
 
+// Without a target flag rAthena casts a self or support skill on the wearer, any other on the enemy;
+// "" for a skill outside the table (or bAutoSpellOnSkill, whose target is the used skill's).
+std::string_view untargeted_cast_target(std::string_view name, std::string_view skill) {
+    auto on_wearer = name == "bAutoSpellOnSkill" ? std::nullopt : casts_on_wearer(skill);
+    if (!on_wearer) return "";
+    if (*on_wearer) return " on the user";
+    return name == "bAutoSpellWhenHit" ? " on the attacker" : " on the enemy";
+}
+
 // rAthena's ATF_ flags of the status effects a bonus inflicts: whom it lands on, and what sets it off.
 constexpr std::int64_t kAtfSelf = 0x01, kAtfTarget = 0x02, kAtfShort = 0x04, kAtfLong = 0x08,
                        kAtfWeapon = 0x10, kAtfMagic = 0x20, kAtfMisc = 0x40;
@@ -215,12 +224,13 @@ Taken auto_spell_with_stat(std::string_view statement) {
     if (!rate) return std::nullopt;
 
     const std::string skill_name{skill_display_name(skill)};
+    const std::string target{untargeted_cast_target(trigger->name, skill)};
     const std::string first_chance = chance_text(static_cast<double>(rate->base));
     const std::string raised_chance =
         chance_text(static_cast<double>(rate->base) + static_cast<double>(rate->extra));
     return std::vector<std::string>{
-        fill_text("Add a {}% chance of auto casting Level {} ^009900{}^000000 {}.",
-                  {first_chance, level, skill_name, trigger->phrase}),
+        fill_text("Add a {}% chance of auto casting Level {} ^009900{}^000000{} {}.",
+                  {first_chance, level, skill_name, target, trigger->phrase}),
         fill_text("^6699FF[ Base {} {} {} ]^000000",
                   {std::string_view(stat_display_name(rate->parameter)), rate->comparison, rate->operand}),
         fill_text("Add a chance of auto casting Level {} ^009900{}^000000 is increased to {}%.",
@@ -303,12 +313,8 @@ Taken auto_spell_bonus(std::string_view statement) {
             target = (*option & 1) ? " on the attacker" : " on the user";
         else if (option)
             target = (*option & 1) ? " on the enemy" : " on the user";
-        else if (auto on_wearer = form.on_skill ? std::nullopt : casts_on_wearer(skill))
-            // Without a target flag rAthena casts a self or support skill on the wearer, any other on
-            // the enemy.
-            target = *on_wearer                         ? " on the user"
-                     : form.name == "bAutoSpellWhenHit" ? " on the attacker"
-                                                        : " on the enemy";
+        else if (!form.on_skill)
+            target = untargeted_cast_target(form.name, skill);
         std::string trigger;
         if (form.on_skill) {
             trigger =

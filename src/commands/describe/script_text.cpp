@@ -419,12 +419,11 @@ class Substitution {
                        alts && alts->size() == 1 && !alts->front().unset) {
                 // Compound assignments over one value, all unconditional.
                 value = alts->front().value;
-            } else if (in_statements && (past_counting_ || (alts && alts->size() > 1))) {
-                // Values under conditions this statement does not branch on: any one of them would be
-                // wrong in the other cases, so the name stays as written.
+            } else if ((in_statements && (past_counting_ || (alts && alts->size() > 1))) ||
+                       (!in_statements && ready_ && conditional_at(variable, name.at))) {
+                // Values under conditions this statement (or assigned value) does not branch on: any
+                // one of them would be wrong in the other cases, so the name stays as written.
                 continue;
-            } else if (!in_statements && ready_ && conditional_at(variable, name.at)) {
-                continue;  // an assigned value read from one that differs by case: as written
             } else {
                 auto k = assignment_for(variable, name.at, in_statements);
                 if (!k) continue;

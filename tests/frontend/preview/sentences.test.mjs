@@ -311,9 +311,17 @@ table("bonus3, bonus4, bonus5, autobonus, skill and sc_start", [
   [
     "bonus3 bAutoSpell,MG_FIREBOLT,3,(50+50*(readparam(bInt)>=99));",
     [
-      "Add a 5% chance of auto casting Level 3 ^009900Fire Bolt^000000 on attack.",
+      "Add a 5% chance of auto casting Level 3 ^009900Fire Bolt^000000 on the enemy on attack.",
       "^6699FF[ Base Intelligence >= 99 ]^000000",
       "Add a chance of auto casting Level 3 ^009900Fire Bolt^000000 is increased to 10%.",
+    ],
+  ],
+  [
+    'bonus3 bAutoSpellWhenHit,"AL_HEAL",1,(50+50*(readparam(bInt)>=99));',
+    [
+      "Add a 5% chance of auto casting Level 1 ^009900Heal^000000 on the user when the user receives Physical Damage.",
+      "^6699FF[ Base Intelligence >= 99 ]^000000",
+      "Add a chance of auto casting Level 1 ^009900Heal^000000 is increased to 10%.",
     ],
   ],
   [

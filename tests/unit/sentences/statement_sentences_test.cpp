@@ -90,18 +90,23 @@ INSTANTIATE_TEST_SUITE_P(OneArgumentBonus, StatementSentences, ::testing::Values
 
 const StatementCase three_argument_cases[] = {
     {"bonus3 bAutoSpell,MG_FIREBOLT,3,10+20*readparam(bInt)>=120",
-     Lines{"Add a 1% chance of auto casting Level 3 ^009900Fire Bolt^000000 on attack.",
+     Lines{"Add a 1% chance of auto casting Level 3 ^009900Fire Bolt^000000 on the enemy on attack.",
            "^6699FF[ Base Intelligence >= 120 ]^000000",
            "Add a chance of auto casting Level 3 ^009900Fire Bolt^000000 is increased to 3%."}},
     {"bonus3 bAutoSpell,MG_FIREBOLT,3,25*readparam(bInt)>=100;",
-     Lines{"Add a 2.5% chance of auto casting Level 3 ^009900Fire Bolt^000000 on attack.",
+     Lines{"Add a 2.5% chance of auto casting Level 3 ^009900Fire Bolt^000000 on the enemy on attack.",
            "^6699FF[ Base Intelligence >= 100 ]^000000",
            "Add a chance of auto casting Level 3 ^009900Fire Bolt^000000 is increased to 2.5%."}},
     {"bonus3 bAutoSpellWhenHit,MG_FIREBOLT,3,(10+20*readparam(bInt)>=120)",
-     Lines{"Add a 1% chance of auto casting Level 3 ^009900Fire Bolt^000000 when the user receives Physical "
-           "Damage.",
+     Lines{"Add a 1% chance of auto casting Level 3 ^009900Fire Bolt^000000 on the attacker when the user "
+           "receives Physical Damage.",
            "^6699FF[ Base Intelligence >= 120 ]^000000",
            "Add a chance of auto casting Level 3 ^009900Fire Bolt^000000 is increased to 3%."}},
+    {"bonus3 bAutoSpellWhenHit,\"AL_HEAL\",1,50+50*readparam(bInt)>=99",
+     Lines{"Add a 5% chance of auto casting Level 1 ^009900Heal^000000 on the user when the user receives "
+           "Physical Damage.",
+           "^6699FF[ Base Intelligence >= 99 ]^000000",
+           "Add a chance of auto casting Level 1 ^009900Heal^000000 is increased to 10%."}},
     {"bonus3 bonusbAutoSpellOnSkill,\"AL_HEAL\",2,-5+10*READPARAM( bFoo )<(50)",
      Lines{"Add a -0.5% chance of auto casting Level 2 ^009900Heal^000000 when using the skill.",
            "^6699FF[ Base Stat < 50 ]^000000",
