@@ -1,5 +1,5 @@
 #!/usr/bin/env python3
-"""Writes the skill and item name tables of the translator (TSV) from rAthena's databases.
+"""Writes the skill and item name tables and the self-cast skill list of the translator (TSV) from rAthena's databases.
 
 The key lists and the fixed names are kept beside this script; every other name comes from the
 databases: skill descriptions from skill_db.yml (renewal first, then pre-renewal) and item names from
@@ -61,6 +61,24 @@ def skill_rows(rathena):
     return rows
 
 
+def self_cast_rows(rathena):
+    """The skills of the name table that an auto-spell without a target flag casts on the wearer:
+    rAthena's support skills, and self skills that may target the caster."""
+    keys = [line.strip() for line in open(os.path.join(HERE, "skill_keys.txt"), encoding="utf-8") if line.strip()]
+    entries = {}
+    for edition in [os.path.join(rathena, "re"), os.path.join(rathena, "pre-re")]:
+        for entry in read_body(os.path.join(edition, "skill_db.yml")):
+            entries.setdefault(entry.get("Name"), entry)
+    rows = []
+    for key in keys:
+        entry = entries.get(key) or {}
+        flags = entry.get("Flags") or {}
+        target = entry.get("TargetType")
+        if target == "Support" or (target == "Self" and not flags.get("NoTargetSelf")):
+            rows.append((key,))
+    return rows
+
+
 def item_rows(rathena):
     ids = []
     for first, last in read_tsv(os.path.join(HERE, "item_id_runs.tsv")):
@@ -91,6 +109,7 @@ def main():
     rathena, out = sys.argv[1], sys.argv[2]
     write_tsv(os.path.join(out, "skill_names.tsv"), ["key", "name"], skill_rows(rathena))
     write_tsv(os.path.join(out, "item_names.tsv"), ["id", "name"], item_rows(rathena))
+    write_tsv(os.path.join(out, "self_cast_skills.tsv"), ["key"], self_cast_rows(rathena))
 
 
 if __name__ == "__main__":

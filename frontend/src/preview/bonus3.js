@@ -10,6 +10,7 @@ import {
   skillNamePreview,
   skillNameLoose,
   hasSkill,
+  castsOnWearer,
   statusEffectName,
   colorStatusEffect,
   itemName,
@@ -28,6 +29,7 @@ import {
   scaledText,
 } from "./values.js";
 import { expressionText } from "./bonus1.js";
+import { innerStatements } from "./conditions.js";
 
 const effect = (text) => colorStatusEffect(statusEffectName(text));
 const race = (text) => raceName(text) || playerRaceName(text) || text;
@@ -47,8 +49,6 @@ const percent = (text) => lenientPercent(text);
 // ----- Form 4: an auto-spell whose chance grows with a stat -----
 
 const AUTOSPELL_NAMES = new Set(["bAutoSpell", "bAutoSpellWhenHit", "bAutoSpellOnSkill"]);
-// Without a target flag rAthena casts on the enemy unless the skill is a self or support skill,
-// which the tables cannot tell, so these name no target.
 const AUTOSPELL_TRIGGERS = {
   bAutoSpell: "on attack",
   bAutoSpellWhenHit: "when the user receives Physical Damage",
@@ -154,6 +154,15 @@ function effectLine(name, eff, rate, atf, ticks) {
 // bonus3 bAutoSpell / bAutoSpellWhenHit and the bonus4 / bonus5 forms with their cast option (&1 the
 // enemy, for bAutoSpellOnSkill the user instead of the skill's target; &2 a random level) and, in
 // bonus5, their trigger flags. `args` are the pieces after the name; undefined for another shape.
+// Without a target flag rAthena casts a self or support skill on the wearer, any other on the enemy;
+// "" for a skill outside the table (or bAutoSpellOnSkill, whose target is the used skill's).
+function untargetedCastTarget(name, skill) {
+  const onWearer = name === "bAutoSpellOnSkill" ? undefined : castsOnWearer(skill);
+  if (onWearer === undefined) return "";
+  if (onWearer) return " on the user";
+  return name === "bAutoSpellWhenHit" ? " on the attacker" : " on the enemy";
+}
+
 export function autoSpellLine(command, writtenName, args) {
   const name = canonicalBonusName(writtenName);
   const onSkill = name === "bAutoSpellOnSkill";
@@ -172,6 +181,7 @@ export function autoSpellLine(command, writtenName, args) {
   else if (flag !== undefined)
     target =
       flag & 1 ? (name === "bAutoSpellWhenHit" ? " on the attacker" : " on the enemy") : " on the user";
+  else target = untargetedCastTarget(name, skill);
   let trigger;
   if (onSkill) trigger = fill("when using ^009900{}^000000", skillNamePreview(args[0]));
   else if (command === "bonus5") trigger = triggerFromFlags(args[3], name === "bAutoSpellWhenHit");
@@ -217,10 +227,11 @@ export function scaledAutoSpellLines(writtenName, a, b, rate) {
   const level = b.trim();
   return [
     fill(
-      "Add a {}% chance of auto casting Level {} ^009900{}^000000 {}.",
+      "Add a {}% chance of auto casting Level {} ^009900{}^000000{} {}.",
       scaled.base,
       level,
       skill,
+      untargetedCastTarget(name, a.trim().replace(/^"|"$/g, "")),
       trigger,
     ),
     fill("^6699FF[ Base {} {} {} ]^000000", scaled.stat, scaled.op, scaled.n),
@@ -490,7 +501,7 @@ export function autobonusLine(statement, translate) {
   const rateText = rate % 10 === 0 ? String(rate / 10) : (rate / 10).toFixed(1);
   const seconds = decimalText(Number(d) / 1000);
   const inner = script.replace(/\\(.)/g, "$1");
-  const lines = translate(inner);
+  const lines = translate(innerStatements(inner));
   const innerText = lines.length ? lines.join(", ") : inner.replace(/[{}]/g, "").trim();
   const command = `autobonus${variant}`;
   const trigger = autobonusTriggers.find(

@@ -83,10 +83,21 @@ export function outerBlockBody(text) {
   return close < 0 ? trimmed : trimmed.slice(1, close);
 }
 
+// An auto-bonus's inner script, its statements only: the opening "{" goes also when the closing
+// "}" is missing.
+export function innerStatements(script) {
+  const trimmed = script.trim();
+  if (!trimmed.startsWith("{")) return trimmed;
+  const close = matchingClose(trimmed, 0, trimmed.length, "{", "}");
+  return close < 0 ? trimmed.slice(1) : trimmed.slice(1, close);
+}
+
 // ----- Variables -----
 
 const ASSIGNMENT = /^\.@([\p{L}\p{N}_]+\$?)\s*([-+*/%]?)=(?!=)\s*([\s\S]*)$/u;
 const SIMPLE = /^(?:-?[0-9]+|[\p{L}_][\p{L}\p{N}_]*(?:\s*\(\s*[\p{L}\p{N}_]*\s*\))?|"[^"]*")$/u;
+
+const ASSIGNED = /^\s*[-+*/%]?=(?!=)/;
 
 function isOperatorAround(text, start, end) {
   let before = start - 1;
@@ -126,6 +137,8 @@ function substitute(text, env) {
     const value = env.get(text.slice(at + 2, end));
     if (end === at + 2 || value === undefined || value === UNKNOWN || value.alts || value.steps.length)
       continue;
+    // An assignment that opens a statement of a quoted inner script belongs to that script.
+    if (ASSIGNED.test(text.slice(end)) && /(?:^|[{;])\s*$/.test(text.slice(0, at))) continue;
     const wrapped =
       !SIMPLE.test(value.base) && isOperatorAround(text, at, end) ? `(${value.base})` : value.base;
     out += text.slice(copied, at) + wrapped;
@@ -324,7 +337,7 @@ function branchedStatements(piece, env, labels) {
   const wholeValue = new RegExp(`,\\s*\\.@${found.replace("$", "\\$")}\\s*$`).test(piece);
   const nothing = value.fallback === "0" && wholeValue;
   if (value.fallback !== null && !nothing && !coverEverything(value.alts))
-    out.push(one(OTHERWISE, value.fallback));
+    out.push(one(elseLabel(value.alts.map((alt) => alt.own)), value.fallback));
   return out;
 }
 
@@ -414,6 +427,11 @@ export function conditionLabelPreview(condition) {
   const c = stripOuterParentheses(condition);
   let m = /^getrefine\s*\(\s*\)\s*(>=?)\s*([0-9]+)$/i.exec(c);
   if (m) return `[ Refine Rate +${m[1] === ">=" ? m[2] : String(BigInt(m[2]) + 1n)} or higher ]`;
+  // A refine count between two levels: "+7 to +8".
+  const range = rangeOf(c);
+  const between = range && range.lo > -Infinity && range.hi < Infinity && range.lo < range.hi;
+  const refined = between && refineRangeLabel(range, c.match(COMPARISON_HEAD)?.[1] ?? "");
+  if (refined) return refined;
   m = /^readparam\s*\(\s*([\p{L}\p{N}_]+)\s*\)\s*(>=?)\s*([0-9]+)$/iu.exec(c);
   if (m) return `[ Base ${statName(m[1])} >= ${m[2] === ">=" ? m[3] : String(BigInt(m[3]) + 1n)} ]`;
   if (!NOT_A_CLASS_TEST.test(c)) {
@@ -426,13 +444,17 @@ export function conditionLabelPreview(condition) {
 const OTHERWISE = "[ Otherwise ]";
 
 const COMPARISON = /^([^<>=!&|]+?)\s*(>=|<=|==|!=|>|<)\s*([^<>=!&|]+)$/;
+// The tested side of the first comparison of a condition.
+const COMPARISON_HEAD = /^\(?\s*([^<>=!&|]+?)\s*(?:>=|<=|==|!=|>|<)/;
 const OPPOSITE = { ">=": "<", ">": "<=", "<=": ">", "<": ">=", "==": "!=", "!=": "==" };
 
 // The readable text of "not condition".
 function negatedCondition(condition) {
   const c = stripOuterParentheses(condition);
   const m = COMPARISON.exec(c);
-  return m ? readableCondition(`${m[1]} ${OPPOSITE[m[2]]} ${m[3]}`) : `not (${readableCondition(c)})`;
+  if (m) return readableCondition(`${m[1]} ${OPPOSITE[m[2]]} ${m[3]}`);
+  const readable = readableCondition(c);
+  return / (?:and|or) /.test(readable) ? `not (${readable})` : `not ${readable}`;
 }
 
 // "x < 9 and x < 7" says no more than "x < 7".
@@ -491,6 +513,40 @@ function rangeCondition(range, original) {
   return parts.join(" && ");
 }
 
+const NEVER = "\u0000never";
+
+// A refine count's range as the label names it ("+8 to +9", "< 8"); undefined for another quantity.
+function refineRangeLabel(range, lhs) {
+  const m = /^(?:getrefine\(\)|getequiprefinerycnt\((EQI_[A-Z0-9_]+)\))$/.exec(lhs.replace(/\s+/g, ""));
+  if (!m) return undefined;
+  const whose = m[1] ? `${slotName(m[1])} ` : "";
+  // No refine count is below 0.
+  const lo = Math.max(range.lo, 0);
+  if (range.hi === Infinity) return `[ ${whose}Refine Rate +${lo} or higher ]`;
+  if (lo === range.hi) return `[ ${whose}Refine Rate +${lo} ]`;
+  if (lo === 0) return `[ ${whose}Refine Rate < ${range.hi + 1} ]`;
+  return `[ ${whose}Refine Rate +${lo} to +${range.hi} ]`;
+}
+
+// Class tests of one chain name different classes: each branch's own label says all.
+const allClassTests = (conditions) =>
+  conditions.every((c) => !NOT_A_CLASS_TEST.test(c) && jobClassLabel(c) !== undefined);
+
+// The label of an if or else if branch: what it tests where no earlier branch of its chain holds.
+function branchLabel(condition, earlier) {
+  if (earlier.length === 0 || allClassTests([condition, ...earlier])) return conditionLabelPreview(condition);
+  return armGuard(condition, earlier);
+}
+
+// An else says the one range its chain leaves, else that it holds otherwise.
+function elseLabel(earlier) {
+  if (earlier.length === 0) return OTHERWISE;
+  const ranges = earlier.map(rangeOf);
+  if (ranges.some((r) => !r) || new Set(ranges.map((r) => r.lhs)).size !== 1) return OTHERWISE;
+  const label = armGuard(null, earlier);
+  return label === undefined ? undefined : label.includes(" and ") ? OTHERWISE : label;
+}
+
 // The label of a value that holds under `own` (null: no own condition) when none of `not` holds;
 // undefined when it can never hold.
 function armGuard(own, not) {
@@ -502,6 +558,8 @@ function armGuard(own, not) {
     if (range.lhs === null) range = { lhs: ranges[0].lhs, lo: -Infinity, hi: Infinity };
     const whole = { ...range };
     for (const r of ranges) {
+      // Once what is left is no one range, the label falls back to the conditions as they read.
+      if (!range) break;
       if (r.lhs !== range.lhs)
         return `[ ${[...(own ? [readableCondition(own)] : []), ...not.map(negatedCondition)].join(" and ")} ]`;
       range = range && rangeWithout(range, r);
@@ -509,7 +567,10 @@ function armGuard(own, not) {
     if (range && range.lo > range.hi) return undefined;
     if (range && range.lo === whole.lo && range.hi === whole.hi && own !== null)
       return conditionLabelPreview(own);
-    if (range) return conditionLabelPreview(rangeCondition(range, own ?? lhsText));
+    if (range) {
+      const lhs = (own ?? lhsText).match(COMPARISON)?.[1]?.trim() ?? range.lhs;
+      return refineRangeLabel(range, lhs) ?? conditionLabelPreview(rangeCondition(range, own ?? lhsText));
+    }
   }
   const parts = [
     ...(own === null ? [] : [readableCondition(stripOuterParentheses(own))]),
@@ -570,7 +631,7 @@ class Parser {
       const arm = { arms: chain.arms ?? {}, isElse: true, own: null, earlier };
       chain.conditions = [];
       chain.arms = null;
-      return this.body(ELSE.lastIndex, end, labels, OTHERWISE, env, depth, arm);
+      return this.body(ELSE.lastIndex, end, labels, elseLabel(earlier), env, depth, arm);
     }
     chain.conditions = [];
     chain.arms = null;
@@ -585,6 +646,7 @@ class Parser {
     const piece = text.slice(pos, stop).trim();
     if (piece === "" || (piece.startsWith(".@") && assign(piece, env, labels)))
       return semicolon < 0 ? end : semicolon + 1;
+    if (labels.includes(NEVER)) return semicolon < 0 ? end : semicolon + 1;
     const stepped = steppedStatements(piece, env, labels) ?? branchedStatements(piece, env, labels);
     if (stepped) this.out.push(...stepped);
     else this.out.push({ labels: [...labels], statement: foldConstants(substitute(piece, env)) });
@@ -598,14 +660,15 @@ class Parser {
     const earlier = [...chain.conditions];
     chain.conditions.push(condition);
     const arm = { arms: chain.arms, isElse: false, own: condition, earlier };
-    return this.body(close + 1, end, labels, conditionLabelPreview(condition), env, depth, arm);
+    return this.body(close + 1, end, labels, branchLabel(condition, earlier), env, depth, arm);
   }
 
   // The body of a branch: a braced block or one statement, under one more label.
   body(pos, end, labels, label, env, depth, arm) {
     while (pos < end && isBlank(this.text[pos])) pos++;
     if (pos >= end) return end;
-    const inner = [...labels, label];
+    // A branch the earlier ones take whole holds nothing: its statements are read but not kept.
+    const inner = [...labels, label ?? NEVER];
     arm.innerChain = chainKey(inner);
     const branch = env.size ? new Map(env) : new Map();
     let next = -1;

@@ -22,6 +22,7 @@ import equipSlotsText from "../../../src/commands/describe/data/equip_slots.tsv"
 import playerRacesText from "../../../src/commands/describe/data/player_races.tsv";
 import readableTermsText from "../../../src/commands/describe/data/readable_terms.tsv";
 import autobonusTriggersText from "../../../src/commands/describe/data/autobonus_triggers.tsv";
+import selfCastText from "../../../src/commands/describe/data/self_cast_skills.tsv";
 
 // Column 0 onto column `column`; the first row of a key wins, later tables override earlier ones.
 function nameMap(texts, column = 1) {
@@ -87,7 +88,9 @@ export const autobonusTriggers = tsvRows(autobonusTriggersText);
 export const playerRaceName = (race) => playerRaces.get(race);
 export const raceName = (race) => races.get(race);
 export const elementName = (element) => elements.get(element) ?? element;
-export const sizeName = (size) => sizes.get(size) ?? size;
+// rAthena reads constants in any case: "Size_ALL" is Size_All.
+const sizesByLower = new Map([...sizes].map(([key, name]) => [key.toLowerCase(), name]));
+export const sizeName = (size) => sizes.get(size) ?? sizesByLower.get(size.toLowerCase()) ?? size;
 export const className = (monsterClass) => monsterClasses.get(monsterClass) ?? monsterClass;
 export const statName = (parameter) => stats.get(parameter) ?? parameter;
 
@@ -131,6 +134,14 @@ export function skillNameLoose(skill) {
 }
 
 export const hasSkill = (key) => skills.has(key);
+
+const selfCast = new Set(tsvRows(selfCastText).map(([key]) => key));
+// Whether an auto-spell without a target flag casts the skill on the wearer (a self or support
+// skill) rather than on the enemy; undefined for a skill outside the table.
+export function castsOnWearer(skill) {
+  const key = unquotePair(skill);
+  return skills.has(key) ? selfCast.has(key) : undefined;
+}
 
 export function itemName(id) {
   return items.get(id) ?? `Item #${id}`;

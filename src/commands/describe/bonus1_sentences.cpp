@@ -17,8 +17,9 @@ const std::vector<TableRow>& bonus_units() {
     return rows;
 }
 
-// element: the value names an element; target: a race, element or class the bonus is against.
-enum class Own { Element, SignedNumber, Fixed, Target };
+// element: the value names an element; target: a race, element or class the bonus is against;
+// chance: the value is a chance in percent, an expression as it reads.
+enum class Own { Element, SignedNumber, Fixed, Target, Chance };
 
 struct OwnSentence {
     std::string_view name;
@@ -28,7 +29,7 @@ struct OwnSentence {
     std::string_view stat;           // written before the number when not empty; a target's table
 };
 
-constexpr std::array<OwnSentence, 18> kOwnSentences{{
+constexpr std::array<OwnSentence, 19> kOwnSentences{{
     {"bAtkEle", Own::Element, "Weapon is endowed with ^009900{}^000000 element.", {}, {}},
     {"bDefEle", Own::Element, "An armor that is enchanted with the ^009900{}^000000 Property.", {}, {}},
     {"bMatkRate", Own::SignedNumber, "Increases {} + {}%.", "Decreases {} - {}%.", "MATK"},
@@ -64,6 +65,12 @@ constexpr std::array<OwnSentence, 18> kOwnSentences{{
     {"bIgnoreDefClass", Own::Target, "Ignore DEF ({})", {}, "class"},
     {"bIgnoreMDefEle", Own::Target, "Ignore MDEF ({})", {}, "element"},
     {"bIgnoreMDefRace", Own::Target, "Ignore MDEF ({})", {}, "race"},
+    // rAthena: a chance to send targeted magic back to its caster, not a share of the damage.
+    {"bMagicDamageReturn",
+     Own::Chance,
+     "Adds a {}% chance to reflect targeted magic spells back to the attacker.",
+     "Reduces the chance to reflect targeted magic spells back to the attacker by {}%.",
+     {}},
 }};
 
 std::string target_name(std::string_view kind, std::string_view value) {
@@ -123,6 +130,9 @@ std::string value_sentence(std::string_view name, std::string_view value) {
                 return std::string(row->line);
             case Own::Target:
                 return fill_text(row->line, {std::string_view(target_name(row->stat, value))});
+            case Own::Chance:
+                if (number) return signed_number_sentence(*row, *number);
+                return fill_text(row->line, {std::string_view(grouped(readable_expression(value)))});
             case Own::SignedNumber:
                 // A non-numeric value (an expression left after variable substitution) is shown as an
                 // expression rather than read as 0.

@@ -154,6 +154,11 @@ constexpr std::array kSentences{
     S("bIgnoreDefClassRate", "Adds {}% defense bypassing on {} monster.", ValueNumber, ClassName),
     S("bIgnoreMdefRaceRate", "Adds {}% magical defense bypassing on {} monster.", ValueNumber, Race),
     S("bIgnoreMdefClassRate", "Adds {}% magical defense bypassing on {} monster.", ValueNumber, ClassName),
+    // One monster by its id (a player's job id against players).
+    S("bAddDamageClass", "Physical damage against monster #{} + {}%.", Argument, Value),
+    S("bAddMagicDamageClass", "Magical damage against monster #{} + {}%.", Argument, Value),
+    S("bAddDefMonster", "Physical damage reduction against monster #{} + {}%.", Argument, Value),
+    S("bAddMDefMonster", "Magical damage reduction against monster #{} + {}%.", Argument, Value),
 };
 
 struct ElementTag {

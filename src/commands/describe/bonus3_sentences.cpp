@@ -13,8 +13,6 @@ namespace {
 struct AutoSpellTrigger {
     std::string_view name, phrase;
 };
-// Without a target flag rAthena casts on the enemy unless the skill is a self or support skill,
-// which this table cannot tell, so the default sentences name no target.
 constexpr std::array<AutoSpellTrigger, 3> kAutoSpellTriggers{{
     {"bAutoSpell", "on attack"},
     {"bAutoSpellWhenHit", "when the user receives Physical Damage"},
@@ -72,6 +70,63 @@ std::optional<std::string> trigger_from_flags(std::string_view text, bool when_h
     if (normal_only) out += " from normal attacks";
     if (skill_only && (kinds == "physical")) out += " from skills";
     return out;
+}
+
+// Without a target flag rAthena casts a self or support skill on the wearer, any other on the enemy;
+// "" for a skill outside the table (or bAutoSpellOnSkill, whose target is the used skill's).
+std::string_view untargeted_cast_target(std::string_view name, std::string_view skill) {
+    auto on_wearer = name == "bAutoSpellOnSkill" ? std::nullopt : casts_on_wearer(skill);
+    if (!on_wearer) return "";
+    if (*on_wearer) return " on the user";
+    return name == "bAutoSpellWhenHit" ? " on the attacker" : " on the enemy";
+}
+
+// rAthena's ATF_ flags of the status effects a bonus inflicts: whom it lands on, and what sets it off.
+constexpr std::int64_t kAtfSelf = 0x01, kAtfTarget = 0x02, kAtfShort = 0x04, kAtfLong = 0x08,
+                       kAtfWeapon = 0x10, kAtfMagic = 0x20, kAtfMisc = 0x40;
+constexpr std::array<TriggerFlag, 8> kEffectFlags{{
+    {"ATF_SELF", kAtfSelf},
+    {"ATF_TARGET", kAtfTarget},
+    {"ATF_SHORT", kAtfShort},
+    {"ATF_LONG", kAtfLong},
+    {"ATF_WEAPON", kAtfWeapon},
+    {"ATF_MAGIC", kAtfMagic},
+    {"ATF_MISC", kAtfMisc},
+    {"ATF_SKILL", kAtfMagic | kAtfMisc},
+}};
+
+// Who gets the effect and on which hits, with rAthena's defaults: the target (the attacker when
+// hit), both ranges, physical attacks. Only ATF_ names are read.
+std::optional<std::string> effect_from_flags(std::string_view text, bool when_hit, std::string& target) {
+    std::int64_t flags = 0;
+    for (std::string_view part : split_top_level(text, "|")) {
+        const TriggerFlag* found = nullptr;
+        for (const auto& row : kEffectFlags)
+            if (row.name == part) found = &row;
+        if (!found) return std::nullopt;
+        flags |= found->value;
+    }
+    const std::string other = when_hit ? "the attacker" : "the target";
+    target = (flags & kAtfSelf) ? ((flags & kAtfTarget) ? "yourself and " + other : "yourself") : other;
+    std::string kinds;
+    for (auto [bit, word] : {std::pair{kAtfWeapon, "physical"}, {kAtfMagic, "magical"}, {kAtfMisc, "misc"}})
+        if (flags & bit) kinds += (kinds.empty() ? "" : " or ") + std::string(word);
+    if (kinds.empty()) kinds = "physical";
+    std::string range;
+    if ((flags & kAtfShort) && !(flags & kAtfLong)) range = "melee ";
+    if ((flags & kAtfLong) && !(flags & kAtfShort)) range = "ranged ";
+    return std::string(when_hit ? "receiving " : "dealing ") + range + kinds;
+}
+
+// n% where rAthena gives a plain percentage; an expression as it reads.
+std::string plain_percent(std::string_view value) {
+    if (auto n = constant_value(value)) return std::to_string(*n) + "%";
+    return grouped(readable_expression(value)) + "%";
+}
+
+// A chance in 1/divisor of a percent.
+std::string scaled_chance(std::string_view value, std::int64_t divisor) {
+    return scaled_amount_text(value, divisor) + "%";
 }
 
 // Longer operators first, so ">=" is not read as ">".
@@ -169,12 +224,13 @@ Taken auto_spell_with_stat(std::string_view statement) {
     if (!rate) return std::nullopt;
 
     const std::string skill_name{skill_display_name(skill)};
+    const std::string target{untargeted_cast_target(trigger->name, skill)};
     const std::string first_chance = chance_text(static_cast<double>(rate->base));
     const std::string raised_chance =
         chance_text(static_cast<double>(rate->base) + static_cast<double>(rate->extra));
     return std::vector<std::string>{
-        fill_text("Add a {}% chance of auto casting Level {} ^009900{}^000000 {}.",
-                  {first_chance, level, skill_name, trigger->phrase}),
+        fill_text("Add a {}% chance of auto casting Level {} ^009900{}^000000{} {}.",
+                  {first_chance, level, skill_name, target, trigger->phrase}),
         fill_text("^6699FF[ Base {} {} {} ]^000000",
                   {std::string_view(stat_display_name(rate->parameter)), rate->comparison, rate->operand}),
         fill_text("Add a chance of auto casting Level {} ^009900{}^000000 is increased to {}%.",
@@ -257,6 +313,8 @@ Taken auto_spell_bonus(std::string_view statement) {
             target = (*option & 1) ? " on the attacker" : " on the user";
         else if (option)
             target = (*option & 1) ? " on the enemy" : " on the user";
+        else if (!form.on_skill)
+            target = untargeted_cast_target(form.name, skill);
         std::string trigger;
         if (form.on_skill) {
             trigger =
@@ -272,6 +330,45 @@ Taken auto_spell_bonus(std::string_view statement) {
         return std::vector<std::string>{
             fill_text("Add a {}% chance of auto casting Level {} ^009900{}^000000{} {}.",
                       {chance, level_text, std::string_view(skill_display_name(skill)), target, trigger})};
+    }
+    return std::nullopt;
+}
+
+// bonus3 forms whose last argument says who is hit or what sets the bonus off (item_bonus.txt):
+// bAddEff / bAddEffWhenHit with ATF_ flags, bSubRace and bHPVanishRate / bSPVanishRate with BF_ ones.
+Taken triggered_bonus3(std::string_view statement) {
+    statement = without_trailing_semicolons(statement);
+    if (!statement.starts_with("bonus3 ")) return std::nullopt;
+    const auto pieces = split_top_level(statement.substr(7), ",");
+    if (pieces.size() != 4) return std::nullopt;
+    for (auto piece : pieces)
+        if (piece.empty()) return std::nullopt;
+    const std::string name = canonical_bonus_name(pieces[0]);
+    if (name == "bAddEff" || name == "bAddEffWhenHit") {
+        std::string target;
+        auto hits = effect_from_flags(pieces[3], name == "bAddEffWhenHit", target);
+        if (!hits) return std::nullopt;
+        return std::vector<std::string>{
+            fill_text("Adds a {} chance to inflict {} on {} when {} damage.",
+                      {scaled_chance(pieces[2], 100), status_effect_label(pieces[1]), target, *hits})};
+    }
+    if (name == "bSubRace") {
+        auto trigger = trigger_from_flags(pieces[3], true);
+        if (!trigger) return std::nullopt;
+        const std::string amount = plain_percent(pieces[2]);
+        if (auto players = player_race_name(pieces[1]))
+            return std::vector<std::string>{
+                fill_text("Damage reduction against {} + {} {}.", {*players, amount, *trigger})};
+        return std::vector<std::string>{fill_text("Damage reduction against {} monsters + {} {}.",
+                                                  {race_display_name(pieces[1]), amount, *trigger})};
+    }
+    if (name == "bHPVanishRate" || name == "bSPVanishRate") {
+        auto trigger = trigger_from_flags(pieces[3], false);
+        if (!trigger) return std::nullopt;
+        return std::vector<std::string>{
+            fill_text("Adds a {} chance of decreasing enemy's {} by {} {}.",
+                      {scaled_chance(pieces[1], 10), name == "bHPVanishRate" ? "HP" : "SP",
+                       plain_percent(pieces[2]), *trigger})};
     }
     return std::nullopt;
 }

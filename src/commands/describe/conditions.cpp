@@ -1,5 +1,8 @@
 #include "commands/describe/conditions.hpp"
 
+#include <algorithm>
+#include <limits>
+
 #include "commands/describe/frame.hpp"
 #include "commands/describe/names.hpp"
 #include "commands/describe/readable.hpp"
@@ -92,6 +95,240 @@ std::optional<std::string> class_test(std::string_view condition) {
     return "[ " + classes + " Class ]";
 }
 
+// The labels of a refine count's range when a branch of a chain holds only between two levels.
+constexpr std::string_view kRefineBetween = "[ {}Refine Rate +{} to +{} ]";
+constexpr std::string_view kRefineExactly = "[ {}Refine Rate +{} ]";
+constexpr std::string_view kRefineBelow = "[ {}Refine Rate < {} ]";
+constexpr std::int64_t kNoBound = std::numeric_limits<std::int64_t>::min();
+constexpr std::int64_t kNoTop = std::numeric_limits<std::int64_t>::max();
+
+// The whole numbers a test lets one quantity take: lo..hi, both included.
+struct Range {
+    std::string quantity;  // as written, for the label
+    std::int64_t lo = kNoBound, hi = kNoTop;
+    bool empty() const { return lo > hi; }
+};
+
+std::string without_blanks(std::string_view text) {
+    std::string out;
+    for (char c : text)
+        if (!is_ascii_blank(c)) out += c;
+    return out;
+}
+
+// "x >= 7", "x < 9", "x == 3", and "!(x >= 7)": one quantity against a whole number.
+std::optional<Range> range_of_test(std::string_view test) {
+    test = strip_enclosing_parentheses(test);
+    bool negated = false;
+    if (test.starts_with('!') && !test.starts_with("!=")) {
+        negated = true;
+        test = strip_enclosing_parentheses(test.substr(1));
+    }
+    const auto c = read_comparison(test);
+    if (!c) return std::nullopt;
+    const auto n = parse_whole_number(strip_enclosing_parentheses(c->right));
+    if (!n || constant_value(c->left)) return std::nullopt;
+    std::string_view op = c->op;
+    if (negated) {
+        static constexpr std::pair<std::string_view, std::string_view> kOpposite[] = {
+            {">=", "<"}, {">", "<="}, {"<=", ">"}, {"<", ">="}};
+        std::string_view flipped;
+        for (const auto& [from, to] : kOpposite)
+            if (op == from) flipped = to;
+        if (flipped.empty()) return std::nullopt;  // "not x == 3" is no one range
+        op = flipped;
+    }
+    Range r{std::string(strip_enclosing_parentheses(c->left))};
+    if (op == ">=") r.lo = *n;
+    if (op == ">") r.lo = saturating_add(*n, 1);
+    if (op == "<=") r.hi = *n;
+    if (op == "<") r.hi = saturating_sub(*n, 1);
+    if (op == "==") r.lo = r.hi = *n;
+    if (op == "!=") return std::nullopt;
+    return r;
+}
+
+// The tests of a condition joined by "&&", at any depth of parentheses.
+void conjuncts(std::string_view condition, std::vector<std::string_view>& out) {
+    condition = strip_enclosing_parentheses(condition);
+    auto parts = split_top_level(condition, "&&");
+    if (parts.size() == 1) {
+        if (!condition.empty()) out.push_back(condition);
+        return;
+    }
+    for (std::string_view part : parts) conjuncts(part, out);
+}
+
+// A range as a condition text, for the readable label of several tests.
+std::string range_condition(const Range& r) {
+    if (r.lo == r.hi) return r.quantity + " == " + std::to_string(r.lo);
+    std::string out;
+    if (r.lo != kNoBound) out = r.quantity + " >= " + std::to_string(r.lo);
+    if (r.hi != kNoTop) out += (out.empty() ? "" : " && ") + r.quantity + " < " + std::to_string(r.hi + 1);
+    return out;
+}
+
+// The refine count a quantity is ("" for this item's, else the slot), or nullopt.
+std::optional<std::string_view> refined_slot(std::string_view quantity) {
+    if (quantity == "getrefine()") return std::string_view();
+    if (!quantity.starts_with("getequiprefinerycnt(") || !quantity.ends_with(")")) return std::nullopt;
+    std::string_view slot = trim_white_space(quantity.substr(20, quantity.size() - 21));
+    if (!slot.starts_with("EQI_") || slot.find_first_of("()+-*/ ") != std::string_view::npos)
+        return std::nullopt;
+    return slot;
+}
+
+std::string range_label(const Range& r) {
+    if (r.quantity.starts_with("readparam(") && r.quantity.ends_with(")")) {
+        const std::string_view stat = stat_display_name(
+            trim_white_space(std::string_view(r.quantity).substr(10, r.quantity.size() - 11)));
+        if (stat == "Stat" || r.lo == r.hi) return "";
+        std::string out = "[ ";
+        if (r.lo != kNoBound) out += "Base " + std::string(stat) + " >= " + std::to_string(r.lo);
+        if (r.lo != kNoBound && r.hi != kNoTop) out += " and ";
+        if (r.hi != kNoTop) out += "Base " + std::string(stat) + " < " + std::to_string(r.hi + 1);
+        return out + " ]";
+    }
+    if (auto slot = refined_slot(r.quantity)) {
+        const std::string whose = slot->empty() ? "" : slot_name(*slot) + " ";
+        const std::int64_t lo = std::max<std::int64_t>(r.lo, 0);  // no refine count is below 0
+        if (r.hi == kNoTop) return refine_label(lo, *slot);
+        if (lo == r.hi) return fill_text(kRefineExactly, {whose, std::to_string(lo)});
+        if (lo == 0) return fill_text(kRefineBelow, {whose, std::to_string(r.hi + 1)});
+        return fill_text(kRefineBetween, {whose, std::to_string(lo), std::to_string(r.hi)});
+    }
+    return "";
+}
+
+struct ChainLabel {
+    std::string text;    // "" for none
+    bool never = false;  // the earlier branches take every case this one tests
+};
+
+// The label of a branch of an if / else if / else chain: what its own condition (none for the
+// else) tests where none of the earlier branches' conditions holds, so that no two branches of the
+// chain read as both holding.
+ChainLabel chain_label(std::optional<std::string_view> own, const std::vector<std::string_view>& earlier,
+                       const std::vector<std::string>& outer) {
+    std::vector<std::string_view> parts;
+    if (own) conjuncts(*own, parts);
+    // A test that the conditions around the chain rule out: the branch never holds.
+    std::vector<std::string_view> around;
+    for (const std::string& condition : outer) conjuncts(condition, around);
+    for (std::string_view part : parts) {
+        auto r = range_of_test(part);
+        for (std::string_view test : around) {
+            auto a = range_of_test(test);
+            if (r && a && without_blanks(a->quantity) == without_blanks(r->quantity) &&
+                (a->hi < r->lo || a->lo > r->hi))
+                return {"", true};
+        }
+    }
+    if (earlier.empty() && parts.size() <= 1) return {own ? condition_label(*own) : std::string(kOtherwise)};
+    // Class tests of one chain name different classes: each branch's own label says all.
+    auto is_class_test = [](std::string_view condition) { return class_test(condition).has_value(); };
+    if (own && is_class_test(*own) && std::all_of(earlier.begin(), earlier.end(), is_class_test))
+        return {condition_label(*own)};
+    std::vector<Range> ranges;
+    std::vector<std::string> others;  // tests that are no range, as written
+    auto narrow = [&ranges](const Range& r) {
+        for (Range& known : ranges) {
+            if (without_blanks(known.quantity) != without_blanks(r.quantity)) continue;
+            known.lo = std::max(known.lo, r.lo);
+            known.hi = std::min(known.hi, r.hi);
+            return;
+        }
+        ranges.push_back(r);
+    };
+    // Each earlier condition, less the tests this branch already makes, must fail here: one test
+    // left is one more range (or test) of its own; several stay "not (...)". A test "not (a and b)"
+    // of the branch's own reads the same way.
+    std::vector<std::vector<std::string_view>> pending;
+    for (std::string_view part : parts) {
+        if (auto r = range_of_test(part)) {
+            narrow(*r);
+        } else if (part.starts_with("!(") && !part.starts_with("!=") &&
+                   split_top_level(strip_enclosing_parentheses(part.substr(1)), "&&").size() > 1) {
+            pending.emplace_back();
+            conjuncts(part.substr(1), pending.back());
+        } else {
+            others.emplace_back(part);
+        }
+    }
+    const bool own_negations = !pending.empty();
+    for (std::string_view condition : earlier) {
+        pending.emplace_back();
+        conjuncts(condition, pending.back());
+    }
+    // The tests of an earlier condition still open here; nullopt when one of them fails here.
+    auto open_tests =
+        [&](const std::vector<std::string_view>& tests) -> std::optional<std::vector<std::string_view>> {
+        std::vector<std::string_view> left;
+        for (std::string_view test : tests) {
+            auto r = range_of_test(test);
+            bool implied = std::find(parts.begin(), parts.end(), test) != parts.end();
+            for (const Range& known : ranges) {
+                if (!r || without_blanks(known.quantity) != without_blanks(r->quantity)) continue;
+                if (known.hi < r->lo || known.lo > r->hi) return std::nullopt;
+                if (known.lo >= r->lo && known.hi <= r->hi) implied = true;
+            }
+            if (!implied) left.push_back(test);
+        }
+        return left;
+    };
+    for (bool progress = true; progress && !pending.empty();) {
+        progress = false;
+        for (size_t i = 0; i < pending.size(); ++i) {
+            auto left = open_tests(pending[i]);
+            if (left && left->empty()) return {"", true};
+            if (left && left->size() > 1) continue;  // perhaps after the others narrowed the ranges
+            if (left) {
+                const std::string test = "!(" + std::string(left->front()) + ")";
+                if (auto r = range_of_test(test)) {
+                    narrow(*r);
+                } else {
+                    others.push_back(test);
+                }
+            }
+            pending.erase(pending.begin() + static_cast<std::ptrdiff_t>(i));
+            progress = true;
+            break;
+        }
+    }
+    std::vector<std::string> negated;
+    for (const auto& condition : pending) {
+        std::string joined;
+        const auto left = open_tests(condition);
+        for (std::string_view test : left.value_or(std::vector<std::string_view>{}))
+            joined += (joined.empty() ? "" : " && ") + std::string(test);
+        negated.push_back("!(" + joined + ")");
+    }
+    for (const Range& r : ranges) {
+        if (r.empty()) return {"", true};
+        for (std::string_view test : around) {
+            auto a = range_of_test(test);
+            if (a && without_blanks(a->quantity) == without_blanks(r.quantity) &&
+                (a->hi < r.lo || a->lo > r.hi))
+                return {"", true};
+        }
+    }
+    if (ranges.size() == 1 && others.empty() && negated.empty()) {
+        if (std::string label = range_label(ranges.front()); !label.empty()) return {label};
+        return {condition_label(range_condition(ranges.front()))};
+    }
+    // An else whose earlier branches leave no one range to name holds otherwise.
+    if (!own) return {std::string(kOtherwise)};
+    if (earlier.empty() && !own_negations) return {condition_label(*own)};
+    std::string condition;
+    auto add = [&condition](const std::string& test) {
+        condition += (condition.empty() ? "" : " && ") + test;
+    };
+    for (const Range& r : ranges) add(range_condition(r));
+    for (const std::string& test : others) add(test);
+    for (const std::string& test : negated) add(test);
+    return {"[ " + readable_condition(condition) + " ]"};
+}
+
 bool starts_with_word(std::string_view text, size_t at, std::string_view word) {
     return text.substr(at).starts_with(word);
 }
@@ -145,17 +382,23 @@ class Parser {
     std::optional<size_t> statement(size_t pos, size_t end, std::vector<std::string>& labels, size_t depth) {
         if (depth > kMaxDepth) return std::nullopt;
         std::string_view view = text_.substr(0, end);
-        if (size_t paren = if_parenthesis(view, pos); paren < end)
+        if (size_t paren = if_parenthesis(view, pos); paren < end) {
+            chain_.clear();
             return conditional(paren, end, labels, depth);
+        }
         if (size_t after = after_else(view, pos); after <= end) {
             size_t i = after;
             while (i < end && is_ascii_blank(text_[i])) ++i;
-            // "else if" is a branch of its own, with its own condition's label.
+            // "else if": a branch of the same chain, holding where the earlier ones do not.
             if (size_t paren = if_parenthesis(view, i); paren < end)
                 return conditional(paren, end, labels, depth);
-            std::optional<Guard> otherwise;
-            if (last_condition_) otherwise = Guard{last_condition_->begin, last_condition_->end, true};
-            return body(i, end, labels, std::string(kOtherwise), depth, otherwise);
+            const std::vector<Guard> earlier = std::move(chain_);
+            chain_.clear();
+            ChainLabel label =
+                spans_only_ ? ChainLabel{} : chain_label(std::nullopt, texts_of(earlier), outer_conditions());
+            auto next = body(i, end, labels, std::move(label), depth, negations(earlier));
+            chain_.clear();
+            return next;
         }
         if (text_[pos] == '{') {
             auto close = matching_close(text_.substr(0, end), pos, '{', '}');
@@ -168,14 +411,14 @@ class Parser {
         size_t semicolon = find_outside_strings(text_.substr(0, end), pos, ';');
         size_t stop = semicolon == std::string_view::npos ? end : semicolon;
         std::string_view piece = trim_white_space(text_.substr(pos, stop - pos));
-        if (!piece.empty()) {
+        if (!piece.empty() && never_ == 0) {
             if (spans_only_) {
                 spans_.push_back({pos, stop, guards_});
             } else {
                 out_.push_back({labels, std::string(piece)});
             }
         }
-        last_condition_.reset();
+        chain_.clear();
         return semicolon == std::string_view::npos ? end : semicolon + 1;
     }
 
@@ -183,21 +426,48 @@ class Parser {
                                       size_t depth) {
         auto close = matching_close(text_.substr(0, end), paren, '(', ')');
         if (!close) return std::nullopt;
-        std::string label =
-            spans_only_ ? std::string() : condition_label(text_.substr(paren + 1, *close - paren - 1));
+        std::vector<Guard> earlier = std::move(chain_);
         const Guard guard{paren + 1, *close, false};
-        auto next = body(*close + 1, end, labels, std::move(label), depth, guard);
-        last_condition_ = guard;  // for an else that follows
+        ChainLabel label = spans_only_ ? ChainLabel{}
+                                       : chain_label(text_.substr(guard.begin, guard.end - guard.begin),
+                                                     texts_of(earlier), outer_conditions());
+        std::vector<Guard> guards = negations(earlier);
+        guards.push_back(guard);
+        auto next = body(*close + 1, end, labels, std::move(label), depth, guards);
+        chain_ = std::move(earlier);  // for an else if or else that follows
+        chain_.push_back(guard);
         return next;
     }
 
+    std::vector<std::string_view> texts_of(const std::vector<Guard>& guards) const {
+        std::vector<std::string_view> texts;
+        for (const Guard& g : guards) texts.push_back(text_.substr(g.begin, g.end - g.begin));
+        return texts;
+    }
+
+    // The conditions that hold over the statement being read, an else branch's negated.
+    std::vector<std::string> outer_conditions() const {
+        std::vector<std::string> texts;
+        for (const Guard& g : guards_) {
+            std::string text(text_.substr(g.begin, g.end - g.begin));
+            texts.push_back(g.negated ? "!(" + text + ")" : text);
+        }
+        return texts;
+    }
+
+    static std::vector<Guard> negations(std::vector<Guard> guards) {
+        for (Guard& g : guards) g.negated = true;
+        return guards;
+    }
+
     // The body of a branch: a braced block or one statement, under one more label.
-    std::optional<size_t> body(size_t pos, size_t end, std::vector<std::string>& labels, std::string label,
-                               size_t depth, std::optional<Guard> guard) {
+    std::optional<size_t> body(size_t pos, size_t end, std::vector<std::string>& labels, ChainLabel label,
+                               size_t depth, const std::vector<Guard>& guards) {
         while (pos < end && is_ascii_blank(text_[pos])) ++pos;
         if (pos >= end) return end;
-        labels.push_back(std::move(label));
-        if (guard) guards_.push_back(*guard);
+        labels.push_back(std::move(label.text));
+        if (label.never) ++never_;
+        guards_.insert(guards_.end(), guards.begin(), guards.end());
         std::optional<size_t> next;
         if (text_[pos] == '{') {
             auto close = matching_close(text_.substr(0, end), pos, '{', '}');
@@ -206,7 +476,8 @@ class Parser {
             next = statement(pos, end, labels, depth + 1);
         }
         labels.pop_back();
-        if (guard) guards_.pop_back();
+        if (label.never) --never_;
+        guards_.resize(guards_.size() - guards.size());
         return next;
     }
 
@@ -215,7 +486,8 @@ class Parser {
     std::vector<ConditionedStatement> out_;
     std::vector<StatementSpan> spans_;
     std::vector<Guard> guards_;
-    std::optional<Guard> last_condition_;
+    std::vector<Guard> chain_;  // the conditions of the if / else if chain read so far at this point
+    size_t never_ = 0;          // inside a branch that never holds, no statement is kept
 };
 
 }  // namespace
@@ -260,6 +532,8 @@ std::optional<std::string> ConditionedStatement::label() const {
             auto other = lower_bound_label(labels[j]);
             weaker = other && other->first == bound->first && other->second >= bound->second;
         }
+        // The same test again deeper in says nothing new.
+        for (size_t j = i + 1; j < labels.size() && !weaker; ++j) weaker = labels[j] == labels[i];
         if (weaker || labels[i].empty()) continue;
         if (!joined.empty()) joined += ' ';
         joined += labels[i];

@@ -164,6 +164,14 @@ std::string skill_display_name(std::string_view skill) {
     return lookup_or_input(skills, prepared);
 }
 
+std::optional<bool> casts_on_wearer(std::string_view skill) {
+    static const NameMap skills = name_map("skill_names");
+    static const NameSet on_wearer = name_set("self_cast_skills");
+    std::string_view prepared = strip_both(trim_white_space(skill), "\"");
+    if (!skills.contains(prepared)) return std::nullopt;
+    return on_wearer.contains(prepared);
+}
+
 std::string item_display_name(std::string_view item_id) {
     static const std::unordered_map<std::uint32_t, std::string_view> items = [] {
         std::unordered_map<std::uint32_t, std::string_view> map;

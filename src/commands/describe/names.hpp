@@ -37,6 +37,9 @@ std::string colored_element_name(std::string_view element_name);
 
 // "SM_BASH" (quotes and outer white space allowed) -> "Bash"; an unknown constant comes back prepared.
 std::string skill_display_name(std::string_view skill);
+// Whether an auto-spell without a target flag casts the skill on the wearer (a self or support
+// skill) rather than on the enemy; nullopt for a skill outside the table.
+std::optional<bool> casts_on_wearer(std::string_view skill);
 // "501" -> "Red Potion"; an id without a row -> "Item #501"; not a number -> "Item #0".
 std::string item_display_name(std::string_view item_id);
 

@@ -2,7 +2,6 @@
 
 #include <cstdint>
 #include <functional>
-#include <set>
 
 #include "commands/describe/frame.hpp"
 #include "commands/describe/names.hpp"
@@ -147,21 +146,10 @@ std::string replace_calls(std::string_view text, std::string_view name,
     return out;
 }
 
-// The arguments of every call of `name`, "" for a call without one.
-std::set<std::string> call_arguments(std::string_view text, std::string_view name) {
-    std::set<std::string> found;
-    replace_calls(text, name, [&](std::string_view argument) -> std::optional<std::string> {
-        found.emplace(argument);
-        return std::nullopt;
-    });
-    return found;
-}
-
-// Each call of `call` as its quantity, after the slot's name when `by_slot` and the call names one.
-std::string name_slot_calls(std::string_view text, std::string_view call, std::string_view quantity,
-                            bool by_slot) {
+// Each call of `call` as its quantity, after the slot's name when the call names one.
+std::string name_slot_calls(std::string_view text, std::string_view call, std::string_view quantity) {
     return replace_calls(text, call, [&](std::string_view slot) -> std::optional<std::string> {
-        if (!by_slot || slot.empty()) return std::string(quantity);
+        if (slot.empty()) return std::string(quantity);
         return slot_name(slot) + " " + std::string(quantity);
     });
 }
@@ -209,15 +197,6 @@ std::optional<std::string> class_of_test(const Comparison& test) {
     return name;
 }
 
-// The items a condition or value reads enchant grades of: named by slot when several.
-struct SlotSources {
-    std::set<std::string> grades;
-};
-
-SlotSources slot_sources(std::string_view text) {
-    return SlotSources{call_arguments(text, "getenchantgrade")};
-}
-
 // Most values are numbers and names: nothing of the reading would change them.
 bool plain_value(std::string_view expression) {
     return expression.find_first_of("(*/") == std::string_view::npos &&
@@ -225,12 +204,12 @@ bool plain_value(std::string_view expression) {
            expression.find("ENCHANTGRADE") == std::string_view::npos;
 }
 
-std::string readable_expression_in(std::string_view expression, const SlotSources& sources) {
+std::string readable_expression_in(std::string_view expression) {
     if (plain_value(expression)) return expression_display_text(expression);
-    // A refine count of a slot always names it: in a combo the line shows on every item of the set,
-    // so "Refine Rate" alone would name whichever the reader looks at.
-    std::string text = name_slot_calls(expression, "getequiprefinerycnt", "Refine Rate", true);
-    text = name_slot_calls(text, "getenchantgrade", "Enchant Grade", sources.grades.size() > 1);
+    // A refine count or enchant grade of a slot always names it: in a combo the line shows on every
+    // item of the set, so "Refine Rate" alone would name whichever the reader looks at.
+    std::string text = name_slot_calls(expression, "getequiprefinerycnt", "Refine Rate");
+    text = name_slot_calls(text, "getenchantgrade", "Enchant Grade");
     text = replace_calls(text, "readparam", [](std::string_view stat) -> std::optional<std::string> {
         std::string_view name = stat_display_name(stat);
         if (name == "Stat") return std::nullopt;
@@ -244,37 +223,36 @@ std::string readable_expression_in(std::string_view expression, const SlotSource
     return expression_display_text(text);
 }
 
-std::string readable_condition_in(std::string_view condition, const SlotSources& sources);
+std::string readable_condition_in(std::string_view condition);
 
-std::string readable_test(std::string_view test, const SlotSources& sources) {
+std::string readable_test(std::string_view test) {
     test = strip_enclosing_parentheses(trim_white_space(test));
-    if (test.starts_with('!') && !test.starts_with("!="))
-        return "not " + readable_test(test.substr(1), sources);
+    if (test.starts_with('!') && !test.starts_with("!=")) return "not " + readable_test(test.substr(1));
     if (split_top_level(test, "||").size() > 1 || split_top_level(test, "&&").size() > 1)
-        return "(" + readable_condition_in(test, sources) + ")";
+        return "(" + readable_condition_in(test) + ")";
     if (auto comparison = read_comparison(test)) {
         if (auto job = class_of_test(*comparison)) return *job + " Class";
         std::string_view op = comparison->op == "==" ? std::string_view("=") : comparison->op;
-        return readable_expression_in(comparison->left, sources) + " " + std::string(op) + " " +
-               readable_expression_in(comparison->right, sources);
+        return readable_expression_in(comparison->left) + " " + std::string(op) + " " +
+               readable_expression_in(comparison->right);
     }
     // An enchant grade tested alone holds when the item has any grade (none is 0, D the lowest).
     if (test.starts_with("getenchantgrade(") && test.ends_with(')') &&
         matching_close(test, test.find('('), '(', ')') == test.size() - 1)
-        return readable_expression_in(test, sources) + " >= D";
-    return readable_expression_in(test, sources);
+        return readable_expression_in(test) + " >= D";
+    return readable_expression_in(test);
 }
 
-std::string readable_condition_in(std::string_view condition, const SlotSources& sources) {
+std::string readable_condition_in(std::string_view condition) {
     if (condition.find("&&") == std::string_view::npos && condition.find("||") == std::string_view::npos)
-        return readable_test(condition, sources);
+        return readable_test(condition);
     std::string out;
     for (std::string_view alternative : split_top_level(condition, "||")) {
         if (!out.empty()) out += " or ";
         std::string tests;
         for (std::string_view test : split_top_level(strip_enclosing_parentheses(alternative), "&&")) {
             if (!tests.empty()) tests += " and ";
-            tests += readable_test(test, sources);
+            tests += readable_test(test);
         }
         out += tests;
     }
@@ -290,13 +268,11 @@ std::optional<std::int64_t> constant_value(std::string_view expression) {
 
 std::string readable_expression(std::string_view expression) {
     if (plain_value(expression)) return expression_display_text(expression);
-    return readable_expression_in(expression, slot_sources(expression));
+    return readable_expression_in(expression);
 }
 
-// Each enchant grade's slot is named when the condition as a whole reads several, also in a test
-// that reads one.
 std::string readable_condition(std::string_view condition) {
-    return readable_condition_in(condition, slot_sources(condition));
+    return readable_condition_in(condition);
 }
 
 std::string slot_name(std::string_view slot) {

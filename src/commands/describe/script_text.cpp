@@ -195,6 +195,8 @@ class Substitution {
             for (const Guard& g : span.guards) texts.push_back(guard_text(g));
             guard_texts_.push_back(std::move(texts));
         }
+        values_.clear();  // values read before the conditions were known
+        ready_ = true;
     }
 
     // Statement by statement; a statement whose variable holds different values under conditions
@@ -214,8 +216,10 @@ class Substitution {
     }
 
    private:
+    // A condition's variables take the values they hold where the condition stands, not where the
+    // statement under it does: an else branch may set them anew.
     std::string guard_text(const Guard& guard) {
-        std::string text(trim_white_space(text_.substr(guard.begin, guard.end - guard.begin)));
+        std::string text(trim_white_space(substitute(guard.begin, guard.end, false)));
         return guard.negated ? "!(" + text + ")" : text;
     }
 
@@ -243,6 +247,7 @@ class Substitution {
     // values grow past counting.
     std::optional<std::vector<Alternative>> alternatives(const std::string& name, size_t at,
                                                          const std::vector<std::string>& use) {
+        past_counting_ = false;
         auto it = all_by_name_.find(name);
         if (it == all_by_name_.end()) return std::nullopt;
         std::vector<Alternative> alts;
@@ -273,7 +278,10 @@ class Substitution {
                 for (const Alternative& kept : alts) seen = seen || kept.guard == alt.guard;
                 if (!seen) alts.push_back(std::move(alt));
             }
-            if (alts.size() > kMaxAlternatives) return std::nullopt;
+            if (alts.size() > kMaxAlternatives) {
+                past_counting_ = true;
+                return std::nullopt;
+            }
         }
         if (alts.empty()) return std::nullopt;
         return alts;
@@ -375,6 +383,14 @@ class Substitution {
         return found;
     }
 
+    // Whether `name` holds values under conditions at `at` that the statement there does not test.
+    bool conditional_at(const std::string& name, size_t at) {
+        const size_t span = span_at(at);
+        const std::vector<std::string> none;
+        auto alts = alternatives(name, at, span == std::string_view::npos ? none : guard_texts_[span]);
+        return past_counting_ || (alts && alts->size() > 1);
+    }
+
     const std::string& value_of(size_t k) {
         auto it = values_.find(k);
         if (it != values_.end()) return it->second;
@@ -403,6 +419,11 @@ class Substitution {
                        alts && alts->size() == 1 && !alts->front().unset) {
                 // Compound assignments over one value, all unconditional.
                 value = alts->front().value;
+            } else if ((in_statements && (past_counting_ || (alts && alts->size() > 1))) ||
+                       (!in_statements && ready_ && conditional_at(variable, name.at))) {
+                // Values under conditions this statement (or assigned value) does not branch on: any
+                // one of them would be wrong in the other cases, so the name stays as written.
+                continue;
             } else {
                 auto k = assignment_for(variable, name.at, in_statements);
                 if (!k) continue;
@@ -429,6 +450,8 @@ class Substitution {
     std::vector<StatementSpan> spans_;
     std::vector<std::vector<std::string>> guard_texts_;  // of each span, as guard_text gives them
     std::map<std::string, std::string> forced_;
+    bool past_counting_ = false;    // the last alternatives() gave up: too many values
+    bool ready_ = false;            // the conditions over every statement are known
     std::vector<std::string> use_;  // the conditions over the statement being substituted
     std::map<size_t, size_t> assignment_at_;
     std::map<size_t, std::string> values_;

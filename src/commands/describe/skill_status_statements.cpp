@@ -55,8 +55,16 @@ std::string unescaped(std::string_view quoted) {
     return out;
 }
 
+// The inner script's statements only: its opening "{" goes also when the closing "}" is missing.
+std::string_view inner_statements(std::string_view inner_script) {
+    std::string_view body = trim_white_space(inner_script);
+    if (!body.starts_with('{')) return body;
+    auto close = matching_close(body, 0, '{', '}');
+    return close ? body.substr(1, *close - 1) : body.substr(1);
+}
+
 std::string inner_text(const std::string& inner_script) {
-    const std::vector<std::string> lines = translate_item_script(inner_script);
+    const std::vector<std::string> lines = translate_item_script(inner_statements(inner_script));
     if (lines.empty()) {
         std::string bare;
         for (char c : inner_script)

@@ -39,7 +39,54 @@ table("frame: preparation, conditions, dispatch", [
   ],
   [
     "if (a) bonus bStr,1; else if (b) bonus bStr,2; else bonus bStr,3;",
-    [G("[ a ]"), "STR + 1", G("[ b ]"), "STR + 2", G("[ Otherwise ]"), "STR + 3"],
+    [G("[ a ]"), "STR + 1", G("[ b and not a ]"), "STR + 2", G("[ Otherwise ]"), "STR + 3"],
+  ],
+  // Each branch of a chain says the range it covers, so that no two read as adding up (Kris of
+  // Ferocity's and Spectral Cape's shapes).
+  [
+    "if (getrefine()>=10) bonus bCritAtkRate,8; else if (getrefine()>=8) bonus bCritAtkRate,4;",
+    [
+      G("[ Refine Rate +10 or higher ]"),
+      "Crit Damage + 8%",
+      G("[ Refine Rate +8 to +9 ]"),
+      "Crit Damage + 4%",
+    ],
+  ],
+  [
+    "if (getrefine()>=9) { bonus bStr,3; } else if (getrefine()>=7) { bonus bStr,2; } else { bonus bStr,1; }",
+    [
+      G("[ Refine Rate +9 or higher ]"),
+      "STR + 3",
+      G("[ Refine Rate +7 to +8 ]"),
+      "STR + 2",
+      G("[ Refine Rate < 7 ]"),
+      "STR + 1",
+    ],
+  ],
+  // A branch the earlier ones take whole never holds.
+  [
+    "if (getrefine()>=7) bonus bStr,3; else if (getrefine()>=9) bonus bStr,2; else bonus bStr,1;",
+    [G("[ Refine Rate +7 or higher ]"), "STR + 3", G("[ Refine Rate < 7 ]"), "STR + 1"],
+  ],
+  // Class tests name different classes: each branch keeps its own label.
+  [
+    "if (BaseJob == Job_Knight) bonus bStr,3; else if (BaseJob == Job_Crusader) bonus bStr,2; else bonus bStr,1;",
+    [G("[ Knight Class ]"), "STR + 3", G("[ Crusader Class ]"), "STR + 2", G("[ Otherwise ]"), "STR + 1"],
+  ],
+  [
+    "if (BaseLevel >= 100) bonus bStr,3; else if (getrefine()>=9) bonus bStr,2;",
+    [G("[ Base Level >= 100 ]"), "STR + 3", G("[ Refine Rate >= 9 and Base Level < 100 ]"), "STR + 2"],
+  ],
+  [
+    ".@r = getequiprefinerycnt(EQI_ARMOR); if (.@r>=10) bonus bStr,3; else if (.@r>=8) bonus bStr,2; else bonus bStr,1;",
+    [
+      G("[ Armor Refine Rate >= 10 ]"),
+      "STR + 3",
+      G("[ Armor Refine Rate +8 to +9 ]"),
+      "STR + 2",
+      G("[ Armor Refine Rate < 8 ]"),
+      "STR + 1",
+    ],
   ],
   // What always holds comes first; each label's statements stand together.
   [
@@ -142,6 +189,15 @@ table("one-argument bonuses", [
 
 table("two-argument bonuses", [
   ["bonus2 bAddRace,RC_DemiHuman,10;", ["Increase physical damage against Demi-Human monsters by 10%."]],
+  // Constants in any case, as rAthena reads them.
+  ["bonus2 bAddSize,Size_ALL,15;", ["Increases physical damage against All Sizes monsters by 15%."]],
+  // One monster by its id.
+  ["bonus2 bAddDefMonster,2311,30;", ["Physical damage reduction against monster #2311 + 30%."]],
+  // A chance to send targeted magic back, not a share of the damage.
+  [
+    "bonus bMagicDamageReturn,20;",
+    ["Adds a 20% chance to reflect targeted magic spells back to the attacker."],
+  ],
   ["bonus2 bSubRace,RC_Dragon,5;", ["Adds 5% tolerance against Dragon monster."]],
   ["bonus2 bMagicAddRace,RC_All,3;", ["Increase magical damage against All Races monsters by 3%."]],
   ["bonus2 bSubEle,Ele_Fire,10;", ["Add a 10% resistance against ^FF4400Fire^000000 Property attacks."]],
@@ -255,9 +311,17 @@ table("bonus3, bonus4, bonus5, autobonus, skill and sc_start", [
   [
     "bonus3 bAutoSpell,MG_FIREBOLT,3,(50+50*(readparam(bInt)>=99));",
     [
-      "Add a 5% chance of auto casting Level 3 ^009900Fire Bolt^000000 on attack.",
+      "Add a 5% chance of auto casting Level 3 ^009900Fire Bolt^000000 on the enemy on attack.",
       "^6699FF[ Base Intelligence >= 99 ]^000000",
       "Add a chance of auto casting Level 3 ^009900Fire Bolt^000000 is increased to 10%.",
+    ],
+  ],
+  [
+    'bonus3 bAutoSpellWhenHit,"AL_HEAL",1,(50+50*(readparam(bInt)>=99));',
+    [
+      "Add a 5% chance of auto casting Level 1 ^009900Heal^000000 on the user when the user receives Physical Damage.",
+      "^6699FF[ Base Intelligence >= 99 ]^000000",
+      "Add a chance of auto casting Level 1 ^009900Heal^000000 is increased to 10%.",
     ],
   ],
   [
@@ -271,11 +335,24 @@ table("bonus3, bonus4, bonus5, autobonus, skill and sc_start", [
   // The back end's auto-spell sentences: the chance in tenths of a percent, the target and the trigger.
   [
     "bonus3 bAutoSpell,MG_FIREBOLT,3,100;",
-    ["Add a 10% chance of auto casting Level 3 ^009900Fire Bolt^000000 on attack."],
+    ["Add a 10% chance of auto casting Level 3 ^009900Fire Bolt^000000 on the enemy on attack."],
   ],
+  // Without a flag a self or support skill lands on the wearer, any other on the enemy.
   [
     'bonus3 bAutoSpellWhenHit,"AL_HEAL",1,50;',
-    ["Add a 5% chance of auto casting Level 1 ^009900Heal^000000 when the user receives Physical Damage."],
+    [
+      "Add a 5% chance of auto casting Level 1 ^009900Heal^000000 on the user when the user receives Physical Damage.",
+    ],
+  ],
+  [
+    'bonus3 bAutoSpellWhenHit,"WZ_STORMGUST",5,5;',
+    [
+      "Add a 0.5% chance of auto casting Level 5 ^009900Storm Gust^000000 on the attacker when the user receives Physical Damage.",
+    ],
+  ],
+  [
+    'bonus3 bAutoSpell,"TF_NOSUCH",1,10;',
+    ["Add a 1% chance of auto casting Level 1 ^009900TF_NOSUCH^000000 on attack."],
   ],
   [
     "bonus3 bAddMonsterDropItem,501,RC_Plant,100;",
@@ -372,6 +449,23 @@ table("bonus3, bonus4, bonus5, autobonus, skill and sc_start", [
   [
     'autobonus "{ bonus bStr,5; }",100,5000,BF_WEAPON;',
     ["Adds a 10% chance STR + 5 for 5 seconds when dealing physical damage."],
+  ],
+  // The inner script's statements only: its own assignment is no use of the outer variable, and a
+  // missing closing brace leaves no "{" (Fallen Angel Shield's and Vicious Mind staff's shapes).
+  [
+    '.@r = getrefine(); if (.@r >=7) autobonus2 "{ .@r = getrefine(); bonus bDelayrate,-10-(5*(.@r-6)); }",50,5000,BF_MAGIC; else autobonus2 "{ bonus bDelayrate,-10; }",50,5000,BF_MAGIC;',
+    [
+      G("[ Refine Rate +7 or higher ]"),
+      "Adds a 5% chance Increases After-cast Delay by ^6699FF- 10 - (5 * (Refine Rate - 6))^000000%. for 5 seconds when receiving magical damage.",
+      G("[ Refine Rate < 7 ]"),
+      "Adds a 5% chance Aftercast Delay - 10%. for 5 seconds when receiving magical damage.",
+    ],
+  ],
+  [
+    'autobonus "{ .@r = getrefine(); bonus bMatk,100; if (.@r>=7) { bonus bMatk,50; }",1,10000,BF_WEAPON;',
+    [
+      `Adds a 0.1% chance MATK + 100, ${G("[ Refine Rate +7 or higher ]")}, MATK + 50 for 10 seconds when dealing physical damage.`,
+    ],
   ],
   [
     'autobonus "{ bonus bStr,5; }",100,5500,BF_WEAPON;',
@@ -542,7 +636,7 @@ describe("the shipped phrases", () => {
       [
         G("[ Refine Rate +5 or higher ]"),
         `Add a ((5 + Refine Rate) / 10)% chance of auto casting Level 2 ${G("NPC_WIDESTONE")} on the user when dealing melee physical damage.`,
-        G("[ Otherwise ]"),
+        G("[ Refine Rate < 5 ]"),
         `Add a 0.5% chance of auto casting Level 2 ${G("NPC_WIDESTONE")} on the user when dealing melee physical damage.`,
       ],
     ],
@@ -650,7 +744,7 @@ table("meanings kept as rAthena has them", [
   [
     'bonus3 bAutoSpell,"AC_DOUBLE",max(getskilllv("AC_DOUBLE"),3),20;',
     [
-      "Add a 2% chance of auto casting Level max(Double Strafe Level,3) ^009900Double Strafe^000000 on attack.",
+      "Add a 2% chance of auto casting Level max(Double Strafe Level,3) ^009900Double Strafe^000000 on the enemy on attack.",
     ],
   ],
   [
@@ -681,7 +775,7 @@ table("meanings kept as rAthena has them", [
   [
     'autobonus3 "{ bonus3 bAutoSpell,\\"MG_FIREBOLT\\",3,100; }",10,5000,"MG_COLDBOLT";',
     [
-      "Adds a 1% chance Add a 10% chance of auto casting Level 3 ^009900Fire Bolt^000000 on attack. for 5 seconds when using ^009900Cold Bolt^000000.",
+      "Adds a 1% chance Add a 10% chance of auto casting Level 3 ^009900Fire Bolt^000000 on the enemy on attack. for 5 seconds when using ^009900Cold Bolt^000000.",
     ],
   ],
   [
@@ -733,14 +827,14 @@ table("conditions and variables", [
   // A value set under conditions: one line per value, each under the condition it holds in.
   [
     ".@a = 20; if (getrefine() >= 9) .@a = 30; bonus bAtk,.@a;",
-    [G("[ Refine Rate +9 or higher ]"), "ATK + 30", G("[ Otherwise ]"), "ATK + 20"],
+    [G("[ Refine Rate +9 or higher ]"), "ATK + 30", G("[ Refine Rate < 9 ]"), "ATK + 20"],
   ],
   [
     "if (getrefine() >= 9) .@a = 50; else if (getrefine() >= 7) .@a = 30; else .@a = 15; bonus bStr,.@a;",
     [
       G("[ Refine Rate +9 or higher ]"),
       "STR + 50",
-      G("[ Refine Rate >= 7 and Refine Rate < 9 ]"),
+      G("[ Refine Rate +7 to +8 ]"),
       "STR + 30",
       G("[ Refine Rate < 7 ]"),
       "STR + 15",
@@ -751,7 +845,7 @@ table("conditions and variables", [
     [
       G("[ Refine Rate +9 or higher ]"),
       "STR + 50",
-      G("[ Refine Rate >= 7 and Refine Rate < 9 ]"),
+      G("[ Refine Rate +7 to +8 ]"),
       "STR + 30",
       G("[ Refine Rate < 7 ]"),
       "STR + 15",
@@ -762,7 +856,7 @@ table("conditions and variables", [
     [
       G("[ Base Agility >= 90 ]"),
       "^009900Fire Bolt^000000 damage increased by 50%.",
-      G("[ Otherwise ]"),
+      G("[ Base Agility < 90 ]"),
       "^009900Fire Bolt^000000 damage increased by 20%.",
     ],
   ],
@@ -772,10 +866,10 @@ table("conditions and variables", [
       G("[ Refine Rate +11 or higher ]"),
       "STR + 35",
       "AGI + 36",
-      G("[ Refine Rate >= 9 and Refine Rate < 11 ]"),
+      G("[ Refine Rate +9 to +10 ]"),
       "STR + 20",
       "AGI + 21",
-      G("[ Otherwise ]"),
+      G("[ Refine Rate < 9 ]"),
       "AGI + 1",
     ],
   ],
@@ -808,10 +902,7 @@ table("conditions and variables", [
   [".@a = 5; if (getrefine() >= 7) .@a -= 3; bonus bAgi,.@a;", ["Increases AGI by ^6699FF.@a^000000."]],
   [".@r = getrefine(); if (.@r >= 9) bonus bStr,1;", [G("[ Refine Rate +9 or higher ]"), "STR + 1"]],
   ["if (.@x >= 4) bonus bStr,1;", [G("[ .@x >= 4 ]"), "STR + 1"]],
-  [
-    "if (getrefine()>=7 && getrefine()<9) bonus bStr,1;",
-    [G("[ Refine Rate >= 7 and Refine Rate < 9 ]"), "STR + 1"],
-  ],
+  ["if (getrefine()>=7 && getrefine()<9) bonus bStr,1;", [G("[ Refine Rate +7 to +8 ]"), "STR + 1"]],
   [
     "if (getequiprefinerycnt(EQI_ARMOR)+getequiprefinerycnt(EQI_GARMENT)>=25) bonus bStr,1;",
     [G("[ Armor Refine Rate + Garment Refine Rate >= 25 ]"), "STR + 1"],

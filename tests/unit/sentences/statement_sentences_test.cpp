@@ -38,6 +38,14 @@ const StatementCase one_argument_cases[] = {
     {"bonus bAtkEle,Ele_Fire", Lines{"Weapon is endowed with ^009900Fire^000000 element."}},
     {"bonus bDefEle,3", Lines{"An armor that is enchanted with the ^009900Fire^000000 Property."}},
     {"bonus bAtkEle,Ele_Foo", Lines{"Weapon is endowed with ^009900Ele_Foo^000000 element."}},
+    // A chance to send targeted magic back, not a share of the damage.
+    {"bonus bMagicDamageReturn,20",
+     Lines{"Adds a 20% chance to reflect targeted magic spells back to the attacker."}},
+    {"bonus bMagicDamageReturn,2*getequiprefinerycnt(EQI_GARMENT)",
+     Lines{
+         "Adds a (2 * Garment Refine Rate)% chance to reflect targeted magic spells back to the attacker."}},
+    {"bonus bMagicDamageReturn,-5",
+     Lines{"Reduces the chance to reflect targeted magic spells back to the attacker by 5%."}},
     // A value that is not a whole number is an expression, also for the own sentences.
     {"bonus bAtk,getrefine()*2", Lines{"Increases ATK by ^6699FFRefine Rate * 2^000000."}},
     {"bonus bMaxHP,BaseLevel*10", Lines{"Increases MaxHP by ^6699FFBase Level * 10^000000."}},
@@ -82,18 +90,23 @@ INSTANTIATE_TEST_SUITE_P(OneArgumentBonus, StatementSentences, ::testing::Values
 
 const StatementCase three_argument_cases[] = {
     {"bonus3 bAutoSpell,MG_FIREBOLT,3,10+20*readparam(bInt)>=120",
-     Lines{"Add a 1% chance of auto casting Level 3 ^009900Fire Bolt^000000 on attack.",
+     Lines{"Add a 1% chance of auto casting Level 3 ^009900Fire Bolt^000000 on the enemy on attack.",
            "^6699FF[ Base Intelligence >= 120 ]^000000",
            "Add a chance of auto casting Level 3 ^009900Fire Bolt^000000 is increased to 3%."}},
     {"bonus3 bAutoSpell,MG_FIREBOLT,3,25*readparam(bInt)>=100;",
-     Lines{"Add a 2.5% chance of auto casting Level 3 ^009900Fire Bolt^000000 on attack.",
+     Lines{"Add a 2.5% chance of auto casting Level 3 ^009900Fire Bolt^000000 on the enemy on attack.",
            "^6699FF[ Base Intelligence >= 100 ]^000000",
            "Add a chance of auto casting Level 3 ^009900Fire Bolt^000000 is increased to 2.5%."}},
     {"bonus3 bAutoSpellWhenHit,MG_FIREBOLT,3,(10+20*readparam(bInt)>=120)",
-     Lines{"Add a 1% chance of auto casting Level 3 ^009900Fire Bolt^000000 when the user receives Physical "
-           "Damage.",
+     Lines{"Add a 1% chance of auto casting Level 3 ^009900Fire Bolt^000000 on the attacker when the user "
+           "receives Physical Damage.",
            "^6699FF[ Base Intelligence >= 120 ]^000000",
            "Add a chance of auto casting Level 3 ^009900Fire Bolt^000000 is increased to 3%."}},
+    {"bonus3 bAutoSpellWhenHit,\"AL_HEAL\",1,50+50*readparam(bInt)>=99",
+     Lines{"Add a 5% chance of auto casting Level 1 ^009900Heal^000000 on the user when the user receives "
+           "Physical Damage.",
+           "^6699FF[ Base Intelligence >= 99 ]^000000",
+           "Add a chance of auto casting Level 1 ^009900Heal^000000 is increased to 10%."}},
     {"bonus3 bonusbAutoSpellOnSkill,\"AL_HEAL\",2,-5+10*READPARAM( bFoo )<(50)",
      Lines{"Add a -0.5% chance of auto casting Level 2 ^009900Heal^000000 when using the skill.",
            "^6699FF[ Base Stat < 50 ]^000000",
@@ -101,17 +114,23 @@ const StatementCase three_argument_cases[] = {
     // Other rates: the chance in tenths of a percent, as it reads.
     {"bonus3 bAutoSpell,MG_FIREBOLT,3,10+20*(readparam(bInt)>=120)",
      Lines{"Add a ((10+20 * (Intelligence>=120)) / 10)% chance of auto casting Level 3 ^009900Fire "
-           "Bolt^000000 on attack."}},
+           "Bolt^000000 on the enemy on attack."}},
     {"bonus3 bAutoSpell,MG_FIREBOLT,3,100",
-     Lines{"Add a 10% chance of auto casting Level 3 ^009900Fire Bolt^000000 on attack."}},
+     Lines{"Add a 10% chance of auto casting Level 3 ^009900Fire Bolt^000000 on the enemy on attack."}},
     {"bonus3 bAutoSpell,MG_FIREBOLT,3,10+20*readparam(bInt)",
      Lines{"Add a ((10+20 * Intelligence) / 10)% chance of auto casting Level 3 ^009900Fire Bolt^000000 on "
-           "attack."}},
-    // Without a cast option the target depends on the skill's kind: none is named.
+           "the enemy on attack."}},
+    // Without a cast option a self or support skill lands on the wearer, any other on the enemy.
     {"bonus3 bAutoSpellWhenHit,\"WZ_STORMGUST\",5,5",
-     Lines{
-         "Add a 0.5% chance of auto casting Level 5 ^009900Storm Gust^000000 when the user receives Physical "
-         "Damage."}},
+     Lines{"Add a 0.5% chance of auto casting Level 5 ^009900Storm Gust^000000 on the attacker when the user "
+           "receives Physical Damage."}},
+    {"bonus3 bAutoSpellWhenHit,\"AL_HEAL\",10,30",
+     Lines{"Add a 3% chance of auto casting Level 10 ^009900Heal^000000 on the user when the user receives "
+           "Physical Damage."}},
+    {"bonus3 bAutoSpell,\"SM_ENDURE\",1,10",
+     Lines{"Add a 1% chance of auto casting Level 1 ^009900Endure^000000 on the user on attack."}},
+    {"bonus3 bAutoSpell,\"TF_NOSUCH\",1,10",
+     Lines{"Add a 1% chance of auto casting Level 1 ^009900TF_NOSUCH^000000 on attack."}},
     // The cast option: &1 the enemy (the attacker when hit), else the user; &2 a random level.
     {"bonus4 bAutoSpell,\"MG_FIREBOLT\",3,25,1",
      Lines{"Add a 2.5% chance of auto casting Level 3 ^009900Fire Bolt^000000 on the enemy on attack."}},
@@ -154,13 +173,40 @@ const StatementCase three_argument_cases[] = {
            "^009900Heal^000000."}},
     {"bonus3 bAutoSpell,MG_FIREBOLT,3,10+readparam(bInt)>=120",
      Lines{"Add a ((10+Intelligence>=120) / 10)% chance of auto casting Level 3 ^009900Fire Bolt^000000 on "
-           "attack."}},
+           "the enemy on attack."}},
     // The stat form compares the name exactly; the plain form takes it in any case.
     {"bonus3 bautospell,MG_FIREBOLT,3,10+20*readparam(bInt)>=120",
      Lines{"Add a ((10+20 * Intelligence>=120) / 10)% chance of auto casting Level 3 ^009900Fire Bolt^000000 "
-           "on "
-           "attack."}},
+           "on the enemy on attack."}},
     {"bonus4 bAutoSpell,MG_FIREBOLT,3,25", not_taken},
+    // Status effects with ATF_ flags: the chance in hundredths of a percent, who gets it, on which hits.
+    {"bonus3 bAddEff,Eff_Curse,300,ATF_WEAPON|ATF_LONG|ATF_TARGET",
+     Lines{"Adds a 3% chance to inflict ^CC5500Curse^000000 on the target when dealing ranged physical "
+           "damage."}},
+    {"bonus3 bAddEff,Eff_Stun,500,ATF_MAGIC",
+     Lines{"Adds a 5% chance to inflict ^CC5500Stun^000000 on the target when dealing magical damage."}},
+    {"bonus3 bAddEffWhenHit,Eff_Silence,100,ATF_TARGET|ATF_SELF",
+     Lines{"Adds a 1% chance to inflict ^CC5500Silence^000000 on yourself and the attacker when receiving "
+           "physical damage."}},
+    {"bonus3 bAddEffWhenHit,Eff_Fear,300,ATF_WEAPON|ATF_MAGIC",
+     Lines{
+         "Adds a 3% chance to inflict ^CC5500Fear^000000 on the attacker when receiving physical or magical "
+         "damage."}},
+    {"bonus3 bAddEff,Eff_Stun,getrefine()*100,ATF_SHORT",
+     Lines{
+         "Adds a Refine Rate% chance to inflict ^CC5500Stun^000000 on the target when dealing melee physical "
+         "damage."}},
+    {"bonus3 bAddEff,Eff_Stun,500,ATF_NOSUCH", not_taken},
+    // Damage reduction and vanish chances with BF_ triggers.
+    {"bonus3 bSubRace,RC_Player_Human,5,BF_WEAPON",
+     Lines{"Damage reduction against Human players + 5% when receiving physical damage."}},
+    {"bonus3 bSubRace,RC_Demon,10,BF_MAGIC",
+     Lines{"Damage reduction against Demon monsters + 10% when receiving magical damage."}},
+    {"bonus3 bSPVanishRate,3,30,BF_WEAPON",
+     Lines{"Adds a 0.3% chance of decreasing enemy's SP by 30% when dealing physical damage."}},
+    {"bonus3 bSPVanishRate,80,45,BF_WEAPON|BF_MAGIC|BF_MISC",
+     Lines{"Adds a 8% chance of decreasing enemy's SP by 45% when dealing physical or magical or misc "
+           "damage."}},
     // Add-drop-item bonuses: the chance is in hundredths of a percent.
     {"bonus3 bAddMonsterDropItem,501,RC_Plant,300",
      Lines{"Add a 3% chance of gaining '^009900Red Potion^000000' each time a Plant monster is killed."}},
@@ -253,8 +299,13 @@ const StatementCase two_argument_cases[] = {
     {"bonus2 bAddItemGroupHealRate,IG_Special_Potion,20",
      Lines{"Item Group HP Recovery (group Special Potion) + 20%"}},
     // A bonus with no sentence keeps its unit: these values are percentages in rAthena.
-    {"bonus2 bAddDamageClass,1188,150", Lines{"bAddDamageClass 1188 + 150%"}},
+    {"bonus2 bIgnoreMdefRace2Rate,RC2_Golem,10", Lines{"bIgnoreMdefRace2Rate RC2_Golem + 10%"}},
     {"bonus2 bIgnoreResRaceRate,RC_All,-20", Lines{"bIgnoreResRaceRate RC_All - 20%"}},
+    // One monster by its id.
+    {"bonus2 bAddDamageClass,1917,10", Lines{"Physical damage against monster #1917 + 10%."}},
+    {"bonus2 bAddMagicDamageClass,1916,80", Lines{"Magical damage against monster #1916 + 80%."}},
+    {"bonus2 bAddDefMonster,2311,30", Lines{"Physical damage reduction against monster #2311 + 30%."}},
+    {"bonus2 bAddMDefMonster,1916,40", Lines{"Magical damage reduction against monster #1916 + 40%."}},
     // The value is the chance in percent of gaining up to the argument's zeny.
     {"bonus2 bGetZenyNum,100,5", Lines{"Gain 1~100 Zeny on kill + 5%"}},
     {"bonus2 bAddSkillBlow,MG_FIREBOLT,2", Lines{"Knockback 2 cells when using Fire Bolt"}},
@@ -404,6 +455,10 @@ const StatementCase auto_bonus_cases[] = {
      Lines{"Adds a 1% chance  for 1 seconds when dealing physical or magical damage."}},
     {"autobonus2 \"{}\",10,1000,BF_WEAPON|BF_MISC",
      Lines{"Adds a 1% chance  for 1 seconds when receiving physical or misc damage."}},
+    // The inner script's statements only, also when its closing brace is missing.
+    {"autobonus \"{ .@r = getrefine(); bonus bMatk,100; if (.@r>=7) { bonus bMatk,50; }\",1,10000,BF_WEAPON",
+     Lines{"Adds a 0.1% chance MATK + 100, ^009900[ Refine Rate +7 or higher ]^000000, MATK + 50 for 10 "
+           "seconds when dealing physical damage."}},
     {"autobonus \"{ set .@x,1; }\",10,1000",
      Lines{"Adds a 1% chance set .@x,1; for 1 seconds when dealing physical damage."}},
     {"autobonus \"{}\"", Lines{"Autobonus on attack"}},
