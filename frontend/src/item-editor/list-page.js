@@ -4,7 +4,8 @@ import { html } from "lit-html";
 import { setStatus } from "../core/status.js";
 import { openModal, showSuccess } from "../core/widgets.js";
 import { once } from "../core/pending.js";
-import { generateCommand, importCommand } from "../bridge.js";
+import { importCommand } from "../bridge.js";
+import { generateKeepingRows, successText } from "../core/rewrite-question.js";
 import { idsFrom } from "../core/id-clash.js";
 import { confirmItemIds } from "../core/id-questions.js";
 
@@ -66,6 +67,7 @@ export function descriptionsObject(map) {
 
 // Generate through `command`; `params` is read when the call starts. `pageKey` and `itemIdStart`
 // give the item ids the list writes: when something else holds them, the user is asked first.
+// `written` names the AppState member that keeps what the list wrote (rewrite-question.js).
 export function runGenerate({
   action,
   command,
@@ -77,6 +79,7 @@ export function runGenerate({
   done,
   pageKey,
   itemIdStart,
+  written,
 }) {
   return once(action, async () => {
     if (rows().length === 0) {
@@ -85,16 +88,22 @@ export function runGenerate({
     }
     if (!(await confirmItemIds(pageKey, idsFrom(itemIdStart(), rows().length)))) return;
     setStatus(progressText);
+    let answer;
     try {
-      await generateCommand(command, { params: params() });
+      answer = await generateKeepingRows(command, params(), written);
     } catch (error) {
       setStatus(String(error), true);
       return;
     }
+    if (answer === null) {
+      setStatus("Ready");
+      return;
+    }
     done?.();
+    const text = successText(success, answer);
     // The progress text must not outlive the call when the success box is closed.
-    setStatus(success);
-    showSuccess(success);
+    setStatus(text);
+    showSuccess(text);
   });
 }
 

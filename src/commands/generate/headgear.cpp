@@ -126,7 +126,8 @@ Result<std::vector<ServerFields>> check_rows(const GenerateParams& params) {
 
 }  // namespace
 
-Result<void> generate_headgear(App& app, const GenerateParams& params, const ScriptTranslator& translate) {
+Result<void> generate_headgear(App& app, const GenerateParams& params, const ScriptTranslator& translate,
+                               RunReport* report) {
     Result<std::vector<ServerFields>> checked = check_rows(params);
     if (!checked) return checked.take_error();
     const std::vector<ServerFields> fields = std::move(*checked);
@@ -177,24 +178,33 @@ Result<void> generate_headgear(App& app, const GenerateParams& params, const Scr
     };
 
     return write_output_run(
-        app, {.kind = "headgear",
-              .append = params.append,
-              .rows = count,
-              .files = {in_client_table(rows_file(std::string(output_files::headgear::accessory_ids),
-                                                  MergeMode::AppendRows, "", accessory_id_row),
-                                        "ACCESSORY_IDs"),
-                        in_client_table(rows_file(std::string(output_files::headgear::accessory_names),
-                                                  MergeMode::AppendRows, "", accessory_name_row),
-                                        "AccNameTable"),
-                        rows_file(std::string(output_files::headgear::item_info), MergeMode::AppendRows, "",
-                                  item_info_row),
-                        rows_file(std::string(output_files::headgear::item_db), MergeMode::AppendRows, "",
-                                  item_db_row)}});
+        app,
+        {.kind = "headgear",
+         .append = params.append,
+         .rows = count,
+         .files = {keyed_by(in_client_table(rows_file(std::string(output_files::headgear::accessory_ids),
+                                                      MergeMode::AppendRows, "", accessory_id_row),
+                                            "ACCESSORY_IDs"),
+                            RowShape::LuaFields),
+                   keyed_by(in_client_table(rows_file(std::string(output_files::headgear::accessory_names),
+                                                      MergeMode::AppendRows, "", accessory_name_row),
+                                            "AccNameTable"),
+                            RowShape::LuaFields),
+                   keyed_by(rows_file(std::string(output_files::headgear::item_info), MergeMode::AppendRows,
+                                      "", item_info_row),
+                            RowShape::LuaFields),
+                   keyed_by(rows_file(std::string(output_files::headgear::item_db), MergeMode::AppendRows, "",
+                                      item_db_row),
+                            RowShape::YamlList)},
+         .replaces = &params.replaces,
+         .rewrite = params.rewrite,
+         .report = report});
 }
 
 Result<OrderedJson> generate_all(const Args& args, App& app) {
     GenerateParams params = args.record<GenerateParams>("params");
-    return null_answer(generate_headgear(app, params, translate_item_script));
+    RunReport report;
+    return run_answer(generate_headgear(app, params, translate_item_script, &report), report);
 }
 
 }  // namespace tovik::generate

@@ -240,7 +240,7 @@ std::vector<MergeRun> merge_runs() {
          "print(SPRITE_ROBE_IDs.ROBE_My_Wing, RobeNameTable[SPRITE_ROBE_IDs.ROBE_My_Wing],\n"
          "  transparentItemlist[#transparentItemlist - 1][1], "
          "transparentItemlist[#transparentItemlist][1])\n",
-         "9300\t_My_Wing\t9300\t0\n",
+         "9300\tMy_Wing\t9300\t0\n",
          std::string(kCountOf) +
              "print(count(RobeNameTable_Eng), count(RobeTopLayer), RobeTopLayer[#RobeTopLayer],\n"
              "  RobeNameTable[SPRITE_ROBE_IDs.ROBE_WINGS], "

@@ -142,20 +142,21 @@ INSTANTIATE_TEST_SUITE_P(Cases, HeadgearCells,
                                                     info.param.armor_level);
                          });
 
-TEST_F(HeadgearRun, AppendingTheSameRowsKeepsBothRuns) {
+TEST_F(HeadgearRun, AppendingTheSameRowsLeavesEachOnce) {
     GenerateParams params = sample_params();
     ASSERT_TRUE(run(params));
+    const std::string first_ids = file("accessoryid.txt");
     params.append = true;
     ASSERT_TRUE(run(params));
-    EXPECT_EQ(YAML::Load(file("item_db_equip.yml")).size(), 6u);
+    EXPECT_EQ(YAML::Load(file("item_db_equip.yml")).size(), 3u);
     std::string ids = file("accessoryid.txt");
-    EXPECT_EQ(std::count(ids.begin(), ids.end(), '\n'), 6);
+    EXPECT_EQ(ids, first_ids);
     std::string info = file("itemInfo.lua");
     size_t entries = 0;
     for (size_t at = info.find("] = {\n"); at != std::string::npos; at = info.find("] = {\n", at + 1))
         ++entries;
-    EXPECT_EQ(entries, 6u);
-    EXPECT_EQ(test::lua_item_info_entries(info).size(), 3u) << "repeated ids collapse in Lua";
+    EXPECT_EQ(entries, 3u);
+    EXPECT_EQ(test::lua_item_info_entries(info).size(), 3u);
     test::LuaRun names =
         test::run_lua("ACCESSORY_IDs = {\n" + ids + "}\nAccNameTable = {\n" + file("accname.txt") + "}\n");
     EXPECT_TRUE(names.ok) << names.output;

@@ -117,9 +117,8 @@ export function generateGarments() {
       append: AppState.garmentAppend,
       robe_sprite_dir: null,
     }),
-    done: () => {
-      AppState.garmentAppend = false;
-    },
+    // A list that New List started keeps merging: rows it wrote before give way to its current ones.
+    written: "garmentWritten",
     success: "Garment generation success.",
   });
 }
@@ -170,6 +169,7 @@ export default itemListPage({
     spriterobeIdStart: 1,
     costumeGarment: false,
     garmentAppend: false,
+    garmentWritten: {},
     selectedGarmentRow: null,
   }),
 });

@@ -76,9 +76,8 @@ export function generateHeadgears() {
       descriptions: descriptionsObject(AppState.headgearDescriptions),
       append: AppState.headgearAppend,
     }),
-    done: () => {
-      AppState.headgearAppend = false;
-    },
+    // A list that New List started keeps merging: rows it wrote before give way to its current ones.
+    written: "headgearWritten",
     success: "Generating Success.",
   });
 }
@@ -123,6 +122,7 @@ export default itemListPage({
     headgearItemIdStart: 40068,
     costumeHeadgear: false,
     headgearAppend: false,
+    headgearWritten: {},
     selectedHeadgearRow: null,
   }),
 });
