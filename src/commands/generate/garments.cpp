@@ -21,7 +21,7 @@ namespace {
 namespace names = output_files::garment;
 
 constexpr std::string_view kNoRobeTemplate =
-    "The robe sprite folders were not written: no robe sprite template folder was found in {}.";
+    "The robe sprite folders were not written: {} holds no robe sprite template folder.";
 
 struct Garment {
     const GarmentRow* row = nullptr;

@@ -18,7 +18,8 @@ namespace fs = std::filesystem;
 
 constexpr std::string_view kConstantHeld =
     "{}: the table already gives {} the id {}; this list would give it {}";
-constexpr std::string_view kIdHeld = "{}: the table already gives the id {} to {}; this list would give it to {}";
+constexpr std::string_view kIdHeld =
+    "{}: the table already gives the id {} to {}; this list would give it to {}";
 constexpr std::string_view kMoreRefused = "... and {} more";
 constexpr std::string_view kNothingWritten = "Nothing was written.";
 constexpr std::string_view kNotUtf8 = "{} is not UTF-8 text; convert it to UTF-8 or turn off merging";
@@ -194,7 +195,8 @@ Result<std::size_t> count_other_rows(const OutputFileSpec& spec, const fs::path&
 }
 
 Result<std::optional<std::string>> merge_keyed_rows(const OutputFileSpec& spec, const fs::path& file,
-                                                    std::size_t rows, const std::vector<std::string>& replaced,
+                                                    std::size_t rows,
+                                                    const std::vector<std::string>& replaced,
                                                     std::vector<std::string>& refusals) {
     if (!is_keyed(spec)) return std::optional<std::string>();
     Result<ExistingText> existing = keyed_input(spec, file);
@@ -229,20 +231,40 @@ Result<std::optional<std::string>> merge_keyed_rows(const OutputFileSpec& spec, 
             if (same != by_key.end()) {
                 const NewRow& row = fresh[same->second];
                 if (!own && field.number && row.number && *field.number != *row.number)
-                    refusals.push_back(fill_text(kConstantHeld, {name, field.key, *field.number, *row.number}));
+                    refusals.push_back(fill_text(kConstantHeld, {
+                        name, field
+                        .key, *field
+                        .number, *row.number
+                    }));
                 if (placed[b][same->second]) {
-                    edits.push_back({field.begin, field.end, {}});  // a second copy goes
+                    edits.push_back({
+                        field
+                        .begin, field
+                        .end, {}
+                    });  // a second copy goes
                     continue;
                 }
                 Result<std::string> encoded = encode_rows(row.text, encoding, file);
                 if (!encoded) return encoded.take_error();
-                edits.push_back({field.begin, field.end, std::move(*encoded)});
+                edits.push_back({
+                    field
+                    .begin, field
+                    .end, std::move(*encoded)
+                });
                 placed[b][same->second] = true;
             } else if (own) {
-                edits.push_back({field.begin, field.end, {}});
+                edits.push_back({
+                    field
+                    .begin, field
+                    .end, {}
+                });
             } else if (auto taken = field.number ? by_number.find(*field.number) : by_number.end();
                        taken != by_number.end()) {
-                refusals.push_back(fill_text(kIdHeld, {name, *field.number, field.key, fresh[taken->second].key}));
+                refusals.push_back(fill_text(kIdHeld, {
+                    name, *field
+                    .number, field
+                    .key, fresh[taken->second].key
+                }));
             }
         }
     }
@@ -316,7 +338,8 @@ std::optional<std::string> rewrite_question(const std::vector<std::pair<std::str
     std::vector<std::pair<std::size_t, std::vector<std::string>>> groups;
     for (const auto& [file, count] : counts) {
         if (count == 0) continue;
-        auto group = std::find_if(groups.begin(), groups.end(), [&](const auto& g) { return g.first == count; });
+        auto group =
+            std::find_if(groups.begin(), groups.end(), [&](const auto& g) { return g.first == count; });
         if (group == groups.end())
             groups.push_back({count, {file}});
         else
@@ -326,9 +349,10 @@ std::optional<std::string> rewrite_question(const std::vector<std::pair<std::str
     std::string text;
     for (const auto& [count, files] : groups) {
         const bool many_files = files.size() > 1;
-        text += fill_text(kOtherRows, {name_list(files), many_files ? "hold" : "holds", with_separators(count),
-                                       count == 1 ? "row" : "rows", count == 1 ? "is" : "are"}) +
-                " ";
+        text +=
+            fill_text(kOtherRows, {name_list(files), many_files ? "hold" : "holds", with_separators(count),
+                                   count == 1 ? "row" : "rows", count == 1 ? "is" : "are"}) +
+            " ";
     }
     return text + std::string(kRewriteAsk);
 }
