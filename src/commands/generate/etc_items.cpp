@@ -133,10 +133,13 @@ Result<void> generate_etc_items(App& app, const GenerateEtcParams& params, const
     if (Result<void> ok = check_item_ids("etc item ids", params.item_id_start, count); !ok) return ok;
     std::vector<EtcValues> values;
     values.reserve(count);
+    RowRefusals refused;
     for (size_t n = 0; n < count; ++n) {
         values.push_back(read_values(params, n));
-        if (Result<void> ok = check_row(params.etc_items[n], values[n], n); !ok) return ok;
+        if (Result<void> ok = check_row(params.etc_items[n], values[n], n); !ok)
+            refused.add(ok.take_error(), params.etc_items[n].sprite_name, values[n].item_id);
     }
+    if (!refused.empty()) return refused.error();
     const std::vector<const ItemDescription*> entries =
         find_descriptions(params.descriptions, params.item_id_start, count);
 

@@ -44,8 +44,7 @@ Result<std::vector<Garment>> read_garments(const GenerateGarmentsParams& params)
         return r.take_error();
     if (Result<void> r = check_id_range("robe sprite ids", params.spriterobe_id_start, count); !r)
         return r.take_error();
-    std::vector<Garment> garments;
-    for (size_t i = 0; i < count; ++i) {
+    auto read_one = [&](size_t i) -> Result<Garment> {
         const GarmentRow& row = params.garments[i];
         Garment g;
         g.row = &row;
@@ -71,9 +70,10 @@ Result<std::vector<Garment>> read_garments(const GenerateGarmentsParams& params)
         if (!defense) return defense.take_error();
         g.weight = *weight;
         g.defense = *defense;
-        garments.push_back(std::move(g));
-    }
-    return garments;
+        return g;
+    };
+    return read_every_row(count, params.item_id_start, read_one,
+                          [&](size_t i) { return std::string_view(params.garments[i].sprite_name); });
 }
 
 void append_server_entry(std::string& out, const Garment& g, const ItemDescription* entry) {

@@ -6,6 +6,7 @@
 #include <utility>
 
 #include "commands/generate/output.hpp"
+#include "commands/generate/server_values.hpp"
 #include "commands/generate/table_rows.hpp"
 #include "commands/generate/text_rules.hpp"
 #include "commands/import/file_io.hpp"
@@ -20,12 +21,10 @@ constexpr std::string_view kConstantHeld =
     "{}: the table already gives {} the id {}; this list would give it {}";
 constexpr std::string_view kIdHeld =
     "{}: the table already gives the id {} to {}; this list would give it to {}";
-constexpr std::string_view kMoreRefused = "... and {} more";
 constexpr std::string_view kNothingWritten = "Nothing was written.";
 constexpr std::string_view kNotUtf8 = "{} is not UTF-8 text; convert it to UTF-8 or turn off merging";
 constexpr std::string_view kOtherRows = "{} {} {} {} that {} not in this list.";
 constexpr std::string_view kRewriteAsk = "Generate rewrites them with this list alone. Replace them?";
-constexpr std::size_t kShownRefusals = 50;
 
 std::size_t indent_of(std::string_view line) {
     std::size_t n = 0;
@@ -327,11 +326,7 @@ Result<std::vector<std::optional<std::string>>> plan_keyed_run(const fs::path& f
 }
 
 Error refusals_error(const std::vector<std::string>& refusals) {
-    std::string text;
-    for (std::size_t i = 0; i < refusals.size() && i < kShownRefusals; ++i) text += refusals[i] + "\n";
-    if (refusals.size() > kShownRefusals)
-        text += fill_text(kMoreRefused, {std::to_string(refusals.size() - kShownRefusals)}) + "\n";
-    return make_error(text + std::string(kNothingWritten));
+    return make_error(first_lines(refusals) + "\n" + std::string(kNothingWritten));
 }
 
 std::optional<std::string> rewrite_question(const std::vector<std::pair<std::string, std::size_t>>& counts) {

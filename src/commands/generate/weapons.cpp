@@ -149,8 +149,7 @@ Result<std::vector<Weapon>> read_weapons(const GenerateWeaponsParams& params) {
         return r.take_error();
     if (Result<void> r = check_id_range("weapon ids", params.weapon_id_start, params.weapons.size()); !r)
         return r.take_error();
-    std::vector<Weapon> weapons;
-    for (size_t i = 0; i < params.weapons.size(); ++i) {
+    auto read_one = [&](size_t i) -> Result<Weapon> {
         const WeaponRow& row = params.weapons[i];
         auto n = static_cast<std::uint32_t>(i);
         Weapon w =
@@ -173,9 +172,10 @@ Result<std::vector<Weapon>> read_weapons(const GenerateWeaponsParams& params) {
             if (!is_weapon_subtype(trim_white_space(row.weapon_subtype)))
                 return make_error(fill_text(kUnknownSubtype, {std::to_string(i + 1), row.weapon_subtype}));
         }
-        weapons.push_back(std::move(w));
-    }
-    return weapons;
+        return w;
+    };
+    return read_every_row(params.weapons.size(), params.item_id_start, read_one,
+                          [&](size_t i) { return std::string_view(params.weapons[i].sprite_name); });
 }
 
 // The weapon table snippet: three blocks over the same weapons, to merge by hand.
