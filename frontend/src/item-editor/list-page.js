@@ -7,7 +7,7 @@ import { once } from "../core/pending.js";
 import { importCommand } from "../bridge.js";
 import { generateKeepingRows, successText } from "../core/rewrite-question.js";
 import { idsFrom } from "../core/id-clash.js";
-import { confirmItemIds } from "../core/id-questions.js";
+import { confirmAegisNames, confirmItemIds } from "../core/id-questions.js";
 
 const CANCELLED = new Set(["No folder selected", "No files selected"]);
 
@@ -65,9 +65,16 @@ export function descriptionsObject(map) {
   return out;
 }
 
+// The AegisNames a list's rows get: their sprite names ("Costume_" before a costume row's).
+const defaultAegisNames = (rows) =>
+  rows.map((row) =>
+    row.costume_weapon || row.costume_garment ? `Costume_${row.sprite_name}` : row.sprite_name,
+  );
+
 // Generate through `command`; `params` is read when the call starts. `pageKey` and `itemIdStart`
 // give the item ids the list writes: when something else holds them, the user is asked first.
-// `written` names the AppState member that keeps what the list wrote (rewrite-question.js).
+// `written` names the AppState member that keeps what the list wrote (rewrite-question.js);
+// `aegisNames(rows)` the AegisNames the rows get, asked about when something else holds them.
 export function runGenerate({
   action,
   command,
@@ -80,6 +87,7 @@ export function runGenerate({
   pageKey,
   itemIdStart,
   written,
+  aegisNames,
 }) {
   return once(action, async () => {
     if (rows().length === 0) {
@@ -87,6 +95,7 @@ export function runGenerate({
       return;
     }
     if (!(await confirmItemIds(pageKey, idsFrom(itemIdStart(), rows().length)))) return;
+    if (!(await confirmAegisNames(pageKey, (aegisNames ?? defaultAegisNames)(rows())))) return;
     setStatus(progressText);
     let answer;
     try {

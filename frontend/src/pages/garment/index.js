@@ -119,6 +119,10 @@ export function generateGarments() {
     }),
     // A list that New List started keeps merging: rows it wrote before give way to its current ones.
     written: "garmentWritten",
+    aegisNames: (rows) =>
+      rows.map((row) =>
+        AppState.costumeGarment || row.costume_garment ? `Costume_${row.sprite_name}` : row.sprite_name,
+      ),
     success: "Garment generation success.",
   });
 }

@@ -78,6 +78,8 @@ export function generateHeadgears() {
     }),
     // A list that New List started keeps merging: rows it wrote before give way to its current ones.
     written: "headgearWritten",
+    aegisNames: (rows) =>
+      rows.map((row) => (AppState.costumeHeadgear ? `Costume_${row.sprite_name}` : row.sprite_name)),
     success: "Generating Success.",
   });
 }
