@@ -115,3 +115,42 @@ test("after New Item List, Generate, a fixed cell and Generate again keep the cl
     "2694\t2694\tnil\t_Kept_Cap\t2211\n",
   );
 });
+
+test("cells Generate refuses are marked as typed, one Generate names every refused row", async () => {
+  await app.closeOverlays();
+  const defense = "input[data-col='defense'][data-row='0']";
+  await app.type(defense, "abc", { commit: false });
+  assert.deepEqual(
+    await app.run(
+      "const i = document.querySelector(arguments[0]); return [i.classList.contains('cell-warning'), i.title];",
+      defense,
+    ),
+    [true, '"abc" is not a whole number of 0 or more: Generate refuses it.'],
+  );
+  await commitCell(app, defense, "abc");
+  await commitCell(app, "input[data-col='sprite'][data-row='1']", "Fool's_Hat");
+  assert.equal(
+    await app.run(
+      "return document.querySelector(arguments[0]).title",
+      "input[data-col='sprite'][data-row='1']",
+    ),
+    '"ACCESSORY_Fool\'s_Hat" is not a Lua name: Generate refuses it.',
+  );
+  // A start that is no whole number keeps the old start and says so at the field.
+  await commitCell(app, "#viewIdStart", "45,001");
+  assert.equal(await status(app), '"45,001" is not a whole number; the View ID Start stays 9000.');
+  assert.equal(
+    await app.run("return document.getElementById('viewIdStart').classList.contains('cell-warning')"),
+    true,
+  );
+  const before = tables();
+  await app.click("#btnGenerate");
+  await app.waitFor("return document.getElementById('status').classList.contains('error')");
+  assert.equal(
+    await status(app),
+    "Generate refused 2 rows; nothing was written:\n" +
+      'headgear row 1 (Kept_Hat, item 40069): the defence "abc" is not a whole number of 0 or more, as rAthena reads it\n' +
+      "headgear row 2 (Fool's_Hat, item 40070): \"ACCESSORY_Fool's_Hat\" is not a Lua identifier",
+  );
+  assert.equal(tables(), before);
+});

@@ -74,7 +74,8 @@ const defaultAegisNames = (rows) =>
 // Generate through `command`; `params` is read when the call starts. `pageKey` and `itemIdStart`
 // give the item ids the list writes: when something else holds them, the user is asked first.
 // `written` names the AppState member that keeps what the list wrote (rewrite-question.js);
-// `aegisNames(rows)` the AegisNames the rows get, asked about when something else holds them.
+// `aegisNames(rows)` the AegisNames the rows get, asked about when something else holds them;
+// `revealFault()` brings the first cell Generate refuses into view when it refused the list.
 export function runGenerate({
   action,
   command,
@@ -88,6 +89,7 @@ export function runGenerate({
   itemIdStart,
   written,
   aegisNames,
+  revealFault,
 }) {
   return once(action, async () => {
     if (rows().length === 0) {
@@ -102,6 +104,7 @@ export function runGenerate({
       answer = await generateKeepingRows(command, params(), written);
     } catch (error) {
       setStatus(String(error), true);
+      revealFault?.();
       return;
     }
     if (answer === null) {

@@ -1,6 +1,7 @@
 // The "Add Garment" page: robes made from SPR/ACT sprite pairs, shown as animated thumbnails and
 // sent with their sprite data and descriptions to the garment generator.
 import { html } from "lit-html";
+import { wholeNumberFault } from "../../core/cell-faults.js";
 import { AppState } from "../../core/state.js";
 import { inputColumn, marks, startNewList, toggleRow } from "../../core/list-page.js";
 import { renderApp } from "../../core/render.js";
@@ -123,6 +124,7 @@ export function generateGarments() {
       rows.map((row) =>
         AppState.costumeGarment || row.costume_garment ? `Costume_${row.sprite_name}` : row.sprite_name,
       ),
+    revealFault: () => page.revealFault(),
     success: "Garment generation success.",
   });
 }
@@ -135,7 +137,7 @@ function addGrfGarment(item) {
   return true;
 }
 
-export default itemListPage({
+const page = itemListPage({
   kind: "garment",
   removeTitle: "Remove Garment",
   removeIds: ["modalGarmentRemoveCancel", "modalGarmentRemoveOk"],
@@ -155,8 +157,8 @@ export default itemListPage({
     inputColumn("sprite", "sprite_name", "Sprite Name"),
     inputColumn("display", "display_name", "Display Name"),
     inputColumn("slot", "slot", "Slot"),
-    inputColumn("defense", "defense", "Defense"),
-    inputColumn("weight", "weight", "Weight"),
+    inputColumn("defense", "defense", "Defense", { fault: wholeNumberFault }),
+    inputColumn("weight", "weight", "Weight", { fault: wholeNumberFault }),
     inputColumn("refine", "refineable", "Refine"),
   ],
   commitCell: applyGarmentCell,
@@ -177,3 +179,5 @@ export default itemListPage({
     selectedGarmentRow: null,
   }),
 });
+
+export default page;
