@@ -229,25 +229,19 @@ std::optional<std::vector<LuaField>> lua_fields(std::string_view text, std::stri
     auto close_field = [&](std::size_t end) -> bool {
         if (tokens.empty()) return true;
         const Token& first = tokens.front();
-        LuaField field;
-        field
-        .begin = first.begin;
+        LuaField entry;
+        entry.begin = first.begin;
         std::size_t line = first.begin;
         while (line > from && is_blank_char(text[line - 1])) --line;
-        if (line == 0 || text[line - 1] == '\n') field
-        .begin = line;
-        field
-        .end = end;
+        if (line == 0 || text[line - 1] == '\n') entry.begin = line;
+        entry.end = end;
         std::size_t after = end;
         while (after < to && is_blank_char(text[after])) ++after;
-        if (after < to && text[after] == '\n') field
-        .end = after + 1;
+        if (after < to && text[after] == '\n') entry.end = after + 1;
         if (first.kind == 'a' && tokens.size() >= 2 && tokens[1].kind == '=') {
             if (is_statement_word(word(first))) return false;
-            field
-            .key = std::string(word(first));
-            if (tokens.size() == 3 && tokens[2].kind == '0') field
-            .number = std::string(word(tokens[2]));
+            entry.key = std::string(word(first));
+            if (tokens.size() == 3 && tokens[2].kind == '0') entry.number = std::string(word(tokens[2]));
         } else if (first.kind == '[' && tokens.size() >= 3) {
             std::size_t close = 1;
             int inner = 0;
@@ -256,18 +250,16 @@ std::optional<std::vector<LuaField>> lua_fields(std::string_view text, std::stri
                 if (tokens[close].kind == ']' && inner-- == 0) break;
             }
             if (close == tokens.size()) return false;
-            field
-            .key = std::string(trim_white_space(text.substr(first.end, tokens[close].begin - first.end)));
+            entry.key =
+                std::string(trim_white_space(text.substr(first.end, tokens[close].begin - first.end)));
         } else if (first.kind == '{' && tokens.size() >= 2) {
-            field
-            .key = std::string(word(tokens[1]));
+            entry.key = std::string(word(tokens[1]));
         } else if (first.kind == 'a' && is_statement_word(word(first))) {
             return false;
         } else {
-            field
-            .key = std::string(word(first));
+            entry.key = std::string(word(first));
         }
-        fields.push_back(std::move(field));
+        fields.push_back(std::move(entry));
         tokens.clear();
         return true;
     };

@@ -178,19 +178,19 @@ Result<std::size_t> count_other_rows(const OutputFileSpec& spec, const fs::path&
     // A file that cannot be read is not counted: the write that replaces it says what is wrong.
     Result<ExistingText> existing = keyed_input(spec, file);
     if (!existing || !*existing) return std::size_t{0};
-    std::set<std::string> known(replaced.begin(), replaced.end());
-    std::size_t count = 0;
+    // Blocks whose tables the file does not hold read the same bare rows: each row counts once.
+    std::set<std::string> own(replaced.begin(), replaced.end());
+    std::map<std::size_t, std::string> found_rows;
     for (const RowBlock& block : spec.blocks) {
         if (block.shape == RowShape::None) continue;
-        std::optional<std::vector<LuaField>> found = rows_in(**existing, block.shape, block.table);
-        if (!found) continue;
-        std::set<std::string> own = known;
         for (NewRow& row : new_rows(block, rows)) own.insert(std::move(row.key));
-        count += static_cast<std::size_t>(std::count_if(found->begin(), found->end(), [&](const LuaField& f) {
-            return is_row_key(f.key) && !own.count(f.key);
-        }));
+        std::optional<std::vector<LuaField>> found = rows_in(**existing, block.shape, block.table);
+        if (found)
+            for (LuaField& old_row : *found) found_rows.emplace(old_row.begin, std::move(old_row.key));
     }
-    return count;
+    return static_cast<std::size_t>(std::count_if(found_rows.begin(), found_rows.end(), [&](const auto& row) {
+        return is_row_key(row.second) && !own.count(row.second);
+    }));
 }
 
 Result<std::optional<std::string>> merge_keyed_rows(const OutputFileSpec& spec, const fs::path& file,
@@ -211,6 +211,7 @@ Result<std::optional<std::string>> merge_keyed_rows(const OutputFileSpec& spec, 
         std::string text;
     };
     std::vector<Edit> edits;
+    std::set<std::size_t> edited;  // row starts: blocks that read the same bare rows edit each once
     std::vector<std::vector<bool>> placed(spec.blocks.size(), std::vector<bool>(rows, false));
     for (std::size_t b = 0; b < spec.blocks.size(); ++b) {
         const RowBlock& block = spec.blocks[b];
@@ -223,47 +224,33 @@ Result<std::optional<std::string>> merge_keyed_rows(const OutputFileSpec& spec, 
             if (is_row_key(fresh[n].key)) by_key.emplace(fresh[n].key, n);
             if (fresh[n].number) by_number.emplace(*fresh[n].number, n);
         }
-        for (const LuaField& field : *found) {
-            if (!is_row_key(field.key)) continue;
-            auto same = by_key.find(field.key);
-            const bool own = known.count(field.key) > 0;
+        for (const LuaField& old_row : *found) {
+            if (!is_row_key(old_row.key) || edited.count(old_row.begin)) continue;
+            auto same = by_key.find(old_row.key);
+            const bool own = known.count(old_row.key) > 0;
+            auto edit = [&](std::string with) {
+                edited.insert(old_row.begin);
+                edits.push_back(Edit{old_row.begin, old_row.end, std::move(with)});
+            };
             if (same != by_key.end()) {
                 const NewRow& row = fresh[same->second];
-                if (!own && field.number && row.number && *field.number != *row.number)
-                    refusals.push_back(fill_text(kConstantHeld, {
-                        name, field
-                        .key, *field
-                        .number, *row.number
-                    }));
+                if (!own && old_row.number && row.number && *old_row.number != *row.number)
+                    refusals.push_back(
+                        fill_text(kConstantHeld, {name, old_row.key, *old_row.number, *row.number}));
                 if (placed[b][same->second]) {
-                    edits.push_back({
-                        field
-                        .begin, field
-                        .end, {}
-                    });  // a second copy goes
+                    edit({});  // a second copy goes
                     continue;
                 }
                 Result<std::string> encoded = encode_rows(row.text, encoding, file);
                 if (!encoded) return encoded.take_error();
-                edits.push_back({
-                    field
-                    .begin, field
-                    .end, std::move(*encoded)
-                });
+                edit(std::move(*encoded));
                 placed[b][same->second] = true;
             } else if (own) {
-                edits.push_back({
-                    field
-                    .begin, field
-                    .end, {}
-                });
-            } else if (auto taken = field.number ? by_number.find(*field.number) : by_number.end();
+                edit({});
+            } else if (auto taken = old_row.number ? by_number.find(*old_row.number) : by_number.end();
                        taken != by_number.end()) {
-                refusals.push_back(fill_text(kIdHeld, {
-                    name, *field
-                    .number, field
-                    .key, fresh[taken->second].key
-                }));
+                refusals.push_back(
+                    fill_text(kIdHeld, {name, *old_row.number, old_row.key, fresh[taken->second].key}));
             }
         }
     }
@@ -331,14 +318,15 @@ Error refusals_error(const std::vector<std::string>& refusals) {
 
 std::optional<std::string> rewrite_question(const std::vector<std::pair<std::string, std::size_t>>& counts) {
     std::vector<std::pair<std::size_t, std::vector<std::string>>> groups;
-    for (const auto& [file, count] : counts) {
+    for (const auto& file_count : counts) {
+        const std::size_t count = file_count.second;
         if (count == 0) continue;
         auto group =
-            std::find_if(groups.begin(), groups.end(), [&](const auto& g) { return g.first == count; });
+            std::find_if(groups.begin(), groups.end(), [count](const auto& g) { return g.first == count; });
         if (group == groups.end())
-            groups.push_back({count, {file}});
+            groups.push_back({count, {file_count.first}});
         else
-            group->second.push_back(file);
+            group->second.push_back(file_count.first);
     }
     if (groups.empty()) return std::nullopt;
     std::string text;
