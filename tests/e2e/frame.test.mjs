@@ -65,11 +65,14 @@ test("tabs switch the id-range box", async () => {
   await app.click(".page-btn[data-page='headgears']");
 });
 
-test("an id start takes the leading integer of its text when committed", async () => {
+test("an id start that is no whole number keeps the old start and says so at the field", async () => {
   await app.type("#viewIdStart", "abc");
-  assert.equal(await app.value("#viewIdStart"), "0");
+  assert.equal(await app.value("#viewIdStart"), "abc");
+  assert.equal(await app.text("#status"), '"abc" is not a whole number; the View ID Start stays 2661.');
   assert.deepEqual(await labels(), ["View ID Start (Last: —)", "Item ID Start (Last: —)"]);
   await app.type("#itemIdStart", "-5x");
+  assert.equal(await app.value("#itemIdStart"), "-5x");
+  await app.type("#itemIdStart", " -5 ");
   assert.equal(await app.value("#itemIdStart"), "-5");
   await app.type("#viewIdStart", "2661");
   await app.type("#itemIdStart", "40068");

@@ -97,6 +97,25 @@ test("item ids of a database in the catalogue or of another page's list are aske
   await waitForSuccess(app, "Weapon generation success.");
 });
 
+test("an AegisName a database in the catalogue holds is asked about; Cancel writes nothing", {
+  skip: !hasCorpus && "no corpus",
+}, async () => {
+  // The catalogue still holds item_db_equip.yml from the test above.
+  await importBmps("headgears", "#btnImport", ["Gemmed_Sallet"], "Import complete. Added 1 item.");
+  await app.closeOverlays();
+  await commitCell(app, "#itemIdStart", "990500");
+  const file = path.join(generatedDir(app, "headgear"), "item_db_equip.yml");
+  const before = fs.readFileSync(file, "utf8");
+  await app.click("#btnGenerate");
+  assert.equal(
+    await question(),
+    "AegisName Gemmed_Sallet is already item_db_equip.yml's item. rAthena skips an item whose AegisName it " +
+      "already has. Generate anyway?",
+  );
+  await answer(false);
+  assert.equal(fs.readFileSync(file, "utf8"), before, "Cancel sends nothing");
+});
+
 test("a sprite constant the client already has is asked about; an NPC without a sprite is refused", async () => {
   await app.click("[data-page='add-npc']");
   await app.click("#btnNpcAdd");

@@ -41,9 +41,15 @@ function robe(name, withAct = true) {
   return path.join(fixtures, name + ".spr");
 }
 
+// The program's own template folder holds no robe: the text files are written, the robe folders not.
+const NO_TEMPLATE = () =>
+  "Garment generation success. The robe sprite folders were not written: " +
+  path.join(app.resourceDir, "sprite_template", "data", "sprite") +
+  " holds no robe sprite template folder.";
+
 async function generate() {
   await app.click("#btnGarmentGenerate");
-  await waitForSuccess(app, "Garment generation success.");
+  await waitForSuccess(app, NO_TEMPLATE());
   return readItemEntries(path.join(dir(), "itemdb.yml"));
 }
 

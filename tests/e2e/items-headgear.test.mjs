@@ -186,7 +186,7 @@ test("generating an empty list is refused before any call", async () => {
   assert.equal(await app.run("return document.getElementById('status').classList.contains('error')"), true);
 });
 
-test("the first generation after New Item List merges into the files, the next one rewrites them", async () => {
+test("the first generation after New Item List merges into the files, and so does the next one", async () => {
   await app.closeOverlays();
   const button = (text) =>
     `[...document.querySelectorAll(".modal-overlay .btn")].find((b) => b.textContent === "${text}").click()`;
@@ -212,11 +212,15 @@ test("the first generation after New Item List merges into the files, the next o
     ],
   );
   assertLuaParses(path.join(generatedDir(app, "headgear"), "itemInfo.lua"));
+  // The list's own row gives way to its current one; the earlier list's row stays.
   await app.click("#btnGenerate");
   await waitForSuccess(app, "Generating Success.");
   assert.deepEqual(
     body(file).map((e) => [e.Id, e.AegisName]),
-    [[40069, "New_Band"]],
+    [
+      [40068, "BIG_WIG"],
+      [40069, "New_Band"],
+    ],
   );
 });
 

@@ -222,8 +222,8 @@ test("Generate All refuses a number the back end cannot take, asks about ids, wr
     ["JT_PORING_TEST", "4002", "Poring_Test"],
   ]);
 
-  // In range: no range question, only the one about the client's sprites; Append continues
-  // the files.
+  // In range: no range question, only the one about the client's sprites; Append keeps what
+  // the files hold, and the list's own earlier rows give way to its rows at their new ids.
   await app.click("label:has(#toggleMobAppend)");
   await app.type("#mobIdStart", "1001");
   assert.deepEqual(await rowIds(), ["1001", "1002", "1003"]);
@@ -242,7 +242,7 @@ test("Generate All refuses a number the back end cannot take, asks about ids, wr
   assert.equal(text.match(/^Header:/gm).length, 1);
   assert.deepEqual(
     yaml.load(text).Body.map((m) => m.Id),
-    [4000, 4001, 4002, 1001, 1002, 1003],
+    [1001, 1002, 1003],
   );
   assert.equal(lua(`dofile(${JSON.stringify(path.join(mobFolder(), "npcidentity.lub"))})`).status, 0);
 });

@@ -19,6 +19,26 @@ import { listen, shellCommand } from "../bridge.js";
 import { afterNextRender } from "../splash-handover.js";
 import { loadBonusTemplates } from "../preview/index.js";
 
+// A start typed as anything but a whole number ("45,001") keeps the start it had, and the field
+// says so until a number is typed: reading its leading digits would take 45 without a word.
+const startFaults = new Map(); // AppState field -> the text typed
+export const startNotNumberText = (text, label, kept) =>
+  `"${text}" is not a whole number; the ${label} stays ${kept}.`;
+
+const startLabel = (range) => range.label.replace(/ \(Last: $/, "");
+
+function commitStart(page, range, text) {
+  const number = /^\s*[+-]?\d+\s*$/.test(text);
+  if (number) {
+    startFaults.delete(range.field);
+    applyStartChange(page.fields, range.field, leadingInt(text, 0));
+  } else {
+    startFaults.set(range.field, text);
+  }
+  renderApp();
+  if (!number) setStatus(startNotNumberText(text, startLabel(range), AppState[range.field]), true);
+}
+
 // The page's id-range box: each start with the last id its rows take (a page without
 // `idRanges` has no box).
 function idRangeBox(page) {
@@ -28,14 +48,14 @@ function idRangeBox(page) {
   const pairs = ranges.length
     ? ranges.map((r) => {
         const last = lastId(AppState[r.field], count);
+        const fault = startFaults.get(r.field);
         return html`<label for=${r.id}>${r.label}${last === null ? "—" : last})</label><input
             type="text"
             id=${r.id}
-            .value=${live(String(AppState[r.field]))}
-            @change=${(event) => {
-              applyStartChange(page.fields, r.field, leadingInt(event.target.value, 0));
-              renderApp();
-            }}
+            class=${fault === undefined ? nothing : "cell-warning"}
+            title=${fault === undefined ? nothing : startNotNumberText(fault, startLabel(r), AppState[r.field])}
+            .value=${live(fault ?? String(AppState[r.field]))}
+            @change=${(event) => commitStart(page, r, event.target.value)}
           />`;
       })
     : html`<span class="id-range-empty">—</span>`;

@@ -102,3 +102,43 @@ export function constantQuestion(clashes) {
   );
   return `${parts.join(" ")} Generate anyway?`;
 }
+
+// AegisNames as rAthena compares them: without letter case.
+const aegisKey = (name) => String(name ?? "").toLowerCase();
+
+// The catalogue's files as holders of AegisNames: { owner, names: Map key -> AegisName }.
+export function catalogueAegisHolders(files) {
+  const byName = new Map();
+  for (const file of files ?? []) {
+    const names = byName.get(file.name) ?? new Map();
+    for (const entry of file.entries ?? [])
+      if (entry.aegis_name && !names.has(aegisKey(entry.aegis_name)))
+        names.set(aegisKey(entry.aegis_name), entry.aegis_name);
+    byName.set(file.name, names);
+  }
+  return [...byName].map(([name, names]) => ({ owner: `${name}'s`, names }));
+}
+
+// AegisNames of a list's rows as a holder.
+export function aegisListHolder(owner, names) {
+  return { owner, names: new Map(names.filter(Boolean).map((name) => [aegisKey(name), name])) };
+}
+
+// One clash per holder that holds any of `names`: { owner, names } in the list's order.
+export function findAegisClashes(names, holders) {
+  const distinct = [...new Map(names.filter(Boolean).map((name) => [aegisKey(name), name])).values()];
+  return holders
+    .map(({ owner, names: held }) => ({ owner, names: distinct.filter((name) => held.has(aegisKey(name))) }))
+    .filter((clash) => clash.names.length > 0);
+}
+
+// "AegisNames Jujube_Dagger, Knife are already item_db_equip.yml's items. ... Generate anyway?"
+export function aegisQuestion(clashes) {
+  if (clashes.length === 0) return null;
+  const sentences = clashes.map(({ owner, names }) =>
+    names.length === 1
+      ? `AegisName ${names[0]} is already ${owner} item.`
+      : `AegisNames ${nameList(names)} are already ${owner} items.`,
+  );
+  return `${sentences.join(" ")} rAthena skips an item whose AegisName it already has. Generate anyway?`;
+}

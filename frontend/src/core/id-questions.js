@@ -4,9 +4,13 @@ import { AppState } from "./state.js";
 import { askConfirm } from "./widgets.js";
 import { spriteNameTable } from "./names.js";
 import {
+  aegisListHolder,
+  aegisQuestion,
+  catalogueAegisHolders,
   catalogueHolders,
   clashQuestion,
   constantQuestion,
+  findAegisClashes,
   findIdClashes,
   listHolder,
   spriteConstantClashes,
@@ -57,6 +61,30 @@ async function ask(title, question) {
 export function confirmItemIds(pageKey, ids, state = AppState) {
   const clashes = findIdClashes(ids, itemIdHolders(pageKey, state));
   return ask("Item IDs in use", clashQuestion([{ subject: "Item", clashes }]));
+}
+
+// Everything else that holds AegisNames while `pageKey` generates: the catalogue's databases and
+// the other item lists (their AegisNames as their generators write them, costume prefix aside).
+export function aegisHolders(pageKey, state = AppState) {
+  const lists = ITEM_LISTS.filter((list) => list.key !== pageKey).map((list) =>
+    aegisListHolder(
+      `the ${list.label} list's`,
+      (state[list.rows] ?? []).map((row) => row.sprite_name),
+    ),
+  );
+  if (pageKey !== "item-package")
+    lists.push(
+      aegisListHolder(
+        "the Add Item Package list's",
+        (state.packageEntries ?? []).map((entry) => entry.aegis_name),
+      ),
+    );
+  return [...catalogueAegisHolders(state.itemCatalogue), ...lists];
+}
+
+// True when no AegisName of the list is taken or the user chose to generate anyway.
+export function confirmAegisNames(pageKey, names, state = AppState) {
+  return ask("AegisNames in use", aegisQuestion(findAegisClashes(names, aegisHolders(pageKey, state))));
 }
 
 export async function confirmSpriteIds(kind, start, rows, state = AppState) {

@@ -15,6 +15,7 @@ import { setStatus } from "./status.js";
 import { applyMoveRow, applyNewList, applyRemoveRow, gridTarget } from "./rows.js";
 import { askConfirm, showSuccess } from "./widgets.js";
 import { animateSpriteThumbnail, stopSpriteAnimation } from "../sprites/render.js";
+import { firstFaultyRow } from "./cell-faults.js";
 
 const rowIds = new WeakMap();
 let nextRowId = 1;
@@ -77,6 +78,11 @@ export const inputColumn = (key, field, head, extra = {}) => ({
   cls: "col-" + key,
   ...extra,
 });
+
+function markFault(input, fault) {
+  input.classList.toggle("cell-warning", Boolean(fault));
+  input.title = fault ?? "";
+}
 
 const DRAG_THRESHOLD = 5;
 
@@ -257,8 +263,7 @@ class ListPage {
     if (outcome.rerender) renderApp();
     // Said at the cell: marked until the next render, and in the status line.
     if (outcome.warning) setStatus(outcome.warning, true);
-    input.classList.toggle("cell-warning", Boolean(outcome.warning));
-    input.title = outcome.warning ?? "";
+    markFault(input, outcome.warning ?? column.fault?.(input.value) ?? null);
   }
 
   cell(column, row, i) {
@@ -272,17 +277,23 @@ class ListPage {
       }}>×</button></td>`;
     if (column.drag)
       return html`<td class="col-drag" data-drag-handle title=${column.title} ${marks(names.drag, i)} @mousedown=${(event) => startDrag(this, event, row)}>≡</td>`;
-    if (column.input)
+    if (column.input) {
+      const value = String(column.value ? column.value(row) : (row[column.field] ?? ""));
+      // What Generate would refuse is marked as it is typed.
+      const fault = column.fault?.(value) ?? null;
       return html`<td class=${column.cls}><input
           type="text"
-          class=${column.inputClass ?? nothing}
+          class=${[column.inputClass, fault ? "cell-warning" : ""].filter(Boolean).join(" ") || nothing}
+          title=${fault ?? nothing}
           ${marks([names.col], column.input)}
           ${marks([names.cellRow], i)}
-          .value=${live(String(column.value ? column.value(row) : (row[column.field] ?? "")))}
+          .value=${live(value)}
           placeholder=${column.placeholder ?? nothing}
           maxlength=${column.maxlength ?? nothing}
+          @input=${column.fault ? (event) => markFault(event.target, column.fault(event.target.value)) : nothing}
           @change=${(event) => this.commit(row, column, event.target)}
         /></td>`;
+    }
     return column.cell(row, i, this);
   }
 
@@ -421,6 +432,12 @@ class ListPage {
     if (scroller.scrollTop !== before) this.renderRows();
   }
 
+  // Brings the first row with a cell Generate refuses into the view.
+  revealFault() {
+    const i = firstFaultyRow(this.d.columns, this.rows());
+    if (i >= 0) this.scrollToRow(i);
+  }
+
   // Brings row i into the view and its elements into the page (keyboard navigation).
   scrollToRow(i) {
     const at = this.scroller();
@@ -464,6 +481,7 @@ export function listPage(declaration) {
     beforeRender: declaration.clamp ? () => page.clampNew() : undefined,
     render: () => page.render(),
     bind: (app) => page.bind(app),
+    revealFault: () => page.revealFault(),
   };
 }
 

@@ -78,7 +78,7 @@ export const rekeyDescriptions = {
 };
 
 // `fields` names a page's members in AppState: { rows, descriptions, itemStart, starts, append,
-// clearSets }; the monster and NPC pages have rows only.
+// written, clearSets }; the monster and NPC pages have rows only.
 
 // The state change of Start New: each start moves past the list (or up by one when empty),
 // the list and its descriptions are emptied, the next run appends.
@@ -92,6 +92,8 @@ export function applyNewList(fields, state = AppState) {
   if (fields.descriptions) state[fields.descriptions] = new Map();
   for (const set of fields.clearSets ?? []) state[set] = new Set();
   if (fields.append) state[fields.append] = true;
+  // What the earlier list wrote is no longer this list's: its rows stay in the files.
+  if (fields.written) state[fields.written] = {};
 }
 
 // Takes row r out and keeps every later description on its row.

@@ -4,9 +4,10 @@ import { html } from "lit-html";
 import { setStatus } from "../core/status.js";
 import { openModal, showSuccess } from "../core/widgets.js";
 import { once } from "../core/pending.js";
-import { generateCommand, importCommand } from "../bridge.js";
+import { importCommand } from "../bridge.js";
+import { generateKeepingRows, successText } from "../core/rewrite-question.js";
 import { idsFrom } from "../core/id-clash.js";
-import { confirmItemIds } from "../core/id-questions.js";
+import { confirmAegisNames, confirmItemIds } from "../core/id-questions.js";
 
 const CANCELLED = new Set(["No folder selected", "No files selected"]);
 
@@ -64,8 +65,17 @@ export function descriptionsObject(map) {
   return out;
 }
 
+// The AegisNames a list's rows get: their sprite names ("Costume_" before a costume row's).
+const defaultAegisNames = (rows) =>
+  rows.map((row) =>
+    row.costume_weapon || row.costume_garment ? `Costume_${row.sprite_name}` : row.sprite_name,
+  );
+
 // Generate through `command`; `params` is read when the call starts. `pageKey` and `itemIdStart`
 // give the item ids the list writes: when something else holds them, the user is asked first.
+// `written` names the AppState member that keeps what the list wrote (rewrite-question.js);
+// `aegisNames(rows)` the AegisNames the rows get, asked about when something else holds them;
+// `revealFault()` brings the first cell Generate refuses into view when it refused the list.
 export function runGenerate({
   action,
   command,
@@ -77,6 +87,9 @@ export function runGenerate({
   done,
   pageKey,
   itemIdStart,
+  written,
+  aegisNames,
+  revealFault,
 }) {
   return once(action, async () => {
     if (rows().length === 0) {
@@ -84,17 +97,25 @@ export function runGenerate({
       return;
     }
     if (!(await confirmItemIds(pageKey, idsFrom(itemIdStart(), rows().length)))) return;
+    if (!(await confirmAegisNames(pageKey, (aegisNames ?? defaultAegisNames)(rows())))) return;
     setStatus(progressText);
+    let answer;
     try {
-      await generateCommand(command, { params: params() });
+      answer = await generateKeepingRows(command, params(), written);
     } catch (error) {
       setStatus(String(error), true);
+      revealFault?.();
+      return;
+    }
+    if (answer === null) {
+      setStatus("Ready");
       return;
     }
     done?.();
+    const text = successText(success, answer);
     // The progress text must not outlive the call when the success box is closed.
-    setStatus(success);
-    showSuccess(success);
+    setStatus(text);
+    showSuccess(text);
   });
 }
 

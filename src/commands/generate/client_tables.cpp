@@ -180,6 +180,7 @@ std::optional<LuaTable> find_lua_table(std::string_view text, std::string_view n
                 text.substr(recent[n - 3].begin, recent[n - 3].end - recent[n - 3].begin) == name &&
                 (n < 4 || (recent[0].kind != '.' && recent[0].kind != ':')))
                 inside_named = true;
+            if (depth == 0 && inside_named) current.open = token->end;
             ++depth;
         } else if (token->kind == '}') {
             if (depth == 0) return found;  // not Lua: leave the text alone
@@ -198,11 +199,109 @@ std::optional<LuaTable> find_lua_table(std::string_view text, std::string_view n
     return found;
 }
 
+namespace {
+
+bool is_blank_char(char c) {
+    return c == ' ' || c == '\t' || c == '\r';
+}
+
+// Words that begin a statement: a text holding one is code, not a list of fields.
+bool is_statement_word(std::string_view word) {
+    static constexpr std::string_view kWords[] = {"function", "local",  "return", "if",  "for",
+                                                  "while",    "repeat", "do",     "end", "break"};
+    return std::find(std::begin(kWords), std::end(kWords), word) != std::end(kWords);
+}
+
+}  // namespace
+
+std::optional<std::vector<LuaField>> lua_fields(std::string_view text, std::string_view table) {
+    std::size_t from = 0, to = text.size();
+    if (!table.empty()) {
+        std::optional<LuaTable> found = find_lua_table(text, table);
+        if (!found) return std::nullopt;
+        from = found->open;
+        to = found->close;
+    }
+    auto word = [&](const Token& t) { return text.substr(t.begin, t.end - t.begin); };
+    std::vector<LuaField> fields;
+    std::vector<Token> tokens;  // of the field being read
+    int depth = 0;
+    auto close_field = [&](std::size_t end) -> bool {
+        if (tokens.empty()) return true;
+        const Token& first = tokens.front();
+        LuaField entry;
+        entry.begin = first.begin;
+        std::size_t line = first.begin;
+        while (line > from && is_blank_char(text[line - 1])) --line;
+        if (line == 0 || text[line - 1] == '\n') entry.begin = line;
+        entry.end = end;
+        std::size_t after = end;
+        while (after < to && is_blank_char(text[after])) ++after;
+        if (after < to && text[after] == '\n') entry.end = after + 1;
+        if (first.kind == 'a' && tokens.size() >= 2 && tokens[1].kind == '=') {
+            if (is_statement_word(word(first))) return false;
+            entry.key = std::string(word(first));
+            if (tokens.size() == 3 && tokens[2].kind == '0') entry.number = std::string(word(tokens[2]));
+        } else if (first.kind == '[' && tokens.size() >= 3) {
+            std::size_t close = 1;
+            int inner = 0;
+            for (; close < tokens.size(); ++close) {
+                if (tokens[close].kind == '[') ++inner;
+                if (tokens[close].kind == ']' && inner-- == 0) break;
+            }
+            if (close == tokens.size()) return false;
+            entry.key =
+                std::string(trim_white_space(text.substr(first.end, tokens[close].begin - first.end)));
+        } else if (first.kind == '{' && tokens.size() >= 2) {
+            entry.key = std::string(word(tokens[1]));
+        } else if (first.kind == 'a' && is_statement_word(word(first))) {
+            return false;
+        } else {
+            entry.key = std::string(word(first));
+        }
+        fields.push_back(std::move(entry));
+        tokens.clear();
+        return true;
+    };
+    for (std::optional<Token> token = next_token(text, from); token && token->begin < to;
+         token = next_token(text, token->end)) {
+        const char kind = token->kind;
+        if (depth == 0 && (kind == ',' || kind == ';')) {
+            if (!close_field(token->end)) return std::nullopt;
+            continue;
+        }
+        if (kind == '{' || kind == '(' || kind == '[') ++depth;
+        if (kind == '}' || kind == ')' || kind == ']') {
+            if (depth == 0) return std::nullopt;
+            --depth;
+        }
+        tokens.push_back(*token);
+    }
+    if (depth != 0) return std::nullopt;
+    if (!tokens.empty() && !close_field(tokens.back().end)) return std::nullopt;
+    return fields;
+}
+
 std::string insert_table_rows(std::string_view text, const LuaTable& table, std::string_view rows) {
     if (rows.empty()) return std::string(text);
     std::string out = insert_lines(text, table.close, rows, table.last_end);
     if (table.needs_comma) out.insert(table.last_end, 1, ',');
     return out;
+}
+
+std::optional<std::string> merge_by_mode(const OutputFileSpec& spec, const ExistingText& existing,
+                                         std::string_view rows) {
+    switch (spec.mode) {
+        case MergeMode::AppendRows:
+            return append_rows(existing, spec.opening, rows);
+        case MergeMode::BraceTable:
+            return merge_table_rows(existing, spec.opening, rows, spec.cut);
+        case MergeMode::TerminatorRow:
+            return insert_before_terminator_row(existing, rows);
+        case MergeMode::Fresh:
+            break;
+    }
+    return std::nullopt;
 }
 
 Result<std::optional<std::string>> merge_client_tables(const OutputFileSpec& spec, const fs::path& file,
@@ -213,7 +312,11 @@ Result<std::optional<std::string>> merge_client_tables(const OutputFileSpec& spe
     Result<ExistingText> existing = read_existing_bytes(file);
     if (!existing) return existing.take_error();
     if (!*existing) return std::optional<std::string>();
-    const std::string& text = **existing;
+    return merge_client_text(spec, file, **existing, rows);
+}
+
+Result<std::optional<std::string>> merge_client_text(const OutputFileSpec& spec, const fs::path& file,
+                                                     const std::string& text, std::size_t rows) {
     std::optional<TextEncoding> encoding = client_text_encoding(text);
     if (!encoding) return make_error(fill_text(kNeitherEncoding, {path_text(file)}));
 
@@ -245,16 +348,7 @@ Result<std::optional<std::string>> merge_client_tables(const OutputFileSpec& spe
     if (found == placed.end()) {
         // No client table to go into: a UTF-8 file merges as every other file does.
         if (*encoding == TextEncoding::Utf8) return std::optional<std::string>();
-        switch (spec.mode) {
-            case MergeMode::AppendRows:
-                return std::optional<std::string>(append_rows(text, spec.opening, all));
-            case MergeMode::BraceTable:
-                return std::optional<std::string>(merge_table_rows(text, spec.opening, all, spec.cut));
-            case MergeMode::TerminatorRow:
-                return std::optional<std::string>(insert_before_terminator_row(text, all));
-            case MergeMode::Fresh:
-                return std::optional<std::string>();
-        }
+        return merge_by_mode(spec, text, all);
     }
     // From the end of the text backwards, so each insertion leaves the earlier offsets as they are.
     std::sort(placed.begin(), placed.end(),

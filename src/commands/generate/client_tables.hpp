@@ -9,6 +9,7 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "commands/generate/output_run.hpp"
 #include "lib/result.hpp"
@@ -28,6 +29,7 @@ Result<std::string> encode_rows(std::string_view rows, TextEncoding encoding,
 
 // A table constructor assigned to a global name at the top of a Lua chunk ("Name = { ... }").
 struct LuaTable {
+    std::size_t open = 0;      // just past its opening brace
     std::size_t close = 0;     // its closing brace
     std::size_t last_end = 0;  // the end of the last token before that brace
     bool needs_comma = false;  // that token ends a field, so a row after it needs a ","
@@ -37,9 +39,27 @@ struct LuaTable {
 // text: strings and comments are skipped. nullopt when there is none.
 std::optional<LuaTable> find_lua_table(std::string_view text, std::string_view name);
 
+// One field of a table constructor, or of a text of bare fields (the generators' own fragments).
+struct LuaField {
+    std::size_t begin = 0;              // its line's start when only blanks stand before it there
+    std::size_t end = 0;                // past its separator and, when only blanks follow, its line break
+    std::string key;                    // NAME of "NAME = v", the text inside "[...] = v", a positional
+                                        // table's first value ("{ 5, ... }": "5")
+    std::optional<std::string> number;  // v of "NAME = v" when v is a number: an id table's id
+};
+
+// The fields of the table named `table` (the last one, as find_lua_table), or of the whole text
+// when `table` is empty. nullopt when the table is missing or the text is not a list of fields.
+std::optional<std::vector<LuaField>> lua_fields(std::string_view text, std::string_view table);
+
 // `rows` (whole lines) put on their own lines just before the table's closing brace, in the
 // text's line ends, after the comma the last old row needs.
 std::string insert_table_rows(std::string_view text, const LuaTable& table, std::string_view rows);
+
+// The file's new text by its mode: the rows merged into `existing` (nullopt: a new file). nullopt
+// for MergeMode::Fresh, which never merges.
+std::optional<std::string> merge_by_mode(const OutputFileSpec& spec, const ExistingText& existing,
+                                         std::string_view rows);
 
 // With merging on, the new text of a file whose rows belong to a client table (RowBlock::table):
 // each block's rows inside its table, in the file's encoding; a CP949 file without the tables
@@ -47,5 +67,10 @@ std::string insert_table_rows(std::string_view text, const LuaTable& table, std:
 // without client tables in UTF-8, or a file whose rows name no client table).
 Result<std::optional<std::string>> merge_client_tables(const OutputFileSpec& spec,
                                                        const std::filesystem::path& file, std::size_t rows);
+
+// The same merge into `text`, the file's current bytes (not blank).
+Result<std::optional<std::string>> merge_client_text(const OutputFileSpec& spec,
+                                                     const std::filesystem::path& file,
+                                                     const std::string& text, std::size_t rows);
 
 }  // namespace tovik::generate

@@ -146,16 +146,19 @@ EtcValues read_values(const GenerateEtcParams& params, size_t n) {
 
 }  // namespace
 
-Result<void> generate_etc_items(App& app, const GenerateEtcParams& params,
-                                const ScriptTranslator& translate) {
+Result<void> generate_etc_items(App& app, const GenerateEtcParams& params, const ScriptTranslator& translate,
+                                RunReport* report) {
     const std::size_t count = params.etc_items.size();
     if (Result<void> ok = check_item_ids("etc item ids", params.item_id_start, count); !ok) return ok;
     std::vector<EtcValues> values;
     values.reserve(count);
+    RowRefusals refused;
     for (size_t n = 0; n < count; ++n) {
         values.push_back(read_values(params, n));
-        if (Result<void> ok = check_row(params.etc_items[n], values[n], n); !ok) return ok;
+        if (Result<void> ok = check_row(params.etc_items[n], values[n], n); !ok)
+            refused.add(ok.take_error(), params.etc_items[n].sprite_name, values[n].item_id);
     }
+    if (!refused.empty()) return refused.error();
     const std::vector<const ItemDescription*> entries =
         find_descriptions(params.descriptions, params.item_id_start, count);
 
@@ -180,20 +183,27 @@ Result<void> generate_etc_items(App& app, const GenerateEtcParams& params,
     };
 
     return write_output_run(
-        app,
-        {.kind = "etc",
-         .append = params.append,
-         .rows = count,
-         .files = {
-             rows_file(std::string(output_files::etc::item_db), MergeMode::AppendRows, "", item_db_row),
-             rows_file(std::string(output_files::etc::item_info), MergeMode::AppendRows, "", item_info_row),
-             rows_file(std::string(output_files::etc::move_rules), MergeMode::AppendRows,
-                       std::string(kMoveTableHeader), move_row)}});
+        app, {.kind = "etc",
+              .append = params.append,
+              .rows = count,
+              .files = {keyed_by(rows_file(std::string(output_files::etc::item_db), MergeMode::AppendRows, "",
+                                           item_db_row),
+                                 RowShape::YamlList),
+                        keyed_by(rows_file(std::string(output_files::etc::item_info), MergeMode::AppendRows,
+                                           "", item_info_row),
+                                 RowShape::LuaFields),
+                        keyed_by(rows_file(std::string(output_files::etc::move_rules), MergeMode::AppendRows,
+                                           std::string(kMoveTableHeader), move_row),
+                                 RowShape::Lines)},
+              .replaces = &params.replaces,
+              .rewrite = params.rewrite,
+              .report = report});
 }
 
 Result<OrderedJson> generate_etc(const Args& args, App& app) {
     GenerateEtcParams params = args.record<GenerateEtcParams>("params");
-    return null_answer(generate_etc_items(app, params, translate_item_script));
+    RunReport report;
+    return run_answer(generate_etc_items(app, params, translate_item_script, &report), report);
 }
 
 }  // namespace tovik::generate

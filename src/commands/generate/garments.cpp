@@ -13,11 +13,15 @@
 #include "commands/generate/server_values.hpp"
 #include "commands/generate/text_rules.hpp"
 #include "commands/generate/wear_descriptions.hpp"
+#include "commands/import/file_io.hpp"
 
 namespace tovik::generate {
 namespace {
 
 namespace names = output_files::garment;
+
+constexpr std::string_view kNoRobeTemplate =
+    "The robe sprite folders were not written: {} holds no robe sprite template folder.";
 
 struct Garment {
     const GarmentRow* row = nullptr;
@@ -40,8 +44,7 @@ Result<std::vector<Garment>> read_garments(const GenerateGarmentsParams& params)
         return r.take_error();
     if (Result<void> r = check_id_range("robe sprite ids", params.spriterobe_id_start, count); !r)
         return r.take_error();
-    std::vector<Garment> garments;
-    for (size_t i = 0; i < count; ++i) {
+    auto read_one = [&](size_t i) -> Result<Garment> {
         const GarmentRow& row = params.garments[i];
         Garment g;
         g.row = &row;
@@ -52,7 +55,8 @@ Result<std::vector<Garment>> read_garments(const GenerateGarmentsParams& params)
         g.server_name = g.costume ? "Costume " + row.display_name : row.display_name;
         g.client_name = g.costume ? params.costume_prefix + row.display_name : row.display_name;
         g.constant = robe_constant_name(row.sprite_name);
-        g.resource_name = "_" + std::string(without_leading_underscores(row.sprite_name));
+        // The client reads the robe's sprite folder from this row: it is the folder's own name.
+        g.resource_name = std::string(trim_white_space(row.sprite_name));
         g.slots = std::min<std::uint32_t>(read_u32_text(row.slot).value_or(0), 4);
         if (Result<void> r = check_lua_identifier(g.constant, "garment", i); !r) return r.take_error();
         if (Result<void> r = check_robe_folder_name(trim_white_space(row.sprite_name), i); !r)
@@ -66,9 +70,10 @@ Result<std::vector<Garment>> read_garments(const GenerateGarmentsParams& params)
         if (!defense) return defense.take_error();
         g.weight = *weight;
         g.defense = *defense;
-        garments.push_back(std::move(g));
-    }
-    return garments;
+        return g;
+    };
+    return read_every_row(count, params.item_id_start, read_one,
+                          [&](size_t i) { return std::string_view(params.garments[i].sprite_name); });
 }
 
 void append_server_entry(std::string& out, const Garment& g, const ItemDescription* entry) {
@@ -112,7 +117,8 @@ RobeTemplateRoots default_robe_template_roots() {
 }
 
 Result<void> generate_garments(App& app, const GenerateGarmentsParams& params,
-                               const ScriptTranslator& translate, const RobeTemplateRoots& templates) {
+                               const ScriptTranslator& translate, const RobeTemplateRoots& templates,
+                               RunReport* report) {
     Result<std::vector<Garment>> garments = read_garments(params);
     if (!garments) return garments.take_error();
     Result<std::filesystem::path> resource_dir = app.resources->resource_dir();
@@ -134,6 +140,9 @@ Result<void> generate_garments(App& app, const GenerateGarmentsParams& params,
     run.kind = "garment";
     run.append = params.append;
     run.rows = list.size();
+    run.replaces = &params.replaces;
+    run.rewrite = params.rewrite;
+    run.report = report;
     run.files = {
         // The client's own table names: its robe tables read these and no others.
         in_client_table(rows_file(
@@ -177,13 +186,22 @@ Result<void> generate_garments(App& app, const GenerateGarmentsParams& params,
                                                    .costume = g.costume});
                   }),
     };
-    if (*robe_templates) run.copied = robe_sprite_files(**robe_templates, sprites);
+    for (OutputFileSpec& spec : run.files) spec = keyed_by(std::move(spec), RowShape::LuaFields);
+    run.files[3] = keyed_by(std::move(run.files[3]), RowShape::YamlList);
+    if (*robe_templates)
+        run.copied = robe_sprite_files(**robe_templates, sprites);
+    else if (report)
+        report->note =
+            fill_text(kNoRobeTemplate, {path_text(*resource_dir / "sprite_template" / "data" / "sprite")});
     return write_output_run(app, run);
 }
 
 Result<OrderedJson> generate_garments(const Args& args, App& app) {
     auto params = args.record<GenerateGarmentsParams>("params");
-    return null_answer(generate_garments(app, params, translate_item_script, default_robe_template_roots()));
+    RunReport report;
+    return run_answer(
+        generate_garments(app, params, translate_item_script, default_robe_template_roots(), &report),
+        report);
 }
 
 }  // namespace tovik::generate

@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "commands/generate/description_block.hpp"
+#include "commands/generate/output_run.hpp"
 #include "commands/records/results.hpp"
 #include "commands/records/rows.hpp"
 #include "lib/app.hpp"
@@ -31,10 +32,12 @@ Result<OrderedJson> generate_garments(const Args& args, App& app);      // garme
 Result<OrderedJson> generate_shop_npc(const Args& args, App& app);      // shop_npc.cpp
 
 // generate_all: accessoryid.txt, accname.txt, itemInfo.lua, item_db_equip.yml in generated/headgear.
-Result<void> generate_headgear(App& app, const GenerateParams& params, const ScriptTranslator& translate);
+Result<void> generate_headgear(App& app, const GenerateParams& params, const ScriptTranslator& translate,
+                               RunReport* report = nullptr);
 
 // generate_etc: item_db.yml, iteminfo.lua, itemmoveinfov5.txt in generated/etc.
-Result<void> generate_etc_items(App& app, const GenerateEtcParams& params, const ScriptTranslator& translate);
+Result<void> generate_etc_items(App& app, const GenerateEtcParams& params, const ScriptTranslator& translate,
+                                RunReport* report = nullptr);
 
 // read_last_ids: the largest view id and item id in the headgear output.
 Result<LastIds> read_last_ids(App& app);
@@ -47,13 +50,13 @@ Result<void> generate_package(App& app, const GeneratePackageParams& params);
 
 // generated/weapon: weapontable.lub (always anew), itemdb.yml, custom_iteminfo.lua.
 Result<void> generate_weapons(App& app, const GenerateWeaponsParams& params,
-                              const ScriptTranslator& translate);
+                              const ScriptTranslator& translate, RunReport* report = nullptr);
 
 // generated/mob: npcidentity.lub, jobname.lub, mob_db.yml.
-Result<void> generate_mob(App& app, const GenerateMobParams& params);
+Result<void> generate_mob(App& app, const GenerateMobParams& params, RunReport* report = nullptr);
 
 // generated/npc: npcidentity.lub, jobname.lub, npc.hpp, script_constants.hpp.
-Result<void> generate_npc(App& app, const GenerateNpcParams& params);
+Result<void> generate_npc(App& app, const GenerateNpcParams& params, RunReport* report = nullptr);
 
 // Where the robe sprite templates are looked for besides the resource directory.
 struct RobeTemplateRoots {
@@ -65,10 +68,14 @@ RobeTemplateRoots default_robe_template_roots();
 // generated/garment: spriterobeid.lua, spriterobename.lua, transparentitem.lua, itemdb.yml,
 // custom_iteminfo.lua, then the robe sprite folders.
 Result<void> generate_garments(App& app, const GenerateGarmentsParams& params,
-                               const ScriptTranslator& translate, const RobeTemplateRoots& templates);
+                               const ScriptTranslator& translate, const RobeTemplateRoots& templates,
+                               RunReport* report = nullptr);
 
 // generated/shop_npc.txt, always anew.
 Result<void> generate_shop_npc(App& app, const GenerateShopNpcParams& params);
+
+// A generator's answer: {"written": keys per file} ({"question": text} when it asked instead).
+Result<OrderedJson> run_answer(Result<void> done, const RunReport& report);
 
 // Text builders (pure).
 std::string mob_db_entry(const MobRow& row, std::uint32_t mob_id);

@@ -99,6 +99,16 @@ void append_yaml_entry(std::string& out, const ItemRow& row, const ServerFields&
     out += "   \n";
 }
 
+Result<ServerFields> check_row(const ItemRow& row, size_t i, bool costume) {
+    std::string_view accessory = without_leading_underscores(row.sprite_name);
+    if (!continues_lua_identifier(accessory))
+        if (Result<void> ok = check_lua_identifier("ACCESSORY_" + std::string(accessory), "headgear", i); !ok)
+            return ok.take_error();
+    if (!costume)
+        if (Result<void> ok = check_aegis_name("headgear", i, row.sprite_name); !ok) return ok.take_error();
+    return server_fields(row, i);
+}
+
 Result<std::vector<ServerFields>> check_rows(const GenerateParams& params) {
     size_t count = params.items.size();
     if (Result<void> ok = check_item_ids("headgear item ids", params.item_id_start, count); !ok)
@@ -107,26 +117,25 @@ Result<std::vector<ServerFields>> check_rows(const GenerateParams& params) {
         return ok.take_error();
     std::vector<ServerFields> fields;
     fields.reserve(count);
+    RowRefusals refused;
     for (size_t i = 0; i < count; ++i) {
         const ItemRow& row = params.items[i];
-        std::string_view accessory = without_leading_underscores(row.sprite_name);
-        if (!continues_lua_identifier(accessory))
-            if (Result<void> ok = check_lua_identifier("ACCESSORY_" + std::string(accessory), "headgear", i);
-                !ok)
-                return ok.take_error();
-        if (!params.costume)
-            if (Result<void> ok = check_aegis_name("headgear", i, row.sprite_name); !ok)
-                return ok.take_error();
-        Result<ServerFields> read = server_fields(row, i);
-        if (!read) return read.take_error();
+        Result<ServerFields> read = check_row(row, i, params.costume);
+        if (!read) {
+            refused.add(read.take_error(), row.sprite_name,
+                        params.item_id_start + static_cast<std::uint32_t>(i));
+            continue;
+        }
         fields.push_back(*read);
     }
+    if (!refused.empty()) return refused.error();
     return fields;
 }
 
 }  // namespace
 
-Result<void> generate_headgear(App& app, const GenerateParams& params, const ScriptTranslator& translate) {
+Result<void> generate_headgear(App& app, const GenerateParams& params, const ScriptTranslator& translate,
+                               RunReport* report) {
     Result<std::vector<ServerFields>> checked = check_rows(params);
     if (!checked) return checked.take_error();
     const std::vector<ServerFields> fields = std::move(*checked);
@@ -177,24 +186,33 @@ Result<void> generate_headgear(App& app, const GenerateParams& params, const Scr
     };
 
     return write_output_run(
-        app, {.kind = "headgear",
-              .append = params.append,
-              .rows = count,
-              .files = {in_client_table(rows_file(std::string(output_files::headgear::accessory_ids),
-                                                  MergeMode::AppendRows, "", accessory_id_row),
-                                        "ACCESSORY_IDs"),
-                        in_client_table(rows_file(std::string(output_files::headgear::accessory_names),
-                                                  MergeMode::AppendRows, "", accessory_name_row),
-                                        "AccNameTable"),
-                        rows_file(std::string(output_files::headgear::item_info), MergeMode::AppendRows, "",
-                                  item_info_row),
-                        rows_file(std::string(output_files::headgear::item_db), MergeMode::AppendRows, "",
-                                  item_db_row)}});
+        app,
+        {.kind = "headgear",
+         .append = params.append,
+         .rows = count,
+         .files = {keyed_by(in_client_table(rows_file(std::string(output_files::headgear::accessory_ids),
+                                                      MergeMode::AppendRows, "", accessory_id_row),
+                                            "ACCESSORY_IDs"),
+                            RowShape::LuaFields),
+                   keyed_by(in_client_table(rows_file(std::string(output_files::headgear::accessory_names),
+                                                      MergeMode::AppendRows, "", accessory_name_row),
+                                            "AccNameTable"),
+                            RowShape::LuaFields),
+                   keyed_by(rows_file(std::string(output_files::headgear::item_info), MergeMode::AppendRows,
+                                      "", item_info_row),
+                            RowShape::LuaFields),
+                   keyed_by(rows_file(std::string(output_files::headgear::item_db), MergeMode::AppendRows, "",
+                                      item_db_row),
+                            RowShape::YamlList)},
+         .replaces = &params.replaces,
+         .rewrite = params.rewrite,
+         .report = report});
 }
 
 Result<OrderedJson> generate_all(const Args& args, App& app) {
     GenerateParams params = args.record<GenerateParams>("params");
-    return null_answer(generate_headgear(app, params, translate_item_script));
+    RunReport report;
+    return run_answer(generate_headgear(app, params, translate_item_script, &report), report);
 }
 
 }  // namespace tovik::generate

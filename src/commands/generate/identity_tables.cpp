@@ -25,21 +25,24 @@ Result<std::vector<IdentityRow>> identity_rows(const std::vector<std::string>& s
 
 OutputFileSpec npc_identity_file(const std::vector<IdentityRow>& rows, std::string_view name) {
     // "jobtbl" is the client's name: the job name rows index it, so a new file must define it.
-    return in_client_table(rows_file(std::string(name), MergeMode::BraceTable, "jobtbl = {\n",
-                                     [&rows](size_t n, std::string& out) {
-                                         out += "\tJT_" + rows[n].constant_suffix + " = " +
-                                                std::to_string(rows[n].id) + ",\n";
-                                     }),
-                           "jobtbl");
+    return keyed_by(in_client_table(rows_file(std::string(name), MergeMode::BraceTable, "jobtbl = {\n",
+                                              [&rows](size_t n, std::string& out) {
+                                                  out += "\tJT_" + rows[n].constant_suffix + " = " +
+                                                         std::to_string(rows[n].id) + ",\n";
+                                              }),
+                                    "jobtbl"),
+                    RowShape::LuaFields);
 }
 
 OutputFileSpec job_name_file(const std::vector<IdentityRow>& rows, std::string_view name) {
-    return in_client_table(rows_file(std::string(name), MergeMode::BraceTable, "JobNameTable = {\n",
-                                     [&rows](size_t n, std::string& out) {
-                                         out += "\t[jobtbl.JT_" + rows[n].constant_suffix + "] = \"" +
-                                                escape_lua_string(rows[n].sprite_name) + "\",\n";
-                                     }),
-                           "JobNameTable");
+    return keyed_by(in_client_table(rows_file(std::string(name), MergeMode::BraceTable, "JobNameTable = {\n",
+                                              [&rows](size_t n, std::string& out) {
+                                                  out += "\t[jobtbl.JT_" + rows[n].constant_suffix +
+                                                         "] = \"" + escape_lua_string(rows[n].sprite_name) +
+                                                         "\",\n";
+                                              }),
+                                    "JobNameTable"),
+                    RowShape::LuaFields);
 }
 
 }  // namespace tovik::generate

@@ -103,7 +103,7 @@ Result<void> check_mob(const MobRow& row, size_t index) {
 
 }  // namespace
 
-Result<void> generate_mob(App& app, const GenerateMobParams& params) {
+Result<void> generate_mob(App& app, const GenerateMobParams& params, RunReport* report) {
     for (size_t i = 0; i < params.mobs.size(); ++i)
         if (Result<void> ok = check_mob(params.mobs[i], i); !ok) return ok;
     std::vector<std::string> sprite_names;
@@ -116,16 +116,22 @@ Result<void> generate_mob(App& app, const GenerateMobParams& params) {
     run.append = params.append;
     run.rows = params.mobs.size();
     run.folder_argument = FolderArgument::Utf8OrDot;
+    run.replaces = &params.replaces;
+    run.rewrite = params.rewrite;
+    run.report = report;
     run.files = {
         npc_identity_file(*rows, names::npc_identities), job_name_file(*rows, names::job_names),
-        rows_file(std::string(names::mob_db), MergeMode::AppendRows, std::string(kMobDbHeader),
-                  [&](size_t n, std::string& out) { out += mob_db_entry(params.mobs[n], (*rows)[n].id); })};
+        keyed_by(rows_file(
+                     std::string(names::mob_db), MergeMode::AppendRows, std::string(kMobDbHeader),
+                     [&](size_t n, std::string& out) { out += mob_db_entry(params.mobs[n], (*rows)[n].id); }),
+                 RowShape::YamlList)};
     return write_output_run(app, run);
 }
 
 Result<OrderedJson> generate_mob(const Args& args, App& app) {
     auto params = args.record<GenerateMobParams>("params");
-    return null_answer(generate_mob(app, params));
+    RunReport report;
+    return run_answer(generate_mob(app, params, &report), report);
 }
 
 }  // namespace tovik::generate

@@ -11,7 +11,7 @@ namespace names = output_files::npc;
 
 }  // namespace
 
-Result<void> generate_npc(App& app, const GenerateNpcParams& params) {
+Result<void> generate_npc(App& app, const GenerateNpcParams& params, RunReport* report) {
     std::vector<std::string> sprite_names;
     for (const NpcRow& row : params.npcs) sprite_names.push_back(row.sprite_name);
     // A suffix that makes "JT_" a Lua name also makes it a C++ name.
@@ -24,6 +24,9 @@ Result<void> generate_npc(App& app, const GenerateNpcParams& params) {
     run.append = params.append;
     run.rows = identities.size();
     run.folder_argument = FolderArgument::Utf8OrDot;
+    run.replaces = &params.replaces;
+    run.rewrite = params.rewrite;
+    run.report = report;
     // The server's own form: enum members named as the client tables name them, and the
     // constants exported through its macro.
     run.files = {npc_identity_file(identities, names::npc_identities),
@@ -37,12 +40,15 @@ Result<void> generate_npc(App& app, const GenerateNpcParams& params) {
                            [&](size_t n, std::string& out) {
                                out += "\texport_constant_npc(JT_" + identities[n].constant_suffix + ");\n";
                            })};
+    for (std::size_t i = 2; i < run.files.size(); ++i)
+        run.files[i] = keyed_by(std::move(run.files[i]), RowShape::Lines);
     return write_output_run(app, run);
 }
 
 Result<OrderedJson> generate_npc(const Args& args, App& app) {
     auto params = args.record<GenerateNpcParams>("params");
-    return null_answer(generate_npc(app, params));
+    RunReport report;
+    return run_answer(generate_npc(app, params, &report), report);
 }
 
 }  // namespace tovik::generate

@@ -6,6 +6,7 @@
 #include <utility>
 
 #include "commands/generate/client_tables.hpp"
+#include "commands/generate/kept_rows.hpp"
 #include "commands/generate/table_rows.hpp"
 #include "lib/file_io.hpp"
 #include "lib/text.hpp"
@@ -71,11 +72,12 @@ Result<Frame> frame_of(const OutputFileSpec& spec, const fs::path& file, bool ap
 
 // Writes one file's whole new text into its staged file.
 Result<StreamedFile> stage_file(const OutputFileSpec& spec, const fs::path& folder, const OutputRun& run,
-                                const fs::path& staged) {
+                                const fs::path& staged, std::optional<std::string> keyed) {
     const fs::path file = folder / fs::path(spec.name);
     // The client's own tables take the rows inside them, in the file's own encoding.
-    Result<std::optional<std::string>> merged =
-        run.append ? merge_client_tables(spec, file, run.rows) : std::optional<std::string>();
+    Result<std::optional<std::string>> merged = keyed || !run.append
+                                                    ? Result<std::optional<std::string>>(std::move(keyed))
+                                                    : merge_client_tables(spec, file, run.rows);
     if (!merged) return merged.take_error();
     if (*merged) {
         Result<StreamedFile> out = StreamedFile::open(file, staged);
@@ -429,6 +431,10 @@ Result<void> write_output_run(App& app, const OutputRun& run) {
     Result<FolderLock> lock = FolderLock::acquire(*folder, run.lock_wait);
     if (!lock) return lock.take_error();
     if (Result<void> finished = finish_earlier_run(*folder); !finished) return finished;
+    // Rows found again by their key, and every clash, before anything is staged.
+    Result<std::vector<std::optional<std::string>>> keyed = plan_keyed_run(*folder, run);
+    if (!keyed) return keyed.take_error();
+    if (run.report && run.report->question) return {};
     Result<StageFolder> stage = StageFolder::make(*folder);
     if (!stage) return stage.take_error();
 
@@ -437,8 +443,9 @@ Result<void> write_output_run(App& app, const OutputRun& run) {
     std::vector<std::string> folder_errors;
     std::vector<StreamedFile> staged_files;  // kept until the commit: each removes its file when it goes
     auto next_staged = [&] { return stage->path() / staged_name(journal.files.size()); };
-    for (const OutputFileSpec& spec : run.files) {
-        Result<StreamedFile> file = stage_file(spec, *folder, run, next_staged());
+    for (std::size_t i = 0; i < run.files.size(); ++i) {
+        const OutputFileSpec& spec = run.files[i];
+        Result<StreamedFile> file = stage_file(spec, *folder, run, next_staged(), std::move((*keyed)[i]));
         if (!file) return file.take_error();
         staged_files.push_back(std::move(*file));
         journal.files.push_back({fs::path(spec.name), false});

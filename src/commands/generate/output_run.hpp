@@ -11,6 +11,7 @@
 #include <cstddef>
 #include <filesystem>
 #include <functional>
+#include <map>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -26,6 +27,14 @@ namespace tovik::generate {
 // Appends the text of row `index` to `out`. Pure: rows are checked before the run starts.
 using RowWriter = std::function<void(std::size_t index, std::string& out)>;
 
+// How the rows of a block stand in a file, so that a merge can find them again by their key.
+enum class RowShape {
+    None,       // not looked for: every merge adds the rows
+    LuaFields,  // fields of the block's table, or bare fields ("NAME = 5,", "[40068] = { ... },")
+    YamlList,   // list items ("  - Id: 40068" and the lines below it): the first key's value
+    Lines,      // one row a line: its first word ("//" and "#" lines are no rows)
+};
+
 // Fixed text, then the rows (every row of the run, in order).
 struct RowBlock {
     std::string lead;
@@ -33,6 +42,7 @@ struct RowBlock {
     // The client's table these rows belong to. Set: a merge into a file that holds the table (the
     // client's own file, in its own encoding) puts the rows inside it (client_tables.hpp).
     std::string table = {};
+    RowShape shape = RowShape::None;
 };
 
 enum class MergeMode {
@@ -69,6 +79,23 @@ inline OutputFileSpec in_client_table(OutputFileSpec spec, std::string table) {
     return spec;
 }
 
+// The same file, its rows found again by `shape` when a later run merges into it.
+inline OutputFileSpec keyed_by(OutputFileSpec spec, RowShape shape) {
+    for (RowBlock& block : spec.blocks) block.shape = shape;
+    return spec;
+}
+
+// The keys of rows per file name (RowShape): what a run wrote, what a run replaces.
+using RowKeys = std::map<std::string, std::vector<std::string>>;
+
+// What a run did besides writing.
+struct RunReport {
+    // Set: nothing was written, as the files hold rows the run would drop; the text asks.
+    std::optional<std::string> question;
+    RowKeys written;                  // the keys of the rows the run wrote, per file
+    std::optional<std::string> note;  // what the run left out, for the user
+};
+
 // A file copied whole below the run's folder (the garments' robe sprites), committed with the
 // listed files.
 struct CopiedFile {
@@ -86,6 +113,11 @@ struct OutputRun {
     std::vector<OutputFileSpec> files = {};
     std::vector<CopiedFile> copied = {};
     FolderArgument folder_argument = FolderArgument::OsPath;
+    // Rows an earlier run of the same list wrote: merged over, they go or give way to this run's.
+    const RowKeys* replaces = nullptr;
+    // Without append: rewrite files that hold rows of no one's list without asking first.
+    bool rewrite = false;
+    RunReport* report = nullptr;
     // How long a run waits for another run on the same folder to finish.
     std::chrono::milliseconds lock_wait = std::chrono::seconds(10);
 };

@@ -109,9 +109,13 @@ Result<void> generate_package(App& app, const GeneratePackageParams& params) {
                   [&](size_t n, std::string& out) { append_package(out, params.entries[n]); }),
         rows_file(std::string(names::item_info), MergeMode::AppendRows, "",
                   [&](size_t n, std::string& out) { append_client_entry(out, params.entries[n]); }),
-        rows_file(
-            std::string(names::select_package), MergeMode::BraceTable, std::string(kSelectPackageOpening),
-            [&](size_t n, std::string& out) { append_box_rows(out, params.entries[n]); }, CutRule::LastBrace),
+        // The client's own box table may be CP949 and end in comments: its rows go inside the table.
+        in_client_table(
+            rows_file(
+                std::string(names::select_package), MergeMode::BraceTable, std::string(kSelectPackageOpening),
+                [&](size_t n, std::string& out) { append_box_rows(out, params.entries[n]); },
+                CutRule::LastBrace),
+            "packageitemboxName"),
     };
     return write_output_run(app, run);
 }

@@ -21,6 +21,24 @@ constexpr CommandEntry kCommands[] = {
 
 }  // namespace
 
+namespace generate {
+
+Result<OrderedJson> run_answer(Result<void> done, const RunReport& report) {
+    if (!done) return done.take_error();
+    OrderedJson answer = OrderedJson::object();
+    if (report.question) {
+        answer["question"] = *report.question;
+        return answer;
+    }
+    OrderedJson written = OrderedJson::object();
+    for (const auto& [file, keys] : report.written) written[file] = keys;
+    answer["written"] = std::move(written);
+    if (report.note) answer["note"] = *report.note;
+    return answer;
+}
+
+}  // namespace generate
+
 void register_generate_commands(CommandTable& table) {
     table.add(kCommands);
 }

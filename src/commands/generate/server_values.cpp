@@ -30,7 +30,30 @@ constexpr std::array<std::string_view, 23> kWeaponSubtypes = {
     "Revolver", "Rifle",  "Gatling", "Shotgun", "Grenade", "Huuma",   "2hStaff",
 };
 
+constexpr std::string_view kRowsRefused = "Generate refused {} rows; nothing was written:\n{}";
+constexpr std::string_view kMoreLines = "... and {} more";
+
 }  // namespace
+
+void RowRefusals::add(Error error, std::string_view sprite_name, std::uint32_t item_id) {
+    std::string named = error.text;
+    const std::string who = " (" + std::string(sprite_name) + ", item " + std::to_string(item_id) + ")";
+    if (std::size_t colon = named.find(": "); colon != std::string::npos) named.insert(colon, who);
+    lines_.push_back(std::move(error.text));
+    named_.push_back(std::move(named));
+}
+
+Error RowRefusals::error() const {
+    if (lines_.size() == 1) return make_error(lines_.front());
+    return make_error(fill_text(kRowsRefused, {std::to_string(lines_.size()), first_lines(named_)}));
+}
+
+std::string first_lines(const std::vector<std::string>& lines, std::size_t shown) {
+    std::string text;
+    for (std::size_t i = 0; i < lines.size() && i < shown; ++i) text += (i ? "\n" : "") + lines[i];
+    if (lines.size() > shown) text += "\n" + fill_text(kMoreLines, {std::to_string(lines.size() - shown)});
+    return text;
+}
 
 Result<void> check_item_ids(std::string_view what, std::uint32_t start, std::size_t count) {
     if (count == 0) return {};

@@ -149,8 +149,7 @@ Result<std::vector<Weapon>> read_weapons(const GenerateWeaponsParams& params) {
         return r.take_error();
     if (Result<void> r = check_id_range("weapon ids", params.weapon_id_start, params.weapons.size()); !r)
         return r.take_error();
-    std::vector<Weapon> weapons;
-    for (size_t i = 0; i < params.weapons.size(); ++i) {
+    auto read_one = [&](size_t i) -> Result<Weapon> {
         const WeaponRow& row = params.weapons[i];
         auto n = static_cast<std::uint32_t>(i);
         Weapon w =
@@ -173,9 +172,10 @@ Result<std::vector<Weapon>> read_weapons(const GenerateWeaponsParams& params) {
             if (!is_weapon_subtype(trim_white_space(row.weapon_subtype)))
                 return make_error(fill_text(kUnknownSubtype, {std::to_string(i + 1), row.weapon_subtype}));
         }
-        weapons.push_back(std::move(w));
-    }
-    return weapons;
+        return w;
+    };
+    return read_every_row(params.weapons.size(), params.item_id_start, read_one,
+                          [&](size_t i) { return std::string_view(params.weapons[i].sprite_name); });
 }
 
 // The weapon table snippet: three blocks over the same weapons, to merge by hand.
@@ -261,7 +261,7 @@ DescriptionBlock weapon_description(const Weapon& w, const ItemDescription* entr
 }  // namespace
 
 Result<void> generate_weapons(App& app, const GenerateWeaponsParams& params,
-                              const ScriptTranslator& translate) {
+                              const ScriptTranslator& translate, RunReport* report) {
     Result<std::vector<Weapon>> weapons = read_weapons(params);
     if (!weapons) return weapons.take_error();
     const std::vector<Weapon>& list = *weapons;
@@ -272,33 +272,41 @@ Result<void> generate_weapons(App& app, const GenerateWeaponsParams& params,
     run.kind = "weapon";
     run.append = params.append;
     run.rows = list.size();
+    run.replaces = &params.replaces;
+    run.rewrite = params.rewrite;
+    run.report = report;
     run.files = {
-        weapon_table_file(list),
-        rows_file(std::string(names::item_db), MergeMode::AppendRows, "",
-                  [&](size_t n, std::string& out) { append_server_entry(out, list[n], entries[n]); }),
-        rows_file(std::string(names::item_info), MergeMode::AppendRows, "",
-                  [&](size_t n, std::string& out) {
-                      const Weapon& w = list[n];
-                      DescriptionBlock block = weapon_description(w, entries[n], translate);
-                      const std::string& sprite = w.row->sprite_name;
-                      append_item_info_entry(out, {.item_id = w.item_id,
-                                                   .unidentified_display_name = w.display_name,
-                                                   .unidentified_resource_name = sprite,
-                                                   .unidentified_description = kUnidentifiedMagnifierLine,
-                                                   .identified_display_name = w.display_name,
-                                                   .identified_resource_name = sprite,
-                                                   .description = &block,
-                                                   .slot_count = w.slots,
-                                                   .class_num = w.weapon_id,
-                                                   .costume = w.row->costume_weapon});
-                  }),
+        keyed_by(weapon_table_file(list), RowShape::LuaFields),
+        keyed_by(
+            rows_file(std::string(names::item_db), MergeMode::AppendRows, "",
+                      [&](size_t n, std::string& out) { append_server_entry(out, list[n], entries[n]); }),
+            RowShape::YamlList),
+        keyed_by(rows_file(std::string(names::item_info), MergeMode::AppendRows, "",
+                           [&](size_t n, std::string& out) {
+                               const Weapon& w = list[n];
+                               DescriptionBlock block = weapon_description(w, entries[n], translate);
+                               const std::string& sprite = w.row->sprite_name;
+                               append_item_info_entry(out,
+                                                      {.item_id = w.item_id,
+                                                       .unidentified_display_name = w.display_name,
+                                                       .unidentified_resource_name = sprite,
+                                                       .unidentified_description = kUnidentifiedMagnifierLine,
+                                                       .identified_display_name = w.display_name,
+                                                       .identified_resource_name = sprite,
+                                                       .description = &block,
+                                                       .slot_count = w.slots,
+                                                       .class_num = w.weapon_id,
+                                                       .costume = w.row->costume_weapon});
+                           }),
+                 RowShape::LuaFields),
     };
     return write_output_run(app, run);
 }
 
 Result<OrderedJson> generate_weapons(const Args& args, App& app) {
     auto params = args.record<GenerateWeaponsParams>("params");
-    return null_answer(generate_weapons(app, params, translate_item_script));
+    RunReport report;
+    return run_answer(generate_weapons(app, params, translate_item_script, &report), report);
 }
 
 }  // namespace tovik::generate

@@ -2,9 +2,13 @@ import assert from "node:assert/strict";
 import test from "node:test";
 
 import {
+  aegisListHolder,
+  aegisQuestion,
+  catalogueAegisHolders,
   catalogueHolders,
   clashQuestion,
   constantQuestion,
+  findAegisClashes,
   findIdClashes,
   idSpans,
   idsFrom,
@@ -97,4 +101,33 @@ test("sprite constants the client's table gives another id", () => {
     "JT_HIGH_ORC is already the client's sprite 1213; this list would write it as 3900. Generate anyway?",
   );
   assert.equal(constantQuestion([]), null);
+});
+
+test("AegisNames a loaded database or another list holds, without letter case, asked in one question", () => {
+  const holders = [
+    ...catalogueAegisHolders([
+      file("item_db_equip.yml", [
+        [1201, "Knife"],
+        [1202, "Knife_"],
+        [2211, "Gemmed_Sallet"],
+        [2212, "Red_Bandana"],
+        [2213, "Cap"],
+      ]),
+      file("item_db_equip.yml", [[1201, "Knife"]]),
+    ]),
+    aegisListHolder("the Add Etc list's", ["Blue_Gem", ""]),
+  ];
+  const names = ["knife", "Gemmed_Sallet", "New_Hat", "Red_Bandana", "Cap", "Knife", "Blue_Gem"];
+  const clashes = findAegisClashes(names, holders);
+  assert.deepEqual(clashes, [
+    { owner: "item_db_equip.yml's", names: ["Knife", "Gemmed_Sallet", "Red_Bandana", "Cap"] },
+    { owner: "the Add Etc list's", names: ["Blue_Gem"] },
+  ]);
+  assert.equal(
+    aegisQuestion(clashes),
+    "AegisNames Knife, Gemmed_Sallet, Red_Bandana and 1 more are already item_db_equip.yml's items. " +
+      "AegisName Blue_Gem is already the Add Etc list's item. " +
+      "rAthena skips an item whose AegisName it already has. Generate anyway?",
+  );
+  assert.equal(aegisQuestion(findAegisClashes(["New_Hat"], holders)), null);
 });

@@ -240,7 +240,7 @@ std::vector<MergeRun> merge_runs() {
          "print(SPRITE_ROBE_IDs.ROBE_My_Wing, RobeNameTable[SPRITE_ROBE_IDs.ROBE_My_Wing],\n"
          "  transparentItemlist[#transparentItemlist - 1][1], "
          "transparentItemlist[#transparentItemlist][1])\n",
-         "9300\t_My_Wing\t9300\t0\n",
+         "9300\tMy_Wing\t9300\t0\n",
          std::string(kCountOf) +
              "print(count(RobeNameTable_Eng), count(RobeTopLayer), RobeTopLayer[#RobeTopLayer],\n"
              "  RobeNameTable[SPRITE_ROBE_IDs.ROBE_WINGS], "
@@ -334,6 +334,162 @@ TEST(ClientFileMerge, AWeaponTableWithoutOneOfItsTablesIsRefused) {
                   ": the file holds the table \"Weapon_IDs\" but not \"Expansion_Weapon_IDs\", so "
                   "the new rows have no place; nothing was changed");
 }
+
+namespace kept {
+
+constexpr std::size_t kStockAccessories = 2692;
+
+json hats(const std::vector<std::string>& names, std::uint32_t view_start) {
+    json items = json::array();
+    for (const std::string& name : names)
+        items.push_back({{"sprite_name", name},
+                         {"display_name", name},
+                         {"position", "U"},
+                         {"slot", "0"},
+                         {"defense", "0"},
+                         {"weight", "1"},
+                         {"armor_level", "1"},
+                         {"refineable", "0"}});
+    return {{"view_id_start", view_start}, {"item_id_start", 30000}, {"costume", false}, {"items", items}};
+}
+
+// The headgear folder holding the client's accessory tables, as a content maker keeps them.
+class KeptClientRows : public testing::TestWithParam<bool> {
+   protected:
+    void place_tables(const fs::path& corpus) {
+        for (const auto& [from, to] :
+             {std::pair{"accessoryid.lub", "accessoryid.txt"}, std::pair{"accname.lub", "accname.txt"}}) {
+            std::string bytes = test::read_file(corpus / "client" / from);
+            if (GetParam()) bytes = iconv_bytes(bytes, "CP949", "UTF-8");
+            fs::create_directories(run.out("headgear"));
+            test::write_file(run.out("headgear") / to, bytes);
+        }
+    }
+    std::string tables() const {
+        return run.file("headgear", "accessoryid.txt") + run.file("headgear", "accname.txt");
+    }
+    // What Lua 5.1 prints for `tail` after both tables.
+    std::string lua(const std::string& tail) const {
+        test::LuaRun out = test::run_lua(
+            lua_of({run.file("headgear", "accessoryid.txt"), run.file("headgear", "accname.txt")},
+                   std::string(kCountOf) + tail));
+        EXPECT_TRUE(out.ok) << out.output.substr(0, 400);
+        return GetParam() ? out.output : iconv_bytes(out.output, "CP949", "UTF-8");
+    }
+    json answer(const CallOutcome& out) const { return json::parse(out.payload); }
+    test::GeneratorRun run;
+};
+
+TEST_P(KeptClientRows, AppendingTheSameRowsTwiceLeavesEachOnceInItsPlace) {
+    TOVIK_REQUIRE_CORPUS(corpus);
+    place_tables(corpus);
+    json params = hats({"my_hat", "my_cap", "my_band"}, 9000);
+    params["append"] = true;
+    ASSERT_TRUE(run.run("generate_all", params).ok);
+    const std::string once = tables();
+    const std::string yaml_once = run.file("headgear", "item_db_equip.yml");
+    ASSERT_TRUE(run.run("generate_all", params).ok);
+    EXPECT_EQ(tables(), once);
+    EXPECT_EQ(run.file("headgear", "item_db_equip.yml"), yaml_once);
+    EXPECT_EQ(lua("print(count(ACCESSORY_IDs), count(AccNameTable), ACCESSORY_IDs.ACCESSORY_my_cap,\n"
+                  "  AccNameTable[ACCESSORY_IDs.ACCESSORY_GOGGLES])\n"),
+              std::to_string(kStockAccessories + 3) + "\t" + std::to_string(kStockAccessories + 3) +
+                  "\t9001\t_\xEA\xB3\xA0\xEA\xB8\x80\n");  // "_고글"
+}
+
+TEST_P(KeptClientRows, ARegeneratedListReplacesTheRowsItWroteAndKeepsTheRest) {
+    TOVIK_REQUIRE_CORPUS(corpus);
+    place_tables(corpus);
+    json params = hats({"my_hat", "my_cap", "my_band"}, 9000);
+    params["append"] = true;
+    CallOutcome first = run.run("generate_all", params);
+    ASSERT_TRUE(first.ok) << first.payload;
+    // The user removes the middle row and fixes a typo in the last one.
+    params = hats({"my_hat", "my_bandana"}, 9000);
+    params["append"] = true;
+    params["replaces"] = answer(first)["written"];
+    CallOutcome second = run.run("generate_all", params);
+    ASSERT_TRUE(second.ok) << second.payload;
+    EXPECT_EQ(
+        lua("print(count(ACCESSORY_IDs), ACCESSORY_IDs.ACCESSORY_my_cap, ACCESSORY_IDs.ACCESSORY_my_band,\n"
+            "  ACCESSORY_IDs.ACCESSORY_my_bandana, AccNameTable[ACCESSORY_IDs.ACCESSORY_my_bandana],\n"
+            "  AccNameTable[ACCESSORY_IDs.ACCESSORY_GOGGLES])\n"),
+        std::to_string(kStockAccessories + 2) + "\tnil\tnil\t9001\t_my_bandana\t_\xEA\xB3\xA0\xEA\xB8\x80\n");
+    YAML::Node db = test::parse_yaml(run.file("headgear", "item_db_equip.yml"));
+    ASSERT_EQ(db.size(), 2u);
+    EXPECT_EQ(db[1]["AegisName"].as<std::string>(), "my_bandana");
+    EXPECT_EQ(test::lua_item_info_entries(run.file("headgear", "itemInfo.lua")).size(), 2u);
+}
+
+TEST_P(KeptClientRows, ARewriteOverTheClientsRowsAsksFirstAndWritesNothing) {
+    TOVIK_REQUIRE_CORPUS(corpus);
+    place_tables(corpus);
+    const std::string before = tables();
+    json params = hats({"my_hat"}, 9000);
+    CallOutcome asked = run.run("generate_all", params);
+    ASSERT_TRUE(asked.ok) << asked.payload;
+    EXPECT_EQ(answer(asked),
+              json({{"question",
+                     "accessoryid.txt and accname.txt hold 2,692 rows that are not in this list. Generate "
+                     "rewrites them with this list alone. Replace them?"}}));
+    EXPECT_EQ(tables(), before);
+    EXPECT_FALSE(run.exists("headgear", "itemInfo.lua"));
+    // Replace: the list alone; its next run rewrites its own rows without asking.
+    params["rewrite"] = true;
+    CallOutcome replaced = run.run("generate_all", params);
+    ASSERT_TRUE(replaced.ok) << replaced.payload;
+    EXPECT_EQ(run.file("headgear", "accessoryid.txt"), "    ACCESSORY_my_hat = 9000,\n");
+    json again = hats({"my_hat", "my_cap"}, 9000);
+    again["replaces"] = answer(replaced)["written"];
+    CallOutcome rewritten = run.run("generate_all", again);
+    ASSERT_TRUE(rewritten.ok) << rewritten.payload;
+    EXPECT_TRUE(answer(rewritten).contains("written"));
+    EXPECT_EQ(run.file("headgear", "accessoryid.txt"),
+              "    ACCESSORY_my_hat = 9000,\n    ACCESSORY_my_cap = 9001,\n");
+}
+
+// Both kinds of clash, every one named at once, and no file of the run written.
+TEST_P(KeptClientRows, AStockConstantOrIdIsRefusedBeforeAnythingIsWritten) {
+    TOVIK_REQUIRE_CORPUS(corpus);
+    place_tables(corpus);
+    const std::string before = tables();
+    json params = hats({"my_hat", "Gemmed_Sallet"}, 2661);
+    params["append"] = true;
+    CallOutcome refused = run.run("generate_all", params);
+    ASSERT_FALSE(refused.ok);
+    EXPECT_EQ(
+        refused.payload,
+        "accessoryid.txt: the table already gives ACCESSORY_Gemmed_Sallet the id 2211; this list would "
+        "give it 2662\n"
+        "accessoryid.txt: the table already gives the id 2661 to ACCESSORY_VIP_Hair_2025; this list would "
+        "give it to ACCESSORY_my_hat\n"
+        "accessoryid.txt: the table already gives the id 2662 to ACCESSORY_Gluttony_Crown; this list "
+        "would give it to ACCESSORY_Gemmed_Sallet\n"
+        "Nothing was written.");
+    EXPECT_EQ(tables(), before);
+    EXPECT_FALSE(run.exists("headgear", "item_db_equip.yml"));
+}
+
+INSTANTIATE_TEST_SUITE_P(Corpus, KeptClientRows, testing::Bool(),
+                         [](const auto& info) { return std::string(info.param ? "utf8" : "cp949"); });
+
+// The garment page's first robe id is the client's ROBE_WINGS.
+TEST(KeptClientRows, ARobeIdTheClientUsesIsRefused) {
+    TOVIK_REQUIRE_CORPUS(corpus);
+    test::GeneratorRun run;
+    run.place(corpus / "client" / "spriterobeid.lub", "garment", "spriterobeid.lua");
+    json params = garment_merge_params();
+    params["spriterobe_id_start"] = 1;
+    params["append"] = true;
+    CallOutcome refused = run.run("generate_garments", params);
+    ASSERT_FALSE(refused.ok);
+    EXPECT_EQ(refused.payload,
+              "spriterobeid.lua: the table already gives the id 1 to ROBE_WINGS; this list would give it to "
+              "ROBE_My_Wing\nNothing was written.");
+    EXPECT_FALSE(run.exists("garment", "itemdb.yml"));
+}
+
+}  // namespace kept
 
 }  // namespace
 }  // namespace tovik::generate

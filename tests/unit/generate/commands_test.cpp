@@ -16,14 +16,17 @@ class GenerateCommands : public testing::Test {
     test::FakeApp fake;
 };
 
-TEST_F(GenerateCommands, GenerateAllWritesTranslatedDescriptionsAndAnswersNull) {
+TEST_F(GenerateCommands, GenerateAllWritesTranslatedDescriptionsAndAnswersTheRowsItWrote) {
     CallOutcome out = test::call(fake.app, "generate_all", R"({"params": {
         "view_id_start": 25, "item_id_start": 31000, "costume": false,
         "items": [{"sprite_name": "hat", "display_name": "Hat", "position": "U", "slot": "1",
                    "defense": "2", "weight": "3", "armor_level": "1", "refineable": "1"}],
         "descriptions": {"31000": {"description": "", "script": "bonus bStr,1;"}}}})");
     ASSERT_TRUE(out.ok) << out.payload;
-    EXPECT_EQ(out.payload, "null");
+    EXPECT_EQ(
+        out.payload,
+        R"({"written":{"accessoryid.txt":["ACCESSORY_hat"],"accname.txt":["ACCESSORY_IDs.ACCESSORY_hat"],)"
+        R"("itemInfo.lua":["31000"],"item_db_equip.yml":["31000"]}})");
     const fs::path folder = dir.path() / "generated" / "headgear";
     EXPECT_EQ(fake.launcher.folders, std::vector<fs::path>{folder});
     std::vector<std::string> entries = test::lua_item_info_entries(test::read_file(folder / "itemInfo.lua"));

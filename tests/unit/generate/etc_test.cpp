@@ -165,14 +165,14 @@ INSTANTIATE_TEST_SUITE_P(
         MergeCase{"no_final_line_break", std::string("// old"), "// old"}),
     [](const auto& info) { return std::string(info.param.name); });
 
-TEST_F(EtcRun, AppendingTheSameRowsKeepsBothRuns) {
+TEST_F(EtcRun, AppendingTheSameRowsLeavesEachOnce) {
     GenerateEtcParams params = sample_params();
     ASSERT_TRUE(run(params));
     params.append = true;
     ASSERT_TRUE(run(params));
-    EXPECT_EQ(YAML::Load(file("item_db.yml")).size(), 6u);
+    EXPECT_EQ(YAML::Load(file("item_db.yml")).size(), 3u);
     std::string moves = file("itemmoveinfov5.txt");
-    EXPECT_EQ(std::count(moves.begin(), moves.end(), '\n'), 3);  // the header, one restricted item twice
+    EXPECT_EQ(std::count(moves.begin(), moves.end(), '\n'), 2);  // the header, the one restricted item
     EXPECT_EQ(test::lua_item_info_entries(file("iteminfo.lua")).size(), 3u);
 }
 

@@ -38,8 +38,8 @@ TEST(GarmentGenerator, WritesTheFiveFiles) {
     EXPECT_EQ(run.file("garment", "spriterobeid.lua"),
               "SPRITE_ROBE_IDs = {\n    ROBE___AngelWing2 = 200,\n    ROBE_bq = 201,\n}\n");
     EXPECT_EQ(run.file("garment", "spriterobename.lua"),
-              "RobeNameTable = {\n    [SPRITE_ROBE_IDs.ROBE___AngelWing2] = \"_Angel Wing-2\",\n"
-              "    [SPRITE_ROBE_IDs.ROBE_bq] = \"_b\\\"q\",\n}\n");
+              "RobeNameTable = {\n    [SPRITE_ROBE_IDs.ROBE___AngelWing2] = \"__Angel Wing-2\",\n"
+              "    [SPRITE_ROBE_IDs.ROBE_bq] = \"b\\\"q\",\n}\n");
     EXPECT_EQ(run.file("garment", "transparentitem.lua"),
               "transparentItemlist = {\n\t{ 200, 255, 255, 25500 },\n\t{ 201, 255, 255, 25500 },\n\t{ 0, 0, "
               "0, 0 }\n}\n");
@@ -48,7 +48,7 @@ TEST(GarmentGenerator, WritesTheFiveFiles) {
                       run.file("garment", "transparentitem.lua") +
                       "print(RobeNameTable[SPRITE_ROBE_IDs.ROBE_bq], #transparentItemlist)\n");
     EXPECT_TRUE(lua.ok) << lua.output;
-    EXPECT_EQ(lua.output, "_b\"q\t3\n");
+    EXPECT_EQ(lua.output, "b\"q\t3\n");
 
     YAML::Node db = test::parse_yaml(run.file("garment", "itemdb.yml"));
     ASSERT_EQ(db.size(), 2u);
@@ -96,7 +96,7 @@ TEST(GarmentGenerator, SecondRunMergesIntoTheFirst) {
         test::run_lua(run.file("garment", "spriterobeid.lua") + run.file("garment", "spriterobename.lua") +
                       "print(RobeNameTable[200], RobeNameTable[201])\n");
     EXPECT_TRUE(lua.ok) << lua.output;
-    EXPECT_EQ(lua.output, "_A\t_B\n");
+    EXPECT_EQ(lua.output, "A\tB\n");
 }
 
 TEST(GarmentGenerator, EmptyListWritesEmptyTables) {

@@ -142,20 +142,21 @@ INSTANTIATE_TEST_SUITE_P(Cases, HeadgearCells,
                                                     info.param.armor_level);
                          });
 
-TEST_F(HeadgearRun, AppendingTheSameRowsKeepsBothRuns) {
+TEST_F(HeadgearRun, AppendingTheSameRowsLeavesEachOnce) {
     GenerateParams params = sample_params();
     ASSERT_TRUE(run(params));
+    const std::string first_ids = file("accessoryid.txt");
     params.append = true;
     ASSERT_TRUE(run(params));
-    EXPECT_EQ(YAML::Load(file("item_db_equip.yml")).size(), 6u);
+    EXPECT_EQ(YAML::Load(file("item_db_equip.yml")).size(), 3u);
     std::string ids = file("accessoryid.txt");
-    EXPECT_EQ(std::count(ids.begin(), ids.end(), '\n'), 6);
+    EXPECT_EQ(ids, first_ids);
     std::string info = file("itemInfo.lua");
     size_t entries = 0;
     for (size_t at = info.find("] = {\n"); at != std::string::npos; at = info.find("] = {\n", at + 1))
         ++entries;
-    EXPECT_EQ(entries, 6u);
-    EXPECT_EQ(test::lua_item_info_entries(info).size(), 3u) << "repeated ids collapse in Lua";
+    EXPECT_EQ(entries, 3u);
+    EXPECT_EQ(test::lua_item_info_entries(info).size(), 3u);
     test::LuaRun names =
         test::run_lua("ACCESSORY_IDs = {\n" + ids + "}\nAccNameTable = {\n" + file("accname.txt") + "}\n");
     EXPECT_TRUE(names.ok) << names.output;
@@ -245,6 +246,30 @@ TEST_F(HeadgearRun, ANameThatIsNoLuaIdentifierFailsBeforeAnythingIsWritten) {
     Result<void> done = run(params);
     ASSERT_FALSE(done);
     EXPECT_EQ(done.error(), "headgear row 2: \"ACCESSORY_blue hat\" is not a Lua identifier");
+    EXPECT_FALSE(fs::exists(dir.path() / "generated"));
+}
+
+// A long list meets all its refusals in one run: each refused row with its sprite name and item
+// id, the first 50, then how many more.
+TEST_F(HeadgearRun, EveryRefusedRowIsNamedAtOnce) {
+    GenerateParams params = sample_params();
+    params.items[0].sprite_name = "Fool's_Hat";
+    params.items[2].defense = "abc";
+    for (int n = 0; n < 52; ++n)
+        params.items.push_back(row("Hat-" + std::to_string(n), "Hat", "U", "", "", "", "", ""));
+    Result<void> done = run(params);
+    ASSERT_FALSE(done);
+    std::string expected =
+        "Generate refused 54 rows; nothing was written:\n"
+        "headgear row 1 (Fool's_Hat, item 31000): \"ACCESSORY_Fool's_Hat\" is not a Lua identifier\n"
+        "headgear row 3 (blue_hat, item 31002): the defence \"abc\" is not a whole number of 0 or more, as "
+        "rAthena reads it\n";
+    for (int n = 0; n < 48; ++n)
+        expected += "headgear row " + std::to_string(n + 4) + " (Hat-" + std::to_string(n) + ", item " +
+                    std::to_string(31003 + n) + "): \"ACCESSORY_Hat-" + std::to_string(n) +
+                    "\" is not a Lua identifier\n";
+    expected += "... and 4 more";
+    EXPECT_EQ(done.error(), expected);
     EXPECT_FALSE(fs::exists(dir.path() / "generated"));
 }
 

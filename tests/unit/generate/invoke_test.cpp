@@ -3,6 +3,7 @@
 
 #include <cstdlib>
 
+#include "lib/text.hpp"
 #include "run_support.hpp"
 
 namespace tovik::generate {
@@ -14,11 +15,12 @@ struct InvokeCase {
     const char* command;
     json params;
     std::string written;  // a file the run must leave, relative to generated/
+    std::string answer;   // the runner's output line; "{}" stands for the resource directory
 };
 
 class HeadlessRunner : public ::testing::TestWithParam<InvokeCase> {};
 
-TEST_P(HeadlessRunner, AnswersNull) {
+TEST_P(HeadlessRunner, AnswersAndWrites) {
     const std::filesystem::path runner = std::filesystem::path(TOVIK_BINARY_DIR) / "tovik-invoke";
     if (!std::filesystem::exists(runner)) GTEST_SKIP() << "tovik-invoke not built";
     test::TempDir resources;
@@ -31,7 +33,7 @@ TEST_P(HeadlessRunner, AnswersNull) {
                           "' " + GetParam().command + " @'" + dir + "/args.json' > '" + dir +
                           "/out.txt' 2>&1";
     EXPECT_EQ(std::system(command.c_str()), 0) << test::read_file(resources.path() / "out.txt");
-    EXPECT_EQ(test::read_file(resources.path() / "out.txt"), "null\n");
+    EXPECT_EQ(test::read_file(resources.path() / "out.txt"), fill_text(GetParam().answer, {dir}) + "\n");
     EXPECT_TRUE(std::filesystem::exists(resources.path() / "generated" / GetParam().written));
 }
 
@@ -44,27 +46,41 @@ INSTANTIATE_TEST_SUITE_P(
     ::testing::Values(
         InvokeCase{"generate_package",
                    {{"entries", {{{"item_id", 1}, {"aegis_name", "Box"}, {"groups", json::array()}}}}},
-                   "package/item_packages.yml"},
-        InvokeCase{"generate_weapons",
-                   {{"item_id_start", 20000},
-                    {"weapon_id_start", 2000},
-                    {"weapons", {test::plain_weapon_row()}},
-                    {"descriptions", descriptions()}},
-                   "weapon/custom_iteminfo.lua"},
+                   "package/item_packages.yml",
+                   "null"},
         InvokeCase{
-            "generate_mob", {{"mob_id_start", 4000}, {"mobs", {test::plain_mob_row("a")}}}, "mob/mob_db.yml"},
+            "generate_weapons",
+            {{"item_id_start", 20000},
+             {"weapon_id_start", 2000},
+             {"weapons", {test::plain_weapon_row()}},
+             {"descriptions", descriptions()}},
+            "weapon/custom_iteminfo.lua",
+            R"({"written":{"custom_iteminfo.lua":["20000"],"itemdb.yml":["20000"],"weapontable.lub":)"
+            R"(["WEAPONTYPE_Wep_blade","Weapon_IDs.WEAPONTYPE_Wep_blade","Weapon_IDs.WEAPONTYPE_Wep_blade"]}})"},
+        InvokeCase{
+            "generate_mob",
+            {{"mob_id_start", 4000}, {"mobs", {test::plain_mob_row("a")}}},
+            "mob/mob_db.yml",
+            R"({"written":{"jobname.lub":["jobtbl.JT_A"],"mob_db.yml":["4000"],"npcidentity.lub":["JT_A"]}})"},
         InvokeCase{
             "generate_npc",
             {{"npc_id_start", 10000}, {"npcs", {{{"sprite_name", "a"}, {"npc_name", "A"}, {"npc_id", 0}}}}},
-            "npc/npc.hpp"},
-        InvokeCase{"generate_garments",
-                   {{"item_id_start", 20000},
-                    {"spriterobe_id_start", 1},
-                    {"costume", false},
-                    {"garments", {test::plain_garment_row()}},
-                    {"descriptions", descriptions()}},
-                   "garment/transparentitem.lua"},
-        InvokeCase{"generate_shop_npc", {{"shops", json::array()}}, "shop_npc.txt"}),
+            "npc/npc.hpp",
+            R"({"written":{"jobname.lub":["jobtbl.JT_A"],"npc.hpp":["JT_A"],"npcidentity.lub":["JT_A"],)"
+            R"("script_constants.hpp":["export_constant_npc(JT_A);"]}})"},
+        InvokeCase{
+            "generate_garments",
+            {{"item_id_start", 20000},
+             {"spriterobe_id_start", 1},
+             {"costume", false},
+             {"garments", {test::plain_garment_row()}},
+             {"descriptions", descriptions()}},
+            "garment/transparentitem.lua",
+            R"({"written":{"custom_iteminfo.lua":["20000"],"itemdb.yml":["20000"],"spriterobeid.lua":["ROBE_wing"],)"
+            R"("spriterobename.lua":["SPRITE_ROBE_IDs.ROBE_wing"],"transparentitem.lua":["1"]},)"
+            R"("note":"The robe sprite folders were not written: {}/sprite_template/data/sprite holds no robe )"
+            R"(sprite template folder."})"},
+        InvokeCase{"generate_shop_npc", {{"shops", json::array()}}, "shop_npc.txt", "null"}),
     [](const auto& info) { return std::string(info.param.command); });
 
 }  // namespace

@@ -159,8 +159,8 @@ TEST(WeaponGenerator, WritesTheTableSnippetAnew) {
                       "print(WeaponNameTable[2000], WeaponNameTable[2001], Expansion_Weapon_IDs[2001])\n");
     EXPECT_TRUE(lua.ok) << lua.output;
     EXPECT_EQ(lua.output, "_Saber \"x\"\t_Blade\t2\n");
-    // The merged files hold both runs.
-    EXPECT_EQ(test::parse_yaml(run.file("weapon", "itemdb.yml")).size(), 4u);
+    // The second run's rows took the places of the first run's: each stands once.
+    EXPECT_EQ(test::parse_yaml(run.file("weapon", "itemdb.yml")).size(), 2u);
 }
 
 TEST(WeaponGenerator, DescriptionLinesInOrder) {

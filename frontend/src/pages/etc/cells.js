@@ -64,4 +64,5 @@ export const ETC_FIELDS = {
   descriptions: "etcDescriptions",
   itemStart: "etcItemIdStart",
   starts: ["etcItemIdStart"],
+  written: "etcWritten",
 };

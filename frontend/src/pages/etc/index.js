@@ -61,6 +61,7 @@ export function generateEtc() {
       descriptions: descriptionsObject(AppState.etcDescriptions),
       append: false,
     }),
+    written: "etcWritten",
     success: "Etc generation success.",
   });
 }
@@ -111,6 +112,7 @@ export default itemListPage({
     etcRows: [],
     etcDescriptions: new Map(),
     etcItemIdStart: 30000,
+    etcWritten: {},
     selectedEtcRow: null,
     customEtcFlags: new Set(),
   }),

@@ -72,4 +72,5 @@ export const GARMENT_FIELDS = {
   itemStart: "garmentItemIdStart",
   starts: ["garmentItemIdStart", "spriterobeIdStart"],
   append: "garmentAppend",
+  written: "garmentWritten",
 };

@@ -1,6 +1,7 @@
 // The "Add Garment" page: robes made from SPR/ACT sprite pairs, shown as animated thumbnails and
 // sent with their sprite data and descriptions to the garment generator.
 import { html } from "lit-html";
+import { wholeNumberFault } from "../../core/cell-faults.js";
 import { AppState } from "../../core/state.js";
 import { inputColumn, marks, startNewList, toggleRow } from "../../core/list-page.js";
 import { renderApp } from "../../core/render.js";
@@ -117,9 +118,13 @@ export function generateGarments() {
       append: AppState.garmentAppend,
       robe_sprite_dir: null,
     }),
-    done: () => {
-      AppState.garmentAppend = false;
-    },
+    // A list that New List started keeps merging: rows it wrote before give way to its current ones.
+    written: "garmentWritten",
+    aegisNames: (rows) =>
+      rows.map((row) =>
+        AppState.costumeGarment || row.costume_garment ? `Costume_${row.sprite_name}` : row.sprite_name,
+      ),
+    revealFault: () => page.revealFault(),
     success: "Garment generation success.",
   });
 }
@@ -132,7 +137,7 @@ function addGrfGarment(item) {
   return true;
 }
 
-export default itemListPage({
+const page = itemListPage({
   kind: "garment",
   removeTitle: "Remove Garment",
   removeIds: ["modalGarmentRemoveCancel", "modalGarmentRemoveOk"],
@@ -152,8 +157,8 @@ export default itemListPage({
     inputColumn("sprite", "sprite_name", "Sprite Name"),
     inputColumn("display", "display_name", "Display Name"),
     inputColumn("slot", "slot", "Slot"),
-    inputColumn("defense", "defense", "Defense"),
-    inputColumn("weight", "weight", "Weight"),
+    inputColumn("defense", "defense", "Defense", { fault: wholeNumberFault }),
+    inputColumn("weight", "weight", "Weight", { fault: wholeNumberFault }),
     inputColumn("refine", "refineable", "Refine"),
   ],
   commitCell: applyGarmentCell,
@@ -170,6 +175,9 @@ export default itemListPage({
     spriterobeIdStart: 1,
     costumeGarment: false,
     garmentAppend: false,
+    garmentWritten: {},
     selectedGarmentRow: null,
   }),
 });
+
+export default page;

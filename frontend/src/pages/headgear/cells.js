@@ -104,4 +104,5 @@ export const HEADGEAR_FIELDS = {
   itemStart: "headgearItemIdStart",
   starts: ["headgearViewIdStart", "headgearItemIdStart"],
   append: "headgearAppend",
+  written: "headgearWritten",
 };

@@ -9,6 +9,7 @@ import { clampHeadgearRow } from "../../core/rows.js";
 import { itemColumn, itemListPage, removeConfirmToggle } from "../../item-editor/item-list.js";
 import { descriptionsObject, runGenerate, runImport } from "../../item-editor/list-page.js";
 import { applyHeadgearCell, HEADGEAR_FIELDS } from "./cells.js";
+import { constantFault, wholeNumberFault } from "../../core/cell-faults.js";
 import "./headgear.css";
 
 const PAGE = "headgears";
@@ -76,14 +77,16 @@ export function generateHeadgears() {
       descriptions: descriptionsObject(AppState.headgearDescriptions),
       append: AppState.headgearAppend,
     }),
-    done: () => {
-      AppState.headgearAppend = false;
-    },
+    // A list that New List started keeps merging: rows it wrote before give way to its current ones.
+    written: "headgearWritten",
+    aegisNames: (rows) =>
+      rows.map((row) => (AppState.costumeHeadgear ? `Costume_${row.sprite_name}` : row.sprite_name)),
+    revealFault: () => page.revealFault(),
     success: "Generating Success.",
   });
 }
 
-export default itemListPage({
+const page = itemListPage({
   kind: "headgear",
   removeTitle: "Remove Item",
   removeIds: ["modalRemoveCancel", "modalRemoveOk"],
@@ -101,12 +104,12 @@ export default itemListPage({
   selected: "selectedHeadgearRow",
   columns: [
     itemColumn((row) => row.display_name),
-    inputColumn("sprite", "sprite_name", "Sprite Name"),
+    inputColumn("sprite", "sprite_name", "Sprite Name", { fault: constantFault("ACCESSORY_") }),
     inputColumn("display", "display_name", "Display Name (In Game)"),
     inputColumn("position", "position", "Position", { maxlength: 3 }),
     inputColumn("slot", "slot", "Slot"),
-    inputColumn("defense", "defense", "Defense"),
-    inputColumn("weight", "weight", "Weight"),
+    inputColumn("defense", "defense", "Defense", { fault: wholeNumberFault }),
+    inputColumn("weight", "weight", "Weight", { fault: wholeNumberFault }),
     inputColumn("armor", "armor_level", "Armor"),
     inputColumn("refine", "refineable", "Refine"),
   ],
@@ -123,6 +126,9 @@ export default itemListPage({
     headgearItemIdStart: 40068,
     costumeHeadgear: false,
     headgearAppend: false,
+    headgearWritten: {},
     selectedHeadgearRow: null,
   }),
 });
+
+export default page;

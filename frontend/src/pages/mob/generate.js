@@ -3,13 +3,14 @@
 import { AppState } from "../../core/state.js";
 import { setStatus } from "../../core/status.js";
 import { askConfirm, showSuccess } from "../../core/widgets.js";
-import { generateCommand } from "../../bridge.js";
+import { generateKeepingRows } from "../../core/rewrite-question.js";
 import { confirmSpriteIds } from "../../core/id-questions.js";
 import { idRangeQuestion, idsOutside } from "./params.js";
 import { errorText } from "./sprite-rows.js";
 
-// `texts`: { empty, rangeTitle, working, done, success }.
-export async function generateList({ kind, command, rows, idStart, ranges, build, texts }) {
+// `texts`: { empty, rangeTitle, working, done, success }; `written`: the AppState member that
+// keeps what the list wrote.
+export async function generateList({ kind, command, rows, idStart, ranges, build, texts, written }) {
   const count = rows.length;
   if (count === 0) {
     setStatus(texts.empty, true);
@@ -28,7 +29,11 @@ export async function generateList({ kind, command, rows, idStart, ranges, build
   if (!(await confirmSpriteIds(kind, idStart, rows))) return;
   setStatus(texts.working);
   try {
-    await generateCommand(command, { params: built.params });
+    const answer = await generateKeepingRows(command, built.params, written);
+    if (answer === null) {
+      setStatus("Ready");
+      return;
+    }
   } catch (error) {
     setStatus("Error: " + errorText(error), true);
     return;

@@ -35,6 +35,7 @@ function generateMobs() {
   return generateList({
     kind: "mob",
     command: "generate_mob",
+    written: "mobWritten",
     rows: AppState.mobRows,
     idStart: AppState.mobIdStart,
     ranges: MOB_ID_RANGES,
@@ -58,6 +59,7 @@ export default spriteListPage({
   noun: "Mob",
   bulkLabel: "Multiple Mobs",
   rowsKey: "mobRows",
+  writtenKey: "mobWritten",
   idStartKey: "mobIdStart",
   defaultIdStart: DEFAULT_ID_START,
   appendKey: "mobAppend",
@@ -93,6 +95,7 @@ export default spriteListPage({
     mobRows: [],
     mobIdStart: DEFAULT_ID_START,
     mobAppend: false,
+    mobWritten: {},
     mobRemoveWithoutConfirm: false,
   }),
 });

@@ -12,7 +12,7 @@ import { loadSpritesFromGrf } from "../../grf/index.js";
 
 // `page`: the list page's own members (key, label, layoutClass, state, idRanges, columns after
 // the preview and id cells, card) and { kind ("mob"/"npc"), name ("Mob"/"Npc"), rowsKey,
-// idStartKey, defaultIdStart, appendKey, removeKey, clearQuestion, removeQuestion, previewTitle(row),
+// idStartKey, defaultIdStart, appendKey, writtenKey, removeKey, clearQuestion, removeQuestion, previewTitle(row),
 // idHead, newRow, rowFromGrf (a row from a pair read out of an archive), bulkAdd, bulkLabel,
 // generate, openInfo, cellChanged(row, key) -> whether to render }.
 export function spriteListPage(page) {
@@ -33,6 +33,8 @@ export function spriteListPage(page) {
     if (ask && !(await askConfirm("New List", page.clearQuestion, { confirm: "Clear", danger: true })))
       return;
     AppState[page.rowsKey] = [];
+    // The cleared list's rows stay in the files: they are no longer this list's.
+    AppState[page.writtenKey] = {};
     renderApp();
   };
 

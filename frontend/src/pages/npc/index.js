@@ -31,6 +31,7 @@ function generateNpcs() {
   return generateList({
     kind: "npc",
     command: "generate_npc",
+    written: "npcWritten",
     rows: AppState.npcRows,
     idStart: AppState.npcIdStart,
     ranges: NPC_ID_RANGES,
@@ -56,6 +57,7 @@ export default spriteListPage({
   noun: "NPC",
   bulkLabel: "Bulk Add NPC",
   rowsKey: "npcRows",
+  writtenKey: "npcWritten",
   idStartKey: "npcIdStart",
   defaultIdStart: DEFAULT_ID_START,
   appendKey: "npcAppend",
@@ -108,6 +110,7 @@ export default spriteListPage({
     npcRows: [],
     npcIdStart: DEFAULT_ID_START,
     npcAppend: false,
+    npcWritten: {},
     npcRemoveWithoutConfirm: false,
   }),
 });

@@ -81,9 +81,8 @@ export function generateWeapons() {
       descriptions: descriptionsObject(AppState.weaponDescriptions),
       append: AppState.weaponAppend,
     }),
-    done: () => {
-      AppState.weaponAppend = false;
-    },
+    // A list that New List started keeps merging: rows it wrote before give way to its current ones.
+    written: "weaponWritten",
     success: "Weapon generation success.",
   });
 }
@@ -190,6 +189,7 @@ export default itemListPage({
     weaponItemIdStart: 13000,
     weaponIdStart: 103,
     weaponAppend: false,
+    weaponWritten: {},
     selectedWeaponRow: null,
   }),
 });

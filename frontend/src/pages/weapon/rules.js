@@ -73,5 +73,6 @@ export const WEAPON_FIELDS = {
   itemStart: "weaponItemIdStart",
   starts: ["weaponItemIdStart", "weaponIdStart"],
   append: "weaponAppend",
+  written: "weaponWritten",
   clearSets: ["weaponJobsVisited", "weaponOptionsVisited", "weaponResetRows"],
 };

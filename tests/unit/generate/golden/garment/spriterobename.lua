@@ -1,4 +1,4 @@
 RobeNameTable = {
-    [SPRITE_ROBE_IDs.ROBE_AngelWing] = "_Angel Wing",
-    [SPRITE_ROBE_IDs.ROBE_cape] = "_cape",
+    [SPRITE_ROBE_IDs.ROBE_AngelWing] = "Angel Wing",
+    [SPRITE_ROBE_IDs.ROBE_cape] = "cape",
 }

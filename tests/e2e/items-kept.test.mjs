@@ -1,0 +1,156 @@
+// What Generate keeps in the real window: the client's accessory tables in the headgear folder, a
+// rewrite that would drop their rows asks first (Cancel writes nothing), and a list that New List
+// started keeps merging when a cell is fixed and Generate pressed again.
+//   TOVIK_BINARY_DIR=build node tests/e2e/items-kept.test.mjs   (exit 77: skipped)
+import assert from "node:assert/strict";
+import { spawnSync } from "node:child_process";
+import fs from "node:fs";
+import path from "node:path";
+import test from "node:test";
+
+import { openApp } from "./app-session.mjs";
+import {
+  bmpFixtures,
+  commitCell,
+  corpus,
+  generatedDir,
+  hasCorpus,
+  status,
+  waitForSuccess,
+} from "./items-support.mjs";
+
+if (!hasCorpus) {
+  console.log("SKIP: the corpus client tables are not here");
+  process.exit(77);
+}
+if (spawnSync("lua5.1", ["-v"]).error) {
+  console.log("SKIP: lua5.1 is not installed");
+  process.exit(77);
+}
+
+const app = await openApp();
+test.after(() => app.close());
+const fixtures = path.join(app.home, "fixtures");
+const folder = () => generatedDir(app, "headgear");
+const tables = () =>
+  ["accessoryid.txt", "accname.txt"]
+    .map((name) => fs.readFileSync(path.join(folder(), name), "latin1"))
+    .join("");
+const button = (text) =>
+  app.run(
+    `[...document.querySelectorAll(".modal-overlay .btn")].find((b) => b.textContent === arguments[0]).click()`,
+    text,
+  );
+const question = () => app.waitFor("return document.querySelector('.modal-confirm p')?.textContent");
+
+// What Lua 5.1 prints for `tail` after both tables (CP949 bytes kept as they are).
+function lua(tail) {
+  const chunk =
+    fs.readFileSync(path.join(folder(), "accessoryid.txt"), "latin1") +
+    "\n" +
+    fs.readFileSync(path.join(folder(), "accname.txt"), "latin1") +
+    "\nlocal function count(t) local n = 0 for _ in pairs(t) do n = n + 1 end return n end\n" +
+    tail;
+  const file = path.join(app.home, "check.lua");
+  fs.writeFileSync(file, chunk, "latin1");
+  const run = spawnSync("lua5.1", [file], { encoding: "latin1" });
+  assert.equal(run.status, 0, run.stderr);
+  return run.stdout;
+}
+
+test("a rewrite over the client's rows asks first, and Cancel writes nothing", async () => {
+  fs.mkdirSync(folder(), { recursive: true });
+  fs.copyFileSync(path.join(corpus, "client", "accessoryid.lub"), path.join(folder(), "accessoryid.txt"));
+  fs.copyFileSync(path.join(corpus, "client", "accname.lub"), path.join(folder(), "accname.txt"));
+  const before = tables();
+  await app.queuePicks(bmpFixtures(fixtures, ["Kept_Hat"]));
+  await app.click("#btnImport");
+  await waitForSuccess(app, "Import complete. Added 1 item.");
+  await app.closeOverlays();
+  await app.click("#btnGenerate");
+  assert.equal(
+    await question(),
+    "accessoryid.txt and accname.txt hold 2,692 rows that are not in this list. Generate rewrites them with " +
+      "this list alone. Replace them?",
+  );
+  await app.click("#modalReplaceCancel");
+  await app.waitFor("return !document.querySelector('.modal-confirm')");
+  assert.equal(await status(app), "Ready");
+  assert.equal(tables(), before);
+  assert.equal(fs.existsSync(path.join(folder(), "itemInfo.lua")), false);
+});
+
+test("after New Item List, Generate, a fixed cell and Generate again keep the client's rows", async () => {
+  await app.closeOverlays();
+  await app.click("#btnNewList");
+  await app.waitFor("return !!document.querySelector('.modal-overlay .modal-confirm')");
+  await button("Start New");
+  await app.waitFor(
+    `return [...document.querySelectorAll(".modal-overlay .btn")].some((b) => b.textContent === "No")`,
+  );
+  await button("No");
+  await waitForSuccess(app, "New item list started. View ID: 2662, Item ID: 40069");
+  await app.closeOverlays();
+  await app.type("#viewIdStart", "9000");
+  await app.queuePicks(bmpFixtures(fixtures, ["Kept_Hat", "Kept_Cpa"]));
+  await app.click("#btnImport");
+  await waitForSuccess(app, "Import complete. Added 2 items.");
+  await app.closeOverlays();
+  await app.click("#btnGenerate");
+  await waitForSuccess(app, "Generating Success.");
+  await app.closeOverlays();
+  assert.equal(
+    lua("print(count(ACCESSORY_IDs), ACCESSORY_IDs.ACCESSORY_Kept_Hat, ACCESSORY_IDs.ACCESSORY_Kept_Cpa)\n"),
+    "2694\t9000\t9001\n",
+  );
+  // The typo fixed: the row the list wrote goes, its current one takes the list's place.
+  await commitCell(app, "input[data-col='sprite'][data-row='1']", "Kept_Cap");
+  await app.click("#btnGenerate");
+  await waitForSuccess(app, "Generating Success.");
+  assert.equal(
+    lua(
+      "print(count(ACCESSORY_IDs), count(AccNameTable), ACCESSORY_IDs.ACCESSORY_Kept_Cpa,\n" +
+        "  AccNameTable[ACCESSORY_IDs.ACCESSORY_Kept_Cap], ACCESSORY_IDs.ACCESSORY_Gemmed_Sallet)\n",
+    ),
+    "2694\t2694\tnil\t_Kept_Cap\t2211\n",
+  );
+});
+
+test("cells Generate refuses are marked as typed, one Generate names every refused row", async () => {
+  await app.closeOverlays();
+  const defense = "input[data-col='defense'][data-row='0']";
+  await app.type(defense, "abc", { commit: false });
+  assert.deepEqual(
+    await app.run(
+      "const i = document.querySelector(arguments[0]); return [i.classList.contains('cell-warning'), i.title];",
+      defense,
+    ),
+    [true, '"abc" is not a whole number of 0 or more: Generate refuses it.'],
+  );
+  await commitCell(app, defense, "abc");
+  await commitCell(app, "input[data-col='sprite'][data-row='1']", "Fool's_Hat");
+  assert.equal(
+    await app.run(
+      "return document.querySelector(arguments[0]).title",
+      "input[data-col='sprite'][data-row='1']",
+    ),
+    '"ACCESSORY_Fool\'s_Hat" is not a Lua name: Generate refuses it.',
+  );
+  // A start that is no whole number keeps the old start and says so at the field.
+  await commitCell(app, "#viewIdStart", "45,001");
+  assert.equal(await status(app), '"45,001" is not a whole number; the View ID Start stays 9000.');
+  assert.equal(
+    await app.run("return document.getElementById('viewIdStart').classList.contains('cell-warning')"),
+    true,
+  );
+  const before = tables();
+  await app.click("#btnGenerate");
+  await app.waitFor("return document.getElementById('status').classList.contains('error')");
+  assert.equal(
+    await status(app),
+    "Generate refused 2 rows; nothing was written:\n" +
+      'headgear row 1 (Kept_Hat, item 40069): the defence "abc" is not a whole number of 0 or more, as rAthena reads it\n' +
+      "headgear row 2 (Fool's_Hat, item 40070): \"ACCESSORY_Fool's_Hat\" is not a Lua identifier",
+  );
+  assert.equal(tables(), before);
+});
