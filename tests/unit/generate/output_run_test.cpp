@@ -234,14 +234,18 @@ TEST_F(OutputEngine, AnImmutableTargetChangesNothing) {
 // What killed runs of the folder left is removed under the lock; other files stay.
 TEST_F(OutputEngine, StaleStagedFilesGoOthersStay) {
     seed();
-    for (const char* stale : {".a.txt.tmp-Ab12Cd", ".itemInfo.lua.tmp-xY9zQ1"})
+    for (const char* stale :
+         {".a.txt.tmp-Ab12Cd", ".itemInfo.lua.tmp-xY9zQ1", "..tovik-generate.journal.tmp-Zz12Yy"})
         test::write_file(folder() / stale, "half");
     fs::create_directories(folder() / ".tovik-stage-k3Lm9P" / "inner");
     test::write_file(folder() / ".tovik-stage-k3Lm9P" / "new-0", "half");
-    for (const char* kept : {".keep", "notes.tmp-123456", ".a.tmp-12"})
+    // A user's own temporaries, even of the same shape, are not the generators' to remove.
+    for (const char* kept :
+         {".keep", "notes.tmp-123456", ".a.tmp-12", ".notes.tmp-backup", ".notes.txt.tmp-Ab12Cd"})
         test::write_file(folder() / kept, "mine");
     ASSERT_TRUE(write_output_run(fake.app, three_files(1, true)));
-    EXPECT_EQ(names(), (std::vector<std::string>{".a.tmp-12", ".keep", std::string(kLockFileName), "a.txt",
+    EXPECT_EQ(names(), (std::vector<std::string>{".a.tmp-12", ".keep", ".notes.tmp-backup",
+                                                 ".notes.txt.tmp-Ab12Cd", std::string(kLockFileName), "a.txt",
                                                  "b.lub", "c.txt", "notes.tmp-123456"}));
     EXPECT_EQ(file("a.txt"), "old a\na0\n");
 }
