@@ -11,6 +11,11 @@ inline constexpr char kReaderTableOffsetOut[] = "GRF filetable offset out of bou
 inline constexpr char kReaderTableDataOut[] = "GRF filetable data out of bounds";
 inline constexpr char kReaderTableInflate[] = "Filetable decompress error: ";
 inline constexpr char kReaderUnterminated[] = "GRF entry: unterminated filename";
+inline constexpr char kTooManyRecords[] =
+    "The GRF's file table lists more than 4194304 entries; it is damaged or built to exhaust memory";
+inline constexpr char kTableTooLarge[] =
+    "The GRF's file table inflates to more than {} bytes, which an archive of {} bytes cannot back; it is "
+    "damaged or built to exhaust memory";
 inline constexpr char kEntryPrefix[] = "Entry '";
 inline constexpr char kDataOutOfBounds[] = "': data out of bounds";
 inline constexpr char kDecompressPrefix[] = "Decompress '";

@@ -108,67 +108,69 @@ constexpr const char* kThroughLink =
 
 INSTANTIATE_TEST_SUITE_P(
     Cases, PlantedJournal,
-    ::testing::Values(
-        Planted{"NewFileThroughALink",
-                [](const fs::path& out, const fs::path& outside) {
-                    fs::create_directory_symlink(outside, out / "link");
-                    return stage_line() + "file 0 " + hex("link/victim") + kId + "\n";
-                },
-                kNotOurs},
-        Planted{"RobeFileThroughALink",
-                [](const fs::path& out, const fs::path& outside) {
-                    fs::create_directory_symlink(outside, out / "data");
-                    return stage_line() + "file 0 " + hex("data/sprite/robe/victim") + kId + "\n";
-                },
-                kThroughLink},
-        Planted{"OldCopyMovedOverAFileThroughALink",
-                [](const fs::path& out, const fs::path& outside) {
-                    fs::create_directories(out / kStage);
-                    test::write_file(out / kStage / "old-0", "planted\n");
-                    fs::create_directory_symlink(outside, out / "data");
-                    return stage_line() + "file 1 " + hex("data/sprite/robe/victim") + kId + kId + "\n";
-                },
-                kThroughLink},
-        Planted{"StagingFolderIsALink",
-                [](const fs::path& out, const fs::path& outside) {
-                    fs::create_directory_symlink(outside, out / kStage);
-                    return stage_line() + "file 1 " + hex("item_db.yml") + kId + kId + "\n";
-                },
-                "its staging folder is not a folder"},
-        Planted{"StagingFolderWithoutTheRunsPrefix",
-                [](const fs::path& out, const fs::path&) {
-                    fs::create_directories(out / "mine");
-                    return "stage " + hex("mine") + "\nfile 1 " + hex("item_db.yml") + kId + kId + "\n";
-                },
-                kNotOurs},
-        Planted{"FolderThroughALink",
-                [](const fs::path& out, const fs::path& outside) {
-                    fs::create_directory_symlink(outside, out / "data");
-                    return stage_line() + "folder " + hex("data/sprite/empty") + "\n";
-                },
-                kThroughLink},
-        Planted{"FolderOutsideTheRobeTree",
-                [](const fs::path& out, const fs::path& outside) {
-                    fs::create_directory_symlink(outside, out / "link");
-                    return stage_line() + "folder " + hex("link/sprite/empty") + "\n";
-                },
-                kNotOurs},
-        Planted{"JournalIsALink",
-                [](const fs::path&, const fs::path&) {
-                    return stage_line() + "file 0 " + hex("item_db.yml") + kId + "\n";
-                },
-                "it is a symbolic link", true},
-        Planted{"TheLockFile",
-                [](const fs::path&, const fs::path&) {
-                    return stage_line() + "file 0 " + hex(".tovik-generate.lock") + kId + "\n";
-                },
-                kNotOurs},
-        Planted{"AFileNoGeneratorWrites",
-                [](const fs::path& out, const fs::path&) {
-                    test::write_file(out / "notes.txt", "mine\n");
-                    return stage_line() + "file 0 " + hex("notes.txt") + kId + "\n";
-                },
-                kNotOurs}),
+    ::testing::Values(Planted{"NewFileThroughALink",
+                              [](const fs::path& out, const fs::path& outside) {
+                                  fs::create_directory_symlink(outside, out / "link");
+                                  return stage_line() + "file 0 " + hex("link/victim") + kId + "\n";
+                              },
+                              kNotOurs},
+                      Planted{"RobeFileThroughALink",
+                              [](const fs::path& out, const fs::path& outside) {
+                                  fs::create_directory_symlink(outside, out / "data");
+                                  return stage_line() + "file 0 " + hex("data/sprite/robe/victim") + kId +
+                                         "\n";
+                              },
+                              kThroughLink},
+                      Planted{"OldCopyMovedOverAFileThroughALink",
+                              [](const fs::path& out, const fs::path& outside) {
+                                  fs::create_directories(out / kStage);
+                                  test::write_file(out / kStage / "old-0", "planted\n");
+                                  fs::create_directory_symlink(outside, out / "data");
+                                  return stage_line() + "file 1 " + hex("data/sprite/robe/victim") + kId +
+                                         kId + "\n";
+                              },
+                              kThroughLink},
+                      Planted{"StagingFolderIsALink",
+                              [](const fs::path& out, const fs::path& outside) {
+                                  fs::create_directory_symlink(outside, out / kStage);
+                                  return stage_line() + "file 1 " + hex("item_db.yml") + kId + kId + "\n";
+                              },
+                              "its staging folder is not a folder"},
+                      Planted{"StagingFolderWithoutTheRunsPrefix",
+                              [](const fs::path& out, const fs::path&) {
+                                  fs::create_directories(out / "mine");
+                                  return "stage " + hex("mine") + "\nfile 1 " + hex("item_db.yml") + kId +
+                                         kId + "\n";
+                              },
+                              kNotOurs},
+                      Planted{"FolderThroughALink",
+                              [](const fs::path& out, const fs::path& outside) {
+                                  fs::create_directory_symlink(outside, out / "data");
+                                  return stage_line() + "folder " + hex("data/sprite/empty") + "\n";
+                              },
+                              kThroughLink},
+                      Planted{"FolderOutsideTheRobeTree",
+                              [](const fs::path& out, const fs::path& outside) {
+                                  fs::create_directory_symlink(outside, out / "link");
+                                  return stage_line() + "folder " + hex("link/sprite/empty") + "\n";
+                              },
+                              kNotOurs},
+                      Planted{"JournalIsALink",
+                              [](const fs::path&, const fs::path&) {
+                                  return stage_line() + "file 0 " + hex("item_db.yml") + kId + "\n";
+                              },
+                              "it is a symbolic link", true},
+                      Planted{"TheLockFile",
+                              [](const fs::path&, const fs::path&) {
+                                  return stage_line() + "file 0 " + hex(".tovik-generate.lock") + kId + "\n";
+                              },
+                              kNotOurs},
+                      Planted{"AFileNoGeneratorWrites",
+                              [](const fs::path& out, const fs::path&) {
+                                  test::write_file(out / "notes.txt", "mine\n");
+                                  return stage_line() + "file 0 " + hex("notes.txt") + kId + "\n";
+                              },
+                              kNotOurs}),
     [](const auto& info) { return std::string(info.param.name); });
 
 }  // namespace

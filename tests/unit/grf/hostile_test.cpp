@@ -310,5 +310,74 @@ TEST_F(HostileArchives, ANamedPipeIsNoArchive) {
     }
 }
 
+// A table of `records` empty files named `name`, padded with `padding` zero bytes after it.
+std::string table_bomb(std::size_t records, const std::string& name, std::size_t padding) {
+    GrfTableRecord r;
+    r.flags = 1;
+    const std::string record = name + std::string(1, '\0') + encode_grf_record_tail(r);
+    std::string table;
+    table.reserve(records * record.size());
+    for (std::size_t i = 0; i < records; ++i) table += record;
+    GrfFixture f;
+    // Compressed once, and fast: the tables run to hundreds of MiB.
+    uLongf n = compressBound(table.size());
+    std::string stream(n, '\0');
+    compress2(reinterpret_cast<Bytef*>(stream.data()), &n, reinterpret_cast<const Bytef*>(table.data()),
+              table.size(), 1);
+    stream.resize(n);
+    f.stream_override = std::move(stream);
+    f.table_override = std::move(table);
+    f.tail = std::string(padding, '\0');
+    return f.build();
+}
+
+// Small archives whose tables list millions of files: every command that reads the table says
+// why it refuses, within a bounded memory, instead of taking the program down.
+TEST_F(HostileArchives, TableBombsAreRefusedWithTheirReason) {
+    struct Bomb {
+        const char* name;
+        std::string bytes;
+        std::string why;
+        std::vector<std::string> commands = {"grf_list_all_files", "grf_extract_files",
+                                             "grf_list_all_sprites"};
+    };
+    const fs::path grf = dir.path() / "bomb.grf";
+    std::vector<Bomb> bombs;
+    {
+        std::string bytes = table_bomb(1u << 20, "a", 0);  // 19 MiB of table in a few dozen KB
+        const std::string length = std::to_string(bytes.size());
+        const std::string bound = std::to_string(bytes.size() * 64);
+        bombs.push_back({"table larger than the archive", std::move(bytes),
+                         "The GRF's file table inflates to more than " + bound +
+                             " bytes, which an archive of " + length +
+                             " bytes cannot back; it is damaged or built to exhaust memory"});
+    }
+    bombs.push_back(
+        {"more records than the ceiling",
+         table_bomb((4u << 20) + 1, "a", 1300000),
+         "The GRF's file table lists more than 4194304 entries; it is damaged or built to exhaust "
+         "memory",
+         {"grf_list_all_files", "grf_extract_files"}});
+    bombs.push_back({"listing past its answer budget",
+                     table_bomb(1200000, std::string(200, 'n'), 4200000),
+                     "The GRF lists 1200000 files, whose listing comes to more than the 256 MiB a listing "
+                     "answers with",
+                     {"grf_list_all_files"}});
+    for (const Bomb& bomb : bombs) {
+        write_file(grf, bomb.bytes);
+        const std::vector<std::pair<std::string, json>> calls = {
+            {"grf_list_all_files", {{"grfPath", grf}}},
+            {"grf_extract_files", {{"grfPath", grf}, {"outputDir", dir.path() / "out"}, {"paths", {"a"}}}},
+            {"grf_list_all_sprites", {{"grfPath", grf}}}};
+        for (const auto& [command, args] : calls) {
+            if (std::find(bomb.commands.begin(), bomb.commands.end(), command) == bomb.commands.end())
+                continue;
+            Outcome r = invoke(dir.path(), kMemoryBound, command, args);
+            EXPECT_EQ(r.exit_code, 1) << bomb.name << ": " << command;
+            EXPECT_EQ(r.err, bomb.why + "\n") << bomb.name << ": " << command;
+        }
+    }
+}
+
 }  // namespace
 }  // namespace tovik
