@@ -127,7 +127,8 @@ TEST_F(GrfCommands, ExtractsUnderTheOutputFolderOnly) {
 
     EXPECT_EQ(
         error("grf_extract_files", {{"grfPath", grf}, {"outputDir", out}, {"paths", {"data\\broken.bmp"}}}),
-        "Extract 'data\\broken.bmp': Decompress 'data\\broken.bmp': incorrect header check");
+        "0 file(s) written; 1 entries could not be read: 'data\\broken.bmp': Decompress 'data\\broken.bmp': "
+        "incorrect header check");
     write_file(out / "blocked", "a file where a folder should be");
     EXPECT_EQ(error("grf_extract_files", {{"grfPath", grf},
                                           {"outputDir", out},

@@ -379,5 +379,61 @@ TEST_F(HostileArchives, TableBombsAreRefusedWithTheirReason) {
     }
 }
 
+// Every name in `folder`, sorted.
+std::vector<std::string> names_in(const fs::path& folder) {
+    std::vector<std::string> names;
+    for (const auto& entry : fs::directory_iterator(folder))
+        names.push_back(entry.path().filename().string());
+    std::sort(names.begin(), names.end());
+    return names;
+}
+
+// Unreadable entries (a scrambled or broken stream) do not stop the others: the error says how
+// many files were written and names each entry that failed with its reason.
+TEST_F(HostileArchives, UnreadableEntriesAreNamedAndTheOthersWritten) {
+    GrfFixture f;
+    f.entries = {{"a.txt", "first"}, {"bad1.txt", "x"}, {"b.txt", "second"}, {"bad2.txt", "y"}};
+    f.entries[1].stored = "not zlib";
+    f.entries[3].stored = "scrambled";
+    const fs::path grf = dir.path() / "mixed.grf", out = dir.path() / "out";
+    write_file(grf, f.build());
+    Outcome r =
+        invoke(dir.path(), "true", "grf_extract_files",
+               {{"grfPath", grf}, {"outputDir", out}, {"paths", {"bad2.txt", "a.txt", "bad1.txt", "b.txt"}}});
+    EXPECT_EQ(r.exit_code, 1);
+    EXPECT_EQ(
+        r.err,
+        "2 file(s) written; 2 entries could not be read: 'bad2.txt': Decompress 'bad2.txt': incorrect header "
+        "check; 'bad1.txt': Decompress 'bad1.txt': incorrect header check\n");
+    EXPECT_EQ(names_in(out), (std::vector<std::string>{"a.txt", "b.txt"}));
+    EXPECT_EQ(read_file(out / "b.txt"), "second");
+}
+
+// An extraction killed while it writes leaves no file cut short under its name, and the next
+// run leaves no temporary behind.
+TEST_F(HostileArchives, AKilledExtractionLeavesNoCutFile) {
+    if (std::system("strace -V >/dev/null 2>&1") != 0) GTEST_SKIP() << "strace is not installed";
+    const std::string data = incompressible(4 << 20, 7);
+    GrfFixture f;
+    f.entries = {{"maps\\alberta.gnd", data}};
+    const fs::path grf = dir.path() / "map.grf", out = dir.path() / "out";
+    write_file(grf, f.build());
+    write_file(dir.path() / "args.json",
+               json{{"grfPath", grf}, {"outputDir", out}, {"paths", {"maps\\alberta.gnd"}}}.dump());
+    const std::string killed =
+        "strace -f -qq -o /dev/null -e trace=write -e inject=write:signal=KILL:when=1 " +
+        test::shell_quoted(TOVIK_BINARY_DIR "/tovik-invoke") + " grf_extract_files @" +
+        test::shell_quoted((dir.path() / "args.json").string()) + " >/dev/null 2>&1";
+    EXPECT_NE(std::system(killed.c_str()), 0);
+    ASSERT_TRUE(fs::exists(out / "maps"));
+    EXPECT_FALSE(fs::exists(out / "maps" / "alberta.gnd"));
+
+    Outcome r = invoke(dir.path(), "true", "grf_extract_files",
+                       {{"grfPath", grf}, {"outputDir", out}, {"paths", {"maps\\alberta.gnd"}}});
+    ASSERT_EQ(r.exit_code, 0) << r.err;
+    EXPECT_EQ(names_in(out / "maps"), (std::vector<std::string>{"alberta.gnd"}));
+    EXPECT_EQ(read_file(out / "maps" / "alberta.gnd"), data);
+}
+
 }  // namespace
 }  // namespace tovik
