@@ -32,7 +32,7 @@ inline constexpr char kCompressFailed[] = "Compress error: ";
 inline constexpr char kModifiedExternally[] = "FILE_MODIFIED_EXTERNALLY";
 inline constexpr char kCannotVerify[] = "Cannot verify file: ";
 inline constexpr char kSaveBusy[] =
-    "Another save of this archive is still running; try again when it has finished";
+    "Another program, or another save, holds this archive; try again when it has let it go";
 
 // Commands.
 inline constexpr char kFileNotFound[] = "File not found: ";
