@@ -1,5 +1,6 @@
 #include "lib/command_worker.hpp"
 
+#include <new>
 #include <utility>
 
 namespace tovik {
@@ -68,7 +69,13 @@ bool CommandWorker::stop(std::chrono::milliseconds limit) {
 
 void serve_bridge_call(const CommandTable& table, App& app, BridgeCall& call) {
     if (!call.args_text.empty()) {
-        call.args = nlohmann::json::parse(call.args_text, nullptr, false);
+        try {
+            call.args = nlohmann::json::parse(call.args_text, nullptr, false);
+        } catch (const std::bad_alloc&) {
+            // As the dispatcher answers a body's: the window stays, the page learns why.
+            call.respond(false, out_of_memory_text(call.name));
+            return;
+        }
         std::string().swap(call.args_text);
         if (call.args.is_discarded()) {
             call.respond(false, "The arguments of " + call.name + " are not JSON");

@@ -25,6 +25,10 @@ struct HttpRequest {
     std::optional<std::string> display_url;
     // A longer body fails the request as soon as it passes this; zero means no limit.
     std::size_t max_body_bytes = 0;
+    // A transfer slower than this many bytes a second for `low_speed_time` is cut: a server
+    // that trickles never holds a request without end, time limit or not.
+    long low_speed_bytes_per_second = 64;
+    std::chrono::seconds low_speed_time{20};
 };
 
 struct HttpResponse {

@@ -63,7 +63,8 @@ Result<void> apply_service_settings(ServiceSettings& settings, const nlohmann::j
         {"http_timeout_ms",
          [&settings](const nlohmann::json& v) {
              if (!v.is_number_unsigned() || v.get<std::uint64_t>() > 0xFFFFFFFFu) return false;
-             settings.http_timeout_ms = v.get<std::uint32_t>();
+             // 0 would let a request run without end: it reads as the default.
+             if (v.get<std::uint32_t>() != 0) settings.http_timeout_ms = v.get<std::uint32_t>();
              return true;
          }},
         {"updater",

@@ -96,6 +96,7 @@ Result<std::optional<Release>> updater_check(const Updater& updater, HttpClient&
         request.url = url;
         request.user_agent = updater.user_agent;
         request.timeout = updater.feed_timeout;
+        request.max_body_bytes = kMaxFeedBytes;
         Result<HttpResponse> response = http.get(request);
         if (!response) {
             last = response.take_error();
@@ -123,7 +124,8 @@ Result<void> updater_download_and_install(const Updater& updater, const Release&
     HttpRequest request;
     request.url = release.url;
     request.user_agent = updater.user_agent;
-    request.timeout = std::chrono::milliseconds(0);  // a download takes as long as it takes
+    request.timeout = std::chrono::milliseconds(0);  // a download takes as long as it takes, if it moves
+    request.max_body_bytes = kMaxPackageBytes;
     Result<HttpResponse> response = http.get(request);
     if (!response) return response.take_error();
     if (!is_success_status(response->status))

@@ -2,6 +2,7 @@
 // minisign signature and puts it in place of the running program file.
 #pragma once
 
+#include <cstddef>
 #include <optional>
 #include <string>
 #include <vector>
@@ -21,6 +22,9 @@ inline constexpr const char* kEndpointNotHttps =
 inline constexpr const char* kPackageNotHttps = "The update package address must use the `https` protocol.";
 inline constexpr const char* kDownloadFailed = "Download request failed with status: ";
 inline constexpr const char* kInstallFailed = "Failed to install the update: ";
+// A feed is a few lines of JSON; a package is the one program file.
+inline constexpr std::size_t kMaxFeedBytes = std::size_t{4} << 20;
+inline constexpr std::size_t kMaxPackageBytes = std::size_t{256} << 20;
 
 struct Updater {
     std::vector<std::string> feed_urls;  // the endpoints with their placeholders filled in

@@ -74,6 +74,8 @@ struct FileInfo {
     std::int64_t modified_seconds = 0;  // since 1970, UTC
     std::int64_t modified_nanoseconds = 0;
     unsigned permissions = 0;  // the mode's permission bits (07777)
+    std::uint64_t device = 0;  // with `inode`, which file this is
+    std::uint64_t inode = 0;
 };
 
 OsResult<FileInfo> status(const Handle& file);
@@ -117,6 +119,8 @@ OsResult<void> remove_file_at(const Handle& folder, const std::string& name);
 OsResult<void> link(const std::filesystem::path& from, const std::filesystem::path& to);
 // Removes an empty folder.
 OsResult<void> remove_folder(const std::filesystem::path& path);
+// Removes the empty folder `name` of the open folder `folder`; a link there is not followed (ENOTDIR).
+OsResult<void> remove_folder_at(const Handle& folder, const std::string& name);
 // EEXIST when the name is taken, folder or not.
 OsResult<void> make_folder_at(const Handle& folder, const std::string& name, unsigned mode = 0777);
 

@@ -110,6 +110,8 @@ Result<HttpResponse> CurlHttpClient::get(const HttpRequest& request) {
         curl_easy_setopt(h, CURLOPT_USERAGENT, request.user_agent.c_str());
         if (headers) curl_easy_setopt(h, CURLOPT_HTTPHEADER, headers.get());
         curl_easy_setopt(h, CURLOPT_TIMEOUT_MS, remaining_ms);
+        curl_easy_setopt(h, CURLOPT_LOW_SPEED_LIMIT, request.low_speed_bytes_per_second);
+        curl_easy_setopt(h, CURLOPT_LOW_SPEED_TIME, static_cast<long>(request.low_speed_time.count()));
         curl_easy_setopt(h, CURLOPT_WRITEFUNCTION, &on_body);
         curl_easy_setopt(h, CURLOPT_WRITEDATA, &exchange);
         curl_easy_setopt(h, CURLOPT_HEADERFUNCTION, &on_header);

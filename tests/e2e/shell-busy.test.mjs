@@ -32,7 +32,7 @@ test("a slow lookup leaves the window painting and answering", async () => {
         (e) => { entry.end = performance.now(); entry.error = String(e); });
     };
     call("fetch_divine_pride_item_icon", { itemId: 501 });
-    // Queued behind the slow call: answered after it, as calls keep their order.
+    // The lookup runs beside the queue: a call made after it is answered while it is out.
     call("get_bonus_templates_path", {});`);
   // A script call from the driver reaches the page while the lookup is still out.
   const probe = await app.run("return performance.now()");
@@ -43,7 +43,7 @@ test("a slow lookup leaves the window painting and answering", async () => {
   assert.ok(queued.ok, `the queued call answered: ${queued.error}`);
   assert.ok(slow.end - slow.start >= SLOW_MS - 100, "the lookup waited for its slow host");
   assert.ok(probe < slow.end - 500, "the driver's script ran while the lookup was out");
-  assert.ok(queued.end >= slow.end, "the call made second answered after the first");
+  assert.ok(queued.end < slow.end - 500, "the call made second answered while the lookup was out");
   const during = busy.frames.filter((t) => t > slow.start + 500 && t < slow.end - 500);
   assert.ok(during.length >= 5, `the page painted ${during.length} frames during the lookup`);
 });

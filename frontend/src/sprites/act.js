@@ -9,6 +9,10 @@ export const MIN_INTERVAL_MS = 33;
 export const MAX_LAYERS_DRAWN = 4096;
 // What one layer record with its colour costs the page, about: charged to the read's budget.
 export const LAYER_BYTES = 512;
+// What a frame (even an empty one) and an action cost the page, about: a small file can claim
+// millions of empty frames.
+export const FRAME_BYTES = 128;
+export const ACTION_BYTES = 64;
 const EVENT_SIZE = 40;
 const ANCHOR_SIZE = 16;
 
@@ -93,6 +97,7 @@ export function parseAct(buffer, budget = new ReadBudget()) {
   if (actionCount * 4 > reader.left)
     reader.fail(`${actionCount} action(s) need at least ${actionCount * 4} bytes, ${reader.left} left`);
 
+  budget.take(actionCount * ACTION_BYTES, "ACT: actions");
   const minFrame = frameMinSize(tenths);
   const actions = [];
   for (let a = 0; a < actionCount; a++) {
@@ -101,6 +106,7 @@ export function parseAct(buffer, budget = new ReadBudget()) {
       reader.fail(
         `action ${a} claims ${frameCount} frame(s), at least ${frameCount * minFrame} bytes, ${reader.left} left`,
       );
+    budget.take(frameCount * FRAME_BYTES, `ACT: action ${a} frames`);
     const frames = [];
     for (let f = 0; f < frameCount; f++)
       frames.push(readFrame(reader, tenths, `action ${a} frame ${f}`, budget));

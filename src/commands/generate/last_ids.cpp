@@ -53,9 +53,8 @@ Result<LastIds> read_last_ids(App& app) {
     Result<fs::path> resources = app.resources->resource_dir();
     if (!resources) return resources.take_error();
     const fs::path folder = *resources / "generated" / "headgear";
-    // A killed run's half commit is undone first: its rows must not count.
-    std::error_code error;
-    if (fs::exists(fs::symlink_status(folder / kJournalName, error))) {
+    // A killed run's half commit is undone first (its rows must not count), and what it staged goes.
+    if (has_earlier_run_left(folder)) {
         Result<FolderLock> lock = FolderLock::acquire(folder, OutputRun().lock_wait);
         if (!lock) return lock.take_error();
         if (Result<void> finished = finish_earlier_run(folder); !finished) return finished.take_error();

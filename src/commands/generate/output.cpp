@@ -69,15 +69,16 @@ Result<fs::path> generated_output_dir(App& app, std::string_view kind) {
 namespace {
 
 // Opens a merge input as every input is opened: without waiting on a named pipe, a regular file
-// of bounded size only. A closed handle when it does not exist.
-Result<files::Handle> open_merge_input(const fs::path& file) {
+// only, and of bounded size when it is to be read whole (one copied in pieces never sits in
+// memory). A closed handle when it does not exist.
+Result<files::Handle> open_merge_input(const fs::path& file, bool read_whole) {
     auto opened = files::open_existing(file);
     if (!opened && opened.error().code == ENOENT) return files::Handle();
     if (!opened) return file_error(file, opened.error());
     const files::FileInfo& info = opened->info;
     if (info.kind == files::FileKind::Folder) return make_error(path_text(file) + std::string(kIsFolder));
     if (info.kind != files::FileKind::Regular) return make_error(not_regular_file_text(file));
-    if (info.size_in_bytes > kMaxReadFileBytes)
+    if (read_whole && info.size_in_bytes > kMaxReadFileBytes)
         return make_error(file_too_large_text(file, info.size_in_bytes));
     return std::move(opened->handle);
 }
@@ -87,7 +88,7 @@ constexpr std::size_t kPieceSize = std::size_t{1} << 20;
 }  // namespace
 
 Result<files::Handle> open_kept_file(const fs::path& file) {
-    Result<files::Handle> opened = open_merge_input(file);
+    Result<files::Handle> opened = open_merge_input(file, false);
     if (!opened) return opened.take_error();
     const files::Handle& in = *opened;
     if (!in.is_open()) return opened;
@@ -129,7 +130,7 @@ Result<ExistingText> read_existing_text(const fs::path& file) {
 }
 
 Result<ExistingText> read_existing_bytes(const fs::path& file) {
-    Result<files::Handle> opened = open_merge_input(file);
+    Result<files::Handle> opened = open_merge_input(file, true);
     if (!opened) return opened.take_error();
     const files::Handle& in = *opened;
     if (!in.is_open()) return ExistingText{};

@@ -139,8 +139,13 @@ class FolderLock {
 };
 
 // Undoes a commit that an earlier run on `folder` left unfinished and removes the staged files
-// runs leave when killed. Call with the folder's lock held.
-Result<void> finish_earlier_run(const std::filesystem::path& folder);
+// runs leave when killed. Call with the folder's lock held. `own_names`: the calling run's files,
+// besides the generators' table of output names.
+Result<void> finish_earlier_run(const std::filesystem::path& folder,
+                                const std::vector<std::string>& own_names = {});
+
+// Whether a killed run left a journal, a staging folder or a temporary file in `folder`.
+bool has_earlier_run_left(const std::filesystem::path& folder);
 
 // The lock file's name inside an output folder.
 inline constexpr std::string_view kLockFileName = ".tovik-generate.lock";

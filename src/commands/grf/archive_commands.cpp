@@ -83,7 +83,7 @@ Result<void> grf_read_file(const Args& args, App&, AnswerWriter& out) {
         found = grf_entry_of(r);
         return true;
     });
-    if (walk == GrfWalk::Unterminated) return make_error(grf_text::kReaderUnterminated);
+    if (walk != GrfWalk::Complete) return make_error(grf_walk_error(walk, grf_text::kReaderUnterminated));
     if (!found) return make_error(grf_text::kFileNotFound + path);
     auto data = read_grf_entry_for_answer(*file, *found);
     if (!data) return data.take_error();

@@ -20,6 +20,9 @@ constexpr std::size_t kStoredPieceBytes = 1 << 20;
 // Folder handles kept open for the run; folders beyond it are opened for each file.
 constexpr std::size_t kMaxCachedFolders = 512;
 
+constexpr std::string_view kSomeUnreadable = "{} file(s) written; {} entries could not be read: {}";
+constexpr std::string_view kMoreUnreadable = "; and {} more";
+
 const files::OpenOptions kNewFile{
     .access = files::Access::Write, .create = true, .exclusive = true, .no_follow = true};
 
@@ -149,9 +152,12 @@ Result<void> check_entry(const ByteSource& source, StoredWindow& window, std::ui
         source, window, read_to, entry, [](std::string_view) { return Result<void>(); }, fault);
 }
 
-std::atomic<std::uint64_t> temp_counter{0};
-
 }  // namespace
+
+std::string extraction_temp_name(const std::string& leaf) {
+    // Kept within the longest name a folder holds, whatever the leaf's length.
+    return "." + leaf.substr(0, 200) + std::string(kExtractionTempSuffix);
+}
 
 Result<void> inflate_entry_to(const ByteSource& source, StoredWindow& window, std::uint64_t read_to,
                               const GrfEntry& entry, const InflateSink& sink, EntryFault& fault) {
@@ -203,15 +209,18 @@ class ExtractRun {
             // Would leave the output folder: neither written nor counted, but a broken entry
             // is still reported as a run in order would.
             if (auto checked = check_entry(source_, window, read_to, *job.entry); !checked)
-                return make_error(grf_text::kExtractPrefix + job.path + "': " + checked.error());
+                unreadable(i, checked.error());
             return {};
         }
         const std::string& name = *targets_[i];
         EntryFault fault = EntryFault::None;
         Result<void> wrote = write_file(name, window, read_to, *job.entry, fault);
         if (!wrote) {
-            if (fault == EntryFault::Entry)
-                return make_error(grf_text::kExtractPrefix + job.path + "': " + wrote.error());
+            // An entry that cannot be read is named at the end; the others are still written.
+            if (fault == EntryFault::Entry) {
+                unreadable(i, wrote.error());
+                return {};
+            }
             return wrote;
         }
         ++written_;
@@ -219,10 +228,23 @@ class ExtractRun {
     }
     std::uint32_t written() const { return written_.load(); }
 
+    // The entries that could not be read, in list order, with their reasons.
+    std::vector<std::pair<std::size_t, std::string>> unreadable_entries() {
+        std::lock_guard<std::mutex> lock(unreadable_lock_);
+        std::sort(unreadable_.begin(), unreadable_.end());
+        return unreadable_;
+    }
+
    private:
-    // A new file is made exclusively; an existing one is replaced through a new name and a
-    // rename, so a failed write never leaves a cut file or destroys an older copy, and a
-    // link at the target is replaced, not followed.
+    void unreadable(std::size_t job, std::string why) {
+        std::lock_guard<std::mutex> lock(unreadable_lock_);
+        unreadable_.emplace_back(job, std::move(why));
+    }
+
+    // Every file is written under a temporary name beside it and renamed over its name once
+    // complete, so a failed or killed run never leaves a cut file or destroys an older copy,
+    // and a link at the target is replaced, not followed. The temporary's name is fixed by the
+    // target's, so the next run that writes the file takes over what a killed one left.
     Result<void> write_file(const std::string& name, StoredWindow& window, std::uint64_t read_to,
                             const GrfEntry& entry, EntryFault& fault) {
         const std::size_t cut = name.rfind('/');
@@ -236,18 +258,16 @@ class ExtractRun {
         auto dir = folders_.open(folder, owned);
         if (!dir) return make_error(grf_text::kCreateDir + dir.error());
         const files::Handle& into = **dir;
-        auto out = files::open_at(into, leaf, kNewFile);
-        std::string temp;
+        if (auto existing = files::link_status_at(into, leaf);
+            existing && existing->kind == files::FileKind::Folder)
+            return write_failed(io_error_text(EISDIR));
+        const std::string temp = extraction_temp_name(leaf);
+        auto out = files::open_at(into, temp, kNewFile);
         if (!out && out.error().code == EEXIST) {
-            auto existing = files::link_status_at(into, leaf);
-            if (existing && existing->kind == files::FileKind::Folder)
-                return write_failed(io_error_text(EISDIR));
-            temp = "." + leaf + ".tovik-" + std::to_string(files::process_id()) + "-" +
-                   std::to_string(temp_counter++);
+            (void)files::remove_file_at(into, temp);
             out = files::open_at(into, temp, kNewFile);
         }
         if (!out) return write_failed(io_error_text(out.error().code));
-        const std::string& made = temp.empty() ? leaf : temp;
         Result<void> wrote = inflate_entry_to(
             source_, window, read_to, entry, [&](std::string_view bytes) { return write_to(*out, bytes); },
             fault);
@@ -256,11 +276,11 @@ class ExtractRun {
         } else {
             out->reset();
         }
-        if (wrote && !temp.empty())
+        if (wrote)
             if (auto renamed = files::rename_at(into, temp, into, leaf); !renamed)
                 wrote = make_error(io_error_text(renamed.error().code));
         if (wrote) return {};
-        (void)files::remove_file_at(into, made);
+        (void)files::remove_file_at(into, temp);
         if (fault == EntryFault::Entry) return wrote;
         return write_failed(wrote.error());
     }
@@ -270,7 +290,22 @@ class ExtractRun {
     const std::vector<ExtractJob>& jobs_;
     const std::vector<std::optional<std::string>>& targets_;
     std::atomic<std::uint32_t> written_{0};
+    std::mutex unreadable_lock_;
+    std::vector<std::pair<std::size_t, std::string>> unreadable_;
 };
+
+// How many unreadable entries the error names before it only counts the rest.
+constexpr std::size_t kNamedUnreadable = 10;
+
+std::string unreadable_text(std::uint32_t written, const std::vector<ExtractJob>& jobs,
+                            const std::vector<std::pair<std::size_t, std::string>>& unreadable) {
+    std::string list;
+    for (std::size_t k = 0; k < unreadable.size() && k < kNamedUnreadable; ++k)
+        list += (k ? "; '" : "'") + jobs[unreadable[k].first].path + "': " + unreadable[k].second;
+    if (unreadable.size() > kNamedUnreadable)
+        list += fill_text(kMoreUnreadable, {std::to_string(unreadable.size() - kNamedUnreadable)});
+    return fill_text(kSomeUnreadable, {std::to_string(written), std::to_string(unreadable.size()), list});
+}
 
 }  // namespace
 
@@ -304,6 +339,8 @@ Result<std::uint32_t> extract_grf_entries(const ByteSource& source, const std::f
         return run.job(i, window, read_to);
     });
     if (!done) return done.take_error();
+    if (auto unreadable = run.unreadable_entries(); !unreadable.empty())
+        return make_error(unreadable_text(run.written(), jobs, unreadable));
     return run.written();
 }
 

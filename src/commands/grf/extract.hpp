@@ -4,6 +4,7 @@
 #include <cstdint>
 #include <filesystem>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "commands/grf/byte_source.hpp"
@@ -34,8 +35,14 @@ struct ExtractJob {
     std::string output_name;  // before the separator change
 };
 
-// Extracts the jobs; the answer is the number of files written. The error is that of the
-// first failing job in list order (later jobs may have been written by then).
+// The name a file is written under until it is complete: beside it, fixed by its name.
+inline constexpr std::string_view kExtractionTempSuffix = ".tovik-part";
+std::string extraction_temp_name(const std::string& leaf);
+
+// Extracts the jobs; the answer is the number of files written. An entry that cannot be read is
+// skipped and the others are written; the error then says how many were written and names each
+// unreadable entry with its reason. A write or folder error is that of the first failing job in
+// list order (later jobs may have been written by then).
 Result<std::uint32_t> extract_grf_entries(const ByteSource& source, const std::filesystem::path& output_dir,
                                           const std::vector<ExtractJob>& jobs);
 

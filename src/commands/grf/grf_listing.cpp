@@ -7,6 +7,7 @@
 #include "commands/grf/euc_kr.hpp"
 #include "commands/grf/grf_texts.hpp"
 #include "lib/json_string_writer.hpp"
+#include "lib/text.hpp"
 
 namespace tovik {
 
@@ -18,6 +19,11 @@ std::vector<GrfFileInfo> collect_grf_file_infos(const std::vector<GrfEntry>& ent
 }
 
 namespace {
+
+// What one listing may answer with, as the sprite commands.
+constexpr std::uint64_t kMaxListingAnswerBytes = 256ull << 20;
+constexpr std::string_view kListingTooLarge =
+    "The GRF lists {} files, whose listing comes to more than the 256 MiB a listing answers with";
 
 // What the listing's JSON around each name takes: {"path":"",...,"uncompressed_size":4294967295},
 constexpr std::size_t kListingBytesPerEntry = 68;
@@ -45,19 +51,22 @@ void write_listing_entry(AnswerWriter& out, std::string_view name, std::uint32_t
 Result<void> write_grf_listing(const ByteSource& source, AnswerWriter& out) {
     auto archive = read_grf_table(source);
     if (!archive) return archive.take_error();
-    // A first walk finds a broken table before anything is written and sizes a whole answer
-    // (names decoded from EUC-KR take at most half as much again, but for broken bytes), so it
-    // is neither copied as it grows nor held twice. A streamed answer needs one piece.
-    std::size_t estimate = 2;
-    const bool whole = !out.streamed();
+    // A first walk finds a broken table before anything is written and sizes the answer (names
+    // decoded from EUC-KR take at most half as much again, but for broken bytes): a whole one is
+    // neither copied as it grows nor held twice, a streamed one needs one piece, and neither
+    // passes the answer budget.
+    std::uint64_t estimate = 2;
+    std::uint64_t files = 0;
     GrfWalk walk = walk_grf_table(archive->table, [&](const GrfTableRecord& r) {
-        if (whole && grf_is_file(r.flags))
-            estimate +=
-                kListingBytesPerEntry + r.raw_name.size() + (r.ascii_name ? 0 : r.raw_name.size() / 2);
+        if (!grf_is_file(r.flags)) return true;
+        ++files;
+        estimate += kListingBytesPerEntry + r.raw_name.size() + (r.ascii_name ? 0 : r.raw_name.size() / 2);
         return true;
     });
-    if (walk == GrfWalk::Unterminated) return make_error(grf_text::kReaderUnterminated);
-    out.expect(estimate);
+    if (walk != GrfWalk::Complete) return make_error(grf_walk_error(walk, grf_text::kReaderUnterminated));
+    if (estimate > kMaxListingAnswerBytes)
+        return make_error(fill_text(kListingTooLarge, {std::to_string(files)}));
+    out.expect(out.streamed() ? 2 : static_cast<std::size_t>(estimate));
     out.append("[");
     bool first = true;
     std::string decoded;

@@ -6,6 +6,7 @@
 #include "commands/grf/euc_kr.hpp"
 #include "commands/grf/grf_texts.hpp"
 #include "commands/grf/inflate.hpp"
+#include "lib/text.hpp"
 
 namespace tovik {
 namespace {
@@ -21,6 +22,14 @@ Error read_failed(const std::string& io_text) {
 }
 
 }  // namespace
+
+std::uint64_t grf_table_bound(std::uint64_t archive_length) {
+    return std::min<std::uint64_t>(archive_length * kGrfTableBytesPerArchiveByte, kGrfMaxTableBytes);
+}
+
+std::string grf_walk_error(GrfWalk walk, std::string_view unterminated) {
+    return walk == GrfWalk::TooMany ? std::string(grf_text::kTooManyRecords) : std::string(unterminated);
+}
 
 GrfEntry grf_entry_of(const GrfTableRecord& record) {
     return GrfEntry{std::string(record.raw_name),
@@ -68,7 +77,14 @@ Result<GrfTableRead> read_checked_grf_table(const ByteSource& source, const GrfC
     auto stream = source.read_buffer_at(read.table_pos + kGrfTableHeadSize, head.compressed_length);
     if (!stream) return read_failed(stream.error());
     read.stream = std::move(stream).value();
-    auto table = inflate_zlib_buffer(read.stream, head.uncompressed_length);
+    // A table that inflates to far more than the archive around it is a bomb: 2.5 MB can
+    // inflate to a 1 GiB table. The claimed length is only a hint, as ever.
+    const std::uint64_t bound = grf_table_bound(read.length);
+    auto table =
+        inflate_zlib_buffer(read.stream, std::min<std::uint64_t>(head.uncompressed_length, bound), bound);
+    if (!table && table.error() == inflate_too_large_text(bound))
+        return make_error(
+            fill_text(grf_text::kTableTooLarge, {std::to_string(bound), std::to_string(read.length)}));
     if (!table) return make_error(texts.table_inflate + table.error());
     read.table = std::move(table).value();
     return read;
@@ -98,7 +114,7 @@ Result<GrfArchive> parse_grf(const ByteSource& source) {
         archive.entries.push_back(grf_entry_of(r));
         return true;
     });
-    if (walk == GrfWalk::Unterminated) return make_error(kGrfReaderTexts.unterminated);
+    if (walk != GrfWalk::Complete) return make_error(grf_walk_error(walk, kGrfReaderTexts.unterminated));
     return archive;
 }
 

@@ -59,6 +59,13 @@ struct GrfTableRead {
 };
 Result<GrfTableRead> read_checked_grf_table(const ByteSource& source, const GrfCheckTexts& texts);
 
+// The most bytes a file table may inflate to: a real table inflates to a few times its stored
+// bytes, which are a small part of the archive; the ceiling holds kGrfMaxRecords records of
+// long names.
+inline constexpr std::uint64_t kGrfTableBytesPerArchiveByte = 64;
+inline constexpr std::uint64_t kGrfMaxTableBytes = 512ull << 20;
+std::uint64_t grf_table_bound(std::uint64_t archive_length);
+
 // Header and table checks of the reader (steps up to the inflated table).
 Result<GrfArchive> read_grf_table(const ByteSource& source);
 // The file entries of the archive, in table order.

@@ -7,13 +7,18 @@
 #endif
 
 #include <cstddef>
+#include <string>
 #include <string_view>
 
 #include "commands/grf/grf_layout.hpp"
 
 namespace tovik {
 
-enum class GrfWalk { Complete, Unterminated };
+enum class GrfWalk { Complete, Unterminated, TooMany };
+
+// The most records a table may hold. The largest archives in use list about a million files;
+// a table past this is a bomb, not an archive.
+inline constexpr std::size_t kGrfMaxRecords = std::size_t{4} << 20;
 
 // The zero byte ending the name that starts at `from`, or npos; `ascii` tells whether the name
 // is plain ASCII. Names are short: an inline scan of 16 bytes at a time costs less than a
@@ -49,11 +54,14 @@ inline std::size_t grf_name_end(std::string_view table, std::size_t from, bool& 
 inline constexpr std::size_t kGrfWalkLookAhead = 1024;
 
 // Walks the records in table order; `visit` returns false to stop early. A trailing record
-// cut short ends the walk without an error (archives are seen with such a tail).
+// cut short ends the walk without an error (archives are seen with such a tail). More than
+// kGrfMaxRecords records end it with TooMany.
 template <class Visit>
 GrfWalk walk_grf_table(std::string_view table, Visit&& visit) {
     std::size_t p = 0;
+    std::size_t records = 0;
     while (p < table.size()) {
+        if (++records > kGrfMaxRecords) return GrfWalk::TooMany;
         // Tables outgrow the caches: asking for the bytes ahead keeps the walk off memory's pace.
         if (table.size() - p > kGrfWalkLookAhead) __builtin_prefetch(table.data() + p + kGrfWalkLookAhead);
         bool ascii = false;
@@ -70,5 +78,9 @@ GrfWalk walk_grf_table(std::string_view table, Visit&& visit) {
     }
     return GrfWalk::Complete;
 }
+
+// The error of a walk that did not complete; `unterminated` the caller's own text for a name
+// without its zero byte.
+std::string grf_walk_error(GrfWalk walk, std::string_view unterminated);
 
 }  // namespace tovik

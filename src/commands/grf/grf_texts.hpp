@@ -11,6 +11,11 @@ inline constexpr char kReaderTableOffsetOut[] = "GRF filetable offset out of bou
 inline constexpr char kReaderTableDataOut[] = "GRF filetable data out of bounds";
 inline constexpr char kReaderTableInflate[] = "Filetable decompress error: ";
 inline constexpr char kReaderUnterminated[] = "GRF entry: unterminated filename";
+inline constexpr char kTooManyRecords[] =
+    "The GRF's file table lists more than 4194304 entries; it is damaged or built to exhaust memory";
+inline constexpr char kTableTooLarge[] =
+    "The GRF's file table inflates to more than {} bytes, which an archive of {} bytes cannot back; it is "
+    "damaged or built to exhaust memory";
 inline constexpr char kEntryPrefix[] = "Entry '";
 inline constexpr char kDataOutOfBounds[] = "': data out of bounds";
 inline constexpr char kDecompressPrefix[] = "Decompress '";
@@ -27,7 +32,7 @@ inline constexpr char kCompressFailed[] = "Compress error: ";
 inline constexpr char kModifiedExternally[] = "FILE_MODIFIED_EXTERNALLY";
 inline constexpr char kCannotVerify[] = "Cannot verify file: ";
 inline constexpr char kSaveBusy[] =
-    "Another save of this archive is still running; try again when it has finished";
+    "Another program, or another save, holds this archive; try again when it has let it go";
 
 // Commands.
 inline constexpr char kFileNotFound[] = "File not found: ";

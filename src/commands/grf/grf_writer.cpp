@@ -157,7 +157,7 @@ Result<Decision> decide_renames(const OldTable& old, const std::map<std::string,
         }
         return true;
     });
-    if (walk == GrfWalk::Unterminated) return make_error(kGrfWriterTexts.unterminated);
+    if (walk != GrfWalk::Complete) return make_error(grf_walk_error(walk, kGrfWriterTexts.unterminated));
     if (out_of_bounds)
         return make_error(grf_text::kEntryPrefix + decode_euc_kr(*out_of_bounds) +
                           grf_text::kDataOutOfBounds);

@@ -5,6 +5,7 @@
 #include "commands/import/import_commands.hpp"
 #include "commands/import/sibling_file.hpp"
 #include "commands/import/unicode_text.hpp"
+#include "commands/sprites/sprite_commands.hpp"
 #include "lib/base64.hpp"
 #include "lib/file_io.hpp"
 #include "lib/picked_path.hpp"
@@ -38,18 +39,24 @@ std::optional<fs::path> parent_of(const fs::path& path) {
     return path.parent_path();
 }
 
-// Runs the dialog and builds one row per accepted file, in the dialog's order.
+// Runs the dialog and builds one row per accepted file, in the dialog's order. `answer_bytes`,
+// when given, is what a row's file contents add to the answer, held to the bulk pick's budget.
 template <class Row>
 Result<OrderedJson> import_rows(App& app, const std::vector<FileFilter>& filters,
-                                bool (*accepts)(const std::string&), Row (*make_row)(const fs::path&)) {
+                                bool (*accepts)(const std::string&), Row (*make_row)(const fs::path&),
+                                std::uint64_t (*answer_bytes)(const Row&) = nullptr) {
     auto picked = app.dialogs->pick_files(filters, true);
     if (!picked) return picked.take_error();
     if (!*picked) return make_error(kNoFilesSelected);
     std::vector<Row> rows;
+    std::uint64_t answered = 0;
     for (const std::string& entry : **picked) {
         auto path = picked_path_to_file_path(entry);
         if (!path) return path.take_error();
-        if (accepts(extension_text(*path))) rows.push_back(make_row(*path));
+        if (!accepts(extension_text(*path))) continue;
+        rows.push_back(make_row(*path));
+        if (answer_bytes && (answered += answer_bytes(rows.back())) > kMaxSpriteAnswerBytes)
+            return make_error(picked_sprites_too_large_text());
     }
     return to_json_list(rows);
 }
@@ -152,7 +159,10 @@ Result<OrderedJson> import_etc(const Args&, App& app) {
     return import_rows<EtcRow>(app, kBmpFilter, is_bmp, etc_row);
 }
 Result<OrderedJson> import_garments(const Args&, App& app) {
-    return import_rows<GarmentRow>(app, kSpriteFilter, is_spr, garment_row);
+    return import_rows<GarmentRow>(app, kSpriteFilter, is_spr, garment_row, [](const GarmentRow& row) {
+        return std::uint64_t{row.spr_data ? row.spr_data->size() : 0} +
+               (row.act_data ? row.act_data->size() : 0);
+    });
 }
 
 Result<OrderedJson> pick_folder(const Args&, App& app) {

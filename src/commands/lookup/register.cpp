@@ -6,10 +6,11 @@
 namespace tovik {
 namespace {
 
+// Beside the command queue: a slow site must not hold the window's other commands.
 constexpr CommandEntry kCommands[] = {
-    {"fetch_npc_sprite", Runs::Sync, fetch_npc_sprite},                          // web_lookups.cpp
-    {"fetch_divine_pride_item", Runs::Sync, fetch_divine_pride_item},            // web_lookups.cpp
-    {"fetch_divine_pride_item_icon", Runs::Sync, fetch_divine_pride_item_icon},  // web_lookups.cpp
+    {"fetch_npc_sprite", Runs::Task, fetch_npc_sprite},                          // web_lookups.cpp
+    {"fetch_divine_pride_item", Runs::Task, fetch_divine_pride_item},            // web_lookups.cpp
+    {"fetch_divine_pride_item_icon", Runs::Task, fetch_divine_pride_item_icon},  // web_lookups.cpp
 };
 
 }  // namespace

@@ -51,6 +51,8 @@ FileInfo info_of(const struct stat& st) {
     info.modified_seconds = st.st_mtim.tv_sec;
     info.modified_nanoseconds = st.st_mtim.tv_nsec;
     info.permissions = static_cast<unsigned>(st.st_mode & 07777);
+    info.device = static_cast<std::uint64_t>(st.st_dev);
+    info.inode = static_cast<std::uint64_t>(st.st_ino);
     return info;
 }
 
@@ -212,6 +214,11 @@ OsResult<void> link(const std::filesystem::path& from, const std::filesystem::pa
 
 OsResult<void> remove_folder(const std::filesystem::path& path) {
     if (::rmdir(path.c_str()) != 0) return last_error();
+    return {};
+}
+
+OsResult<void> remove_folder_at(const Handle& folder, const std::string& name) {
+    if (::unlinkat(folder.native(), name.c_str(), AT_REMOVEDIR) != 0) return last_error();
     return {};
 }
 

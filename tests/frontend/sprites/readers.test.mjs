@@ -358,7 +358,8 @@ test("layers past those drawn are skipped unread, the frame's other fields still
   }
 });
 
-// A budget of 1 MiB holds 2048 layer records or 1 MiB of pictures, across every file read with it.
+// A budget of 1 MiB holds 2048 layer records, 8192 frames or 1 MiB of pictures, across every file
+// read with it.
 test("one budget bounds what all the files of an import keep", () => {
   const act = (layers, frames) =>
     buildAct({ actions: [{ frames: Array(frames).fill({ layers: Array(layers).fill({}) }) }] });
@@ -378,6 +379,15 @@ test("one budget bounds what all the files of an import keep", () => {
       "a frame past the drawn layers still costs its drawn ones",
       () => parseAct(act(5000, 1), new ReadBudget(1)),
       /frame 0 layers: more than/,
+    ],
+    [
+      "empty frames, however many the file claims",
+      () =>
+        parseAct(
+          buildAct({ actions: Array(2).fill({ frames: Array(5000).fill({ layers: [] }) }) }),
+          new ReadBudget(1),
+        ),
+      /^Error: ACT: action 1 frames: more than the 1 MiB/,
     ],
     [
       "SPR frames together",

@@ -8,6 +8,7 @@
 #include <map>
 #include <sstream>
 
+#include "commands/generate/output_run.hpp"
 #include "run_support.hpp"
 #include "support/run_invoke.hpp"
 
@@ -50,8 +51,10 @@ constexpr const char* kPinned[] = {"rename", "fsync", "fdatasync"};
 
 struct Kill {
     const char* call;
-    int at;                           // the call's `at`th use
-    const char* how = "signal=KILL";  // or the error the call fails with
+    int at;                              // the call's `at`th use
+    const char* how = "signal=KILL";     // or the error the call fails with
+    bool onwards = false;                // every use from the `at`th on
+    const char* also_failing = nullptr;  // a call that fails with EIO at every use
 };
 
 // How many times a run made each call it was traced for.
@@ -64,10 +67,13 @@ int run_generator(const fs::path& dir, const std::string& command, const json& p
     test::write_file(dir / "args.json", json{{"params", params}}.dump());
     const fs::path trace = dir / "trace.txt";
     std::string line = "PATH=" + test::shell_quoted(dir.string()) + ":\"$PATH\" ";
-    if (kill)
+    if (kill) {
+        const std::string also = kill->also_failing ? kill->also_failing : "";
         line += "strace -f -qq -o /dev/null -e trace=" + std::string(kill->call) +
-                " -e inject=" + kill->call + ":" + kill->how + ":when=" + std::to_string(kill->at) + " ";
-    else if (calls)
+                (also.empty() ? "" : "," + also) + " -e inject=" + kill->call + ":" + kill->how +
+                ":when=" + std::to_string(kill->at) + (kill->onwards ? "+" : "") +
+                (also.empty() ? "" : " -e inject=" + also + ":error=EIO") + " ";
+    } else if (calls)
         line +=
             "strace -f -qq -o " + test::shell_quoted(trace.string()) + " -e trace=rename,fsync,fdatasync ";
     line += test::shell_quoted(TOVIK_BINARY_DIR "/tovik-invoke") + " --resource-dir " +
@@ -312,10 +318,10 @@ TEST_F(KillTest, AKilledUndoIsFinishedByTheNextRun) {
     ASSERT_EQ(run(3), 0);
     ASSERT_EQ(run(4), 0);
     const Tree with_undoing_run = snapshot(out);
-    // The undo renames the four kept files back (the first two were never replaced, so those
-    // renames change nothing), syncs the folder and removes the journal; the kills after those
-    // fall in the run's own commit, which the generators' kill test covers.
-    for (Kill kill : {Kill{"rename", 3}, Kill{"rename", 4}, Kill{"fsync", 1}, Kill{"unlink", 1}}) {
+    // The undo renames the two replaced files' kept copies back (the other two are still the old
+    // files and stay), syncs the folder and removes the journal; the kills after those fall in the
+    // run's own commit, which the generators' kill test covers.
+    for (Kill kill : {Kill{"renameat", 1}, Kill{"renameat", 2}, Kill{"fsync", 1}, Kill{"unlink", 1}}) {
         restore(out, old_set);
         // Two of the four files replaced.
         ASSERT_EQ(run(2, Kill{"rename", 4}), -1);
@@ -325,6 +331,52 @@ TEST_F(KillTest, AKilledUndoIsFinishedByTheNextRun) {
         EXPECT_TRUE(after == without_undoing_run || after == with_undoing_run)
             << "after the undo killed at " << kill.call << " " << kill.at;
     }
+}
+
+// A commit whose renames fail from the second file on, and whose undo fails too: the journal and
+// the old copies it names stay, so the next run puts the old set back and adds its rows once.
+TEST_F(KillTest, AFailedUndoKeepsTheOldCopiesForTheNextRun) {
+    const fs::path out = dir.path() / "generated" / "headgear";
+    ASSERT_EQ(run_generator(dir.path(), "generate_all", headgear(1)), 0);
+    const Tree old_set = snapshot(out);
+    ASSERT_EQ(run_generator(dir.path(), "generate_all", headgear(3)), 0);
+    const Tree expected = snapshot(out);
+    restore(out, old_set);
+    // The journal's rename, the first file's, then every rename fails with an I/O error.
+    ASSERT_EQ(run_generator(dir.path(), "generate_all", headgear(2),
+                            Kill{"rename", 3, "error=EIO", true, "renameat"}),
+              1);
+    ASSERT_TRUE(fs::exists(out / ".tovik-generate.journal"));
+    ASSERT_EQ(run_generator(dir.path(), "generate_all", headgear(3)), 0);
+    EXPECT_EQ(snapshot(out), expected);
+}
+
+// A file the user edits by hand after a killed run is kept as it is, the other files are put
+// back, and the next run says so; the run after it goes on from there.
+TEST_F(KillTest, AFileEditedAfterAKillIsKeptAndNamed) {
+    const fs::path out = dir.path() / "generated" / "headgear";
+    ASSERT_EQ(run_generator(dir.path(), "generate_all", headgear(1)), 0);
+    const Tree old_set = snapshot(out);
+    // The journal's rename and the first file's are done.
+    ASSERT_EQ(run_generator(dir.path(), "generate_all", headgear(2), Kill{"rename", 4}), -1);
+    std::string edited;
+    for (const auto& [name, text] : snapshot(out))
+        if (name.find('/') == std::string::npos && name[0] != '.' && old_set.at(name) != text) edited = name;
+    ASSERT_FALSE(edited.empty());
+    const std::string by_hand = test::read_file(out / edited) + "# mine\n";
+    test::write_file(out / edited, by_hand);
+
+    Result<void> finished = finish_earlier_run(out);
+    ASSERT_FALSE(finished);
+    EXPECT_EQ(finished.error(),
+              (out / edited).string() +
+                  ": changed since an earlier run on this folder was cut short, so it was kept "
+                  "as it is and the earlier run's other files were put back; run again to go on");
+    Tree expected = old_set;
+    expected[edited] = by_hand;
+    EXPECT_EQ(snapshot(out), expected);
+    EXPECT_EQ(run_generator(dir.path(), "generate_all", headgear(3)), 0);
+    EXPECT_EQ(test::read_file(out / edited).rfind(by_hand, 0), 0u);
 }
 
 INSTANTIATE_TEST_SUITE_P(Generators, KilledRun,

@@ -83,6 +83,27 @@ TEST(ReadLastIdsRun, CreatesNothingAndFollowsTheHeadgearOutput) {
     EXPECT_EQ(unresolved.error(), "unable to resolve the resource directory");
 }
 
+// What a run killed before its commit left (a staging folder, a temporary journal) is removed
+// when the last ids are read, as the next run would remove it.
+TEST(ReadLastIdsRun, RemovesWhatAKilledRunStaged) {
+    test::TempDir dir;
+    test::FakeApp fake;
+    fake.resources.dir_ = dir.path();
+    const fs::path folder = dir.path() / "generated" / "headgear";
+    fs::create_directories(folder / ".tovik-stage-Ab12Cd");
+    write_file(folder / ".tovik-stage-Ab12Cd" / "new-0", "half");
+    write_file(folder / "..tovik-generate.journal.tmp-Zz12Yy", "half");
+    write_file(folder / "accessoryid.txt", "a = 7\n");
+    Result<LastIds> ids = read_last_ids(fake.app);
+    ASSERT_TRUE(ids);
+    EXPECT_EQ(ids->last_view_id, 7u);
+    std::vector<std::string> names;
+    for (const auto& entry : fs::directory_iterator(folder))
+        names.push_back(entry.path().filename().string());
+    std::sort(names.begin(), names.end());
+    EXPECT_EQ(names, (std::vector<std::string>{".tovik-generate.lock", "accessoryid.txt"}));
+}
+
 class ClearGeneratedFiles : public testing::Test {
    protected:
     ClearGeneratedFiles() { fake.resources.dir_ = dir.path(); }

@@ -133,7 +133,7 @@ TEST(OutputEngineProcesses, AFileSizeLimitGivesTheWriteErrorNotASignal) {
     EXPECT_EQ(left, std::vector<std::string>{std::string(kLockFileName)});
 }
 
-// A merge input that is no regular file, or too large to read, fails the run at once and
+// A merge input that is no regular file, or too large to read whole, fails the run at once and
 // changes nothing; a named pipe or a device no longer hangs it.
 struct OddInput {
     const char* name;
@@ -173,7 +173,7 @@ INSTANTIATE_TEST_SUITE_P(
                                    test::write_file(p, "");
                                    fs::resize_file(p, (std::uintmax_t{128} << 20) + 1);
                                },
-                               "a.txt", "'{}' is 134217729 bytes, more than the 128 MiB a command reads"}),
+                               "b.lub", "'{}' is 134217729 bytes, more than the 128 MiB a command reads"}),
     [](const auto& info) { return std::string(info.param.name); });
 
 // A link in place of a folder of the output tree, or of the lock file, is refused, not followed.
@@ -234,16 +234,35 @@ TEST_F(OutputEngine, AnImmutableTargetChangesNothing) {
 // What killed runs of the folder left is removed under the lock; other files stay.
 TEST_F(OutputEngine, StaleStagedFilesGoOthersStay) {
     seed();
-    for (const char* stale : {".a.txt.tmp-Ab12Cd", ".itemInfo.lua.tmp-xY9zQ1"})
+    for (const char* stale :
+         {".a.txt.tmp-Ab12Cd", ".itemInfo.lua.tmp-xY9zQ1", "..tovik-generate.journal.tmp-Zz12Yy"})
         test::write_file(folder() / stale, "half");
     fs::create_directories(folder() / ".tovik-stage-k3Lm9P" / "inner");
     test::write_file(folder() / ".tovik-stage-k3Lm9P" / "new-0", "half");
-    for (const char* kept : {".keep", "notes.tmp-123456", ".a.tmp-12"})
+    // A user's own temporaries, even of the same shape, are not the generators' to remove.
+    for (const char* kept :
+         {".keep", "notes.tmp-123456", ".a.tmp-12", ".notes.tmp-backup", ".notes.txt.tmp-Ab12Cd"})
         test::write_file(folder() / kept, "mine");
     ASSERT_TRUE(write_output_run(fake.app, three_files(1, true)));
-    EXPECT_EQ(names(), (std::vector<std::string>{".a.tmp-12", ".keep", std::string(kLockFileName), "a.txt",
+    EXPECT_EQ(names(), (std::vector<std::string>{".a.tmp-12", ".keep", ".notes.tmp-backup",
+                                                 ".notes.txt.tmp-Ab12Cd", std::string(kLockFileName), "a.txt",
                                                  "b.lub", "c.txt", "notes.tmp-123456"}));
     EXPECT_EQ(file("a.txt"), "old a\na0\n");
+}
+
+// A file an appending run copies in pieces may pass the 128 MiB bound of inputs read whole.
+TEST_F(OutputEngine, ACopiedFilePastTheWholeReadBoundIsAppendedTo) {
+    seed();
+    const std::uint64_t large = (128ull << 20) + 4096;
+    {
+        // Sparse: the disk holds only its first line.
+        auto file = files::open(folder() / "a.txt", {.access = files::Access::Write});
+        ASSERT_TRUE(file);
+        ASSERT_TRUE(files::truncate(*file, large));
+    }
+    ASSERT_TRUE(write_output_run(fake.app, three_files(1, true)));
+    EXPECT_EQ(fs::file_size(folder() / "a.txt"), large + 3);
+    EXPECT_EQ(file("b.lub"), "T = {\n\tOLD = 1,\n\tB0 = 0,\n}\n");
 }
 
 // A journal the next run cannot use stops it with a text that says what to do.

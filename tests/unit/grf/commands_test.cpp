@@ -127,7 +127,8 @@ TEST_F(GrfCommands, ExtractsUnderTheOutputFolderOnly) {
 
     EXPECT_EQ(
         error("grf_extract_files", {{"grfPath", grf}, {"outputDir", out}, {"paths", {"data\\broken.bmp"}}}),
-        "Extract 'data\\broken.bmp': Decompress 'data\\broken.bmp': incorrect header check");
+        "0 file(s) written; 1 entries could not be read: 'data\\broken.bmp': Decompress 'data\\broken.bmp': "
+        "incorrect header check");
     write_file(out / "blocked", "a file where a folder should be");
     EXPECT_EQ(error("grf_extract_files", {{"grfPath", grf},
                                           {"outputDir", out},
@@ -220,7 +221,8 @@ TEST_F(GrfCommands, ASaveHoldsTheArchiveForItsWholeRun) {
     auto busy = save_grf_renames({grf.string(), {{"top.act", "one.act"}}, std::nullopt, false},
                                  std::chrono::milliseconds(100));
     ASSERT_FALSE(busy);
-    EXPECT_EQ(busy.error(), "Another save of this archive is still running; try again when it has finished");
+    EXPECT_EQ(busy.error(),
+              "Another program, or another save, holds this archive; try again when it has let it go");
     EXPECT_EQ(read_file(grf), before);
 
     // The holder planned its rename before the other process asked; it lands while that one

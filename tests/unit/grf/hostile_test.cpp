@@ -310,5 +310,130 @@ TEST_F(HostileArchives, ANamedPipeIsNoArchive) {
     }
 }
 
+// A table of `records` empty files named `name`, padded with `padding` zero bytes after it.
+std::string table_bomb(std::size_t records, const std::string& name, std::size_t padding) {
+    GrfTableRecord r;
+    r.flags = 1;
+    const std::string record = name + std::string(1, '\0') + encode_grf_record_tail(r);
+    std::string table;
+    table.reserve(records * record.size());
+    for (std::size_t i = 0; i < records; ++i) table += record;
+    GrfFixture f;
+    // Compressed once, and fast: the tables run to hundreds of MiB.
+    uLongf n = compressBound(table.size());
+    std::string stream(n, '\0');
+    compress2(reinterpret_cast<Bytef*>(stream.data()), &n, reinterpret_cast<const Bytef*>(table.data()),
+              table.size(), 1);
+    stream.resize(n);
+    f.stream_override = std::move(stream);
+    f.table_override = std::move(table);
+    f.tail = std::string(padding, '\0');
+    return f.build();
+}
+
+// Small archives whose tables list millions of files: every command that reads the table says
+// why it refuses, within a bounded memory, instead of taking the program down.
+TEST_F(HostileArchives, TableBombsAreRefusedWithTheirReason) {
+    struct Bomb {
+        const char* name;
+        std::string bytes;
+        std::string why;
+        std::vector<std::string> commands = {"grf_list_all_files", "grf_extract_files",
+                                             "grf_list_all_sprites"};
+    };
+    const fs::path grf = dir.path() / "bomb.grf";
+    std::vector<Bomb> bombs;
+    {
+        std::string bytes = table_bomb(1u << 20, "a", 0);  // 19 MiB of table in a few dozen KB
+        const std::string length = std::to_string(bytes.size());
+        const std::string bound = std::to_string(bytes.size() * 64);
+        bombs.push_back({"table larger than the archive", std::move(bytes),
+                         "The GRF's file table inflates to more than " + bound +
+                             " bytes, which an archive of " + length +
+                             " bytes cannot back; it is damaged or built to exhaust memory"});
+    }
+    bombs.push_back(
+        {"more records than the ceiling",
+         table_bomb((4u << 20) + 1, "a", 1300000),
+         "The GRF's file table lists more than 4194304 entries; it is damaged or built to exhaust "
+         "memory",
+         {"grf_list_all_files", "grf_extract_files"}});
+    bombs.push_back({"listing past its answer budget",
+                     table_bomb(1200000, std::string(200, 'n'), 4200000),
+                     "The GRF lists 1200000 files, whose listing comes to more than the 256 MiB a listing "
+                     "answers with",
+                     {"grf_list_all_files"}});
+    for (const Bomb& bomb : bombs) {
+        write_file(grf, bomb.bytes);
+        const std::vector<std::pair<std::string, json>> calls = {
+            {"grf_list_all_files", {{"grfPath", grf}}},
+            {"grf_extract_files", {{"grfPath", grf}, {"outputDir", dir.path() / "out"}, {"paths", {"a"}}}},
+            {"grf_list_all_sprites", {{"grfPath", grf}}}};
+        for (const auto& [command, args] : calls) {
+            if (std::find(bomb.commands.begin(), bomb.commands.end(), command) == bomb.commands.end())
+                continue;
+            Outcome r = invoke(dir.path(), kMemoryBound, command, args);
+            EXPECT_EQ(r.exit_code, 1) << bomb.name << ": " << command;
+            EXPECT_EQ(r.err, bomb.why + "\n") << bomb.name << ": " << command;
+        }
+    }
+}
+
+// Every name in `folder`, sorted.
+std::vector<std::string> names_in(const fs::path& folder) {
+    std::vector<std::string> names;
+    for (const auto& entry : fs::directory_iterator(folder))
+        names.push_back(entry.path().filename().string());
+    std::sort(names.begin(), names.end());
+    return names;
+}
+
+// Unreadable entries (a scrambled or broken stream) do not stop the others: the error says how
+// many files were written and names each entry that failed with its reason.
+TEST_F(HostileArchives, UnreadableEntriesAreNamedAndTheOthersWritten) {
+    GrfFixture f;
+    f.entries = {{"a.txt", "first"}, {"bad1.txt", "x"}, {"b.txt", "second"}, {"bad2.txt", "y"}};
+    f.entries[1].stored = "not zlib";
+    f.entries[3].stored = "scrambled";
+    const fs::path grf = dir.path() / "mixed.grf", out = dir.path() / "out";
+    write_file(grf, f.build());
+    Outcome r =
+        invoke(dir.path(), "true", "grf_extract_files",
+               {{"grfPath", grf}, {"outputDir", out}, {"paths", {"bad2.txt", "a.txt", "bad1.txt", "b.txt"}}});
+    EXPECT_EQ(r.exit_code, 1);
+    EXPECT_EQ(
+        r.err,
+        "2 file(s) written; 2 entries could not be read: 'bad2.txt': Decompress 'bad2.txt': incorrect header "
+        "check; 'bad1.txt': Decompress 'bad1.txt': incorrect header check\n");
+    EXPECT_EQ(names_in(out), (std::vector<std::string>{"a.txt", "b.txt"}));
+    EXPECT_EQ(read_file(out / "b.txt"), "second");
+}
+
+// An extraction killed while it writes leaves no file cut short under its name, and the next
+// run leaves no temporary behind.
+TEST_F(HostileArchives, AKilledExtractionLeavesNoCutFile) {
+    if (std::system("strace -V >/dev/null 2>&1") != 0) GTEST_SKIP() << "strace is not installed";
+    const std::string data = incompressible(4 << 20, 7);
+    GrfFixture f;
+    f.entries = {{"maps\\alberta.gnd", data}};
+    const fs::path grf = dir.path() / "map.grf", out = dir.path() / "out";
+    write_file(grf, f.build());
+    write_file(dir.path() / "args.json",
+               json{{"grfPath", grf}, {"outputDir", out}, {"paths", {"maps\\alberta.gnd"}}}.dump());
+    const std::string killed =
+        "strace -f -qq -o /dev/null -e trace=write -e inject=write:signal=KILL:when=1 " +
+        test::shell_quoted(TOVIK_BINARY_DIR "/tovik-invoke") + " grf_extract_files @" +
+        test::shell_quoted((dir.path() / "args.json").string()) + " >/dev/null 2>&1";
+    EXPECT_NE(std::system(killed.c_str()), 0);
+    ASSERT_TRUE(fs::exists(out / "maps"));
+    EXPECT_FALSE(fs::exists(out / "maps" / "alberta.gnd"));
+
+    Outcome r = invoke(dir.path(), "true", "grf_extract_files",
+                       {{"grfPath", grf}, {"outputDir", out}, {"paths", {"maps\\alberta.gnd"}}});
+    ASSERT_EQ(r.exit_code, 0) << r.err;
+    EXPECT_EQ(names_in(out / "maps"), (std::vector<std::string>{"alberta.gnd"}));
+    EXPECT_EQ(read_file(out / "maps" / "alberta.gnd"), data);
+}
+
 }  // namespace
 }  // namespace tovik

@@ -213,6 +213,18 @@ TEST_F(ImportTest, GarmentActFoundByBaseNameAndIgnoringCase) {
     EXPECT_FALSE(got[2].contains("act_data"));
 }
 
+// The garments' sprites come back in one answer: held to the bulk pick's 256 MiB.
+TEST_F(ImportTest, GarmentAnswerIsBounded) {
+    std::vector<fs::path> picked;
+    for (const char* name : {"a", "b", "c"}) {
+        picked.push_back(file(std::string(name) + ".spr", ""));
+        fs::resize_file(picked.back(), 70u << 20);  // sparse; 93 MiB each as base64
+    }
+    pick(picked);
+    EXPECT_EQ(run("import_garments").payload,
+              "The picked sprites come to more than 256 MiB; pick a few at a time");
+}
+
 TEST_F(ImportTest, GarmentUnreadableFilesAndShallowPaths) {
     fs::path missing = dir.path() / "gone.spr";
     fs::create_directories(dir.path() / "odd.act");  // a folder counts as found, its read fails

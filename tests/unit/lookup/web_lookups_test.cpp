@@ -5,12 +5,17 @@
 #include <gtest/gtest.h>
 
 #include <atomic>
+#include <chrono>
 #include <memory>
 #include <mutex>
 #include <nlohmann/json.hpp>
+#include <thread>
 
 #include "lib/base64.hpp"
+#include "lib/command_worker.hpp"
+#include "lib/dispatcher.hpp"
 #include "platform/http_curl.hpp"
+#include "platform/posix_services.hpp"
 #include "support/loopback_https.hpp"
 #include "support/run_invoke.hpp"
 #include "support/test_support.hpp"
@@ -494,6 +499,51 @@ TEST_F(LookupTest, TimeOutEndsTheRequest) {
     EXPECT_FALSE(outcome.ok);
     EXPECT_EQ(outcome.payload, "error sending request for url (https://" + server.host() +
                                    "/images/items/item/1.png): Timeout was reached");
+}
+
+// A lookup the site trickles runs beside the command queue: a Generate the page sends after it
+// is answered first, while the lookup still loads.
+TEST_F(LookupTest, ATrickledLookupHoldsNoOtherCommand) {
+    server.server().Get("/images/items/item/1.png", [](const httplib::Request&, httplib::Response& res) {
+        res.set_chunked_content_provider("image/png", [sent = 0](size_t, httplib::DataSink& sink) mutable {
+            std::this_thread::sleep_for(std::chrono::milliseconds(300));
+            if (sent == 6) {
+                sink.done();
+                return true;
+            }
+            return sink.write(&"\x89PNG\r\n"[sent++], 1);
+        });
+    });
+    test::TempDir dir;
+    fake.resources.dir_ = dir.path();
+    ThreadTaskRunner tasks;
+    fake.app.tasks = &tasks;
+    std::mutex answered_lock;
+    std::vector<std::string> answered;
+    auto answer = [&](std::string name) {
+        return [&, name](bool ok, const std::string& payload) {
+            std::lock_guard<std::mutex> hold(answered_lock);
+            answered.push_back(name + (ok ? "" : ": " + payload));
+        };
+    };
+    const json npcs = {{"npc_id_start", 10000},
+                       {"append", false},
+                       {"npcs", {{{"sprite_name", "guard"}, {"npc_name", "Guard"}, {"npc_id", 0}}}}};
+    {
+        CommandWorker worker([&](BridgeCall& call) { serve_bridge_call(command_table(), fake.app, call); });
+        worker.submit({"fetch_divine_pride_item_icon", json{{"itemId", 1}}, "", false, answer("lookup")});
+        worker.submit({"generate_npc", json{{"params", npcs}}, "", false, answer("generate")});
+        for (int waited = 0; waited < 200; ++waited) {
+            {
+                std::lock_guard<std::mutex> hold(answered_lock);
+                if (answered.size() == 2) break;
+            }
+            std::this_thread::sleep_for(std::chrono::milliseconds(50));
+        }
+        worker.stop(std::chrono::seconds(10));
+    }
+    tasks.join_all();
+    EXPECT_EQ(answered, (std::vector<std::string>{"generate", "lookup"}));
 }
 
 // Without the test's CA file the server's certificate is not trusted.

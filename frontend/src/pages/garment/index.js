@@ -8,7 +8,7 @@ import { renderApp } from "../../core/render.js";
 import { SettingsStore } from "../../core/settings.js";
 import { clampGarmentRow } from "../../core/rows.js";
 import { base64ToArrayBuffer } from "../../core/widgets.js";
-import { parseAct, parseSpr } from "../../sprites/index.js";
+import { MAX_IMPORT_MIB, parseAct, parseSpr, ReadBudget } from "../../sprites/index.js";
 import { loadSpritesFromGrf } from "../../grf/index.js";
 import { itemListPage, removeConfirmToggle } from "../../item-editor/item-list.js";
 import { descriptionsObject, runGenerate, runImport } from "../../item-editor/list-page.js";
@@ -22,6 +22,8 @@ const PAGE = "costume-garment";
 // reason (the generator would copy a broken SPR into the client); an SPR without its ACT stays
 // and is named: the editor's sprite panel can give it one.
 export function readImportedGarments(rows) {
+  // One budget for the whole import, as the other sprite imports keep.
+  const budget = new ReadBudget(MAX_IMPORT_MIB);
   const kept = [];
   const skipped = [];
   const withoutAct = [];
@@ -30,10 +32,10 @@ export function readImportedGarments(rows) {
     let file = sprName;
     try {
       if (!row.spr_data) throw new Error("the file could not be read");
-      const spr = parseSpr(base64ToArrayBuffer(row.spr_data));
+      const spr = parseSpr(base64ToArrayBuffer(row.spr_data), budget);
       file = row.act_name;
       if (row.act_name && !row.act_data) throw new Error("the file could not be read");
-      if (row.act_data) row.act = parseAct(base64ToArrayBuffer(row.act_data));
+      if (row.act_data) row.act = parseAct(base64ToArrayBuffer(row.act_data), budget);
       else withoutAct.push(sprName);
       row.spr = spr;
       kept.push(row);
