@@ -59,7 +59,26 @@ test("options, jobs and the editor's costume switch reach the weapon files", asy
     "WEAPONTYPE_BOW",
   );
   await pick("modalWeaponOptLevel", "3");
+  // A weight Generate refuses is marked as typed, and the mark goes with the fault.
+  const mark = (selector) =>
+    app.run(
+      "const i = document.querySelector(arguments[0]); return [i.classList.contains('cell-warning'), i.title];",
+      selector,
+    );
+  await app.type("#modalWeaponOptAttack", "9x", { commit: false });
+  await app.type("#modalWeaponOptWeight", "abc", { commit: false });
+  assert.deepEqual(await mark("#modalWeaponOptWeight"), [
+    true,
+    '"abc" is not a whole number of 0 or more: Generate refuses it.',
+  ]);
+  assert.deepEqual(await mark("#modalWeaponOptAttack"), [
+    true,
+    '"9x" is not a whole number of 0 or more: Generate refuses it.',
+  ]);
+  await app.type("#modalWeaponOptWeight", "", { commit: false });
+  assert.deepEqual(await mark("#modalWeaponOptWeight"), [false, ""]);
   await app.type("#modalWeaponOptAttack", "95", { commit: false });
+  assert.deepEqual(await mark("#modalWeaponOptAttack"), [false, ""]);
   await app.type("#modalWeaponOptSlot", "9", { commit: false });
   await app.click("#modalWeaponOptOk");
   assert.equal(await app.text("#status"), "Slot 9 is outside 0-4: set to 4.");

@@ -46,7 +46,7 @@ Result<LastIds> read_last_ids(App& app);
 Result<void> clear_generated_files(App& app);
 
 // generated/package: item_db.yml, item_packages.yml, iteminfo.lua, selectpackageitem.lub.
-Result<void> generate_package(App& app, const GeneratePackageParams& params);
+Result<void> generate_package(App& app, const GeneratePackageParams& params, RunReport* report = nullptr);
 
 // generated/weapon: weapontable.lub (always anew), itemdb.yml, custom_iteminfo.lua.
 Result<void> generate_weapons(App& app, const GenerateWeaponsParams& params,

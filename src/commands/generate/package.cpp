@@ -94,7 +94,7 @@ void append_box_rows(std::string& out, const PackageEntry& entry) {
 
 }  // namespace
 
-Result<void> generate_package(App& app, const GeneratePackageParams& params) {
+Result<void> generate_package(App& app, const GeneratePackageParams& params, RunReport* report) {
     for (size_t i = 0; i < params.entries.size(); ++i)
         if (Result<void> ok = check_entry(params.entries[i], i); !ok) return ok;
     OutputRun run;
@@ -102,27 +102,39 @@ Result<void> generate_package(App& app, const GeneratePackageParams& params) {
     run.append = params.append;
     run.rows = params.entries.size();
     run.folder_argument = FolderArgument::Utf8OrDot;
+    run.replaces = &params.replaces;
+    run.rewrite = params.rewrite;
+    run.report = report;
+    // Rows are found again by the box: its item id, its AegisName (the package database's key),
+    // and in the box table the box id that starts each of its group rows.
     run.files = {
-        rows_file(std::string(names::item_db), MergeMode::AppendRows, "",
-                  [&](size_t n, std::string& out) { append_server_entry(out, params.entries[n]); }),
-        rows_file(std::string(names::item_packages), MergeMode::AppendRows, std::string(kItemPackagesHeader),
-                  [&](size_t n, std::string& out) { append_package(out, params.entries[n]); }),
-        rows_file(std::string(names::item_info), MergeMode::AppendRows, "",
-                  [&](size_t n, std::string& out) { append_client_entry(out, params.entries[n]); }),
+        keyed_by(rows_file(std::string(names::item_db), MergeMode::AppendRows, "",
+                           [&](size_t n, std::string& out) { append_server_entry(out, params.entries[n]); }),
+                 RowShape::YamlList),
+        keyed_by(rows_file(std::string(names::item_packages), MergeMode::AppendRows,
+                           std::string(kItemPackagesHeader),
+                           [&](size_t n, std::string& out) { append_package(out, params.entries[n]); }),
+                 RowShape::YamlList),
+        keyed_by(rows_file(std::string(names::item_info), MergeMode::AppendRows, "",
+                           [&](size_t n, std::string& out) { append_client_entry(out, params.entries[n]); }),
+                 RowShape::LuaFields),
         // The client's own box table may be CP949 and end in comments: its rows go inside the table.
-        in_client_table(
-            rows_file(
-                std::string(names::select_package), MergeMode::BraceTable, std::string(kSelectPackageOpening),
-                [&](size_t n, std::string& out) { append_box_rows(out, params.entries[n]); },
-                CutRule::LastBrace),
-            "packageitemboxName"),
+        keyed_by(
+            in_client_table(rows_file(
+                                std::string(names::select_package), MergeMode::BraceTable,
+                                std::string(kSelectPackageOpening),
+                                [&](size_t n, std::string& out) { append_box_rows(out, params.entries[n]); },
+                                CutRule::LastBrace),
+                            "packageitemboxName"),
+            RowShape::LuaFields),
     };
     return write_output_run(app, run);
 }
 
 Result<OrderedJson> generate_package(const Args& args, App& app) {
     auto params = args.record<GeneratePackageParams>("params");
-    return null_answer(generate_package(app, params));
+    RunReport report;
+    return run_answer(generate_package(app, params, &report), report);
 }
 
 }  // namespace tovik::generate

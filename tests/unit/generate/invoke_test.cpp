@@ -45,9 +45,13 @@ INSTANTIATE_TEST_SUITE_P(
     Commands, HeadlessRunner,
     ::testing::Values(
         InvokeCase{"generate_package",
-                   {{"entries", {{{"item_id", 1}, {"aegis_name", "Box"}, {"groups", json::array()}}}}},
+                   {{"entries",
+                     {{{"item_id", 1},
+                       {"aegis_name", "Box"},
+                       {"groups", {{{"group_id", 1}, {"group_name", "G"}, {"items", json::array()}}}}}}}},
                    "package/item_packages.yml",
-                   "null"},
+                   R"({"written":{"item_db.yml":["1"],"item_packages.yml":["Box"],"iteminfo.lua":["1"],)"
+                   R"("selectpackageitem.lub":["1"]}})"},
         InvokeCase{
             "generate_weapons",
             {{"item_id_start", 20000},

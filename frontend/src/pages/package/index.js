@@ -1,7 +1,7 @@
 // The "Add Item Package" page: box items with numbered groups of items, written by
 // generate_package.
 import { confirmItemIds } from "../../core/id-questions.js";
-import { generateCommand } from "../../bridge.js";
+import { generateKeepingRows } from "../../core/rewrite-question.js";
 import { html, nothing } from "lit-html";
 import { live } from "lit-html/directives/live.js";
 import { repeat } from "lit-html/directives/repeat.js";
@@ -293,7 +293,12 @@ export async function generatePackageFiles() {
   await once("package:generate", async () => {
     setStatus("Generating...");
     try {
-      await generateCommand("generate_package", args);
+      // The rows this list wrote before give way to its current ones (rewrite-question.js).
+      const answer = await generateKeepingRows("generate_package", args.params, "packageWritten");
+      if (answer === null) {
+        setStatus("Ready");
+        return;
+      }
       setStatus("Package files generated successfully!");
       if (!AppState.skipSuccessModal) showSuccess("Package files generated!");
     } catch (error) {
@@ -313,6 +318,7 @@ export default {
     selectedPackageEntry: null,
     selectedPackageGroup: null,
     packageAppend: false,
+    packageWritten: {},
   }),
   render: () => html`${entriesPane()}${groupsPane()}${itemsPane()}${actionsPane()}`,
 };

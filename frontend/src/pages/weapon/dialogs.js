@@ -6,6 +6,7 @@ import { toggleRow } from "../../core/list-page.js";
 import { renderApp } from "../../core/render.js";
 import { setStatus } from "../../core/status.js";
 import { clampCell } from "../headgear/cells.js";
+import { wholeNumberFault } from "../../core/cell-faults.js";
 import { openModal, openOverlay } from "../../core/widgets.js";
 import { initialJobs, jobsText, optionsFromDialog } from "./rules.js";
 import {
@@ -78,12 +79,21 @@ export function openWeaponOptionsDialog(row) {
         selects.close();
       },
     });
-  const textField = (label, id, key) =>
-    html`<div class="modal-field"><label class="modal-label" for=${id}>${label}</label><input type="text" class="modal-input" id=${id} .value=${live(values[key] ?? "")} @input=${(
+  // Generate refuses a weight, and a worn weapon's attack, that is no whole number: the field says
+  // so as it is typed, as the list's cells do.
+  const faults = {
+    weight: wholeNumberFault,
+    attack: (text) => (values.costume || values.location === "Shadow_Weapon" ? null : wholeNumberFault(text)),
+  };
+  const textField = (label, id, key, update) => {
+    const fault = faults[key]?.(values[key]) ?? null;
+    return html`<div class="modal-field"><label class="modal-label" for=${id}>${label}</label><input type="text" class=${fault ? "modal-input cell-warning" : "modal-input"} title=${fault ?? ""} id=${id} .value=${live(values[key] ?? "")} @input=${(
       event,
     ) => {
       values[key] = event.target.value;
+      if (faults[key]) update();
     }}></div>`;
+  };
   const { close } = openBox((update) => {
     selects ??= selectState(update);
     return html`<div class="modal modal-weapon-options" @click=${selects.closeOnClick}>
@@ -100,8 +110,8 @@ export function openWeaponOptionsDialog(row) {
       update();
     })}
     <div class="modal-field-row">
-      ${textField("Slots", "modalWeaponOptSlot", "slot")}${textField("Attack", "modalWeaponOptAttack", "attack")}
-      ${textField("Range", "modalWeaponOptRange", "range")}${textField("Weight", "modalWeaponOptWeight", "weight")}
+      ${textField("Slots", "modalWeaponOptSlot", "slot", update)}${textField("Attack", "modalWeaponOptAttack", "attack", update)}
+      ${textField("Range", "modalWeaponOptRange", "range", update)}${textField("Weight", "modalWeaponOptWeight", "weight", update)}
     </div>
     <div class="modal-weapon-actions">
       <button type="button" class="btn" id="modalWeaponOptCancel" @click=${() => close()}>Cancel</button>
