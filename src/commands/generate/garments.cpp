@@ -13,7 +13,7 @@
 #include "commands/generate/server_values.hpp"
 #include "commands/generate/text_rules.hpp"
 #include "commands/generate/wear_descriptions.hpp"
-#include "commands/import/file_io.hpp"
+#include "lib/file_io.hpp"
 
 namespace tovik::generate {
 namespace {

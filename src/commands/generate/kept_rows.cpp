@@ -9,7 +9,7 @@
 #include "commands/generate/server_values.hpp"
 #include "commands/generate/table_rows.hpp"
 #include "commands/generate/text_rules.hpp"
-#include "commands/import/file_io.hpp"
+#include "lib/file_io.hpp"
 #include "lib/text.hpp"
 
 namespace tovik::generate {
