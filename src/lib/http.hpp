@@ -6,10 +6,14 @@
 #include <functional>
 #include <optional>
 #include <string>
+#include <string_view>
 
 #include "lib/result.hpp"
 
 namespace tovik {
+
+// How long a transfer may crawl below the low-speed limit before it is cut.
+inline constexpr std::chrono::seconds kLowSpeedTime{20};
 
 struct HttpRequest {
     std::string url;
@@ -28,7 +32,7 @@ struct HttpRequest {
     // A transfer slower than this many bytes a second for `low_speed_time` is cut: a server
     // that trickles never holds a request without end, time limit or not.
     long low_speed_bytes_per_second = 64;
-    std::chrono::seconds low_speed_time{20};
+    std::chrono::seconds low_speed_time = kLowSpeedTime;
 };
 
 struct HttpResponse {
@@ -38,10 +42,16 @@ struct HttpResponse {
     std::string body;          // raw bytes
 };
 
+// Takes a success answer's body piece by piece as it arrives; false stops the transfer.
+using HttpBodySink = std::function<bool(std::string_view piece)>;
+
 class HttpClient {
    public:
     virtual ~HttpClient() = default;
     virtual Result<HttpResponse> get(const HttpRequest& request) = 0;
+    // As get, but a 2xx body goes to sink instead of the response, under the same bound; other
+    // answers keep theirs. When sink stops the transfer the request fails.
+    virtual Result<HttpResponse> get_into(const HttpRequest& request, const HttpBodySink& sink) = 0;
 };
 
 inline constexpr const char* kNoHttpClient = "No HTTP client";

@@ -56,8 +56,23 @@ Result<MinisignPublicKey> parse_minisign_public_key(std::string_view key_file) {
     return key;
 }
 
-Result<void> verify_minisign(std::string_view data, std::string_view signature_file,
-                             const MinisignPublicKey& key) {
+struct MinisignVerifier::State {
+    MinisignPublicKey key;
+    bool hashed = false;
+    std::array<std::uint8_t, kSignatureSize> signature{};
+    std::string trusted_comment;
+    std::string global_signature;
+    crypto_generichash_state hash{};
+    std::string data;  // legacy signatures only
+};
+
+MinisignVerifier::MinisignVerifier(std::unique_ptr<State> state) : state_(std::move(state)) {}
+MinisignVerifier::MinisignVerifier(MinisignVerifier&&) noexcept = default;
+MinisignVerifier& MinisignVerifier::operator=(MinisignVerifier&&) noexcept = default;
+MinisignVerifier::~MinisignVerifier() = default;
+
+Result<MinisignVerifier> MinisignVerifier::start(std::string_view signature_file,
+                                                 const MinisignPublicKey& key) {
     if (!sodium_ready()) return make_error(kSignatureMismatch);
     std::vector<std::string_view> lines = lines_of(signature_file);
     if (lines.size() < 4 || lines[0].rfind(kUntrustedPrefix, 0) != 0 ||
@@ -72,26 +87,56 @@ Result<void> verify_minisign(std::string_view data, std::string_view signature_f
     if (algorithm != "Ed" && algorithm != "ED") return make_error(kInvalidSignature);
     if (std::memcmp(signature->data() + 2, key.key_id.data(), kKeyIdSize) != 0)
         return make_error(kWrongSigningKey);
-    const auto* signature_bytes = reinterpret_cast<const std::uint8_t*>(signature->data() + 2 + kKeyIdSize);
-
+    auto state = std::make_unique<State>();
+    state->key = key;
     // The prehashed form signs the BLAKE2b-512 hash of the file instead of the file.
-    std::string hashed;
-    std::string_view message = data;
-    if (algorithm == "ED") {
-        hashed.resize(crypto_generichash_BYTES_MAX);
-        crypto_generichash(reinterpret_cast<unsigned char*>(hashed.data()), hashed.size(),
-                           reinterpret_cast<const unsigned char*>(data.data()), data.size(), nullptr, 0);
-        message = hashed;
+    state->hashed = algorithm == "ED";
+    std::memcpy(state->signature.data(), signature->data() + 2 + kKeyIdSize, kSignatureSize);
+    state->trusted_comment = std::string(lines[2].substr(kTrustedPrefix.size()));
+    state->global_signature = std::move(*global_signature);
+    if (state->hashed) crypto_generichash_init(&state->hash, nullptr, 0, crypto_generichash_BYTES_MAX);
+    return MinisignVerifier(std::move(state));
+}
+
+bool MinisignVerifier::keeps_data() const {
+    return !state_->hashed;
+}
+
+void MinisignVerifier::add(std::string_view piece) {
+    if (state_->hashed)
+        crypto_generichash_update(&state_->hash, reinterpret_cast<const unsigned char*>(piece.data()),
+                                  piece.size());
+    else
+        state_->data.append(piece);
+}
+
+Result<void> MinisignVerifier::finish() {
+    State& state = *state_;
+    std::string message;
+    if (state.hashed) {
+        message.resize(crypto_generichash_BYTES_MAX);
+        crypto_generichash_final(&state.hash, reinterpret_cast<unsigned char*>(message.data()),
+                                 message.size());
+    } else {
+        message = std::move(state.data);
     }
-    if (!verify_detached(signature_bytes, message, key)) return make_error(kSignatureMismatch);
+    if (!verify_detached(state.signature.data(), message, state.key)) return make_error(kSignatureMismatch);
 
     // The trusted comment is signed together with the signature.
-    std::string global_message(reinterpret_cast<const char*>(signature_bytes), kSignatureSize);
-    global_message += lines[2].substr(kTrustedPrefix.size());
-    if (!verify_detached(reinterpret_cast<const std::uint8_t*>(global_signature->data()), global_message,
-                         key))
+    std::string global_message(reinterpret_cast<const char*>(state.signature.data()), kSignatureSize);
+    global_message += state.trusted_comment;
+    if (!verify_detached(reinterpret_cast<const std::uint8_t*>(state.global_signature.data()), global_message,
+                         state.key))
         return make_error(kSignatureMismatch);
     return {};
+}
+
+Result<void> verify_minisign(std::string_view data, std::string_view signature_file,
+                             const MinisignPublicKey& key) {
+    Result<MinisignVerifier> verifier = MinisignVerifier::start(signature_file, key);
+    if (!verifier) return verifier.take_error();
+    verifier->add(data);
+    return verifier->finish();
 }
 
 }  // namespace tovik

@@ -4,6 +4,7 @@
 
 #include <array>
 #include <cstdint>
+#include <memory>
 #include <string>
 #include <string_view>
 
@@ -30,5 +31,25 @@ Result<MinisignPublicKey> parse_minisign_public_key(std::string_view key_file);
 // signature of the trusted comment.
 Result<void> verify_minisign(std::string_view data, std::string_view signature_file,
                              const MinisignPublicKey& key);
+
+// The same check for data that comes in pieces. A hashed ("ED") signature needs only the hash,
+// so nothing is kept; a legacy ("Ed") one signs the data itself and Ed25519 cannot check that
+// in pieces, so the pieces are kept until finish.
+class MinisignVerifier {
+   public:
+    static Result<MinisignVerifier> start(std::string_view signature_file, const MinisignPublicKey& key);
+    MinisignVerifier(MinisignVerifier&&) noexcept;
+    MinisignVerifier& operator=(MinisignVerifier&&) noexcept;
+    ~MinisignVerifier();
+
+    bool keeps_data() const;
+    void add(std::string_view piece);
+    Result<void> finish();
+
+   private:
+    struct State;
+    explicit MinisignVerifier(std::unique_ptr<State> state);
+    std::unique_ptr<State> state_;
+};
 
 }  // namespace tovik

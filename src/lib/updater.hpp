@@ -32,6 +32,10 @@ struct Updater {
     std::string current_version;
     std::string user_agent;
     std::chrono::milliseconds feed_timeout{30000};
+    // How long the package may crawl before its download is cut, and how large it may be; tests
+    // lower both.
+    std::chrono::seconds low_speed_time = kLowSpeedTime;
+    std::size_t max_package_bytes = kMaxPackageBytes;
 };
 
 // The names the feed path carries for this build.
@@ -44,8 +48,8 @@ Result<Updater> build_updater(const AppConfig& config);
 // asked in order; the first that answers decides.
 Result<std::optional<Release>> updater_check(const Updater& updater, HttpClient& http);
 
-// Downloads the package, verifies it, then writes it beside program_file and renames it over
-// that file. Nothing is written before the signature verifies.
+// Streams the package into a private temporary beside program_file, verifies it there and
+// renames it over that file. A refused package leaves nothing behind.
 Result<void> updater_download_and_install(const Updater& updater, const Release& release, HttpClient& http,
                                           const std::filesystem::path& program_file);
 

@@ -45,20 +45,29 @@ class ModuleHttpClient : public HttpClient {
    public:
     explicit ModuleHttpClient(std::string ca_file) : ca_file_(std::move(ca_file)) {}
     Result<HttpResponse> get(const HttpRequest& request) override {
+        if (HttpClient* client = opened(); client) return client->get(request);
+        return missing(request);
+    }
+    Result<HttpResponse> get_into(const HttpRequest& request, const HttpBodySink& sink) override {
+        if (HttpClient* client = opened(); client) return client->get_into(request, sink);
+        return missing(request);
+    }
+
+   private:
+    HttpClient* opened() {
         std::call_once(opened_, [&] {
             if (auto make = services_entry<TovikServicesHttp>("tovik_services_http"))
                 client_.reset(make(ca_file_.c_str()));
             else
                 missing_ = services_missing();
         });
-        if (!client_) {
-            const std::string& shown = request.display_url ? *request.display_url : request.url;
-            return make_error("error sending request for url (" + shown + "): " + missing_);
-        }
-        return client_->get(request);
+        return client_.get();
+    }
+    Error missing(const HttpRequest& request) const {
+        const std::string& shown = request.display_url ? *request.display_url : request.url;
+        return make_error("error sending request for url (" + shown + "): " + missing_);
     }
 
-   private:
     std::string ca_file_;
     std::once_flag opened_;
     std::unique_ptr<HttpClient> client_;

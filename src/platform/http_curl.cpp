@@ -18,21 +18,35 @@ constexpr const char* kTooManyRedirects = "too many redirects";
 using Clock = std::chrono::steady_clock;
 
 struct Exchange {
+    CURL* easy = nullptr;
     HttpResponse response;
     std::size_t max_body_bytes = 0;
+    std::size_t received = 0;
     bool too_large = false;
+    const HttpBodySink* sink = nullptr;
+    bool sink_stopped = false;
 };
 
 // Returning less than was given makes libcurl end the transfer: nothing past the limit is read.
 size_t on_body(char* data, size_t size, size_t count, void* user) {
     auto* exchange = static_cast<Exchange*>(user);
-    std::string& body = exchange->response.body;
     const size_t n = size * count;
-    if (exchange->max_body_bytes > 0 && n > exchange->max_body_bytes - body.size()) {
+    if (exchange->max_body_bytes > 0 && n > exchange->max_body_bytes - exchange->received) {
         exchange->too_large = true;
         return 0;
     }
-    body.append(data, n);
+    exchange->received += n;
+    long status = 0;
+    if (exchange->sink) curl_easy_getinfo(exchange->easy, CURLINFO_RESPONSE_CODE, &status);
+    // An error page or a redirect's body is no part of what the sink asked for.
+    if (!exchange->sink || !is_success_status(status)) {
+        exchange->response.body.append(data, n);
+        return n;
+    }
+    if (!(*exchange->sink)(std::string_view(data, n))) {
+        exchange->sink_stopped = true;
+        return 0;
+    }
     return n;
 }
 
@@ -72,6 +86,14 @@ CurlHttpClient::CurlHttpClient(std::string ca_file) : ca_file_(std::move(ca_file
 }
 
 Result<HttpResponse> CurlHttpClient::get(const HttpRequest& request) {
+    return perform(request, nullptr);
+}
+
+Result<HttpResponse> CurlHttpClient::get_into(const HttpRequest& request, const HttpBodySink& sink) {
+    return perform(request, &sink);
+}
+
+Result<HttpResponse> CurlHttpClient::perform(const HttpRequest& request, const HttpBodySink* sink) {
     const std::string& shown = request.display_url ? *request.display_url : request.url;
     auto fail = [&](const std::string& what) {
         return make_error("error sending request for url (" + shown + "): " + what);
@@ -92,9 +114,11 @@ Result<HttpResponse> CurlHttpClient::get(const HttpRequest& request) {
         std::unique_ptr<curl_slist, ListDeleter> headers;
         if (request.referer)
             headers.reset(curl_slist_append(nullptr, ("Referer: " + *request.referer).c_str()));
-        Exchange exchange;
-        exchange.max_body_bytes = request.max_body_bytes;
         CURL* h = easy.get();
+        Exchange exchange;
+        exchange.easy = h;
+        exchange.max_body_bytes = request.max_body_bytes;
+        exchange.sink = sink;
         curl_easy_setopt(h, CURLOPT_URL, url.c_str());
         curl_easy_setopt(h, CURLOPT_PROTOCOLS_STR, "https");
         curl_easy_setopt(h, CURLOPT_REDIR_PROTOCOLS_STR, "https");
@@ -123,6 +147,7 @@ Result<HttpResponse> CurlHttpClient::get(const HttpRequest& request) {
         CURLcode code = curl_easy_perform(h);
         if (exchange.too_large || code == CURLE_FILESIZE_EXCEEDED)
             return fail(body_too_large_text(request.max_body_bytes));
+        if (exchange.sink_stopped) return fail("the answer's body was not taken");
         if (code != CURLE_OK) return fail(curl_easy_strerror(code));
 
         HttpResponse& response = exchange.response;

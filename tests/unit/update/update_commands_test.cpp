@@ -3,7 +3,9 @@
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 
+#include <atomic>
 #include <functional>
+#include <thread>
 
 #include "lib/updater.hpp"
 #include "platform/http_curl.hpp"
@@ -209,6 +211,26 @@ INSTANTIATE_TEST_SUITE_P(
                             kNewProgram, SigningKey::first().sign(kNewProgram), 404);
                     },
                     fixed("Download request failed with status: 404 Not Found")},
+        RefusalCase{"package_over_the_bound",
+                    [](UpdateTest& t) {
+                        auto& self = static_cast<InstallRefusalTest&>(t);
+                        self.feed(200, release_json("0.2.0", self.server.url("/packages/tovik"),
+                                                    SigningKey::first().sign(kNewProgram)));
+                        // Announced past the bound: refused before a byte of it is kept.
+                        self.server.server().Get(
+                            "/packages/tovik", [](const httplib::Request&, httplib::Response& res) {
+                                res.set_content_provider(kMaxPackageBytes + 1, "application/octet-stream",
+                                                         [](size_t, size_t, httplib::DataSink& sink) {
+                                                             static const std::string block(64 << 10, 'x');
+                                                             return sink.write(block.data(), block.size());
+                                                         });
+                            });
+                    },
+                    [](UpdateTest& t) {
+                        return "error sending request for url (" +
+                               static_cast<InstallRefusalTest&>(t).server.url("/packages/tovik") +
+                               "): the answer is larger than 256 MiB; reading stopped there";
+                    }},
         RefusalCase{"package_over_http",
                     [](UpdateTest& t) {
                         static_cast<InstallRefusalTest&>(t).feed(
@@ -249,6 +271,96 @@ INSTANTIATE_TEST_SUITE_P(
 
 namespace tovik {
 namespace {
+
+// A package of a few MiB, served in pieces without a length, as a legacy or a hashed signature
+// signs it. While it downloads, it lies in a folder of the user's own beside the program.
+TEST_F(UpdateTest, StreamsAPackageOfSomeMiBToAPrivateFile) {
+    std::string package = kNewProgram + "exit 0\n";
+    for (std::size_t i = 0; package.size() < (std::size_t{3} << 20) + 12345; ++i)
+        package += std::to_string(i * 2654435761u) + '\n';
+    for (bool legacy : {false, true}) {
+        SCOPED_TRACE(legacy ? "legacy" : "hashed");
+        test::write_file(program.file, kOldProgram);
+        std::vector<std::string> seen_while_loading;
+        unsigned folder_mode = 0;
+        feed(200,
+             release_json("0.2.0", server.url("/packages/tovik"), SigningKey::first().sign(package, legacy)));
+        server.server().Get("/packages/tovik", [&](const httplib::Request&, httplib::Response& res) {
+            res.set_chunked_content_provider(
+                "application/octet-stream", [&](size_t offset, httplib::DataSink& sink) {
+                    if (offset == package.size()) {
+                        sink.done();
+                        return true;
+                    }
+                    if (offset > package.size() / 2 && seen_while_loading.empty()) {
+                        seen_while_loading = install_folder();
+                        for (const auto& entry : std::filesystem::directory_iterator(install.path()))
+                            if (entry.path().filename() != "tovik") {
+                                struct stat folder {};
+                                ::lstat(entry.path().c_str(), &folder);
+                                folder_mode = folder.st_mode;
+                            }
+                    }
+                    std::size_t n = std::min<std::size_t>(256 << 10, package.size() - offset);
+                    return sink.write(package.data() + offset, n);
+                });
+        });
+        CallOutcome outcome = test::call(fake.app, "install_update", "{}");
+        ASSERT_TRUE(outcome.ok) << outcome.payload;
+        EXPECT_TRUE(test::read_file(program.file) == package);
+        EXPECT_EQ(install_folder(), std::vector<std::string>{"tovik"});
+        ASSERT_EQ(seen_while_loading.size(), 2u);
+        EXPECT_TRUE(S_ISDIR(folder_mode));
+        EXPECT_EQ(folder_mode & 07777, 0700u);
+    }
+}
+
+// Cut by the updater's own bound and low-speed window, lowered here: a body without a length
+// that passes the bound, and one that stalls. Neither leaves a file.
+TEST_F(UpdateTest, CutsAPackagePastTheBoundOrStalled) {
+    Result<Updater> updater = build_updater(config);
+    ASSERT_TRUE(updater) << updater.error();
+    updater->max_package_bytes = 1 << 20;
+    updater->low_speed_time = std::chrono::seconds(1);
+    // Shared with the server's thread, which may still be in the handler when the test ends.
+    auto ended = std::make_shared<std::atomic<bool>>(false);
+    server.server().Get("/packages/long", [](const httplib::Request&, httplib::Response& res) {
+        res.set_chunked_content_provider("application/octet-stream", [](size_t, httplib::DataSink& sink) {
+            static const std::string block(64 << 10, 'x');
+            return sink.write(block.data(), block.size());
+        });
+    });
+    server.server().Get("/packages/stalled", [ended](const httplib::Request&, httplib::Response& res) {
+        res.set_chunked_content_provider(
+            "application/octet-stream", [ended](size_t offset, httplib::DataSink& sink) {
+                if (offset > 0) {
+                    // One byte, then silence until the client has gone or the test ends.
+                    for (int i = 0; i < 100 && !*ended && sink.is_writable(); ++i)
+                        std::this_thread::sleep_for(std::chrono::milliseconds(50));
+                    return false;
+                }
+                return sink.write("#", 1);
+            });
+    });
+    struct Case {
+        const char* path;
+        std::string error;
+    };
+    for (const Case& c : {Case{"/packages/long", "the answer is larger than 1 MiB; reading stopped there"},
+                          Case{"/packages/stalled", "Timeout was reached"}}) {
+        SCOPED_TRACE(c.path);
+        Release release;
+        release.version = "0.2.0";
+        release.url = server.url(c.path);
+        release.signature = SigningKey::first().sign(kNewProgram);
+        Result<void> installed = updater_download_and_install(*updater, release, http, program.file);
+        ASSERT_FALSE(installed);
+        EXPECT_EQ(installed.error(), "error sending request for url (" + release.url + "): " + c.error);
+        EXPECT_EQ(test::read_file(program.file), kOldProgram);
+        EXPECT_EQ(install_folder(), std::vector<std::string>{"tovik"});
+    }
+    *ended = true;
+}
 
 // The headless runner reads the settings file, checks, installs and starts the new program
 // with the arguments it was given.
