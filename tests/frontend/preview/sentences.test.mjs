@@ -198,6 +198,14 @@ table("two-argument bonuses", [
     "bonus bMagicDamageReturn,20;",
     ["Adds a 20% chance to reflect targeted magic spells back to the attacker."],
   ],
+  [
+    "bonus bMagicDamageReturn,-5;",
+    ["Reduces the chance to reflect targeted magic spells back to the attacker by 5%."],
+  ],
+  [
+    "bonus bMagicDamageReturn,getrefine();",
+    ["Adds a (Refine Rate)% chance to reflect targeted magic spells back to the attacker."],
+  ],
   ["bonus2 bSubRace,RC_Dragon,5;", ["Adds 5% tolerance against Dragon monster."]],
   ["bonus2 bMagicAddRace,RC_All,3;", ["Increase magical damage against All Races monsters by 3%."]],
   ["bonus2 bSubEle,Ele_Fire,10;", ["Add a 10% resistance against ^FF4400Fire^000000 Property attacks."]],
@@ -531,6 +539,11 @@ describe("phrases in the sentences", () => {
       ["Cast 8% faster"],
     ],
     [{ bonus1_special: { bNoRegen_2: "No SP regen" } }, "bonus bNoRegen,2;", ["No SP regen"]],
+    [
+      { bonus1_special: { bMagicDamageReturn_neg: "Reflects magic V% less often" } },
+      "bonus bMagicDamageReturn,-5;",
+      ["Reflects magic 5% less often"],
+    ],
     [
       { bonus1_special: { bAtkEle: "Element ARG" } },
       "bonus bAtkEle,Ele_Fire;",
