@@ -430,10 +430,15 @@ function rangedStatements(piece, env, labels, conds, history) {
     if (value === "0" && wholeValue) continue;
     const scoped = new Map(env);
     scoped.set(name, known(value, ""));
+    const statement = foldConstants(substitute(piece, scoped));
+    // A bonus whose last argument held the variable and reads 0 there ("-.@v") says nothing.
+    const last = splitTopLevel(statement, ",").at(-1).trim();
+    if (/^bonus/i.test(statement) && /\.@/.test(splitTopLevel(piece, ",").at(-1)) && /^-?0$/.test(last))
+      continue;
     const label =
       refineRangeLabel(range, lhs) ??
       conditionLabelPreview(rangeCondition(range, stripOuterParentheses(lhsText).split("&&")[0]));
-    out.push({ labels: [...kept, label], statement: foldConstants(substitute(piece, scoped)) });
+    out.push({ labels: [...kept, label], statement });
   }
   return out;
 }

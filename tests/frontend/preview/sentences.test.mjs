@@ -981,6 +981,16 @@ table("conditions and variables", [
       "Increases Variable Cast Time by ^6699FF( - (Intelligence / 8))^000000%.",
     ],
   ],
+  // Enforcer Cape (20800): a value never set, raised by two later ifs, used negated; 0 says nothing.
+  [
+    ".@r = getrefine(); if (.@r>=7) { .@delay += 3; } if (.@r>=9) { .@delay += 3; } bonus bDelayrate,-.@delay;",
+    [
+      G("[ Refine Rate +9 or higher ]"),
+      "Aftercast Delay - 6%.",
+      G("[ Refine Rate +7 to +8 ]"),
+      "Aftercast Delay - 3%.",
+    ],
+  ],
   // Two quantities tested: the value stays as written.
   [
     "if (getrefine() >= 7) .@v = 5; if (readparam(bVit) >= 125) .@v += 10; bonus bAtk,1+.@v;",
