@@ -36,6 +36,8 @@ function terms(value) {
     L: lenientOr(t),
     A: String(n === undefined ? 0 : Math.abs(n)),
     S: n === undefined ? t : n >= 0 ? `+${n}` : String(n),
+    // The number without its sign, or the expression as the sentence writes it.
+    size: n === undefined ? lenientOr(t) : String(Math.abs(n)),
     plain: plainValueText(value),
     myriad: perMyriadText(t),
     ms: millisecondsText(t),
@@ -153,10 +155,20 @@ const NAMED = {
     "bonus1_special",
     "Reflects {}% of received ranged damage back to the attacker.",
   ),
-  bMagicDamageReturn: plainL(
-    "bonus1_special",
-    "Adds a {}% chance to reflect targeted magic spells back to the attacker.",
-  ),
+  // A negative chance lowers the chance; it keeps the phrase of the positive one, and an
+  // expression reads as written in it.
+  bMagicDamageReturn: {
+    group: "bonus1_special",
+    key: (v) => (v.n < 0 ? "bMagicDamageReturn_neg" : "bMagicDamageReturn"),
+    V: "size",
+    line: (v) =>
+      fill(
+        v.n < 0
+          ? "Reduces the chance to reflect targeted magic spells back to the attacker by {}%."
+          : "Adds a {}% chance to reflect targeted magic spells back to the attacker.",
+        v.size,
+      ),
+  },
   bReduceDamageReturn: plainL("bonus1_special", "Reduces reflected damage by {}%."),
   bFixedCast: milliseconds("Increases fixed cast time of all skills by {}ms."),
   bVariableCast: milliseconds("Increases variable cast time of all skills by {}ms."),

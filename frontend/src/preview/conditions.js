@@ -162,11 +162,12 @@ function combine(previous, op, operand) {
 }
 
 // Applies an assignment statement to the variables; false when the statement is not one.
-function assign(statement, env, labels) {
+function assign(statement, env, labels, history, conds) {
   const match = ASSIGNMENT.exec(statement);
   if (!match) return false;
   const [, name, op, rawValue] = match;
   const value = substitute(rawValue, env).trim();
+  if (history) history.push({ name, op, value, conds: [...conds] });
   const chain = chainKey(labels);
   let next = known(value, chain);
   if (op) {
@@ -308,6 +309,9 @@ function foldConstants(statement) {
     .join(",");
 }
 
+// Whether the statement's last argument is the variable alone.
+const isWholeValue = (piece, name) => new RegExp(`,\\s*\\.@${name.replace("$", "\\$")}\\s*$`).test(piece);
+
 // A statement that reads one variable holding values under conditions: one statement per value,
 // under its condition, and the fallback under "[ Otherwise ]".
 function branchedStatements(piece, env, labels) {
@@ -334,7 +338,7 @@ function branchedStatements(piece, env, labels) {
     if (guard !== undefined) out.push(one(guard, alt.value));
   }
   // A bonus of 0 otherwise says nothing.
-  const wholeValue = new RegExp(`,\\s*\\.@${found.replace("$", "\\$")}\\s*$`).test(piece);
+  const wholeValue = isWholeValue(piece, found);
   const nothing = value.fallback === "0" && wholeValue;
   if (value.fallback !== null && !nothing && !coverEverything(value.alts))
     out.push(one(elseLabel(value.alts.map((alt) => alt.own)), value.fallback));
@@ -356,6 +360,85 @@ function steppedStatements(piece, env, labels) {
     while (common < labels.length && common < step.labels.length && labels[common] === step.labels[common])
       common++;
     out.push({ labels: [...labels, ...step.labels.slice(common)], statement: head + step.delta });
+  }
+  return out;
+}
+
+// A statement that reads one variable whose assignments all stand under tests of one quantity
+// ("getrefine() >= 7", nested or one after another): one statement per range of that quantity,
+// with the value the assignments give there, so that exclusive cases never read as tiers that add.
+function rangedStatements(piece, env, labels, conds, history) {
+  const names = new Set([...piece.matchAll(/\.@([\p{L}\p{N}_]+\$?)/gu)].map((m) => m[1]));
+  if (names.size !== 1) return undefined;
+  const [name] = names;
+  const entries = history.filter((entry) => entry.name === name);
+  if (entries.length === 0 || entries.every((entry) => entry.conds.length === 0)) return undefined;
+  let lhs;
+  let lhsText;
+  // The range one arm covers: its own test less the earlier tests of its chain.
+  const armRange = (arm) => {
+    let range = rangeOf(arm.own);
+    for (const other of arm.not) {
+      const r = rangeOf(other);
+      if (!range || !r || (range.lhs !== null && r.lhs !== range.lhs)) return undefined;
+      range = rangeWithout({ ...range, lhs: r.lhs }, r);
+    }
+    if (!range || range.lhs === null) return undefined;
+    if (lhs === undefined) [lhs, lhsText] = [range.lhs, arm.own ?? arm.not[0]];
+    return range.lhs === lhs && !lhs.includes(".@") ? range : undefined;
+  };
+  const within = (arms) => {
+    let range = { lo: -Infinity, hi: Infinity };
+    for (const arm of arms) {
+      const r = armRange(arm);
+      if (!r) return undefined;
+      range = { lo: Math.max(range.lo, r.lo), hi: Math.min(range.hi, r.hi) };
+    }
+    return range;
+  };
+  const ranged = entries.map((entry) => ({ ...entry, range: within(entry.conds) }));
+  if (ranged.some((entry) => !entry.range || entry.value.includes(".@"))) return undefined;
+  // The statement's own tests of the quantity bound its ranges; its other tests stay its labels.
+  const kept = [];
+  const use = { lo: -Infinity, hi: Infinity };
+  conds.forEach((arm, i) => {
+    const r = armRange(arm);
+    if (r) [use.lo, use.hi] = [Math.max(use.lo, r.lo), Math.min(use.hi, r.hi)];
+    else kept.push(labels[i]);
+  });
+  const cuts = new Set([use.lo, use.hi + 1]);
+  for (const { range } of ranged) cuts.add(range.lo).add(range.hi + 1);
+  const points = [...cuts].filter((c) => c >= use.lo && c <= use.hi + 1).sort((a, b) => a - b);
+  const refine = /^(?:getrefine\(\)|getequiprefinerycnt\(EQI_[A-Z0-9_]+\))$/.test(lhs);
+  const pieces = [];
+  for (let i = 0; i + 1 < points.length; i++) {
+    const range = { lhs, lo: points[i], hi: points[i + 1] - 1 };
+    // No refine count is below 0.
+    if (refine && range.hi < 0) continue;
+    let value = "0";
+    for (const entry of ranged)
+      if (entry.range.lo <= range.lo && entry.range.hi >= range.hi)
+        value = entry.op ? combine(value, entry.op, entry.value) : entry.value;
+    const last = pieces[pieces.length - 1];
+    if (last && last.value === value) last.range.hi = range.hi;
+    else pieces.push({ range, value });
+  }
+  if (pieces.length < 2 || pieces.length > 8) return undefined;
+  const wholeValue = isWholeValue(piece, name);
+  const out = [];
+  for (const { range, value } of pieces.reverse()) {
+    if (value === "0" && wholeValue) continue;
+    const scoped = new Map(env);
+    scoped.set(name, known(value, ""));
+    const statement = foldConstants(substitute(piece, scoped));
+    // A bonus whose last argument held the variable and reads 0 there ("-.@v") says nothing.
+    const last = splitTopLevel(statement, ",").at(-1).trim();
+    if (/^bonus/i.test(statement) && /\.@/.test(splitTopLevel(piece, ",").at(-1)) && /^-?0$/.test(last))
+      continue;
+    const label =
+      refineRangeLabel(range, lhs) ??
+      conditionLabelPreview(rangeCondition(range, stripOuterParentheses(lhsText).split("&&")[0]));
+    out.push({ labels: [...kept, label], statement });
   }
   return out;
 }
@@ -600,6 +683,9 @@ class Parser {
   constructor(text) {
     this.text = text;
     this.out = [];
+    // Every assignment read so far, and the arms ({ own, not }) over the statement being read.
+    this.history = [];
+    this.conds = [];
   }
 
   // Reads the statements of [pos, end); false when the whole scan must stop.
@@ -644,12 +730,16 @@ class Parser {
     const semicolon = findOutsideStrings(text, pos, end, ";");
     const stop = semicolon < 0 ? end : semicolon;
     const piece = text.slice(pos, stop).trim();
-    if (piece === "" || (piece.startsWith(".@") && assign(piece, env, labels)))
+    if (piece === "" || (piece.startsWith(".@") && assign(piece, env, labels, this.history, this.conds)))
       return semicolon < 0 ? end : semicolon + 1;
     if (labels.includes(NEVER)) return semicolon < 0 ? end : semicolon + 1;
     const stepped = steppedStatements(piece, env, labels) ?? branchedStatements(piece, env, labels);
+    const substituted = stepped ? undefined : substitute(piece, env);
+    const ranged =
+      substituted?.includes(".@") && rangedStatements(substituted, env, labels, this.conds, this.history);
     if (stepped) this.out.push(...stepped);
-    else this.out.push({ labels: [...labels], statement: foldConstants(substitute(piece, env)) });
+    else if (ranged) this.out.push(...ranged);
+    else this.out.push({ labels: [...labels], statement: foldConstants(substituted) });
     return semicolon < 0 ? end : semicolon + 1;
   }
 
@@ -671,6 +761,7 @@ class Parser {
     const inner = [...labels, label ?? NEVER];
     arm.innerChain = chainKey(inner);
     const branch = env.size ? new Map(env) : new Map();
+    this.conds.push({ own: arm.own, not: arm.earlier });
     let next = -1;
     if (this.text[pos] === "{") {
       const close = matchingClose(this.text, pos, end, "{", "}");
@@ -678,6 +769,7 @@ class Parser {
     } else {
       next = this.statement(pos, end, inner, branch, depth + 1);
     }
+    this.conds.pop();
     mergeBranch(env, branch, arm);
     return next;
   }

@@ -198,6 +198,14 @@ table("two-argument bonuses", [
     "bonus bMagicDamageReturn,20;",
     ["Adds a 20% chance to reflect targeted magic spells back to the attacker."],
   ],
+  [
+    "bonus bMagicDamageReturn,-5;",
+    ["Reduces the chance to reflect targeted magic spells back to the attacker by 5%."],
+  ],
+  [
+    "bonus bMagicDamageReturn,getrefine();",
+    ["Adds a (Refine Rate)% chance to reflect targeted magic spells back to the attacker."],
+  ],
   ["bonus2 bSubRace,RC_Dragon,5;", ["Adds 5% tolerance against Dragon monster."]],
   ["bonus2 bMagicAddRace,RC_All,3;", ["Increase magical damage against All Races monsters by 3%."]],
   ["bonus2 bSubEle,Ele_Fire,10;", ["Add a 10% resistance against ^FF4400Fire^000000 Property attacks."]],
@@ -531,6 +539,11 @@ describe("phrases in the sentences", () => {
       ["Cast 8% faster"],
     ],
     [{ bonus1_special: { bNoRegen_2: "No SP regen" } }, "bonus bNoRegen,2;", ["No SP regen"]],
+    [
+      { bonus1_special: { bMagicDamageReturn_neg: "Reflects magic V% less often" } },
+      "bonus bMagicDamageReturn,-5;",
+      ["Reflects magic 5% less often"],
+    ],
     [
       { bonus1_special: { bAtkEle: "Element ARG" } },
       "bonus bAtkEle,Ele_Fire;",
@@ -898,8 +911,91 @@ table("conditions and variables", [
     ],
   ],
   ["if (getrefine() >= 7) .@v += 3; bonus bStr,.@v;", [G("[ Refine Rate +7 or higher ]"), "STR + 3"]],
-  [".@a = 5; if (getrefine() >= 7) .@a += 3; bonus bAgi,.@a*2;", ["Increases AGI by ^6699FF.@a * 2^000000."]],
-  [".@a = 5; if (getrefine() >= 7) .@a -= 3; bonus bAgi,.@a;", ["Increases AGI by ^6699FF.@a^000000."]],
+  // Steps on one quantity read inside an expression: one line per range, each with the value the
+  // script gives there, so that the ranges never add up.
+  [
+    ".@a = 5; if (getrefine() >= 7) .@a += 3; bonus bAgi,.@a*2;",
+    [G("[ Refine Rate +7 or higher ]"), "AGI + 16", G("[ Refine Rate < 7 ]"), "AGI + 10"],
+  ],
+  [
+    ".@a = 5; if (getrefine() >= 7) .@a -= 3; bonus bAgi,.@a;",
+    [G("[ Refine Rate +7 or higher ]"), "AGI + 2", G("[ Refine Rate < 7 ]"), "AGI + 5"],
+  ],
+  // Starlight Scope (18788): a value set under one test, raised under a nested one, read in 1+.@val.
+  [
+    ".@lv = BaseLevel; bonus bDex,1; if (.@lv >= 100) { .@val = 1; if (.@lv >= 150) .@val += 1; } bonus bLongAtkRate,1+.@val;",
+    [
+      "DEX + 1",
+      G("[ Base Level >= 150 ]"),
+      "Ranged Damage + 3%",
+      G("[ Base Level >= 100 and Base Level < 150 ]"),
+      "Ranged Damage + 2%",
+      G("[ Base Level < 100 ]"),
+      "Ranged Damage + 1%",
+    ],
+  ],
+  // Manteau of Mistic Froz (20745): "=" under one test, "+=" under another.
+  [
+    ".@r = getrefine(); if (.@r>=6) .@val = .@r*100; if (.@r>=10) .@val += 1000; bonus2 bAddEffWhenHit,Eff_Freeze,500+.@val;",
+    [
+      G("[ Refine Rate +10 or higher ]"),
+      "Inflict ^CC5500Freeze^000000 on attacker + ((500+((Refine Rate*100) + 1000)) / 100)% chance",
+      G("[ Refine Rate +6 to +9 ]"),
+      "Inflict ^CC5500Freeze^000000 on attacker + ((500+(Refine Rate*100)) / 100)% chance",
+      G("[ Refine Rate < 6 ]"),
+      "Inflict ^CC5500Freeze^000000 on attacker + 5% chance",
+    ],
+  ],
+  // Medical Cape (20854): two later ifs raise a drop chance; bonus3 has no additive lines.
+  [
+    ".@r = getrefine(); .@drop = 50; if (.@r>=7) .@drop += 50; if (.@r>=9) .@drop += 100; bonus3 bAddMonsterDropItem,23360,RC_Brute,.@drop;",
+    [
+      G("[ Refine Rate +9 or higher ]"),
+      "Add a 2% chance of gaining '^009900Item #23360^000000' each time a Brute monster is killed.",
+      G("[ Refine Rate +7 to +8 ]"),
+      "Add a 1% chance of gaining '^009900Item #23360^000000' each time a Brute monster is killed.",
+      G("[ Refine Rate < 7 ]"),
+      "Add a 0.5% chance of gaining '^009900Item #23360^000000' each time a Brute monster is killed.",
+    ],
+  ],
+  // Illusion Morpheus's Shawl (20948): the use stands under the outer test; a range below it never shows.
+  [
+    "bonus bMdef,5; .@r = getrefine(); if (.@r >= 7) { .@bonus = -10; if (.@r >= 9) { .@bonus -= 10; } bonus bVariableCastrate,.@bonus; }",
+    [
+      "MDEF + 5",
+      G("[ Refine Rate +9 or higher ]"),
+      "Reduces casting time by 20%.",
+      G("[ Refine Rate +7 to +8 ]"),
+      "Reduces casting time by 10%.",
+    ],
+  ],
+  // Seraphim set (combo 744): steps in an if / else if chain of a stat test.
+  [
+    ".@i = readparam(bInt); .@cast = -(readparam(bInt)/8); if (.@i >= 120) { .@cast -= 10; } else if (.@i >= 108) { .@cast -= 4; } bonus bVariableCastrate,.@cast;",
+    [
+      G("[ Base Intelligence >= 120 ]"),
+      "Increases Variable Cast Time by ^6699FF(( - (Intelligence / 8)) - 10)^000000%.",
+      G("[ Base Intelligence >= 108 and Base Intelligence < 120 ]"),
+      "Increases Variable Cast Time by ^6699FF(( - (Intelligence / 8)) - 4)^000000%.",
+      G("[ Base Intelligence < 108 ]"),
+      "Increases Variable Cast Time by ^6699FF( - (Intelligence / 8))^000000%.",
+    ],
+  ],
+  // Enforcer Cape (20800): a value never set, raised by two later ifs, used negated; 0 says nothing.
+  [
+    ".@r = getrefine(); if (.@r>=7) { .@delay += 3; } if (.@r>=9) { .@delay += 3; } bonus bDelayrate,-.@delay;",
+    [
+      G("[ Refine Rate +9 or higher ]"),
+      "Aftercast Delay - 6%.",
+      G("[ Refine Rate +7 to +8 ]"),
+      "Aftercast Delay - 3%.",
+    ],
+  ],
+  // Two quantities tested: the value stays as written.
+  [
+    "if (getrefine() >= 7) .@v = 5; if (readparam(bVit) >= 125) .@v += 10; bonus bAtk,1+.@v;",
+    ["Increases ATK by ^6699FF1 + .@v^000000."],
+  ],
   [".@r = getrefine(); if (.@r >= 9) bonus bStr,1;", [G("[ Refine Rate +9 or higher ]"), "STR + 1"]],
   ["if (.@x >= 4) bonus bStr,1;", [G("[ .@x >= 4 ]"), "STR + 1"]],
   ["if (getrefine()>=7 && getrefine()<9) bonus bStr,1;", [G("[ Refine Rate +7 to +8 ]"), "STR + 1"]],
