@@ -5,60 +5,23 @@
 function installBridge(token, hostsConfig, automationOn) {
   const hosts = Object.freeze(hostsConfig);
   const handler = window.webkit.messageHandlers.tovik;
-  // Arguments longer than this (in UTF-16 units) go over the app scheme.
-  const POST_ABOVE = 1 << 20;
-  // A list this long (a selection of a whole archive) is encoded a slice per task, so the page
-  // goes on drawing meanwhile.
-  const LIST_SLICE = 20000;
-  const nextTask = () => new Promise((resolve) => setTimeout(resolve, 0));
-  const isPlainObject = (value) => value !== null && typeof value === "object" && !Array.isArray(value);
-  const hasLongList = (args) =>
-    isPlainObject(args) && Object.values(args).some((v) => Array.isArray(v) && v.length > LIST_SLICE);
-  // The text JSON.stringify gives for `args`, made in steps.
-  const encodeInSteps = async (args) => {
-    const members = [];
-    for (const [key, value] of Object.entries(args)) {
-      if (!Array.isArray(value) || value.length <= LIST_SLICE) {
-        const text = JSON.stringify(value);
-        if (text !== undefined) members.push(`${JSON.stringify(key)}:${text}`);
-        continue;
-      }
-      const slices = [];
-      for (let at = 0; at < value.length; at += LIST_SLICE) {
-        await nextTask();
-        slices.push(JSON.stringify(value.slice(at, at + LIST_SLICE)).slice(1, -1));
-      }
-      members.push(`${JSON.stringify(key)}:[${slices.join(",")}]`);
-    }
-    return `{${members.join(",")}}`;
-  };
   const plainText = (error) => (error && typeof error.message === "string" ? error.message : String(error));
-  // Every reply is [ok, value]; a refusal is the command's error text, a plain string.
-  const answer = (reply) => {
-    const [ok, value] = JSON.parse(reply);
-    if (ok) return value;
-    throw value;
-  };
-  // A call's arguments follow its header after a line break, so the shell reads the short header
-  // on the window's thread and leaves the arguments, which may be megabytes, to the command's
-  // thread. Long arguments are posted over the app scheme instead: the script message would copy
-  // them while the page waits.
-  const send = (text, long) =>
-    long
-      ? window.fetch("/bridge-call", { method: "POST", cache: "no-store", body: text }).then((r) => r.text())
-      : handler.postMessage(text);
-  const post = (message, args) => {
-    const header = JSON.stringify(message);
-    const reply =
-      args === undefined
-        ? send(header, false)
-        : hasLongList(args)
-          ? encodeInSteps(args).then((text) => send(`${header}\n${text}`, text.length > POST_ABOVE))
-          : ((text) => send(`${header}\n${text}`, text.length > POST_ABOVE))(JSON.stringify(args));
-    return reply.then(answer).catch((error) => {
-      throw plainText(error);
-    });
-  };
+  // Every reply is [ok, value]; a refusal is the command's error text, a plain string. A call's
+  // arguments follow its header after a line break, so the shell reads the short header on the
+  // window's thread and leaves the arguments, which may be megabytes, to the command's thread.
+  const post = (message, args) =>
+    handler
+      .postMessage(JSON.stringify(message) + (args === undefined ? "" : "\n" + JSON.stringify(args)))
+      .then(
+        (reply) => {
+          const [ok, value] = JSON.parse(reply);
+          if (ok) return value;
+          throw value;
+        },
+        (error) => {
+          throw plainText(error);
+        },
+      );
 
   // Resolves with the decoded result; rejects with the command's error text as a plain string.
   const invokeCommand = (name, args) => {

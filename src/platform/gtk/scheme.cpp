@@ -32,7 +32,7 @@ std::string fresh_nonce() {
 }
 
 void finish(WebKitURISchemeRequest* request, std::string body, const std::string& mime_type,
-            const std::string& policy, bool no_store = false) {
+            const std::string& policy) {
     auto* owned = new std::string(std::move(body));
     Owned<GBytes, g_bytes_unref> bytes(g_bytes_new_with_free_func(
         owned->data(), owned->size(), [](gpointer p) { delete static_cast<std::string*>(p); }, owned));
@@ -40,10 +40,9 @@ void finish(WebKitURISchemeRequest* request, std::string body, const std::string
     Owned<WebKitURISchemeResponse> response(
         webkit_uri_scheme_response_new(stream.get(), static_cast<gint64>(g_bytes_get_size(bytes.get()))));
     webkit_uri_scheme_response_set_content_type(response.get(), mime_type.c_str());
-    if (!policy.empty() || no_store) {
+    if (!policy.empty()) {
         SoupMessageHeaders* headers = soup_message_headers_new(SOUP_MESSAGE_HEADERS_RESPONSE);
-        if (!policy.empty()) soup_message_headers_append(headers, "Content-Security-Policy", policy.c_str());
-        if (no_store) soup_message_headers_append(headers, "Cache-Control", "no-store");
+        soup_message_headers_append(headers, "Content-Security-Policy", policy.c_str());
         webkit_uri_scheme_response_set_http_headers(response.get(), headers);  // takes the headers
     }
     webkit_uri_scheme_request_finish_with_response(request, response.get());
@@ -55,43 +54,6 @@ void refuse(WebKitURISchemeRequest* request, const std::string& why) {
 }
 
 }  // namespace
-
-void serve_data(WebKitURISchemeRequest* request, std::string body, const std::string& mime_type) {
-    finish(request, std::move(body), mime_type, {}, true);
-}
-
-void refuse_request(WebKitURISchemeRequest* request, const std::string& why) {
-    refuse(request, why);
-}
-
-std::optional<std::string> posted_body(WebKitURISchemeRequest* request) {
-    GInputStream* in = webkit_uri_scheme_request_get_http_body(request);  // owned by us
-    if (!in) return std::string();
-    Owned<GInputStream> stream(in);
-    Owned<GOutputStream> out(g_memory_output_stream_new_resizable());
-    GError* failed = nullptr;
-    gssize copied =
-        g_output_stream_splice(out.get(), stream.get(),
-                               static_cast<GOutputStreamSpliceFlags>(G_OUTPUT_STREAM_SPLICE_CLOSE_SOURCE |
-                                                                     G_OUTPUT_STREAM_SPLICE_CLOSE_TARGET),
-                               nullptr, &failed);
-    if (OwnedError error{failed}; error || copied < 0) return std::nullopt;
-    auto* memory = G_MEMORY_OUTPUT_STREAM(out.get());
-    const char* data = static_cast<const char*>(g_memory_output_stream_get_data(memory));
-    return std::string(data ? data : "", g_memory_output_stream_get_data_size(memory));
-}
-
-bool posted_by_app_page(WebKitURISchemeRequest* request, const std::string& app_origin) {
-    const char* method = webkit_uri_scheme_request_get_http_method(request);
-    if (!method || std::string_view(method) != "POST") return false;
-    SoupMessageHeaders* headers = webkit_uri_scheme_request_get_http_headers(request);
-    const char* origin = headers ? soup_message_headers_get_one(headers, "Origin") : nullptr;
-    if (origin) return app_origin == origin;
-    // The web view sends no Origin to its own custom scheme; the referrer names the page, and a
-    // page cannot set it to another origin than its own.
-    const char* referer = headers ? soup_message_headers_get_one(headers, "Referer") : nullptr;
-    return referer && std::string_view(referer).starts_with(app_origin + "/");
-}
 
 void serve_page(WebKitURISchemeRequest* request, const AssetTable& assets, const std::string& policy,
                 const std::string& path) {

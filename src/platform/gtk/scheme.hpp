@@ -4,7 +4,6 @@
 
 #include <webkit2/webkit2.h>
 
-#include <optional>
 #include <string>
 
 #include "lib/embedded_content.hpp"
@@ -18,16 +17,5 @@ void serve_page(WebKitURISchemeRequest* request, const AssetTable& assets, const
                 const std::string& path);
 
 void serve_asset(WebKitURISchemeRequest* request);
-
-// Answers a request with bytes that are not a page (no policy, never cached), or refuses it.
-void serve_data(WebKitURISchemeRequest* request, std::string body, const std::string& mime_type);
-void refuse_request(WebKitURISchemeRequest* request, const std::string& why);
-
-// The body a page posted with its request; nullopt when it cannot be read.
-std::optional<std::string> posted_body(WebKitURISchemeRequest* request);
-
-// Whether the request is a POST sent by a page of the program's own origin: a page of another
-// origin (a frame the policy admits) cannot take an answer or place a call.
-bool posted_by_app_page(WebKitURISchemeRequest* request, const std::string& app_origin);
 
 }  // namespace tovik::gtk

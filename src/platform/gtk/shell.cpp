@@ -64,37 +64,23 @@ struct PendingReply {
     }
 };
 
-// The reply's text: [true, result] or [false, "error text"].
-std::string reply_text(bool ok, const std::string& payload) {
-    if (!ok)
-        return "[false," +
-               nlohmann::json(payload).dump(-1, ' ', false, nlohmann::json::error_handler_t::replace) + "]";
-    std::string text;
-    text.reserve(payload.size() + 7);
-    text += "[true,";
-    text += payload;
-    text += ']';
-    return text;
-}
-
-// Answers a page's call on the main thread.
+// Answers a page's call on the main thread: [true, result] or [false, "error text"].
 Responder make_responder(const std::shared_ptr<PendingReply>& pending) {
     return [pending](bool ok, const std::string& payload) {
-        dispatch_to_main([pending, text = reply_text(ok, payload)] {
+        std::string text;
+        if (ok) {
+            text.reserve(payload.size() + 7);
+            text += "[true,";
+            text += payload;
+            text += ']';
+        } else {
+            text = "[false," +
+                   nlohmann::json(payload).dump(-1, ' ', false, nlohmann::json::error_handler_t::replace) +
+                   "]";
+        }
+        dispatch_to_main([pending, text = std::move(text)] {
             Owned<JSCValue> value(jsc_value_new_string(pending->context, text.c_str()));
             webkit_script_message_reply_return_value(pending->reply, value.get());
-        });
-    };
-}
-
-// A call posted over the app scheme, answered as the request's body once the command ends.
-Responder make_posted_responder(WebKitURISchemeRequest* request) {
-    auto held = std::shared_ptr<WebKitURISchemeRequest>(
-        WEBKIT_URI_SCHEME_REQUEST(g_object_ref(request)),
-        [](WebKitURISchemeRequest* r) { dispatch_to_main([r] { g_object_unref(r); }); });
-    return [held](bool ok, std::string payload) {
-        dispatch_to_main([held, text = reply_text(ok, payload)]() mutable {
-            serve_data(held.get(), std::move(text), "application/json");
         });
     };
 }
@@ -486,11 +472,9 @@ Result<void> window_operation(Shell::View& view, const std::string& op, const nl
 
 void Shell::on_message(View& view, JSCValue* message, WebKitScriptMessageReply* reply) {
     auto pending = std::make_shared<PendingReply>(reply, jsc_value_get_context(message));
-    std::string raw = jsc_value_is_string(message) ? take_text(jsc_value_to_string(message)) : std::string();
-    take_message(view, std::move(raw), make_responder(pending));
-}
+    Responder respond = make_responder(pending);
 
-void Shell::take_message(View& view, std::string raw, Responder respond) {
+    std::string raw = jsc_value_is_string(message) ? take_text(jsc_value_to_string(message)) : std::string();
     // A call's arguments follow its header after the first line break (JSON text escapes every
     // other one). Only the header is read here: a save's rename map may run to megabytes, and
     // parsing it on this thread would stop the window painting.
@@ -677,36 +661,9 @@ void Shell::close_splash_and_show_main() {
     });
 }
 
-namespace {
-
-constexpr std::string_view kCallPath = "/bridge-call";
-constexpr const char* kNotAppPageText = "served only to the program's own pages";
-
-}  // namespace
-
 void Shell::serve_app_page(WebKitURISchemeRequest* request) {
-    const char* raw_path = webkit_uri_scheme_request_get_path(request);
-    std::string_view path = raw_path ? raw_path : "/";
-    if (path == kCallPath) return serve_posted_call(request);
-    serve_page(request, assets_, policy_, std::string(path));
-}
-
-// The view of the program's own page that sent the request, if the request came from one.
-Shell::View* Shell::requesting_page(WebKitURISchemeRequest* request) const {
-    static const std::string app_origin = std::string(kAppScheme) + "://localhost";
-    if (!posted_by_app_page(request, app_origin)) return nullptr;
-    WebKitWebView* web = webkit_uri_scheme_request_get_web_view(request);
-    for (const auto& view : views_)
-        if (view->web == web && scheme_of(webkit_web_view_get_uri(web)) == kAppScheme) return view.get();
-    return nullptr;
-}
-
-void Shell::serve_posted_call(WebKitURISchemeRequest* request) {
-    View* view = requesting_page(request);
-    if (!view) return refuse_request(request, kNotAppPageText);
-    std::optional<std::string> body = posted_body(request);
-    if (!body) return refuse_request(request, "the call's body could not be read");
-    take_message(*view, std::move(*body), make_posted_responder(request));
+    const char* path = webkit_uri_scheme_request_get_path(request);
+    serve_page(request, assets_, policy_, path ? path : "/");
 }
 
 }  // namespace tovik::gtk

@@ -90,10 +90,6 @@ class Shell : public EventSink, public Windows {
    private:
     View* find(const std::string& label) const;
     void share_session_value(View& from, const std::string& key, const std::string& value);
-    // A page's message: the header line (token, kind, name) and after a line break the arguments.
-    void take_message(View& view, std::string raw, Responder respond);
-    View* requesting_page(WebKitURISchemeRequest* request) const;
-    void serve_posted_call(WebKitURISchemeRequest* request);
 
     const AppConfig& config_;
     const AssetTable& assets_;

@@ -125,36 +125,3 @@ test("the test hooks are there only for automation", async () => {
     { token: "tok-1", kind: "automation", op: "press_close_button", args: {} },
   ]);
 });
-
-test("a call with a long list posts the text JSON.stringify makes, over the app scheme when long", async () => {
-  const fetched = [];
-  const paths = Array.from({ length: 45001 }, (_, i) => (i % 7 === 0 ? `data\\é"\n${i}` : `data\\${i}.bmp`));
-  const cases = [
-    ["short enough for a message", { grfPath: "/a.grf", paths, skip: undefined, n: 2 }, false],
-    ["long", { grfPath: "/a.grf", paths: paths.map((p) => p.repeat(4)), renameMap: { x: "y" } }, true],
-  ];
-  for (const [what, args, long] of cases) {
-    const { window, posted } = page({ answer: () => reply(true, 3) });
-    window.fetch = (url, init) => {
-      fetched.push({ url, method: init.method, body: init.body });
-      return Promise.resolve({ text: () => Promise.resolve(JSON.stringify([true, 4])) });
-    };
-    const answer = await window.tovik.invokeCommand("grf_extract_files", args);
-    const text = `${JSON.stringify({ token: "tok-1", kind: "call", name: "grf_extract_files", bytes: false })}\n${JSON.stringify(args)}`;
-    if (long) {
-      assert.equal(answer, 4, what);
-      assert.deepEqual(fetched.pop(), { url: "/bridge-call", method: "POST", body: text }, what);
-    } else {
-      assert.equal(answer, 3, what);
-      assert.deepEqual(
-        posted,
-        [JSON.parse(text.slice(0, text.indexOf("\n")))].map((m) => ({
-          ...m,
-          args: JSON.parse(JSON.stringify(args)),
-        })),
-        what,
-      );
-    }
-  }
-  assert.deepEqual(fetched, []);
-});
