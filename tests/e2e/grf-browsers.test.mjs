@@ -101,6 +101,8 @@ test("content browser: browse, preview, rename, save, save over an outside chang
   assert.equal(await app.text("#grfContentsCounter"), `0 / ${before.length} selected`);
   assert.equal(await app.text("#grfContentsHeading"), "FILES — (all)");
   assert.equal(await app.count("#grfContentsRows .grf-contents-row"), before.length);
+  // The folder tree follows the first rows.
+  await app.waitFor("return document.querySelectorAll('#grfContentsTree .grf-tree-row').length > 1");
   const tree = await app.run(
     "return [...document.querySelectorAll('#grfContentsTree .grf-tree-row')].map((r) => r.textContent.trim())",
   );

@@ -90,21 +90,36 @@ class GrfContentsBrowser {
       if (this.overlay.isConnected) this.update();
     });
     performance.mark("grf-model-built");
-    this.refresh();
     // The table's height is known once it is laid out: the rows in view are drawn again.
     this.update();
+    this.update();
     performance.mark("grf-first-rows");
-    // The whole order once the first rows are on screen (a frame, or a moment where frames are
-    // held back).
-    let sorted = false;
-    const sortAll = () => {
-      if (sorted || !this.overlay.isConnected) return;
-      sorted = true;
-      if (this.model.finishSort()) this.refresh();
-      performance.mark("grf-sorted");
+    // Once the first rows are on screen (a frame, or a moment where frames are held back): the
+    // folder tree, then the whole order, each in a task of its own so the page answers between.
+    const steps = [
+      () => {
+        this.treeRows = this.model.treeRows();
+        this.update();
+      },
+      () => {
+        if (this.model.finishSort()) this.refresh();
+        performance.mark("grf-sorted");
+      },
+    ];
+    let started = false;
+    const next = () => {
+      const step = steps.shift();
+      if (!step || !this.overlay.isConnected) return;
+      step();
+      setTimeout(next, 0);
     };
-    requestAnimationFrame(() => setTimeout(sortAll, 0));
-    setTimeout(sortAll, 100);
+    const start = () => {
+      if (started) return;
+      started = true;
+      next();
+    };
+    requestAnimationFrame(() => setTimeout(start, 0));
+    setTimeout(start, 100);
   }
 
   // After a change of the model: the tree is built again, then the view.

@@ -70,15 +70,34 @@ export class GrfContentsModel {
     this.sorted = null;
     this.provisional = this.firstInOrder(FIRST_ROWS);
 
-    this.tree = buildGrfFolderTree(files);
-    for (const child of this.tree.children.values()) child.expanded = true;
-    this.nodesByPath = new Map();
+    // The folder tree is made when first needed, so the table's first rows need not wait for it.
+    this.folders = null;
+  }
+
+  get tree() {
+    return this.folderIndex().tree;
+  }
+
+  get nodesByPath() {
+    return this.folderIndex().nodesByPath;
+  }
+
+  get folderTranslations() {
+    return this.folderIndex().translations;
+  }
+
+  folderIndex() {
+    if (this.folders) return this.folders;
+    const tree = buildGrfFolderTree(this.files);
+    for (const child of tree.children.values()) child.expanded = true;
+    const nodesByPath = new Map();
     const walk = (node) => {
-      this.nodesByPath.set(node.fullPath, node);
+      nodesByPath.set(node.fullPath, node);
       for (const child of node.children.values()) walk(child);
     };
-    walk(this.tree);
-    this.folderTranslations = buildFolderTranslations(files);
+    walk(tree);
+    this.folders = { tree, nodesByPath, translations: buildFolderTranslations(this.files) };
+    return this.folders;
   }
 
   // Built when first needed (a rename, a search), not at opening.
