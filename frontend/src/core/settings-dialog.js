@@ -86,20 +86,96 @@ function applyWindow(v) {
   if (w && h) SettingsStore.applyWindowSize(w, h).catch(() => {});
 }
 
-export function openSettingsDialog() {
-  const v = settingsValues();
-  const combos = comboNameListCount(AppState.itemCombos);
-  const handle = openOverlay({ className: "modal-overlay" });
-  const close = () => handle.close();
-  const set = (key, after) => (event) => {
-    v[key] = event.target.value;
-    after?.();
-  };
-  const ok = () =>
-    once("settings:ok", async () => {
+// The dialog's state is its values; the view is drawn from them and the handlers change them.
+class SettingsDialog {
+  constructor() {
+    this.values = settingsValues();
+    this.combos = comboNameListCount(AppState.itemCombos);
+    this.handle = openOverlay({ className: "modal-overlay" });
+    this.update();
+    this.loadKey();
+  }
+
+  update() {
+    this.handle.update(this.view());
+  }
+
+  close() {
+    this.handle.close();
+  }
+
+  // The key arrives from the secret store after the dialog is up; a field the user already
+  // edited keeps what was typed.
+  loadKey() {
+    const v = this.values;
+    SettingsStore.itemServiceKeyState().then(
+      (state) => {
+        if (!v.keyEdited) v.key = state?.key ?? "";
+        v.keyHint = keyHint(state);
+        this.update();
+      },
+      () => {
+        v.keyHint = keyHint(null);
+        this.update();
+      },
+    );
+  }
+
+  // The input handler that stores a field's text under `key`, then runs `after`.
+  set(key, after) {
+    return (event) => {
+      this.values[key] = event.target.value;
+      after?.();
+    };
+  }
+
+  pickSize() {
+    if (!this.values.fullscreen) applyWindow(this.values);
+  }
+
+  toggleFullscreen(on) {
+    this.values.fullscreen = on;
+    applyWindow(this.values);
+    this.update();
+  }
+
+  toggleSkip(on) {
+    this.values.skip = on;
+  }
+
+  keyEdited() {
+    this.values.keyEdited = true;
+  }
+
+  openMobDefaults() {
+    openDialog("mob-defaults").catch((error) => showToast(String(error)));
+  }
+
+  openBonusTemplates() {
+    importCommand("open_bonus_templates_file").catch((error) => showToast("Could not open file: " + error));
+  }
+
+  loadCombos() {
+    this.close();
+    openDialog("combo-loader").catch((error) => setStatus(String(error), true));
+  }
+
+  clearCache() {
+    this.close();
+    openClearCacheDialog();
+  }
+
+  exit() {
+    this.close();
+    closeWindow();
+  }
+
+  ok() {
+    return once("settings:ok", async () => {
+      const v = this.values;
       saveSettings(v);
       const key = v.key.trim();
-      close();
+      this.close();
       if (v.keyEdited) {
         try {
           const stored = await SettingsStore.setItemServiceApiKey(key);
@@ -111,61 +187,68 @@ export function openSettingsDialog() {
       }
       renderApp();
     });
-  const update = () =>
-    handle.update(html`<div class="modal modal-settings-compact">
+  }
+
+  view() {
+    return html`<div class="modal modal-settings-compact">
     <h3>Settings</h3>
     <div class="settings-two-col">
-      <div class="settings-col">
+      ${this.leftColumn()}
+      ${this.rightColumn()}
+    </div>
+    <div class="btn-row">
+      <button class="btn" id="modalSettingsExit" @click=${() => this.exit()}>Exit Application</button>
+      <button class="btn btn-primary" id="modalSettingsOk" @click=${() => this.ok()}>OK</button>
+    </div>
+  </div>`;
+  }
+
+  leftColumn() {
+    const v = this.values;
+    return html`<div class="settings-col">
         <div class="settings-heading">Display</div>
         <div class=${v.fullscreen ? "settings-field settings-dimmed" : "settings-field"} id="settingsResolutionRow">
           <label for="modalSettingsResolution">Window Resolution</label>
-          <select class="settings-select" id="modalSettingsResolution" @change=${set("size", () => v.fullscreen || applyWindow(v))}>${windowSizes.map(
+          <select class="settings-select" id="modalSettingsResolution" @change=${this.set("size", () => this.pickSize())}>${windowSizes.map(
             (s) => option(`${s.width},${s.height}`, s.label, `${s.width},${s.height}` === v.size),
           )}</select>
         </div>
-        ${toggle("toggleFullscreen", "Fullscreen", v.fullscreen, (on) => {
-          v.fullscreen = on;
-          applyWindow(v);
-          update();
-        })}
+        ${toggle("toggleFullscreen", "Fullscreen", v.fullscreen, (on) => this.toggleFullscreen(on))}
         <div class="settings-heading">Preferences</div>
         <div class="settings-field">
           <label for="modalSettingsCostumePrefix">Costume Prefix</label>
-          <select class="settings-select" id="modalSettingsCostumePrefix" @change=${set("costume", update)}>${costumePrefixChoices.map(
+          <select class="settings-select" id="modalSettingsCostumePrefix" @change=${this.set("costume", () => this.update())}>${costumePrefixChoices.map(
             (c) => option(c.value, c.label, c.value === v.costume),
           )}</select>
-          <input type="text" class="modal-input" id="modalSettingsCostumePrefixCustom" placeholder="Custom prefix" .value=${live(v.custom)} ?hidden=${v.costume !== "__custom__"} @input=${set("custom")}>
+          <input type="text" class="modal-input" id="modalSettingsCostumePrefixCustom" placeholder="Custom prefix" .value=${live(v.custom)} ?hidden=${v.costume !== "__custom__"} @input=${this.set("custom")}>
         </div>
         <div class="settings-field">
           <label for="modalSettingsSpacingPrefix">Spacing Prefix</label>
-          <select class="settings-select" id="modalSettingsSpacingPrefix" @change=${set("spacing")}>${spacingPrefixChoices.map(
+          <select class="settings-select" id="modalSettingsSpacingPrefix" @change=${this.set("spacing")}>${spacingPrefixChoices.map(
             (c) => option(c.value, c.label, c.value === v.spacing),
           )}</select>
         </div>
-        ${toggle("toggleSkipModal", "Skip Success Modal", v.skip, (on) => {
-          v.skip = on;
-        })}
+        ${toggle("toggleSkipModal", "Skip Success Modal", v.skip, (on) => this.toggleSkip(on))}
         <div class="settings-field settings-full">
           <label for="modalSettingsDescPlaceholder">Default Description Text</label>
-          <input type="text" class="modal-input" id="modalSettingsDescPlaceholder" placeholder="Effects will be added soon" .value=${live(v.desc)} @input=${set("desc")}>
+          <input type="text" class="modal-input" id="modalSettingsDescPlaceholder" placeholder="Effects will be added soon" .value=${live(v.desc)} @input=${this.set("desc")}>
           <div class="settings-hint">Shown in the Description field when no text has been entered yet.</div>
         </div>
-      </div>
-      <div class="settings-col settings-col-right">
+      </div>`;
+  }
+
+  rightColumn() {
+    const v = this.values;
+    const combos = this.combos;
+    return html`<div class="settings-col settings-col-right">
         <div class="settings-heading">Tools</div>
-        ${toolRow("Mob Defaults", "Stats applied when adding new mobs", "btnOpenMobDefaults", "Edit", () => {
-          openDialog("mob-defaults").catch((error) => showToast(String(error)));
-        })}
+        ${toolRow("Mob Defaults", "Stats applied when adding new mobs", "btnOpenMobDefaults", "Edit", () => this.openMobDefaults())}
         ${toolRow(
           "Bonus Templates",
           "Edit bonus_templates.yml to customize description phrases. Auto-reloads on save.",
           "btnOpenBonusTemplates",
           "Open File",
-          () => {
-            importCommand("open_bonus_templates_file").catch((error) =>
-              showToast("Could not open file: " + error),
-            );
-          },
+          () => this.openBonusTemplates(),
         )}
         ${toolRow(
           "Item Combo DB",
@@ -173,50 +256,23 @@ export function openSettingsDialog() {
             (combos > 0 ? " (" + combos + " combos loaded)" : ""),
           "btnLoadItemCombos",
           "Load",
-          () => {
-            close();
-            openDialog("combo-loader").catch((error) => setStatus(String(error), true));
-          },
+          () => this.loadCombos(),
         )}
         <div class="settings-field settings-full">
           <label for="modalSettingsDivinePrideKey">Divine Pride API Key</label>
-          <input type="password" class="modal-input settings-mono" id="modalSettingsDivinePrideKey" placeholder="Optional — for Item Info details" autocomplete="off" .value=${live(v.key)} @input=${set(
+          <input type="password" class="modal-input settings-mono" id="modalSettingsDivinePrideKey" placeholder="Optional — for Item Info details" autocomplete="off" .value=${live(v.key)} @input=${this.set(
             "key",
-            () => {
-              v.keyEdited = true;
-            },
+            () => this.keyEdited(),
           )}>
           <div class="settings-hint" id="settingsApiKeyHint">${v.keyHint}</div>
         </div>
-        <button class="btn btn-danger" id="modalSettingsClearCache" @click=${() => {
-          close();
-          openClearCacheDialog();
-        }}>Clear Cache</button>
-      </div>
-    </div>
-    <div class="btn-row">
-      <button class="btn" id="modalSettingsExit" @click=${() => {
-        close();
-        closeWindow();
-      }}>Exit Application</button>
-      <button class="btn btn-primary" id="modalSettingsOk" @click=${ok}>OK</button>
-    </div>
-  </div>`);
-  update();
+        <button class="btn btn-danger" id="modalSettingsClearCache" @click=${() => this.clearCache()}>Clear Cache</button>
+      </div>`;
+  }
+}
 
-  // The key arrives from the secret store after the dialog is up; a field the user already
-  // edited keeps what was typed.
-  SettingsStore.itemServiceKeyState().then(
-    (state) => {
-      if (!v.keyEdited) v.key = state?.key ?? "";
-      v.keyHint = keyHint(state);
-      update();
-    },
-    () => {
-      v.keyHint = keyHint(null);
-      update();
-    },
-  );
+export function openSettingsDialog() {
+  new SettingsDialog();
 }
 
 export async function openClearCacheDialog() {

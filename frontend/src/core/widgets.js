@@ -99,56 +99,81 @@ const DRAG_DOTS = [1, 2, 3, 4, 5, 6].map(() => html`<span></span>`);
 // is dragged by its title bar, resized by its corner, raised when touched.
 export function makeFloatingModal(overlay, title) {
   const box = overlay?.querySelector(".modal");
-  if (!box) return;
-  overlay.className = "modal-floating";
-  overlay.dataset.floatingModal = "";
-  const handle = document.createElement("div");
-  handle.className = "modal-drag-handle";
-  render(
-    html`<span class="modal-drag-handle-title">${title}</span><span class="modal-drag-dots">${DRAG_DOTS}</span>`,
-    handle,
-  );
-  box.prepend(handle);
+  if (box) new FloatingModal(overlay, box, title);
+}
+
+// A floating dialog's state is the drag in progress, if any: the pointer's offset in the box.
+class FloatingModal {
+  constructor(overlay, box, title) {
+    this.overlay = overlay;
+    this.box = box;
+    this.drag = null;
+    overlay.className = "modal-floating";
+    overlay.dataset.floatingModal = "";
+    box.prepend(this.titleBar(title));
+    this.centre();
+    this.onMove = (event) => this.move(event);
+    this.onUp = () => this.drop();
+    document.addEventListener("mousemove", this.onMove);
+    document.addEventListener("mouseup", this.onUp);
+    box.addEventListener("mousedown", () => raiseFloating(overlay), true);
+    this.watcher = new MutationObserver(() => this.stopWhenGone());
+    this.watcher.observe(document.body, { childList: true, subtree: true });
+  }
+
+  titleBar(title) {
+    const bar = document.createElement("div");
+    bar.className = "modal-drag-handle";
+    render(
+      html`<span class="modal-drag-handle-title">${title}</span><span class="modal-drag-dots">${DRAG_DOTS}</span>`,
+      bar,
+    );
+    bar.addEventListener("mousedown", (event) => this.grab(event));
+    return bar;
+  }
 
   // Centred now, not on the next frame: a box that jumps after it shows moves its buttons from
   // under a pointer already on its way (an idle web view may draw a frame only seconds later).
-  const width = box.offsetWidth || 520;
-  const height = box.offsetHeight || 500;
-  box.style.left = Math.round((window.innerWidth - width) / 2) + "px";
-  box.style.top = Math.round((window.innerHeight - height) / 2) + "px";
+  centre() {
+    const width = this.box.offsetWidth || 520;
+    const height = this.box.offsetHeight || 500;
+    this.place(Math.round((window.innerWidth - width) / 2), Math.round((window.innerHeight - height) / 2));
+  }
 
-  let drag = null;
-  handle.addEventListener("mousedown", (event) => {
-    const rect = box.getBoundingClientRect();
-    drag = { dx: event.clientX - rect.left, dy: event.clientY - rect.top };
+  place(left, top) {
+    this.box.style.left = left + "px";
+    this.box.style.top = top + "px";
+  }
+
+  grab(event) {
+    const rect = this.box.getBoundingClientRect();
+    this.drag = { dx: event.clientX - rect.left, dy: event.clientY - rect.top };
     event.preventDefault();
-  });
-  const onMove = (event) => {
-    if (!drag) return;
-    const [left, top] = reachablePosition(
-      event.clientX - drag.dx,
-      event.clientY - drag.dy,
-      box.offsetWidth,
-      window.innerWidth,
-      window.innerHeight,
-    );
-    box.style.left = left + "px";
-    box.style.top = top + "px";
-  };
-  const onUp = () => {
-    drag = null;
-  };
-  document.addEventListener("mousemove", onMove);
-  document.addEventListener("mouseup", onUp);
-  box.addEventListener("mousedown", () => raiseFloating(overlay), true);
+  }
 
-  const watcher = new MutationObserver(() => {
-    if (overlay.isConnected) return;
-    document.removeEventListener("mousemove", onMove);
-    document.removeEventListener("mouseup", onUp);
-    watcher.disconnect();
-  });
-  watcher.observe(document.body, { childList: true, subtree: true });
+  move(event) {
+    if (!this.drag) return;
+    this.place(
+      ...reachablePosition(
+        event.clientX - this.drag.dx,
+        event.clientY - this.drag.dy,
+        this.box.offsetWidth,
+        window.innerWidth,
+        window.innerHeight,
+      ),
+    );
+  }
+
+  drop() {
+    this.drag = null;
+  }
+
+  stopWhenGone() {
+    if (this.overlay.isConnected) return;
+    document.removeEventListener("mousemove", this.onMove);
+    document.removeEventListener("mouseup", this.onUp);
+    this.watcher.disconnect();
+  }
 }
 
 // Done of total as a whole percentage; 0 when there is nothing to do.

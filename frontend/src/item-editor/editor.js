@@ -127,7 +127,7 @@ function comboStatusHtml(id) {
     : html`<span class="combos-db-status combos-db-missing" id="${id}">⚠ DB not loaded — go to Settings</span>`;
 }
 
-// The form of the editor over its values; `on` holds its handlers.
+// The form of the editor over its values; `on` is the editor, whose methods handle it.
 function formHtml(config, values, on) {
   const box = (id, key, extra = {}) =>
     html`<textarea id=${id} class=${extra.className ?? "modal-textarea"} rows="4" placeholder=${extra.placeholder ?? nothing} .value=${live(values[key])} @input=${(
@@ -139,22 +139,22 @@ function formHtml(config, values, on) {
   const scriptBox = html`<label class="modal-label" for="${config.script}">Script</label>
     ${box(config.script, "script", { placeholder: config.scriptPlaceholder })}`;
   return html`<div class="modal-col-form">
-    ${config.toggle ? toggleHtml(config.toggle.label, config.toggle.id, values.costume, on.costume) : nothing}
+    ${config.toggle ? toggleHtml(config.toggle.label, config.toggle.id, values.costume, (checked) => on.setCostume(checked)) : nothing}
     <label class="modal-label" for="${config.desc}">${config.descLabel}</label>
-    ${colourPickerHtml(on.colour)}
-    ${box(config.desc, "description", { ref: on.descRef, keydown: on.undo })}
+    ${colourPickerHtml((hex) => on.colour(hex))}
+    ${box(config.desc, "description", { ref: on.descRef, keydown: (event) => on.undo(event) })}
     ${
       config.hasScript
-        ? html`${toggleHtml("Has Script", config.hasScript.id, values.hasScript, on.hasScript)}
+        ? html`${toggleHtml("Has Script", config.hasScript.id, values.hasScript, (checked) => on.setHasScript(checked))}
         <div id=${config.hasScript.wrap} ?hidden=${!values.hasScript}>${scriptBox}</div>`
         : scriptBox
     }
     <label class="modal-label modal-combos-label" for="${config.combos}">Item Combos
       <span class="modal-combos-hint">(ItemA,ItemB — one per line)</span>${comboStatusHtml(config.comboStatus)}</label>
-    ${box(config.combos, "combos", { className: "modal-textarea modal-combos", placeholder: config.combosHint, blur: on.completeCombos })}
+    ${box(config.combos, "combos", { className: "modal-textarea modal-combos", placeholder: config.combosHint, blur: () => on.completeCombos() })}
     <div class="btn-row">
-      <button type="button" class="btn" id="${config.cancel}" @click=${on.cancel}>Cancel</button>
-      <button type="button" class="btn btn-primary" id="${config.ok}" @click=${on.save}>OK</button>
+      <button type="button" class="btn" id="${config.cancel}" @click=${() => on.cancel()}>Cancel</button>
+      <button type="button" class="btn btn-primary" id="${config.ok}" @click=${() => on.save()}>OK</button>
     </div>
   </div>`;
 }
@@ -170,128 +170,157 @@ function previewColumnHtml(config, caption, preview, bonus) {
 // the row is gone.
 export function openDescriptionEditor(kind, index) {
   const config = EDITOR_CONFIG[kind];
-  const state = kindState(kind);
-  const row = state.rows()[index];
+  const row = kindState(kind).rows()[index];
   if (!config || !row) return;
-  const record = state.descriptions().get(state.itemIdStart() + index);
-  const defaultText = SettingsStore.defaultDescriptionText();
-  const storedScript = record?.script ?? "";
-  const values = {
-    description: record?.description ? record.description : defaultText,
-    script: storedScript,
-    combos: record?.combos ?? "",
-    hasScript: storedScript.trim() !== "",
-    costume: config.toggle ? row[config.toggle.field] === true : false,
-  };
-  const undo = textUndo(values.description);
-  const descRef = createRef();
+  new DescriptionEditor(kind, index, config, row);
+}
 
-  // Escape is the editor's Cancel, whatever Cancel does.
-  const handle = openOverlay({ className: "modal-overlay", onEscape: () => close() });
-  const sprite = kind === "garment" ? garmentSpritePanel(row, () => draw()) : null;
-  const close = () => {
-    sprite?.stop();
-    handle.close();
-  };
+// The editor's state is its values and the row it edits; the view is drawn from them.
+class DescriptionEditor {
+  constructor(kind, index, config, row) {
+    this.kind = kind;
+    this.index = index;
+    this.config = config;
+    this.state = kindState(kind);
+    this.row = row;
+    this.values = this.initialValues();
+    this.history = textUndo(this.values.description);
+    this.descRef = createRef();
+    // Escape is the editor's Cancel, whatever Cancel does.
+    this.handle = openOverlay({ className: "modal-overlay", onEscape: () => this.close() });
+    this.sprite = kind === "garment" ? garmentSpritePanel(row, () => this.draw()) : null;
+    this.dropDefaultText();
+    this.draw();
+    makeFloatingModal(this.handle.overlay, config.title);
+  }
+
+  initialValues() {
+    const record = this.state.descriptions().get(this.state.itemIdStart() + this.index);
+    const storedScript = record?.script ?? "";
+    const toggle = this.config.toggle;
+    return {
+      description: record?.description ? record.description : SettingsStore.defaultDescriptionText(),
+      script: storedScript,
+      combos: record?.combos ?? "",
+      hasScript: storedScript.trim() !== "",
+      costume: toggle ? this.row[toggle.field] === true : false,
+    };
+  }
+
+  close() {
+    this.sprite?.stop();
+    this.handle.close();
+  }
 
   // A script that reads as bonuses replaces the default text left in the box.
-  const dropDefaultText = () => {
+  dropDefaultText() {
+    const v = this.values;
     if (
-      translateScriptPreview(values.script).length > 0 &&
-      values.description.trim() === SettingsStore.defaultDescriptionText()
+      translateScriptPreview(v.script).length > 0 &&
+      v.description.trim() === SettingsStore.defaultDescriptionText()
     )
-      values.description = "";
-  };
+      v.description = "";
+  }
 
-  const save = () => {
+  edit(key, text) {
+    this.values[key] = text;
+    if (key === "description") this.history.record(text);
+    this.dropDefaultText();
+    this.draw();
+  }
+
+  setCostume(checked) {
+    this.values.costume = checked;
+    this.draw();
+  }
+
+  setHasScript(checked) {
+    this.values.hasScript = checked;
+    this.draw();
+  }
+
+  colour(hex) {
+    if (this.descRef.value) insertColourCode(this.descRef.value, hex);
+  }
+
+  // Ctrl+Z steps back through the box's own history.
+  undo(event) {
+    if (!event.ctrlKey || event.key !== "z") return;
+    event.preventDefault();
+    const previous = this.history.back();
+    if (previous === null) return;
+    this.values.description = previous;
+    this.draw();
+  }
+
+  completeCombos() {
+    const { text, changed } = completeComboText(this.values.combos);
+    if (!changed) return;
+    this.values.combos = text;
+    this.draw();
+  }
+
+  // Cancel keeps the stored record: a script is only what the user typed and saved.
+  cancel() {
+    this.close();
+  }
+
+  save() {
+    const { values, row, state } = this;
     values.combos = completeComboText(values.combos).text;
     const description = values.description.trim();
     const script = values.script.trim();
     const combos = values.combos.trim();
-    close();
+    this.close();
     const position = state.rows().indexOf(row);
     if (position < 0) {
       showToast(REMOVED_ROW_NOTICE);
       return;
     }
-    if (kind === "weapon") {
+    this.saveCostume();
+    state.descriptions().set(state.itemIdStart() + position, {
+      description: description === SettingsStore.defaultDescriptionText() ? "" : description,
+      script: this.config.hasScript && !values.hasScript ? "" : script,
+      combos,
+    });
+    if (this.config.rerender) renderApp();
+  }
+
+  // A costume weapon is worn in the shadow slot; leaving costume puts it back in the right hand.
+  saveCostume() {
+    const { values, row } = this;
+    if (this.kind === "weapon") {
       row.costume_weapon = values.costume;
       if (values.costume) row.weapon_location = "Shadow_Weapon";
       else if (row.weapon_location === "Shadow_Weapon") row.weapon_location = "Right_Hand";
-    } else if (kind === "garment") {
+    } else if (this.kind === "garment") {
       row.costume_garment = values.costume;
     }
-    state.descriptions().set(state.itemIdStart() + position, {
-      description: description === SettingsStore.defaultDescriptionText() ? "" : description,
-      script: config.hasScript && !values.hasScript ? "" : script,
-      combos,
-    });
-    if (config.rerender) renderApp();
-  };
+  }
 
-  const on = {
-    descRef,
-    edit: (key, text) => {
-      values[key] = text;
-      if (key === "description") undo.record(text);
-      dropDefaultText();
-      draw();
-    },
-    costume: (checked) => {
-      values.costume = checked;
-      draw();
-    },
-    hasScript: (checked) => {
-      values.hasScript = checked;
-      draw();
-    },
-    colour: (hex) => {
-      if (descRef.value) insertColourCode(descRef.value, hex);
-    },
-    // Ctrl+Z steps back through the box's own history.
-    undo: (event) => {
-      if (!event.ctrlKey || event.key !== "z") return;
-      event.preventDefault();
-      const previous = undo.back();
-      if (previous === null) return;
-      values.description = previous;
-      draw();
-    },
-    completeCombos: () => {
-      const { text, changed } = completeComboText(values.combos);
-      if (!changed) return;
-      values.combos = text;
-      draw();
-    },
-    // Cancel keeps the stored record: a script is only what the user typed and saved.
-    cancel: () => close(),
-    save,
-  };
-
-  const view = () => {
+  view() {
+    const { kind, config, values, row, index } = this;
     const overrides = {
       desc: values.description.trim() || SettingsStore.defaultDescriptionText(),
       scriptOverride: values.script,
       combosOverride: values.combos,
     };
     if (config.toggle) overrides.costume = values.costume;
-    const preview = itemInfoPreviewHtml(kind, state.rows().indexOf(row), overrides);
+    const preview = itemInfoPreviewHtml(kind, this.state.rows().indexOf(row), overrides);
     const bonus = bonusLinesHtml(values.script);
     return kind === "garment"
       ? html`<div class="modal garment-desc-modal">${headerHtml(kind, row, index)}<div class="modal-two-col">
-          ${formHtml(config, values, on)}
-          <div class="modal-col-spr-stack">${sprite.view()}${previewColumnHtml(config, "Item Preview", preview, bonus)}</div>
+          ${formHtml(config, values, this)}
+          <div class="modal-col-spr-stack">${this.sprite.view()}${previewColumnHtml(config, "Item Preview", preview, bonus)}</div>
         </div></div>`
       : html`<div class="modal">${headerHtml(kind, row, index)}<div class="modal-two-col">
-          ${formHtml(config, values, on)}
+          ${formHtml(config, values, this)}
           <div class="modal-col-preview">${previewColumnHtml(config, "Preview", preview, bonus)}</div>
         </div></div>`;
-  };
-  const draw = () => {
-    handle.update(view());
-    sprite?.play(handle.overlay);
-  };
-  dropDefaultText();
-  draw();
-  makeFloatingModal(handle.overlay, config.title);
+  }
+
+  draw() {
+    this.handle.update(this.view());
+    this.sprite?.play(this.handle.overlay);
+  }
 }

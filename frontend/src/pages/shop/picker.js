@@ -41,58 +41,90 @@ function addToShop(drafts, note = null) {
 }
 
 export function openShopItemPicker() {
-  const imageHost = serviceHosts().itemImage;
-  const typed = { price: "100", aegis: "", manualPrice: "100", bulk: "" };
-  const field = (key) => (event) => {
-    typed[key] = event.target.value;
-  };
-  openItemPicker({
-    prefix: "shop",
-    title: "Add Item to Shop",
-    boxClass: "modal modal-pkg-search modal-shop-search",
-    afterToolbar: html`<div class="shop-price-row"><label for="shopItemPriceInput">Price (zeny)</label>
-      <input type="number" id="shopItemPriceInput" class="shop-input" .value=${live(typed.price)} min="0" @input=${field("price")}></div>`,
-    typeFilters: TYPE_FILTERS,
-    row: (
-      entry,
-      choose,
-    ) => html`<div class="pkg-search-row" data-id=${entry.id} data-aegis=${entry.aegis_name} data-name=${entry.display_name} @click=${choose}>
+  new ShopItemPicker();
+}
+
+// The shop's part of the picker: its state is what is typed in the price, manual and bulk
+// fields; the catalogue picker draws these views among its own.
+class ShopItemPicker {
+  constructor() {
+    this.imageHost = serviceHosts().itemImage;
+    this.typed = { price: "100", aegis: "", manualPrice: "100", bulk: "" };
+    openItemPicker({
+      prefix: "shop",
+      title: "Add Item to Shop",
+      boxClass: "modal modal-pkg-search modal-shop-search",
+      afterToolbar: this.priceRow(),
+      typeFilters: TYPE_FILTERS,
+      row: (entry, choose) => this.row(entry, choose),
+      manual: (picker) => this.manual(picker),
+      pick: (entry) => this.pick(entry),
+      reopen: openShopItemPicker,
+    });
+  }
+
+  // The input handler that keeps a field's text under `key`.
+  field(key) {
+    return (event) => {
+      this.typed[key] = event.target.value;
+    };
+  }
+
+  pick(entry) {
+    const aegis = String(entry.aegis_name ?? "").trim();
+    if (aegis === "") return false;
+    return addToShop([
+      draftFromRow(
+        { id: Number(entry.id) || 0, aegis, name: entry.display_name },
+        nonNegative(this.typed.price),
+      ),
+    ]);
+  }
+
+  addManual(picker) {
+    const aegis = this.typed.aegis.trim();
+    if (aegis === "") return;
+    if (addToShop([manualDraft(aegis, catalogueEntryByAegis, nonNegative(this.typed.manualPrice))]))
+      picker.close();
+  }
+
+  addBulk(picker) {
+    const { drafts, unresolved } = bulkDrafts(
+      catalogueEntries(),
+      this.typed.bulk,
+      nonNegative(this.typed.price),
+    );
+    const missing = bulkUnresolvedText(unresolved);
+    if (addToShop(drafts, missing)) picker.close();
+    else if (missing) setStatus(missing, true);
+  }
+
+  priceRow() {
+    return html`<div class="shop-price-row"><label for="shopItemPriceInput">Price (zeny)</label>
+      <input type="number" id="shopItemPriceInput" class="shop-input" .value=${live(this.typed.price)} min="0" @input=${this.field("price")}></div>`;
+  }
+
+  row(entry, choose) {
+    return html`<div class="pkg-search-row" data-id=${entry.id} data-aegis=${entry.aegis_name} data-name=${entry.display_name} @click=${choose}>
       <span class="pkg-search-id">${entry.id}</span>
-      <span class="pkg-search-icon"><img class="pkg-search-item-icon" src=${itemIconUrl(imageHost, entry.id)} alt=""></span>
+      <span class="pkg-search-icon"><img class="pkg-search-item-icon" src=${itemIconUrl(this.imageHost, entry.id)} alt=""></span>
       <span class="pkg-search-name">${entry.display_name}</span>
       <span class="pkg-search-aegis">${entry.aegis_name}</span>
       <span class="pkg-search-type">${entry.item_type}</span>
-    </div>`,
-    manual: (picker) => html`<div class="pkg-manual-row">
-        <input type="text" id="shopManualAegis" class="shop-input modal-input shop-manual-aegis" placeholder="AegisName" .value=${live(typed.aegis)} @input=${field("aegis")}>
-        <input type="number" id="shopManualPrice" class="shop-input modal-input shop-manual-price" .value=${live(typed.manualPrice)} min="0" placeholder="Price" @input=${field("manualPrice")}>
-        <button id="btnShopManualAdd" class="btn btn-primary btn-sm" @click=${() => {
-          const aegis = typed.aegis.trim();
-          if (aegis === "") return;
-          if (addToShop([manualDraft(aegis, catalogueEntryByAegis, nonNegative(typed.manualPrice))]))
-            picker.close();
-        }}>Add</button>
+    </div>`;
+  }
+
+  manual(picker) {
+    const typed = this.typed;
+    return html`<div class="pkg-manual-row">
+        <input type="text" id="shopManualAegis" class="shop-input modal-input shop-manual-aegis" placeholder="AegisName" .value=${live(typed.aegis)} @input=${this.field("aegis")}>
+        <input type="number" id="shopManualPrice" class="shop-input modal-input shop-manual-price" .value=${live(typed.manualPrice)} min="0" placeholder="Price" @input=${this.field("manualPrice")}>
+        <button id="btnShopManualAdd" class="btn btn-primary btn-sm" @click=${() => this.addManual(picker)}>Add</button>
       </div>
       <div class="shop-bulk-section">
         <label class="shop-bulk-label" for="shopBulkInput">Bulk add — one ID or AegisName per line</label>
-        <textarea id="shopBulkInput" class="shop-bulk-input" rows="4" placeholder=${"501\nRed_Potion\nBlue_Potion"} .value=${live(typed.bulk)} @input=${field("bulk")}></textarea>
-        <button id="btnShopBulkAdd" class="btn btn-primary btn-sm" @click=${() => {
-          const { drafts, unresolved } = bulkDrafts(catalogueEntries(), typed.bulk, nonNegative(typed.price));
-          const missing = bulkUnresolvedText(unresolved);
-          if (addToShop(drafts, missing)) picker.close();
-          else if (missing) setStatus(missing, true);
-        }}>Bulk Add</button>
-      </div>`,
-    pick: (entry) => {
-      const aegis = String(entry.aegis_name ?? "").trim();
-      if (aegis === "") return false;
-      return addToShop([
-        draftFromRow(
-          { id: Number(entry.id) || 0, aegis, name: entry.display_name },
-          nonNegative(typed.price),
-        ),
-      ]);
-    },
-    reopen: openShopItemPicker,
-  });
+        <textarea id="shopBulkInput" class="shop-bulk-input" rows="4" placeholder=${"501\nRed_Potion\nBlue_Potion"} .value=${live(typed.bulk)} @input=${this.field("bulk")}></textarea>
+        <button id="btnShopBulkAdd" class="btn btn-primary btn-sm" @click=${() => this.addBulk(picker)}>Bulk Add</button>
+      </div>`;
+  }
 }

@@ -40,93 +40,127 @@ const field = (label, control) =>
   html`<div class="modal-field"><label class="modal-label">${label}</label>${control}</div>`;
 
 export function openWeaponOptionsDialog(row) {
-  const costume = row.costume_weapon === true;
-  const values = {
-    type: row.weapon_type,
-    subtype: row.weapon_subtype,
-    location: costume ? "Shadow_Weapon" : row.weapon_location,
-    level: row.weapon_level,
-    refine: row.refineable === "1" ? "1" : "0",
-    costume,
-    slot: row.slot,
-    attack: row.attack,
-    range: row.range,
-    weight: row.weight,
-  };
-  // Type and subtype follow each other one step, never chasing on.
-  const linked = {
-    type: (value) => {
-      const subtype = subtypeForWeaponType[value];
-      if (subtype && weaponSubtypes.includes(subtype)) values.subtype = subtype;
-    },
-    subtype: (value) => {
-      const type = weaponTypeForSubtype[value];
-      if (type && weaponTypes.includes(type)) values.type = type;
-    },
-  };
-  let selects;
-  const select = (id, key, choices, label) =>
-    customSelect({
+  new WeaponOptionsDialog(row);
+}
+
+// Type and subtype follow each other one step, never chasing on.
+const LINKED = {
+  type: (values, value) => {
+    const subtype = subtypeForWeaponType[value];
+    if (subtype && weaponSubtypes.includes(subtype)) values.subtype = subtype;
+  },
+  subtype: (values, value) => {
+    const type = weaponTypeForSubtype[value];
+    if (type && weaponTypes.includes(type)) values.type = type;
+  },
+};
+
+// Generate refuses a weight, and a worn weapon's attack, that is no whole number: the field says
+// so as it is typed, as the list's cells do.
+const FAULTS = {
+  weight: (text) => wholeNumberFault(text),
+  attack: (text, values) =>
+    values.costume || values.location === "Shadow_Weapon" ? null : wholeNumberFault(text),
+};
+
+// The dialog's state is the row's options as edited and which of its lists is open.
+class WeaponOptionsDialog {
+  constructor(row) {
+    this.row = row;
+    const costume = row.costume_weapon === true;
+    this.values = {
+      type: row.weapon_type,
+      subtype: row.weapon_subtype,
+      location: costume ? "Shadow_Weapon" : row.weapon_location,
+      level: row.weapon_level,
+      refine: row.refineable === "1" ? "1" : "0",
+      costume,
+      slot: row.slot,
+      attack: row.attack,
+      range: row.range,
+      weight: row.weight,
+    };
+    this.selects = selectState(() => this.update());
+    this.handle = openOverlay({ className: "modal-overlay" });
+    this.update();
+  }
+
+  update() {
+    this.handle.update(this.view());
+  }
+
+  close() {
+    this.handle.close();
+  }
+
+  pick(key, value) {
+    this.values[key] = value;
+    LINKED[key]?.(this.values, value);
+    this.selects.close();
+  }
+
+  type(key, text) {
+    this.values[key] = text;
+    if (FAULTS[key]) this.update();
+  }
+
+  setCostume(on) {
+    this.values.costume = on;
+    this.values.location = on ? "Shadow_Weapon" : "Right_Hand";
+    this.update();
+  }
+
+  ok() {
+    const options = optionsFromDialog(this.values);
+    // Generate writes at most 4 slots: the row holds what will be written, and says so.
+    const slots = clampCell("Slot", options.slot, 0, 0, 4);
+    if (slots.warning) options.slot = slots.value;
+    Object.assign(this.row, options);
+    this.close();
+    renderApp();
+    if (slots.warning) setStatus(slots.warning, true);
+  }
+
+  select(id, key, choices, label) {
+    const value = this.values[key];
+    return customSelect({
       id,
-      value: values[key],
-      label: label(values[key]),
-      options: choices.map((value) => ({ value, label: label(value) })),
-      open: selects.open === key,
-      onToggle: () => selects.toggle(key),
-      onPick: (value) => {
-        values[key] = value;
-        linked[key]?.(value);
-        selects.close();
-      },
+      value,
+      label: label(value),
+      options: choices.map((choice) => ({ value: choice, label: label(choice) })),
+      open: this.selects.open === key,
+      onToggle: () => this.selects.toggle(key),
+      onPick: (picked) => this.pick(key, picked),
     });
-  // Generate refuses a weight, and a worn weapon's attack, that is no whole number: the field says
-  // so as it is typed, as the list's cells do.
-  const faults = {
-    weight: wholeNumberFault,
-    attack: (text) => (values.costume || values.location === "Shadow_Weapon" ? null : wholeNumberFault(text)),
-  };
-  const textField = (label, id, key, update) => {
-    const fault = faults[key]?.(values[key]) ?? null;
-    return html`<div class="modal-field"><label class="modal-label" for=${id}>${label}</label><input type="text" class=${fault ? "modal-input cell-warning" : "modal-input"} title=${fault ?? ""} id=${id} .value=${live(values[key] ?? "")} @input=${(
+  }
+
+  textField(label, id, key) {
+    const text = this.values[key];
+    const fault = FAULTS[key]?.(text, this.values) ?? null;
+    return html`<div class="modal-field"><label class="modal-label" for=${id}>${label}</label><input type="text" class=${fault ? "modal-input cell-warning" : "modal-input"} title=${fault ?? ""} id=${id} .value=${live(text ?? "")} @input=${(
       event,
-    ) => {
-      values[key] = event.target.value;
-      if (faults[key]) update();
-    }}></div>`;
-  };
-  const { close } = openBox((update) => {
-    selects ??= selectState(update);
-    return html`<div class="modal modal-weapon-options" @click=${selects.closeOnClick}>
+    ) => this.type(key, event.target.value)}></div>`;
+  }
+
+  view() {
+    return html`<div class="modal modal-weapon-options" @click=${this.selects.closeOnClick}>
     <h3>Weapon Options</h3>
-    <div class="modal-subtitle">${weaponName(row)}</div>
-    ${field("Weapon Type", select("modalWeaponOptType", "type", weaponTypes, typeLabel))}
-    ${field("Subtype", select("modalWeaponOptSubtype", "subtype", weaponSubtypes, subtypeLabel))}
-    ${field("Location", select("modalWeaponOptLocation", "location", weaponLocations, locationLabel))}
-    ${field("Level", select("modalWeaponOptLevel", "level", weaponLevels, String))}
-    ${field("Refineable", select("modalWeaponOptRefine", "refine", ["0", "1"], refineLabel))}
-    ${toggleRow("Costume Weapon", "modalWeaponOptCostume", values.costume, undefined, (on) => {
-      values.costume = on;
-      values.location = on ? "Shadow_Weapon" : "Right_Hand";
-      update();
-    })}
+    <div class="modal-subtitle">${weaponName(this.row)}</div>
+    ${field("Weapon Type", this.select("modalWeaponOptType", "type", weaponTypes, typeLabel))}
+    ${field("Subtype", this.select("modalWeaponOptSubtype", "subtype", weaponSubtypes, subtypeLabel))}
+    ${field("Location", this.select("modalWeaponOptLocation", "location", weaponLocations, locationLabel))}
+    ${field("Level", this.select("modalWeaponOptLevel", "level", weaponLevels, String))}
+    ${field("Refineable", this.select("modalWeaponOptRefine", "refine", ["0", "1"], refineLabel))}
+    ${toggleRow("Costume Weapon", "modalWeaponOptCostume", this.values.costume, undefined, (on) => this.setCostume(on))}
     <div class="modal-field-row">
-      ${textField("Slots", "modalWeaponOptSlot", "slot", update)}${textField("Attack", "modalWeaponOptAttack", "attack", update)}
-      ${textField("Range", "modalWeaponOptRange", "range", update)}${textField("Weight", "modalWeaponOptWeight", "weight", update)}
+      ${this.textField("Slots", "modalWeaponOptSlot", "slot")}${this.textField("Attack", "modalWeaponOptAttack", "attack")}
+      ${this.textField("Range", "modalWeaponOptRange", "range")}${this.textField("Weight", "modalWeaponOptWeight", "weight")}
     </div>
     <div class="modal-weapon-actions">
-      <button type="button" class="btn" id="modalWeaponOptCancel" @click=${() => close()}>Cancel</button>
-      <button type="button" class="btn btn-primary" id="modalWeaponOptOk" @click=${() => {
-        const options = optionsFromDialog(values);
-        // Generate writes at most 4 slots: the row holds what will be written, and says so.
-        const slots = clampCell("Slot", options.slot, 0, 0, 4);
-        if (slots.warning) options.slot = slots.value;
-        Object.assign(row, options);
-        close();
-        renderApp();
-        if (slots.warning) setStatus(slots.warning, true);
-      }}>OK</button>
+      <button type="button" class="btn" id="modalWeaponOptCancel" @click=${() => this.close()}>Cancel</button>
+      <button type="button" class="btn btn-primary" id="modalWeaponOptOk" @click=${() => this.ok()}>OK</button>
     </div></div>`;
-  });
+  }
 }
 
 export function openWeaponJobsDialog(row) {
