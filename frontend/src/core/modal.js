@@ -1,25 +1,20 @@
 // Every dialog and overlay above the page opens through `openOverlay`: it keeps them in one
-// stack, so Escape reaches only the topmost, and their layers come from the theme's scale.
+// stack, in the order they opened, so Escape reaches only the latest; their layers come from the
+// theme's scale.
 import { html, nothing, render } from "lit-html";
 
 const stack = [];
-let order = 0;
 
-function layerOf(entry) {
-  return Number.parseInt(getComputedStyle(entry.overlay).zIndex, 10) || 0;
-}
-
-// The overlay Escape is meant for: the highest layer, the latest among equals. A floating
-// dialog lets the page stay usable beside it, so it takes Escape only while it holds the focus.
+// The overlay Escape is meant for: the latest opened still in the document. A floating dialog
+// lets the page stay usable beside it, so it takes Escape only while it holds the focus.
 function escapeTarget() {
   for (let i = stack.length - 1; i >= 0; i--) if (!stack[i].overlay.isConnected) stack.splice(i, 1);
-  let best = null;
-  for (const entry of stack) {
-    if (entry.overlay.hasAttribute("data-floating-modal") && !entry.overlay.contains(document.activeElement))
-      continue;
-    if (!best || layerOf(entry) >= layerOf(best)) best = entry;
+  for (let i = stack.length - 1; i >= 0; i--) {
+    const { overlay } = stack[i];
+    if (!overlay.hasAttribute("data-floating-modal") || overlay.contains(document.activeElement))
+      return stack[i];
   }
-  return best;
+  return null;
 }
 
 // Before any other key handling: the overlay's Escape never reaches what lies below it.
@@ -68,7 +63,7 @@ export function openOverlay({
     onClose?.(value);
     resolve(value);
   };
-  const entry = { overlay, order: order++, onEscape: () => (onEscape ? onEscape() : close(cancelValue)) };
+  const entry = { overlay, onEscape: () => (onEscape ? onEscape() : close(cancelValue)) };
   let pressedOutside = false;
   overlay.addEventListener("mousedown", (event) => {
     pressedOutside = event.target === overlay;

@@ -3,14 +3,16 @@ import { PLACEHOLDER_SIZE, composeLayout, sprFramePixels, thumbnailPlan } from "
 
 export { paletteToArgb } from "./geometry.js";
 
-const PLACEHOLDER_COLOUR = "#ff4757";
+// The mark's colour is the theme's; a canvas takes no custom property, so it is read here.
+const placeholderColour = () =>
+  getComputedStyle(document.documentElement).getPropertyValue("--sprite-placeholder").trim();
 
 function placeholder(canvas) {
   canvas.width = PLACEHOLDER_SIZE;
   canvas.height = PLACEHOLDER_SIZE;
   const ctx = canvas.getContext("2d");
   ctx.clearRect(0, 0, PLACEHOLDER_SIZE, PLACEHOLDER_SIZE);
-  ctx.fillStyle = PLACEHOLDER_COLOUR;
+  ctx.fillStyle = placeholderColour();
   ctx.font = "14px sans-serif";
   ctx.textAlign = "center";
   ctx.textBaseline = "middle";
