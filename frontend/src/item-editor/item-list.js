@@ -6,7 +6,7 @@ import { renderApp } from "../core/render.js";
 import { listPage, toggleRow } from "../core/list-page.js";
 import { toAssetUrl } from "../bridge.js";
 import { openDescriptionEditor } from "./index.js";
-import { askRemove } from "./list-page.js";
+import { askRemove } from "./item-actions.js";
 
 // The side panel's Remove Confirmation switch; the flag is shared by the four item pages.
 export const removeConfirmToggle = (id) =>

@@ -8,7 +8,7 @@ import { base64ToArrayBuffer } from "../../core/widgets.js";
 import { spriteCommand } from "../../bridge.js";
 import { guarded } from "../../core/pending.js";
 import { composeActFrame, parseAct, parseSpr } from "../../sprites/index.js";
-import { errorText } from "../mob/sprite-rows.js";
+import { errorText } from "../../sprite-list/rows.js";
 
 const hasSprite = (row) => Boolean(row.spr && row.act);
 

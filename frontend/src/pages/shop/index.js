@@ -21,7 +21,7 @@ import {
   npcListPageUrl,
   shopArgs,
 } from "./model.js";
-import { integerOf } from "../package/model.js";
+import { leadingInt as integerOf } from "../../core/rows.js";
 import {
   loadShopItemIcons,
   loadShopSpritePreview,
@@ -35,6 +35,7 @@ import {
 import { openShopItemPicker } from "./picker.js";
 import { openShopItemInfo } from "./item-info.js";
 import { shopItemId } from "./names.js";
+import PAGE from "./page.js";
 import "./shop.css";
 
 function chosenShop() {
@@ -272,8 +273,7 @@ export async function generateShopFile() {
 }
 
 export default {
-  key: "add-shop-npc",
-  label: "Add Shop NPC",
+  ...PAGE,
   layoutClass: "page-shop-npc",
   // This page's slice of AppState, merged in once at start.
   state: () => ({
