@@ -71,7 +71,7 @@ function actions() {
     <h3 class="card-title">Actions</h3>
     <button type="button" class="btn" id="btnGarmentNewList" @click=${() => startNewList(PAGE.fields, NEW_LIST, importGarments)}>New Garment List</button>
     <button type="button" class="btn" id="btnGarmentImport" @click=${importGarments}>Add Garments (.spr)</button>
-    <button type="button" class="btn btn-grf" id="btnGarmentFromGrf" @click=${() => loadSpritesFromGrf("garment", addGrfGarment)}>Load from GRF</button>
+    <button type="button" class="btn btn-grf" id="btnGarmentFromGrf" @click=${() => loadSpritesFromGrf(PAGE.prefix, addGrfGarment)}>Load from GRF</button>
     <button type="button" class="btn btn-primary" id="btnGarmentGenerate" @click=${generateGarments}>Generate All</button>`;
 }
 
