@@ -41,6 +41,7 @@ export function itemListPage({
   const [cancelId, okId] = removeIds;
   return listPage({
     ...page,
+    kind,
     removeWithoutConfirm: "removeWithoutConfirm",
     askRemove: (row) =>
       askRemove({ title: removeTitle, name: row.display_name || row.sprite_name || noName, cancelId, okId }),
