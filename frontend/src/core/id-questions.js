@@ -3,6 +3,7 @@
 import { AppState } from "./state.js";
 import { askConfirm } from "./widgets.js";
 import { spriteNameTable } from "./names.js";
+import { idStartField, PAGE_TABLE } from "../pages/table.js";
 import {
   aegisListHolder,
   aegisQuestion,
@@ -16,40 +17,30 @@ import {
   spriteConstantClashes,
 } from "./id-clash.js";
 
-// The lists whose rows are item ids, by page key.
-const ITEM_LISTS = [
-  { key: "headgears", label: "Add Headgears", start: "headgearItemIdStart", rows: "headgearRows" },
-  { key: "costume-weapon", label: "Add Weapon", start: "weaponItemIdStart", rows: "weaponRows" },
-  { key: "costume-garment", label: "Add Garment", start: "garmentItemIdStart", rows: "garmentRows" },
-  { key: "costume-etc", label: "Add Etc", start: "etcItemIdStart", rows: "etcRows" },
-];
+// The lists whose rows are item ids, and those whose rows are sprite ids.
+const ITEM_LISTS = PAGE_TABLE.filter((page) => page.ids?.space === "item");
+const SPRITE_LISTS = PAGE_TABLE.filter((page) => page.ids?.space === "sprite");
 
-// The lists whose rows are sprite ids.
-const SPRITE_LISTS = [
-  { key: "mob", label: "Add Mob", start: "mobIdStart", rows: "mobRows" },
-  { key: "npc", label: "Add NPC", start: "npcIdStart", rows: "npcRows" },
-];
+const rowsOf = (list, state) => state[list.fields.rows] ?? [];
 
-function packageHolder(state) {
+// A list numbered from its id start, or (the package list) one whose entries name their ids.
+function idHolder(list, state) {
+  const start = idStartField(list);
+  if (start) return listHolder(list.label, state[start], rowsOf(list, state));
   const names = new Map();
-  for (const entry of state.packageEntries ?? [])
-    names.set(Number(entry.item_id), entry.aegis_name || "(no name)");
-  return { owner: "the Add Item Package list's", names };
+  for (const entry of rowsOf(list, state))
+    names.set(Number(entry[list.ids.id]), entry[list.ids.name] || "(no name)");
+  return { owner: `the ${list.label} list's`, names };
 }
 
 // Everything else that holds item ids while `pageKey` generates.
 export function itemIdHolders(pageKey, state = AppState) {
-  const lists = ITEM_LISTS.filter((list) => list.key !== pageKey).map((list) =>
-    listHolder(list.label, state[list.start], state[list.rows] ?? []),
-  );
-  if (pageKey !== "item-package") lists.push(packageHolder(state));
+  const lists = ITEM_LISTS.filter((list) => list.key !== pageKey).map((list) => idHolder(list, state));
   return [...catalogueHolders(state.itemCatalogue), ...lists];
 }
 
-export function spriteIdHolders(kind, state = AppState) {
-  const lists = SPRITE_LISTS.filter((list) => list.key !== kind).map((list) =>
-    listHolder(list.label, state[list.start], state[list.rows] ?? []),
-  );
+export function spriteIdHolders(pageKey, state = AppState) {
+  const lists = SPRITE_LISTS.filter((list) => list.key !== pageKey).map((list) => idHolder(list, state));
   return [{ owner: "the client's sprites", names: spriteNameTable }, ...lists];
 }
 
@@ -69,16 +60,9 @@ export function aegisHolders(pageKey, state = AppState) {
   const lists = ITEM_LISTS.filter((list) => list.key !== pageKey).map((list) =>
     aegisListHolder(
       `the ${list.label} list's`,
-      (state[list.rows] ?? []).map((row) => row.sprite_name),
+      rowsOf(list, state).map((row) => row[list.ids.name ?? "sprite_name"]),
     ),
   );
-  if (pageKey !== "item-package")
-    lists.push(
-      aegisListHolder(
-        "the Add Item Package list's",
-        (state.packageEntries ?? []).map((entry) => entry.aegis_name),
-      ),
-    );
   return [...catalogueAegisHolders(state.itemCatalogue), ...lists];
 }
 
@@ -87,10 +71,13 @@ export function confirmAegisNames(pageKey, names, state = AppState) {
   return ask("AegisNames in use", aegisQuestion(findAegisClashes(names, aegisHolders(pageKey, state))));
 }
 
-export async function confirmSpriteIds(kind, start, rows, state = AppState) {
+// `pageKey`: the monster or NPC page, whose rows are numbered from `start`.
+export async function confirmSpriteIds(pageKey, start, rows, state = AppState) {
   const ids = rows.map((_, i) => start + i);
-  const subject = kind === "mob" ? "Monster" : "NPC";
-  const idQuestion = clashQuestion([{ subject, clashes: findIdClashes(ids, spriteIdHolders(kind, state)) }]);
+  const { subject } = SPRITE_LISTS.find((list) => list.key === pageKey).ids;
+  const idQuestion = clashQuestion([
+    { subject, clashes: findIdClashes(ids, spriteIdHolders(pageKey, state)) },
+  ]);
   if (!(await ask("Sprite IDs in use", idQuestion))) return false;
   const constants = spriteConstantClashes(
     rows.map((row) => row.sprite_name ?? ""),

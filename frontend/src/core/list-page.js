@@ -2,13 +2,10 @@
 // different columns: `listPage(declaration)` gives the page module. Rows are kept by identity
 // (`repeat` keyed by `rowKey`), so a selection, an edit, a removal or a drag touches only the rows
 // concerned; handlers hold the row object and look its position up when they run. Only the rows
-// in view (and a margin around them) are in the page: two spacer rows stand for the others, so a
-// list of a thousand rows costs what a screenful does.
-import { html, noChange, nothing, render } from "lit-html";
+// in view are in the page (core/list-rows.js).
+import { html, noChange, nothing } from "lit-html";
 import { Directive, directive } from "lit-html/directive.js";
 import { live } from "lit-html/directives/live.js";
-import { repeat } from "lit-html/directives/repeat.js";
-import { styleMap } from "lit-html/directives/style-map.js";
 import { AppState } from "./state.js";
 import { renderApp } from "./render.js";
 import { setStatus } from "./status.js";
@@ -16,6 +13,8 @@ import { applyMoveRow, applyNewList, applyRemoveRow, gridTarget } from "./rows.j
 import { askConfirm, showSuccess } from "./widgets.js";
 import { animateSpriteThumbnail, stopSpriteAnimation } from "../sprites/render.js";
 import { firstFaultyRow } from "./cell-faults.js";
+import { clampRow, commitCell, hasClamps } from "./columns.js";
+import { RowWindow, startRowDrag } from "./list-rows.js";
 
 const rowIds = new WeakMap();
 let nextRowId = 1;
@@ -45,8 +44,8 @@ class MarksDirective extends Directive {
 export const marks = directive(MarksDirective);
 
 // Data-attribute names of a page; headgear has no prefix ("data-col"), the others do
-// ("data-weapon-col").
-function attributeNames(prefix) {
+// ("data-weapon-col"). The item pages' rows also name their page (`kind`) by its prefix.
+function attributeNames(prefix, kind) {
   const name = (what) => (prefix ? `data-${prefix}-${what}` : `data-${what}`);
   return {
     row: prefix ? ["data-idx", name("idx"), name("selectable")] : ["data-idx", "data-selectable"],
@@ -57,12 +56,9 @@ function attributeNames(prefix) {
     desc: [name("desc")],
     thumb: prefix === "mob" ? [name("thumb"), "data-thumb"] : [name("thumb")],
     preview: [name("preview")],
-    // The item pages' rows also name their page.
-    page: ITEM_ROW_PAGES.has(prefix) ? prefix : nothing,
+    page: kind && prefix ? prefix : nothing,
   };
 }
-
-const ITEM_ROW_PAGES = new Set(["weapon", "garment", "etc"]);
 
 // A switch of the side panel; `onChange` gets the new state.
 export const toggleRow = (label, id, on, title, onChange) =>
@@ -70,81 +66,9 @@ export const toggleRow = (label, id, on, title, onChange) =>
     <span class="toggle-label">${label}</span>
     <input type="checkbox" class="toggle-input" id=${id} .checked=${live(Boolean(on))} @change=${(event) => onChange(event.target.checked)} /><span class="toggle-slider"></span></label>`;
 
-// A text-input column: `key` names the cell in its data attribute, `field` the row member.
-export const inputColumn = (key, field, head, extra = {}) => ({
-  input: key,
-  field,
-  head,
-  cls: "col-" + key,
-  ...extra,
-});
-
 function markFault(input, fault) {
   input.classList.toggle("cell-warning", Boolean(fault));
   input.title = fault ?? "";
-}
-
-const DRAG_THRESHOLD = 5;
-
-function trAt(body, y, skip) {
-  for (const tr of body.rows) {
-    if (!tr.hasAttribute("data-idx")) continue; // a spacer
-    const box = tr.getBoundingClientRect();
-    if (y >= box.top && y <= box.bottom) return tr === skip ? null : tr;
-  }
-  return null;
-}
-
-// Drag by the "≡" handle: a ghost follows the pointer, the row under it is marked, and the drop
-// moves the row there (re-keying the descriptions).
-function startDrag(page, event, row) {
-  if (event.button !== 0) return;
-  const tr = event.currentTarget.closest("tr");
-  const body = tr?.parentElement;
-  if (!body) return;
-  event.preventDefault();
-  const ghost = tr.cloneNode(true);
-  ghost.classList.add("drag-ghost");
-  document.body.appendChild(ghost);
-  const startX = event.clientX;
-  const startY = event.clientY;
-  let started = false;
-  const clearMarks = () => {
-    for (const other of body.rows) other.classList.remove("drag-over");
-  };
-  const onMove = (move) => {
-    if (!started) {
-      if (
-        Math.abs(move.clientX - startX) < DRAG_THRESHOLD &&
-        Math.abs(move.clientY - startY) < DRAG_THRESHOLD
-      )
-        return;
-      started = true;
-      tr.classList.add("dragging");
-      ghost.classList.add("dragging");
-      ghost.style.width = tr.getBoundingClientRect().width + "px";
-    }
-    ghost.style.left = move.clientX - 30 + "px";
-    ghost.style.top = move.clientY - 10 + "px";
-    clearMarks();
-    trAt(body, move.clientY, tr)?.classList.add("drag-over");
-  };
-  const onUp = (up) => {
-    document.removeEventListener("mousemove", onMove);
-    document.removeEventListener("mouseup", onUp);
-    tr.classList.remove("dragging");
-    clearMarks();
-    ghost.remove();
-    if (!started) return;
-    const target = trAt(body, up.clientY, null);
-    const to = target ? Number.parseInt(target.dataset.idx, 10) : Number.NaN;
-    const from = page.rows().indexOf(row);
-    if (Number.isNaN(to) || from < 0 || to === from) return;
-    applyMoveRow(page.fields, from, to);
-    renderApp();
-  };
-  document.addEventListener("mousemove", onMove);
-  document.addEventListener("mouseup", onUp);
 }
 
 // Arrow keys move between the text inputs of the grid.
@@ -174,33 +98,20 @@ function navigate(page, event) {
   page.reveal(next);
 }
 
-// Rows kept beyond the view on each side, and the height assumed until a row was measured.
-const OVERSCAN = 6;
-const FIRST_ROW_HEIGHT = 48;
-
-// The rows [first, last) to put in the page: those within the scroller's view of the row body.
-// A scroll position past the rows (a row height assumed too small) shows the last rows.
-export function rowWindow(scrollTop, viewHeight, bodyTop, rowHeight, count, overscan = OVERSCAN) {
-  const top = Math.max(0, Math.min(scrollTop - bodyTop, count * rowHeight - viewHeight));
-  const first = Math.min(count, Math.max(0, Math.floor(top / rowHeight) - overscan));
-  const last = Math.min(count, Math.ceil((top + viewHeight) / rowHeight) + overscan);
-  return [first, Math.max(first, last)];
-}
-
-const spacer = (height, columns) =>
-  height > 0
-    ? html`<tr class="list-spacer" aria-hidden="true"><td colspan=${columns} style=${styleMap({ height: `${height}px` })}></td></tr>`
-    : nothing;
-
 // The machine behind one declared page. Cells and the side panel reach it through `page`.
 class ListPage {
   constructor(declaration) {
     this.d = declaration;
     this.fields = declaration.fields;
-    this.names = attributeNames(declaration.prefix);
+    this.names = attributeNames(declaration.prefix, declaration.kind);
     this.navigation = declaration.columns.filter((c) => c.input).map((c) => c.input);
-    this.rowHeight = FIRST_ROW_HEIGHT;
-    this.body = null;
+    this.clamps = hasClamps(declaration.columns);
+    this.window = new RowWindow({
+      rows: () => this.rows(),
+      keyOf: rowKey,
+      renderRow: (row, i) => this.renderRow(row, i),
+      columns: declaration.columns.length,
+    });
     this.animated = new Set();
     this.clamped = new WeakSet();
   }
@@ -250,14 +161,14 @@ class ListPage {
   clampNew() {
     for (const row of this.rows())
       if (!this.clamped.has(row)) {
-        this.d.clamp(row);
+        clampRow(this.d.columns, row);
         this.clamped.add(row);
       }
   }
 
   commit(row, column, input) {
     if (this.indexOf(row) < 0) return;
-    const outcome = this.d.commitCell(row, column.input, input.value) ?? {};
+    const outcome = commitCell(this.d.columns, row, column.input, input.value);
     this.clamped.delete(row);
     if (outcome.shown !== undefined) input.value = outcome.shown;
     if (outcome.rerender) renderApp();
@@ -276,7 +187,7 @@ class ListPage {
         this.remove(row);
       }}>×</button></td>`;
     if (column.drag)
-      return html`<td class="col-drag" data-drag-handle title=${column.title} ${marks(names.drag, i)} @mousedown=${(event) => startDrag(this, event, row)}>≡</td>`;
+      return html`<td class="col-drag" data-drag-handle title=${column.title} ${marks(names.drag, i)} @mousedown=${(event) => startRowDrag(event, (to) => this.move(row, to))}>≡</td>`;
     if (column.input) {
       const value = String(column.value ? column.value(row) : (row[column.field] ?? ""));
       // What Generate would refuse is marked as it is typed.
@@ -295,6 +206,14 @@ class ListPage {
         /></td>`;
     }
     return column.cell(row, i, this);
+  }
+
+  // A row dropped on place `to` (re-keying the descriptions).
+  move(row, to) {
+    const from = this.indexOf(row);
+    if (from < 0 || to === from) return;
+    applyMoveRow(this.fields, from, to);
+    renderApp();
   }
 
   renderRow(row, i) {
@@ -325,72 +244,13 @@ class ListPage {
   // The rows in view go into the row body the frame's template leaves empty; the frame stopped
   // the earlier thumbnail timers.
   bind(app) {
-    this.body = app.querySelector("tbody[data-list-rows]");
+    this.window.body = app.querySelector("tbody[data-list-rows]");
     this.animated.clear();
     this.renderRows(true);
   }
 
-  // The list's scroller and where the row body starts in its content.
-  scroller() {
-    const scroller = this.body?.closest(".list-body");
-    if (!scroller) return null;
-    const bodyTop =
-      this.body.getBoundingClientRect().top - scroller.getBoundingClientRect().top + scroller.scrollTop;
-    return { scroller, bodyTop };
-  }
-
-  // The rows [first, last) the scroller shows now (a scroller not laid out yet counts as a tall
-  // one).
-  window() {
-    const count = this.rows().length;
-    const at = this.scroller();
-    if (!at) return [0, count];
-    const { scroller, bodyTop } = at;
-    return rowWindow(scroller.scrollTop, scroller.clientHeight || 1000, bodyTop, this.rowHeight, count);
-  }
-
-  // Renders the rows in view between their spacers. A cell being edited whose row leaves the
-  // view is blurred first, so its text is committed rather than lost with the element.
   renderRows(all = false) {
-    const body = this.body;
-    if (!body?.isConnected) return;
-    let [first, last] = this.window();
-    const editing = document.activeElement;
-    if (editing?.tagName === "INPUT" && body.contains(editing)) {
-      const at = Number(editing.closest("tr")?.dataset.idx);
-      if (at < first || at >= last) {
-        editing.blur();
-        [first, last] = this.window();
-      }
-    }
-    this.draw(first, last);
-    // The spacers stand for rows of the measured height; a new height asks for one more pass.
-    const measured = this.measure();
-    if (measured && Math.abs(measured - this.rowHeight) > 1) {
-      this.rowHeight = measured;
-      [first, last] = this.window();
-      this.draw(first, last);
-    }
-    this.thumbnails(all);
-  }
-
-  draw(first, last) {
-    const rows = this.rows();
-    const columns = this.d.columns.length;
-    const h = this.rowHeight;
-    render(
-      html`${spacer(first * h, columns)}${repeat(rows.slice(first, last), rowKey, (row, j) => this.renderRow(row, first + j))}${spacer((rows.length - last) * h, columns)}`,
-      this.body,
-    );
-  }
-
-  // The mean height of the rendered rows, or 0 when none is laid out.
-  measure() {
-    const shown = this.body.querySelectorAll(":scope > tr[data-idx]");
-    if (shown.length === 0) return 0;
-    const top = shown[0].getBoundingClientRect().top;
-    const bottom = shown[shown.length - 1].getBoundingClientRect().bottom;
-    return (bottom - top) / shown.length;
+    if (this.window.render()) this.thumbnails(all);
   }
 
   // Thumbnails of the shown rows that hold a parsed sprite: all of them after a render of the
@@ -404,7 +264,7 @@ class ListPage {
         this.animated.delete(canvas);
       }
     const rows = this.rows();
-    for (const canvas of this.body.querySelectorAll(`canvas[${thumb}]`)) {
+    for (const canvas of this.window.body.querySelectorAll(`canvas[${thumb}]`)) {
       if (!all && this.animated.has(canvas)) continue;
       const row = rows[Number(canvas.getAttribute(thumb))];
       if (row?.spr && (row.act || !this.d.thumbnails.needsAct)) {
@@ -414,22 +274,10 @@ class ListPage {
     }
   }
 
-  // Scrolls the list just enough that the element's row shows below the sticky head (the web
-  // view does not scroll a focused cell of the list into view by itself).
+  // Brings the element's row into the view, with the rows of the new position at once: the
+  // scroll event comes only with the next frame.
   reveal(element) {
-    const at = this.scroller();
-    const row = element.closest("tr");
-    if (!at || !row) return;
-    const { scroller } = at;
-    const top = scroller.getBoundingClientRect().top + scroller.clientTop;
-    const head = this.body.parentElement.tHead?.getBoundingClientRect().height ?? 0;
-    const box = row.getBoundingClientRect();
-    const before = scroller.scrollTop;
-    if (box.top < top + head) scroller.scrollTop -= top + head - box.top;
-    else if (box.bottom > top + scroller.clientHeight)
-      scroller.scrollTop += box.bottom - (top + scroller.clientHeight);
-    // The rows of the new position at once: the scroll event comes only with the next frame.
-    if (scroller.scrollTop !== before) this.renderRows();
+    if (this.window.reveal(element)) this.renderRows();
   }
 
   // Brings the first row with a cell Generate refuses into the view.
@@ -440,11 +288,7 @@ class ListPage {
 
   // Brings row i into the view and its elements into the page (keyboard navigation).
   scrollToRow(i) {
-    const at = this.scroller();
-    if (!at) return;
-    const { scroller, bodyTop } = at;
-    scroller.scrollTop = bodyTop + i * this.rowHeight - scroller.clientHeight / 2;
-    this.renderRows();
+    if (this.window.scrollToRow(i)) this.renderRows();
   }
 
   // The thumbnail canvas of row i; bind() starts it.
@@ -461,14 +305,15 @@ class ListPage {
 //   selected: the AppState field of the selected row (absent: rows are not selected)
 //   removeWithoutConfirm: the AppState flag that skips the remove question; askRemove(row)
 //   removed(row): optional, after the row's question and before it leaves the list
-//   columns: [{ remove, title } | { drag, title } | { input, field, cls, head, value?, placeholder?,
-//     maxlength?, inputClass? } | { cell(row, i, page), cls, head, headTitle? }]
-//   commitCell(row, column, text) -> { rerender, shown }: a committed cell edit
+//   kind: the item kind of the four item pages (their rows name the page by its prefix)
+//   columns: [{ remove, title } | { drag, title } | { input, field, cls, head, rule, fault?, value?,
+//     placeholder?, maxlength?, inputClass? } (core/columns.js) | { cell(row, i, page), cls, head,
+//     headTitle? }]; an input column's rule stores a committed text, its clamp normalises the row
+//     before its first render and after each edit
 //   selectIgnore: the targets whose click does not select the row
 //   card: { title, count(n), tableClass }; actions(page): the side panel
 //   describe(index): opens the row's description editor (item pages)
 //   thumbnails: { needsAct } when rows show sprite thumbnails
-//   clamp(row): optional, normalises a row before its first render and after each edit
 export function listPage(declaration) {
   const page = new ListPage(declaration);
   return {
@@ -478,7 +323,7 @@ export function listPage(declaration) {
     idRanges: declaration.idRanges,
     fields: declaration.fields,
     state: declaration.state,
-    beforeRender: declaration.clamp ? () => page.clampNew() : undefined,
+    beforeRender: page.clamps ? () => page.clampNew() : undefined,
     render: () => page.render(),
     bind: (app) => page.bind(app),
     revealFault: () => page.revealFault(),

@@ -10,24 +10,6 @@ export function leadingInt(text, fallback = null) {
   return match ? Number.parseInt(match[1], 10) : fallback;
 }
 
-const clampInt = (text, fallback, min, max) =>
-  String(Math.min(max, Math.max(min, leadingInt(text, fallback))));
-
-// Armor level: none or 0 reads as 1.
-export function clampHeadgearRow(row) {
-  row.slot = clampInt(row.slot, 0, 0, 4);
-  const armor = leadingInt(row.armor_level, 1);
-  row.armor_level = String(Math.min(4, Math.max(1, armor === 0 ? 1 : armor)));
-  row.refineable = clampInt(row.refineable, 0, 0, 1);
-  return row;
-}
-
-export function clampGarmentRow(row) {
-  row.slot = clampInt(row.slot, 0, 0, 4);
-  row.refineable = clampInt(row.refineable, 0, 0, 1);
-  return row;
-}
-
 // ANGEL_WING -> Angel Wing; Angel_Wing -> Angel Wing; 1234 stays.
 export function displayNameFromSprite(sprite) {
   const spaced = String(sprite ?? "").replace(/_/g, " ");

@@ -2,26 +2,14 @@
 // changed, and an open editor. A list counts as generated when its generate command answered
 // success for exactly its present contents.
 import { AppState } from "./state.js";
+import { PAGE_TABLE } from "../pages/table.js";
 
 // Each list: the AppState fields it is generated from, the command that writes it, its noun.
-export const UNSAVED_LISTS = [
-  {
-    fields: ["headgearRows", "headgearDescriptions"],
-    command: "generate_all",
-    noun: ["headgear", "headgears"],
-  },
-  { fields: ["weaponRows", "weaponDescriptions"], command: "generate_weapons", noun: ["weapon", "weapons"] },
-  {
-    fields: ["garmentRows", "garmentDescriptions"],
-    command: "generate_garments",
-    noun: ["garment", "garments"],
-  },
-  { fields: ["etcRows", "etcDescriptions"], command: "generate_etc", noun: ["etc item", "etc items"] },
-  { fields: ["packageEntries"], command: "generate_package", noun: ["package", "packages"] },
-  { fields: ["mobRows"], command: "generate_mob", noun: ["mob", "mobs"] },
-  { fields: ["npcRows"], command: "generate_npc", noun: ["NPC", "NPCs"] },
-  { fields: ["shops"], command: "generate_shop_npc", noun: ["shop", "shops"] },
-];
+export const UNSAVED_LISTS = PAGE_TABLE.filter((page) => page.generate).map(({ fields, generate, noun }) => ({
+  fields: [fields.rows, fields.descriptions].filter(Boolean),
+  command: generate,
+  noun,
+}));
 
 // Parsed sprites and file contents do not change without a field that names them changing too.
 const SKIPPED = new Set(["spr", "act", "spr_data", "act_data", "data"]);

@@ -9,7 +9,7 @@ import { showSuccess, showToast } from "../core/widgets.js";
 import { GrfContentsModel } from "./contents-model.js";
 import { fileNameOf, extensionOf } from "./names.js";
 import { loadGrfContentsState, saveGrfContentsState } from "./saved-state.js";
-import { virtualBody } from "./virtual-list.js";
+import { virtualBody } from "../core/virtual-list.js";
 import { grfDialog } from "./dialog.js";
 import { isTopOverlay, openMenu, openOverlay } from "../core/modal.js";
 import { isPending, once, watchPending } from "../core/pending.js";

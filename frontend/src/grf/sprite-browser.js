@@ -12,7 +12,7 @@ import { once } from "../core/pending.js";
 import { parseAct, parseSpr, composeActFrame, ReadBudget, MAX_IMPORT_MIB } from "../sprites/index.js";
 import { safeInterval } from "../sprites/geometry.js";
 import { fileNameOf } from "./names.js";
-import { virtualBody } from "./virtual-list.js";
+import { virtualBody } from "../core/virtual-list.js";
 import {
   actionLabel,
   buildSpriteFolderTree,

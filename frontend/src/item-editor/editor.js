@@ -10,80 +10,10 @@ import { makeFloatingModal, openOverlay, showToast } from "../core/widgets.js";
 import { toAssetUrl } from "../bridge.js";
 import { colourPickerHtml, insertColourCode, textUndo } from "./colour-picker.js";
 import { comboCount, completeComboText } from "./combos.js";
-import { kindState } from "./kinds.js";
+import { EDITOR_CONFIG, kindState } from "./kinds.js";
 import { bonusLinesHtml, itemInfoPreviewHtml } from "./preview.js";
 import { translateScriptPreview } from "./translate.js";
 import { garmentSpritePanel } from "../pages/garment/sprite-panel.js";
-
-const HEADGEAR_COMBO_HINT =
-  "Dragon_Slayer,Dragon_Breath\nGae_Bolg,Dragon_Breath\n(script auto-fills from item_combos.yml if loaded)";
-const GARMENT_COMBO_HINT = "Item_A,Item_B\nItem_C,Item_D\n(script auto-fills from item_combos.yml if loaded)";
-
-export const EDITOR_CONFIG = {
-  headgear: {
-    title: "Item Description",
-    descLabel: "Description",
-    desc: "modalDesc",
-    script: "modalScript",
-    scriptPlaceholder: "Ex: bonus bStr,1;",
-    combos: "modalCombos",
-    combosHint: HEADGEAR_COMBO_HINT,
-    comboStatus: "combosDbStatus",
-    bonus: "modalBonusPreview",
-    card: "modalDescPreview",
-    cancel: "modalCancel",
-    ok: "modalOk",
-    rerender: false,
-  },
-  weapon: {
-    title: "Weapon Description",
-    toggle: { label: "Costume Weapon", id: "modalWeaponDescCostume", field: "costume_weapon" },
-    descLabel: "Item Description",
-    desc: "modalWeaponDesc",
-    script: "modalWeaponScript",
-    scriptPlaceholder: "Ex: bonus bStr,1;",
-    combos: "modalWeaponCombos",
-    combosHint: HEADGEAR_COMBO_HINT,
-    comboStatus: "combosDbStatusWeapon",
-    bonus: "modalWeaponBonusPreview",
-    card: "modalWeaponDescPreview",
-    cancel: "modalWeaponDescCancel",
-    ok: "modalWeaponDescOk",
-    rerender: true,
-  },
-  garment: {
-    title: "Garment Description",
-    toggle: { label: "Costume Garment", id: "modalGarmentDescCostume", field: "costume_garment" },
-    descLabel: "Item Description",
-    desc: "modalGarmentDesc",
-    script: "modalGarmentScript",
-    scriptPlaceholder: "Ex: bonus bVit,1;",
-    combos: "modalGarmentCombos",
-    combosHint: GARMENT_COMBO_HINT,
-    comboStatus: "combosDbStatusGarment",
-    bonus: "modalGarmentBonusPreview",
-    card: "modalGarmentDescPreview",
-    cancel: "modalGarmentDescCancel",
-    ok: "modalGarmentDescOk",
-    rerender: true,
-  },
-  etc: {
-    title: "Etc Item Description",
-    hasScript: { id: "modalEtcHasScript", wrap: "modalEtcScriptWrap" },
-    descLabel: "Description",
-    desc: "modalEtcDesc",
-    script: "modalEtcScript",
-    scriptPlaceholder: "Ex: bonus bStr,1;",
-    combos: "modalEtcCombos",
-    combosHint: GARMENT_COMBO_HINT,
-    comboStatus: "combosDbStatusEtc",
-    bonus: "modalEtcBonusPreview",
-    card: "modalEtcDescPreview",
-    cancel: "modalEtcDescCancel",
-    ok: "modalEtcDescOk",
-    rerender: true,
-  },
-};
 
 export const REMOVED_ROW_NOTICE = "That item was removed from the list; its description was not saved.";
 

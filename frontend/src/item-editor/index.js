@@ -2,7 +2,8 @@
 import "./combo-loader.js";
 import "./editor.css";
 
-export { openDescriptionEditor, EDITOR_CONFIG, REMOVED_ROW_NOTICE } from "./editor.js";
+export { openDescriptionEditor, REMOVED_ROW_NOTICE } from "./editor.js";
+export { EDITOR_CONFIG } from "./kinds.js";
 export { insertColourCode, textUndo, colourSwatches } from "./colour-picker.js";
 export { buildItemInfoPreview, itemInfoPreviewHtml, bonusLinesHtml } from "./preview.js";
 export { renderColourCodes, stripColourCodes } from "./colour.js";

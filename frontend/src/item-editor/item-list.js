@@ -6,7 +6,7 @@ import { renderApp } from "../core/render.js";
 import { listPage, toggleRow } from "../core/list-page.js";
 import { toAssetUrl } from "../bridge.js";
 import { openDescriptionEditor } from "./index.js";
-import { askRemove } from "./list-page.js";
+import { askRemove } from "./item-actions.js";
 
 // The side panel's Remove Confirmation switch; the flag is shared by the four item pages.
 export const removeConfirmToggle = (id) =>
@@ -41,6 +41,7 @@ export function itemListPage({
   const [cancelId, okId] = removeIds;
   return listPage({
     ...page,
+    kind,
     removeWithoutConfirm: "removeWithoutConfirm",
     askRemove: (row) =>
       askRemove({ title: removeTitle, name: row.display_name || row.sprite_name || noName, cancelId, okId }),

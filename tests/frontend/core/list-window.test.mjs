@@ -1,7 +1,7 @@
 import assert from "node:assert/strict";
 import test from "node:test";
 
-import { rowWindow } from "../../../frontend/src/core/list-page.js";
+import { rowWindow } from "../../../frontend/src/core/list-rows.js";
 
 // The rows a list draws: those in view of its scroller plus a margin, never an empty window
 // while it holds rows, even when the scroll position is past what the assumed height gives.

@@ -6,8 +6,6 @@ import {
   applyNewList,
   applyRemoveRow,
   applyStartChange,
-  clampGarmentRow,
-  clampHeadgearRow,
   displayNameFromSprite,
   gridTarget,
   lastId,
@@ -15,8 +13,13 @@ import {
   rekeyDescriptions,
   weaponNameTableFromSprite,
 } from "../../../frontend/src/core/rows.js";
-import { HEADGEAR_FIELDS } from "../../../frontend/src/pages/headgear/cells.js";
-import { WEAPON_FIELDS } from "../../../frontend/src/pages/weapon/rules.js";
+import { clampHeadgearRow } from "../../../frontend/src/pages/headgear/cells.js";
+import { clampGarmentRow } from "../../../frontend/src/pages/garment/cells.js";
+import headgearPage from "../../../frontend/src/pages/headgear/page.js";
+import weaponPage from "../../../frontend/src/pages/weapon/page.js";
+
+const HEADGEAR_FIELDS = headgearPage.fields;
+const WEAPON_FIELDS = weaponPage.fields;
 
 test("leading integer of a text", () => {
   for (const [text, fallback, want] of [

@@ -5,7 +5,7 @@ import test from "node:test";
 
 import { GrfContentsModel } from "../../../frontend/src/grf/contents-model.js";
 import { sizeText } from "../../../frontend/src/grf/names.js";
-import { visibleRange } from "../../../frontend/src/grf/virtual-list.js";
+import { visibleRange } from "../../../frontend/src/core/virtual-list.js";
 
 const files = () =>
   [

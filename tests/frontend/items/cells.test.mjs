@@ -32,7 +32,7 @@ import {
   descriptionsObject,
   importSuccessText,
   splitDuplicates,
-} from "../../../frontend/src/item-editor/list-page.js";
+} from "../../../frontend/src/item-editor/item-actions.js";
 
 test("headgear cells: clamps written back, names rewritten, the picture dropped with a new sprite", () => {
   const cases = [

@@ -8,16 +8,11 @@ import {
   readMobDefaults,
   writeMobDefaults,
 } from "../../../frontend/src/pages/mob/defaults.js";
-import { readIdStart, readLeadingNumber } from "../../../frontend/src/pages/mob/numbers.js";
-import {
-  buildMobParams,
-  buildNpcParams,
-  idRangeQuestion,
-  idsOutside,
-  MOB_ID_RANGES,
-  NPC_ID_RANGES,
-} from "../../../frontend/src/pages/mob/params.js";
-import { bulkAddStatus, stemOf } from "../../../frontend/src/pages/mob/sprite-rows.js";
+import { readIdStart, readLeadingNumber } from "../../../frontend/src/sprite-list/numbers.js";
+import { buildMobParams, MOB_ID_RANGES } from "../../../frontend/src/pages/mob/params.js";
+import { buildNpcParams, NPC_ID_RANGES } from "../../../frontend/src/pages/npc/params.js";
+import { idRangeQuestion, idsOutside } from "../../../frontend/src/sprite-list/id-ranges.js";
+import { bulkAddStatus, stemOf } from "../../../frontend/src/sprite-list/rows.js";
 
 test("number reading takes the leading whole number in base ten", () => {
   const cases = [

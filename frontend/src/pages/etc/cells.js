@@ -1,27 +1,27 @@
-// What a committed cell edit of an etc row does; see the headgear page's cells for the result.
+// The etc rows' input columns; see the headgear page's cells for what a commit returns.
 import { leadingInt } from "../../core/rows.js";
-import { applyNameCell } from "../headgear/cells.js";
+import { commitCell, inputColumn, NAME_FROM_SPRITE } from "../../core/columns.js";
 
 // Half the buy price, rounded down; a price without leading digits sells for 0.
 export const sellFromBuy = (buy) => String(Math.floor(leadingInt(buy, 0) * 0.5));
 
-export function applyEtcCell(row, column, typed) {
-  const text = String(typed ?? "").trim();
-  const named = applyNameCell(row, column, text);
-  if (named) return named;
-  switch (column) {
-    case "buy":
-      row.buy = text;
-      row.sell = sellFromBuy(text);
-      return { rerender: true };
-    case "sell":
-    case "weight":
-      row[column] = text;
-      return { rerender: false };
-    default:
-      return { rerender: false };
-  }
-}
+const BUY = {
+  commit(row, text) {
+    row.buy = text;
+    row.sell = sellFromBuy(text);
+    return { rerender: true };
+  },
+};
+
+export const ETC_COLUMNS = [
+  inputColumn("sprite", "sprite_name", "Sprite Name", { rule: NAME_FROM_SPRITE }),
+  inputColumn("display", "display_name", "Display Name"),
+  inputColumn("buy", "buy", "Buy", { rule: BUY }),
+  inputColumn("sell", "sell", "Sell"),
+  inputColumn("weight", "weight", "Weight", { placeholder: "10" }),
+];
+
+export const applyEtcCell = (row, column, typed) => commitCell(ETC_COLUMNS, row, column, typed);
 
 // Only flags the generator writes as "true": DropEffect takes an effect name, so it is not offered.
 export const etcItemFlags = [
@@ -57,12 +57,3 @@ export const namesButtonText = (text) =>
 // The ticked names in the dialog's order, each name once: a flag written twice would give the
 // item database a repeated key.
 export const joinTicked = (names) => [...new Set(names)].join(",");
-
-// The page's members in AppState, for the row-list rules; every etc run writes its files anew.
-export const ETC_FIELDS = {
-  rows: "etcRows",
-  descriptions: "etcDescriptions",
-  itemStart: "etcItemIdStart",
-  starts: ["etcItemIdStart"],
-  written: "etcWritten",
-};

@@ -1,15 +1,14 @@
 // The "Add Etc" page: miscellaneous items with prices, weight, flags and trade restrictions.
 import { html } from "lit-html";
 import { AppState } from "../../core/state.js";
-import { inputColumn, marks, startNewList } from "../../core/list-page.js";
+import { marks, startNewList } from "../../core/list-page.js";
 import { renderApp } from "../../core/render.js";
 import { itemColumn, itemListPage, removeConfirmToggle } from "../../item-editor/item-list.js";
-import { descriptionsObject, runGenerate, runImport } from "../../item-editor/list-page.js";
-import { applyEtcCell, ETC_FIELDS, namesButtonText } from "./cells.js";
+import { descriptionsObject, runGenerate, runImport } from "../../item-editor/item-actions.js";
+import { ETC_COLUMNS, namesButtonText } from "./cells.js";
+import PAGE from "./page.js";
 import { openEtcFlagsDialog, openEtcTradeDialog } from "./dialogs.js";
 import "./etc.css";
-
-const PAGE = "costume-etc";
 
 const NEW_LIST = {
   title: "New Etc List",
@@ -23,7 +22,7 @@ const NEW_LIST = {
 function actions() {
   return html`${removeConfirmToggle("toggleEtcRemoveConfirm")}
     <h3 class="card-title">Actions</h3>
-    <button type="button" class="btn" id="btnEtcNewList" @click=${() => startNewList(ETC_FIELDS, NEW_LIST, importEtc)}>New Etc List</button>
+    <button type="button" class="btn" id="btnEtcNewList" @click=${() => startNewList(PAGE.fields, NEW_LIST, importEtc)}>New Etc List</button>
     <button type="button" class="btn" id="btnEtcImport" @click=${importEtc}>Import Etc from folder</button>
     <button type="button" class="btn btn-primary" id="btnEtcGenerate" @click=${generateEtc}>Generate All</button>`;
 }
@@ -48,7 +47,7 @@ export function importEtc() {
 // Every run rewrites the etc output with the current list alone.
 export function generateEtc() {
   return runGenerate({
-    pageKey: "costume-etc",
+    pageKey: PAGE.key,
     itemIdStart: () => AppState.etcItemIdStart,
     action: "etc:generate",
     command: "generate_etc",
@@ -67,24 +66,16 @@ export function generateEtc() {
 }
 
 export default itemListPage({
-  kind: "etc",
+  ...PAGE,
   removeTitle: "Remove Etc Item",
   removeIds: ["modalEtcRemoveCancel", "modalEtcRemoveOk"],
   noName: "this item",
-  key: PAGE,
-  label: "Add Etc",
   layoutClass: "page-etc",
-  prefix: "etc",
-  fields: ETC_FIELDS,
   idRanges: [{ label: "Item ID Start (Last: ", id: "etcItemIdStart", field: "etcItemIdStart" }],
   selected: "selectedEtcRow",
   columns: [
     itemColumn(),
-    inputColumn("sprite", "sprite_name", "Sprite Name"),
-    inputColumn("display", "display_name", "Display Name"),
-    inputColumn("buy", "buy", "Buy"),
-    inputColumn("sell", "sell", "Sell"),
-    inputColumn("weight", "weight", "Weight", { placeholder: "10" }),
+    ...ETC_COLUMNS,
     {
       head: "Flags",
       cls: "col-flags",
@@ -102,7 +93,6 @@ export default itemListPage({
       ),
     },
   ],
-  commitCell: applyEtcCell,
   selectIgnore:
     "[data-etc-remove], [data-drag-handle], input, [data-etc-flags], [data-etc-trade], [data-etc-desc]",
   card: { title: "Etc List", count: (n) => n + " items", tableClass: "item-grid item-grid-etc" },

@@ -1,26 +1,19 @@
-// What a committed cell edit of a garment row does; see the headgear page's cells for the result.
-import { applyNameCell, clampCell, withWarning } from "../headgear/cells.js";
+// The garment rows' input columns; see the headgear page's cells for what a commit returns.
+import { wholeNumberFault } from "../../core/cell-faults.js";
+import { clampRow, commitCell, inputColumn, NAME_FROM_SPRITE, REFINE, SLOT } from "../../core/columns.js";
 
-export function applyGarmentCell(row, column, typed) {
-  const text = String(typed ?? "").trim();
-  const named = applyNameCell(row, column, text);
-  if (named) return named;
-  switch (column) {
-    case "slot":
-    case "refine": {
-      const [field, label, max] = column === "slot" ? ["slot", "Slot", 4] : ["refineable", "Refine", 1];
-      const { value, warning } = clampCell(label, text, 0, 0, max);
-      row[field] = value;
-      return withWarning({ rerender: false, shown: value }, warning);
-    }
-    case "defense":
-    case "weight":
-      row[column] = text;
-      return { rerender: false };
-    default:
-      return { rerender: false };
-  }
-}
+export const GARMENT_COLUMNS = [
+  inputColumn("sprite", "sprite_name", "Sprite Name", { rule: NAME_FROM_SPRITE }),
+  inputColumn("display", "display_name", "Display Name"),
+  inputColumn("slot", "slot", "Slot", { rule: SLOT }),
+  inputColumn("defense", "defense", "Defense", { fault: wholeNumberFault }),
+  inputColumn("weight", "weight", "Weight", { fault: wholeNumberFault }),
+  inputColumn("refine", "refineable", "Refine", { rule: REFINE }),
+];
+
+export const applyGarmentCell = (row, column, typed) => commitCell(GARMENT_COLUMNS, row, column, typed);
+
+export const clampGarmentRow = (row) => clampRow(GARMENT_COLUMNS, row);
 
 // The record fields of a garment row; the parsed sprites stay on the page.
 export const GARMENT_ROW_FIELDS = [
@@ -64,13 +57,3 @@ export function garmentFromGrf(item, costume) {
     act_name: item.act_name,
   };
 }
-
-// The page's members in AppState, for the row-list rules.
-export const GARMENT_FIELDS = {
-  rows: "garmentRows",
-  descriptions: "garmentDescriptions",
-  itemStart: "garmentItemIdStart",
-  starts: ["garmentItemIdStart", "spriterobeIdStart"],
-  append: "garmentAppend",
-  written: "garmentWritten",
-};

@@ -1,22 +1,19 @@
 // The "Add Garment" page: robes made from SPR/ACT sprite pairs, shown as animated thumbnails and
 // sent with their sprite data and descriptions to the garment generator.
 import { html } from "lit-html";
-import { wholeNumberFault } from "../../core/cell-faults.js";
 import { AppState } from "../../core/state.js";
-import { inputColumn, marks, startNewList, toggleRow } from "../../core/list-page.js";
+import { marks, startNewList, toggleRow } from "../../core/list-page.js";
 import { renderApp } from "../../core/render.js";
 import { SettingsStore } from "../../core/settings.js";
-import { clampGarmentRow } from "../../core/rows.js";
 import { base64ToArrayBuffer } from "../../core/widgets.js";
 import { MAX_IMPORT_MIB, parseAct, parseSpr, ReadBudget } from "../../sprites/index.js";
 import { loadSpritesFromGrf } from "../../grf/index.js";
 import { itemListPage, removeConfirmToggle } from "../../item-editor/item-list.js";
-import { descriptionsObject, runGenerate, runImport } from "../../item-editor/list-page.js";
-import { errorText } from "../mob/sprite-rows.js";
-import { applyGarmentCell, GARMENT_FIELDS, garmentFromGrf, garmentRecord } from "./cells.js";
+import { descriptionsObject, runGenerate, runImport } from "../../item-editor/item-actions.js";
+import { errorText } from "../../sprite-list/rows.js";
+import { GARMENT_COLUMNS, garmentFromGrf, garmentRecord } from "./cells.js";
+import PAGE from "./page.js";
 import "./garment.css";
-
-const PAGE = "costume-garment";
 
 // Reads the sprites of imported rows. A file that does not read skips its row, named with the
 // reason (the generator would copy a broken SPR into the client); an SPR without its ACT stays
@@ -72,9 +69,9 @@ function actions() {
   )}
     ${removeConfirmToggle("toggleGarmentRemoveConfirm")}
     <h3 class="card-title">Actions</h3>
-    <button type="button" class="btn" id="btnGarmentNewList" @click=${() => startNewList(GARMENT_FIELDS, NEW_LIST, importGarments)}>New Garment List</button>
+    <button type="button" class="btn" id="btnGarmentNewList" @click=${() => startNewList(PAGE.fields, NEW_LIST, importGarments)}>New Garment List</button>
     <button type="button" class="btn" id="btnGarmentImport" @click=${importGarments}>Add Garments (.spr)</button>
-    <button type="button" class="btn btn-grf" id="btnGarmentFromGrf" @click=${() => loadSpritesFromGrf("garment", addGrfGarment)}>Load from GRF</button>
+    <button type="button" class="btn btn-grf" id="btnGarmentFromGrf" @click=${() => loadSpritesFromGrf(PAGE.prefix, addGrfGarment)}>Load from GRF</button>
     <button type="button" class="btn btn-primary" id="btnGarmentGenerate" @click=${generateGarments}>Generate All</button>`;
 }
 
@@ -103,7 +100,7 @@ export function importGarments() {
 
 export function generateGarments() {
   return runGenerate({
-    pageKey: "costume-garment",
+    pageKey: PAGE.key,
     itemIdStart: () => AppState.garmentItemIdStart,
     action: "garment:generate",
     command: "generate_garments",
@@ -140,15 +137,11 @@ function addGrfGarment(item) {
 }
 
 const page = itemListPage({
-  kind: "garment",
+  ...PAGE,
   removeTitle: "Remove Garment",
   removeIds: ["modalGarmentRemoveCancel", "modalGarmentRemoveOk"],
   noName: "this garment",
-  key: PAGE,
-  label: "Add Garment",
   layoutClass: "",
-  prefix: "garment",
-  fields: GARMENT_FIELDS,
   idRanges: [
     { label: "Item ID Start (Last: ", id: "garmentItemIdStart", field: "garmentItemIdStart" },
     { label: "Spriterobe ID Start (Last: ", id: "garmentSpriterobeIdStart", field: "spriterobeIdStart" },
@@ -156,19 +149,12 @@ const page = itemListPage({
   selected: "selectedGarmentRow",
   columns: [
     { head: "Preview", cls: "col-preview", headTitle: "Click to open item description", cell: previewCell },
-    inputColumn("sprite", "sprite_name", "Sprite Name"),
-    inputColumn("display", "display_name", "Display Name"),
-    inputColumn("slot", "slot", "Slot"),
-    inputColumn("defense", "defense", "Defense", { fault: wholeNumberFault }),
-    inputColumn("weight", "weight", "Weight", { fault: wholeNumberFault }),
-    inputColumn("refine", "refineable", "Refine"),
+    ...GARMENT_COLUMNS,
   ],
-  commitCell: applyGarmentCell,
   selectIgnore: "[data-garment-remove], [data-drag-handle], input, .garment-preview-cell",
   card: { title: "Garment List", count: (n) => n + " garments", tableClass: "item-grid item-grid-garment" },
   actions,
   thumbnails: { needsAct: true },
-  clamp: clampGarmentRow,
   // This page's slice of AppState, merged in once at start.
   state: () => ({
     garmentRows: [],

@@ -8,7 +8,7 @@ import { base64ToArrayBuffer } from "../../core/widgets.js";
 import { spriteCommand } from "../../bridge.js";
 import { guarded } from "../../core/pending.js";
 import { composeActFrame, parseAct, parseSpr } from "../../sprites/index.js";
-import { errorText } from "../mob/sprite-rows.js";
+import { errorText } from "../../sprite-list/rows.js";
 
 const hasSprite = (row) => Boolean(row.spr && row.act);
 
@@ -20,48 +20,61 @@ const emptyStateHtml = () => html`<div class="mob-spr-empty">${UPLOAD_ICON}
 // Action 8 (the robe seen from the front, walking) when the ACT has it, else action 0.
 export const panelAction = (act) => (act.actions.length > 8 ? 8 : 0);
 
+// A file of a picked pair read with `parser`; one that does not read is named with the reason,
+// as the monster page names it.
+function readPicked(name, data, parser) {
+  try {
+    return parser(base64ToArrayBuffer(data));
+  } catch (error) {
+    throw new Error(`Error loading sprite: ${name}: ${errorText(error)}`);
+  }
+}
+
 // The panel of the editor of `row`: `view()` its template (a new sprite gets a fresh canvas),
 // `play(root)` after each render starts the row's sprite when it changed, `stop()` at close.
 // A click on the panel picks another pair; `redraw` renders the editor again.
-export function garmentSpritePanel(row, redraw) {
-  let timer = null;
-  let playing = null;
-  const stop = () => {
-    if (timer !== null) clearInterval(timer);
-    timer = null;
-    playing = null;
-  };
-  const play = (root) => {
-    if (!hasSprite(row) || playing === row.act) return;
-    stop();
+class GarmentSpritePanel {
+  constructor(row, redraw) {
+    this.row = row;
+    this.redraw = redraw;
+    // The animation timer and the ACT it plays.
+    this.timer = null;
+    this.playing = null;
+    this.pick = guarded("garment:pick-sprite", () => this.pickPair());
+  }
+
+  stop() {
+    if (this.timer !== null) clearInterval(this.timer);
+    this.timer = null;
+    this.playing = null;
+  }
+
+  play(root) {
+    const row = this.row;
+    if (!hasSprite(row) || this.playing === row.act) return;
+    this.stop();
     const canvas = root.querySelector("#garment-modal-canvas");
     if (!canvas) return;
-    playing = row.act;
+    this.playing = row.act;
     const action = panelAction(row.act);
     const frames = row.act.actions[action]?.frames.length ?? 0;
     let frame = 0;
     composeActFrame(row.spr, row.act, action, frame, canvas);
     if (frames > 1) {
-      timer = setInterval(() => {
+      this.timer = setInterval(() => {
         frame = (frame + 1) % frames;
         composeActFrame(row.spr, row.act, action, frame, canvas);
       }, row.act.actions[action].interval);
     }
-  };
-  const pick = guarded("garment:pick-sprite", async () => {
+  }
+
+  async pickPair() {
+    const row = this.row;
     try {
       const pair = await spriteCommand("pick_and_read_spr_act");
       if (pair === null || pair === undefined) return;
-      // A file that does not read is named with the reason, as the monster page names it.
-      const read = (name, data, parser) => {
-        try {
-          return parser(base64ToArrayBuffer(data));
-        } catch (error) {
-          throw new Error(`Error loading sprite: ${name}: ${errorText(error)}`);
-        }
-      };
-      const spr = read(pair.spr_name, pair.spr_data, parseSpr);
-      const act = read(pair.act_name, pair.act_data, parseAct);
+      const spr = readPicked(pair.spr_name, pair.spr_data, parseSpr);
+      const act = readPicked(pair.act_name, pair.act_data, parseAct);
       Object.assign(row, {
         spr,
         act,
@@ -76,13 +89,15 @@ export function garmentSpritePanel(row, redraw) {
       if (text !== "No files selected") setStatus(text, true);
       return;
     }
-    redraw();
+    this.redraw();
     renderApp();
-  });
-  const view = () => {
+  }
+
+  view() {
+    const row = this.row;
     const shown = hasSprite(row);
     return html`<div class="modal-col-preview-label">Sprite Preview</div>
-    <div id="garment-modal-load-btn" class="mob-spr-dropzone" title="Pick .act file — sibling .spr loaded automatically" @click=${pick}>
+    <div id="garment-modal-load-btn" class="mob-spr-dropzone" title="Pick .act file — sibling .spr loaded automatically" @click=${this.pick}>
       <div id="garment-modal-spr-wrap" class="mob-spr-wrap">${
         shown
           ? keyed(row.act, html`<canvas id="garment-modal-canvas" class="mob-info-canvas"></canvas>`)
@@ -91,6 +106,7 @@ export function garmentSpritePanel(row, redraw) {
       ${shown ? html`<span class="mob-spr-overlay-hint">Click to change</span>` : nothing}
     </div>
     <div id="garment-modal-act-badge" class="mob-act-badge">${shown ? (row.act_name ?? "") : ""}</div>`;
-  };
-  return { view, play, stop };
+  }
 }
+
+export const garmentSpritePanel = (row, redraw) => new GarmentSpritePanel(row, redraw);

@@ -16,9 +16,9 @@ import {
   gmPermissionNames,
 } from "./data.js";
 import { buildGroupsSection, chosenPercent, filterNames, tooltipPosition } from "./groups-section.js";
+import PAGE from "./page.js";
 import "./gm.css";
 
-const PAGE_KEY = "add-gm-commands";
 const TICK = html`<svg class="gm-cmd-tick" viewBox="0 0 16 16" width="12" height="12"><path d="M3 8.5l3.2 3L13 4.5" fill="none" stroke="currentColor" stroke-width="2.2" stroke-linecap="round" stroke-linejoin="round"/></svg>`;
 const MAGNIFIER = html`<svg class="gm-cmd-search-icon" viewBox="0 0 16 16" width="14" height="14"><circle cx="7" cy="7" r="4.5" fill="none" stroke="currentColor" stroke-width="1.6"/><path d="M10.5 10.5L14 14" stroke="currentColor" stroke-width="1.6" stroke-linecap="round"/></svg>`;
 const ARROW = html`<svg class="gm-cmd-btn-icon" viewBox="0 0 16 16" width="14" height="14"><path d="M3 8h9M8.5 4.5L12 8l-3.5 3.5" fill="none" stroke="currentColor" stroke-width="1.8" stroke-linecap="round" stroke-linejoin="round"/></svg>`;
@@ -225,7 +225,7 @@ async function copySection() {
   setStatus("Copied to clipboard!");
   setTimeout(() => {
     copied = false;
-    if (AppState.currentPage === PAGE_KEY) renderApp();
+    if (AppState.currentPage === PAGE.key) renderApp();
   }, 1500);
 }
 
@@ -281,8 +281,7 @@ function installTooltip() {
 }
 
 export default {
-  key: PAGE_KEY,
-  label: "Add GM Commands",
+  ...PAGE,
   layoutClass: "page-gm-commands",
   // This page's slice of AppState, merged in once at start.
   state: () => ({

@@ -2,17 +2,14 @@
 // headgear generator.
 import { html } from "lit-html";
 import { AppState } from "../../core/state.js";
-import { inputColumn, startNewList, toggleRow } from "../../core/list-page.js";
+import { startNewList, toggleRow } from "../../core/list-page.js";
 import { renderApp } from "../../core/render.js";
 import { SettingsStore } from "../../core/settings.js";
-import { clampHeadgearRow } from "../../core/rows.js";
 import { itemColumn, itemListPage, removeConfirmToggle } from "../../item-editor/item-list.js";
-import { descriptionsObject, runGenerate, runImport } from "../../item-editor/list-page.js";
-import { applyHeadgearCell, HEADGEAR_FIELDS } from "./cells.js";
-import { constantFault, wholeNumberFault } from "../../core/cell-faults.js";
+import { descriptionsObject, runGenerate, runImport } from "../../item-editor/item-actions.js";
+import { HEADGEAR_COLUMNS } from "./cells.js";
+import PAGE from "./page.js";
 import "./headgear.css";
-
-const PAGE = "headgears";
 
 function actions() {
   return html`${toggleRow(
@@ -27,7 +24,7 @@ function actions() {
   )}
     ${removeConfirmToggle("toggleRemoveConfirm")}
     <h3 class="card-title">Actions</h3>
-    <button type="button" class="btn" id="btnNewList" @click=${() => startNewList(HEADGEAR_FIELDS, NEW_LIST, importHeadgears)}>New Item List</button>
+    <button type="button" class="btn" id="btnNewList" @click=${() => startNewList(PAGE.fields, NEW_LIST, importHeadgears)}>New Item List</button>
     <button type="button" class="btn" id="btnImport" @click=${importHeadgears}>Import Items from folder</button>
     <button type="button" class="btn btn-primary" id="btnGenerate" @click=${generateHeadgears}>Generate All</button>`;
 }
@@ -60,7 +57,7 @@ export function importHeadgears() {
 
 export function generateHeadgears() {
   return runGenerate({
-    pageKey: "headgears",
+    pageKey: PAGE.key,
     itemIdStart: () => AppState.headgearItemIdStart,
     action: "headgear:generate",
     command: "generate_all",
@@ -87,37 +84,21 @@ export function generateHeadgears() {
 }
 
 const page = itemListPage({
-  kind: "headgear",
+  ...PAGE,
   removeTitle: "Remove Item",
   removeIds: ["modalRemoveCancel", "modalRemoveOk"],
   noName: "this item",
   handleTitles: ["Remove item", "Drag to reorder"],
-  key: PAGE,
-  label: "Add Headgears",
   layoutClass: "",
-  prefix: "",
-  fields: HEADGEAR_FIELDS,
   idRanges: [
     { label: "View ID Start (Last: ", id: "viewIdStart", field: "headgearViewIdStart" },
     { label: "Item ID Start (Last: ", id: "itemIdStart", field: "headgearItemIdStart" },
   ],
   selected: "selectedHeadgearRow",
-  columns: [
-    itemColumn((row) => row.display_name),
-    inputColumn("sprite", "sprite_name", "Sprite Name", { fault: constantFault("ACCESSORY_") }),
-    inputColumn("display", "display_name", "Display Name (In Game)"),
-    inputColumn("position", "position", "Position", { maxlength: 3 }),
-    inputColumn("slot", "slot", "Slot"),
-    inputColumn("defense", "defense", "Defense", { fault: wholeNumberFault }),
-    inputColumn("weight", "weight", "Weight", { fault: wholeNumberFault }),
-    inputColumn("armor", "armor_level", "Armor"),
-    inputColumn("refine", "refineable", "Refine"),
-  ],
-  commitCell: applyHeadgearCell,
+  columns: [itemColumn((row) => row.display_name), ...HEADGEAR_COLUMNS],
   selectIgnore: "[data-remove], [data-drag-handle], input[data-col], [data-desc]",
   card: { title: "Item List", count: (n) => n + " items", tableClass: "item-grid item-grid-headgear" },
   actions,
-  clamp: clampHeadgearRow,
   // This page's slice of AppState, merged in once at start.
   state: () => ({
     headgearRows: [],

@@ -5,10 +5,12 @@ import { readMobDefaults } from "./defaults.js";
 import { openMobDefaults } from "./defaults-dialog.js";
 import { openMonsterInfo } from "./info-dialog.js";
 import { buildMobParams, MOB_ID_RANGES } from "./params.js";
-import { bulkAddFromPicker, spriteMembers, stemOf } from "./sprite-rows.js";
-import { generateList } from "./generate.js";
-import { spriteListPage } from "./list-page.js";
-import "./sprite-pages.css";
+import { AS_TYPED } from "../../core/columns.js";
+import { bulkAddFromPicker, spriteMembers, stemOf } from "../../sprite-list/rows.js";
+import { generateList } from "../../sprite-list/generate.js";
+import { spriteListPage } from "../../sprite-list/sprite-page.js";
+import PAGE from "./page.js";
+import "../../sprite-list/sprite-pages.css";
 
 export { openMobDefaults, openMonsterInfo, readMobDefaults };
 
@@ -33,9 +35,8 @@ function bulkAddMobs() {
 
 function generateMobs() {
   return generateList({
-    kind: "mob",
+    page: PAGE,
     command: "generate_mob",
-    written: "mobWritten",
     rows: AppState.mobRows,
     idStart: AppState.mobIdStart,
     ranges: MOB_ID_RANGES,
@@ -51,19 +52,12 @@ function generateMobs() {
 }
 
 export default spriteListPage({
-  key: "add-mob",
-  label: "Add Mob",
+  ...PAGE,
   layoutClass: "page-mob",
-  kind: "mob",
-  name: "Mob",
-  noun: "Mob",
+  addLabel: "Add Mob",
   bulkLabel: "Multiple Mobs",
-  rowsKey: "mobRows",
-  writtenKey: "mobWritten",
-  idStartKey: "mobIdStart",
   defaultIdStart: DEFAULT_ID_START,
-  appendKey: "mobAppend",
-  removeKey: "mobRemoveWithoutConfirm",
+  removeWithoutConfirm: "mobRemoveWithoutConfirm",
   clearQuestion: "Clear all mobs?",
   removeQuestion: "Remove this mob?",
   previewTitle: (row) =>
@@ -78,6 +72,7 @@ export default spriteListPage({
       cls: "col-mob-name",
       inputClass: "mob-input",
       placeholder: "e.g. Custom Mob",
+      rule: AS_TYPED,
     },
   ],
   card: {
@@ -88,7 +83,7 @@ export default spriteListPage({
   newRow: () => newMobRow(),
   rowFromGrf: (item) => ({ ...newMobRow(item.name, item.name), ...spriteMembers(item) }),
   bulkAdd: bulkAddMobs,
-  generate: generateMobs,
+  generateAll: generateMobs,
   openInfo: openMonsterInfo,
   // This page's slice of AppState, merged in once at start.
   state: () => ({

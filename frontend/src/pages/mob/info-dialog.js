@@ -5,7 +5,7 @@ import { customSelect, selectState } from "../../core/choices.js";
 import { renderApp } from "../../core/render.js";
 import { AppState } from "../../core/state.js";
 import { MOB_FIELDS } from "./fields.js";
-import { openSpriteInfo } from "./sprite-rows.js";
+import { openSpriteInfo } from "../../sprite-list/rows.js";
 
 const LEFT_GROUPS = ["Core", "Combat", "Attributes"];
 const RIGHT_GROUPS = ["Motion & Speed", "Properties"];

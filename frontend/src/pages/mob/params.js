@@ -1,8 +1,8 @@
-// The parameters of generate_mob and generate_npc from the page rows, and the checks made
-// before anything is sent: numbers the back end cannot take, and ids stock servers drop.
+// The parameters of generate_mob from the page rows, and the numbers the back end cannot take,
+// refused before anything is sent.
 import { MOB_FIELDS, SIGNED_KEYS } from "./fields.js";
-import { INT32_MAX, INT32_MIN, readLeadingNumber, UINT32_MAX } from "./numbers.js";
-import { idSpans } from "../../core/id-clash.js";
+import { INT32_MAX, INT32_MIN, readLeadingNumber, UINT32_MAX } from "../../sprite-list/numbers.js";
+import { idStartError } from "../../sprite-list/id-ranges.js";
 
 // Members of a MobRow in the order the command record lists them.
 const MOB_NUMBER_KEYS = [
@@ -39,38 +39,12 @@ const MOB_CHOICE_KEYS = ["mob_class", "size", "race", "element"];
 const MOB_TAIL_KEYS = ["element_level", "ai"];
 const FIELD_BY_KEY = new Map(MOB_FIELDS.map((field) => [field.key, field]));
 
-// Stock rAthena drops monsters outside these ids ("Invalid monster ID") and custom NPC
-// sprites outside 10001-19999; servers with raised limits take them.
+// Stock rAthena drops monsters outside these ids ("Invalid monster ID"); servers with raised
+// limits take them.
 export const MOB_ID_RANGES = [
   [1001, 3998],
   [20021, 31998],
 ];
-export const NPC_ID_RANGES = [[10001, 19999]];
-
-function inRanges(id, ranges) {
-  return ranges.some(([low, high]) => id >= low && id <= high);
-}
-
-export function rangesText(ranges) {
-  return ranges.map(([low, high]) => `${low}-${high}`).join(" and ");
-}
-
-// The ids of a list that lie outside the ranges, as "first-last" spans for the question.
-export function idsOutside(start, count, ranges) {
-  const outside = [];
-  for (let i = 0; i < count; i++) if (!inRanges(start + i, ranges)) outside.push(start + i);
-  return outside;
-}
-
-export function idRangeQuestion(kind, outside, ranges) {
-  const subject = kind === "mob" ? "Monster" : "NPC";
-  const rule =
-    kind === "mob"
-      ? `stock rAthena only loads monster ids ${rangesText(ranges)} and drops the others as "Invalid monster ID"`
-      : `stock rAthena only accepts custom NPC sprite ids ${rangesText(ranges)}`;
-  const ids = outside.length === 1 ? `id ${outside[0]} lies` : `ids ${idSpans(outside)} lie`;
-  return `${subject} ${ids} outside the range: ${rule}. Generate anyway? (Servers with raised limits can take them.)`;
-}
 
 // A number member's value, or an error text naming the row and the field.
 function numberMember(text, field, position, signed) {
@@ -83,13 +57,6 @@ function numberMember(text, field, position, signed) {
     };
   }
   return { value };
-}
-
-// The id start must be sendable as an unsigned 32-bit number, and so must the last id.
-function idStartError(label, start, count) {
-  if (start < 0 || start + Math.max(count - 1, 0) > UINT32_MAX)
-    return `${label} ${start} must give ids from 0 to ${UINT32_MAX}.`;
-  return null;
 }
 
 // { params } for generate_mob, or { error } naming the first field the back end would refuse.
@@ -118,18 +85,4 @@ export function buildMobParams({ mobRows, mobIdStart, mobAppend }) {
     mobs.push(mob);
   }
   return { params: { mob_id_start: mobIdStart, mobs, append: mobAppend } };
-}
-
-export function buildNpcParams({ npcRows, npcIdStart, npcAppend }) {
-  const startError = idStartError("NPC ID Start", npcIdStart, npcRows.length);
-  if (startError) return { error: startError };
-  // An empty sprite would write the bare constant "JT_" into every NPC file.
-  const blank = npcRows.findIndex((row) => String(row.sprite_name ?? "").trim() === "");
-  if (blank >= 0) return { error: `NPC ${blank + 1}: the sprite name is empty.` };
-  const npcs = npcRows.map((row, position) => ({
-    sprite_name: row.sprite_name ?? "",
-    npc_name: row.npc_name ? row.npc_name : (row.sprite_name ?? ""),
-    npc_id: npcIdStart + position,
-  }));
-  return { params: { npc_id_start: npcIdStart, npcs, append: npcAppend } };
 }

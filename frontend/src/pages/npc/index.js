@@ -1,12 +1,14 @@
 // The "Add NPC" page: a list of custom NPCs with animated sprite thumbnails, handed to
 // generate_npc.
 import { AppState } from "../../core/state.js";
-import { buildNpcParams, NPC_ID_RANGES } from "../mob/params.js";
-import { bulkAddFromPicker, spriteMembers, stemOf } from "../mob/sprite-rows.js";
-import { generateList } from "../mob/generate.js";
-import { spriteListPage } from "../mob/list-page.js";
+import { AS_TYPED } from "../../core/columns.js";
+import { bulkAddFromPicker, spriteMembers, stemOf } from "../../sprite-list/rows.js";
+import { generateList } from "../../sprite-list/generate.js";
+import { spriteListPage } from "../../sprite-list/sprite-page.js";
+import { buildNpcParams, NPC_ID_RANGES } from "./params.js";
 import { openNpcInfo } from "./info-dialog.js";
-import "../mob/sprite-pages.css";
+import PAGE from "./page.js";
+import "../../sprite-list/sprite-pages.css";
 
 export { openNpcInfo };
 
@@ -14,6 +16,17 @@ const DEFAULT_ID_START = 10000;
 
 // An NPC's shown name from its sprite name: underscores become blanks.
 export const npcNameFromSprite = (spriteName) => String(spriteName).replaceAll("_", " ");
+
+// A sprite name typed into a row without a name names it too.
+const SPRITE_NAME = {
+  ...AS_TYPED,
+  commit(row, text) {
+    row.sprite_name = text;
+    if (row.npc_name) return { rerender: false };
+    row.npc_name = npcNameFromSprite(text);
+    return { rerender: true };
+  },
+};
 
 function bulkAddNpcs() {
   return bulkAddFromPicker({
@@ -29,9 +42,8 @@ function bulkAddNpcs() {
 
 function generateNpcs() {
   return generateList({
-    kind: "npc",
+    page: PAGE,
     command: "generate_npc",
-    written: "npcWritten",
     rows: AppState.npcRows,
     idStart: AppState.npcIdStart,
     ranges: NPC_ID_RANGES,
@@ -47,21 +59,14 @@ function generateNpcs() {
 }
 
 export default spriteListPage({
-  key: "add-npc",
-  label: "Add NPC",
+  ...PAGE,
   layoutClass: "page-npc",
   // The header shows an empty id-range box: the NPC ids start in the side panel.
   idRanges: [],
-  kind: "npc",
-  name: "Npc",
-  noun: "NPC",
+  addLabel: "Add NPC",
   bulkLabel: "Bulk Add NPC",
-  rowsKey: "npcRows",
-  writtenKey: "npcWritten",
-  idStartKey: "npcIdStart",
   defaultIdStart: DEFAULT_ID_START,
-  appendKey: "npcAppend",
-  removeKey: "npcRemoveWithoutConfirm",
+  removeWithoutConfirm: "npcRemoveWithoutConfirm",
   clearQuestion: "Clear all NPCs?",
   removeQuestion: "Remove this NPC?",
   previewTitle: (row) => (row.spr_name ? `${row.spr_name} — click to edit` : "Click to edit & load sprite"),
@@ -75,6 +80,7 @@ export default spriteListPage({
       cls: "col-npc-name",
       inputClass: "npc-input",
       placeholder: "e.g. Custom NPC",
+      rule: AS_TYPED,
     },
     {
       input: "sprite_name",
@@ -83,6 +89,7 @@ export default spriteListPage({
       cls: "col-npc-sprite",
       inputClass: "npc-input",
       placeholder: "e.g. npc_custom",
+      rule: SPRITE_NAME,
     },
   ],
   card: {
@@ -97,14 +104,8 @@ export default spriteListPage({
     ...spriteMembers(item),
   }),
   bulkAdd: bulkAddNpcs,
-  generate: generateNpcs,
+  generateAll: generateNpcs,
   openInfo: openNpcInfo,
-  // A sprite name typed into a row without a name names it too.
-  cellChanged(row, key) {
-    if (key !== "sprite_name" || row.npc_name) return false;
-    row.npc_name = npcNameFromSprite(row.sprite_name);
-    return true;
-  },
   // This page's slice of AppState, merged in once at start.
   state: () => ({
     npcRows: [],

@@ -3,7 +3,7 @@ import { html } from "lit-html";
 import { live } from "lit-html/directives/live.js";
 import { renderApp } from "../../core/render.js";
 import { AppState } from "../../core/state.js";
-import { openSpriteInfo } from "../mob/sprite-rows.js";
+import { openSpriteInfo } from "../../sprite-list/rows.js";
 
 function dialogView(row, { panel, close }) {
   return html`<div class="npc-info-dialog">

@@ -24,6 +24,7 @@ import {
   repeatedBoxIdMessage,
   repeatedBoxIds,
 } from "./model.js";
+import PAGE from "./page.js";
 import "./package.css";
 
 const plural = (n, one, many) => `${n} ${n === 1 ? one : many}`;
@@ -308,8 +309,7 @@ export async function generatePackageFiles() {
 }
 
 export default {
-  key: "item-package",
-  label: "Add Item Package",
+  ...PAGE,
   layoutClass: "page-package",
   // This page's slice of AppState, merged in once at start.
   state: () => ({

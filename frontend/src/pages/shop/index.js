@@ -21,7 +21,7 @@ import {
   npcListPageUrl,
   shopArgs,
 } from "./model.js";
-import { integerOf } from "../package/model.js";
+import { leadingInt as integerOf } from "../../core/rows.js";
 import {
   loadShopItemIcons,
   loadShopSpritePreview,
@@ -35,6 +35,7 @@ import {
 import { openShopItemPicker } from "./picker.js";
 import { openShopItemInfo } from "./item-info.js";
 import { shopItemId } from "./names.js";
+import PAGE from "./page.js";
 import "./shop.css";
 
 function chosenShop() {
@@ -175,74 +176,89 @@ function itemsPane() {
   </div>`;
 }
 
-// A field that stores its text on change.
-const stored = (shop, read) => (event) => read(shop, event.target.value);
+// The details pane: a view of the chosen shop, its fields bound to the named handlers below.
 
-function detailsPane() {
-  const shop = chosenShop();
-  if (!shop) {
-    return html`<aside class="card grp-actions shop-col-details shop-col-disabled">
+// Handlers of the details fields: each stores the typed text in the shop.
+const detailHandlers = {
+  name: (shop, text) => {
+    shop.shopName = text.trim() || "New Shop";
+  },
+  map: (shop, text) => {
+    shop.map = text.trim() || "prontera";
+  },
+  x: (shop, text) => {
+    shop.x = integerOf(text, 0);
+  },
+  y: (shop, text) => {
+    shop.y = integerOf(text, 0);
+  },
+  // The sprite and the facing change the preview: the page renders again.
+  sprite: (shop, text) => {
+    shop.spriteId = nonNegative(text);
+    renderApp();
+  },
+  direction: (shop, text) => {
+    shop.direction = directionOf(text);
+    renderApp();
+  },
+};
+
+// A field that gives its text to the named handler on change.
+const stored = (shop, handler) => (event) => detailHandlers[handler](shop, event.target.value);
+
+const emptyDetails = () => html`<aside class="card grp-actions shop-col-details shop-col-disabled">
       <h3 class="card-title">Shop Details</h3>
       <p class="shop-empty-hint">Select or create a shop to edit details.</p>
     </aside>`;
-  }
-  const npcHost = serviceHosts().npcList;
-  const spriteUrl = spriteUrlOf(shop.spriteId);
-  const preview = spritePreviewOf(spriteUrl);
-  return html`<aside class="card grp-actions shop-col-details">
-    <div class="shop-details-form"><div class="shop-details-block shop-details-compact">
-      <div class="shop-details-row shop-details-row-name-sprite">
+
+const nameSpriteRow = (shop) => html`<div class="shop-details-row shop-details-row-name-sprite">
         <div class="shop-field shop-field-name"><label for="shopNameInput">Shop Name</label>
-          <input type="text" id="shopNameInput" class="shop-input" placeholder="e.g. Potion Shop" .value=${live(shop.shopName)} @change=${stored(
-            shop,
-            (s, text) => (s.shopName = text.trim() || "New Shop"),
-          )}></div>
+          <input type="text" id="shopNameInput" class="shop-input" placeholder="e.g. Potion Shop" .value=${live(shop.shopName)} @change=${stored(shop, "name")}></div>
         <div class="shop-field shop-field-sprite"><label for="shopSpriteIdInput">Sprite</label>
-          <input type="number" id="shopSpriteIdInput" class="shop-input" min="0" .value=${live(String(shop.spriteId))} @change=${(
-            event,
-          ) => {
-            shop.spriteId = nonNegative(event.target.value);
-            renderApp();
-          }}></div>
-      </div>
-      <div class="shop-details-row shop-details-row-map">
+          <input type="number" id="shopSpriteIdInput" class="shop-input" min="0" .value=${live(String(shop.spriteId))} @change=${stored(shop, "sprite")}></div>
+      </div>`;
+
+const mapRow = (shop) => html`<div class="shop-details-row shop-details-row-map">
         <div class="shop-field shop-field-map"><label for="shopMapInput">Map</label>
-          <input type="text" id="shopMapInput" class="shop-input" placeholder="prontera" .value=${live(shop.map)} @change=${stored(
-            shop,
-            (s, text) => (s.map = text.trim() || "prontera"),
-          )}></div>
+          <input type="text" id="shopMapInput" class="shop-input" placeholder="prontera" .value=${live(shop.map)} @change=${stored(shop, "map")}></div>
         <div class="shop-field shop-field-xy"><label for="shopXInput">X, Y</label>
           <div class="shop-xy-inputs">
-            <input type="number" id="shopXInput" class="shop-input" placeholder="X" .value=${live(String(shop.x))} @change=${stored(
-              shop,
-              (s, text) => (s.x = integerOf(text, 0)),
-            )}>
-            <input type="number" id="shopYInput" class="shop-input" placeholder="Y" .value=${live(String(shop.y))} @change=${stored(
-              shop,
-              (s, text) => (s.y = integerOf(text, 0)),
-            )}>
+            <input type="number" id="shopXInput" class="shop-input" placeholder="X" .value=${live(String(shop.x))} @change=${stored(shop, "x")}>
+            <input type="number" id="shopYInput" class="shop-input" placeholder="Y" .value=${live(String(shop.y))} @change=${stored(shop, "y")}>
           </div></div>
-      </div>
-      <div class="shop-details-row shop-details-row-sprite">
-        <div class="shop-field shop-field-dir"><label>Dir</label>
+      </div>`;
+
+const directionPills = (shop) => html`<div class="shop-field shop-field-dir"><label>Dir</label>
           <div class="shop-direction-pills">${[0, 1, 2, 3, 4, 5].map(
             (n) =>
-              html`<label class=${n === shop.direction ? "shop-dir-pill shop-dir-pill-selected" : "shop-dir-pill"}><input type="radio" name="shopDirection" value=${n} .checked=${live(n === shop.direction)} @change=${(
-                event,
-              ) => {
-                shop.direction = directionOf(event.target.value);
-                renderApp();
-              }}>${n}</label>`,
-          )}</div></div>
-        ${keyed(
-          spriteUrl,
-          html`<div class="shop-sprite-preview-mini">
+              html`<label class=${n === shop.direction ? "shop-dir-pill shop-dir-pill-selected" : "shop-dir-pill"}><input type="radio" name="shopDirection" value=${n} .checked=${live(n === shop.direction)} @change=${stored(shop, "direction")}>${n}</label>`,
+          )}</div></div>`;
+
+// The NPC sprite's preview, drawn anew for another sprite.
+function spritePreview(shop) {
+  const spriteUrl = spriteUrlOf(shop.spriteId);
+  const preview = spritePreviewOf(spriteUrl);
+  return keyed(
+    spriteUrl,
+    html`<div class="shop-sprite-preview-mini">
           <span class="shop-sprite-preview-label">Preview</span>
           <img id="shopSpritePreview" alt="" data-sprite-url=${spriteUrl} src=${preview.src ?? nothing} ?hidden=${preview.failed} @load=${() => spriteDrawn(spriteUrl)} @error=${() => spriteNotDrawn(spriteUrl)}>
-          <span id="shopSpritePlaceholder" class="shop-sprite-placeholder" ?hidden=${preview.loaded}><a class="shop-sprite-link" href=${npcListPageUrl(npcHost, shop.spriteId)} target="_blank" rel="noopener noreferrer">View npclist</a></span>
+          <span id="shopSpritePlaceholder" class="shop-sprite-placeholder" ?hidden=${preview.loaded}><a class="shop-sprite-link" href=${npcListPageUrl(serviceHosts().npcList, shop.spriteId)} target="_blank" rel="noopener noreferrer">View npclist</a></span>
           <div id="shopSpriteDebug" class="shop-sprite-debug">${preview.text}</div>
         </div>`,
-        )}
+  );
+}
+
+function detailsPane() {
+  const shop = chosenShop();
+  if (!shop) return emptyDetails();
+  return html`<aside class="card grp-actions shop-col-details">
+    <div class="shop-details-form"><div class="shop-details-block shop-details-compact">
+      ${nameSpriteRow(shop)}
+      ${mapRow(shop)}
+      <div class="shop-details-row shop-details-row-sprite">
+        ${directionPills(shop)}
+        ${spritePreview(shop)}
       </div>
       <div class="shop-details-actions"><button id="btnShopGenerate" class="btn btn-primary" @click=${() => generateShopFile()}>Generate</button></div>
     </div></div>
@@ -272,8 +288,7 @@ export async function generateShopFile() {
 }
 
 export default {
-  key: "add-shop-npc",
-  label: "Add Shop NPC",
+  ...PAGE,
   layoutClass: "page-shop-npc",
   // This page's slice of AppState, merged in once at start.
   state: () => ({

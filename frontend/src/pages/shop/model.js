@@ -2,7 +2,7 @@
 // host, the id an item is known by, picker additions, Item Info lines and the parameters of
 // generate_shop_npc. Pure: lookups and hosts come in as arguments.
 import { stripColourCodes } from "../../item-editor/colour.js";
-import { integerOf } from "../package/model.js";
+import { leadingInt as integerOf } from "../../core/rows.js";
 
 export function newShop() {
   return { shopName: "New Shop", map: "prontera", x: 150, y: 150, direction: 0, spriteId: 46, items: [] };

@@ -5,7 +5,7 @@ import { customSelect, selectState, tickItem } from "../../core/choices.js";
 import { toggleRow } from "../../core/list-page.js";
 import { renderApp } from "../../core/render.js";
 import { setStatus } from "../../core/status.js";
-import { clampCell } from "../headgear/cells.js";
+import { SLOT } from "../../core/columns.js";
 import { wholeNumberFault } from "../../core/cell-faults.js";
 import { openModal, openOverlay } from "../../core/widgets.js";
 import { initialJobs, jobsText, optionsFromDialog } from "./rules.js";
@@ -113,7 +113,7 @@ class WeaponOptionsDialog {
   ok() {
     const options = optionsFromDialog(this.values);
     // Generate writes at most 4 slots: the row holds what will be written, and says so.
-    const slots = clampCell("Slot", options.slot, 0, 0, 4);
+    const slots = SLOT.check(options.slot);
     if (slots.warning) options.slot = slots.value;
     Object.assign(this.row, options);
     this.close();

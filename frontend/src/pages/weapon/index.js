@@ -7,12 +7,12 @@ import { renderApp } from "../../core/render.js";
 import { SettingsStore } from "../../core/settings.js";
 import { weaponNameTableFromSprite } from "../../core/rows.js";
 import { itemColumn, itemListPage, removeConfirmToggle } from "../../item-editor/item-list.js";
-import { descriptionsObject, runGenerate, runImport } from "../../item-editor/list-page.js";
+import { descriptionsObject, runGenerate, runImport } from "../../item-editor/item-actions.js";
+import { TEXT } from "../../core/columns.js";
 import { askResetWeapon, openWeaponJobsDialog, openWeaponOptionsDialog } from "./dialogs.js";
-import { resetWeaponRow, WEAPON_FIELDS, weaponStatus } from "./rules.js";
+import { resetWeaponRow, weaponStatus } from "./rules.js";
+import PAGE from "./page.js";
 import "./weapon.css";
-
-const PAGE = "costume-weapon";
 
 const statusSets = () => ({
   jobsVisited: AppState.weaponJobsVisited,
@@ -32,7 +32,7 @@ const NEW_LIST = {
 function actions() {
   return html`${removeConfirmToggle("toggleWeaponRemoveConfirm")}
     <h3 class="card-title">Actions</h3>
-    <button type="button" class="btn" id="btnWeaponNewList" @click=${() => startNewList(WEAPON_FIELDS, NEW_LIST, importWeapons)}>New Weapon List</button>
+    <button type="button" class="btn" id="btnWeaponNewList" @click=${() => startNewList(PAGE.fields, NEW_LIST, importWeapons)}>New Weapon List</button>
     <button type="button" class="btn" id="btnWeaponImport" @click=${importWeapons}>Import Weapons from folder</button>
     <button type="button" class="btn btn-primary" id="btnWeaponGenerate" @click=${generateWeapons}>Generate All</button>`;
 }
@@ -66,7 +66,7 @@ export function importWeapons() {
 
 export function generateWeapons() {
   return runGenerate({
-    pageKey: "costume-weapon",
+    pageKey: PAGE.key,
     itemIdStart: () => AppState.weaponItemIdStart,
     action: "weapon:generate",
     command: "generate_weapons",
@@ -101,15 +101,11 @@ async function resetWeapon(row) {
 }
 
 export default itemListPage({
-  kind: "weapon",
+  ...PAGE,
   removeTitle: "Remove Weapon",
   removeIds: ["modalWeaponRemoveCancel", "modalWeaponRemoveOk"],
   noName: "this weapon",
-  key: PAGE,
-  label: "Add Weapon",
   layoutClass: "page-weapon",
-  prefix: "weapon",
-  fields: WEAPON_FIELDS,
   idRanges: [
     { label: "Item ID Start (Last: ", id: "weaponItemIdStart", field: "weaponItemIdStart" },
     { label: "Weapon ID Start (Last: ", id: "weaponIdStart", field: "weaponIdStart" },
@@ -119,9 +115,11 @@ export default itemListPage({
   columns: [
     { head: "Status", cls: "col-status", cell: statusCell },
     itemColumn(),
-    { input: "display", field: "display_name", head: "Display Name", cls: "col-display" },
+    { input: "display", field: "display_name", head: "Display Name", cls: "col-display", rule: TEXT },
     {
       input: "weapon_name_table",
+      field: "weapon_name_table",
+      rule: TEXT,
       head: "Weapon Name Table",
       cls: "col-weapon-name-table",
       placeholder: "e.g. _Dragon_Slayer_Axe",
@@ -171,10 +169,6 @@ export default itemListPage({
       ),
     },
   ],
-  commitCell: (row, column, text) => {
-    row[column === "display" ? "display_name" : "weapon_name_table"] = text.trim();
-    return { rerender: false };
-  },
   selectIgnore:
     "[data-weapon-remove], [data-drag-handle], [data-weapon-options], [data-weapon-jobs], [data-weapon-reset], input, [data-weapon-desc], .col-status",
   card: { title: "Weapon List", count: (n) => n + " weapons", tableClass: "item-grid item-grid-weapon" },

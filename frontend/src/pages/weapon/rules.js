@@ -65,14 +65,3 @@ export function optionsFromDialog(values) {
     weight: String(values.weight ?? "").trim(),
   };
 }
-
-// The page's members in AppState, for the row-list rules; New List also forgets every status.
-export const WEAPON_FIELDS = {
-  rows: "weaponRows",
-  descriptions: "weaponDescriptions",
-  itemStart: "weaponItemIdStart",
-  starts: ["weaponItemIdStart", "weaponIdStart"],
-  append: "weaponAppend",
-  written: "weaponWritten",
-  clearSets: ["weaponJobsVisited", "weaponOptionsVisited", "weaponResetRows"],
-};

@@ -2,13 +2,13 @@
 // loop, the info dialog's sprite panel and its action preview.
 import { html, nothing } from "lit-html";
 import { keyed } from "lit-html/directives/keyed.js";
-import { renderApp } from "../../core/render.js";
-import { openOverlay } from "../../core/modal.js";
-import { setStatus } from "../../core/status.js";
-import { spriteCommand } from "../../bridge.js";
-import { guarded } from "../../core/pending.js";
-import { base64ToArrayBuffer, openBulkProgress, previewActionIndex } from "../../core/widgets.js";
-import { composeActFrame, MAX_IMPORT_MIB, parseAct, parseSpr, ReadBudget } from "../../sprites/index.js";
+import { renderApp } from "../core/render.js";
+import { openOverlay } from "../core/modal.js";
+import { setStatus } from "../core/status.js";
+import { spriteCommand } from "../bridge.js";
+import { guarded } from "../core/pending.js";
+import { base64ToArrayBuffer, openBulkProgress, previewActionIndex } from "../core/widgets.js";
+import { composeActFrame, MAX_IMPORT_MIB, parseAct, parseSpr, ReadBudget } from "../sprites/index.js";
 
 // "Poring.act" gives "Poring"; only the last extension goes, underscores stay.
 export function stemOf(fileName) {

@@ -1,0 +1,5 @@
+// What names the "Add GM Commands" page (see pages/table.js): pure, no DOM.
+export default {
+  key: "add-gm-commands",
+  label: "Add GM Commands",
+};

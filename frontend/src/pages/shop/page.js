@@ -1,0 +1,8 @@
+// What names the "Add Shop NPC" page (see pages/table.js): pure, no DOM.
+export default {
+  key: "add-shop-npc",
+  label: "Add Shop NPC",
+  fields: { rows: "shops" },
+  generate: "generate_shop_npc",
+  noun: ["shop", "shops"],
+};
