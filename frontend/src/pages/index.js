@@ -1,5 +1,4 @@
-// The page table: the nine pages in tab order. A page issue replaces its own module's file;
-// this list does not change when a page is built.
+// The page modules, in the tab order of the page table (pages/table.js), which names each page.
 import headgear from "./headgear/index.js";
 import weapon from "./weapon/index.js";
 import garment from "./garment/index.js";
@@ -9,8 +8,13 @@ import mob from "./mob/index.js";
 import npc from "./npc/index.js";
 import shop from "./shop/index.js";
 import gm from "./gm/index.js";
+import { PAGE_TABLE } from "./table.js";
 
-export const PAGES = [headgear, weapon, garment, etc, itemPackage, mob, npc, shop, gm];
+const MODULES = new Map(
+  [headgear, weapon, garment, etc, itemPackage, mob, npc, shop, gm].map((page) => [page.key, page]),
+);
+
+export const PAGES = PAGE_TABLE.map((entry) => MODULES.get(entry.key));
 
 export function pageByKey(key) {
   return PAGES.find((page) => page.key === key);
