@@ -3,6 +3,7 @@
 import { html } from "lit-html";
 import { wholeNumberFault } from "../../core/cell-faults.js";
 import { AppState } from "../../core/state.js";
+import { generate, importer } from "../../bridge.js";
 import { inputColumn, marks, startNewList, toggleRow } from "../../core/list-page.js";
 import { renderApp } from "../../core/render.js";
 import { SettingsStore } from "../../core/settings.js";
@@ -90,7 +91,7 @@ function previewCell(row, i, page) {
 export function importGarments() {
   return runImport({
     action: "garment:import",
-    command: "import_garments",
+    command: importer.garments,
     noun: "garment",
     rows: () => AppState.garmentRows,
     prepare: readImportedGarments,
@@ -106,7 +107,7 @@ export function generateGarments() {
     pageKey: "costume-garment",
     itemIdStart: () => AppState.garmentItemIdStart,
     action: "garment:generate",
-    command: "generate_garments",
+    command: generate.garments,
     emptyText: "Add at least one garment in the list.",
     progressText: "Generating garments...",
     rows: () => AppState.garmentRows,

@@ -5,7 +5,7 @@ import { keyed } from "lit-html/directives/keyed.js";
 import { renderApp } from "../../core/render.js";
 import { setStatus } from "../../core/status.js";
 import { base64ToArrayBuffer } from "../../core/widgets.js";
-import { spriteCommand } from "../../bridge.js";
+import { sprite } from "../../bridge.js";
 import { guarded } from "../../core/pending.js";
 import { composeActFrame, parseAct, parseSpr } from "../../sprites/index.js";
 import { errorText } from "../mob/sprite-rows.js";
@@ -50,7 +50,7 @@ export function garmentSpritePanel(row, redraw) {
   };
   const pick = guarded("garment:pick-sprite", async () => {
     try {
-      const pair = await spriteCommand("pick_and_read_spr_act");
+      const pair = await sprite.pickAndReadSprAct();
       if (pair === null || pair === undefined) return;
       // A file that does not read is named with the reason, as the monster page names it.
       const read = (name, data, parser) => {

@@ -1,6 +1,7 @@
 // The "Add NPC" page: a list of custom NPCs with animated sprite thumbnails, handed to
 // generate_npc.
 import { AppState } from "../../core/state.js";
+import { generate } from "../../bridge.js";
 import { buildNpcParams, NPC_ID_RANGES } from "../mob/params.js";
 import { bulkAddFromPicker, spriteMembers, stemOf } from "../mob/sprite-rows.js";
 import { generateList } from "../mob/generate.js";
@@ -30,7 +31,7 @@ function bulkAddNpcs() {
 function generateNpcs() {
   return generateList({
     kind: "npc",
-    command: "generate_npc",
+    command: generate.npc,
     written: "npcWritten",
     rows: AppState.npcRows,
     idStart: AppState.npcIdStart,
