@@ -163,6 +163,23 @@ test("every command function the front end names is declared, with only its comm
   assert.ok(seen > 30, `only ${seen} command functions found`);
 });
 
+// A command's name in quotes: a call through anything but its function (unsaved.js's list table
+// names the generate commands it follows, and the splash page calls the bridge itself).
+test("no module of the bundle names a command by its text but the unsaved-list table", () => {
+  const quoted = new RegExp(`"(${listed.map((c) => c.name).join("|")})"`, "g");
+  const kept = new Set([
+    path.join("frontend", "src", "core", "unsaved.js"),
+    path.join("frontend", "splashscreen.html"),
+  ]);
+  const wrong = [];
+  for (const file of frontEndFiles(path.join(root, "frontend"))) {
+    const name = path.relative(root, file);
+    if (kept.has(name)) continue;
+    for (const [text] of fs.readFileSync(file, "utf8").matchAll(quoted)) wrong.push(`${name}: ${text}`);
+  }
+  assert.deepEqual(wrong, []);
+});
+
 test("the splash page's own calls name commands of the back end", () => {
   const text = fs.readFileSync(path.join(root, "frontend", "splashscreen.html"), "utf8");
   const called = [...text.matchAll(/\bsplashInvoke\(\s*"([^"]*)"/g)].map((m) => m[1]);
