@@ -1,7 +1,8 @@
 // Builds the front end into OUT_DIR: one script module and one stylesheet under assets/ (named
 // by content hash), index.html pointing at them, the self-contained splash page, the page bridge
-// (the script the shell gives every page before its own) and the public files.
-//   node tools/build-frontend.mjs OUT_DIR
+// (the script the shell gives every page before its own) and the public files. GENERATED_DIR holds
+// what the build writes for the front end (the command list), imported as tovik-generated/*.
+//   node tools/build-frontend.mjs OUT_DIR [GENERATED_DIR]
 import * as esbuild from "esbuild";
 import fs from "node:fs";
 import path from "node:path";
@@ -9,6 +10,7 @@ import path from "node:path";
 const root = path.resolve(path.dirname(new URL(import.meta.url).pathname), "..");
 const outDir = path.resolve(process.argv[2] ?? path.join(root, "build", "frontend-dist"));
 const frontend = path.join(root, "frontend");
+const generatedDir = path.resolve(process.argv[3] ?? path.join(root, "build", "generated_frontend"));
 
 fs.rmSync(outDir, { recursive: true, force: true });
 fs.mkdirSync(path.join(outDir, "assets"), { recursive: true });
@@ -25,6 +27,7 @@ const result = await esbuild.build({
   metafile: true,
   // Name tables shared with the back end are read from its data files as text.
   loader: { ".tsv": "text" },
+  alias: { "tovik-generated": generatedDir },
   logLevel: "warning",
 });
 

@@ -1,6 +1,6 @@
 // The main page's script module: the update notice, the page frame and the splash hand-over.
 import "./style.css";
-import { listen, updateCommand } from "./bridge.js";
+import { listen, update } from "./bridge.js";
 import { PENDING_UPDATE_KEY, showPendingUpdateNotice } from "./update-notice.js";
 import { startFrame } from "./core/frame.js";
 import { installWindowGuards } from "./core/window-close.js";
@@ -20,7 +20,7 @@ export { loadYaml } from "./vendor-yaml.js";
 const noticeEnv = {
   doc: document,
   storage: window.sessionStorage,
-  invoke: updateCommand,
+  installUpdate: update.installUpdate,
   alert: (text) => window.alert(text),
 };
 showPendingUpdateNotice(noticeEnv);

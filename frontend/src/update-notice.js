@@ -41,9 +41,9 @@ function cardTemplate(record, installing, { dismiss, install }) {
       }</button></div>`;
 }
 
-// Shows the card for a pending record, once; env gives the document, storage, command call and alert.
+// Shows the card for a pending record, once; env gives the document, storage, the install command and alert.
 export function showPendingUpdateNotice(env) {
-  const { doc, storage, invoke, alert } = env;
+  const { doc, storage, installUpdate, alert } = env;
   try {
     if (doc.getElementById("update-notification-banner")) return false;
     const record = readPendingUpdate(storage);
@@ -62,7 +62,7 @@ export function showPendingUpdateNotice(env) {
       install: guarded("update:install", async () => {
         show(true);
         try {
-          await invoke("install_update");
+          await installUpdate();
         } catch (error) {
           show(false);
           alert("Update failed: " + error);

@@ -1,5 +1,7 @@
 #include "lib/args.hpp"
 
+#include <algorithm>
+
 #include "lib/value_text.hpp"
 
 namespace tovik {
@@ -15,7 +17,14 @@ void Args::fail(const std::string& key, const std::string& reason) const {
     throw ArgError("invalid args `" + key + "` for command `" + command_ + "`: " + reason);
 }
 
+void Args::check_declared(const std::string& key) const {
+    if (declared_ && std::find(declared_->begin(), declared_->end(), key) == declared_->end())
+        throw std::logic_error("command `" + command_ + "` reads the argument `" + key +
+                               "`, which its table row does not declare");
+}
+
 const nlohmann::json* Args::optional(const std::string& key) const {
+    check_declared(key);
     if (bytes_payload_ || !args_.is_object()) return nullptr;
     auto it = args_.find(key);
     if (it == args_.end() || it->is_null()) return nullptr;
@@ -23,6 +32,7 @@ const nlohmann::json* Args::optional(const std::string& key) const {
 }
 
 const nlohmann::json& Args::required(const std::string& key) const {
+    check_declared(key);
     if (bytes_payload_)
         fail(key, "command " + command_ + " expected a value for key " + key +
                       " but the IPC call used a bytes payload");

@@ -28,8 +28,11 @@ struct RecordReader;
 
 class Args {
    public:
-    Args(std::string command, const nlohmann::json& args, bool bytes_payload = false)
-        : command_(std::move(command)), args_(args), bytes_payload_(bytes_payload) {}
+    // `declared`, when given, is every key the command may read: reading another is a fault of the
+    // program (std::logic_error), which the command table's declaration must be fixed for.
+    Args(std::string command, const nlohmann::json& args, bool bytes_payload = false,
+         const std::vector<std::string>* declared = nullptr)
+        : command_(std::move(command)), args_(args), bytes_payload_(bytes_payload), declared_(declared) {}
 
     std::string text(const std::string& key) const;
     std::uint32_t u32(const std::string& key) const;
@@ -54,10 +57,12 @@ class Args {
     const nlohmann::json& required(const std::string& key) const;
     const nlohmann::json* optional(const std::string& key) const;
     [[noreturn]] void fail(const std::string& key, const std::string& reason) const;
+    void check_declared(const std::string& key) const;
 
     std::string command_;
     const nlohmann::json& args_;
     bool bytes_payload_;
+    const std::vector<std::string>* declared_;
 };
 
 }  // namespace tovik

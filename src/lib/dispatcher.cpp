@@ -10,21 +10,29 @@
 
 namespace tovik {
 
-void CommandTable::add(std::span<const CommandEntry> entries) {
+void CommandTable::add(const std::string& family, std::span<const CommandEntry> entries) {
     for (const CommandEntry& entry : entries) {
+        Command command{
+            entry.runs, {}, {}, family, std::vector<std::string>(entry.keys.begin(), entry.keys.end())};
         if (entry.written_body)
-            add_written_json(entry.name, entry.runs, entry.written_body);
+            command.written_body = entry.written_body;
         else
-            add(entry.name, entry.runs, entry.body);
+            command.body = entry.body;
+        put(entry.name, std::move(command));
     }
 }
 
 void CommandTable::add(const std::string& name, Runs runs, CommandBody body) {
-    commands_[name] = Command{runs, std::move(body), {}};
+    put(name, Command{runs, std::move(body), {}, {}, std::nullopt});
 }
 
 void CommandTable::add_written_json(const std::string& name, Runs runs, WrittenJsonBody body) {
-    commands_[name] = Command{runs, {}, std::move(body)};
+    put(name, Command{runs, {}, std::move(body), {}, std::nullopt});
+}
+
+void CommandTable::put(const std::string& name, Command command) {
+    auto [it, added] = commands_.insert_or_assign(name, std::move(command));
+    if (added) order_.push_back(name);
 }
 
 const Command* CommandTable::find(const std::string& name) const {
@@ -78,7 +86,7 @@ void run_and_answer(const Command& command, const std::string& name, App& app, c
     bool ok = false;
     std::string payload;
     try {
-        Args reader(name, args, bytes_payload);
+        Args reader(name, args, bytes_payload, command.keys ? &*command.keys : nullptr);
         if (command.written_body) {
             AnswerWriter out(stream);
             Result<void> result = command.written_body(reader, app, out);

@@ -5,6 +5,7 @@
 #include <functional>
 #include <map>
 #include <nlohmann/json.hpp>
+#include <optional>
 #include <span>
 #include <string>
 #include <vector>
@@ -27,10 +28,17 @@ using CommandBody = std::function<Result<OrderedJson>(const Args& args, App& app
 // streamed receiver may already hold pieces.
 using WrittenJsonBody = std::function<Result<void>(const Args& args, App& app, AnswerWriter& out)>;
 
+// The argument keys a command's body reads, declared beside its table row; the build lists them
+// for the page's command functions.
+using ArgKeys = std::span<const char* const>;
+
 struct Command {
     Runs runs = Runs::Sync;
     CommandBody body;
     WrittenJsonBody written_body;  // set instead of body
+    std::string family;
+    // Set for a table row: the body may read only these keys. Unset: any key (tests' own tables).
+    std::optional<std::vector<std::string>> keys;
 };
 
 // The answer of a body that gives no value: JSON null, or the body's error.
@@ -42,27 +50,34 @@ struct CommandEntry {
     using Body = Result<OrderedJson> (*)(const Args& args, App& app);
     using WrittenBody = Result<void> (*)(const Args& args, App& app, AnswerWriter& out);
 
-    constexpr CommandEntry(const char* name, Runs runs, Body body) : name(name), runs(runs), body(body) {}
-    constexpr CommandEntry(const char* name, Runs runs, WrittenBody written_body)
-        : name(name), runs(runs), written_body(written_body) {}
+    constexpr CommandEntry(const char* name, Runs runs, Body body, ArgKeys keys = {})
+        : name(name), runs(runs), body(body), keys(keys) {}
+    constexpr CommandEntry(const char* name, Runs runs, WrittenBody written_body, ArgKeys keys = {})
+        : name(name), runs(runs), written_body(written_body), keys(keys) {}
 
     const char* name;
     Runs runs;
     Body body = nullptr;
     WrittenBody written_body = nullptr;  // set instead of body
+    ArgKeys keys;
 };
 
 class CommandTable {
    public:
-    void add(std::span<const CommandEntry> entries);
+    void add(const std::string& family, std::span<const CommandEntry> entries);
     // One command with any callable body (tests build small tables of their own this way).
     void add(const std::string& name, Runs runs, CommandBody body);
     void add_written_json(const std::string& name, Runs runs, WrittenJsonBody body);
     const Command* find(const std::string& name) const;
     std::vector<std::string> names() const;
+    // The names in the order they were added.
+    const std::vector<std::string>& added_order() const { return order_; }
 
    private:
+    void put(const std::string& name, Command command);
+
     std::map<std::string, Command> commands_;
+    std::vector<std::string> order_;
 };
 
 // ok: payload is the result as JSON text; otherwise payload is the error text itself.

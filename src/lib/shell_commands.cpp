@@ -8,6 +8,12 @@ namespace {
 
 constexpr const char* kNoKeyStore = "The API key store is not available";
 
+// The argument keys the bodies read; each command's row below lists its own.
+constexpr char kTextKey[] = "text";
+constexpr char kKeyKey[] = "key";
+constexpr const char* kClipboardArgs[] = {kTextKey};
+constexpr const char* kKeyStoreArgs[] = {kKeyKey};
+
 Result<OrderedJson> splash_ready(const Args&, App& app) {
     mark_splash_ready(app);
     return OrderedJson(nullptr);
@@ -19,7 +25,7 @@ Result<OrderedJson> close_splashscreen(const Args&, App& app) {
 }
 
 Result<OrderedJson> write_clipboard(const Args& args, App& app) {
-    std::string text = args.text("text");
+    std::string text = args.text(kTextKey);
     if (!app.clipboard)
         return make_error("The native clipboard is not accessible due to being held by another party.");
     Result<void> placed = app.clipboard->set_text(text);
@@ -42,7 +48,7 @@ Result<OrderedJson> api_key_read(const Args&, App& app) {
 }
 
 Result<OrderedJson> api_key_store(const Args& args, App& app) {
-    std::string key = args.text("key");
+    std::string key = args.text(kKeyKey);
     if (!app.api_key) return make_error(kNoKeyStore);
     return state_json(app.api_key->store(key), false);
 }
@@ -53,15 +59,18 @@ Result<OrderedJson> api_key_delete(const Args&, App& app) {
 }
 
 constexpr CommandEntry kCommands[] = {
-    {"splash_ready", Runs::Sync, splash_ready},       {"close_splashscreen", Runs::Sync, close_splashscreen},
-    {"write_clipboard", Runs::Sync, write_clipboard}, {"api_key_read", Runs::Sync, api_key_read},
-    {"api_key_store", Runs::Sync, api_key_store},     {"api_key_delete", Runs::Sync, api_key_delete},
+    {"splash_ready", Runs::Sync, splash_ready},
+    {"close_splashscreen", Runs::Sync, close_splashscreen},
+    {"write_clipboard", Runs::Sync, write_clipboard, kClipboardArgs},
+    {"api_key_read", Runs::Sync, api_key_read},
+    {"api_key_store", Runs::Sync, api_key_store, kKeyStoreArgs},
+    {"api_key_delete", Runs::Sync, api_key_delete},
 };
 
 }  // namespace
 
 void register_shell_commands(CommandTable& table) {
-    table.add(kCommands);
+    table.add("shell", kCommands);
 }
 
 }  // namespace tovik

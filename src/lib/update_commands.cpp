@@ -56,7 +56,7 @@ constexpr CommandEntry kCommands[] = {
 }  // namespace
 
 void register_update_commands(CommandTable& table) {
-    table.add(kCommands);
+    table.add("update", kCommands);
 }
 
 }  // namespace tovik

@@ -308,6 +308,13 @@ async function injectSpriteBrowser() {
     write: false,
     format: "iife",
     loader: { ".css": "empty", ".tsv": "text" },
+    // The command list the build writes, as tools/build-frontend.mjs aliases it.
+    alias: {
+      "tovik-generated": path.resolve(
+        process.env.TOVIK_GENERATED_DIR ??
+          path.join(process.env.TOVIK_BINARY_DIR ?? "build", "generated_frontend"),
+      ),
+    },
   });
   await app.run(bundle.outputFiles[0].text);
 }

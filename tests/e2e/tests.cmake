@@ -11,9 +11,11 @@ foreach(test_file ${TOVIK_E2E_TESTS})
     set(needs tovik)
   endif()
   if(TOVIK_NODE AND TARGET ${needs})
-    add_test(NAME e2e_${test_name} COMMAND ${TOVIK_NODE} ${test_file})
+    # The front-end modules a test imports read the build's command list as the unit tests do.
+    add_test(NAME e2e_${test_name}
+      COMMAND ${TOVIK_NODE} --import ${CMAKE_CURRENT_LIST_DIR}/../frontend/support/register.mjs ${test_file})
     set_tests_properties(e2e_${test_name} PROPERTIES
-      ENVIRONMENT "TOVIK_BINARY_DIR=${CMAKE_BINARY_DIR}"
+      ENVIRONMENT "TOVIK_BINARY_DIR=${CMAKE_BINARY_DIR};TOVIK_GENERATED_DIR=${TOVIK_GENERATED_FRONTEND}"
       SKIP_RETURN_CODE 77
       TIMEOUT 300
       # One real window at a time: the windows' frame timers starve each other on a loaded machine.

@@ -1,7 +1,7 @@
 // The item catalogue: item database files held in memory for the item pickers of the package
 // and shop pages. Filled from files the user picks (load_item_db) and from rAthena's public
 // databases fetched by the page. It only grows: loads append, nothing replaces what is there.
-import { importCommand } from "../bridge.js";
+import { importer } from "../bridge.js";
 import { AppState } from "../core/state.js";
 import { renderApp } from "../core/render.js";
 import { setStatus } from "../core/status.js";
@@ -48,11 +48,11 @@ export function catalogueEntryByAegis(aegis) {
 // A second press while the file dialog or the reading runs would load the files twice.
 export const loadItemDbFiles = (options = {}) => once("catalogue:load-item-db", () => loadFiles(options));
 
-async function loadFiles({ invoke = importCommand }) {
+async function loadFiles({ invoke = importer.loadItemDb }) {
   setStatus("Loading item_db.yml...");
   let files;
   try {
-    files = await invoke("load_item_db");
+    files = await invoke();
   } catch (error) {
     setStatus("Error: " + error, true);
     return;

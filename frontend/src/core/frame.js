@@ -15,7 +15,7 @@ import { openTutorialDialog } from "./help.js";
 import { PAGES, pageByKey } from "../pages/index.js";
 import { openGrfContentsBrowser } from "../grf/index.js";
 import { stopAllSpriteAnimations } from "../sprites/render.js";
-import { listen, shellCommand } from "../bridge.js";
+import { listen, shell } from "../bridge.js";
 import { afterNextRender } from "../splash-handover.js";
 import { loadBonusTemplates } from "../preview/index.js";
 
@@ -160,7 +160,7 @@ export function startFrame() {
   renderApp();
   restoreWindowMode().then(() =>
     afterNextRender(() => {
-      shellCommand("close_splashscreen").catch(() => {});
+      shell.closeSplashscreen().catch(() => {});
     }),
   );
   // The page holds unsaved lists: F5 and the context menu rebuild it, never reload it.

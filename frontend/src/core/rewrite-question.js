@@ -4,7 +4,6 @@
 // list; it then wrote nothing, and only Replace sends the call again with `rewrite`.
 import { AppState } from "./state.js";
 import { askConfirm } from "./widgets.js";
-import { generateCommand } from "../bridge.js";
 
 export const REPLACE_TITLE = "Replace Rows";
 export const REPLACE_LABEL = "Replace";
@@ -13,7 +12,7 @@ export const REPLACE_LABEL = "Replace";
 // AppState member that holds what this list wrote.
 export async function generateKeepingRows(command, params, writtenKey) {
   const replaces = AppState[writtenKey] ?? {};
-  let answer = await generateCommand(command, { params: { ...params, replaces } });
+  let answer = await command({ params: { ...params, replaces } });
   if (answer?.question) {
     const replace = await askConfirm(REPLACE_TITLE, answer.question, {
       confirm: REPLACE_LABEL,
@@ -22,7 +21,7 @@ export async function generateKeepingRows(command, params, writtenKey) {
       confirmId: "modalReplaceOk",
     });
     if (!replace) return null;
-    answer = await generateCommand(command, { params: { ...params, replaces, rewrite: true } });
+    answer = await command({ params: { ...params, replaces, rewrite: true } });
   }
   AppState[writtenKey] = answer?.written ?? {};
   return answer ?? {};

@@ -19,7 +19,7 @@ import {
   windowSizes,
   writeKey,
 } from "./settings.js";
-import { generateCommand, importCommand } from "../bridge.js";
+import { generate, importer } from "../bridge.js";
 import { clearedFolders } from "./output-files.js";
 import { closeWindow } from "./window-close.js";
 
@@ -152,7 +152,7 @@ class SettingsDialog {
   }
 
   openBonusTemplates() {
-    importCommand("open_bonus_templates_file").catch((error) => showToast("Could not open file: " + error));
+    importer.openBonusTemplatesFile().catch((error) => showToast("Could not open file: " + error));
   }
 
   loadCombos() {
@@ -291,7 +291,7 @@ export async function openClearCacheDialog() {
   if ((await result) !== true) return;
   once("settings:clear-cache", async () => {
     try {
-      await generateCommand("clear_generated_files");
+      await generate.clearGeneratedFiles();
       showSuccess("Generated files cleared.");
     } catch (error) {
       setStatus(String(error), true);

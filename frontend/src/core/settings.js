@@ -1,7 +1,7 @@
 // The user's preferences in local storage (keys beginning "wendral-") and the item service API
 // key, which lives in the desktop's secret store behind three shell commands and never in
 // local storage, a file, the console or the status line.
-import { currentWindow, shellCommand } from "../bridge.js";
+import { currentWindow, shell } from "../bridge.js";
 
 export const KEYS = {
   fullscreen: "wendral-fullscreen",
@@ -123,22 +123,22 @@ export const SettingsStore = {
   // The stored key, "" when none. Each lookup asks the store afresh.
   async itemServiceApiKey() {
     await migrateLegacyApiKey();
-    const state = await shellCommand("api_key_read");
+    const state = await shell.apiKeyRead();
     return state?.key ?? "";
   },
 
   // Stores the key (trimmed); an empty key deletes it. Resolves with { persistent }.
   async setItemServiceApiKey(key) {
     const text = String(key ?? "").trim();
-    if (!text) return shellCommand("api_key_delete");
-    return shellCommand("api_key_store", { key: text });
+    if (!text) return shell.apiKeyDelete();
+    return shell.apiKeyStore({ key: text });
   },
 
   // { key, persistent }: persistent is false when no secret service answered and the key only
   // lasts for this session.
   async itemServiceKeyState() {
     await migrateLegacyApiKey();
-    return shellCommand("api_key_read");
+    return shell.apiKeyRead();
   },
 };
 
@@ -157,12 +157,12 @@ export function migrateLegacyApiKey() {
         return;
       }
       try {
-        const state = await shellCommand("api_key_read");
+        const state = await shell.apiKeyRead();
         if (state?.key && state.persistent) {
           removeKey(KEYS.legacyApiKey);
           return;
         }
-        const stored = await shellCommand("api_key_store", { key });
+        const stored = await shell.apiKeyStore({ key });
         if (stored?.persistent) removeKey(KEYS.legacyApiKey);
       } catch (_) {
         // the entry stays for the next start

@@ -3,7 +3,7 @@
 import { html, nothing } from "lit-html";
 import { live } from "lit-html/directives/live.js";
 import { styleMap } from "lit-html/directives/style-map.js";
-import { grfCommand, importCommand } from "../bridge.js";
+import { grf, importer } from "../bridge.js";
 import { setStatus } from "../core/status.js";
 import { showSuccess, showToast } from "../core/widgets.js";
 import { GrfContentsModel } from "./contents-model.js";
@@ -37,16 +37,13 @@ async function openBrowser() {
   if (current) return;
   setStatus("Opening GRF…");
   try {
-    const grfPath = await grfCommand("pick_grf_file");
+    const grfPath = await grf.pickGrfFile();
     if (grfPath === null || grfPath === undefined) {
       setStatus("Ready");
       return;
     }
     performance.mark("grf-listing-asked");
-    const [files, mtime] = await Promise.all([
-      grfCommand("grf_list_all_files", { grfPath }),
-      grfCommand("grf_get_mtime", { grfPath }),
-    ]);
+    const [files, mtime] = await Promise.all([grf.listAllFiles({ grfPath }), grf.getMtime({ grfPath })]);
     performance.mark("grf-listing-arrived");
     setStatus("Ready");
     current = new GrfContentsBrowser(files, grfPath, mtime);
@@ -357,7 +354,7 @@ class GrfContentsBrowser {
     if (this.preview.inFlight && this.preview.path === path) return;
     this.setPreview({ path, inFlight: true, state: "loading" });
     try {
-      const data = await grfCommand("grf_read_file", { grfPath: this.model.grfPath, path });
+      const data = await grf.readFile({ grfPath: this.model.grfPath, path });
       if (this.preview.path !== path) return;
       const name = fileNameOf(path).replace(/\.bmp$/i, "");
       this.setPreview({
@@ -469,10 +466,10 @@ class GrfContentsBrowser {
     this.setSaving(true);
     let count;
     try {
-      count = await grfCommand("grf_save_changes", m.saveArgs(renameMap, force));
+      count = await grf.saveChanges(m.saveArgs(renameMap, force));
     } catch (error) {
       this.setSaving(false);
-      if (String(error).includes("FILE_MODIFIED_EXTERNALLY")) {
+      if (error?.code === "modified_externally") {
         const again = await grfDialog({
           alert: true,
           id: "grfModifiedDialog",
@@ -496,7 +493,7 @@ class GrfContentsBrowser {
     if (store) saveGrfContentsState(store, m.grfPath, m.pendingRenames, excluded);
     let timeError = null;
     try {
-      m.knownMtime = await grfCommand("grf_get_mtime", { grfPath: m.grfPath });
+      m.knownMtime = await grf.getMtime({ grfPath: m.grfPath });
     } catch (error) {
       timeError = error;
     }
@@ -515,14 +512,14 @@ class GrfContentsBrowser {
   // Asks for a folder, then copies entries out with grf_extract_files.
   async copyOut(pickText, argsFor, progressText, successText) {
     setStatus(pickText);
-    const outputDir = await importCommand("pick_folder");
+    const outputDir = await importer.pickFolder();
     if (outputDir === null || outputDir === undefined) {
       setStatus("Ready");
       return;
     }
     const args = argsFor(outputDir);
     setStatus(progressText(args));
-    const count = await grfCommand("grf_extract_files", args);
+    const count = await grf.extractFiles(args);
     setStatus("Ready");
     showSuccess(successText(count));
   }

@@ -3,7 +3,7 @@
 import { html, nothing } from "lit-html";
 import { live } from "lit-html/directives/live.js";
 import { styleMap } from "lit-html/directives/style-map.js";
-import { grfCommand, spriteCommand } from "../bridge.js";
+import { grf, sprite } from "../bridge.js";
 import { setStatus } from "../core/status.js";
 import { base64ToArrayBuffer, openBulkProgress } from "../core/widgets.js";
 import { renderApp } from "../core/render.js";
@@ -32,7 +32,7 @@ let open = null;
 // Extracts one pair and reads it; the item handed to the page. The item keeps the files' text
 // too, so that is charged to the budget with what the readers decode.
 async function readPair(grfPath, pair, budget = new ReadBudget()) {
-  const file = await spriteCommand("grf_extract_sprite", {
+  const file = await sprite.grfExtractSprite({
     grfPath,
     actPath: pair.act_path,
     sprPath: pair.spr_path,
@@ -60,13 +60,13 @@ async function openBrowser({ kind, addRow }) {
   let grfPath;
   let pairs;
   try {
-    grfPath = await grfCommand("pick_grf_file");
+    grfPath = await grf.pickGrfFile();
     if (grfPath === null || grfPath === undefined) {
       setStatus("Ready");
       return;
     }
     setStatus("Reading GRF index…");
-    pairs = await spriteCommand("grf_list_all_sprites", { grfPath });
+    pairs = await sprite.grfListAllSprites({ grfPath });
   } catch (error) {
     setStatus(`GRF load error: ${error}`, true);
     return;

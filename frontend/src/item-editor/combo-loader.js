@@ -2,7 +2,7 @@
 import { AppState } from "../core/state.js";
 import { registerDialog } from "../core/dialogs.js";
 import { setStatus } from "../core/status.js";
-import { importCommand } from "../bridge.js";
+import { importer } from "../bridge.js";
 import { once } from "../core/pending.js";
 import { comboCount } from "./combos.js";
 
@@ -12,7 +12,7 @@ async function loadCombos() {
   setStatus("Loading item_combos.yml...");
   let combos;
   try {
-    combos = await importCommand("load_item_combos");
+    combos = await importer.loadItemCombos();
   } catch (error) {
     setStatus("Error loading combos: " + error, true);
     return;

@@ -4,7 +4,6 @@ import { html } from "lit-html";
 import { setStatus } from "../core/status.js";
 import { openModal, showSuccess } from "../core/widgets.js";
 import { once } from "../core/pending.js";
-import { importCommand } from "../bridge.js";
 import { generateKeepingRows, successText } from "../core/rewrite-question.js";
 import { idsFrom } from "../core/id-clash.js";
 import { confirmAegisNames, confirmItemIds } from "../core/id-questions.js";
@@ -45,7 +44,7 @@ export function runImport({ action, command, noun, rows, append, prepare }) {
     setStatus("Importing...");
     let incoming;
     try {
-      incoming = await importCommand(command);
+      incoming = await command();
     } catch (error) {
       if (CANCELLED.has(String(error))) setStatus("Ready");
       else setStatus(String(error), true);

@@ -1,5 +1,5 @@
 // The user's phrases for the preview sentences, from bonus_templates.yml.
-import { importCommand } from "../bridge.js";
+import { importer } from "../bridge.js";
 import { loadYaml } from "../vendor-yaml.js";
 import { readableExpression } from "./readable.js";
 
@@ -16,7 +16,7 @@ export function setBonusTemplates(document) {
 // stay, a console line says why, and it resolves false (it never rejects).
 export async function loadBonusTemplates() {
   try {
-    const text = await importCommand("load_bonus_templates", {});
+    const text = await importer.loadBonusTemplates();
     const document = loadYaml(String(text ?? ""));
     setBonusTemplates(document);
     return true;

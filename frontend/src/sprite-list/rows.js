@@ -5,7 +5,7 @@ import { keyed } from "lit-html/directives/keyed.js";
 import { renderApp } from "../core/render.js";
 import { openOverlay } from "../core/modal.js";
 import { setStatus } from "../core/status.js";
-import { spriteCommand } from "../bridge.js";
+import { sprite } from "../bridge.js";
 import { guarded } from "../core/pending.js";
 import { base64ToArrayBuffer, openBulkProgress, previewActionIndex } from "../core/widgets.js";
 import { composeActFrame, MAX_IMPORT_MIB, parseAct, parseSpr, ReadBudget } from "../sprites/index.js";
@@ -140,7 +140,7 @@ export async function bulkAddFromPicker({ title, noun, makeRow, append }) {
   setStatus("Picking sprites...");
   let pairs;
   try {
-    pairs = await spriteCommand("pick_and_read_spr_act_bulk", {});
+    pairs = await sprite.pickAndReadSprActBulk();
   } catch (error) {
     setStatus("Bulk add error: " + errorText(error), true);
     return;
@@ -181,7 +181,7 @@ export function openSpriteInfo(prefix, row, view) {
   const pick = guarded(`${prefix}:pick-sprite`, async () => {
     let loaded;
     try {
-      const pair = await spriteCommand("pick_and_read_spr_act", {});
+      const pair = await sprite.pickAndReadSprAct();
       if (!pair) return;
       loaded = readSpritePair(pair);
     } catch (error) {

@@ -197,7 +197,7 @@ Result<void> generate_garments(App& app, const GenerateGarmentsParams& params,
 }
 
 Result<OrderedJson> generate_garments(const Args& args, App& app) {
-    auto params = args.record<GenerateGarmentsParams>("params");
+    auto params = args.record<GenerateGarmentsParams>(kParamsKey);
     RunReport report;
     return run_answer(
         generate_garments(app, params, translate_item_script, default_robe_template_roots(), &report),

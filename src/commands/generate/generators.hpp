@@ -19,6 +19,9 @@
 
 namespace tovik::generate {
 
+// The one argument of the generators: their params record (rows.hpp).
+inline constexpr char kParamsKey[] = "params";
+
 // The command bodies: arguments in, the generator run with the item script translator.
 Result<OrderedJson> generate_all(const Args& args, App& app);           // headgear.cpp
 Result<OrderedJson> generate_etc(const Args& args, App& app);           // etc_items.cpp

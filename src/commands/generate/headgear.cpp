@@ -210,7 +210,7 @@ Result<void> generate_headgear(App& app, const GenerateParams& params, const Scr
 }
 
 Result<OrderedJson> generate_all(const Args& args, App& app) {
-    GenerateParams params = args.record<GenerateParams>("params");
+    GenerateParams params = args.record<GenerateParams>(kParamsKey);
     RunReport report;
     return run_answer(generate_headgear(app, params, translate_item_script, &report), report);
 }

@@ -129,7 +129,7 @@ Result<void> generate_mob(App& app, const GenerateMobParams& params, RunReport* 
 }
 
 Result<OrderedJson> generate_mob(const Args& args, App& app) {
-    auto params = args.record<GenerateMobParams>("params");
+    auto params = args.record<GenerateMobParams>(kParamsKey);
     RunReport report;
     return run_answer(generate_mob(app, params, &report), report);
 }

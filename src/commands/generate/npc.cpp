@@ -46,7 +46,7 @@ Result<void> generate_npc(App& app, const GenerateNpcParams& params, RunReport* 
 }
 
 Result<OrderedJson> generate_npc(const Args& args, App& app) {
-    auto params = args.record<GenerateNpcParams>("params");
+    auto params = args.record<GenerateNpcParams>(kParamsKey);
     RunReport report;
     return run_answer(generate_npc(app, params, &report), report);
 }

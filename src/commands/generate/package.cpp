@@ -132,7 +132,7 @@ Result<void> generate_package(App& app, const GeneratePackageParams& params, Run
 }
 
 Result<OrderedJson> generate_package(const Args& args, App& app) {
-    auto params = args.record<GeneratePackageParams>("params");
+    auto params = args.record<GeneratePackageParams>(kParamsKey);
     RunReport report;
     return run_answer(generate_package(app, params, &report), report);
 }

@@ -6,17 +6,19 @@
 namespace tovik {
 namespace {
 
+constexpr const char* kParams[] = {generate::kParamsKey};
+
 constexpr CommandEntry kCommands[] = {
-    {"generate_all", Runs::Sync, generate::generate_all},                    // headgear.cpp
-    {"generate_etc", Runs::Sync, generate::generate_etc},                    // etc_items.cpp
-    {"read_last_ids", Runs::Sync, generate::read_last_ids},                  // last_ids.cpp
-    {"clear_generated_files", Runs::Sync, generate::clear_generated_files},  // clear_files.cpp
-    {"generate_package", Runs::Sync, generate::generate_package},            // package.cpp
-    {"generate_weapons", Runs::Sync, generate::generate_weapons},            // weapons.cpp
-    {"generate_mob", Runs::Sync, generate::generate_mob},                    // mob.cpp
-    {"generate_npc", Runs::Sync, generate::generate_npc},                    // npc.cpp
-    {"generate_garments", Runs::Sync, generate::generate_garments},          // garments.cpp
-    {"generate_shop_npc", Runs::Sync, generate::generate_shop_npc},          // shop_npc.cpp
+    {"generate_all", Runs::Sync, generate::generate_all, kParams},            // headgear.cpp
+    {"generate_etc", Runs::Sync, generate::generate_etc, kParams},            // etc_items.cpp
+    {"read_last_ids", Runs::Sync, generate::read_last_ids},                   // last_ids.cpp
+    {"clear_generated_files", Runs::Sync, generate::clear_generated_files},   // clear_files.cpp
+    {"generate_package", Runs::Sync, generate::generate_package, kParams},    // package.cpp
+    {"generate_weapons", Runs::Sync, generate::generate_weapons, kParams},    // weapons.cpp
+    {"generate_mob", Runs::Sync, generate::generate_mob, kParams},            // mob.cpp
+    {"generate_npc", Runs::Sync, generate::generate_npc, kParams},            // npc.cpp
+    {"generate_garments", Runs::Sync, generate::generate_garments, kParams},  // garments.cpp
+    {"generate_shop_npc", Runs::Sync, generate::generate_shop_npc, kParams},  // shop_npc.cpp
 };
 
 }  // namespace
@@ -40,7 +42,7 @@ Result<OrderedJson> run_answer(Result<void> done, const RunReport& report) {
 }  // namespace generate
 
 void register_generate_commands(CommandTable& table) {
-    table.add(kCommands);
+    table.add("generate", kCommands);
 }
 
 }  // namespace tovik

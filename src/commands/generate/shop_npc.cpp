@@ -79,7 +79,7 @@ Result<void> generate_shop_npc(App& app, const GenerateShopNpcParams& params) {
 }
 
 Result<OrderedJson> generate_shop_npc(const Args& args, App& app) {
-    auto params = args.record<GenerateShopNpcParams>("params");
+    auto params = args.record<GenerateShopNpcParams>(kParamsKey);
     return null_answer(generate_shop_npc(app, params));
 }
 

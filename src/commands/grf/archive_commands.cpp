@@ -53,13 +53,13 @@ Result<OrderedJson> pick_grf_file(const Args&, App& app) {
 }
 
 Result<void> grf_list_all_files(const Args& args, App&, AnswerWriter& out) {
-    auto file = open_grf_file(args.text("grfPath"));
+    auto file = open_grf_file(args.text(grf_arg::kGrfPath));
     if (!file) return file.take_error();
     return write_grf_listing(*file, out);
 }
 
 Result<OrderedJson> grf_get_mtime(const Args& args, App&) {
-    auto ms = file_mtime_ms(args.text("grfPath"));
+    auto ms = file_mtime_ms(args.text(grf_arg::kGrfPath));
     if (!ms) return ms.take_error();
     return OrderedJson(*ms);
 }
@@ -67,8 +67,8 @@ Result<OrderedJson> grf_get_mtime(const Args& args, App&) {
 // The first entry in table order whose name has this lookup key; names are decoded only
 // when they are not plain ASCII.
 Result<void> grf_read_file(const Args& args, App&, AnswerWriter& out) {
-    const std::string grf_path = args.text("grfPath");
-    const std::string path = args.text("path");
+    const std::string grf_path = args.text(grf_arg::kGrfPath);
+    const std::string path = args.text(grf_arg::kPath);
     auto file = open_grf_file(grf_path);
     if (!file) return file.take_error();
     auto archive = read_grf_table(*file);
@@ -92,10 +92,11 @@ Result<void> grf_read_file(const Args& args, App&, AnswerWriter& out) {
 }
 
 Result<OrderedJson> grf_extract_files(const Args& args, App&) {
-    const std::string grf_path = args.text("grfPath");
-    const std::string output_dir = args.text("outputDir");
-    const std::vector<std::string> paths = args.texts("paths");
-    const auto renames = args.optional_text_map("renameMap").value_or(std::map<std::string, std::string>{});
+    const std::string grf_path = args.text(grf_arg::kGrfPath);
+    const std::string output_dir = args.text(grf_arg::kOutputDir);
+    const std::vector<std::string> paths = args.texts(grf_arg::kPaths);
+    const auto renames =
+        args.optional_text_map(grf_arg::kRenameMap).value_or(std::map<std::string, std::string>{});
     auto file = open_grf_file(grf_path);
     if (!file) return file.take_error();
     auto entries = read_grf_entries(*file);
@@ -146,8 +147,9 @@ Result<std::uint32_t> save_grf_renames(const GrfSaveRequest& request, std::chron
 }
 
 Result<OrderedJson> grf_save_changes(const Args& args, App&) {
-    GrfSaveRequest request{args.text("grfPath"), args.text_map("renameMap"),
-                           args.optional_u64("expectedMtime"), args.optional_flag("force").value_or(false)};
+    GrfSaveRequest request{args.text(grf_arg::kGrfPath), args.text_map(grf_arg::kRenameMap),
+                           args.optional_u64(grf_arg::kExpectedMtime),
+                           args.optional_flag(grf_arg::kForce).value_or(false)};
     auto saved = save_grf_renames(request, kGrfSaveLockWait);
     if (!saved) return saved.take_error();
     return OrderedJson(*saved);

@@ -17,6 +17,18 @@
 
 namespace tovik {
 
+// The argument keys of the archive commands (the sprite commands read the archive's too); each
+// command's row in register.cpp lists the ones its body reads.
+namespace grf_arg {
+inline constexpr char kGrfPath[] = "grfPath";
+inline constexpr char kPath[] = "path";
+inline constexpr char kOutputDir[] = "outputDir";
+inline constexpr char kPaths[] = "paths";
+inline constexpr char kRenameMap[] = "renameMap";
+inline constexpr char kExpectedMtime[] = "expectedMtime";
+inline constexpr char kForce[] = "force";
+}  // namespace grf_arg
+
 // The dialog service's answer to a picked entry that is no local file path.
 inline constexpr char kNotAValidPath[] = "URL is not a valid path";
 

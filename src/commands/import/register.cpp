@@ -22,7 +22,7 @@ constexpr CommandEntry kCommands[] = {
 }  // namespace
 
 void register_import_commands(CommandTable& table) {
-    table.add(kCommands);
+    table.add("import", kCommands);
 }
 
 }  // namespace tovik

@@ -6,17 +6,22 @@
 namespace tovik {
 namespace {
 
+using namespace lookup_arg;
+constexpr const char* kNpcSprite[] = {kUrl};
+constexpr const char* kItem[] = {kItemId, kApiKey};
+constexpr const char* kItemIcon[] = {kItemId};
+
 // Beside the command queue: a slow site must not hold the window's other commands.
 constexpr CommandEntry kCommands[] = {
-    {"fetch_npc_sprite", Runs::Task, fetch_npc_sprite},                          // web_lookups.cpp
-    {"fetch_divine_pride_item", Runs::Task, fetch_divine_pride_item},            // web_lookups.cpp
-    {"fetch_divine_pride_item_icon", Runs::Task, fetch_divine_pride_item_icon},  // web_lookups.cpp
+    {"fetch_npc_sprite", Runs::Task, fetch_npc_sprite, kNpcSprite},                         // web_lookups.cpp
+    {"fetch_divine_pride_item", Runs::Task, fetch_divine_pride_item, kItem},                // web_lookups.cpp
+    {"fetch_divine_pride_item_icon", Runs::Task, fetch_divine_pride_item_icon, kItemIcon},  // web_lookups.cpp
 };
 
 }  // namespace
 
 void register_lookup_commands(CommandTable& table) {
-    table.add(kCommands);
+    table.add("lookup", kCommands);
 }
 
 }  // namespace tovik

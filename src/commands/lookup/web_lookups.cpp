@@ -117,22 +117,22 @@ Result<OrderedJson> looked_up(App& app, Lookup lookup) {
 }  // namespace
 
 Result<OrderedJson> fetch_npc_sprite(const Args& args, App& app) {
-    std::string url = args.text("url");
+    std::string url = args.text(lookup_arg::kUrl);
     return looked_up(app, [&](HttpClient& http, const ServiceSettings& settings) {
         return fetch_npc_sprite(http, settings, url);
     });
 }
 
 Result<OrderedJson> fetch_divine_pride_item(const Args& args, App& app) {
-    std::uint32_t item_id = args.u32("itemId");
-    std::string api_key = args.text("apiKey");
+    std::uint32_t item_id = args.u32(lookup_arg::kItemId);
+    std::string api_key = args.text(lookup_arg::kApiKey);
     return looked_up(app, [&](HttpClient& http, const ServiceSettings& settings) {
         return fetch_divine_pride_item(http, settings, item_id, api_key);
     });
 }
 
 Result<OrderedJson> fetch_divine_pride_item_icon(const Args& args, App& app) {
-    std::uint32_t item_id = args.u32("itemId");
+    std::uint32_t item_id = args.u32(lookup_arg::kItemId);
     return looked_up(app, [&](HttpClient& http, const ServiceSettings& settings) {
         return fetch_divine_pride_item_icon(http, settings, item_id);
     });

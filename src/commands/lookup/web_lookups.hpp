@@ -21,6 +21,13 @@ inline constexpr const char* kNotAPng = "Not a PNG";
 // An item record, an icon and an NPC GIF are each far smaller: a longer answer is refused.
 inline constexpr std::size_t kMaxLookupBodyBytes = std::size_t{4} << 20;
 
+// The argument keys of the lookup commands; each command's row in register.cpp lists its own.
+namespace lookup_arg {
+inline constexpr char kUrl[] = "url";
+inline constexpr char kItemId[] = "itemId";
+inline constexpr char kApiKey[] = "apiKey";
+}  // namespace lookup_arg
+
 // The command bodies (register.cpp has the table): the answers below as JSON strings.
 Result<OrderedJson> fetch_divine_pride_item(const Args& args, App& app);
 Result<OrderedJson> fetch_divine_pride_item_icon(const Args& args, App& app);

@@ -25,7 +25,7 @@ Result<std::vector<GrfEntry>> open_and_parse(const std::string& grf_path, std::o
 
 Result<OrderedJson> list_folder(const Args& args, std::string_view folder) {
     std::optional<FileSource> file;
-    auto entries = open_and_parse(args.text("grfPath"), file);
+    auto entries = open_and_parse(args.text(grf_arg::kGrfPath), file);
     if (!entries) return entries.take_error();
     return to_json_list(list_grf_sprites_in_folder(*entries, folder));
 }
@@ -34,7 +34,7 @@ Result<OrderedJson> list_folder(const Args& args, std::string_view folder) {
 
 Result<OrderedJson> grf_list_all_sprites(const Args& args, App&) {
     std::optional<FileSource> file;
-    auto entries = open_and_parse(args.text("grfPath"), file);
+    auto entries = open_and_parse(args.text(grf_arg::kGrfPath), file);
     if (!entries) return entries.take_error();
     return to_json_list(list_grf_sprites(*entries));
 }
@@ -48,9 +48,9 @@ Result<OrderedJson> grf_list_mob_sprites(const Args& args, App&) {
 }
 
 Result<OrderedJson> grf_extract_sprite(const Args& args, App&) {
-    const std::string grf_path = args.text("grfPath");
-    const std::string act_path = args.text("actPath");
-    const std::string spr_path = args.text("sprPath");
+    const std::string grf_path = args.text(grf_arg::kGrfPath);
+    const std::string act_path = args.text(sprite_arg::kActPath);
+    const std::string spr_path = args.text(sprite_arg::kSprPath);
     std::optional<FileSource> file;
     auto entries = open_and_parse(grf_path, file);
     if (!entries) return entries.take_error();
@@ -76,9 +76,9 @@ Result<OrderedJson> grf_extract_sprite(const Args& args, App&) {
 }
 
 Result<OrderedJson> grf_extract_all_sprites(const Args& args, App&) {
-    const std::string grf_path = args.text("grfPath");
+    const std::string grf_path = args.text(grf_arg::kGrfPath);
     // Only the exact text "mob" selects the monster folder.
-    const std::string_view folder = args.text("spriteType") == "mob" ? kMobFolder : kNpcFolder;
+    const std::string_view folder = args.text(sprite_arg::kSpriteType) == "mob" ? kMobFolder : kNpcFolder;
     std::optional<FileSource> file;
     auto entries = open_and_parse(grf_path, file);
     if (!entries) return entries.take_error();

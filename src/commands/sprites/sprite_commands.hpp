@@ -9,6 +9,14 @@
 
 namespace tovik {
 
+// The argument keys of the sprite commands beside the archive's (grf_arg); each command's row in
+// register.cpp lists the ones its body reads.
+namespace sprite_arg {
+inline constexpr char kActPath[] = "actPath";
+inline constexpr char kSprPath[] = "sprPath";
+inline constexpr char kSpriteType[] = "spriteType";
+}  // namespace sprite_arg
+
 // grf_extract_all_sprites and pick_and_read_spr_act_bulk answer many pairs at once, as base64
 // in JSON: at most this much of it.
 inline constexpr std::uint64_t kMaxSpriteAnswerBytes = 256ull << 20;

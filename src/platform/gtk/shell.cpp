@@ -6,6 +6,7 @@
 
 #include "generated/version.hpp"
 #include "lib/args.hpp"
+#include "lib/coded_refusals.hpp"
 #include "lib/window_icon.hpp"
 #include "platform/gtk/bridge_script.hpp"
 #include "platform/gtk/main_thread.hpp"
@@ -64,7 +65,8 @@ struct PendingReply {
     }
 };
 
-// Answers a page's call on the main thread: [true, result] or [false, "error text"].
+// Answers a page's call on the main thread: [true, result], or [false, "error text"] ({ code, text }
+// for a refusal the page tells apart).
 Responder make_responder(const std::shared_ptr<PendingReply>& pending) {
     return [pending](bool ok, const std::string& payload) {
         std::string text;
@@ -75,7 +77,7 @@ Responder make_responder(const std::shared_ptr<PendingReply>& pending) {
             text += ']';
         } else {
             text = "[false," +
-                   nlohmann::json(payload).dump(-1, ' ', false, nlohmann::json::error_handler_t::replace) +
+                   refusal_reply(payload).dump(-1, ' ', false, nlohmann::json::error_handler_t::replace) +
                    "]";
         }
         dispatch_to_main([pending, text = std::move(text)] {

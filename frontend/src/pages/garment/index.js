@@ -2,6 +2,7 @@
 // sent with their sprite data and descriptions to the garment generator.
 import { html } from "lit-html";
 import { AppState } from "../../core/state.js";
+import { generate, importer } from "../../bridge.js";
 import { marks, startNewList, toggleRow } from "../../core/list-page.js";
 import { renderApp } from "../../core/render.js";
 import { SettingsStore } from "../../core/settings.js";
@@ -87,7 +88,7 @@ function previewCell(row, i, page) {
 export function importGarments() {
   return runImport({
     action: "garment:import",
-    command: "import_garments",
+    command: importer.garments,
     noun: "garment",
     rows: () => AppState.garmentRows,
     prepare: readImportedGarments,
@@ -103,7 +104,7 @@ export function generateGarments() {
     pageKey: PAGE.key,
     itemIdStart: () => AppState.garmentItemIdStart,
     action: "garment:generate",
-    command: "generate_garments",
+    command: generate.garments,
     emptyText: "Add at least one garment in the list.",
     progressText: "Generating garments...",
     rows: () => AppState.garmentRows,

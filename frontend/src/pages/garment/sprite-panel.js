@@ -5,7 +5,7 @@ import { keyed } from "lit-html/directives/keyed.js";
 import { renderApp } from "../../core/render.js";
 import { setStatus } from "../../core/status.js";
 import { base64ToArrayBuffer } from "../../core/widgets.js";
-import { spriteCommand } from "../../bridge.js";
+import { sprite } from "../../bridge.js";
 import { guarded } from "../../core/pending.js";
 import { composeActFrame, parseAct, parseSpr } from "../../sprites/index.js";
 import { errorText } from "../../sprite-list/rows.js";
@@ -71,7 +71,7 @@ class GarmentSpritePanel {
   async pickPair() {
     const row = this.row;
     try {
-      const pair = await spriteCommand("pick_and_read_spr_act");
+      const pair = await sprite.pickAndReadSprAct();
       if (pair === null || pair === undefined) return;
       const spr = readPicked(pair.spr_name, pair.spr_data, parseSpr);
       const act = readPicked(pair.act_name, pair.act_data, parseAct);

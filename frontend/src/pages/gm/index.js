@@ -7,7 +7,7 @@ import { styleMap } from "lit-html/directives/style-map.js";
 import { AppState } from "../../core/state.js";
 import { renderApp } from "../../core/render.js";
 import { setStatus } from "../../core/status.js";
-import { shellCommand } from "../../bridge.js";
+import { shell } from "../../bridge.js";
 import {
   gmCommandDescriptions,
   gmCommandNames,
@@ -207,7 +207,7 @@ async function writeClipboard(text) {
     if (!navigator.clipboard?.writeText) throw new Error("no clipboard");
     await navigator.clipboard.writeText(text);
   } catch (_) {
-    await shellCommand("write_clipboard", { text });
+    await shell.writeClipboard({ text });
   }
 }
 

@@ -2,6 +2,7 @@
 // headgear generator.
 import { html } from "lit-html";
 import { AppState } from "../../core/state.js";
+import { generate, importer } from "../../bridge.js";
 import { startNewList, toggleRow } from "../../core/list-page.js";
 import { renderApp } from "../../core/render.js";
 import { SettingsStore } from "../../core/settings.js";
@@ -45,7 +46,7 @@ const NEW_LIST = {
 export function importHeadgears() {
   return runImport({
     action: "headgear:import",
-    command: "import_items",
+    command: importer.items,
     noun: "item",
     rows: () => AppState.headgearRows,
     append: (added) => {
@@ -60,7 +61,7 @@ export function generateHeadgears() {
     pageKey: PAGE.key,
     itemIdStart: () => AppState.headgearItemIdStart,
     action: "headgear:generate",
-    command: "generate_all",
+    command: generate.all,
     emptyText: "Add at least one item in the list.",
     progressText: "Generating...",
     rows: () => AppState.headgearRows,

@@ -1,7 +1,7 @@
 // "Item Info" of a shop item: its icon and, with the user's item service key, the service's
 // name, description, sell price and weight. Opens once both lookups are done, with whatever
 // they gave.
-import { lookupCommand } from "../../bridge.js";
+import { lookup } from "../../bridge.js";
 import { html } from "lit-html";
 import { openOverlay } from "../../core/modal.js";
 import { AppState } from "../../core/state.js";
@@ -21,7 +21,7 @@ async function apiKey() {
 
 async function itemRecord(id, key) {
   if (AppState.itemDetailCache.has(id)) return AppState.itemDetailCache.get(id);
-  const record = JSON.parse(await lookupCommand("fetch_divine_pride_item", { itemId: id, apiKey: key }));
+  const record = JSON.parse(await lookup.fetchDivinePrideItem({ itemId: id, apiKey: key }));
   AppState.itemDetailCache.set(id, record);
   return record;
 }

@@ -2,7 +2,7 @@
 // sprite preview of the chosen shop and the item icons of its rows. Both fill caches that live
 // until the window closes. Failures stay out of the status line, except a preview that could not
 // reach the sprite site at all.
-import { lookupCommand } from "../../bridge.js";
+import { lookup } from "../../bridge.js";
 import { AppState } from "../../core/state.js";
 import { serviceHosts } from "../../catalogue/hosts.js";
 import { imageDataUrl, itemIconUrl, npcSpriteUrl, spritePreviewFailure } from "./model.js";
@@ -63,7 +63,7 @@ export async function loadShopSpritePreview() {
   }
   try {
     say("Asking the back end...");
-    const gif = imageDataUrl(await lookupCommand("fetch_npc_sprite", { url }), "gif");
+    const gif = imageDataUrl(await lookup.fetchNpcSprite({ url }), "gif");
     if (!gif) throw "the answer is not a GIF image";
     AppState.npcSpriteCache.set(url, gif);
     showPicture(url, gif, "The image from the back end failed to load");
@@ -106,7 +106,7 @@ async function fetchInBrowser(url, say) {
 export async function itemIcon(id) {
   const cached = AppState.itemIconCache.get(id);
   if (cached) return cached;
-  const png = imageDataUrl(await lookupCommand("fetch_divine_pride_item_icon", { itemId: id }), "png");
+  const png = imageDataUrl(await lookup.fetchDivinePrideItemIcon({ itemId: id }), "png");
   if (!png) throw "the answer is not a PNG image";
   AppState.itemIconCache.set(id, png);
   return png;

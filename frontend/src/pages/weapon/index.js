@@ -2,6 +2,7 @@
 // dialogs, and a status column tells how far each row was worked on.
 import { html } from "lit-html";
 import { AppState } from "../../core/state.js";
+import { generate, importer } from "../../bridge.js";
 import { marks, startNewList } from "../../core/list-page.js";
 import { renderApp } from "../../core/render.js";
 import { SettingsStore } from "../../core/settings.js";
@@ -54,7 +55,7 @@ const buttonCell = (cls, buttonClass, title, attribute, text, onClick) => (row, 
 export function importWeapons() {
   return runImport({
     action: "weapon:import",
-    command: "import_weapons",
+    command: importer.weapons,
     noun: "weapon",
     rows: () => AppState.weaponRows,
     append: (added) => {
@@ -69,7 +70,7 @@ export function generateWeapons() {
     pageKey: PAGE.key,
     itemIdStart: () => AppState.weaponItemIdStart,
     action: "weapon:generate",
-    command: "generate_weapons",
+    command: generate.weapons,
     emptyText: "Add at least one weapon in the list.",
     progressText: "Generating weapons...",
     rows: () => AppState.weaponRows,
