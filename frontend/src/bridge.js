@@ -57,6 +57,8 @@ export const lookup = familyClient("lookup");
 export const generate = familyClient("generate", (name, args) =>
   trackGenerated(name, () => send(name, args)),
 );
+// The generate function of a page, whose entry in the page table names its command.
+export const generateFunction = (page) => generate[functionName("generate", page.generate)];
 export const grf = familyClient("grf");
 export const sprite = familyClient("sprite");
 

@@ -11,6 +11,7 @@ import * as bridge from "../../../frontend/src/bridge.js";
 import { AppState } from "../../../frontend/src/core/state.js";
 import { tsvRows } from "../../../frontend/src/core/tsv.js";
 import { unsavedWork } from "../../../frontend/src/core/unsaved.js";
+import { PAGE_TABLE } from "../../../frontend/src/pages/table.js";
 
 const root = path.resolve(import.meta.dirname, "../../..");
 const listed = tsvRows(commandListText).map(([family, name, keys]) => ({
@@ -163,18 +164,17 @@ test("every command function the front end names is declared, with only its comm
   assert.ok(seen > 30, `only ${seen} command functions found`);
 });
 
-// A command's name in quotes: a call through anything but its function (unsaved.js's list table
-// names the generate commands it follows, and the splash page calls the bridge itself).
-test("no module of the bundle names a command by its text but the unsaved-list table", () => {
+// A command's name in quotes: a call through anything but its function (the page table names
+// each page's generate command, and the splash page calls the bridge itself).
+test("no module of the bundle names a command by its text but the page table", () => {
   const quoted = new RegExp(`"(${listed.map((c) => c.name).join("|")})"`, "g");
-  const kept = new Set([
-    path.join("frontend", "src", "core", "unsaved.js"),
-    path.join("frontend", "splashscreen.html"),
-  ]);
+  const kept = (name) =>
+    name === path.join("frontend", "splashscreen.html") ||
+    /^frontend[\\/]src[\\/]pages[\\/][a-z]+[\\/]page\.js$/.test(name);
   const wrong = [];
   for (const file of frontEndFiles(path.join(root, "frontend"))) {
     const name = path.relative(root, file);
-    if (kept.has(name)) continue;
+    if (kept(name)) continue;
     for (const [text] of fs.readFileSync(file, "utf8").matchAll(quoted)) wrong.push(`${name}: ${text}`);
   }
   assert.deepEqual(wrong, []);
@@ -215,4 +215,16 @@ test("a command function sends only its declared keys; a generate command marks 
     bridge.shell.apiKeyRead(),
     (error) => error === "The desktop shell's script bridge is not available",
   );
+});
+
+test("each page's generate command is a generate command of the list, reached through its function", () => {
+  const pages = PAGE_TABLE.filter((page) => page.generate);
+  assert.ok(pages.length >= 8);
+  for (const page of pages) {
+    assert.ok(
+      listed.some((c) => c.family === "generate" && c.name === page.generate),
+      `${page.key}: ${page.generate}`,
+    );
+    assert.equal(typeof bridge.generateFunction(page), "function", page.key);
+  }
 });

@@ -1,7 +1,7 @@
 // The "Add Etc" page: miscellaneous items with prices, weight, flags and trade restrictions.
 import { html } from "lit-html";
 import { AppState } from "../../core/state.js";
-import { generate, importer } from "../../bridge.js";
+import { generateFunction, importer } from "../../bridge.js";
 import { marks, startNewList } from "../../core/list-page.js";
 import { renderApp } from "../../core/render.js";
 import { itemColumn, itemListPage, removeConfirmToggle } from "../../item-editor/item-list.js";
@@ -51,7 +51,7 @@ export function generateEtc() {
     pageKey: PAGE.key,
     itemIdStart: () => AppState.etcItemIdStart,
     action: "etc:generate",
-    command: generate.etc,
+    command: generateFunction(PAGE),
     emptyText: "Add at least one item in the list.",
     progressText: "Generating...",
     rows: () => AppState.etcRows,

@@ -2,7 +2,7 @@
 // sent with their sprite data and descriptions to the garment generator.
 import { html } from "lit-html";
 import { AppState } from "../../core/state.js";
-import { generate, importer } from "../../bridge.js";
+import { generateFunction, importer } from "../../bridge.js";
 import { marks, startNewList, toggleRow } from "../../core/list-page.js";
 import { renderApp } from "../../core/render.js";
 import { SettingsStore } from "../../core/settings.js";
@@ -104,7 +104,7 @@ export function generateGarments() {
     pageKey: PAGE.key,
     itemIdStart: () => AppState.garmentItemIdStart,
     action: "garment:generate",
-    command: generate.garments,
+    command: generateFunction(PAGE),
     emptyText: "Add at least one garment in the list.",
     progressText: "Generating garments...",
     rows: () => AppState.garmentRows,

@@ -2,7 +2,7 @@
 // headgear generator.
 import { html } from "lit-html";
 import { AppState } from "../../core/state.js";
-import { generate, importer } from "../../bridge.js";
+import { generateFunction, importer } from "../../bridge.js";
 import { startNewList, toggleRow } from "../../core/list-page.js";
 import { renderApp } from "../../core/render.js";
 import { SettingsStore } from "../../core/settings.js";
@@ -61,7 +61,7 @@ export function generateHeadgears() {
     pageKey: PAGE.key,
     itemIdStart: () => AppState.headgearItemIdStart,
     action: "headgear:generate",
-    command: generate.all,
+    command: generateFunction(PAGE),
     emptyText: "Add at least one item in the list.",
     progressText: "Generating...",
     rows: () => AppState.headgearRows,

@@ -1,7 +1,7 @@
 // The "Add NPC" page: a list of custom NPCs with animated sprite thumbnails, handed to
 // generate_npc.
 import { AppState } from "../../core/state.js";
-import { generate } from "../../bridge.js";
+import { generateFunction } from "../../bridge.js";
 import { AS_TYPED } from "../../core/columns.js";
 import { bulkAddFromPicker, spriteMembers, stemOf } from "../../sprite-list/rows.js";
 import { generateList } from "../../sprite-list/generate.js";
@@ -44,7 +44,7 @@ function bulkAddNpcs() {
 function generateNpcs() {
   return generateList({
     page: PAGE,
-    command: generate.npc,
+    command: generateFunction(PAGE),
     rows: AppState.npcRows,
     idStart: AppState.npcIdStart,
     ranges: NPC_ID_RANGES,

@@ -8,7 +8,7 @@ import { repeat } from "lit-html/directives/repeat.js";
 import { once } from "../../core/pending.js";
 import { renderApp } from "../../core/render.js";
 import { AppState } from "../../core/state.js";
-import { generate } from "../../bridge.js";
+import { generateFunction } from "../../bridge.js";
 import { setStatus } from "../../core/status.js";
 import { showSuccess } from "../../core/widgets.js";
 import { openItemPicker } from "../../catalogue/picker.js";
@@ -296,7 +296,7 @@ export async function generatePackageFiles() {
     setStatus("Generating...");
     try {
       // The rows this list wrote before give way to its current ones (rewrite-question.js).
-      const answer = await generateKeepingRows(generate.package, args.params, "packageWritten");
+      const answer = await generateKeepingRows(generateFunction(PAGE), args.params, "packageWritten");
       if (answer === null) {
         setStatus("Ready");
         return;

@@ -1,7 +1,7 @@
 // The "Add Shop NPC" page: shops with a map position, a facing, an NPC sprite and items with
 // prices, written by generate_shop_npc. Looks up the NPC sprite preview, item icons and (with
 // the user's key) item details in the background.
-import { generate } from "../../bridge.js";
+import { generateFunction } from "../../bridge.js";
 import { html, nothing } from "lit-html";
 import { keyed } from "lit-html/directives/keyed.js";
 import { live } from "lit-html/directives/live.js";
@@ -279,7 +279,7 @@ export async function generateShopFile() {
   await once("shop:generate", async () => {
     setStatus("Generating...");
     try {
-      await generate.shopNpc(built.args);
+      await generateFunction(PAGE)(built.args);
       setStatus("Shop NPC file generated successfully!");
     } catch (error) {
       setStatus("Error: " + error, true);

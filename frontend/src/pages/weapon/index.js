@@ -2,7 +2,7 @@
 // dialogs, and a status column tells how far each row was worked on.
 import { html } from "lit-html";
 import { AppState } from "../../core/state.js";
-import { generate, importer } from "../../bridge.js";
+import { generateFunction, importer } from "../../bridge.js";
 import { marks, startNewList } from "../../core/list-page.js";
 import { renderApp } from "../../core/render.js";
 import { SettingsStore } from "../../core/settings.js";
@@ -70,7 +70,7 @@ export function generateWeapons() {
     pageKey: PAGE.key,
     itemIdStart: () => AppState.weaponItemIdStart,
     action: "weapon:generate",
-    command: generate.weapons,
+    command: generateFunction(PAGE),
     emptyText: "Add at least one weapon in the list.",
     progressText: "Generating weapons...",
     rows: () => AppState.weaponRows,
