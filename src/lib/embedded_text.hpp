@@ -1,4 +1,4 @@
-// A text file compiled into the program by cmake/embed_text.cmake.
+// A text file compiled into the program by tovik_embed (cmake/embed.cmake).
 #pragma once
 
 #include <string_view>

@@ -5,7 +5,6 @@ if(TOVIK_CLANGXX)
   set(grf_fuzz_dir ${CMAKE_BINARY_DIR}/grf_fuzz)
   set(grf_fuzz_sources
     ${CMAKE_CURRENT_LIST_DIR}/grf_reader_fuzz.cpp
-    ${CMAKE_SOURCE_DIR}/src/commands/grf/grf_layout.cpp
     ${CMAKE_SOURCE_DIR}/src/commands/grf/grf_reader.cpp
     ${CMAKE_SOURCE_DIR}/src/commands/grf/byte_source.cpp
     ${CMAKE_SOURCE_DIR}/src/commands/grf/byte_buffer.cpp

@@ -1,13 +1,14 @@
-// The GRF 0x200 layout: the header, the file table's head and a table record, each declared
-// once as a table of fields and read through ByteReader by field name.
+// The GRF 0x200 layout: the header, the file table's head and a table record's fixed part, each
+// declared once, a line a field; its struct, its field table and both codecs come from that line.
 #pragma once
 
+#include <algorithm>
 #include <array>
 #include <cstdint>
+#include <cstring>
 #include <string>
 #include <string_view>
 #include <type_traits>
-#include <utility>
 
 #include "lib/byte_reader.hpp"
 
@@ -20,33 +21,84 @@ struct GrfField {
     std::size_t width;
 };
 
-inline constexpr std::size_t kGrfHeaderSize = 46;
-inline constexpr std::uint32_t kGrfVersion = 0x200;
-inline constexpr std::string_view kGrfMagic{"Master of Magic\0", 16};
+// One part's fields, one line each: field(type, name, width) in file order. A number is `width`
+// bytes little-endian; a std::string field holds its `width` bytes as they are.
+template <class Part>
+struct GrfLayout;
 
-// The header, in file order.
-inline constexpr GrfField kGrfHeaderLayout[] = {
-    {"magic", 0, 16}, {"key_area", 16, 14},    {"file_table_offset", 30, 4},
-    {"seed", 34, 4},  {"seeded_count", 38, 4}, {"version", 42, 4}};
+// The header. key_area is carried unchanged; file_table_offset counts from byte 46.
+#define TOVIK_GRF_HEADER(field)                \
+    field(std::string, magic, 16)              \
+    field(std::string, key_area, 14)           \
+    field(std::uint32_t, file_table_offset, 4) \
+    field(std::uint32_t, seed, 4)              \
+    field(std::uint32_t, seeded_count, 4)      \
+    field(std::uint32_t, version, 4)
+
 // What precedes the file table's zlib stream.
-inline constexpr GrfField kGrfTableHeadLayout[] = {{"compressed_length", 0, 4},
-                                                   {"uncompressed_length", 4, 4}};
-// The fixed part of a table record after its name's zero byte, in file order.
-inline constexpr GrfField kGrfRecordLayout[] = {{"compressed_size", 0, 4},
-                                                {"aligned_size", 4, 4},
-                                                {"real_size", 8, 4},
-                                                {"flags", 12, 1},
-                                                {"data_offset", 13, 4}};
+#define TOVIK_GRF_TABLE_HEAD(field)            \
+    field(std::uint32_t, compressed_length, 4) \
+    field(std::uint32_t, uncompressed_length, 4)
+
+// The fixed part of a table record after its name's zero byte; data_offset counts from byte 46.
+#define TOVIK_GRF_RECORD_TAIL(field)         \
+    field(std::uint32_t, compressed_size, 4) \
+    field(std::uint32_t, aligned_size, 4)    \
+    field(std::uint32_t, real_size, 4)       \
+    field(std::uint8_t, flags, 1)            \
+    field(std::uint32_t, data_offset, 4)
+
+// A field as a visitor sees it: its name, and its width as a constant.
+template <class T, std::size_t Width>
+struct GrfFieldOf {
+    static constexpr std::size_t width = Width;
+    const char* name;
+    static_assert(!std::is_integral_v<T> || sizeof(T) == Width, "a number field is as wide as its type");
+};
 
 template <std::size_t N>
-constexpr bool contiguous(const GrfField (&layout)[N], std::size_t total) {
+constexpr std::array<GrfField, N> grf_laid_out(std::array<GrfField, N> fields) {
     std::size_t at = 0;
-    for (const GrfField& f : layout) {
-        if (f.offset != at) return false;
+    for (GrfField& f : fields) {
+        f.offset = at;
         at += f.width;
     }
-    return at == total;
+    return fields;
 }
+
+#define TOVIK_GRF_MEMBER(type, name, width) type name{};
+#define TOVIK_GRF_ENTRY(type, name, width) GrfField{#name, 0, width},
+#define TOVIK_GRF_VISIT(type, name, width) visit(GrfFieldOf<type, width>{#name}, part.name);
+
+// The struct Part with a member a field, and GrfLayout<Part>: its field table, offsets counted
+// in order, and `each`, which visits the fields in file order.
+#define TOVIK_GRF_LAYOUT(Part, FIELDS)                                                                   \
+    struct Part {                                                                                        \
+        FIELDS(TOVIK_GRF_MEMBER)                                                                         \
+    };                                                                                                   \
+    template <>                                                                                          \
+    struct GrfLayout<Part> {                                                                             \
+        static constexpr auto fields = grf_laid_out(std::to_array<GrfField>({FIELDS(TOVIK_GRF_ENTRY)})); \
+        static constexpr std::size_t size = fields.back().offset + fields.back().width;                  \
+        template <class P, class Visit>                                                                  \
+        static void each(P& part, Visit&& visit) {                                                       \
+            FIELDS(TOVIK_GRF_VISIT)                                                                      \
+        }                                                                                                \
+    };
+
+TOVIK_GRF_LAYOUT(GrfHeader, TOVIK_GRF_HEADER)
+TOVIK_GRF_LAYOUT(GrfTableHead, TOVIK_GRF_TABLE_HEAD)
+TOVIK_GRF_LAYOUT(GrfRecordTail, TOVIK_GRF_RECORD_TAIL)
+
+inline constexpr std::size_t kGrfHeaderSize = 46;
+inline constexpr std::size_t kGrfTableHeadSize = 8;
+inline constexpr std::size_t kGrfRecordTail = 17;
+static_assert(GrfLayout<GrfHeader>::size == kGrfHeaderSize, "the GRF header is 46 bytes");
+static_assert(GrfLayout<GrfTableHead>::size == kGrfTableHeadSize, "the file table's head is 8 bytes");
+static_assert(GrfLayout<GrfRecordTail>::size == kGrfRecordTail, "a table record's fixed part is 17 bytes");
+
+inline constexpr std::uint32_t kGrfVersion = 0x200;
+inline constexpr std::string_view kGrfMagic{"Master of Magic\0", 16};
 
 constexpr bool same_name(const char* a, const char* b) {
     for (; *a == *b; ++a, ++b)
@@ -54,116 +106,101 @@ constexpr bool same_name(const char* a, const char* b) {
     return false;
 }
 
-// The index of the field of that name; a name the layout lacks fails the build.
+// The field of that name; a name the layout lacks fails the build.
 template <std::size_t N>
-constexpr std::size_t grf_field_index(const GrfField (&layout)[N], const char* name) {
-    for (std::size_t i = 0; i < N; ++i)
-        if (same_name(layout[i].name, name)) return i;
+constexpr const GrfField& grf_field(const std::array<GrfField, N>& fields, const char* name) {
+    for (const GrfField& f : fields)
+        if (same_name(f.name, name)) return f;
     throw "no such field";
 }
-template <std::size_t N>
-constexpr const GrfField& grf_field(const GrfField (&layout)[N], const char* name) {
-    return layout[grf_field_index(layout, name)];
-}
 
-inline constexpr std::size_t kGrfTableHeadSize = 8;
-inline constexpr std::size_t kGrfRecordTail = 17;
-static_assert(contiguous(kGrfHeaderLayout, kGrfHeaderSize), "the GRF header is 46 bytes");
-static_assert(contiguous(kGrfTableHeadLayout, kGrfTableHeadSize), "the file table's head is 8 bytes");
-static_assert(contiguous(kGrfRecordLayout, kGrfRecordTail), "a table record's fixed part is 17 bytes");
-inline constexpr std::uint64_t kGrfTableOffsetField = grf_field(kGrfHeaderLayout, "file_table_offset").offset;
+// The header field the rename writer points at a new table.
+inline constexpr GrfField kGrfTableOffsetField = grf_field(GrfLayout<GrfHeader>::fields, "file_table_offset");
 // The shortest record: an empty name, its zero byte and the fixed part.
 inline constexpr std::size_t kGrfShortestRecord = 1 + kGrfRecordTail;
 // seeded_count holds seed + the number of records + this.
 inline constexpr std::uint32_t kGrfSeededCountExtra = 7;
 
-struct GrfHeader {
-    std::string magic;                    // 16 bytes
-    std::string key_area;                 // 14 bytes, carried unchanged
-    std::uint32_t file_table_offset = 0;  // from byte 46
-    std::uint32_t seed = 0;
-    std::uint32_t seeded_count = 0;
-    std::uint32_t version = 0;
-};
+// ---- the codecs, for any part (inline: the table walk decodes every record through them)
 
-// The 46 header bytes into fields (no checks).
-GrfHeader decode_grf_header(std::string_view bytes46);
+// `bytes` (the part's size) into its fields through ByteReader, each read named by its field;
+// `base_offset` only names offsets in failures.
+template <class Part>
+inline void decode_grf_into(std::string_view bytes, Part& part, std::uint64_t base_offset = 0) {
+    ByteReader r(bytes, base_offset);
+    GrfLayout<Part>::each(part, [&r](auto field, auto& member) {
+        constexpr std::size_t W = decltype(field)::width;
+        if constexpr (!std::is_integral_v<std::remove_reference_t<decltype(member)>>)
+            member = r.bytes(W, field.name);
+        else if constexpr (W == 1)
+            member = r.u8(field.name);
+        else if constexpr (W == 2)
+            member = r.u16le(field.name);
+        else
+            member = r.u32le(field.name);
+    });
+}
 
-struct GrfTableHead {
-    std::uint32_t compressed_length = 0;
-    std::uint32_t uncompressed_length = 0;
-};
-// The table head's 8 bytes into fields; `position` only names offsets in failures.
-GrfTableHead decode_grf_table_head(std::string_view bytes8, std::uint64_t position);
+template <class Part>
+inline Part decode_grf(std::string_view bytes, std::uint64_t base_offset = 0) {
+    Part part;
+    decode_grf_into(bytes, part, base_offset);
+    return part;
+}
+
+// `value` into `width` bytes at `out`, little-endian.
+inline void put_grf_number(char* out, std::size_t width, std::uint64_t value) {
+    for (std::size_t k = 0; k < width; ++k) out[k] = static_cast<char>(value >> (8 * k) & 0xFF);
+}
+
+// The part's bytes, as decode_grf reads them back; a bytes field is cut or zero-padded to its width.
+template <class Part>
+inline std::string encode_grf(const Part& part) {
+    std::string out(GrfLayout<Part>::size, '\0');
+    char* at = out.data();
+    GrfLayout<Part>::each(part, [&at](auto field, const auto& member) {
+        constexpr std::size_t W = decltype(field)::width;
+        if constexpr (std::is_integral_v<std::remove_cvref_t<decltype(member)>>)
+            put_grf_number(at, W, member);
+        else
+            std::memcpy(at, member.data(), std::min(member.size(), W));
+        at += W;
+    });
+    return out;
+}
+
+// One number field's bytes alone, for a write of that field in place.
+inline std::string encode_grf_field(const GrfField& field, std::uint64_t value) {
+    std::string out(field.width, '\0');
+    put_grf_number(out.data(), field.width, value);
+    return out;
+}
 
 // One record of the inflated table; raw_name views the table bytes.
-struct GrfTableRecord {
+struct GrfTableRecord : GrfRecordTail {
     std::string_view raw_name;
     bool ascii_name = false;  // raw_name is plain ASCII
-    std::uint32_t compressed_size = 0;
-    std::uint32_t aligned_size = 0;
-    std::uint32_t real_size = 0;
-    std::uint8_t flags = 0;
-    std::uint32_t data_offset = 0;  // from byte 46
 };
 
 inline bool grf_is_file(std::uint8_t flags) {
     return (flags & 1) != 0;
 }
 
-// ---- reading fields by name (inline: the table walk reads every record through them)
-
-// One field as read: numbers of up to 4 bytes, wider fields as their bytes.
-struct GrfFieldValue {
-    std::uint32_t number = 0;
-    std::string_view bytes;
-};
-
-// Field I of the layout into `value`: numbers of up to 4 bytes, wider fields as their bytes.
-template <const auto& Layout, std::size_t I>
-inline void read_grf_field(ByteReader& r, GrfFieldValue& value) {
-    constexpr GrfField F = Layout[I];
-    if constexpr (F.width == 1)
-        value.number = r.u8(F.name);
-    else if constexpr (F.width == 4)
-        value.number = r.u32le(F.name);
-    else
-        value.bytes = r.bytes(F.width, F.name);
+// The 46 header bytes into fields (no checks).
+inline GrfHeader decode_grf_header(std::string_view bytes46) {
+    return decode_grf<GrfHeader>(bytes46);
 }
-
-template <const auto& Layout, std::size_t... I>
-inline void read_grf_fields_in_order(ByteReader& r, std::array<GrfFieldValue, sizeof...(I)>& values,
-                                     std::index_sequence<I...>) {
-    (read_grf_field<Layout, I>(r, values[I]), ...);
+// The table head's 8 bytes into fields; `position` only names offsets in failures.
+inline GrfTableHead decode_grf_table_head(std::string_view bytes8, std::uint64_t position) {
+    return decode_grf<GrfTableHead>(bytes8, position);
 }
-
-// Every field of the layout, read in its order, so each lands where the layout puts it.
-template <const auto& Layout>
-inline auto read_grf_fields(std::string_view bytes, std::uint64_t base_offset = 0) {
-    constexpr std::size_t N = std::extent_v<std::remove_reference_t<decltype(Layout)>>;
-    ByteReader r(bytes, base_offset);
-    std::array<GrfFieldValue, N> values;
-    read_grf_fields_in_order<Layout>(r, values, std::make_index_sequence<N>());
-    return values;
-}
-
-template <std::size_t N>
-consteval std::size_t grf_field_at(const GrfField (&layout)[N], const char* name) {
-    return grf_field_index(layout, name);
-}
-
 // The 17 fixed bytes of a record into its fields (the name is the caller's).
 inline void decode_grf_record_tail(std::string_view bytes17, GrfTableRecord& record) {
-    const auto v = read_grf_fields<kGrfRecordLayout>(bytes17);
-    constexpr const auto& L = kGrfRecordLayout;
-    record.compressed_size = v[grf_field_at(L, "compressed_size")].number;
-    record.aligned_size = v[grf_field_at(L, "aligned_size")].number;
-    record.real_size = v[grf_field_at(L, "real_size")].number;
-    record.flags = static_cast<std::uint8_t>(v[grf_field_at(L, "flags")].number);
-    record.data_offset = v[grf_field_at(L, "data_offset")].number;
+    decode_grf_into<GrfRecordTail>(bytes17, record);
 }
-
 // The 17 fixed bytes of a record, as decode_grf_record_tail reads them back.
-std::string encode_grf_record_tail(const GrfTableRecord& record);
+inline std::string encode_grf_record_tail(const GrfTableRecord& record) {
+    return encode_grf<GrfRecordTail>(record);
+}
 
 }  // namespace tovik

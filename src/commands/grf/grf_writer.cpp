@@ -20,10 +20,9 @@ constexpr std::uint64_t kU32Max = 0xFFFFFFFFull;
 constexpr char kBeyond4GiB[] =
     "GRF too large: the new file table would lie beyond the 4 GiB a GRF can address";
 
-std::string u32le(std::uint64_t v) {
-    std::string s(4, '\0');
-    for (int k = 0; k < 4; ++k) s[k] = static_cast<char>(v >> (8 * k) & 0xFF);
-    return s;
+// The header's table offset field pointing at a table placed at `table_at`.
+std::string table_offset_bytes(std::uint64_t table_at) {
+    return encode_grf_field(kGrfTableOffsetField, table_at - kGrfHeaderSize);
 }
 
 // The rename key straight from stored bytes (`ascii`: they are plain ASCII, which needs no
@@ -283,9 +282,11 @@ Result<void> lay_out(OldTable& old, const Decision& d, GrfRenamePlan& plan) {
     };
     auto sync = [&] { plan.steps.push_back({Kind::Sync, 0, {}}); };
     auto truncate = [&](std::uint64_t to) { plan.steps.push_back({Kind::Truncate, to, {}}); };
-    const std::string_view new_head = hold(u32le(compressed) + u32le(new_table->size()));
+    const std::string_view new_head =
+        hold(encode_grf(GrfTableHead{.compressed_length = static_cast<std::uint32_t>(compressed),
+                                     .uncompressed_length = static_cast<std::uint32_t>(new_table->size())}));
     const std::string_view new_stream = hold_buffer(std::move(stream).value());
-    const std::uint64_t header_offset_field = kGrfTableOffsetField;
+    const std::uint64_t header_offset_field = kGrfTableOffsetField.offset;
     if (compressed <= old_compressed) {
         // In place. The old table is first copied past the end and the header pointed at
         // the copy, so overwriting it never leaves the header on a half-written table.
@@ -294,14 +295,14 @@ Result<void> lay_out(OldTable& old, const Decision& d, GrfRenamePlan& plan) {
         write(copy_at, hold(old.table_head));
         write(copy_at + kGrfTableHeadSize, hold_buffer(std::move(old.stream)));
         sync();
-        write(header_offset_field, hold(u32le(copy_at - kGrfHeaderSize)));
+        write(header_offset_field, hold(table_offset_bytes(copy_at)));
         sync();
         write(old.table_pos, new_head);
         write(old.table_pos + kGrfTableHeadSize, new_stream);
         sync();
         write(header_offset_field,
-              hold(u32le(old.header.file_table_offset)));  // the new names take effect here
-        sync();                                            // before the copy the header pointed at goes
+              hold(table_offset_bytes(old.table_pos)));  // the new names take effect here
+        sync();                                          // before the copy the header pointed at goes
         // Cutting the copy off needs no sync: until that lands the copy is only dead space.
         truncate(old.length);
         plan.final_length = old.length;
@@ -314,7 +315,7 @@ Result<void> lay_out(OldTable& old, const Decision& d, GrfRenamePlan& plan) {
         write(place_at + kGrfTableHeadSize, new_stream);
         sync();
         // Until this lands the header points at the old table, still whole: no sync after.
-        write(header_offset_field, hold(u32le(place_at - kGrfHeaderSize)));  // the new names take effect here
+        write(header_offset_field, hold(table_offset_bytes(place_at)));  // the new names take effect here
         plan.final_length = place_at + kGrfTableHeadSize + compressed;
         // Only bytes past the new table go: neither table depends on them.
         if (old.length > plan.final_length) truncate(plan.final_length);
