@@ -2,7 +2,8 @@
 // arrival to the first rows in the page (target: under 1 s), to the whole order, and for a scroll
 // to the end, the rows drawn and laid out (target: under 50 ms); and the time from asking for the
 // listing to the first rows as a ratio to the listing command itself (tovik-invoke on the same
-// archive, best of three), which shows what the bridge and the page add. Not run by ctest; the
+// archive, best of three), which shows what the bridge and the page add; and the page's stall
+// when Extract selected hands all the files to the back end. Not run by ctest; the
 // load of the machine counts, so run it on a quiet one.
 //   TOVIK_BINARY_DIR=build node bench/grf-browser.bench.mjs [ENTRIES]
 import { spawnSync } from "node:child_process";
@@ -68,6 +69,21 @@ try {
     input.value = "Texture_1234"; input.dispatchEvent(new Event("input", { bubbles: true }));
     void document.querySelector("#grfContentsRows").lastElementChild?.offsetTop;
     return performance.now() - t0;`);
+  // Extract selected with every file checked: the page's stall from the folder's answer to the
+  // call posted (naming the files and sending them). The folder lies under a file, so the command
+  // fails at its first entry instead of writing them all.
+  await app.run(`const input = document.querySelector("#grfContentsSearch");
+    input.value = "data"; input.dispatchEvent(new Event("input", { bubbles: true }));`);
+  await app.click("#grfContentsSelectAllSearched");
+  const blocker = path.join(work, "not-a-folder");
+  fs.writeFileSync(blocker, "");
+  await app.queuePicks([path.join(blocker, "out")]);
+  await app.click("#grfContentsExtract");
+  await app.waitFor("return performance.getEntriesByName('grf-extract-posted').length > 0", {
+    timeoutMs: 60000,
+  });
+  const extractStallMs = await app.run(`const at = (n) => performance.getEntriesByName(n).at(-1).startTime;
+    return at("grf-extract-posted") - at("grf-extract-asked");`);
   console.log(
     JSON.stringify({
       entries,
@@ -79,6 +95,7 @@ try {
       clickToSortedMs: openMs,
       scrollMs: scrolls.map(Math.round),
       searchMs: Math.round(searchMs),
+      extractStallMs: Math.round(extractStallMs),
     }),
   );
   console.log(firstRows < 1000 ? "first rows: within 1 s" : "first rows: OVER 1 s");

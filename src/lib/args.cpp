@@ -67,6 +67,19 @@ std::uint32_t Args::u32(const std::string& key) const {
     return static_cast<std::uint32_t>(v.get<std::uint64_t>());
 }
 
+std::optional<std::vector<std::uint32_t>> Args::optional_u32s(const std::string& key) const {
+    const nlohmann::json* v = optional(key);
+    if (!v) return std::nullopt;
+    if (!v->is_array()) fail(key, invalid_type_text(*v, "a sequence"));
+    std::vector<std::uint32_t> out;
+    out.reserve(v->size());
+    for (const auto& item : *v) {
+        if (auto fault = unsigned_fault(item, 0xFFFFFFFFull, "u32")) fail(key, *fault);
+        out.push_back(static_cast<std::uint32_t>(item.get<std::uint64_t>()));
+    }
+    return out;
+}
+
 std::optional<std::uint64_t> Args::optional_u64(const std::string& key) const {
     const nlohmann::json* v = optional(key);
     if (!v) return std::nullopt;

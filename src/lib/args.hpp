@@ -37,6 +37,7 @@ class Args {
     std::string text(const std::string& key) const;
     std::uint32_t u32(const std::string& key) const;
     std::vector<std::string> texts(const std::string& key) const;
+    std::optional<std::vector<std::uint32_t>> optional_u32s(const std::string& key) const;
     std::map<std::string, std::string> text_map(const std::string& key) const;
     std::optional<std::map<std::string, std::string>> optional_text_map(const std::string& key) const;
     std::optional<std::uint64_t> optional_u64(const std::string& key) const;
@@ -50,6 +51,9 @@ class Args {
         if (std::optional<std::string> fault = RecordReader<R>::read(required(key), out)) fail(key, *fault);
         return out;
     }
+
+    // Whether the key is given (null counts as not given).
+    bool has(const std::string& key) const { return optional(key) != nullptr; }
 
     const std::string& command() const { return command_; }
 

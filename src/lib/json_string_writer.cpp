@@ -1,5 +1,7 @@
 #include "lib/json_string_writer.hpp"
 
+#include <utility>
+
 #include "lib/base64.hpp"
 
 #if defined(__SSE2__)
@@ -9,9 +11,17 @@
 namespace tovik {
 namespace {
 
+// A UTF-16 unit as \uXXXX at `w`; returns the end.
+char* put_utf16_escape(char* w, unsigned unit) {
+    static constexpr char kHex[] = "0123456789abcdef";
+    *w++ = '\\';
+    *w++ = 'u';
+    for (int shift = 12; shift >= 0; shift -= 4) *w++ = kHex[(unit >> shift) & 0xF];
+    return w;
+}
+
 // One escape of put_json_string at `w`; returns the end.
 char* put_json_escape(char* w, char c) {
-    static constexpr char kHex[] = "0123456789abcdef";
     *w++ = '\\';
     switch (c) {
         case '"':
@@ -34,19 +44,13 @@ char* put_json_escape(char* w, char c) {
             *w++ = 't';
             break;
         default:
-            *w++ = 'u';
-            *w++ = '0';
-            *w++ = '0';
-            *w++ = kHex[(c >> 4) & 0xF];
-            *w++ = kHex[c & 0xF];
+            return put_utf16_escape(w - 1, static_cast<unsigned char>(c));
     }
     return w;
 }
 
-}  // namespace
-
-char* put_json_string(char* w, std::string_view utf8) {
-    *w++ = '"';
+// The characters of put_json_string, without its quotes.
+char* put_json_chars(char* w, std::string_view utf8) {
     const char* p = utf8.data();
     const char* const end = p + utf8.size();
 #if defined(__SSE2__)
@@ -74,6 +78,59 @@ char* put_json_string(char* w, std::string_view utf8) {
             *w++ = c;
         else
             w = put_json_escape(w, c);
+    }
+    return w;
+}
+
+}  // namespace
+
+char* put_json_string(char* w, std::string_view utf8) {
+    *w++ = '"';
+    w = put_json_chars(w, utf8);
+    *w++ = '"';
+    return w;
+}
+
+namespace {
+
+// The code point of the UTF-8 sequence at `p`, and its length; 0 for a byte that starts none.
+std::pair<char32_t, std::size_t> next_code_point(const unsigned char* p, const unsigned char* end) {
+    const unsigned char lead = *p;
+    std::size_t length = lead >= 0xF0 ? 4 : lead >= 0xE0 ? 3 : lead >= 0xC0 ? 2 : 0;
+    if (length == 0 || lead > 0xF4 || static_cast<std::size_t>(end - p) < length) return {0, 0};
+    char32_t cp = lead & (0x7F >> length);
+    for (std::size_t i = 1; i < length; ++i) {
+        if ((p[i] & 0xC0) != 0x80) return {0, 0};
+        cp = (cp << 6) | (p[i] & 0x3F);
+    }
+    static constexpr char32_t kShortest[] = {0, 0, 0x80, 0x800, 0x10000};
+    if (cp < kShortest[length] || cp > 0x10FFFF || (cp >= 0xD800 && cp <= 0xDFFF)) return {0, 0};
+    return {cp, length};
+}
+
+}  // namespace
+
+char* put_ascii_json_string(char* w, std::string_view utf8) {
+    const auto* p = reinterpret_cast<const unsigned char*>(utf8.data());
+    const auto* const end = p + utf8.size();
+    *w++ = '"';
+    while (p < end) {
+        const auto* plain = p;
+        while (p < end && *p < 0x80) ++p;
+        w = put_json_chars(w, std::string_view(reinterpret_cast<const char*>(plain), p - plain));
+        if (p == end) break;
+        auto [cp, length] = next_code_point(p, end);
+        if (length == 0) {
+            cp = 0xFFFD;
+            length = 1;
+        }
+        if (cp >= 0x10000) {
+            w = put_utf16_escape(w, 0xD800 + ((cp - 0x10000) >> 10));
+            w = put_utf16_escape(w, 0xDC00 + ((cp - 0x10000) & 0x3FF));
+        } else {
+            w = put_utf16_escape(w, cp);
+        }
+        p += length;
     }
     *w++ = '"';
     return w;

@@ -19,6 +19,11 @@ constexpr std::size_t json_string_room(std::size_t utf8_bytes) {
 // names are mostly plain.
 char* put_json_string(char* w, std::string_view utf8);
 
+// The same text as a JSON string of ASCII only: every other character as \uXXXX (a surrogate
+// pair above U+FFFF), a byte that is no UTF-8 as U+FFFD. A web view keeps a text of ASCII in one
+// byte a character, where any other character makes it take two. Room as put_json_string.
+char* put_ascii_json_string(char* w, std::string_view utf8);
+
 // Bytes as the JSON string of their standard Base64, written piece by piece.
 void write_base64_json_string(std::string_view bytes, AnswerWriter& out);
 

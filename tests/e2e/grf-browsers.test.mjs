@@ -235,6 +235,70 @@ test("content browser: browse, preview, rename, save, save over an outside chang
   assert.equal(await status(), "Ready");
 });
 
+// The tree of files under a folder: relative path -> bytes as hex.
+const filesUnder = (root) =>
+  Object.fromEntries(
+    fs
+      .readdirSync(root, { recursive: true })
+      .filter((p) => fs.statSync(path.join(root, p)).isFile())
+      .sort()
+      .map((p) => [p, fs.readFileSync(path.join(root, p)).toString("hex")]),
+  );
+
+test("content browser: Extract selected writes what the paths write; refused after an outside change", async () => {
+  const grfPath = copyArchive("rpatchur_200-small.grf");
+  const listed = await listedFiles(grfPath);
+  await openContents(grfPath);
+  await search("orc");
+  await app.click("#grfContentsSelectAllSearched");
+  const checked = listed.filter((p) => p.toLowerCase().includes("orc"));
+  assert.ok(checked.length >= 2, JSON.stringify(checked));
+  await app.waitFor(
+    "return document.querySelector('#grfContentsCounter').textContent.startsWith(arguments[0])",
+    {
+      args: [`${checked.length} / `],
+    },
+  );
+  await search("");
+  await startRename("high_orc.act");
+  await app.waitFor("return document.activeElement?.classList.contains('grf-contents-rename-input')");
+  await app.run("const i = document.activeElement; i.value = 'orc_x'; i.blur();");
+
+  const byBrowser = path.join(work, "by-browser");
+  await app.queuePicks([byBrowser]);
+  await app.click("#grfContentsExtract");
+  await waitStatus("Ready");
+  await app.closeOverlays();
+  const renameMap = Object.fromEntries(
+    checked
+      .filter((p) => /\\high_orc\.(act|spr)$/.test(p))
+      .map((p) => [p, p.replace(/high_orc(\.\w+)$/, "orc_x$1")]),
+  );
+  assert.equal(Object.keys(renameMap).length, 2);
+  const byPaths = path.join(work, "by-paths");
+  const reply = await app.invoke("grf_extract_files", {
+    grfPath,
+    outputDir: byPaths,
+    paths: checked,
+    renameMap,
+  });
+  assert.ok(reply.ok, reply.error);
+  const expected = filesUnder(byPaths);
+  assert.equal(Object.keys(expected).length, reply.value);
+  assert.ok(Object.keys(expected).some((p) => p.endsWith("orc_x.act")));
+  assert.deepEqual(filesUnder(byBrowser), expected);
+
+  // Another program changes the archive: the listed places may name other files now.
+  const later = new Date(Date.now() + 5000);
+  fs.utimesSync(grfPath, later, later);
+  const refused = path.join(work, "refused");
+  await app.queuePicks([refused]);
+  await app.click("#grfContentsExtract");
+  await waitStatus("Error: The GRF was changed since it was listed; open it again to extract from it");
+  assert.equal(fs.existsSync(refused), false);
+  await closeContents();
+});
+
 test("content browser: the row menu and the bulk rename of a search", async () => {
   const grfPath = copyArchive("rpatchur_200-small.grf");
   await openContents(grfPath);

@@ -6,7 +6,7 @@ import { styleMap } from "lit-html/directives/style-map.js";
 import { grf, importer } from "../bridge.js";
 import { setStatus } from "../core/status.js";
 import { showSuccess, showToast } from "../core/widgets.js";
-import { GrfContentsModel } from "./contents-model.js";
+import { filesOfColumns, GrfContentsModel } from "./contents-model.js";
 import { fileNameOf, extensionOf } from "./names.js";
 import { loadGrfContentsState, saveGrfContentsState } from "./saved-state.js";
 import { virtualBody } from "../core/virtual-list.js";
@@ -43,8 +43,13 @@ async function openBrowser() {
       return;
     }
     performance.mark("grf-listing-asked");
-    const [files, mtime] = await Promise.all([grf.listAllFiles({ grfPath }), grf.getMtime({ grfPath })]);
+    // The listing as columns: a fraction of the records' text, and two arrays to parse.
+    const [columns, mtime] = await Promise.all([
+      grf.listAllFiles({ grfPath, columns: true }),
+      grf.getMtime({ grfPath }),
+    ]);
     performance.mark("grf-listing-arrived");
+    const files = filesOfColumns(columns);
     setStatus("Ready");
     current = new GrfContentsBrowser(files, grfPath, mtime);
   } catch (error) {
@@ -92,7 +97,8 @@ class GrfContentsBrowser {
     this.update();
     performance.mark("grf-first-rows");
     // Once the first rows are on screen (a frame, or a moment where frames are held back): the
-    // folder tree, then the whole order, each in a task of its own so the page answers between.
+    // folder tree, then the whole order, then the files' places in the listing, each in a task
+    // of its own so the page answers between.
     const steps = [
       () => {
         this.treeRows = this.model.treeRows();
@@ -102,6 +108,8 @@ class GrfContentsBrowser {
         if (this.model.finishSort()) this.refresh();
         performance.mark("grf-sorted");
       },
+      // Ready before Extract selected needs it, so naming many files there does not stall.
+      () => void this.model.indexOfPath,
     ];
     let started = false;
     const next = () => {
@@ -517,9 +525,12 @@ class GrfContentsBrowser {
       setStatus("Ready");
       return;
     }
+    performance.mark("grf-extract-asked");
     const args = argsFor(outputDir);
     setStatus(progressText(args));
-    const count = await grf.extractFiles(args);
+    const call = grf.extractFiles(args);
+    performance.mark("grf-extract-posted");
+    const count = await call;
     setStatus("Ready");
     showSuccess(successText(count));
   }
@@ -553,8 +564,8 @@ class GrfContentsBrowser {
     try {
       await this.copyOut(
         "Select output folder…",
-        (dir) => m.extractArgs(dir),
-        (args) => `Extracting ${args.paths.length} file(s)…`,
+        (dir) => m.extractIndexArgs(dir),
+        (args) => `Extracting ${(args.indices ?? args.paths).length} file(s)…`,
         (count) => `Extracted ${count} file(s) to folder.`,
       );
     } catch (error) {

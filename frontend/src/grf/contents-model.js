@@ -40,6 +40,16 @@ export function buildFolderTranslations(files) {
   return out;
 }
 
+// The listing's records from its columns answer ({ paths, sizes }, in table order).
+export function filesOfColumns({ paths, sizes }) {
+  // Pushed, not preallocated: the web view's engine keeps a long array made with a length as a
+  // sparse one.
+  const files = [];
+  for (let i = 0; i < paths.length; i++)
+    files.push({ path: paths[i], path_translated: null, uncompressed_size: sizes[i] });
+  return files;
+}
+
 export class GrfContentsModel {
   constructor({ files, grfPath, mtime, storedRenames = new Map(), collator = new Intl.Collator() }) {
     this.files = files;
@@ -65,6 +75,7 @@ export class GrfContentsModel {
     });
     this.byPathIndex = null;
     this.lowerIndex = null;
+    this.tableIndex = null;
     // The full order is made by `finishSort`; until then the first rows are in order and the
     // rest as listed, so the window can show its first rows before the long sort.
     this.sorted = null;
@@ -121,6 +132,17 @@ export class GrfContentsModel {
   indexPaths() {
     this.byPathIndex = null;
     this.lowerIndex = null;
+    this.tableIndex = null;
+  }
+
+  // Listed path -> its first place in the archive's listing, built when first needed.
+  get indexOfPath() {
+    if (!this.tableIndex) {
+      this.tableIndex = new Map();
+      // From the end, so the first place of a path listed twice is the one kept.
+      for (let i = this.files.length - 1; i >= 0; i--) this.tableIndex.set(this.files[i].path, i);
+    }
+    return this.tableIndex;
   }
 
   // The `count` first records in order, then all the others as listed.
@@ -487,6 +509,24 @@ export class GrfContentsModel {
     const renames = paths.filter((path) => this.pendingRenames.has(path));
     if (renames.length > 0)
       args.renameMap = Object.fromEntries(renames.map((path) => [path, this.pendingRenames.get(path)]));
+    return args;
+  }
+
+  // The same extraction with the files named by their place in the listing: a short array of
+  // numbers to send instead of every path's text, which the back end refuses when the archive
+  // changed since `knownMtime`. Each index stands for its entry's name, so the back end finds
+  // what extractArgs' path would find. A selected path the listing lacks gives extractArgs.
+  extractIndexArgs(outputDir) {
+    const at = this.indexOfPath;
+    const indices = [];
+    for (const path of this.selectedPaths) {
+      const i = at.get(path);
+      if (i === undefined) return this.extractArgs(outputDir);
+      indices.push(i);
+    }
+    const args = { grfPath: this.grfPath, outputDir, indices, expectedMtime: this.knownMtime };
+    const renames = [...this.pendingRenames].filter(([from]) => this.selectedPaths.has(from));
+    if (renames.length > 0) args.renameMap = Object.fromEntries(renames);
     return args;
   }
 }

@@ -55,6 +55,7 @@ Result<OrderedJson> pick_grf_file(const Args&, App& app) {
 Result<void> grf_list_all_files(const Args& args, App&, AnswerWriter& out) {
     auto file = open_grf_file(args.text(grf_arg::kGrfPath));
     if (!file) return file.take_error();
+    if (args.optional_flag(grf_arg::kColumns).value_or(false)) return write_grf_listing_columns(*file, out);
     return write_grf_listing(*file, out);
 }
 
@@ -91,16 +92,51 @@ Result<void> grf_read_file(const Args& args, App&, AnswerWriter& out) {
     return {};
 }
 
+namespace {
+
+// The page names files by their place in a listing of the same archive: refused when the archive
+// changed since (the indices would name other files) or an index lies past the listing. Each
+// index stands for its entry's name, so it finds what that name as a path would find.
+Result<std::vector<std::string>> paths_of_indices(const std::string& grf_path,
+                                                  const std::vector<GrfEntry>& entries,
+                                                  const std::vector<std::uint32_t>& indices,
+                                                  std::optional<std::uint64_t> expected_mtime) {
+    if (!expected_mtime) return make_error(grf_text::kIndicesNeedMtime);
+    auto now = file_mtime_ms(grf_path);
+    if (!now) return make_error(grf_text::kCannotVerify + now.error());
+    if (*now != *expected_mtime) return make_error(grf_text::kChangedSinceListed);
+    std::vector<std::string> paths;
+    paths.reserve(indices.size());
+    for (std::uint32_t i : indices) {
+        if (i >= entries.size())
+            return make_error(fill_text(grf_text::kIndexOutOfListing, {std::to_string(i)}));
+        paths.push_back(entries[i].name);
+    }
+    return paths;
+}
+
+}  // namespace
+
 Result<OrderedJson> grf_extract_files(const Args& args, App&) {
     const std::string grf_path = args.text(grf_arg::kGrfPath);
     const std::string output_dir = args.text(grf_arg::kOutputDir);
-    const std::vector<std::string> paths = args.texts(grf_arg::kPaths);
+    const auto indices = args.optional_u32s(grf_arg::kIndices);
+    std::vector<std::string> paths;
+    if (!indices)
+        paths = args.texts(grf_arg::kPaths);
+    else if (args.has(grf_arg::kPaths))
+        return make_error(grf_text::kPathsOrIndices);
     const auto renames =
         args.optional_text_map(grf_arg::kRenameMap).value_or(std::map<std::string, std::string>{});
     auto file = open_grf_file(grf_path);
     if (!file) return file.take_error();
     auto entries = read_grf_entries(*file);
     if (!entries) return entries.take_error();
+    if (indices) {
+        auto named = paths_of_indices(grf_path, *entries, *indices, args.optional_u64(grf_arg::kExpectedMtime));
+        if (!named) return named.take_error();
+        paths = std::move(*named);
+    }
     auto map = grf_lookup_map(*entries);
     std::vector<ExtractJob> jobs;
     for (const std::string& p : paths) {

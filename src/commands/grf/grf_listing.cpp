@@ -27,6 +27,8 @@ constexpr std::string_view kListingTooLarge =
 
 // What the listing's JSON around each name takes: {"path":"",...,"uncompressed_size":4294967295},
 constexpr std::size_t kListingBytesPerEntry = 68;
+// And the columns' answer: "", and a size.
+constexpr std::size_t kColumnsBytesPerEntry = 20;
 
 template <std::size_t N>
 char* put(char* w, const char (&text)[N]) {
@@ -34,55 +36,115 @@ char* put(char* w, const char (&text)[N]) {
     return w + N - 1;
 }
 
-// One entry of the listing, with the comma before it unless it is the first.
-void write_listing_entry(AnswerWriter& out, std::string_view name, std::uint32_t real_size, bool first) {
-    char* w = out.room(json_string_room(name.size()) + kListingBytesPerEntry + 1);
-    if (!first) *w++ = ',';
+// One entry of the listing at `w`; returns the end.
+char* put_listing_entry(char* w, std::string_view name, std::uint32_t real_size) {
     w = put(w, "{\"path\":");
     w = put_json_string(w, name);
     w = put(w, ",\"path_translated\":null,\"uncompressed_size\":");
     w = std::to_chars(w, w + 10, real_size).ptr;
     *w++ = '}';
-    out.wrote(w);
+    return w;
 }
 
 }  // namespace
 
-Result<void> write_grf_listing(const ByteSource& source, AnswerWriter& out) {
+namespace {
+
+// What one entry's answer takes besides its name, and how much more a name of EUC-KR takes.
+struct ListingCosts {
+    std::uint64_t per_entry;
+    std::uint64_t korean_per_byte_halves;  // in halves of the name's bytes
+};
+
+// A first walk finds a broken table before anything is written and sizes the answer: a whole one
+// is neither copied as it grows nor held twice, a streamed one needs one piece, and neither
+// passes the answer budget.
+// Gives the inflated table.
+Result<ByteBuffer> table_for_listing(const ByteSource& source, ListingCosts costs, std::uint64_t fixed,
+                                     AnswerWriter& out) {
     auto archive = read_grf_table(source);
     if (!archive) return archive.take_error();
-    // A first walk finds a broken table before anything is written and sizes the answer (names
-    // decoded from EUC-KR take at most half as much again, but for broken bytes): a whole one is
-    // neither copied as it grows nor held twice, a streamed one needs one piece, and neither
-    // passes the answer budget.
-    std::uint64_t estimate = 2;
+    const std::string_view table = archive->table;
+    std::uint64_t estimate = fixed;
     std::uint64_t files = 0;
-    GrfWalk walk = walk_grf_table(archive->table, [&](const GrfTableRecord& r) {
+    GrfWalk walk = walk_grf_table(table, [&](const GrfTableRecord& r) {
         if (!grf_is_file(r.flags)) return true;
         ++files;
-        estimate += kListingBytesPerEntry + r.raw_name.size() + (r.ascii_name ? 0 : r.raw_name.size() / 2);
+        estimate += costs.per_entry + r.raw_name.size() +
+                    (r.ascii_name ? 0 : r.raw_name.size() * costs.korean_per_byte_halves / 2);
         return true;
     });
     if (walk != GrfWalk::Complete) return make_error(grf_walk_error(walk, grf_text::kReaderUnterminated));
     if (estimate > kMaxListingAnswerBytes)
         return make_error(fill_text(kListingTooLarge, {std::to_string(files)}));
     out.expect(out.streamed() ? 2 : static_cast<std::size_t>(estimate));
-    out.append("[");
-    bool first = true;
+    return std::move(archive->table);
+}
+
+// Each file record's name (decoded from EUC-KR unless plain) and size, in table order.
+template <class Visit>
+void for_each_listed(std::string_view table, Visit visit) {
     std::string decoded;
-    walk_grf_table(archive->table, [&](const GrfTableRecord& r) {
+    walk_grf_table(table, [&](const GrfTableRecord& r) {
         if (!grf_is_file(r.flags)) return true;
         if (r.ascii_name) {
-            write_listing_entry(out, r.raw_name, r.real_size, first);
+            visit(std::string_view(r.raw_name), r.real_size);
         } else {
             decoded = decode_euc_kr(r.raw_name);
-            write_listing_entry(out, decoded, r.real_size, first);
+            visit(std::string_view(decoded), r.real_size);
         }
-        first = false;
-        out.part_done();
         return true;
     });
-    out.append("]");
+}
+
+}  // namespace
+
+namespace {
+
+// One JSON array of `open`, an item per listed file (`put` writes it at a room of `room(name)`
+// bytes and gives its end), commas between, and `close`.
+template <class Room, class Put>
+void write_listed_array(std::string_view table, AnswerWriter& out, std::string_view open, Room room, Put put,
+                        std::string_view close) {
+    out.append(open);
+    bool first = true;
+    for_each_listed(table, [&](std::string_view name, std::uint32_t real_size) {
+        char* w = out.room(room(name) + 1);
+        if (!first) *w++ = ',';
+        out.wrote(put(w, name, real_size));
+        first = false;
+        out.part_done();
+    });
+    out.append(close);
+}
+
+}  // namespace
+
+Result<void> write_grf_listing(const ByteSource& source, AnswerWriter& out) {
+    // Names decoded from EUC-KR take at most half as much again, but for broken bytes.
+    auto table = table_for_listing(source, {kListingBytesPerEntry, 1}, 2, out);
+    if (!table) return table.take_error();
+    write_listed_array(
+        *table, out, "[",
+        [](std::string_view name) { return json_string_room(name.size()) + kListingBytesPerEntry; },
+        put_listing_entry, "]");
+    return {};
+}
+
+Result<void> write_grf_listing_columns(const ByteSource& source, AnswerWriter& out) {
+    // A name's quotes, comma and a few escaped separators, and its size; a character of EUC-KR
+    // (two bytes) becomes six.
+    auto table = table_for_listing(source, {kColumnsBytesPerEntry, 4}, 32, out);
+    if (!table) return table.take_error();
+    write_listed_array(
+        *table, out, "{\"paths\":[", [](std::string_view name) { return json_string_room(name.size()); },
+        [](char* w, std::string_view name, std::uint32_t) { return put_ascii_json_string(w, name); }, "],");
+    write_listed_array(
+        *table, out, "\"sizes\":[", [](std::string_view) { return std::size_t{10}; },
+        [](char* w, std::string_view, std::uint32_t real_size) {
+            return std::to_chars(w, w + 10, real_size).ptr;
+        },
+        "]}");
     return {};
 }
 

@@ -21,5 +21,9 @@ std::vector<GrfFileInfo> collect_grf_file_infos(const std::vector<GrfEntry>& ent
 Result<std::string> grf_listing_json(const ByteSource& source);
 // The same answer into a writer (in pieces when it streams); fails before writing anything.
 Result<void> write_grf_listing(const ByteSource& source, AnswerWriter& out);
+// The listing as columns, for a page: {"paths":[...],"sizes":[...]}, the names and sizes in
+// table order, all in ASCII (other characters escaped). Some 2.5 times smaller than the records,
+// it parses into two arrays instead of an object per file.
+Result<void> write_grf_listing_columns(const ByteSource& source, AnswerWriter& out);
 
 }  // namespace tovik

@@ -5,28 +5,19 @@
 #include <utility>
 
 #include "generated/version.hpp"
-#include "lib/args.hpp"
-#include "lib/coded_refusals.hpp"
 #include "lib/window_icon.hpp"
 #include "platform/gtk/bridge_script.hpp"
 #include "platform/gtk/main_thread.hpp"
 #include "platform/gtk/owned.hpp"
 #include "platform/gtk/scheme.hpp"
+#include "platform/gtk/shell_view.hpp"
 #include "platform/posix_services.hpp"
 
 namespace tovik::gtk {
 
-struct Shell::View {
-    Shell* shell = nullptr;
-    std::string label;
-    std::string uri;  // the page the window shows
-    GtkWidget* window = nullptr;
-    WebKitWebView* web = nullptr;
-    bool close_confirmed = false;  // the page said so, or did not answer in time
-    unsigned close_asked = 0;      // numbers the close questions; a late answer is ignored
-    guint close_timer = 0;
-    std::string process_ended_text;  // told to the page once it is loaded again
-};
+std::string scheme_of(const char* uri) {
+    return uri ? take_text(g_uri_parse_scheme(uri)) : std::string();
+}
 
 namespace {
 
@@ -40,51 +31,6 @@ std::string random_token(size_t bytes) {
         out += hex[v & 15];
     }
     return out;
-}
-
-std::string scheme_of(const char* uri) {
-    return uri ? take_text(g_uri_parse_scheme(uri)) : std::string();
-}
-
-// A kept reply with the script context it belongs to. Released on the main thread whichever
-// thread drops the last reference.
-struct PendingReply {
-    PendingReply(WebKitScriptMessageReply* r, JSCContext* c)
-        : reply(webkit_script_message_reply_ref(r)), context(JSC_CONTEXT(g_object_ref(c))) {}
-    PendingReply(const PendingReply&) = delete;
-    PendingReply& operator=(const PendingReply&) = delete;
-    WebKitScriptMessageReply* reply;
-    JSCContext* context;
-    ~PendingReply() {
-        WebKitScriptMessageReply* r = reply;
-        JSCContext* c = context;
-        dispatch_to_main([r, c] {
-            webkit_script_message_reply_unref(r);
-            g_object_unref(c);
-        });
-    }
-};
-
-// Answers a page's call on the main thread: [true, result], or [false, "error text"] ({ code, text }
-// for a refusal the page tells apart).
-Responder make_responder(const std::shared_ptr<PendingReply>& pending) {
-    return [pending](bool ok, const std::string& payload) {
-        std::string text;
-        if (ok) {
-            text.reserve(payload.size() + 7);
-            text += "[true,";
-            text += payload;
-            text += ']';
-        } else {
-            text = "[false," +
-                   refusal_reply(payload).dump(-1, ' ', false, nlohmann::json::error_handler_t::replace) +
-                   "]";
-        }
-        dispatch_to_main([pending, text = std::move(text)] {
-            Owned<JSCValue> value(jsc_value_new_string(pending->context, text.c_str()));
-            webkit_script_message_reply_return_value(pending->reply, value.get());
-        });
-    };
 }
 
 gboolean on_script_message(WebKitUserContentManager*, JSCValue* message, WebKitScriptMessageReply* reply,
@@ -398,142 +344,6 @@ WebKitWebView* Shell::automation_view() {
 
 namespace {
 
-void close_now(Shell::View& view) {
-    view.close_confirmed = true;
-    gtk_window_close(GTK_WINDOW(view.window));
-}
-
-template <void (*Act)(GtkWindow*)>
-Result<void> window_act(Shell::View& view, const Args&) {
-    Act(GTK_WINDOW(view.window));
-    return {};
-}
-
-template <void (*Act)(GtkWidget*)>
-Result<void> widget_act(Shell::View& view, const Args&) {
-    Act(view.window);
-    return {};
-}
-
-Result<void> close_window(Shell::View& view, const Args&) {
-    close_now(view);  // the page asked its question before it called this
-    return {};
-}
-
-Result<void> set_fullscreen(Shell::View& view, const Args& args) {
-    if (args.optional_flag("fullscreen").value_or(false))
-        gtk_window_fullscreen(GTK_WINDOW(view.window));
-    else
-        gtk_window_unfullscreen(GTK_WINDOW(view.window));
-    return {};
-}
-
-// A side in logical pixels; 0 when absent or beyond any screen.
-int window_side(const Args& args, const char* key) {
-    double v = args.optional_number(key).value_or(0);
-    return v >= 1 && v <= 100000 ? static_cast<int>(v) : 0;
-}
-
-Result<void> set_size(Shell::View& view, const Args& args) {
-    int width = window_side(args, "width"), height = window_side(args, "height");
-    if (width <= 0 || height <= 0) return make_error("set_size needs a width and a height above 0");
-    gtk_window_resize(GTK_WINDOW(view.window), width, height);
-    return {};
-}
-
-struct WindowOperation {
-    std::string_view name;
-    Result<void> (*run)(Shell::View& view, const Args& args);
-};
-
-// What a page may do to its own window; any other operation is refused.
-constexpr WindowOperation kWindowOperations[] = {
-    {"close", close_window},
-    {"hide", widget_act<gtk_widget_hide>},
-    {"show", widget_act<gtk_widget_show>},
-    {"set_focus", window_act<gtk_window_present>},
-    {"maximize", window_act<gtk_window_maximize>},
-    {"unmaximize", window_act<gtk_window_unmaximize>},
-    {"set_fullscreen", set_fullscreen},
-    {"set_size", set_size},
-};
-
-Result<void> window_operation(Shell::View& view, const std::string& op, const nlohmann::json& args) {
-    for (const WindowOperation& operation : kWindowOperations) {
-        if (operation.name != op) continue;
-        try {
-            return operation.run(view, Args(op, args));
-        } catch (const ArgError& e) {
-            return make_error(e.what());
-        }
-    }
-    return make_error("window." + op + " not allowed");
-}
-
-}  // namespace
-
-void Shell::on_message(View& view, JSCValue* message, WebKitScriptMessageReply* reply) {
-    auto pending = std::make_shared<PendingReply>(reply, jsc_value_get_context(message));
-    Responder respond = make_responder(pending);
-
-    std::string raw = jsc_value_is_string(message) ? take_text(jsc_value_to_string(message)) : std::string();
-    // A call's arguments follow its header after the first line break (JSON text escapes every
-    // other one). Only the header is read here: a save's rename map may run to megabytes, and
-    // parsing it on this thread would stop the window painting.
-    std::string args_text;
-    if (size_t cut = raw.find('\n'); cut != std::string::npos) {
-        args_text.assign(raw, cut + 1);
-        raw.resize(cut);
-    }
-    nlohmann::json parsed = nlohmann::json::parse(raw, nullptr, false);
-    // Only the program's own pages get the token, and only while they are its pages.
-    if (!parsed.is_object() || parsed.value("token", "") != bridge_token_ ||
-        scheme_of(webkit_web_view_get_uri(view.web)) != kAppScheme) {
-        respond(false, "Commands are served only to the program's own pages");
-        return;
-    }
-    std::string kind = parsed.value("kind", "");
-    if (kind == "window") {
-        std::string op = parsed.value("op", "");
-        Result<void> done =
-            window_operation(view, op, parsed.contains("args") ? parsed["args"] : nlohmann::json());
-        if (done)
-            respond(true, "null");
-        else
-            respond(false, done.error());
-        return;
-    }
-    if (kind == "automation" && options_.automation && parsed.value("op", "") == "press_close_button") {
-        // What the window manager's close button does: a delete event, which asks the page.
-        gtk_window_close(GTK_WINDOW(view.window));
-        respond(true, "null");
-        return;
-    }
-    if (kind == "automation" && options_.automation && options_.automation_hook) {
-        Result<nlohmann::json> done = options_.automation_hook(
-            parsed.value("op", ""), parsed.contains("args") ? parsed["args"] : nlohmann::json());
-        if (done)
-            respond(true, done.value().dump());
-        else
-            respond(false, done.error());
-        return;
-    }
-    if (kind == "share") {
-        share_session_value(view, parsed.value("key", ""), parsed.value("value", ""));
-        respond(true, "null");
-        return;
-    }
-    BridgeCall call;
-    call.name = parsed.value("name", "");
-    call.args = nlohmann::json::object();  // a call sent without arguments
-    call.args_text = std::move(args_text);
-    call.bytes_payload = parsed.value("bytes", false);
-    call.respond = std::move(respond);
-    worker_.submit(std::move(call));
-}
-
-namespace {
-
 std::string js_text(const std::string& text) {
     return nlohmann::json(text).dump(-1, ' ', false, nlohmann::json::error_handler_t::replace);
 }
@@ -567,34 +377,6 @@ void Shell::on_view_loaded(View& view) {
 
 namespace {
 
-// The close question's token: the view is found again by its label, as it may be gone by then.
-struct CloseAsk {
-    Shell* shell;
-    std::string label;
-    unsigned serial;
-};
-
-void on_close_answer_ready(GObject* source, GAsyncResult* result, gpointer data) {
-    std::unique_ptr<CloseAsk> ask(static_cast<CloseAsk*>(data));
-    // A page that failed to answer counts as no answer.
-    Owned<JSCValue> value(
-        webkit_web_view_evaluate_javascript_finish(WEBKIT_WEB_VIEW(source), result, nullptr));
-    std::string answer = value && jsc_value_is_string(value.get())
-                             ? take_text(jsc_value_to_string(value.get()))
-                             : std::string();
-    ask->shell->on_close_answer(ask->label, ask->serial, answer);
-}
-
-gboolean on_close_answer_late(gpointer data) {
-    auto* ask = static_cast<CloseAsk*>(data);
-    ask->shell->on_close_answer(ask->label, ask->serial, "");
-    return G_SOURCE_REMOVE;
-}
-
-void free_close_ask(gpointer data) {
-    delete static_cast<CloseAsk*>(data);
-}
-
 std::string process_ended_text(WebKitWebProcessTerminationReason reason) {
     const char* what = reason == WEBKIT_WEB_PROCESS_EXCEEDED_MEMORY_LIMIT ? "ran out of memory"
                        : reason == WEBKIT_WEB_PROCESS_CRASHED             ? "crashed"
@@ -605,28 +387,6 @@ std::string process_ended_text(WebKitWebProcessTerminationReason reason) {
 }
 
 }  // namespace
-
-bool Shell::on_close_requested(View& view) {
-    if (view.close_confirmed || view.label != "main") return true;
-    // The page asks when work would be lost; a page that is stuck must not keep the window open.
-    unsigned serial = ++view.close_asked;
-    if (view.close_timer) g_source_remove(view.close_timer);
-    view.close_timer = g_timeout_add_full(G_PRIORITY_DEFAULT, kCloseAnswerMs, on_close_answer_late,
-                                          new CloseAsk{this, view.label, serial}, free_close_ask);
-    webkit_web_view_evaluate_javascript(
-        view.web, "window.__tovikAskClose ? window.__tovikAskClose() : 'close'", -1, nullptr, nullptr,
-        nullptr, on_close_answer_ready, new CloseAsk{this, view.label, serial});
-    return false;
-}
-
-void Shell::on_close_answer(const std::string& label, unsigned serial, const std::string& answer) {
-    View* view = find(label);
-    if (!view || serial != view->close_asked) return;
-    if (view->close_timer) g_source_remove(view->close_timer);
-    view->close_timer = 0;
-    view->close_asked++;  // answered: the other of answer and time-out finds a new number
-    if (answer != "asking") close_now(*view);
-}
 
 void Shell::on_page_process_ended(View& view, WebKitWebProcessTerminationReason reason) {
     view.process_ended_text = process_ended_text(reason);

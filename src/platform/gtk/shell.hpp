@@ -87,6 +87,14 @@ class Shell : public EventSink, public Windows {
     WebKitWebView* automation_view();
     void on_session_started();
 
+    // The routes of the page's messages (message_routing.cpp), one per kind; false leaves the
+    // message to the call route.
+    struct Message;
+    bool route_call(Message& message);
+    bool route_window(Message& message);
+    bool route_automation(Message& message);
+    bool route_share(Message& message);
+
    private:
     View* find(const std::string& label) const;
     void share_session_value(View& from, const std::string& key, const std::string& value);

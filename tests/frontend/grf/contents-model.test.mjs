@@ -3,7 +3,7 @@
 import assert from "node:assert/strict";
 import test from "node:test";
 
-import { GrfContentsModel } from "../../../frontend/src/grf/contents-model.js";
+import { filesOfColumns, GrfContentsModel } from "../../../frontend/src/grf/contents-model.js";
 import { sizeText } from "../../../frontend/src/grf/names.js";
 import { visibleRange } from "../../../frontend/src/core/virtual-list.js";
 
@@ -317,4 +317,37 @@ test("a longer search narrows the last one's result and gives what a fresh searc
   m.commitInlineRename("data\\README", "topic");
   m.searchText = "topi";
   assert.deepEqual(names(m), ["data\\topic"]);
+});
+
+test("extraction by listing index: the selection's first places, in selection order", () => {
+  const listed = files();
+  listed.push({ ...listed[0] }); // data\Test.spr listed twice
+  const m = new GrfContentsModel({ files: listed, grfPath: "C:\\x.grf", mtime: 1234 });
+  m.renamingPath = "top.txt";
+  m.commitInlineRename("top.txt", "new");
+  for (const path of ["top.txt", "data\\Test.spr", "data\\README"]) m.toggleSelected(path, true);
+  assert.deepEqual(m.extractIndexArgs("/out"), {
+    grfPath: "C:\\x.grf",
+    outputDir: "/out",
+    indices: [5, 0, 4],
+    expectedMtime: 1234,
+    renameMap: { "top.txt": "new.txt" },
+  });
+  m.toggleSelected("top.txt", false);
+  assert.equal(m.extractIndexArgs("/out").renameMap, undefined, "no renameMap key without a renamed file");
+  // A saved rename moves the file's path: its place follows it.
+  m.toggleSelected("data\\README", false);
+  m.toggleSelected("top.txt", true);
+  m.applySaved({ "top.txt": "new.txt" });
+  assert.deepEqual(m.extractIndexArgs("/out").indices, [0, 5]);
+  // A selected path no file carries is left to the paths, as before.
+  m.toggleSelected("gone.txt", true);
+  assert.deepEqual(m.extractIndexArgs("/out"), m.extractArgs("/out"));
+});
+
+test("the listing's columns give the records", () => {
+  assert.deepEqual(filesOfColumns({ paths: ["a\\b.bmp", "c"], sizes: [3, 0] }), [
+    { path: "a\\b.bmp", path_translated: null, uncompressed_size: 3 },
+    { path: "c", path_translated: null, uncompressed_size: 0 },
+  ]);
 });

@@ -140,6 +140,63 @@ TEST_F(GrfCommands, ExtractsUnderTheOutputFolderOnly) {
               "Write 'top.act': Is a directory (os error 21)");
 }
 
+// Files named by their place in the listing are the files their listed names find: the same
+// ones written under the same names; the archive changed since the listing, or an index past
+// it, refuses the call before anything is written.
+TEST_F(GrfCommands, ExtractsByListingIndexAsByPath) {
+    const json listed = ok("grf_list_all_files", {{"grfPath", grf}, {"columns", true}});
+    const json mtime = ok("grf_get_mtime", {{"grfPath", grf}});
+    const std::vector<std::uint32_t> indices = {1, 0, 5, 13, 15, 0, 14};
+    json paths = json::array();
+    for (std::uint32_t i : indices) paths.push_back(listed["paths"][i]);
+    const json renames = {{"data\\texture\\a.bmp", "new\\b.bmp"}, {listed["paths"][5], "ko\\p.act"}};
+    const fs::path by_path = dir.path() / "by-path", by_index = dir.path() / "by-index";
+    const json count =
+        ok("grf_extract_files",
+           {{"grfPath", grf}, {"outputDir", by_path}, {"paths", paths}, {"renameMap", renames}});
+    EXPECT_EQ(ok("grf_extract_files", {{"grfPath", grf},
+                                       {"outputDir", by_index},
+                                       {"indices", indices},
+                                       {"expectedMtime", mtime},
+                                       {"renameMap", renames}}),
+              count);
+    EXPECT_EQ(count, 6);
+    auto tree = [](const fs::path& root) {
+        std::map<std::string, std::string> files;
+        for (const auto& e : fs::recursive_directory_iterator(root))
+            if (e.is_regular_file()) files[fs::relative(e.path(), root).string()] = read_file(e.path());
+        return files;
+    };
+    EXPECT_EQ(tree(by_index), tree(by_path));
+    EXPECT_EQ(read_file(by_index / "ko/p.act"), "poring act");
+
+    const fs::path refused = dir.path() / "refused";
+    const struct {
+        json args;
+        std::string text;
+    } refusals[] = {
+        {{{"indices", {0}}, {"expectedMtime", mtime.get<std::uint64_t>() + 1}},
+         "The GRF was changed since it was listed; open it again to extract from it"},
+        {{{"indices", {0, 17}}, {"expectedMtime", mtime}}, "No file at index 17 of the GRF's listing"},
+        {{{"indices", {0}}},
+         "invalid args `expectedMtime` for command `grf_extract_files`: indices need the modification "
+         "time of their listing"},
+        {{{"indices", {0}}, {"paths", {"top.act"}}, {"expectedMtime", mtime}},
+         "Give the files to extract as paths or as indices, not both"},
+    };
+    for (const auto& r : refusals) {
+        json args = r.args;
+        args["grfPath"] = grf;
+        args["outputDir"] = refused;
+        EXPECT_EQ(error("grf_extract_files", args), r.text) << args.dump();
+    }
+    EXPECT_FALSE(fs::exists(refused));
+    EXPECT_NE(error("grf_extract_files",
+                    {{"grfPath", grf}, {"outputDir", refused}, {"indices", {-1}}, {"expectedMtime", mtime}})
+                  .find("invalid args `indices`"),
+              std::string::npos);
+}
+
 // A name ending in a separator, held by the archive or given by a rename, names no file.
 TEST_F(GrfCommands, ANameEndingInASeparatorIsRefusedAsAFolderName) {
     GrfFixture f;

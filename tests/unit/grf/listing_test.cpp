@@ -2,8 +2,11 @@
 // as a JSON document from the parsed entries.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 #include "commands/grf/archive_commands.hpp"
 #include "grf_fixture.hpp"
+#include "lib/json_string_writer.hpp"
 #include "support/run_invoke.hpp"
 #include "support/test_support.hpp"
 
@@ -120,6 +123,76 @@ TEST(GrfListing, StreamedInPiecesGivesTheSameBytes) {
     ASSERT_FALSE(written);
     EXPECT_EQ(written.error(), "GRF entry: unterminated filename");
     EXPECT_TRUE(none.pieces.empty());
+}
+
+// The columns answer holds the records' names and sizes, in order, in a text of ASCII alone,
+// whole or in pieces; a broken table is refused as by the records.
+TEST(GrfListing, ColumnsHoldTheRecordsInAsciiText) {
+    test::GrfFixture awkward;
+    awkward.entries = {
+        {"data", "", 0},
+        {"plain\\name.txt", "a"},
+        {"quote\"back\\slash", "b"},
+        {std::string("ctl\x01\x1F\x7F\t\n", 9), "c"},
+        {"\xC7\xD1\xB1\xDB\\\xB8\xF3.spr", "korean"},
+        {"\x80\xFF broken euc-kr \xC7", "f"},
+        {"", "empty name"},
+    };
+    awkward.entries.back().real_size = 4000000000u;
+    for (const test::GrfFixture& f : {awkward, many_entries(30000)}) {
+        const std::string bytes = f.build();
+        MemorySource source(bytes);
+        AnswerWriter whole;
+        ASSERT_TRUE(write_grf_listing_columns(source, whole));
+        const std::string text = whole.take();
+        EXPECT_TRUE(std::all_of(text.begin(), text.end(),
+                                [](char c) { return static_cast<unsigned char>(c) < 0x80; }));
+        const auto columns = nlohmann::json::parse(text);
+        const auto records = nlohmann::json::parse(listing_as_document(source));
+        ASSERT_EQ(columns.size(), 2u);
+        ASSERT_EQ(columns["paths"].size(), records.size());
+        ASSERT_EQ(columns["sizes"].size(), records.size());
+        for (std::size_t i = 0; i < records.size(); ++i) {
+            EXPECT_EQ(columns["paths"][i], records[i]["path"]) << i;
+            EXPECT_EQ(columns["sizes"][i], records[i]["uncompressed_size"]) << i;
+        }
+        Pieces stream;
+        AnswerWriter out(&stream);
+        ASSERT_TRUE(write_grf_listing_columns(source, out));
+        std::string joined;
+        for (const std::string& piece : stream.pieces) joined += piece;
+        EXPECT_EQ(joined + out.take(), text);
+    }
+
+    test::GrfFixture unterminated;
+    unterminated.table_override = std::string("a\0", 2) + std::string(17, '\x01') + "no zero byte";
+    const std::string broken = unterminated.build();
+    MemorySource broken_source(broken);
+    AnswerWriter refused;
+    auto written = write_grf_listing_columns(broken_source, refused);
+    ASSERT_FALSE(written);
+    EXPECT_EQ(written.error(), "GRF entry: unterminated filename");
+}
+
+TEST(GrfListing, AsciiJsonStringsEscapeEveryOtherCharacter) {
+    const struct {
+        std::string utf8;
+        std::string json;
+    } cases[] = {
+        {"plain \\ \"q\"\n", R"("plain \\ \"q\"\n")"},
+        {"\xEB\xAA\xAC", R"("\ubaac")"},                          // a Hangul syllable
+        {"\xC3\xA9\xF0\x9F\x98\x80", R"("\u00e9\ud83d\ude00")"},  // two bytes; a surrogate pair
+        {"a\xFF"
+         "b\xE2\x82",
+         R"("a\ufffdb\ufffd\ufffd")"},                                    // no UTF-8: one U+FFFD a byte
+        {"\xC0\xAF\xED\xA0\x80", R"("\ufffd\ufffd\ufffd\ufffd\ufffd")"},  // overlong; a surrogate
+        {"", R"("")"},
+    };
+    for (const auto& c : cases) {
+        std::string room(json_string_room(c.utf8.size()), '\0');
+        char* end = put_ascii_json_string(room.data(), c.utf8);
+        EXPECT_EQ(std::string(room.data(), end), c.json) << c.json;
+    }
 }
 
 TEST(GrfListing, TheRunnerWritesTheStreamedAnswer) {
