@@ -133,7 +133,8 @@ Result<OrderedJson> grf_extract_files(const Args& args, App&) {
     auto entries = read_grf_entries(*file);
     if (!entries) return entries.take_error();
     if (indices) {
-        auto named = paths_of_indices(grf_path, *entries, *indices, args.optional_u64(grf_arg::kExpectedMtime));
+        auto named =
+            paths_of_indices(grf_path, *entries, *indices, args.optional_u64(grf_arg::kExpectedMtime));
         if (!named) return named.take_error();
         paths = std::move(*named);
     }
