@@ -46,10 +46,6 @@ char* put_listing_entry(char* w, std::string_view name, std::uint32_t real_size)
     return w;
 }
 
-}  // namespace
-
-namespace {
-
 // What one entry's answer takes besides its name, and how much more a name of EUC-KR takes.
 struct ListingCosts {
     std::uint64_t per_entry;
@@ -81,13 +77,19 @@ Result<ByteBuffer> table_for_listing(const ByteSource& source, ListingCosts cost
     return std::move(archive->table);
 }
 
-// Each file record's name (decoded from EUC-KR unless plain) and size, in table order.
+// Whether a walk over the listed files needs their names: the sizes alone do not.
+enum class Names { Decoded, Skipped };
+
+// Each file record's name (decoded from EUC-KR unless plain, empty when skipped) and size, in
+// table order.
 template <class Visit>
-void for_each_listed(std::string_view table, Visit visit) {
+void for_each_listed(std::string_view table, Names names, Visit visit) {
     std::string decoded;
     walk_grf_table(table, [&](const GrfTableRecord& r) {
         if (!grf_is_file(r.flags)) return true;
-        if (r.ascii_name) {
+        if (names == Names::Skipped) {
+            visit(std::string_view(), r.real_size);
+        } else if (r.ascii_name) {
             visit(std::string_view(r.raw_name), r.real_size);
         } else {
             decoded = decode_euc_kr(r.raw_name);
@@ -97,18 +99,14 @@ void for_each_listed(std::string_view table, Visit visit) {
     });
 }
 
-}  // namespace
-
-namespace {
-
 // One JSON array of `open`, an item per listed file (`put` writes it at a room of `room(name)`
 // bytes and gives its end), commas between, and `close`.
 template <class Room, class Put>
-void write_listed_array(std::string_view table, AnswerWriter& out, std::string_view open, Room room, Put put,
-                        std::string_view close) {
+void write_listed_array(std::string_view table, AnswerWriter& out, Names names, std::string_view open,
+                        Room room, Put put, std::string_view close) {
     out.append(open);
     bool first = true;
-    for_each_listed(table, [&](std::string_view name, std::uint32_t real_size) {
+    for_each_listed(table, names, [&](std::string_view name, std::uint32_t real_size) {
         char* w = out.room(room(name) + 1);
         if (!first) *w++ = ',';
         out.wrote(put(w, name, real_size));
@@ -125,7 +123,7 @@ Result<void> write_grf_listing(const ByteSource& source, AnswerWriter& out) {
     auto table = table_for_listing(source, {kListingBytesPerEntry, 1}, 2, out);
     if (!table) return table.take_error();
     write_listed_array(
-        *table, out, "[",
+        *table, out, Names::Decoded, "[",
         [](std::string_view name) { return json_string_room(name.size()) + kListingBytesPerEntry; },
         put_listing_entry, "]");
     return {};
@@ -137,10 +135,11 @@ Result<void> write_grf_listing_columns(const ByteSource& source, AnswerWriter& o
     auto table = table_for_listing(source, {kColumnsBytesPerEntry, 4}, 32, out);
     if (!table) return table.take_error();
     write_listed_array(
-        *table, out, "{\"paths\":[", [](std::string_view name) { return json_string_room(name.size()); },
+        *table, out, Names::Decoded, "{\"paths\":[",
+        [](std::string_view name) { return json_string_room(name.size()); },
         [](char* w, std::string_view name, std::uint32_t) { return put_ascii_json_string(w, name); }, "],");
     write_listed_array(
-        *table, out, "\"sizes\":[", [](std::string_view) { return std::size_t{10}; },
+        *table, out, Names::Skipped, "\"sizes\":[", [](std::string_view) { return std::size_t{10}; },
         [](char* w, std::string_view, std::uint32_t real_size) {
             return std::to_chars(w, w + 10, real_size).ptr;
         },
