@@ -503,13 +503,15 @@ export class GrfContentsModel {
     };
   }
 
-  extractArgs(outputDir) {
-    const paths = [...this.selectedPaths];
-    const args = { grfPath: this.grfPath, outputDir, paths };
-    const renames = paths.filter((path) => this.pendingRenames.has(path));
-    if (renames.length > 0)
-      args.renameMap = Object.fromEntries(renames.map((path) => [path, this.pendingRenames.get(path)]));
+  // The pending renames of the selected files, as an extraction's renameMap (left out when none).
+  withSelectedRenames(args) {
+    const renames = [...this.pendingRenames].filter(([from]) => this.selectedPaths.has(from));
+    if (renames.length > 0) args.renameMap = Object.fromEntries(renames);
     return args;
+  }
+
+  extractArgs(outputDir) {
+    return this.withSelectedRenames({ grfPath: this.grfPath, outputDir, paths: [...this.selectedPaths] });
   }
 
   // The same extraction with the files named by their place in the listing: a short array of
@@ -524,10 +526,12 @@ export class GrfContentsModel {
       if (i === undefined) return this.extractArgs(outputDir);
       indices.push(i);
     }
-    const args = { grfPath: this.grfPath, outputDir, indices, expectedMtime: this.knownMtime };
-    const renames = [...this.pendingRenames].filter(([from]) => this.selectedPaths.has(from));
-    if (renames.length > 0) args.renameMap = Object.fromEntries(renames);
-    return args;
+    return this.withSelectedRenames({
+      grfPath: this.grfPath,
+      outputDir,
+      indices,
+      expectedMtime: this.knownMtime,
+    });
   }
 }
 
