@@ -40,13 +40,14 @@ export function buildFolderTranslations(files) {
   return out;
 }
 
-// The listing's records from its columns answer ({ paths, sizes }, in table order).
-export function filesOfColumns({ paths, sizes }) {
+// The listing's records from its columns answer ({ folders, folder, names, sizes }, in table
+// order): file i is named folders[folder[i]] + names[i].
+export function filesOfColumns({ folders, folder, names, sizes }) {
   // Pushed, not preallocated: the web view's engine keeps a long array made with a length as a
   // sparse one.
   const files = [];
-  for (let i = 0; i < paths.length; i++)
-    files.push({ path: paths[i], path_translated: null, uncompressed_size: sizes[i] });
+  for (let i = 0; i < names.length; i++)
+    files.push({ path: folders[folder[i]] + names[i], path_translated: null, uncompressed_size: sizes[i] });
   return files;
 }
 
@@ -160,8 +161,11 @@ export class GrfContentsModel {
       top.splice(lo, 0, rec);
       if (top.length > count) top.pop();
     }
+    // One array, not a filtered copy and a joined one: the first rows wait for it.
     const first = new Set(top);
-    return top.concat(this.recs.filter((rec) => !first.has(rec)));
+    const order = top.slice();
+    for (const rec of this.recs) if (!first.has(rec)) order.push(rec);
+    return order;
   }
 
   get ordered() {

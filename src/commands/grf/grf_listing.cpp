@@ -1,8 +1,11 @@
 // The listing answer written by hand, straight from the file table.
 #include "commands/grf/grf_listing.hpp"
 
+#include <algorithm>
 #include <charconv>
 #include <cstring>
+#include <deque>
+#include <unordered_map>
 
 #include "commands/grf/euc_kr.hpp"
 #include "commands/grf/grf_texts.hpp"
@@ -27,8 +30,8 @@ constexpr std::string_view kListingTooLarge =
 
 // What the listing's JSON around each name takes: {"path":"",...,"uncompressed_size":4294967295},
 constexpr std::size_t kListingBytesPerEntry = 68;
-// And the columns' answer: "", and a size.
-constexpr std::size_t kColumnsBytesPerEntry = 20;
+// And the columns' answer: "", a folder's place and a size, each with its comma.
+constexpr std::size_t kColumnsBytesPerEntry = 32;
 
 template <std::size_t N>
 char* put(char* w, const char (&text)[N]) {
@@ -129,15 +132,83 @@ Result<void> write_grf_listing(const ByteSource& source, AnswerWriter& out) {
     return {};
 }
 
+namespace {
+
+// Where a listed name's folder ends: after its last backslash (0 for a name without one).
+std::size_t folder_end(std::string_view name) {
+    const std::size_t cut = name.rfind('\\');
+    return cut == std::string_view::npos ? 0 : cut + 1;
+}
+
+// The listed files' folders, each once in the order first met, and each file's folder by its place.
+struct ListedFolders {
+    std::deque<std::string> names;  // stays in place as it grows: the places are keyed by views of it
+    std::vector<std::uint32_t> of_file;
+};
+
+ListedFolders listed_folders(std::string_view table) {
+    ListedFolders folders;
+    std::unordered_map<std::string_view, std::uint32_t> places;
+    std::string_view last;
+    std::uint32_t last_place = 0;
+    for_each_listed(table, Names::Decoded, [&](std::string_view name, std::uint32_t) {
+        const std::string_view folder = name.substr(0, folder_end(name));
+        // A table mostly lists a folder's files together.
+        if (folders.names.empty() || folder != last) {
+            auto at = places.find(folder);
+            if (at == places.end()) {
+                folders.names.emplace_back(folder);
+                at = places.emplace(folders.names.back(), static_cast<std::uint32_t>(places.size())).first;
+            }
+            last = at->first;
+            last_place = at->second;
+        }
+        folders.of_file.push_back(last_place);
+    });
+    return folders;
+}
+
+// One JSON array of `open`, an item per element of `items` as `put` writes it (in at most `room`
+// bytes), commas between, and `close`.
+template <class Items, class Put>
+void write_array(AnswerWriter& out, std::string_view open, const Items& items, std::size_t room, Put put,
+                 std::string_view close) {
+    out.append(open);
+    bool first = true;
+    for (const auto& item : items) {
+        char* w = out.room(room + 1);
+        if (!first) *w++ = ',';
+        out.wrote(put(w, item));
+        first = false;
+        out.part_done();
+    }
+    out.append(close);
+}
+
+}  // namespace
+
 Result<void> write_grf_listing_columns(const ByteSource& source, AnswerWriter& out) {
-    // A name's quotes, comma and a few escaped separators, and its size; a character of EUC-KR
-    // (two bytes) becomes six.
-    auto table = table_for_listing(source, {kColumnsBytesPerEntry, 4}, 32, out);
+    // A name's quotes and a few escaped separators, its folder's place and its size; a character
+    // of EUC-KR (two bytes) becomes six. A folder written once takes no more than the names it
+    // stands for.
+    auto table = table_for_listing(source, {kColumnsBytesPerEntry, 4}, 64, out);
     if (!table) return table.take_error();
+    const ListedFolders folders = listed_folders(*table);
+    std::size_t longest = 0;
+    for (const std::string& folder : folders.names) longest = std::max(longest, folder.size());
+    write_array(
+        out, "{\"folders\":[", folders.names, json_string_room(longest),
+        [](char* w, const std::string& folder) { return put_ascii_json_string(w, folder); }, "],");
+    write_array(
+        out, "\"folder\":[", folders.of_file, 10,
+        [](char* w, std::uint32_t place) { return std::to_chars(w, w + 10, place).ptr; }, "],");
     write_listed_array(
-        *table, out, Names::Decoded, "{\"paths\":[",
+        *table, out, Names::Decoded, "\"names\":[",
         [](std::string_view name) { return json_string_room(name.size()); },
-        [](char* w, std::string_view name, std::uint32_t) { return put_ascii_json_string(w, name); }, "],");
+        [](char* w, std::string_view name, std::uint32_t) {
+            return put_ascii_json_string(w, name.substr(folder_end(name)));
+        },
+        "],");
     write_listed_array(
         *table, out, Names::Skipped, "\"sizes\":[", [](std::string_view) { return std::size_t{10}; },
         [](char* w, std::string_view, std::uint32_t real_size) {

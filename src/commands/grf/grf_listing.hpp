@@ -21,9 +21,11 @@ std::vector<GrfFileInfo> collect_grf_file_infos(const std::vector<GrfEntry>& ent
 Result<std::string> grf_listing_json(const ByteSource& source);
 // The same answer into a writer (in pieces when it streams); fails before writing anything.
 Result<void> write_grf_listing(const ByteSource& source, AnswerWriter& out);
-// The listing as columns, for a page: {"paths":[...],"sizes":[...]}, the names and sizes in
-// table order, all in ASCII (other characters escaped). Some 2.5 times smaller than the records,
-// it parses into two arrays instead of an object per file.
+// The listing as columns, for a page: {"folders":[...],"folder":[...],"names":[...],"sizes":[...]}
+// in ASCII (other characters escaped). File i is named folders[folder[i]] + names[i], a folder
+// ending in its backslash ("" for a name without one); sizes in table order. Some four times
+// smaller than the records, as a table's names share few folders, and it parses into arrays
+// instead of an object per file.
 Result<void> write_grf_listing_columns(const ByteSource& source, AnswerWriter& out);
 
 }  // namespace tovik

@@ -54,11 +54,18 @@ std::string reply_text(bool ok, std::string payload) {
     return payload;
 }
 
+// The reply text as a script string. Made from bytes with their length, it is read once into
+// the string instead of measured and widened to two bytes a character on the way (a listing's
+// reply runs to megabytes, and fresh memory costs time).
+Owned<JSCValue> script_string(JSCContext* context, std::string text) {
+    return Owned<JSCValue>(jsc_value_new_string_from_bytes(context, take_bytes(std::move(text)).get()));
+}
+
 // Answers a page's call on the main thread.
 Responder make_responder(const std::shared_ptr<PendingReply>& pending) {
     return [pending](bool ok, std::string payload) {
-        dispatch_to_main([pending, text = reply_text(ok, std::move(payload))] {
-            Owned<JSCValue> value(jsc_value_new_string(pending->context, text.c_str()));
+        dispatch_to_main([pending, text = reply_text(ok, std::move(payload))]() mutable {
+            Owned<JSCValue> value = script_string(pending->context, std::move(text));
             webkit_script_message_reply_return_value(pending->reply, value.get());
         });
     };

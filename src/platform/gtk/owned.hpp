@@ -29,4 +29,11 @@ inline std::string take_text(char* allocated) {
     return owned ? std::string(owned.get()) : std::string();
 }
 
+// A text's bytes, owned by the GBytes from here on (no copy: replies and pages run to megabytes).
+inline Owned<GBytes, g_bytes_unref> take_bytes(std::string text) {
+    auto* owned = new std::string(std::move(text));
+    return Owned<GBytes, g_bytes_unref>(g_bytes_new_with_free_func(
+        owned->data(), owned->size(), [](gpointer p) { delete static_cast<std::string*>(p); }, owned));
+}
+
 }  // namespace tovik::gtk

@@ -33,9 +33,7 @@ std::string fresh_nonce() {
 
 void finish(WebKitURISchemeRequest* request, std::string body, const std::string& mime_type,
             const std::string& policy) {
-    auto* owned = new std::string(std::move(body));
-    Owned<GBytes, g_bytes_unref> bytes(g_bytes_new_with_free_func(
-        owned->data(), owned->size(), [](gpointer p) { delete static_cast<std::string*>(p); }, owned));
+    Owned<GBytes, g_bytes_unref> bytes = take_bytes(std::move(body));
     Owned<GInputStream> stream(g_memory_input_stream_new_from_bytes(bytes.get()));
     Owned<WebKitURISchemeResponse> response(
         webkit_uri_scheme_response_new(stream.get(), static_cast<gint64>(g_bytes_get_size(bytes.get()))));

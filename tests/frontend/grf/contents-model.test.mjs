@@ -346,8 +346,16 @@ test("extraction by listing index: the selection's first places, in selection or
 });
 
 test("the listing's columns give the records", () => {
-  assert.deepEqual(filesOfColumns({ paths: ["a\\b.bmp", "c"], sizes: [3, 0] }), [
+  const columns = {
+    folders: ["a\\", "", "a\\d\\"],
+    folder: [0, 1, 2, 0],
+    names: ["b.bmp", "c", "", "e"],
+    sizes: [3, 0, 7, 1],
+  };
+  assert.deepEqual(filesOfColumns(columns), [
     { path: "a\\b.bmp", path_translated: null, uncompressed_size: 3 },
     { path: "c", path_translated: null, uncompressed_size: 0 },
+    { path: "a\\d\\", path_translated: null, uncompressed_size: 7 },
+    { path: "a\\e", path_translated: null, uncompressed_size: 1 },
   ]);
 });

@@ -147,9 +147,13 @@ TEST_F(GrfCommands, ExtractsByListingIndexAsByPath) {
     const json listed = ok("grf_list_all_files", {{"grfPath", grf}, {"columns", true}});
     const json mtime = ok("grf_get_mtime", {{"grfPath", grf}});
     const std::vector<std::uint32_t> indices = {1, 0, 5, 13, 15, 0, 14};
+    const auto path_at = [&](std::uint32_t i) {
+        return listed["folders"][listed["folder"][i].get<std::size_t>()].get<std::string>() +
+               listed["names"][i].get<std::string>();
+    };
     json paths = json::array();
-    for (std::uint32_t i : indices) paths.push_back(listed["paths"][i]);
-    const json renames = {{"data\\texture\\a.bmp", "new\\b.bmp"}, {listed["paths"][5], "ko\\p.act"}};
+    for (std::uint32_t i : indices) paths.push_back(path_at(i));
+    const json renames = {{"data\\texture\\a.bmp", "new\\b.bmp"}, {path_at(5), "ko\\p.act"}};
     const fs::path by_path = dir.path() / "by-path", by_index = dir.path() / "by-index";
     const json count =
         ok("grf_extract_files",

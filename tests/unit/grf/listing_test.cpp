@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <set>
 
 #include "commands/grf/archive_commands.hpp"
 #include "grf_fixture.hpp"
@@ -45,6 +46,10 @@ TEST(GrfListing, StreamedEqualsTheDocumentOnAwkwardNames) {
          "e"},
         {"\x80\xFF broken euc-kr \xC7", "f"},
         {"", "empty name"},
+        {"\\lead", "g"},
+        {"trail\\", "h"},
+        {"plain\\other.txt", "i"},
+        {"\xC7\xD1\xB1\xDB\\\xB8\xF3\\\xC7\xD1.act", "j"},
     };
     f.entries.back().real_size = 4000000000u;
     std::string bytes = f.build();
@@ -126,7 +131,7 @@ TEST(GrfListing, StreamedInPiecesGivesTheSameBytes) {
 }
 
 // The columns answer holds the records' names and sizes, in order, in a text of ASCII alone,
-// whole or in pieces; a broken table is refused as by the records.
+// whole or in pieces, each folder once; a broken table is refused as by the records.
 TEST(GrfListing, ColumnsHoldTheRecordsInAsciiText) {
     test::GrfFixture awkward;
     awkward.entries = {
@@ -137,6 +142,10 @@ TEST(GrfListing, ColumnsHoldTheRecordsInAsciiText) {
         {"\xC7\xD1\xB1\xDB\\\xB8\xF3.spr", "korean"},
         {"\x80\xFF broken euc-kr \xC7", "f"},
         {"", "empty name"},
+        {"\\lead", "g"},
+        {"trail\\", "h"},
+        {"plain\\other.txt", "i"},
+        {"\xC7\xD1\xB1\xDB\\\xB8\xF3\\\xC7\xD1.act", "j"},
     };
     awkward.entries.back().real_size = 4000000000u;
     for (const test::GrfFixture& f : {awkward, many_entries(30000)}) {
@@ -149,13 +158,20 @@ TEST(GrfListing, ColumnsHoldTheRecordsInAsciiText) {
                                 [](char c) { return static_cast<unsigned char>(c) < 0x80; }));
         const auto columns = nlohmann::json::parse(text);
         const auto records = nlohmann::json::parse(listing_as_document(source));
-        ASSERT_EQ(columns.size(), 2u);
-        ASSERT_EQ(columns["paths"].size(), records.size());
+        ASSERT_EQ(columns.size(), 4u);
+        const auto& folders = columns["folders"];
+        ASSERT_EQ(columns["folder"].size(), records.size());
+        ASSERT_EQ(columns["names"].size(), records.size());
         ASSERT_EQ(columns["sizes"].size(), records.size());
         for (std::size_t i = 0; i < records.size(); ++i) {
-            EXPECT_EQ(columns["paths"][i], records[i]["path"]) << i;
+            const std::string folder = folders.at(columns["folder"][i].get<std::size_t>());
+            const std::string name = columns["names"][i];
+            EXPECT_EQ(folder + name, records[i]["path"]) << i;
+            EXPECT_TRUE(folder.empty() || folder.back() == '\\') << i;
+            EXPECT_EQ(name.find('\\'), std::string::npos) << i;
             EXPECT_EQ(columns["sizes"][i], records[i]["uncompressed_size"]) << i;
         }
+        EXPECT_EQ(std::set<std::string>(folders.begin(), folders.end()).size(), folders.size());
         Pieces stream;
         AnswerWriter out(&stream);
         ASSERT_TRUE(write_grf_listing_columns(source, out));
