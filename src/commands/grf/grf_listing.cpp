@@ -80,19 +80,13 @@ Result<ByteBuffer> table_for_listing(const ByteSource& source, ListingCosts cost
     return std::move(archive->table);
 }
 
-// Whether a walk over the listed files needs their names: the sizes alone do not.
-enum class Names { Decoded, Skipped };
-
-// Each file record's name (decoded from EUC-KR unless plain, empty when skipped) and size, in
-// table order.
+// Each file record's name (decoded from EUC-KR unless plain) and size, in table order.
 template <class Visit>
-void for_each_listed(std::string_view table, Names names, Visit visit) {
+void for_each_listed(std::string_view table, Visit visit) {
     std::string decoded;
     walk_grf_table(table, [&](const GrfTableRecord& r) {
         if (!grf_is_file(r.flags)) return true;
-        if (names == Names::Skipped) {
-            visit(std::string_view(), r.real_size);
-        } else if (r.ascii_name) {
+        if (r.ascii_name) {
             visit(std::string_view(r.raw_name), r.real_size);
         } else {
             decoded = decode_euc_kr(r.raw_name);
@@ -105,11 +99,11 @@ void for_each_listed(std::string_view table, Names names, Visit visit) {
 // One JSON array of `open`, an item per listed file (`put` writes it at a room of `room(name)`
 // bytes and gives its end), commas between, and `close`.
 template <class Room, class Put>
-void write_listed_array(std::string_view table, AnswerWriter& out, Names names, std::string_view open,
-                        Room room, Put put, std::string_view close) {
+void write_listed_array(std::string_view table, AnswerWriter& out, std::string_view open, Room room, Put put,
+                        std::string_view close) {
     out.append(open);
     bool first = true;
-    for_each_listed(table, names, [&](std::string_view name, std::uint32_t real_size) {
+    for_each_listed(table, [&](std::string_view name, std::uint32_t real_size) {
         char* w = out.room(room(name) + 1);
         if (!first) *w++ = ',';
         out.wrote(put(w, name, real_size));
@@ -126,7 +120,7 @@ Result<void> write_grf_listing(const ByteSource& source, AnswerWriter& out) {
     auto table = table_for_listing(source, {kListingBytesPerEntry, 1}, 2, out);
     if (!table) return table.take_error();
     write_listed_array(
-        *table, out, Names::Decoded, "[",
+        *table, out, "[",
         [](std::string_view name) { return json_string_room(name.size()) + kListingBytesPerEntry; },
         put_listing_entry, "]");
     return {};
@@ -140,33 +134,29 @@ std::size_t folder_end(std::string_view name) {
     return cut == std::string_view::npos ? 0 : cut + 1;
 }
 
-// The listed files' folders, each once in the order first met, and each file's folder by its place.
-struct ListedFolders {
-    std::deque<std::string> names;  // stays in place as it grows: the places are keyed by views of it
-    std::vector<std::uint32_t> of_file;
-};
-
-ListedFolders listed_folders(std::string_view table) {
-    ListedFolders folders;
-    std::unordered_map<std::string_view, std::uint32_t> places;
-    std::string_view last;
-    std::uint32_t last_place = 0;
-    for_each_listed(table, Names::Decoded, [&](std::string_view name, std::uint32_t) {
-        const std::string_view folder = name.substr(0, folder_end(name));
+// The listed files' folders, each kept once in the order first met and known by its place.
+class FolderPlaces {
+   public:
+    std::uint32_t place_of(std::string_view folder) {
         // A table mostly lists a folder's files together.
-        if (folders.names.empty() || folder != last) {
-            auto at = places.find(folder);
-            if (at == places.end()) {
-                folders.names.emplace_back(folder);
-                at = places.emplace(folders.names.back(), static_cast<std::uint32_t>(places.size())).first;
-            }
-            last = at->first;
-            last_place = at->second;
+        if (!names_.empty() && folder == last_) return last_place_;
+        auto at = places_.find(folder);
+        if (at == places_.end()) {
+            names_.emplace_back(folder);
+            at = places_.emplace(names_.back(), static_cast<std::uint32_t>(places_.size())).first;
         }
-        folders.of_file.push_back(last_place);
-    });
-    return folders;
-}
+        last_ = at->first;
+        last_place_ = at->second;
+        return last_place_;
+    }
+    const std::deque<std::string>& names() const { return names_; }
+
+   private:
+    std::deque<std::string> names_;  // stays in place as it grows: the places are keyed by views of it
+    std::unordered_map<std::string_view, std::uint32_t> places_;
+    std::string_view last_;
+    std::uint32_t last_place_ = 0;
+};
 
 // One JSON array of `open`, an item per element of `items` as `put` writes it (in at most `room`
 // bytes), commas between, and `close`.
@@ -193,28 +183,27 @@ Result<void> write_grf_listing_columns(const ByteSource& source, AnswerWriter& o
     // stands for.
     auto table = table_for_listing(source, {kColumnsBytesPerEntry, 4}, 64, out);
     if (!table) return table.take_error();
-    const ListedFolders folders = listed_folders(*table);
-    std::size_t longest = 0;
-    for (const std::string& folder : folders.names) longest = std::max(longest, folder.size());
-    write_array(
-        out, "{\"folders\":[", folders.names, json_string_room(longest),
-        [](char* w, const std::string& folder) { return put_ascii_json_string(w, folder); }, "],");
-    write_array(
-        out, "\"folder\":[", folders.of_file, 10,
-        [](char* w, std::uint32_t place) { return std::to_chars(w, w + 10, place).ptr; }, "],");
+    // One walk writes the names (decoding each once) and keeps the rest for after them.
+    FolderPlaces folders;
+    std::vector<std::uint32_t> folder_of;
+    std::vector<std::uint32_t> sizes;
     write_listed_array(
-        *table, out, Names::Decoded, "\"names\":[",
-        [](std::string_view name) { return json_string_room(name.size()); },
-        [](char* w, std::string_view name, std::uint32_t) {
-            return put_ascii_json_string(w, name.substr(folder_end(name)));
+        *table, out, "{\"names\":[", [](std::string_view name) { return json_string_room(name.size()); },
+        [&](char* w, std::string_view name, std::uint32_t real_size) {
+            const std::size_t cut = folder_end(name);
+            folder_of.push_back(folders.place_of(name.substr(0, cut)));
+            sizes.push_back(real_size);
+            return put_ascii_json_string(w, name.substr(cut));
         },
         "],");
-    write_listed_array(
-        *table, out, Names::Skipped, "\"sizes\":[", [](std::string_view) { return std::size_t{10}; },
-        [](char* w, std::string_view, std::uint32_t real_size) {
-            return std::to_chars(w, w + 10, real_size).ptr;
-        },
-        "]}");
+    const auto put_number = [](char* w, std::uint32_t n) { return std::to_chars(w, w + 10, n).ptr; };
+    write_array(out, "\"folder\":[", folder_of, 10, put_number, "],");
+    write_array(out, "\"sizes\":[", sizes, 10, put_number, "],");
+    std::size_t longest = 0;
+    for (const std::string& folder : folders.names()) longest = std::max(longest, folder.size());
+    write_array(
+        out, "\"folders\":[", folders.names(), json_string_room(longest),
+        [](char* w, const std::string& folder) { return put_ascii_json_string(w, folder); }, "]}");
     return {};
 }
 

@@ -21,7 +21,7 @@ std::vector<GrfFileInfo> collect_grf_file_infos(const std::vector<GrfEntry>& ent
 Result<std::string> grf_listing_json(const ByteSource& source);
 // The same answer into a writer (in pieces when it streams); fails before writing anything.
 Result<void> write_grf_listing(const ByteSource& source, AnswerWriter& out);
-// The listing as columns, for a page: {"folders":[...],"folder":[...],"names":[...],"sizes":[...]}
+// The listing as columns, for a page: {"names":[...],"folder":[...],"sizes":[...],"folders":[...]}
 // in ASCII (other characters escaped). File i is named folders[folder[i]] + names[i], a folder
 // ending in its backslash ("" for a name without one); sizes in table order. Some four times
 // smaller than the records, as a table's names share few folders, and it parses into arrays
