@@ -101,6 +101,9 @@ test("content browser: browse, preview, rename, save, save over an outside chang
   assert.equal(await app.text("#grfContentsCounter"), `0 / ${before.length} selected`);
   assert.equal(await app.text("#grfContentsHeading"), "FILES — (all)");
   assert.equal(await app.count("#grfContentsRows .grf-contents-row"), before.length);
+  // Each row is a listed file, its name put back together from the page's listing.
+  const fileName = (p) => p.slice(Math.max(p.lastIndexOf("\\"), p.lastIndexOf("/")) + 1);
+  assert.deepEqual((await rowNames()).sort(), before.map(fileName).sort());
   // The folder tree follows the first rows.
   await app.waitFor("return document.querySelectorAll('#grfContentsTree .grf-tree-row').length > 1");
   const tree = await app.run(
