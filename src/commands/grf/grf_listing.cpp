@@ -96,21 +96,37 @@ void for_each_listed(std::string_view table, Visit visit) {
     });
 }
 
+// The items of one JSON array, opened with `open` and closed with `close`, commas between.
+class ArrayItems {
+   public:
+    ArrayItems(AnswerWriter& out, std::string_view open) : out_(out) { out_.append(open); }
+    // One item, which `put(w)` writes at `w` in at most `room` bytes and gives its end; a streamed
+    // answer may send what it holds after each.
+    template <class Put>
+    void add(std::size_t room, Put put) {
+        char* w = out_.room(room + 1);
+        if (!first_) *w++ = ',';
+        out_.wrote(put(w));
+        first_ = false;
+        out_.part_done();
+    }
+    void close(std::string_view close) { out_.append(close); }
+
+   private:
+    AnswerWriter& out_;
+    bool first_ = true;
+};
+
 // One JSON array of `open`, an item per listed file (`put` writes it at a room of `room(name)`
 // bytes and gives its end), commas between, and `close`.
 template <class Room, class Put>
 void write_listed_array(std::string_view table, AnswerWriter& out, std::string_view open, Room room, Put put,
                         std::string_view close) {
-    out.append(open);
-    bool first = true;
+    ArrayItems items(out, open);
     for_each_listed(table, [&](std::string_view name, std::uint32_t real_size) {
-        char* w = out.room(room(name) + 1);
-        if (!first) *w++ = ',';
-        out.wrote(put(w, name, real_size));
-        first = false;
-        out.part_done();
+        items.add(room(name), [&](char* w) { return put(w, name, real_size); });
     });
-    out.append(close);
+    items.close(close);
 }
 
 }  // namespace
@@ -163,16 +179,9 @@ class FolderPlaces {
 template <class Items, class Put>
 void write_array(AnswerWriter& out, std::string_view open, const Items& items, std::size_t room, Put put,
                  std::string_view close) {
-    out.append(open);
-    bool first = true;
-    for (const auto& item : items) {
-        char* w = out.room(room + 1);
-        if (!first) *w++ = ',';
-        out.wrote(put(w, item));
-        first = false;
-        out.part_done();
-    }
-    out.append(close);
+    ArrayItems array(out, open);
+    for (const auto& item : items) array.add(room, [&](char* w) { return put(w, item); });
+    array.close(close);
 }
 
 }  // namespace
