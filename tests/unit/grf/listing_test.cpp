@@ -29,7 +29,8 @@ std::string listing_streamed(const ByteSource& source) {
     return json ? *json : "error: " + json.error();
 }
 
-TEST(GrfListing, StreamedEqualsTheDocumentOnAwkwardNames) {
+// Names that need escaping, decoding or a folder of their own, and a size past 2^31.
+test::GrfFixture awkward_names() {
     test::GrfFixture f;
     f.entries = {
         {"data", "", 0},
@@ -52,6 +53,11 @@ TEST(GrfListing, StreamedEqualsTheDocumentOnAwkwardNames) {
         {"\xC7\xD1\xB1\xDB\\\xB8\xF3\\\xC7\xD1.act", "j"},
     };
     f.entries.back().real_size = 4000000000u;
+    return f;
+}
+
+TEST(GrfListing, StreamedEqualsTheDocumentOnAwkwardNames) {
+    test::GrfFixture f = awkward_names();
     std::string bytes = f.build();
     MemorySource source(bytes);
     EXPECT_EQ(listing_streamed(source), listing_as_document(source));
@@ -133,22 +139,7 @@ TEST(GrfListing, StreamedInPiecesGivesTheSameBytes) {
 // The columns answer holds the records' names and sizes, in order, in a text of ASCII alone,
 // whole or in pieces, each folder once; a broken table is refused as by the records.
 TEST(GrfListing, ColumnsHoldTheRecordsInAsciiText) {
-    test::GrfFixture awkward;
-    awkward.entries = {
-        {"data", "", 0},
-        {"plain\\name.txt", "a"},
-        {"quote\"back\\slash", "b"},
-        {std::string("ctl\x01\x1F\x7F\t\n", 9), "c"},
-        {"\xC7\xD1\xB1\xDB\\\xB8\xF3.spr", "korean"},
-        {"\x80\xFF broken euc-kr \xC7", "f"},
-        {"", "empty name"},
-        {"\\lead", "g"},
-        {"trail\\", "h"},
-        {"plain\\other.txt", "i"},
-        {"\xC7\xD1\xB1\xDB\\\xB8\xF3\\\xC7\xD1.act", "j"},
-    };
-    awkward.entries.back().real_size = 4000000000u;
-    for (const test::GrfFixture& f : {awkward, many_entries(30000)}) {
+    for (const test::GrfFixture& f : {awkward_names(), many_entries(30000)}) {
         const std::string bytes = f.build();
         MemorySource source(bytes);
         AnswerWriter whole;
