@@ -14,7 +14,6 @@ import {
   statusEffectName,
   colorStatusEffect,
   itemName,
-  autobonusTriggers,
 } from "./tables.js";
 import {
   lenient,
@@ -82,25 +81,46 @@ function triggerFlags(text) {
   return flags;
 }
 
-// What sets the auto-spell off, with rAthena's defaults for what the flags leave open: both ranges,
-// weapon attacks, and for weapon attacks both normal attacks and skills.
+// What sets the bonus off, with rAthena's defaults for what the flags leave open: both ranges,
+// weapon attacks, and for weapon attacks both normal attacks and skills. A normal attack is a weapon
+// attack: the magical or misc damage of flags that name normal attacks alone is never dealt.
 function triggerFromFlags(text, whenHit) {
   const flags = triggerFlags(text);
   if (flags === undefined) return undefined;
   const has = (bit) => (flags & bit) !== 0;
-  const kinds = [
+  const normalOnly = has(NORMAL) && !has(SKILL);
+  const types = [
     [WEAPON, "physical"],
     [MAGIC, "magical"],
     [MISC, "misc"],
-  ]
-    .filter(([bit]) => has(bit))
-    .map(([, word]) => word);
+  ].filter(([bit]) => has(bit));
+  const dealt = types.filter(([bit]) => !normalOnly || bit === WEAPON);
+  const never = normalOnly && types.length > 0 && dealt.length === 0;
+  const kinds = (never ? types : dealt).map(([, word]) => word);
   const kind = kinds.length ? kinds.join(" or ") : "physical";
   const range = has(SHORT) && !has(LONG) ? "melee " : has(LONG) && !has(SHORT) ? "ranged " : "";
   let out = `${whenHit ? "when receiving" : "when dealing"} ${range}${kind} damage`;
-  if (has(NORMAL) && !has(SKILL)) out += " from normal attacks";
+  if (normalOnly) out += " from normal attacks";
   if (has(SKILL) && !has(NORMAL) && kind === "physical") out += " from skills";
+  if (never) out += ", which never happens";
   return out;
+}
+
+// The phrase of an auto-bonus's trigger (physical, magical, misc, melee, ranged; default for several
+// attack types), or undefined where no phrase says what the flags do (normal attacks or skills
+// only, a range of magic) or the flags cannot be read.
+function autobonusKind(text) {
+  const flags = triggerFlags(text);
+  if (flags === undefined) return undefined;
+  const has = (bit) => (flags & bit) !== 0;
+  if (has(NORMAL) !== has(SKILL)) return undefined;
+  const types = [WEAPON, MAGIC, MISC].filter(has);
+  const ranged = has(SHORT) !== has(LONG);
+  if (types.length > 1) return ranged ? undefined : "default";
+  if (types.length === 0 || types[0] === WEAPON)
+    return ranged ? (has(SHORT) ? "melee" : "ranged") : "physical";
+  if (ranged) return undefined;
+  return types[0] === MAGIC ? "magical" : "misc";
 }
 
 // The line a trigger gives, or undefined (the statement shown as written) for flags the tables cannot
@@ -471,20 +491,15 @@ export function bonus45Line(name, rest, command) {
 // The flags may be left out (rAthena then takes BF_WEAPON); the duration must end its piece.
 const AUTOBONUS =
   /^autobonus([0-9]?)\s+"((?:[^"\\]|\\.)*)"\s*,\s*([0-9]+)\s*,\s*([0-9]+)(?=\s*(?:,|$))(?:\s*,\s*(?:"([^"\\,]+)"|([^,"\n]+)))?/iu;
-const KINDS = [
-  ["BF_MAGIC", "magical"],
-  ["BF_MISC", "misc"],
-  ["BF_SHORT", "melee"],
-  ["BF_LONG", "ranged"],
-];
 const UNREADABLE = { "": "Autobonus on attack", 2: "Autobonus when hit", 3: "Autobonus on skill use" };
 
-// A trigger of more than one attack type ("BF_WEAPON|BF_MAGIC") has no phrase of its own: the
-// default phrase, which names none.
-function autobonusKind(flags) {
-  const types = ["BF_WEAPON", "BF_MAGIC", "BF_MISC"].filter((flag) => flags.includes(flag));
-  if (types.length > 1) return "default";
-  return KINDS.find(([flag]) => flags.includes(flag))?.[1] ?? "physical";
+// When it fires: autobonus on attacking and autobonus2 on being hit, by their trigger flags (named as
+// written where they cannot be read); autobonus3 on using the skill it names there.
+function autobonusTrigger(variant, flags) {
+  if (variant === "3")
+    return fill("when using ^009900{}^000000", hasSkill(flags) ? skillNamePreview(flags) : flags);
+  const whenHit = variant === "2";
+  return triggerFromFlags(flags, whenHit) ?? `when ${whenHit ? "receiving" : "dealing"} damage (${flags})`;
 }
 
 export function autobonusLine(statement, translate) {
@@ -503,25 +518,59 @@ export function autobonusLine(statement, translate) {
   const inner = script.replace(/\\(.)/g, "$1");
   const lines = translate(innerStatements(inner));
   const innerText = lines.length ? lines.join(", ") : inner.replace(/[{}]/g, "").trim();
-  const command = `autobonus${variant}`;
-  const trigger = autobonusTriggers.find(
-    ([name, flag]) => name === command && (flag === "" || flags.includes(flag)),
+  const line = fill(
+    "Adds a {}% chance {} for {} seconds {}.",
+    rateText,
+    innerText,
+    seconds,
+    autobonusTrigger(variant, flags),
   );
-  const skill = hasSkill(flags) ? skillNamePreview(flags) : flags;
-  const condition = trigger ? fill(trigger[2], skill) : "dealing physical damage";
-  const line = fill("Adds a {}% chance {} for {} seconds when {}.", rateText, innerText, seconds, condition);
   // The phrases name the attack that triggers; only the plain autobonus triggers on an attack.
-  if (variant !== "") return line;
+  const kind = variant === "" ? autobonusKind(flags) : undefined;
+  if (kind === undefined) return line;
   const values = { PCT: `${rateText}%`, INNER: innerText, DUR: seconds };
-  const kind = autobonusKind(flags);
   return bonusPhrase("autobonus", kind, values) ?? bonusPhrase("autobonus", "default", values) ?? line;
 }
 
 // ----- Forms 8 and 10 -----
 
-export function skillLine(skill, level) {
+// The flags of skill: 0 learned for good, 1 while the item is worn (the default), 2 levels added to
+// what the character has, 3 for good and kept through skill resets and job changes.
+const SKILL_FLAGS = new Map([
+  ["skill_perm", 0],
+  ["skill_temp", 1],
+  ["skill_templevel", 2],
+  ["skill_perm_grant", 3],
+]);
+
+// A flag by its number or its name (in any case, as rAthena reads constants); undefined for another.
+function skillFlag(text) {
+  const t = text.trim();
+  const flag = isWhole(t) ? Number(t) : SKILL_FLAGS.get(t.toLowerCase());
+  return flag >= 0 && flag <= 3 ? flag : undefined;
+}
+
+// skill <skill>,<level>{,<flag>}: the flag says how the skill is given, not part of the level;
+// undefined for a flag it does not know.
+export function skillLine(skill, level, flagText) {
   const name = hasSkill(skill) ? skillNamePreview(skill) : skill.replaceAll("_", " ");
-  return fill("Enables use of Level {} ^009900{}^000000.", level, name);
+  const flag = flagText === undefined ? 1 : skillFlag(flagText);
+  if (flag === undefined) return undefined;
+  if (flag === 2)
+    return fill(
+      "Increases ^009900{}^000000 by {} {} (Level {} when not learned).",
+      name,
+      level,
+      level === "1" ? "level" : "levels",
+      level,
+    );
+  const kept = [
+    ", kept after the item is removed",
+    "",
+    "",
+    ", kept after the item is removed and through skill resets and job changes",
+  ][flag];
+  return fill("Enables use of Level {} ^009900{}^000000{}.", level, name, kept);
 }
 
 // A duration in milliseconds: whole minutes or seconds where it divides; INFINITE_TICK and -1 as no limit.

@@ -21,7 +21,6 @@ import previewEffectsText from "../../../src/commands/describe/data/preview_stat
 import equipSlotsText from "../../../src/commands/describe/data/equip_slots.tsv";
 import playerRacesText from "../../../src/commands/describe/data/player_races.tsv";
 import readableTermsText from "../../../src/commands/describe/data/readable_terms.tsv";
-import autobonusTriggersText from "../../../src/commands/describe/data/autobonus_triggers.tsv";
 import selfCastText from "../../../src/commands/describe/data/self_cast_skills.tsv";
 
 // Column 0 onto column `column`; the first row of a key wins, later tables override earlier ones.
@@ -82,8 +81,6 @@ const playerRaces = nameMap([playerRacesText]);
 export const equipSlots = nameMap([equipSlotsText]);
 // Script words a reader is given in their place ("getenchantgrade()" -> "Enchant Grade").
 export const readableTerms = tsvRows(readableTermsText);
-// [command, flag or "", condition] in search order; "{}" in a condition stands for the skill.
-export const autobonusTriggers = tsvRows(autobonusTriggersText);
 
 export const playerRaceName = (race) => playerRaces.get(race);
 export const raceName = (race) => races.get(race);

@@ -21,7 +21,8 @@ const FORM_3 = new RegExp(`^bonus2\\s+${NAME}\\s*,([^,]*),([\\s\\S]*)$`, "iu");
 const FORM_4_5 = new RegExp(`^bonus3\\s+${NAME}\\s*,([\\s\\S]*)$`, "iu");
 const FORM_6 = new RegExp(`^bonus[45]\\s+${NAME}\\s*,([\\s\\S]*)$`, "iu");
 const FORM_7 = /^autobonus[0-9]?\s/iu;
-const FORM_8 = /^skill\s+("?)([\p{L}\p{N}_]+)\1\s*,\s*([0-9]+)/iu;
+// The level, then the flag of how the skill is given.
+const FORM_8 = /^skill\s+("?)([\p{L}\p{N}_]+)\1\s*,\s*([0-9]+)(?:\s*,\s*([^,]*))?/iu;
 const FORM_9 = /^getitem\s/iu;
 // sc_start2 and sc_start4 too: the file gets their status line, so the preview shows it.
 const FORM_10 = /^sc_start([24]?)\s+([\p{L}\p{N}_]+)\s*([\s\S]*)$/iu;
@@ -70,7 +71,8 @@ function statementLines(statement) {
   }
   let m;
   if (head === "autob" && FORM_7.test(statement)) return [autobonusLine(statement, translateScriptPreview)];
-  if ((m = FORM_8.exec(statement))) return [skillLine(m[2], m[3])];
+  const skill = (m = FORM_8.exec(statement)) && skillLine(m[2], m[3], m[4]);
+  if (skill) return [skill];
   if (FORM_9.test(statement)) return [];
   if ((m = FORM_10.exec(statement)))
     return [statusStartLine(m[2], m[3].startsWith(",") ? m[3].slice(1) : "", Number(m[1] || 1))];

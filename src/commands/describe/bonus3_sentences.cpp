@@ -19,59 +19,6 @@ constexpr std::array<AutoSpellTrigger, 3> kAutoSpellTriggers{{
     {"bAutoSpellOnSkill", "when using the skill"},
 }};
 
-// The trigger flags of bonus5 auto-spells (rAthena's BF_ values).
-struct TriggerFlag {
-    std::string_view name;
-    std::int64_t value;
-};
-constexpr std::int64_t kWeapon = 0x1, kMagic = 0x2, kMisc = 0x4, kShort = 0x10, kLong = 0x40, kSkill = 0x100,
-                       kNormal = 0x200;
-constexpr std::array<TriggerFlag, 7> kTriggerFlags{{
-    {"BF_WEAPON", kWeapon},
-    {"BF_MAGIC", kMagic},
-    {"BF_MISC", kMisc},
-    {"BF_SHORT", kShort},
-    {"BF_LONG", kLong},
-    {"BF_SKILL", kSkill},
-    {"BF_NORMAL", kNormal},
-}};
-
-// "BF_MAGIC", "BF_SHORT|BF_WEAPON" or a number; nullopt for anything else.
-std::optional<std::int64_t> trigger_flags(std::string_view text) {
-    if (auto n = constant_value(text)) return n;
-    std::int64_t flags = 0;
-    for (std::string_view part : split_top_level(text, "|")) {
-        const TriggerFlag* found = nullptr;
-        for (const auto& row : kTriggerFlags)
-            if (row.name == trim_white_space(part)) found = &row;
-        if (!found) return std::nullopt;
-        flags |= found->value;
-    }
-    return flags;
-}
-
-// What sets the auto-spell off, with rAthena's defaults for the parts the flags leave open: both
-// ranges, weapon attacks, and for weapon attacks both normal attacks and skills.
-std::optional<std::string> trigger_from_flags(std::string_view text, bool when_hit) {
-    const auto flags = trigger_flags(text);
-    if (!flags) return std::nullopt;
-    std::string kinds;
-    for (auto [bit, word] : {std::pair{kWeapon, "physical"}, {kMagic, "magical"}, {kMisc, "misc"}})
-        if (*flags & bit) kinds += (kinds.empty() ? "" : " or ") + std::string(word);
-    if (kinds.empty()) kinds = "physical";
-    const bool short_only = (*flags & kShort) && !(*flags & kLong);
-    const bool long_only = (*flags & kLong) && !(*flags & kShort);
-    std::string out = when_hit ? "when receiving " : "when dealing ";
-    if (short_only) out += "melee ";
-    if (long_only) out += "ranged ";
-    out += kinds + " damage";
-    const bool normal_only = (*flags & kNormal) && !(*flags & kSkill);
-    const bool skill_only = (*flags & kSkill) && !(*flags & kNormal);
-    if (normal_only) out += " from normal attacks";
-    if (skill_only && (kinds == "physical")) out += " from skills";
-    return out;
-}
-
 // Without a target flag rAthena casts a self or support skill on the wearer, any other on the enemy;
 // "" for a skill outside the table (or bAutoSpellOnSkill, whose target is the used skill's).
 std::string_view untargeted_cast_target(std::string_view name, std::string_view skill) {
@@ -84,7 +31,7 @@ std::string_view untargeted_cast_target(std::string_view name, std::string_view 
 // rAthena's ATF_ flags of the status effects a bonus inflicts: whom it lands on, and what sets it off.
 constexpr std::int64_t kAtfSelf = 0x01, kAtfTarget = 0x02, kAtfShort = 0x04, kAtfLong = 0x08,
                        kAtfWeapon = 0x10, kAtfMagic = 0x20, kAtfMisc = 0x40;
-constexpr std::array<TriggerFlag, 8> kEffectFlags{{
+constexpr std::array<NamedFlag, 8> kEffectFlags{{
     {"ATF_SELF", kAtfSelf},
     {"ATF_TARGET", kAtfTarget},
     {"ATF_SHORT", kAtfShort},
@@ -100,7 +47,7 @@ constexpr std::array<TriggerFlag, 8> kEffectFlags{{
 std::optional<std::string> effect_from_flags(std::string_view text, bool when_hit, std::string& target) {
     std::int64_t flags = 0;
     for (std::string_view part : split_top_level(text, "|")) {
-        const TriggerFlag* found = nullptr;
+        const NamedFlag* found = nullptr;
         for (const auto& row : kEffectFlags)
             if (row.name == part) found = &row;
         if (!found) return std::nullopt;
@@ -335,7 +282,8 @@ Taken auto_spell_bonus(std::string_view statement) {
 }
 
 // bonus3 forms whose last argument says who is hit or what sets the bonus off (item_bonus.txt):
-// bAddEff / bAddEffWhenHit with ATF_ flags, bSubRace and bHPVanishRate / bSPVanishRate with BF_ ones.
+// bAddEff / bAddEffWhenHit with ATF_ flags, bSubEle, bSubRace and bHPVanishRate / bSPVanishRate with
+// BF_ ones.
 Taken triggered_bonus3(std::string_view statement) {
     statement = without_trailing_semicolons(statement);
     if (!statement.starts_with("bonus3 ")) return std::nullopt;
@@ -351,6 +299,17 @@ Taken triggered_bonus3(std::string_view statement) {
         return std::vector<std::string>{
             fill_text("Adds a {} chance to inflict {} on {} when {} damage.",
                       {scaled_chance(pieces[2], 100), status_effect_label(pieces[1]), target, *hits})};
+    }
+    // A reduction of the damage an element deals; a negative one is more damage taken.
+    if (name == "bSubEle") {
+        auto trigger = trigger_from_flags(pieces[3], true);
+        if (!trigger) return std::nullopt;
+        const std::string element{element_display_name(pieces[1])};
+        if (auto n = constant_value(pieces[2]); n && *n < 0 && pieces[2] == std::to_string(*n))
+            return std::vector<std::string>{fill_text("Receive {}% more damage from {} Property attacks {}.",
+                                                      {pieces[2].substr(1), element, *trigger})};
+        return std::vector<std::string>{fill_text("Reduces damage from {} Property attacks by {} {}.",
+                                                  {element, plain_percent(pieces[2]), *trigger})};
     }
     if (name == "bSubRace") {
         auto trigger = trigger_from_flags(pieces[3], true);

@@ -34,4 +34,15 @@ std::size_t find_ignoring_ascii_case(std::string_view text, std::string_view nee
 // An unsigned 32-bit decimal: an optional "+" then digits only, no overflow.
 std::optional<std::uint32_t> read_unsigned32(std::string_view text);
 
+// One named flag of a bonus's flag argument and its bit.
+struct NamedFlag {
+    std::string_view name;
+    std::int64_t value;
+};
+
+// What sets off a bonus with rAthena's BF_ trigger flags ("BF_MAGIC", "BF_SHORT|BF_NORMAL" or a
+// number): "when dealing melee physical damage from normal attacks", "when receiving ..." when hit;
+// nullopt for a flag it does not know.
+std::optional<std::string> trigger_from_flags(std::string_view flags, bool when_hit);
+
 }  // namespace tovik::describe::sentences

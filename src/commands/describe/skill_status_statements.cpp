@@ -6,17 +6,10 @@
 #include "commands/describe/names.hpp"
 #include "commands/describe/readable.hpp"
 #include "commands/describe/script_text.hpp"
-#include "commands/describe/tables.hpp"
 #include "commands/describe/translate.hpp"
 
 namespace tovik::describe::sentences {
 namespace {
-
-// The rows of data/autobonus_triggers.tsv, built once.
-const std::vector<TableRow>& autobonus_triggers() {
-    static const std::vector<TableRow>& rows = table_rows("autobonus_triggers");
-    return rows;
-}
 
 // What an auto-bonus whose pieces cannot be read says: when it fires, by its command.
 std::vector<std::string> unreadable_auto_bonus(std::string_view command) {
@@ -25,16 +18,15 @@ std::vector<std::string> unreadable_auto_bonus(std::string_view command) {
     return {"Autobonus on attack"};
 }
 
-// When each auto-bonus command fires (data/autobonus_triggers.tsv): the rows of one command in order,
-// the first whose flag the statement's flags hold wins, a row without a flag always matches. autobonus
-// fires on attacking, autobonus2 on being hit, autobonus3 on using the skill its fourth piece names.
+// When each auto-bonus command fires: autobonus on attacking and autobonus2 on being hit, by their
+// trigger flags (flags it cannot read are named as written); autobonus3 on using the skill its fourth
+// piece names.
 std::string trigger_condition(std::string_view command, std::string_view flags) {
-    for (const TableRow& row : autobonus_triggers()) {
-        if (row.size() < 3 || row[0] != command) continue;
-        if (row[1].empty() || flags.find(row[1]) != std::string_view::npos)
-            return fill_text(row[2], {std::string_view(skill_display_name(flags))});
-    }
-    return "dealing physical damage";
+    if (command == "autobonus3")
+        return fill_text("when using ^009900{}^000000", {std::string_view(skill_display_name(flags))});
+    const bool when_hit = command == "autobonus2";
+    if (auto trigger = trigger_from_flags(flags, when_hit)) return *trigger;
+    return fill_text("when {} damage ({})", {when_hit ? "receiving" : "dealing", flags});
 }
 
 // The rate is in tenths of a percent.
@@ -79,6 +71,26 @@ std::string inner_text(const std::string& inner_script) {
     return joined;
 }
 
+// The flags of skill: 0 learned for good, 1 while the item is worn (the default), 2 levels added to
+// what the character has, 3 for good and kept through skill resets and job changes.
+constexpr std::int64_t kSkillPerm = 0, kSkillTemp = 1, kSkillTempLevel = 2, kSkillPermGrant = 3;
+constexpr std::array<NamedFlag, 4> kSkillFlags{{
+    {"SKILL_PERM", kSkillPerm},
+    {"SKILL_TEMP", kSkillTemp},
+    {"SKILL_TEMPLEVEL", kSkillTempLevel},
+    {"SKILL_PERM_GRANT", kSkillPermGrant},
+}};
+
+// A flag by its number or its name (in any case, as rAthena reads constants); nullopt for another.
+std::optional<std::int64_t> skill_flag(std::string_view text) {
+    text = trim_white_space(text);
+    std::optional<std::int64_t> flag = constant_value(text);
+    for (const auto& row : kSkillFlags)
+        if (ascii_lower(row.name) == ascii_lower(text)) flag = row.value;
+    if (!flag || *flag < kSkillPerm || *flag > kSkillPermGrant) return std::nullopt;
+    return flag;
+}
+
 }  // namespace
 
 Taken skill_statement(std::string_view statement) {
@@ -90,9 +102,27 @@ Taken skill_statement(std::string_view statement) {
     const auto halves = split_first(rest, ',');
     if (!halves) return std::nullopt;
     const std::string_view skill = strip_both(trim_white_space(halves->before), "\"");
-    return std::vector<std::string>{
-        fill_text("Enables use of Level {} ^009900{}^000000.",
-                  {trim_white_space(halves->after), std::string_view(skill_display_name(skill))})};
+    const std::string name{skill_display_name(skill)};
+    // skill <skill>,<level>{,<flag>}: the flag says how the skill is given, not part of the level.
+    std::string_view level = trim_white_space(halves->after);
+    std::int64_t flag = kSkillTemp;
+    if (const auto pieces = split_top_level(level, ","); pieces.size() == 2) {
+        const auto read = skill_flag(pieces[1]);
+        if (!read) return std::nullopt;
+        level = pieces[0];
+        flag = *read;
+    }
+    if (flag == kSkillTempLevel) {
+        const std::string_view levels = level == "1" ? "level" : "levels";
+        return std::vector<std::string>{
+            fill_text("Increases ^009900{}^000000 by {} {} (Level {} when not learned).",
+                      {name, level, levels, level})};
+    }
+    std::string line = fill_text("Enables use of Level {} ^009900{}^000000", {level, name});
+    if (flag == kSkillPerm) line += ", kept after the item is removed";
+    if (flag == kSkillPermGrant)
+        line += ", kept after the item is removed and through skill resets and job changes";
+    return std::vector<std::string>{line + "."};
 }
 
 namespace {
@@ -193,7 +223,7 @@ Taken auto_bonus_statement(std::string_view statement) {
     const std::string seconds =
         duration ? scaled_number_text(*duration, 1000) : scaled_amount_text(pieces[2], 1000);
     return std::vector<std::string>{
-        fill_text("Adds a {} chance {} for {} seconds when {}.",
+        fill_text("Adds a {} chance {} for {} seconds {}.",
                   {rate_text, inner_text(*inner_script), seconds, trigger_condition(command, flags)})};
 }
 

@@ -71,7 +71,6 @@ const MEANT_TO_DIFFER = [
       [
         "bAddMonsterIdDropItem",
         "bAddEle",
-        "bSubEle",
         "bHPVanishRaceRate",
         "bSPVanishRaceRate",
         "bStateNoRecoverRace",

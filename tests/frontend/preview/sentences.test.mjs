@@ -489,11 +489,11 @@ table("bonus3, bonus4, bonus5, autobonus, skill and sc_start", [
   ],
   [
     'autobonus "{ bonus bStr,5; }",100,5000,BF_SHORT;',
-    ["Adds a 10% chance STR + 5 for 5 seconds when dealing melee damage."],
+    ["Adds a 10% chance STR + 5 for 5 seconds when dealing melee physical damage."],
   ],
   [
     'autobonus "{ bonus bStr,5; bonus bAgi,1; }",100,5000,BF_LONG;',
-    ["Adds a 10% chance STR + 5, AGI + 1 for 5 seconds when dealing ranged damage."],
+    ["Adds a 10% chance STR + 5, AGI + 1 for 5 seconds when dealing ranged physical damage."],
   ],
   [
     'autobonus "{ getitem 501,1; }",100,5000,BF_MISC;',
@@ -505,10 +505,61 @@ table("bonus3, bonus4, bonus5, autobonus, skill and sc_start", [
     ["Adds a 10% chance STR + 5 for 5 seconds when dealing physical damage."],
   ],
   ['autobonus3 "{ bonus bStr,5; }",100,5000;', ["Autobonus on skill use"]],
+  // BF_NORMAL alone is normal attacks only: rAthena adds skills only where neither is named (Dark
+  // Knight Glove's shape); both ranges are any attack.
+  [
+    'autobonus "{ bonus bAspdRate,2; }",10,5000,BF_NORMAL,"{ specialeffect2 EF_ENHANCE; }";',
+    ["Adds a 1% chance ASPD + 2% for 5 seconds when dealing physical damage from normal attacks."],
+  ],
+  [
+    'autobonus "{ bonus bStr,5; }",100,5000,BF_WEAPON|BF_SKILL;',
+    ["Adds a 10% chance STR + 5 for 5 seconds when dealing physical damage from skills."],
+  ],
+  [
+    'autobonus "{ bonus bStr,5; }",100,5000,BF_NORMAL|BF_SKILL;',
+    ["Adds a 10% chance STR + 5 for 5 seconds when dealing physical damage."],
+  ],
+  [
+    'autobonus "{ bonus bStr,5; }",100,5000,BF_SHORT|BF_LONG;',
+    ["Adds a 10% chance STR + 5 for 5 seconds when dealing physical damage."],
+  ],
+  [
+    'autobonus2 "{ bonus bStr,5; }",100,5000,BF_SHORT|BF_NORMAL;',
+    ["Adds a 10% chance STR + 5 for 5 seconds when receiving melee physical damage from normal attacks."],
+  ],
+  [
+    'autobonus2 "{ bonus bStr,5; }",100,5000,BF_NORMAL|BF_MAGIC;',
+    [
+      "Adds a 10% chance STR + 5 for 5 seconds when receiving magical damage from normal attacks, which never happens.",
+    ],
+  ],
+  [
+    'autobonus "{ bonus bStr,5; }",100,5000,BF_WEPAON;',
+    ["Adds a 10% chance STR + 5 for 5 seconds when dealing damage (BF_WEPAON)."],
+  ],
   ['autobonus "{ bonus bStr,5; }",100,5000*getrefine();', ["Autobonus on attack"]],
   ["skill AL_HEAL,3;", ["Enables use of Level 3 ^009900Heal^000000."]],
   ['skill "AL_HEAL",3;', ["Enables use of Level 3 ^009900Heal^000000."]],
   ["skill MY_NEW_SKILL,1;", ["Enables use of Level 1 ^009900MY NEW SKILL^000000."]],
+  // The third argument is how the skill is given, by number or name: 1 (the default) while worn,
+  // 0 and 3 for good, 2 as levels added to the character's own (Heavenly Order's shape).
+  [
+    'skill "MC_IDENTIFY",1,0;',
+    ["Enables use of Level 1 ^009900Item Appraisal^000000, kept after the item is removed."],
+  ],
+  ['skill "AL_TELEPORT",1,SKILL_TEMP;', ["Enables use of Level 1 ^009900Teleport^000000."]],
+  [
+    "skill AL_HEAL,1,skill_perm_grant;",
+    [
+      "Enables use of Level 1 ^009900Heal^000000, kept after the item is removed and through skill resets and job changes.",
+    ],
+  ],
+  ["skill AL_HEAL,3,2;", ["Increases ^009900Heal^000000 by 3 levels (Level 3 when not learned)."]],
+  [
+    "skill AL_HEAL,1,SKILL_TEMPLEVEL;",
+    ["Increases ^009900Heal^000000 by 1 level (Level 1 when not learned)."],
+  ],
+  ["skill AL_HEAL,1,4;", ["skill AL_HEAL,1,4"]],
   // The strength and the duration the statement gives; the rate in hundredths of a percent.
   ["sc_start SC_STUN,1000,0;", ["Grants: STUN for 1 second"]],
   ["sc_start SC_ARMOR_ELEMENT_FIRE,1000,0;", ["Grants: ARMOR ELEMENT FIRE for 1 second"]],
@@ -730,6 +781,12 @@ table("meanings kept as rAthena has them", [
     ["Receive 5% more damage from Water Property attacks when receiving magical damage."],
   ],
   ["bonus3 bSubEle,Ele_Water,5,BF_ODD;", ["bonus3 bSubEle,Ele_Water,5,BF_ODD"]],
+  [
+    "bonus3 bSubEle,Ele_Fire,-10,BF_LONG|BF_NORMAL;",
+    [
+      "Receive 10% more damage from Fire Property attacks when receiving ranged physical damage from normal attacks.",
+    ],
+  ],
   [
     "bonus3 bAddEff,Eff_Stun,1000,ATF_SELF;",
     ["Adds a 10% chance to inflict ^CC5500Stun^000000 on yourself when dealing physical damage."],

@@ -160,6 +160,15 @@ const StatementCase three_argument_cases[] = {
     {"bonus5 bAutoSpell,\"MG_FIREBOLT\",3,50,BF_MISC|BF_SHORT|BF_LONG,1",
      Lines{"Add a 5% chance of auto casting Level 3 ^009900Fire Bolt^000000 on the enemy when dealing misc "
            "damage."}},
+    // A normal attack is a weapon attack: magic named with normal attacks alone never sets it off.
+    {"bonus5 bAutoSpell,\"MG_FIREBOLT\",3,50,BF_MAGIC|BF_NORMAL,1",
+     Lines{
+         "Add a 5% chance of auto casting Level 3 ^009900Fire Bolt^000000 on the enemy when dealing magical "
+         "damage from normal attacks, which never happens."}},
+    {"bonus5 bAutoSpell,\"MG_FIREBOLT\",3,50,BF_WEAPON|BF_MAGIC|BF_NORMAL,1",
+     Lines{
+         "Add a 5% chance of auto casting Level 3 ^009900Fire Bolt^000000 on the enemy when dealing physical "
+         "damage from normal attacks."}},
     {"bonus5 bAutoSpell,\"MG_FIREBOLT\",3,50,BF_NOSUCH,1", not_taken},
     // bAutoSpellOnSkill's option &1 casts on the user instead of the skill's target.
     {"bonus5 bAutoSpellOnSkill,\"MG_FIREBOLT\",\"AL_HEAL\",3,250,1",
@@ -202,6 +211,15 @@ const StatementCase three_argument_cases[] = {
      Lines{"Damage reduction against Human players + 5% when receiving physical damage."}},
     {"bonus3 bSubRace,RC_Demon,10,BF_MAGIC",
      Lines{"Damage reduction against Demon monsters + 10% when receiving magical damage."}},
+    // An element's damage reduced by the damage's kind; a negative value is more damage taken.
+    {"bonus3 bSubEle,Ele_Neutral,3,BF_MAGIC",
+     Lines{"Reduces damage from Neutral Property attacks by 3% when receiving magical damage."}},
+    {"bonus3 bsubele,Ele_All,30,BF_SHORT",
+     Lines{"Reduces damage from All Elements Property attacks by 30% when receiving melee physical damage."}},
+    {"bonus3 bSubEle,Ele_Fire,-10,BF_LONG|BF_NORMAL",
+     Lines{"Receive 10% more damage from Fire Property attacks when receiving ranged physical damage from "
+           "normal attacks."}},
+    {"bonus3 bSubEle,Ele_Fire,10,BF_NOSUCH", not_taken},
     {"bonus3 bSPVanishRate,3,30,BF_WEAPON",
      Lines{"Adds a 0.3% chance of decreasing enemy's SP by 30% when dealing physical damage."}},
     {"bonus3 bSPVanishRate,80,45,BF_WEAPON|BF_MAGIC|BF_MISC",
@@ -220,7 +238,7 @@ const StatementCase three_argument_cases[] = {
     {"BONUS3 bAddClassDropItem,501,Class_Boss,100", not_taken},
     {"bonus3 bAddClassDropItem,501,Class_Boss", not_taken},
     {"bonus3 bAddMonsterDropItemGroup,IG_Ore,RC_Plant,300", not_taken},
-    {"bonus3 bSubEle,Ele_Fire,10,BF_MAGIC", not_taken},
+    {"bonus3 bAddEle,Ele_Fire,10,BF_MAGIC", not_taken},
 };
 INSTANTIATE_TEST_SUITE_P(ThreeArgumentBonus, StatementSentences, ::testing::ValuesIn(three_argument_cases),
                          [](const auto& info) { return test::case_name(info.param.statement); });
@@ -403,7 +421,24 @@ INSTANTIATE_TEST_SUITE_P(TwoArgumentBonus, TagLineStatements, ::testing::ValuesI
 const StatementCase skill_and_status_cases[] = {
     {"skill \"AL_HEAL\",1", Lines{"Enables use of Level 1 ^009900Heal^000000."}},
     {"skill AL_HEAL,1", Lines{"Enables use of Level 1 ^009900Heal^000000."}},
-    {"skill \"AL_TELEPORT\",1,1", Lines{"Enables use of Level 1,1 ^009900Teleport^000000."}},
+    // The third argument is how the skill is given, by number or name: 1 (the default) while worn,
+    // 0 and 3 for good, 2 as levels added to the character's own.
+    {"skill \"AL_TELEPORT\",1,1", Lines{"Enables use of Level 1 ^009900Teleport^000000."}},
+    {"skill \"AL_TELEPORT\",1,SKILL_TEMP", Lines{"Enables use of Level 1 ^009900Teleport^000000."}},
+    {"skill \"MC_IDENTIFY\",1,0",
+     Lines{"Enables use of Level 1 ^009900Item Appraisal^000000, kept after the item is removed."}},
+    {"skill \"MC_IDENTIFY\",1,skill_perm",
+     Lines{"Enables use of Level 1 ^009900Item Appraisal^000000, kept after the item is removed."}},
+    {"skill AL_HEAL,1,SKILL_PERM_GRANT",
+     Lines{"Enables use of Level 1 ^009900Heal^000000, kept after the item is removed and through skill "
+           "resets and job changes."}},
+    {"skill AL_HEAL,3,2", Lines{"Increases ^009900Heal^000000 by 3 levels (Level 3 when not learned)."}},
+    {"skill AL_HEAL,1,SKILL_TEMPLEVEL",
+     Lines{"Increases ^009900Heal^000000 by 1 level (Level 1 when not learned)."}},
+    {"skill \"TF_DOUBLE\",max(getskilllv(\"TF_DOUBLE\"),3)",
+     Lines{"Enables use of Level max(getskilllv(\"TF_DOUBLE\"),3) ^009900Double Attack^000000."}},
+    {"skill AL_HEAL,1,4", not_taken},
+    {"skill AL_HEAL,1,SKILL_NOSUCH", not_taken},
     {"skill NO_SUCH_SKILL, 5", Lines{"Enables use of Level 5 ^009900NO_SUCH_SKILL^000000."}},
     {"skill AL_HEAL", not_taken},
     {"skilleffect \"PR_ASPERSIO\",0", not_taken},
@@ -432,15 +467,32 @@ const StatementCase auto_bonus_cases[] = {
     {"autobonus \"{}\",100,3000", Lines{"Adds a 10% chance  for 3 seconds when dealing physical damage."}},
     {"autobonus \"{ sc_start SC_STUN,1000,1; }\",5,2000,BF_SHORT",
      Lines{"Adds a 0.5% chance Grants: STUN (strength 1) for 1 second for 2 seconds when dealing melee "
-           "damage."}},
+           "physical damage."}},
     {"autobonus \"{ sc_start SC_STUN,1000,1; sc_start SC_FREEZE,1000,1; }\",25,5000,BF_LONG",
      Lines{"Adds a 2.5% chance Grants: STUN (strength 1) for 1 second, Grants: FREEZE (strength 1) for 1 "
-           "second for 5 seconds when dealing ranged damage."}},
+           "second for 5 seconds when dealing ranged physical damage."}},
     {"autobonus \"{ bonus bStr,5; }\",+1005,999,BF_MISC",
      Lines{"Adds a 100.5% chance STR + 5 for 0.999 seconds when dealing misc damage."}},
+    // BF_NORMAL alone is normal attacks only: rAthena adds skills only where neither is named.
     {"autobonus \"{ bonus bAtkEle,Ele_Wind; }\",500,180,BF_NORMAL",
      Lines{"Adds a 50% chance Weapon is endowed with ^009900Wind^000000 element. for 0.18 seconds when "
-           "dealing physical damage."}},
+           "dealing physical damage from normal attacks."}},
+    {"autobonus \"{}\",10,1000,BF_WEAPON|BF_SKILL",
+     Lines{"Adds a 1% chance  for 1 seconds when dealing physical damage from skills."}},
+    {"autobonus \"{}\",10,1000,BF_NORMAL|BF_SKILL",
+     Lines{"Adds a 1% chance  for 1 seconds when dealing physical damage."}},
+    {"autobonus \"{}\",10,1000,BF_SHORT|BF_LONG",
+     Lines{"Adds a 1% chance  for 1 seconds when dealing physical damage."}},
+    {"autobonus \"{}\",10,1000,BF_LONG|BF_WEAPON|BF_NORMAL",
+     Lines{"Adds a 1% chance  for 1 seconds when dealing ranged physical damage from normal attacks."}},
+    {"autobonus2 \"{}\",10,1000,BF_SHORT|BF_NORMAL",
+     Lines{"Adds a 1% chance  for 1 seconds when receiving melee physical damage from normal attacks."}},
+    {"autobonus2 \"{}\",10,1000,BF_NORMAL|BF_MAGIC",
+     Lines{"Adds a 1% chance  for 1 seconds when receiving magical damage from normal attacks, which never "
+           "happens."}},
+    {"autobonus \"{}\",10,1000,0", Lines{"Adds a 1% chance  for 1 seconds when dealing physical damage."}},
+    {"autobonus \"{}\",10,1000,BF_WEPAON",
+     Lines{"Adds a 1% chance  for 1 seconds when dealing damage (BF_WEPAON)."}},
     // autobonus2 fires when hit, autobonus3 when the named skill is used; an escaped quote stays inside.
     {"autobonus2 \"{ bonus bShortWeaponDamageReturn,5; }\",20,1000,BF_WEAPON,\"{ specialeffect2 "
      "EF_REFLECTSHIELD; }\"",
