@@ -17,6 +17,15 @@ function table(name, cases) {
 
 afterEach(() => setBonusTemplates({}));
 
+// The chains and ranged values both translators read alike, from the table the back end's tests read.
+const CHAIN_RANGE_CASES = JSON.parse(
+  fs.readFileSync(new URL("../../unit/describe/chain_range_cases.json", import.meta.url), "utf8"),
+).cases;
+describe("chains and values under ranges of one quantity", () => {
+  for (const { what, script, lines } of CHAIN_RANGE_CASES)
+    test(what, () => assert.deepEqual(translateScriptPreview(script), lines));
+});
+
 table("frame: preparation, conditions, dispatch", [
   ["", []],
   ["  \n\t", []],
@@ -36,46 +45,6 @@ table("frame: preparation, conditions, dispatch", [
   [
     "if (Class == Job_Crusader || Class == Job_Knight) bonus bStr,1;",
     [G("[ Knight, Crusader Class ]"), "STR + 1"],
-  ],
-  [
-    "if (a) bonus bStr,1; else if (b) bonus bStr,2; else bonus bStr,3;",
-    [G("[ a ]"), "STR + 1", G("[ b and not a ]"), "STR + 2", G("[ Otherwise ]"), "STR + 3"],
-  ],
-  // Each branch of a chain says the range it covers, so that no two read as adding up (Kris of
-  // Ferocity's and Spectral Cape's shapes).
-  [
-    "if (getrefine()>=10) bonus bCritAtkRate,8; else if (getrefine()>=8) bonus bCritAtkRate,4;",
-    [
-      G("[ Refine Rate +10 or higher ]"),
-      "Crit Damage + 8%",
-      G("[ Refine Rate +8 to +9 ]"),
-      "Crit Damage + 4%",
-    ],
-  ],
-  [
-    "if (getrefine()>=9) { bonus bStr,3; } else if (getrefine()>=7) { bonus bStr,2; } else { bonus bStr,1; }",
-    [
-      G("[ Refine Rate +9 or higher ]"),
-      "STR + 3",
-      G("[ Refine Rate +7 to +8 ]"),
-      "STR + 2",
-      G("[ Refine Rate < 7 ]"),
-      "STR + 1",
-    ],
-  ],
-  // A branch the earlier ones take whole never holds.
-  [
-    "if (getrefine()>=7) bonus bStr,3; else if (getrefine()>=9) bonus bStr,2; else bonus bStr,1;",
-    [G("[ Refine Rate +7 or higher ]"), "STR + 3", G("[ Refine Rate < 7 ]"), "STR + 1"],
-  ],
-  // Class tests name different classes: each branch keeps its own label.
-  [
-    "if (BaseJob == Job_Knight) bonus bStr,3; else if (BaseJob == Job_Crusader) bonus bStr,2; else bonus bStr,1;",
-    [G("[ Knight Class ]"), "STR + 3", G("[ Crusader Class ]"), "STR + 2", G("[ Otherwise ]"), "STR + 1"],
-  ],
-  [
-    "if (BaseLevel >= 100) bonus bStr,3; else if (getrefine()>=9) bonus bStr,2;",
-    [G("[ Base Level >= 100 ]"), "STR + 3", G("[ Refine Rate >= 9 and Base Level < 100 ]"), "STR + 2"],
   ],
   [
     ".@r = getequiprefinerycnt(EQI_ARMOR); if (.@r>=10) bonus bStr,3; else if (.@r>=8) bonus bStr,2; else bonus bStr,1;",
@@ -896,10 +865,6 @@ table("conditions and variables", [
   [".@sum = getrefine()+3; bonus bAtk,.@sum/2;", ["Increases ATK by ^6699FF(Refine Rate + 3) / 2^000000."]],
   // A value set under conditions: one line per value, each under the condition it holds in.
   [
-    ".@a = 20; if (getrefine() >= 9) .@a = 30; bonus bAtk,.@a;",
-    [G("[ Refine Rate +9 or higher ]"), "ATK + 30", G("[ Refine Rate < 9 ]"), "ATK + 20"],
-  ],
-  [
     "if (getrefine() >= 9) .@a = 50; else if (getrefine() >= 7) .@a = 30; else .@a = 15; bonus bStr,.@a;",
     [
       G("[ Refine Rate +9 or higher ]"),
@@ -908,26 +873,6 @@ table("conditions and variables", [
       "STR + 30",
       G("[ Refine Rate < 7 ]"),
       "STR + 15",
-    ],
-  ],
-  [
-    "if (getrefine() < 7) .@a = 15; if (getrefine() >= 7 && getrefine() < 9) .@a = 30; if (getrefine() >= 9) .@a = 50; bonus bStr,.@a;",
-    [
-      G("[ Refine Rate +9 or higher ]"),
-      "STR + 50",
-      G("[ Refine Rate +7 to +8 ]"),
-      "STR + 30",
-      G("[ Refine Rate < 7 ]"),
-      "STR + 15",
-    ],
-  ],
-  [
-    'if (readparam(bAgi) >= 90) .@v = 30; bonus2 bSkillAtk,"MG_FIREBOLT",20+.@v;',
-    [
-      G("[ Base Agility >= 90 ]"),
-      "^009900Fire Bolt^000000 damage increased by 50%.",
-      G("[ Base Agility < 90 ]"),
-      "^009900Fire Bolt^000000 damage increased by 20%.",
     ],
   ],
   [
@@ -968,29 +913,6 @@ table("conditions and variables", [
     ],
   ],
   ["if (getrefine() >= 7) .@v += 3; bonus bStr,.@v;", [G("[ Refine Rate +7 or higher ]"), "STR + 3"]],
-  // Steps on one quantity read inside an expression: one line per range, each with the value the
-  // script gives there, so that the ranges never add up.
-  [
-    ".@a = 5; if (getrefine() >= 7) .@a += 3; bonus bAgi,.@a*2;",
-    [G("[ Refine Rate +7 or higher ]"), "AGI + 16", G("[ Refine Rate < 7 ]"), "AGI + 10"],
-  ],
-  [
-    ".@a = 5; if (getrefine() >= 7) .@a -= 3; bonus bAgi,.@a;",
-    [G("[ Refine Rate +7 or higher ]"), "AGI + 2", G("[ Refine Rate < 7 ]"), "AGI + 5"],
-  ],
-  // Starlight Scope (18788): a value set under one test, raised under a nested one, read in 1+.@val.
-  [
-    ".@lv = BaseLevel; bonus bDex,1; if (.@lv >= 100) { .@val = 1; if (.@lv >= 150) .@val += 1; } bonus bLongAtkRate,1+.@val;",
-    [
-      "DEX + 1",
-      G("[ Base Level >= 150 ]"),
-      "Ranged Damage + 3%",
-      G("[ Base Level >= 100 and Base Level < 150 ]"),
-      "Ranged Damage + 2%",
-      G("[ Base Level < 100 ]"),
-      "Ranged Damage + 1%",
-    ],
-  ],
   // Manteau of Mistic Froz (20745): "=" under one test, "+=" under another.
   [
     ".@r = getrefine(); if (.@r>=6) .@val = .@r*100; if (.@r>=10) .@val += 1000; bonus2 bAddEffWhenHit,Eff_Freeze,500+.@val;",
@@ -1001,18 +923,6 @@ table("conditions and variables", [
       "Inflict ^CC5500Freeze^000000 on attacker + ((500+(Refine Rate*100)) / 100)% chance",
       G("[ Refine Rate < 6 ]"),
       "Inflict ^CC5500Freeze^000000 on attacker + 5% chance",
-    ],
-  ],
-  // Medical Cape (20854): two later ifs raise a drop chance; bonus3 has no additive lines.
-  [
-    ".@r = getrefine(); .@drop = 50; if (.@r>=7) .@drop += 50; if (.@r>=9) .@drop += 100; bonus3 bAddMonsterDropItem,23360,RC_Brute,.@drop;",
-    [
-      G("[ Refine Rate +9 or higher ]"),
-      "Add a 2% chance of gaining '^009900Item #23360^000000' each time a Brute monster is killed.",
-      G("[ Refine Rate +7 to +8 ]"),
-      "Add a 1% chance of gaining '^009900Item #23360^000000' each time a Brute monster is killed.",
-      G("[ Refine Rate < 7 ]"),
-      "Add a 0.5% chance of gaining '^009900Item #23360^000000' each time a Brute monster is killed.",
     ],
   ],
   // Illusion Morpheus's Shawl (20948): the use stands under the outer test; a range below it never shows.
@@ -1038,16 +948,6 @@ table("conditions and variables", [
       "Increases Variable Cast Time by ^6699FF( - (Intelligence / 8))^000000%.",
     ],
   ],
-  // Enforcer Cape (20800): a value never set, raised by two later ifs, used negated; 0 says nothing.
-  [
-    ".@r = getrefine(); if (.@r>=7) { .@delay += 3; } if (.@r>=9) { .@delay += 3; } bonus bDelayrate,-.@delay;",
-    [
-      G("[ Refine Rate +9 or higher ]"),
-      "Aftercast Delay - 6%.",
-      G("[ Refine Rate +7 to +8 ]"),
-      "Aftercast Delay - 3%.",
-    ],
-  ],
   // Two quantities tested: the value stays as written.
   [
     "if (getrefine() >= 7) .@v = 5; if (readparam(bVit) >= 125) .@v += 10; bonus bAtk,1+.@v;",
@@ -1055,7 +955,6 @@ table("conditions and variables", [
   ],
   [".@r = getrefine(); if (.@r >= 9) bonus bStr,1;", [G("[ Refine Rate +9 or higher ]"), "STR + 1"]],
   ["if (.@x >= 4) bonus bStr,1;", [G("[ .@x >= 4 ]"), "STR + 1"]],
-  ["if (getrefine()>=7 && getrefine()<9) bonus bStr,1;", [G("[ Refine Rate +7 to +8 ]"), "STR + 1"]],
   [
     "if (getequiprefinerycnt(EQI_ARMOR)+getequiprefinerycnt(EQI_GARMENT)>=25) bonus bStr,1;",
     [G("[ Armor Refine Rate + Garment Refine Rate >= 25 ]"), "STR + 1"],

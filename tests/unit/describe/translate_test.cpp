@@ -5,6 +5,9 @@
 
 #include <gtest/gtest.h>
 
+#include <fstream>
+#include <nlohmann/json.hpp>
+
 #include "commands/describe/conditions.hpp"
 #include "support/test_support.hpp"
 
@@ -134,6 +137,19 @@ TEST_P(Frame, GivesTheLines) {
 
 INSTANTIATE_TEST_SUITE_P(Scripts, Frame, ::testing::ValuesIn(kFrameCases),
                          [](const auto& info) { return test::case_name(info.param.what); });
+
+// The chains and ranged values both translators read alike: the table the preview's tests read too.
+TEST(Frame, ChainsAndRangedValuesGiveTheSharedTablesLines) {
+    std::ifstream in(TOVIK_SOURCE_DIR "/tests/unit/describe/chain_range_cases.json");
+    const nlohmann::json table = nlohmann::json::parse(in);
+    ASSERT_GE(table.at("cases").size(), 10u);
+    for (const nlohmann::json& row : table["cases"]) {
+        const std::string script = row.at("script").get<std::string>();
+        EXPECT_EQ(translate_item_script(script), row.at("lines").get<Lines>())
+            << row.at("what").get<std::string>() << "\n"
+            << script;
+    }
+}
 
 TEST(Frame, DeepNestingStopsTheScanWithoutFailing) {
     std::string script;
