@@ -178,155 +178,222 @@ std::optional<std::string_view> refined_slot(std::string_view quantity) {
     return slot;
 }
 
+// A base stat's range as the label names it ("Base Strength >= 90 and Base Strength < 100"); "" for
+// another quantity, a stat outside the table, or one value.
+std::string stat_range_label(const Range& r) {
+    if (!r.quantity.starts_with("readparam(") || !r.quantity.ends_with(")")) return "";
+    const std::string_view stat =
+        stat_display_name(trim_white_space(std::string_view(r.quantity).substr(10, r.quantity.size() - 11)));
+    if (stat == "Stat" || r.lo == r.hi) return "";
+    std::string out = "[ ";
+    if (r.lo != kNoBound) out += "Base " + std::string(stat) + " >= " + std::to_string(r.lo);
+    if (r.lo != kNoBound && r.hi != kNoTop) out += " and ";
+    if (r.hi != kNoTop) out += "Base " + std::string(stat) + " < " + std::to_string(r.hi + 1);
+    return out + " ]";
+}
+
+// A refine count's range as the label names it ("+8 to +9", "< 8"); "" for another quantity.
+std::string refine_range_label(const Range& r) {
+    const auto slot = refined_slot(r.quantity);
+    if (!slot) return "";
+    const std::string whose = slot->empty() ? "" : slot_name(*slot) + " ";
+    const std::int64_t lo = std::max<std::int64_t>(r.lo, 0);  // no refine count is below 0
+    if (r.hi == kNoTop) return refine_label(lo, *slot);
+    if (lo == r.hi) return fill_text(kRefineExactly, {whose, std::to_string(lo)});
+    if (lo == 0) return fill_text(kRefineBelow, {whose, std::to_string(r.hi + 1)});
+    return fill_text(kRefineBetween, {whose, std::to_string(lo), std::to_string(r.hi)});
+}
+
+// The label of one range: a stat's or a refine count's as named, any other as its condition reads.
 std::string range_label(const Range& r) {
-    if (r.quantity.starts_with("readparam(") && r.quantity.ends_with(")")) {
-        const std::string_view stat = stat_display_name(
-            trim_white_space(std::string_view(r.quantity).substr(10, r.quantity.size() - 11)));
-        if (stat == "Stat" || r.lo == r.hi) return "";
-        std::string out = "[ ";
-        if (r.lo != kNoBound) out += "Base " + std::string(stat) + " >= " + std::to_string(r.lo);
-        if (r.lo != kNoBound && r.hi != kNoTop) out += " and ";
-        if (r.hi != kNoTop) out += "Base " + std::string(stat) + " < " + std::to_string(r.hi + 1);
-        return out + " ]";
-    }
-    if (auto slot = refined_slot(r.quantity)) {
-        const std::string whose = slot->empty() ? "" : slot_name(*slot) + " ";
-        const std::int64_t lo = std::max<std::int64_t>(r.lo, 0);  // no refine count is below 0
-        if (r.hi == kNoTop) return refine_label(lo, *slot);
-        if (lo == r.hi) return fill_text(kRefineExactly, {whose, std::to_string(lo)});
-        if (lo == 0) return fill_text(kRefineBelow, {whose, std::to_string(r.hi + 1)});
-        return fill_text(kRefineBetween, {whose, std::to_string(lo), std::to_string(r.hi)});
-    }
-    return "";
+    if (std::string label = stat_range_label(r); !label.empty()) return label;
+    if (std::string label = refine_range_label(r); !label.empty()) return label;
+    return condition_label(range_condition(r));
 }
 
 struct ChainLabel {
     std::string text;    // "" for none
     bool never = false;  // the earlier branches take every case this one tests
 };
+const ChainLabel kNever{"", true};
 
-// The label of a branch of an if / else if / else chain: what its own condition (none for the
-// else) tests where none of the earlier branches' conditions holds, so that no two branches of the
-// chain read as both holding.
-ChainLabel chain_label(std::optional<std::string_view> own, const std::vector<std::string_view>& earlier,
-                       const std::vector<std::string>& outer) {
-    std::vector<std::string_view> parts;
-    if (own) conjuncts(*own, parts);
-    // A test that the conditions around the chain rule out: the branch never holds.
-    std::vector<std::string_view> around;
-    for (const std::string& condition : outer) conjuncts(condition, around);
-    for (std::string_view part : parts) {
-        auto r = range_of_test(part);
-        for (std::string_view test : around) {
-            auto a = range_of_test(test);
-            if (r && a && without_blanks(a->quantity) == without_blanks(r->quantity) &&
-                (a->hi < r->lo || a->lo > r->hi))
-                return {"", true};
+bool same_quantity(const Range& a, const Range& b) {
+    return without_blanks(a.quantity) == without_blanks(b.quantity);
+}
+// Two ranges of one quantity that no value is in both of.
+bool disjoint(const Range& a, const Range& b) {
+    return same_quantity(a, b) && (a.hi < b.lo || a.lo > b.hi);
+}
+
+// Whether the tests that hold around a chain leave the range no value.
+bool ruled_out(const Range& r, const std::vector<std::string_view>& around) {
+    return std::any_of(around.begin(), around.end(), [&r](std::string_view test) {
+        auto a = range_of_test(test);
+        return a && disjoint(*a, r);
+    });
+}
+
+std::vector<std::string_view> conjuncts_of(const std::vector<std::string>& conditions) {
+    std::vector<std::string_view> out;
+    for (const std::string& condition : conditions) conjuncts(condition, out);
+    return out;
+}
+
+// What one branch of a chain tests where its earlier branches do not hold: the ranges of its
+// quantities, its tests that are no range (as written), and the conditions still to fail here
+// (the earlier branches', and its own "not (a and b)" tests), each as its tests.
+class ArmTests {
+   public:
+    explicit ArmTests(const std::vector<std::string_view>& own) : own_(own) {
+        for (std::string_view part : own) {
+            if (auto r = range_of_test(part)) {
+                narrow(*r);
+            } else if (part.starts_with("!(") && !part.starts_with("!=") &&
+                       split_top_level(strip_enclosing_parentheses(part.substr(1)), "&&").size() > 1) {
+                pending_.emplace_back();
+                conjuncts(part.substr(1), pending_.back());
+            } else {
+                others_.emplace_back(part);
+            }
         }
+        own_negations_ = !pending_.empty();
     }
-    if (earlier.empty() && parts.size() <= 1) return {own ? condition_label(*own) : std::string(kOtherwise)};
-    // Class tests of one chain name different classes: each branch's own label says all.
-    auto is_class_test = [](std::string_view condition) { return class_test(condition).has_value(); };
-    if (own && is_class_test(*own) && std::all_of(earlier.begin(), earlier.end(), is_class_test))
-        return {condition_label(*own)};
-    std::vector<Range> ranges;
-    std::vector<std::string> others;  // tests that are no range, as written
-    auto narrow = [&ranges](const Range& r) {
-        for (Range& known : ranges) {
-            if (without_blanks(known.quantity) != without_blanks(r.quantity)) continue;
+
+    bool own_negations() const { return own_negations_; }
+
+    // Each earlier condition, less the tests this branch already makes, must fail here: one test left
+    // is one more range (or test) of its own; several stay "not (...)". False when an earlier
+    // condition holds wherever this branch does.
+    bool take_earlier(const std::vector<std::string_view>& earlier) {
+        for (std::string_view condition : earlier) {
+            pending_.emplace_back();
+            conjuncts(condition, pending_.back());
+        }
+        for (bool progress = true; progress && !pending_.empty();) {
+            progress = false;
+            for (size_t i = 0; i < pending_.size(); ++i) {
+                auto left = open_tests(pending_[i]);
+                if (left && left->empty()) return false;
+                if (left && left->size() > 1) continue;  // perhaps after the others narrowed the ranges
+                if (left) negate(left->front());
+                pending_.erase(pending_.begin() + static_cast<std::ptrdiff_t>(i));
+                progress = true;
+                break;
+            }
+        }
+        return true;
+    }
+
+    // Whether a range is left no value, by this branch's tests or by those around the chain.
+    bool leaves_nothing(const std::vector<std::string_view>& around) const {
+        return std::any_of(ranges_.begin(), ranges_.end(),
+                           [&around](const Range& r) { return r.empty() || ruled_out(r, around); });
+    }
+
+    // The one range this branch is, when it is nothing else.
+    const Range* only_range() const {
+        return ranges_.size() == 1 && others_.empty() && pending_.empty() ? &ranges_.front() : nullptr;
+    }
+
+    // All of it as one condition text.
+    std::string condition() const {
+        std::string condition;
+        auto add = [&condition](const std::string& test) {
+            condition += (condition.empty() ? "" : " && ") + test;
+        };
+        for (const Range& r : ranges_) add(range_condition(r));
+        for (const std::string& test : others_) add(test);
+        for (const auto& tests : pending_) {
+            std::string joined;
+            for (std::string_view test : open_tests(tests).value_or(std::vector<std::string_view>{}))
+                joined += (joined.empty() ? "" : " && ") + std::string(test);
+            add("!(" + joined + ")");
+        }
+        return condition;
+    }
+
+   private:
+    void narrow(const Range& r) {
+        for (Range& known : ranges_) {
+            if (!same_quantity(known, r)) continue;
             known.lo = std::max(known.lo, r.lo);
             known.hi = std::min(known.hi, r.hi);
             return;
         }
-        ranges.push_back(r);
-    };
-    // Each earlier condition, less the tests this branch already makes, must fail here: one test
-    // left is one more range (or test) of its own; several stay "not (...)". A test "not (a and b)"
-    // of the branch's own reads the same way.
-    std::vector<std::vector<std::string_view>> pending;
-    for (std::string_view part : parts) {
-        if (auto r = range_of_test(part)) {
+        ranges_.push_back(r);
+    }
+
+    void negate(std::string_view test) {
+        const std::string negated = "!(" + std::string(test) + ")";
+        if (auto r = range_of_test(negated)) {
             narrow(*r);
-        } else if (part.starts_with("!(") && !part.starts_with("!=") &&
-                   split_top_level(strip_enclosing_parentheses(part.substr(1)), "&&").size() > 1) {
-            pending.emplace_back();
-            conjuncts(part.substr(1), pending.back());
         } else {
-            others.emplace_back(part);
+            others_.push_back(negated);
         }
     }
-    const bool own_negations = !pending.empty();
-    for (std::string_view condition : earlier) {
-        pending.emplace_back();
-        conjuncts(condition, pending.back());
-    }
+
     // The tests of an earlier condition still open here; nullopt when one of them fails here.
-    auto open_tests =
-        [&](const std::vector<std::string_view>& tests) -> std::optional<std::vector<std::string_view>> {
+    std::optional<std::vector<std::string_view>> open_tests(
+        const std::vector<std::string_view>& tests) const {
         std::vector<std::string_view> left;
         for (std::string_view test : tests) {
             auto r = range_of_test(test);
-            bool implied = std::find(parts.begin(), parts.end(), test) != parts.end();
-            for (const Range& known : ranges) {
-                if (!r || without_blanks(known.quantity) != without_blanks(r->quantity)) continue;
-                if (known.hi < r->lo || known.lo > r->hi) return std::nullopt;
+            bool implied = std::find(own_.begin(), own_.end(), test) != own_.end();
+            for (const Range& known : ranges_) {
+                if (!r || !same_quantity(known, *r)) continue;
+                if (disjoint(known, *r)) return std::nullopt;
                 if (known.lo >= r->lo && known.hi <= r->hi) implied = true;
             }
             if (!implied) left.push_back(test);
         }
         return left;
-    };
-    for (bool progress = true; progress && !pending.empty();) {
-        progress = false;
-        for (size_t i = 0; i < pending.size(); ++i) {
-            auto left = open_tests(pending[i]);
-            if (left && left->empty()) return {"", true};
-            if (left && left->size() > 1) continue;  // perhaps after the others narrowed the ranges
-            if (left) {
-                const std::string test = "!(" + std::string(left->front()) + ")";
-                if (auto r = range_of_test(test)) {
-                    narrow(*r);
-                } else {
-                    others.push_back(test);
-                }
-            }
-            pending.erase(pending.begin() + static_cast<std::ptrdiff_t>(i));
-            progress = true;
-            break;
-        }
     }
-    std::vector<std::string> negated;
-    for (const auto& condition : pending) {
-        std::string joined;
-        const auto left = open_tests(condition);
-        for (std::string_view test : left.value_or(std::vector<std::string_view>{}))
-            joined += (joined.empty() ? "" : " && ") + std::string(test);
-        negated.push_back("!(" + joined + ")");
-    }
-    for (const Range& r : ranges) {
-        if (r.empty()) return {"", true};
-        for (std::string_view test : around) {
-            auto a = range_of_test(test);
-            if (a && without_blanks(a->quantity) == without_blanks(r.quantity) &&
-                (a->hi < r.lo || a->lo > r.hi))
-                return {"", true};
-        }
-    }
-    if (ranges.size() == 1 && others.empty() && negated.empty()) {
-        if (std::string label = range_label(ranges.front()); !label.empty()) return {label};
-        return {condition_label(range_condition(ranges.front()))};
-    }
+
+    const std::vector<std::string_view>& own_;
+    std::vector<Range> ranges_;
+    std::vector<std::string> others_;
+    std::vector<std::vector<std::string_view>> pending_;
+    bool own_negations_ = false;
+};
+
+// The label of a branch that holds under `own` (none for an else) where none of `earlier` holds,
+// so that no two branches of the chain read as both holding.
+ChainLabel arm_guard(std::optional<std::string_view> own, const std::vector<std::string_view>& parts,
+                     const std::vector<std::string_view>& earlier,
+                     const std::vector<std::string_view>& around) {
+    ArmTests tests(parts);
+    if (!tests.take_earlier(earlier) || tests.leaves_nothing(around)) return kNever;
+    if (const Range* r = tests.only_range()) return {range_label(*r)};
     // An else whose earlier branches leave no one range to name holds otherwise.
     if (!own) return {std::string(kOtherwise)};
-    if (earlier.empty() && !own_negations) return {condition_label(*own)};
-    std::string condition;
-    auto add = [&condition](const std::string& test) {
-        condition += (condition.empty() ? "" : " && ") + test;
-    };
-    for (const Range& r : ranges) add(range_condition(r));
-    for (const std::string& test : others) add(test);
-    for (const std::string& test : negated) add(test);
-    return {"[ " + readable_condition(condition) + " ]"};
+    if (earlier.empty() && !tests.own_negations()) return {condition_label(*own)};
+    return {"[ " + readable_condition(tests.condition()) + " ]"};
+}
+
+bool is_class_test(std::string_view condition) {
+    return class_test(condition).has_value();
+}
+
+// The label of an if or else if branch: what it tests where no earlier branch of its chain holds.
+ChainLabel branch_label(std::string_view own, const std::vector<std::string_view>& earlier,
+                        const std::vector<std::string>& outer) {
+    std::vector<std::string_view> parts;
+    conjuncts(own, parts);
+    // A test that the conditions around the chain rule out: the branch never holds.
+    const std::vector<std::string_view> around = conjuncts_of(outer);
+    for (std::string_view part : parts)
+        if (auto r = range_of_test(part); r && ruled_out(*r, around)) return kNever;
+    // Class tests of one chain name different classes: each branch's own label says all.
+    if ((earlier.empty() && parts.size() <= 1) ||
+        (is_class_test(own) && std::all_of(earlier.begin(), earlier.end(), is_class_test)))
+        return {condition_label(own)};
+    return arm_guard(own, parts, earlier, around);
+}
+
+// An else says the one range its chain leaves, else that it holds otherwise.
+ChainLabel else_label(const std::vector<std::string_view>& earlier, const std::vector<std::string>& outer) {
+    if (earlier.empty()) return {std::string(kOtherwise)};
+    return arm_guard(std::nullopt, {}, earlier, conjuncts_of(outer));
 }
 
 bool starts_with_word(std::string_view text, size_t at, std::string_view word) {
@@ -394,8 +461,7 @@ class Parser {
                 return conditional(paren, end, labels, depth);
             const std::vector<Guard> earlier = std::move(chain_);
             chain_.clear();
-            ChainLabel label =
-                spans_only_ ? ChainLabel{} : chain_label(std::nullopt, texts_of(earlier), outer_conditions());
+            ChainLabel label = spans_only_ ? ChainLabel{} : else_label(texts_of(earlier), outer_conditions());
             auto next = body(i, end, labels, std::move(label), depth, negations(earlier));
             chain_.clear();
             return next;
@@ -429,8 +495,8 @@ class Parser {
         std::vector<Guard> earlier = std::move(chain_);
         const Guard guard{paren + 1, *close, false};
         ChainLabel label = spans_only_ ? ChainLabel{}
-                                       : chain_label(text_.substr(guard.begin, guard.end - guard.begin),
-                                                     texts_of(earlier), outer_conditions());
+                                       : branch_label(text_.substr(guard.begin, guard.end - guard.begin),
+                                                      texts_of(earlier), outer_conditions());
         std::vector<Guard> guards = negations(earlier);
         guards.push_back(guard);
         auto next = body(*close + 1, end, labels, std::move(label), depth, guards);
