@@ -364,48 +364,65 @@ function steppedStatements(piece, env, labels) {
   return out;
 }
 
-// A statement that reads one variable whose assignments all stand under tests of one quantity
-// ("getrefine() >= 7", nested or one after another): one statement per range of that quantity,
-// with the value the assignments give there, so that exclusive cases never read as tiers that add.
-function rangedStatements(piece, env, labels, conds, history) {
-  const names = new Set([...piece.matchAll(/\.@([\p{L}\p{N}_]+\$?)/gu)].map((m) => m[1]));
-  if (names.size !== 1) return undefined;
-  const [name] = names;
-  const entries = history.filter((entry) => entry.name === name);
-  if (entries.length === 0 || entries.every((entry) => entry.conds.length === 0)) return undefined;
-  let lhs;
-  let lhsText;
-  // The range one arm covers: its own test less the earlier tests of its chain.
-  const armRange = (arm) => {
-    let range = rangeOf(arm.own);
-    for (const other of arm.not) {
-      const r = rangeOf(other);
-      if (!range || !r || (range.lhs !== null && r.lhs !== range.lhs)) return undefined;
-      range = rangeWithout({ ...range, lhs: r.lhs }, r);
-    }
-    if (!range || range.lhs === null) return undefined;
-    if (lhs === undefined) [lhs, lhsText] = [range.lhs, arm.own ?? arm.not[0]];
-    return range.lhs === lhs && !lhs.includes(".@") ? range : undefined;
-  };
-  const within = (arms) => {
-    let range = { lo: -Infinity, hi: Infinity };
-    for (const arm of arms) {
-      const r = armRange(arm);
-      if (!r) return undefined;
-      range = { lo: Math.max(range.lo, r.lo), hi: Math.min(range.hi, r.hi) };
-    }
-    return range;
-  };
-  const ranged = entries.map((entry) => ({ ...entry, range: within(entry.conds) }));
-  if (ranged.some((entry) => !entry.range || entry.value.includes(".@"))) return undefined;
-  // The statement's own tests of the quantity bound its ranges; its other tests stay its labels.
+// The range one arm covers ({ lhs, lo, hi }): its own test less the earlier tests of its chain;
+// undefined when that is no one range of one quantity.
+function armRange(arm) {
+  let range = rangeOf(arm.own);
+  for (const other of arm.not) {
+    const r = rangeOf(other);
+    if (!range || !r || (range.lhs !== null && r.lhs !== range.lhs)) return undefined;
+    range = rangeWithout({ ...range, lhs: r.lhs }, r);
+  }
+  return range && range.lhs !== null ? range : undefined;
+}
+
+// The values of the quantity where all the arms hold; undefined when one is no range of it.
+function within(arms, rangeOfArm) {
+  let range = { lo: -Infinity, hi: Infinity };
+  for (const arm of arms) {
+    const r = rangeOfArm(arm);
+    if (!r) return undefined;
+    range = { lo: Math.max(range.lo, r.lo), hi: Math.min(range.hi, r.hi) };
+  }
+  return range;
+}
+
+// Each assignment with the range it stands under; undefined when one stands under another test or
+// sets a value that reads a variable.
+function assignmentRanges(entries, rangeOfArm) {
+  const ranged = [];
+  for (const entry of entries) {
+    const range = within(entry.conds, rangeOfArm);
+    if (!range || entry.value.includes(".@")) return undefined;
+    ranged.push({ ...entry, range });
+  }
+  return ranged;
+}
+
+// The statement's own tests of the quantity bound its ranges; its other tests stay its labels.
+function statementRange(conds, labels, rangeOfArm) {
   const kept = [];
   const use = { lo: -Infinity, hi: Infinity };
   conds.forEach((arm, i) => {
-    const r = armRange(arm);
+    const r = rangeOfArm(arm);
     if (r) [use.lo, use.hi] = [Math.max(use.lo, r.lo), Math.min(use.hi, r.hi)];
     else kept.push(labels[i]);
   });
+  return { kept, use };
+}
+
+// The value the assignments give over a range they each hold over whole or not at all.
+function valueOver(ranged, range) {
+  let value = "0";
+  for (const entry of ranged)
+    if (entry.range.lo <= range.lo && entry.range.hi >= range.hi)
+      value = entry.op ? combine(value, entry.op, entry.value) : entry.value;
+  return value;
+}
+
+// The ranges of the quantity, within `use`, over which the value is one, with that value; next
+// ranges of the same value joined.
+function valuePieces(ranged, use, lhs) {
   const cuts = new Set([use.lo, use.hi + 1]);
   for (const { range } of ranged) cuts.add(range.lo).add(range.hi + 1);
   const points = [...cuts].filter((c) => c >= use.lo && c <= use.hi + 1).sort((a, b) => a - b);
@@ -415,15 +432,17 @@ function rangedStatements(piece, env, labels, conds, history) {
     const range = { lhs, lo: points[i], hi: points[i + 1] - 1 };
     // No refine count is below 0.
     if (refine && range.hi < 0) continue;
-    let value = "0";
-    for (const entry of ranged)
-      if (entry.range.lo <= range.lo && entry.range.hi >= range.hi)
-        value = entry.op ? combine(value, entry.op, entry.value) : entry.value;
+    const value = valueOver(ranged, range);
     const last = pieces[pieces.length - 1];
     if (last && last.value === value) last.range.hi = range.hi;
     else pieces.push({ range, value });
   }
-  if (pieces.length < 2 || pieces.length > 8) return undefined;
+  return pieces;
+}
+
+// One statement per piece, highest range first, under the kept labels and the piece's own; a piece
+// whose bonus reads 0 says nothing.
+function pieceStatements(pieces, { piece, env, name, kept, lhs, lhsText }) {
   const wholeValue = isWholeValue(piece, name);
   const out = [];
   for (const { range, value } of pieces.reverse()) {
@@ -441,6 +460,31 @@ function rangedStatements(piece, env, labels, conds, history) {
     out.push({ labels: [...kept, label], statement });
   }
   return out;
+}
+
+// A statement that reads one variable whose assignments all stand under tests of one quantity
+// ("getrefine() >= 7", nested or one after another): one statement per range of that quantity,
+// with the value the assignments give there, so that exclusive cases never read as tiers that add.
+function rangedStatements(piece, env, labels, conds, history) {
+  const names = new Set([...piece.matchAll(/\.@([\p{L}\p{N}_]+\$?)/gu)].map((m) => m[1]));
+  if (names.size !== 1) return undefined;
+  const [name] = names;
+  const entries = history.filter((entry) => entry.name === name);
+  if (entries.length === 0 || entries.every((entry) => entry.conds.length === 0)) return undefined;
+  // The quantity is the one the first arm over an assignment tests.
+  const first = entries.find((entry) => entry.conds.length > 0).conds[0];
+  const lhs = armRange(first)?.lhs;
+  if (lhs === undefined || lhs.includes(".@")) return undefined;
+  const rangeOfArm = (arm) => {
+    const range = armRange(arm);
+    return range?.lhs === lhs ? range : undefined;
+  };
+  const ranged = assignmentRanges(entries, rangeOfArm);
+  if (!ranged) return undefined;
+  const { kept, use } = statementRange(conds, labels, rangeOfArm);
+  const pieces = valuePieces(ranged, use, lhs);
+  if (pieces.length < 2 || pieces.length > 8) return undefined;
+  return pieceStatements(pieces, { piece, env, name, kept, lhs, lhsText: first.own ?? first.not[0] });
 }
 
 // ----- Condition labels -----
