@@ -107,18 +107,20 @@ function triggerFromFlags(text, whenHit) {
 }
 
 // The phrase of an auto-bonus's trigger (physical, magical, misc, melee, ranged; default for several
-// attack types), or undefined where no phrase says what the flags do (normal attacks or skills
-// only, a range of magic) or the flags cannot be read.
+// attack types), or undefined where no phrase says what the flags do (normal attacks only, physical
+// skills only, a range of magic) or the flags cannot be read.
 function autobonusKind(text) {
   const flags = triggerFlags(text);
   if (flags === undefined) return undefined;
   const has = (bit) => (flags & bit) !== 0;
-  if (has(NORMAL) !== has(SKILL)) return undefined;
+  if (has(NORMAL) && !has(SKILL)) return undefined;
   const types = [WEAPON, MAGIC, MISC].filter(has);
   const ranged = has(SHORT) !== has(LONG);
   if (types.length > 1) return ranged ? undefined : "default";
-  if (types.length === 0 || types[0] === WEAPON)
+  if (types.length === 0 || types[0] === WEAPON) {
+    if (has(SKILL) && !has(NORMAL)) return undefined;
     return ranged ? (has(SHORT) ? "melee" : "ranged") : "physical";
+  }
   if (ranged) return undefined;
   return types[0] === MAGIC ? "magical" : "misc";
 }

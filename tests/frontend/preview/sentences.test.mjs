@@ -591,6 +591,28 @@ describe("phrases in the sentences", () => {
       'autobonus "{ bonus bStr,5; }",100,5000,BF_WEAPON;',
       ["P 10%"],
     ],
+    // A phrase names the attack type only: flags of normal attacks or physical skills alone keep
+    // the built-in line, which says so; magic is always a skill.
+    [
+      { autobonus: { default: "D PCT", physical: "P PCT" } },
+      'autobonus "{ bonus bStr,5; }",100,5000,BF_NORMAL;',
+      ["Adds a 10% chance STR + 5 for 5 seconds when dealing physical damage from normal attacks."],
+    ],
+    [
+      { autobonus: { default: "D PCT", physical: "P PCT" } },
+      'autobonus "{ bonus bStr,5; }",100,5000,BF_WEAPON|BF_SKILL;',
+      ["Adds a 10% chance STR + 5 for 5 seconds when dealing physical damage from skills."],
+    ],
+    [
+      { autobonus: { default: "D PCT", magical: "M PCT" } },
+      'autobonus "{ bonus bStr,5; }",100,5000,BF_MAGIC|BF_SKILL;',
+      ["M 10%"],
+    ],
+    [
+      { autobonus: { default: "D PCT", melee: "S PCT" } },
+      'autobonus "{ bonus bStr,5; }",100,5000,BF_SHORT|BF_LONG;',
+      ["D 10%"],
+    ],
     // Values put in are never read for placeholders again.
     [
       { autobonus: { default: "INNER PCT" } },
