@@ -327,7 +327,6 @@ TEST_F(UpdateTest, CutsAPackagePastTheBoundStalledOrTrickled) {
     Result<Updater> updater = build_updater(config);
     ASSERT_TRUE(updater) << updater.error();
     updater->max_package_bytes = 1 << 20;
-    updater->low_speed_time = std::chrono::seconds(1);
     updater->package_time_limit = std::chrono::seconds(3);
     // Shared with the server's thread, which may still be in the handler when the test ends.
     auto ended = std::make_shared<std::atomic<bool>>(false);
@@ -359,14 +358,18 @@ TEST_F(UpdateTest, CutsAPackagePastTheBoundStalledOrTrickled) {
     struct Case {
         const char* path;
         std::string error;
+        std::chrono::seconds low_speed_time = std::chrono::seconds(1);
     };
+    // The trickle under the real low-speed window, which it passes whatever the machine's load.
     for (const Case& c : {Case{"/packages/long", "the answer is larger than 1 MiB; reading stopped there"},
                           Case{"/packages/stalled", "Timeout was reached"},
                           Case{"/packages/trickled",
                                "the package did not arrive within 3 seconds, far longer than it takes on a "
                                "working connection; the update server or the connection is too slow, "
-                               "try again later"}}) {
+                               "try again later",
+                               kLowSpeedTime}}) {
         SCOPED_TRACE(c.path);
+        updater->low_speed_time = c.low_speed_time;
         Release release;
         release.version = "0.2.0";
         release.url = server.url(c.path);
