@@ -33,6 +33,8 @@ struct HttpRequest {
     // that trickles never holds a request without end, time limit or not.
     long low_speed_bytes_per_second = 64;
     std::chrono::seconds low_speed_time = kLowSpeedTime;
+    // Said in place of the client's own text when `timeout` ends the request: why it was cut.
+    std::optional<std::string> timeout_text;
 };
 
 struct HttpResponse {

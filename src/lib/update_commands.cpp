@@ -11,8 +11,12 @@ namespace {
 constexpr const char* kNoUpdateAvailable = "No update available";
 constexpr const char* kNoProgramControl = "The running program cannot be replaced";
 
-// Every failure means nothing is offered: the splash page shows only an available update.
+// Every failure means nothing is offered: the splash page shows only an available update. The
+// splash page asks at every start, so this is where what killed downloads left is cleared.
 UpdateInfo offered_update(App& app) {
+    if (app.program)
+        if (Result<std::filesystem::path> program_file = app.program->program_file())
+            sweep_abandoned_downloads(*program_file);
     UpdateInfo none;
     if (!app.http) return none;
     Result<Updater> updater = build_updater(*app.config);

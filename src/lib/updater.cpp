@@ -1,5 +1,6 @@
 #include "lib/updater.hpp"
 
+#include <cerrno>
 #include <cstring>
 
 #include "lib/base64.hpp"
@@ -18,13 +19,38 @@ Error install_error(int error_number) {
     return make_error(kInstallFailed + std::string(std::strerror(error_number)));
 }
 
+constexpr std::string_view kFolderSuffix = ".update-";
+constexpr std::string_view kPackagePrefix = "package-";
+// What mkdtemp and mkstemp put in place of "XXXXXX".
+constexpr std::size_t kUniqueLetters = 6;
+
+std::filesystem::path folder_of(const std::filesystem::path& program_file) {
+    std::filesystem::path folder = program_file.parent_path();
+    return folder.empty() ? std::filesystem::path(".") : folder;
+}
+
+// ".tovik.update-": the start of every download folder's name beside the program file "tovik".
+std::string download_folder_prefix(const std::filesystem::path& program_file) {
+    return "." + program_file.filename().string() + std::string(kFolderSuffix);
+}
+
+bool is_unique_name(const std::string& name, std::string_view prefix) {
+    return name.size() == prefix.size() + kUniqueLetters && name.compare(0, prefix.size(), prefix) == 0;
+}
+
+bool is_same_folder(const files::FileInfo& a, const files::FileInfo& b) {
+    return a.device == b.device && a.inode == b.inode;
+}
+
 // The package while it downloads: a file of unguessable name in a folder of unguessable name,
 // both the user's only, beside the program file, so the verified package is renamed into place
-// on the same file system. Whatever happens, neither outlives the install.
+// on the same file system. Whatever happens, neither outlives the install; a kill leaves them to
+// the next sweep, which the lock on the folder keeps off while the download lives.
 struct PackageFile {
     std::filesystem::path folder;
     std::filesystem::path path;
     files::Handle handle;
+    files::Handle folder_lock;
 
     PackageFile() = default;
     PackageFile(const PackageFile&) = delete;
@@ -33,22 +59,62 @@ struct PackageFile {
         handle.reset();
         if (!path.empty()) (void)files::remove_file(path);
         if (!folder.empty()) (void)files::remove_folder(folder);
+        folder_lock.reset();
     }
 };
 
+// A new download folder, locked. A sweep in another instance may take a folder between its
+// making and its lock: the lock then fails, or the name no longer leads to it, and another is made.
+Result<void> make_locked_folder(const std::filesystem::path& program_file, PackageFile& package) {
+    constexpr int kTries = 8;
+    int last_error = EEXIST;
+    for (int attempt = 0; attempt < kTries; ++attempt) {
+        std::string pattern =
+            (folder_of(program_file) / (download_folder_prefix(program_file) + "XXXXXX")).string();
+        if (auto made = files::make_unique_folder(pattern); !made) return install_error(made.error().code);
+        auto opened = files::open(pattern, {.no_follow = true, .folder = true});
+        if (!opened) {
+            (void)files::remove_folder(pattern);
+            return install_error(opened.error().code);
+        }
+        auto locked = files::try_lock_exclusive(*opened);
+        // A file system without locks has no sweep either: its sweep cannot lock a folder.
+        if (locked && !*locked) continue;
+        auto held = files::status(*opened);
+        auto named = files::status(std::filesystem::path(pattern));
+        if (!held || !named || !is_same_folder(*held, *named)) {
+            last_error = named ? EEXIST : named.error().code;
+            continue;
+        }
+        package.folder = pattern;
+        package.folder_lock = std::move(*opened);
+        return {};
+    }
+    return install_error(last_error);
+}
+
 Result<void> make_package_file(const std::filesystem::path& program_file, PackageFile& package) {
-    std::filesystem::path folder = program_file.parent_path();
-    std::string folder_pattern = ((folder.empty() ? std::filesystem::path(".") : folder) /
-                                  ("." + program_file.filename().string() + ".update-XXXXXX"))
-                                     .string();
-    if (auto made = files::make_unique_folder(folder_pattern); !made) return install_error(made.error().code);
-    package.folder = folder_pattern;
-    std::string file_pattern = (package.folder / "package-XXXXXX").string();
+    if (Result<void> made = make_locked_folder(program_file, package); !made) return made;
+    std::string file_pattern = (package.folder / (std::string(kPackagePrefix) + "XXXXXX")).string();
     auto file = files::make_unique_file(file_pattern);
     if (!file) return install_error(file.error().code);
     package.path = file_pattern;
     package.handle = std::move(*file);
     return {};
+}
+
+// "4 hours 33 minutes", "1 minute", "2 seconds": the seconds only below an hour.
+std::string duration_text(std::chrono::milliseconds duration) {
+    const long long seconds = std::chrono::duration_cast<std::chrono::seconds>(duration).count();
+    const long long parts[] = {seconds / 3600, seconds / 60 % 60, seconds % 60};
+    const char* names[] = {"hour", "minute", "second"};
+    std::string text;
+    for (int i = 0; i < 3; ++i) {
+        if (parts[i] == 0 || (i == 2 && parts[0] > 0)) continue;
+        text += (text.empty() ? "" : " ") + std::to_string(parts[i]) + " " + names[i] +
+                (parts[i] == 1 ? "" : "s");
+    }
+    return text.empty() ? "0 seconds" : text;
 }
 
 // Hashed signatures are checked piece by piece; a legacy one keeps the package, bounded by the
@@ -158,13 +224,15 @@ Result<void> updater_download_and_install(const Updater& updater, const Release&
     if (!is_https(release.url)) return make_error(kPackageNotHttps);
     Result<MinisignVerifier> verifier = MinisignVerifier::start(release.signature, updater.key);
     if (!verifier) return verifier.take_error();
+    sweep_abandoned_downloads(program_file);
     PackageFile package;
     if (Result<void> made = make_package_file(program_file, package); !made) return made;
 
     HttpRequest request;
     request.url = release.url;
     request.user_agent = updater.user_agent;
-    request.timeout = std::chrono::milliseconds(0);  // a download takes as long as it takes, if it moves
+    request.timeout = updater.package_time_limit;
+    request.timeout_text = fill_text(kPackageTooSlow, {duration_text(updater.package_time_limit)});
     request.low_speed_time = updater.low_speed_time;
     request.max_body_bytes = updater.max_package_bytes;
     int write_error = 0;
@@ -179,6 +247,28 @@ Result<void> updater_download_and_install(const Updater& updater, const Release&
         return make_error(kDownloadFailed + http_status_text(response->status));
     if (Result<void> verified = verify_package(package.handle, *verifier); !verified) return verified;
     return install_package(package, program_file);
+}
+
+void sweep_abandoned_downloads(const std::filesystem::path& program_file) {
+    const std::string prefix = download_folder_prefix(program_file);
+    std::error_code error;
+    for (std::filesystem::directory_iterator it(folder_of(program_file), error), end; !error && it != end;
+         it.increment(error)) {
+        if (!is_unique_name(it->path().filename().string(), prefix)) continue;
+        auto opened = files::open(it->path(), {.no_follow = true, .folder = true});
+        if (!opened) continue;
+        // Held by a live download, or a file system without locks: either way it stays.
+        auto locked = files::try_lock_exclusive(*opened);
+        if (!locked || !*locked) continue;
+        // Ours now: a download that made it and locks it after this finds it gone and makes another.
+        std::error_code inner_error;
+        for (std::filesystem::directory_iterator inner(it->path(), inner_error), inner_end;
+             !inner_error && inner != inner_end; inner.increment(inner_error)) {
+            const std::string name = inner->path().filename().string();
+            if (is_unique_name(name, kPackagePrefix)) (void)files::remove_file_at(*opened, name);
+        }
+        (void)files::remove_folder(it->path());
+    }
 }
 
 }  // namespace tovik

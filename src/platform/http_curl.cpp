@@ -100,14 +100,19 @@ Result<HttpResponse> CurlHttpClient::perform(const HttpRequest& request, const H
     };
     const bool limited = request.timeout.count() > 0;
     const Clock::time_point deadline = Clock::now() + request.timeout;
+    auto timed_out = [&] {
+        return fail(request.timeout_text ? *request.timeout_text
+                                         : curl_easy_strerror(CURLE_OPERATION_TIMEDOUT));
+    };
 
     std::string url = request.url;
     for (int hop = 0;; ++hop) {
         long remaining_ms = 0;
         if (limited) {
+            // Rounded up, so that libcurl's own time-out falls at or after the deadline.
             remaining_ms = static_cast<long>(
-                std::chrono::duration_cast<std::chrono::milliseconds>(deadline - Clock::now()).count());
-            if (remaining_ms <= 0) return fail(curl_easy_strerror(CURLE_OPERATION_TIMEDOUT));
+                std::chrono::ceil<std::chrono::milliseconds>(deadline - Clock::now()).count());
+            if (remaining_ms <= 0) return timed_out();
         }
         std::unique_ptr<CURL, EasyDeleter> easy(curl_easy_init());
         if (!easy) return fail(curl_easy_strerror(CURLE_FAILED_INIT));
@@ -148,6 +153,11 @@ Result<HttpResponse> CurlHttpClient::perform(const HttpRequest& request, const H
         if (exchange.too_large || code == CURLE_FILESIZE_EXCEEDED)
             return fail(body_too_large_text(request.max_body_bytes));
         if (exchange.sink_stopped) return fail("the answer's body was not taken");
+        // The low-speed cut gives the same code: only a cut at the whole request's deadline is
+        // this one (a few milliseconds of slack for the clocks' rounding).
+        if (code == CURLE_OPERATION_TIMEDOUT && limited &&
+            Clock::now() + std::chrono::milliseconds(10) >= deadline)
+            return timed_out();
         if (code != CURLE_OK) return fail(curl_easy_strerror(code));
 
         HttpResponse& response = exchange.response;

@@ -30,9 +30,13 @@ constexpr std::string_view kNotOurJournal = "it is not one Tovik wrote";
 constexpr std::string_view kJournalIsLink = "it is a symbolic link";
 constexpr std::string_view kJournalNotFile = "it is not a regular file";
 constexpr std::string_view kStageNotFolder = "its staging folder is not a folder";
+// The undo's account of what it kept and what it put back: "{}" the files, then the verbs.
 constexpr std::string_view kKeptChanged =
-    "{}: changed since an earlier run on this folder was cut short, so it was kept as it is and the "
-    "earlier run's other files were put back; run again to go on";
+    "{}: changed since an earlier run on this folder was cut short, so {} kept as {}";
+constexpr std::string_view kPutBack = "; {} {} put back as before that run";
+constexpr std::string_view kRemovedNew = "; {} {} removed, as that run had made {}";
+constexpr std::string_view kNoneReplaced = "; no other file of that run needed putting back";
+constexpr std::string_view kRunAgain = "; run again to go on";
 constexpr std::string_view kStagePrefix = ".tovik-stage-";
 constexpr std::string_view kJournalHead = "tovik-generate-journal 2";
 // A journal names a run's files: even the robe tree's stay far below this.
@@ -142,6 +146,18 @@ struct Identity {
 
 Identity identity_of(const files::FileInfo& info) {
     return {info.device, info.inode, info.size_in_bytes, info.modified_seconds, info.modified_nanoseconds};
+}
+
+// Whether `now` is still the file `recorded` names. A copy of the folder (a backup, a move to
+// another disk) gives every file another device or inode but keeps its size and modification
+// time, so where only device and inode differ, those decide; a copy onto whole-second times
+// (tar's own format, some file systems) keeps the seconds only. The same device and inode with
+// another size or time is a file changed in place.
+bool is_same_file(const Identity& now, const Identity& recorded) {
+    if (now == recorded) return true;
+    if (now.device == recorded.device && now.inode == recorded.inode) return false;
+    return now.size_in_bytes == recorded.size_in_bytes && now.modified_seconds == recorded.modified_seconds &&
+           (now.modified_nanoseconds == recorded.modified_nanoseconds || now.modified_nanoseconds == 0);
 }
 
 // One target of a commit, relative to the run's folder. Its new text is staged as new-N in the
@@ -342,6 +358,13 @@ Result<files::Handle> open_parent(const files::Handle& root, const fs::path& roo
     return held;
 }
 
+// What an undo did with the targets it found.
+struct Undone {
+    std::vector<fs::path> kept;      // changed since the commit: left as they are
+    std::vector<fs::path> put_back;  // the old file renamed back
+    std::vector<fs::path> removed;   // a file the commit had added
+};
+
 // The replay of a journal, every name resolved below the output folder.
 class Replay {
    public:
@@ -374,9 +397,9 @@ class Replay {
     // Puts every target back as it was: old files renamed back, new ones removed, new folders
     // removed. A target that is neither what the commit left nor the old file is kept and listed.
     // Repeatable: a kill part way through leaves the journal for the next run to undo again.
-    Result<std::vector<fs::path>> roll_back(const Journal& journal) {
+    Result<Undone> roll_back(const Journal& journal) {
         Result<void> done;
-        std::vector<fs::path> kept;
+        Undone undo;
         for (size_t i = journal.files.size(); i-- > 0;) {
             const Replacement& file = journal.files[i];
             const fs::path target = folder_ / file.target;
@@ -389,18 +412,23 @@ class Replay {
             const std::string leaf = file.target.filename().string();
             auto now = files::link_status_at(*parent, leaf);
             const bool missing = !now && now.error().code == ENOENT;
-            const bool is_staged = now && identity_of(*now) == file.staged;
+            const bool is_staged = now && is_same_file(identity_of(*now), file.staged);
             auto old_copy = stage_.is_open() ? files::link_status_at(stage_, kept_name(i))
                                              : files::OsResult<files::FileInfo>(files::OsError{ENOENT});
             files::OsResult<void> undone;
+            std::vector<fs::path>* listed = nullptr;
             if (!missing && !is_staged) {
                 // Not renamed yet, or changed since: either way it stays.
-                if (!(file.existed && now && identity_of(*now) == file.old)) kept.push_back(target);
+                if (!(file.existed && now && is_same_file(identity_of(*now), file.old)))
+                    undo.kept.push_back(target);
             } else if (file.existed && old_copy) {
                 undone = files::rename_at(stage_, kept_name(i), *parent, leaf);
+                listed = &undo.put_back;
             } else if (!file.existed && is_staged) {
                 undone = files::remove_file_at(*parent, leaf);
+                listed = &undo.removed;
             }
+            if (undone && listed) listed->push_back(target);
             if (!undone && undone.error().code != ENOENT && done) done = os_error(target, undone.error());
         }
         for (size_t i = journal.folders.size(); i-- > 0;) {
@@ -410,7 +438,7 @@ class Replay {
         }
         if (Result<void> synced = sync_folder(folder_); !synced && done) done = synced;
         if (!done) return done.take_error();
-        return kept;
+        return undo;
     }
 
    private:
@@ -572,8 +600,7 @@ Result<void> commit(const fs::path& folder, StageFolder& stage, Journal& journal
     // folder tries it again.
     if (!done) {
         Result<Replay> replay = Replay::open(folder, journal);
-        Result<std::vector<fs::path>> undone =
-            replay ? replay->roll_back(journal) : Result<std::vector<fs::path>>(replay.take_error());
+        Result<Undone> undone = replay ? replay->roll_back(journal) : Result<Undone>(replay.take_error());
         if (!undone) {
             stage.keep();
             return done;
@@ -642,10 +669,39 @@ bool has_earlier_run_left(const fs::path& folder) {
     return false;
 }
 
+namespace {
+
+// "a", "a, b": the paths, in name order.
+std::string listed_paths(std::vector<fs::path> paths) {
+    std::sort(paths.begin(), paths.end());
+    std::string names;
+    for (const fs::path& path : paths) names += (names.empty() ? "" : ", ") + path_text(path);
+    return names;
+}
+
+// Names the files an undo kept as they are, and says what it did with the others.
+std::string kept_changed_text(const Undone& undo) {
+    const bool one = undo.kept.size() == 1;
+    std::string text = fill_text(
+        kKeptChanged, {listed_paths(undo.kept), one ? "it was" : "they were", one ? "it is" : "they are"});
+    if (!undo.put_back.empty())
+        text +=
+            fill_text(kPutBack, {listed_paths(undo.put_back), undo.put_back.size() == 1 ? "was" : "were"});
+    if (!undo.removed.empty()) {
+        const bool one_removed = undo.removed.size() == 1;
+        text += fill_text(kRemovedNew, {listed_paths(undo.removed), one_removed ? "was" : "were",
+                                        one_removed ? "it" : "them"});
+    }
+    if (undo.put_back.empty() && undo.removed.empty()) text += kNoneReplaced;
+    return text + std::string(kRunAgain);
+}
+
+}  // namespace
+
 Result<void> finish_earlier_run(const fs::path& folder, const std::vector<std::string>& own_names) {
     const fs::path file = folder / kJournalName;
     std::error_code error;
-    std::vector<fs::path> kept;
+    Undone undo;
     if (fs::symlink_status(file, error).type() != fs::file_type::not_found) {
         Result<std::string> text = read_journal(file);
         if (!text) return make_error(fill_text(kBadJournal, {path_text(file), text.error()}));
@@ -654,18 +710,14 @@ Result<void> finish_earlier_run(const fs::path& folder, const std::vector<std::s
             return make_error(fill_text(kBadJournal, {path_text(file), std::string(kNotOurJournal)}));
         Result<Replay> replay = Replay::open(folder, *journal);
         if (!replay) return replay.take_error();
-        Result<std::vector<fs::path>> undone = replay->roll_back(*journal);
+        Result<Undone> undone = replay->roll_back(*journal);
         if (!undone) return undone.take_error();
-        kept = std::move(*undone);
+        undo = std::move(*undone);
         if (auto removed = files::remove_file(file); !removed) return os_error(file, removed.error());
         if (Result<void> synced = sync_folder(folder); !synced) return synced;
     }
     remove_stale_files(folder, own_names);
-    if (!kept.empty()) {
-        std::string names;
-        for (const fs::path& target : kept) names += (names.empty() ? "" : ", ") + path_text(target);
-        return make_error(fill_text(kKeptChanged, {names}));
-    }
+    if (!undo.kept.empty()) return make_error(kept_changed_text(undo));
     return {};
 }
 

@@ -9,6 +9,7 @@
 #include <sstream>
 
 #include "commands/generate/output_run.hpp"
+#include "lib/text.hpp"
 #include "run_support.hpp"
 #include "support/run_invoke.hpp"
 
@@ -351,32 +352,73 @@ TEST_F(KillTest, AFailedUndoKeepsTheOldCopiesForTheNextRun) {
     EXPECT_EQ(snapshot(out), expected);
 }
 
-// A file the user edits by hand after a killed run is kept as it is, the other files are put
-// back, and the next run says so; the run after it goes on from there.
-TEST_F(KillTest, AFileEditedAfterAKillIsKeptAndNamed) {
+// The folder of a run cut short reaches the next run as it was, or copied whole (a backup put
+// back, a move between disks): every file then has another inode, and the copy keeps the sizes
+// and times (whole seconds only, in tar's own format). A file the user edits by hand after the
+// kill is kept as it is; the undo puts the others back and names exactly what it kept and what
+// it put back; the run after it goes on from there.
+TEST_F(KillTest, AnUndoOfACopiedOrEditedFolderSaysWhatItKeptAndPutBack) {
+    if (std::system("tar --version >/dev/null 2>&1") != 0) GTEST_SKIP() << "tar is not installed";
     const fs::path out = dir.path() / "generated" / "headgear";
     ASSERT_EQ(run_generator(dir.path(), "generate_all", headgear(1)), 0);
     const Tree old_set = snapshot(out);
-    // The journal's rename and the first file's are done.
-    ASSERT_EQ(run_generator(dir.path(), "generate_all", headgear(2), Kill{"rename", 4}), -1);
-    std::string edited;
-    for (const auto& [name, text] : snapshot(out))
-        if (name.find('/') == std::string::npos && name[0] != '.' && old_set.at(name) != text) edited = name;
-    ASSERT_FALSE(edited.empty());
-    const std::string by_hand = test::read_file(out / edited) + "# mine\n";
-    test::write_file(out / edited, by_hand);
-
-    Result<void> finished = finish_earlier_run(out);
-    ASSERT_FALSE(finished);
-    EXPECT_EQ(finished.error(),
-              (out / edited).string() +
-                  ": changed since an earlier run on this folder was cut short, so it was kept "
-                  "as it is and the earlier run's other files were put back; run again to go on");
-    Tree expected = old_set;
-    expected[edited] = by_hand;
-    EXPECT_EQ(snapshot(out), expected);
-    EXPECT_EQ(run_generator(dir.path(), "generate_all", headgear(3)), 0);
-    EXPECT_EQ(test::read_file(out / edited).rfind(by_hand, 0), 0u);
+    struct Copy {
+        const char* name;
+        const char* command;  // "{}" the folder, "{}" its copy; empty: not copied
+    };
+    const Copy copies[] = {
+        {"as it was", ""},
+        {"cp -a", "cp -a {}/. {}"},
+        {"cp keeping times only", "cp -R --preserve=timestamps {}/. {}"},
+        {"tar", "tar --format=gnu -C {} -cf - . | tar -C {} -xf -"},
+    };
+    // Killed at the third rename, the run has replaced one file; at the fifth, three.
+    for (int kill_at : {3, 5})
+        for (const Copy& copy : copies)
+            for (bool edit : {false, true}) {
+                SCOPED_TRACE(std::string(copy.name) + ", killed at rename " + std::to_string(kill_at) +
+                             (edit ? ", edited" : ""));
+                restore(out, old_set);
+                ASSERT_EQ(run_generator(dir.path(), "generate_all", headgear(2), Kill{"rename", kill_at}),
+                          -1);
+                if (*copy.command) {
+                    const fs::path copied = dir.path() / "copied";
+                    fs::create_directories(copied);
+                    const std::string line = fill_text(copy.command, {test::shell_quoted(out.string()),
+                                                                      test::shell_quoted(copied.string())});
+                    ASSERT_EQ(std::system(line.c_str()), 0) << line;
+                    fs::remove_all(out);
+                    fs::rename(copied, out);
+                }
+                std::vector<std::string> replaced;
+                for (const auto& [name, text] : snapshot(out))
+                    if (name.find('/') == std::string::npos && name[0] != '.' && old_set.at(name) != text)
+                        replaced.push_back(name);
+                ASSERT_EQ(replaced.size(), kill_at == 3 ? 1u : 3u) << ::testing::PrintToString(replaced);
+                Tree expected = old_set;
+                std::string message;
+                if (edit) {
+                    const std::string edited = replaced.front();
+                    expected[edited] = test::read_file(out / edited) + "# mine\n";
+                    test::write_file(out / edited, expected[edited]);
+                    std::string others;
+                    for (size_t i = 1; i < replaced.size(); ++i)
+                        others += (others.empty() ? "" : ", ") + (out / replaced[i]).string();
+                    message =
+                        (out / edited).string() +
+                        ": changed since an earlier run on this folder was cut short, so it was kept as "
+                        "it is" +
+                        (others.empty() ? "; no other file of that run needed putting back"
+                                        : "; " + others + " were put back as before that run") +
+                        "; run again to go on";
+                }
+                Result<void> finished = finish_earlier_run(out);
+                EXPECT_EQ(finished ? std::string() : finished.error(), message);
+                EXPECT_EQ(snapshot(out), expected);
+                if (!edit) continue;
+                EXPECT_EQ(run_generator(dir.path(), "generate_all", headgear(3)), 0);
+                EXPECT_EQ(test::read_file(out / replaced.front()).rfind(expected[replaced.front()], 0), 0u);
+            }
 }
 
 INSTANTIATE_TEST_SUITE_P(Generators, KilledRun,

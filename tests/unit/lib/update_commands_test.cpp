@@ -1,10 +1,15 @@
 // check_for_update and install_update against a loopback HTTPS server standing in for the
 // update feed and the package host; the program file lives in a temporary install folder.
+#include <fcntl.h>
 #include <gtest/gtest.h>
+#include <spawn.h>
 #include <sys/stat.h>
+#include <sys/wait.h>
 
 #include <atomic>
 #include <functional>
+#include <memory>
+#include <set>
 #include <thread>
 
 #include "lib/updater.hpp"
@@ -315,13 +320,14 @@ TEST_F(UpdateTest, StreamsAPackageOfSomeMiBToAPrivateFile) {
     }
 }
 
-// Cut by the updater's own bound and low-speed window, lowered here: a body without a length
-// that passes the bound, and one that stalls. Neither leaves a file.
-TEST_F(UpdateTest, CutsAPackagePastTheBoundOrStalled) {
+// Cut by the updater's own bound, low-speed window and time limit, lowered here: a body without
+// a length that passes the bound, one that stalls, and one trickled at 100 bytes a second, above
+// the low-speed cut-off. None leaves a file.
+TEST_F(UpdateTest, CutsAPackagePastTheBoundStalledOrTrickled) {
     Result<Updater> updater = build_updater(config);
     ASSERT_TRUE(updater) << updater.error();
     updater->max_package_bytes = 1 << 20;
-    updater->low_speed_time = std::chrono::seconds(1);
+    updater->package_time_limit = std::chrono::seconds(3);
     // Shared with the server's thread, which may still be in the handler when the test ends.
     auto ended = std::make_shared<std::atomic<bool>>(false);
     server.server().Get("/packages/long", [](const httplib::Request&, httplib::Response& res) {
@@ -342,13 +348,28 @@ TEST_F(UpdateTest, CutsAPackagePastTheBoundOrStalled) {
                 return sink.write("#", 1);
             });
     });
+    server.server().Get("/packages/trickled", [ended](const httplib::Request&, httplib::Response& res) {
+        res.set_chunked_content_provider("application/octet-stream",
+                                         [ended](size_t, httplib::DataSink& sink) {
+                                             std::this_thread::sleep_for(std::chrono::milliseconds(100));
+                                             return !*ended && sink.write("#!/bin/sh\n", 10);
+                                         });
+    });
     struct Case {
         const char* path;
         std::string error;
+        std::chrono::seconds low_speed_time = std::chrono::seconds(1);
     };
+    // The trickle under the real low-speed window, which it passes whatever the machine's load.
     for (const Case& c : {Case{"/packages/long", "the answer is larger than 1 MiB; reading stopped there"},
-                          Case{"/packages/stalled", "Timeout was reached"}}) {
+                          Case{"/packages/stalled", "Timeout was reached"},
+                          Case{"/packages/trickled",
+                               "the package did not arrive within 3 seconds, far longer than it takes on a "
+                               "working connection; the update server or the connection is too slow, "
+                               "try again later",
+                               kLowSpeedTime}}) {
         SCOPED_TRACE(c.path);
+        updater->low_speed_time = c.low_speed_time;
         Release release;
         release.version = "0.2.0";
         release.url = server.url(c.path);
@@ -387,6 +408,138 @@ TEST_F(UpdateTest, ThroughTheHeadlessRunner) {
     EXPECT_EQ(installed.exit_code, 0) << installed.err;
     EXPECT_EQ(installed.out.substr(0, 26), "restarted install_update @");
     EXPECT_EQ(test::read_file(program.file), kNewProgram);
+}
+
+// The runner in the background with TOVIK_SETTINGS, its output dropped; killed when asked or
+// when the object goes.
+class BackgroundRunner {
+   public:
+    BackgroundRunner(const std::filesystem::path& settings, const std::string& command) {
+        std::vector<std::string> env{"TOVIK_SETTINGS=" + settings.string()};
+        for (char** at = environ; *at; ++at)
+            if (std::string_view(*at).rfind("TOVIK_SETTINGS=", 0) != 0) env.emplace_back(*at);
+        std::vector<char*> envp;
+        for (std::string& entry : env) envp.push_back(entry.data());
+        envp.push_back(nullptr);
+        std::string program = TOVIK_BINARY_DIR "/tovik-invoke", name = command, args = "{}";
+        char* argv[] = {program.data(), name.data(), args.data(), nullptr};
+        posix_spawn_file_actions_t actions;
+        posix_spawn_file_actions_init(&actions);
+        for (int fd : {0, 1, 2}) posix_spawn_file_actions_addopen(&actions, fd, "/dev/null", O_RDWR, 0);
+        if (posix_spawn(&pid_, program.c_str(), &actions, nullptr, argv, envp.data()) != 0) pid_ = -1;
+        posix_spawn_file_actions_destroy(&actions);
+    }
+    BackgroundRunner(const BackgroundRunner&) = delete;
+    BackgroundRunner& operator=(const BackgroundRunner&) = delete;
+    ~BackgroundRunner() { kill(); }
+    bool started() const { return pid_ > 0; }
+    void kill() {
+        if (pid_ <= 0) return;
+        ::kill(pid_, SIGKILL);
+        ::waitpid(pid_, nullptr, 0);
+        pid_ = -1;
+    }
+
+   private:
+    pid_t pid_ = -1;
+};
+
+// Downloads killed part way leave their folders; the next start (the splash page's check) and
+// the next install remove them, and never the folder of a download still under way in another
+// instance, nor a folder of another name.
+TEST_F(UpdateTest, KilledDownloadsAreSweptAndALiveOneIsKept) {
+    test::TempDir settings_dir;
+    const nlohmann::json settings{{"ca_file", LoopbackHttps::ca_file()},
+                                  {"updater",
+                                   {{"endpoints", config.services.updater.endpoints},
+                                    {"pubkey", config.services.updater.pubkey},
+                                    {"install_path", program.file.string()}}}};
+    const std::filesystem::path settings_file = settings_dir.path() / "settings.json";
+    test::write_file(settings_file, settings.dump());
+    // The feed offers a package that keeps coming, well above the low-speed cut-off, until the
+    // test ends or the client goes; then a whole one.
+    auto ended = std::make_shared<std::atomic<bool>>(false);
+    auto whole = std::make_shared<std::atomic<bool>>(false);
+    const std::string endless =
+        release_json("0.2.0", server.url("/packages/endless"), SigningKey::first().sign(kNewProgram));
+    const std::string signed_one =
+        release_json("0.2.0", server.url("/packages/tovik"), SigningKey::first().sign(kNewProgram));
+    server.server().Get(feed_path, [=](const httplib::Request&, httplib::Response& res) {
+        res.set_content(*whole ? signed_one : endless, "application/json");
+    });
+    server.server().Get("/packages/endless", [ended](const httplib::Request&, httplib::Response& res) {
+        res.set_chunked_content_provider("application/octet-stream",
+                                         [ended](size_t, httplib::DataSink& sink) {
+                                             static const std::string block(4096, '#');
+                                             std::this_thread::sleep_for(std::chrono::milliseconds(20));
+                                             return !*ended && sink.write(block.data(), block.size());
+                                         });
+    });
+    server.server().Get("/packages/tovik", [](const httplib::Request&, httplib::Response& res) {
+        res.set_content(kNewProgram, "application/octet-stream");
+    });
+    // Of the downloads' naming but holding a file of the user's, and of another program's.
+    std::filesystem::create_directory(install.path() / ".tovik.update-backup");
+    test::write_file(install.path() / ".tovik.update-backup" / "notes.txt", "mine");
+    std::filesystem::create_directory(install.path() / ".other.update-abcdef");
+
+    // Starts a download and waits until its folder holds part of the package: the folder's name.
+    std::set<std::string> seen{"tovik", ".tovik.update-backup", ".other.update-abcdef"};
+    auto start_download = [&](std::unique_ptr<BackgroundRunner>& runner) -> std::string {
+        runner = std::make_unique<BackgroundRunner>(settings_file, "install_update");
+        if (!runner->started()) return {};
+        for (int i = 0; i < 1000; ++i) {
+            for (const std::string& name : install_folder()) {
+                if (seen.count(name)) continue;
+                std::error_code error;
+                for (std::filesystem::directory_iterator it(install.path() / name, error), end;
+                     !error && it != end; it.increment(error))
+                    if (it->file_size(error) > 0 && !error) {
+                        seen.insert(name);
+                        return name;
+                    }
+            }
+            std::this_thread::sleep_for(std::chrono::milliseconds(10));
+        }
+        return {};
+    };
+    auto folder = [&] {
+        std::vector<std::string> names = install_folder();
+        return std::set<std::string>(names.begin(), names.end());
+    };
+    const std::set<std::string> others{"tovik", ".tovik.update-backup", ".other.update-abcdef"};
+
+    // A live download, then one killed: each download's start sweeps the killed one before it.
+    std::unique_ptr<BackgroundRunner> killed, live;
+    const std::string live_folder = start_download(live);
+    ASSERT_FALSE(live_folder.empty());
+    std::set<std::string> expected = others;
+    expected.insert(live_folder);
+    for (int i = 0; i < 2; ++i) {
+        const std::string killed_folder = start_download(killed);
+        ASSERT_FALSE(killed_folder.empty());
+        killed->kill();
+        std::set<std::string> left = expected;
+        left.insert(killed_folder);
+        EXPECT_EQ(folder(), left) << i;
+    }
+    test::InvokeRun check = test::run_invoke(settings, "check_for_update", "{}");
+    EXPECT_EQ(check.exit_code, 0) << check.err;
+    EXPECT_EQ(folder(), expected);
+
+    ASSERT_FALSE(start_download(killed).empty());
+    killed->kill();
+    *whole = true;
+    test::InvokeRun installed = test::run_invoke(settings, "install_update", "{}");
+    EXPECT_EQ(installed.exit_code, 0) << installed.err;
+    EXPECT_EQ(test::read_file(program.file), kNewProgram);
+    EXPECT_EQ(folder(), expected);
+
+    live->kill();
+    check = test::run_invoke(settings, "check_for_update", "{}");
+    EXPECT_EQ(check.exit_code, 0) << check.err;
+    EXPECT_EQ(folder(), others);
+    *ended = true;
 }
 
 TEST(UpdateSettingsTest, ABadSettingsFileStopsTheRunner) {
