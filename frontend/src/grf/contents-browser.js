@@ -574,12 +574,19 @@ class GrfContentsBrowser {
     m.applySaved(renameMap);
     const store = storage();
     if (store) saveGrfContentsState(store, m.grfPath, m.pendingRenames, excluded);
+    // The save rewrote the table: the listing's places stand, under a new token.
+    m.listingToken = null;
+    const tokenRead = grf
+      .listAllFiles({ grfPath: m.grfPath, firstRows: 0 })
+      .then((piece) => m.adoptToken(piece))
+      .catch(() => {});
     let timeError = null;
     try {
       m.knownMtime = await grf.getMtime({ grfPath: m.grfPath });
     } catch (error) {
       timeError = error;
     }
+    await tokenRead;
     this.saving = false;
     this.refresh();
     if (timeError !== null) {

@@ -528,6 +528,12 @@ export class GrfContentsModel {
     this.changed();
   }
 
+  // The token of the archive's table read after a save (renames keep every file at its place):
+  // taken when it lists as many files, else extraction names the files by their paths.
+  adoptToken({ token, total }) {
+    this.listingToken = total === this.files.length ? token : null;
+  }
+
   saveAsArgs(outputDir) {
     return {
       grfPath: this.grfPath,

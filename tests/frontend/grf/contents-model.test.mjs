@@ -345,6 +345,12 @@ test("extraction by listing index: the selection's first places, in selection or
   m.toggleSelected("top.txt", true);
   m.applySaved({ "top.txt": "new.txt" });
   assert.deepEqual(m.extractIndexArgs("/out").indices, [0, 5]);
+  // A save's new token is taken when the table lists as many files, else the paths go.
+  m.adoptToken({ token: "77:cd", total: listed.length });
+  assert.equal(m.extractIndexArgs("/out").listingToken, "77:cd");
+  m.adoptToken({ token: "78:ef", total: listed.length + 1 });
+  assert.deepEqual(m.extractIndexArgs("/out"), m.extractArgs("/out"));
+  m.adoptToken({ token: "77:ab", total: listed.length });
   // A selected path no file carries is left to the paths, as before.
   m.toggleSelected("gone.txt", true);
   assert.deepEqual(m.extractIndexArgs("/out"), m.extractArgs("/out"));
