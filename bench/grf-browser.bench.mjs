@@ -42,7 +42,8 @@ try {
   const marks =
     await app.run(`const from = performance.getEntriesByName("grf-listing-asked").at(-1).startTime;
     const at = (n) => Math.round(performance.getEntriesByName(n).at(-1).startTime - from);
-    return { firstPiece: at("grf-first-piece-arrived"), firstRows: at("grf-first-rows"),
+    return { firstPiece: at("grf-first-piece-arrived"), modelStart: at("grf-model-start"),
+      modelBuilt: at("grf-model-built"), firstRows: at("grf-first-rows"),
       firstRowsDrawn: at("grf-first-rows-drawn"), wholeListing: at("grf-listing-arrived"),
       listed: at("grf-listed"), sorted: at("grf-sorted") };`);
   const askedToFirstRows = marks.firstRows;
@@ -93,6 +94,8 @@ try {
       askedToFirstRowsMs: askedToFirstRows,
       ratioToListingCommand: Number((askedToFirstRows / listingMs).toFixed(1)),
       askedToFirstPieceMs: marks.firstPiece,
+      askedToWindowStartMs: marks.modelStart,
+      askedToWindowBuiltMs: marks.modelBuilt,
       askedToFirstRowsDrawnMs: marks.firstRowsDrawn,
       askedToWholeListingMs: marks.wholeListing,
       askedToListedMs: marks.listed,
