@@ -45,7 +45,7 @@ try {
     return { firstPiece: at("grf-first-piece-arrived"), modelStart: at("grf-model-start"),
       modelBuilt: at("grf-model-built"), firstRows: at("grf-first-rows"),
       firstRowsDrawn: at("grf-first-rows-drawn"), wholeListing: at("grf-listing-arrived"),
-      listed: at("grf-listed"), sorted: at("grf-sorted") };`);
+      listed: at("grf-listed"), sorted: at("grf-sorted"), pressed: at("grf-open-pressed") };`);
   const askedToFirstRows = marks.firstRows;
   const openMs = Date.now() - opened;
   // Each timing ends with a forced layout of the rows, so it covers drawing them, not only the
@@ -92,6 +92,8 @@ try {
       entries,
       listingCommandMs: Math.round(listingMs),
       askedToFirstRowsMs: askedToFirstRows,
+      // From the button's press: the file dialog (answered at once here) comes before asking.
+      pressedToFirstRowsMs: askedToFirstRows - marks.pressed,
       ratioToListingCommand: Number((askedToFirstRows / listingMs).toFixed(1)),
       askedToFirstPieceMs: marks.firstPiece,
       askedToWindowStartMs: marks.modelStart,

@@ -43,6 +43,7 @@ const FIRST_PIECE_ROWS = 64;
 
 async function openBrowser() {
   if (current) return;
+  performance.mark("grf-open-pressed");
   setStatus("Opening GRF…");
   try {
     const grfPath = await grf.pickGrfFile();
