@@ -1,10 +1,9 @@
-// The GRF content browser on a 250,000-entry archive in the real window: time from the listing's
-// arrival to the first rows in the page (target: under 1 s), to the whole order, and for a scroll
-// to the end, the rows drawn and laid out (target: under 50 ms); and the time from asking for the
-// listing to the first rows as a ratio to the listing command itself (tovik-invoke on the same
-// archive, best of three), which shows what the bridge and the page add; and the page's stall
-// when Extract selected hands all the files to the back end. Not run by ctest; the
-// load of the machine counts, so run it on a quiet one.
+// The GRF content browser on a 250,000-entry archive in the real window: the time from asking for
+// the listing to the first rows in the page (the listing's first piece drawn; target: within 5
+// times the listing command itself, tovik-invoke on the same archive, best of three), to the
+// whole listing in the page and to its whole order; for a scroll to the end, the rows drawn and
+// laid out (target: under 50 ms); and the page's stall when Extract selected hands all the files
+// to the back end. Not run by ctest; the load of the machine counts, so run it on a quiet one.
 //   TOVIK_BINARY_DIR=build node bench/grf-browser.bench.mjs [ENTRIES]
 import { spawnSync } from "node:child_process";
 import fs from "node:fs";
@@ -40,10 +39,14 @@ try {
   await app.queuePicks([archive]);
   await app.click("#btnGrfRenamer");
   await app.waitFor("return performance.getEntriesByName('grf-sorted').length > 0", { timeoutMs: 120000 });
-  const [firstRows, sorted, askedToFirstRows] =
-    await app.run(`const at = (n) => performance.getEntriesByName(n).at(-1).startTime;
-    return [at("grf-first-rows") - at("grf-listing-arrived"), at("grf-sorted") - at("grf-listing-arrived"),
-      at("grf-first-rows") - at("grf-listing-asked")];`);
+  const marks =
+    await app.run(`const from = performance.getEntriesByName("grf-listing-asked").at(-1).startTime;
+    const at = (n) => Math.round(performance.getEntriesByName(n).at(-1).startTime - from);
+    return { firstPiece: at("grf-first-piece-arrived"), modelStart: at("grf-model-start"),
+      modelBuilt: at("grf-model-built"), firstRows: at("grf-first-rows"),
+      firstRowsDrawn: at("grf-first-rows-drawn"), wholeListing: at("grf-listing-arrived"),
+      listed: at("grf-listed"), sorted: at("grf-sorted"), pressed: at("grf-open-pressed") };`);
+  const askedToFirstRows = marks.firstRows;
   const openMs = Date.now() - opened;
   // Each timing ends with a forced layout of the rows, so it covers drawing them, not only the
   // script. The scroll event is sent at once instead of waiting for the next frame.
@@ -88,18 +91,28 @@ try {
     JSON.stringify({
       entries,
       listingCommandMs: Math.round(listingMs),
-      askedToFirstRowsMs: Math.round(askedToFirstRows),
+      askedToFirstRowsMs: askedToFirstRows,
+      // From the button's press: the file dialog (answered at once here) comes before asking.
+      pressedToFirstRowsMs: askedToFirstRows - marks.pressed,
       ratioToListingCommand: Number((askedToFirstRows / listingMs).toFixed(1)),
-      listingToFirstRowsMs: Math.round(firstRows),
-      listingToSortedMs: Math.round(sorted),
+      askedToFirstPieceMs: marks.firstPiece,
+      askedToWindowStartMs: marks.modelStart,
+      askedToWindowBuiltMs: marks.modelBuilt,
+      askedToFirstRowsDrawnMs: marks.firstRowsDrawn,
+      askedToWholeListingMs: marks.wholeListing,
+      askedToListedMs: marks.listed,
+      askedToSortedMs: marks.sorted,
       clickToSortedMs: openMs,
       scrollMs: scrolls.map(Math.round),
       searchMs: Math.round(searchMs),
       extractStallMs: Math.round(extractStallMs),
     }),
   );
-  console.log(firstRows < 1000 ? "first rows: within 1 s" : "first rows: OVER 1 s");
-  console.log(askedToFirstRows < 1000 ? "asked to first rows: within 1 s" : "asked to first rows: OVER 1 s");
+  console.log(
+    askedToFirstRows < 5 * listingMs
+      ? "asked to first rows: within 5x the listing command"
+      : "asked to first rows: OVER 5x the listing command",
+  );
   console.log(Math.max(...scrolls) < 50 ? "scroll: within 50 ms" : "scroll: OVER 50 ms");
 } finally {
   await app.close();

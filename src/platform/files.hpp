@@ -7,6 +7,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <filesystem>
+#include <functional>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -62,6 +63,10 @@ struct OpenOptions {
 };
 
 // Every handle is closed in programs the core starts.
+// A second handle of the same open (its locks and offset shared).
+OsResult<Handle> duplicate(const Handle& file);
+// Each name in the open folder `folder` but "." and "..", in no order.
+OsResult<void> for_each_name_at(const Handle& folder, const std::function<void(const char* name)>& visit);
 OsResult<Handle> open(const std::filesystem::path& path, const OpenOptions& options);
 // `name` relative to the open folder `folder`.
 OsResult<Handle> open_at(const Handle& folder, const std::string& name, const OpenOptions& options);

@@ -125,6 +125,19 @@ export class AppSession {
     }
   }
 
+  // The tovik process of this session (found by its own resource folder), or null.
+  programPid() {
+    for (const pid of fs.readdirSync("/proc").filter((name) => /^\d+$/.test(name))) {
+      try {
+        const args = fs.readFileSync(`/proc/${pid}/cmdline`, "utf8").split("\0");
+        if (path.basename(args[0]) === "tovik" && args.includes(this.resourceDir)) return Number(pid);
+      } catch (_) {
+        // the process ended meanwhile
+      }
+    }
+    return null;
+  }
+
   // What the program wrote to its standard error so far.
   programLog() {
     const file = path.join(this.home, "program.log");

@@ -21,7 +21,9 @@ if (!fs.existsSync(corpus)) {
   process.exit(77);
 }
 const { openApp } = await import(harness);
-const { bigArchiveEntries, writeBigArchive } = await import(path.join(repoRoot, "bench/grf-archive.mjs"));
+const { bigArchiveEntries, grfBytes, writeBigArchive } = await import(
+  path.join(repoRoot, "bench/grf-archive.mjs")
+);
 const esbuild = await import("esbuild");
 
 const work = fs.mkdtempSync(path.join(os.tmpdir(), "tovik-grf-e2e-"));
@@ -57,6 +59,9 @@ const startRename = (name) =>
     name,
   );
 
+// The first rows show first; the search opens once the whole listing is in.
+const WHOLE_LISTING = "return document.querySelector('#grfContentsSearch')?.disabled === false";
+
 async function openContents(grfPath) {
   await app.queuePicks([grfPath]);
   await app.click("#btnGrfRenamer");
@@ -64,6 +69,7 @@ async function openContents(grfPath) {
     "return !!document.querySelector('#grfContentsOverlay #grfContentsRows .grf-contents-row')",
     { timeoutMs: 30000 },
   );
+  await app.waitFor(WHOLE_LISTING, { timeoutMs: 60000 });
 }
 
 async function closeContents() {
@@ -291,9 +297,17 @@ test("content browser: Extract selected writes what the paths write; refused aft
   assert.ok(Object.keys(expected).some((p) => p.endsWith("orc_x.act")));
   assert.deepEqual(filesUnder(byBrowser), expected);
 
-  // Another program changes the archive: the listed places may name other files now.
-  const later = new Date(Date.now() + 5000);
-  fs.utimesSync(grfPath, later, later);
+  // Another archive of other names copied over it with its time (cp -p): the listed places would
+  // name other files now, whatever the time says.
+  const { mtime } = fs.statSync(grfPath);
+  fs.writeFileSync(
+    grfPath,
+    grfBytes([
+      { name: "data\\secret_key.txt", data: Buffer.from("key") },
+      { name: "data\\a_first.txt", data: Buffer.from("first") },
+    ]),
+  );
+  fs.utimesSync(grfPath, mtime, mtime);
   const refused = path.join(work, "refused");
   await app.queuePicks([refused]);
   await app.click("#grfContentsExtract");
@@ -338,10 +352,25 @@ test("content browser: the row menu and the bulk rename of a search", async () =
   await closeContents();
 });
 
-test("content browser on 250,000 entries: rows in view only, scroll to the end, search", async () => {
+test("content browser on 250,000 entries: first rows first, then every entry: scroll to the end, search", async () => {
   const big = writeBigArchive(path.join(work, "big.grf"), 250000);
-  await openContents(big);
+  await app.queuePicks([big]);
+  await app.click("#btnGrfRenamer");
+  await app.waitFor(
+    "return !!document.querySelector('#grfContentsOverlay #grfContentsRows .grf-contents-row')",
+    {
+      timeoutMs: 30000,
+    },
+  );
+  // The first rows (the listing's first piece, ordered by the back end) are the first of the
+  // page's own order of every entry.
+  const first = await rowNames();
+  assert.ok(first.length >= 10, `first rows: ${first.length}`);
+  assert.deepEqual(first.slice(0, 3), ["mob_000000.act", "mob_000000.spr", "mob_000010.act"]);
   assert.equal(await app.text("#grfContentsCounter"), "0 / 250000 selected");
+  await app.waitFor(WHOLE_LISTING, { timeoutMs: 60000 });
+  await app.waitFor("return performance.getEntriesByName('grf-sorted').length > 0", { timeoutMs: 60000 });
+  assert.deepEqual((await rowNames()).slice(0, first.length), first);
   const drawn = await app.count("#grfContentsRows .grf-contents-row");
   assert.ok(drawn > 0 && drawn < 200, `rows in the page: ${drawn}`);
   // The scroll event is sent at once: under Xvfb the view may hold frames back. The last row

@@ -39,10 +39,18 @@ async function doubleClick(selector) {
   ]);
 }
 
-const waitRows = () =>
-  app.waitFor("return !!document.querySelector('#grfContentsOverlay #grfContentsRows .grf-contents-row')", {
+// The rows, and the whole listing behind them (the search opens once it is in).
+const waitRows = async () => {
+  await app.waitFor(
+    "return !!document.querySelector('#grfContentsOverlay #grfContentsRows .grf-contents-row')",
+    {
+      timeoutMs: 60000,
+    },
+  );
+  await app.waitFor("return document.querySelector('#grfContentsSearch')?.disabled === false", {
     timeoutMs: 60000,
   });
+};
 
 // Renames the first listed file, as F2 and typing would.
 async function renameFirst(to) {

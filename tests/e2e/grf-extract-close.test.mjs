@@ -26,10 +26,18 @@ const waitStatus = (text, timeoutMs) =>
     args: [text],
     timeoutMs,
   });
-const waitRows = () =>
-  app.waitFor("return !!document.querySelector('#grfContentsOverlay #grfContentsRows .grf-contents-row')", {
+// The rows, and the whole listing behind them (the search opens once it is in).
+const waitRows = async () => {
+  await app.waitFor(
+    "return !!document.querySelector('#grfContentsOverlay #grfContentsRows .grf-contents-row')",
+    {
+      timeoutMs: 60000,
+    },
+  );
+  await app.waitFor("return document.querySelector('#grfContentsSearch')?.disabled === false", {
     timeoutMs: 60000,
   });
+};
 
 test("closing the browser while its extraction runs keeps the extraction's status line", async () => {
   await app.queuePicks([big]);

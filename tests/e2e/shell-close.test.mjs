@@ -9,18 +9,8 @@ import test from "node:test";
 import { openApp, sleep } from "./app-session.mjs";
 import { bmpFixtures, waitForSuccess } from "./items-support.mjs";
 
-// The tovik process of a session (found by its own resource folder) and its page processes.
-function programPid(app) {
-  for (const pid of fs.readdirSync("/proc").filter((name) => /^\d+$/.test(name))) {
-    try {
-      const args = fs.readFileSync(`/proc/${pid}/cmdline`, "utf8").split("\0");
-      if (path.basename(args[0]) === "tovik" && args.includes(app.resourceDir)) return Number(pid);
-    } catch (_) {
-      // the process ended meanwhile
-    }
-  }
-  return null;
-}
+// The tovik process of a session and its page processes.
+const programPid = (app) => app.programPid();
 
 function childPids(pid, name) {
   const found = [];

@@ -23,7 +23,7 @@ if(TOVIK_CLANGXX)
     COMMAND ${TOVIK_CLANGXX} -std=c++20 -O1 -g -fsanitize=fuzzer,address,undefined
             -I${CMAKE_SOURCE_DIR}/src -I${CMAKE_BINARY_DIR}/generated_src
             ${grf_fuzz_sources} -o ${grf_fuzz_dir}/grf_reader_fuzz
-            -ldeflate -lz -licuuc
+            -ldeflate -lz -licuuc -lsodium
     DEPENDS ${grf_fuzz_sources} ${CMAKE_SOURCE_DIR}/src/commands/grf/euc_kr_index.inc
     COMMENT "Building the GRF reader fuzz target with clang")
   add_custom_target(tovik_grf_fuzz ALL DEPENDS ${grf_fuzz_dir}/grf_reader_fuzz)

@@ -6,7 +6,12 @@ import { styleMap } from "lit-html/directives/style-map.js";
 import { grf, importer } from "../bridge.js";
 import { setStatus } from "../core/status.js";
 import { showSuccess, showToast } from "../core/widgets.js";
-import { filesOfColumns, GrfContentsModel } from "./contents-model.js";
+import {
+  filesOfColumns,
+  filesOfFirstRows,
+  GrfContentsModel,
+  wholeListingOfFirstRows,
+} from "./contents-model.js";
 import { fileNameOf, extensionOf } from "./names.js";
 import { loadGrfContentsState, saveGrfContentsState } from "./saved-state.js";
 import { virtualBody } from "../core/virtual-list.js";
@@ -33,8 +38,12 @@ function storage() {
 
 export const openGrfContentsBrowser = () => once(OPEN_ACTION, openBrowser);
 
+// Rows of the listing's first piece: more than the first screen of the tallest window shows.
+const FIRST_PIECE_ROWS = 64;
+
 async function openBrowser() {
   if (current) return;
+  performance.mark("grf-open-pressed");
   setStatus("Opening GRF…");
   try {
     const grfPath = await grf.pickGrfFile();
@@ -43,33 +52,56 @@ async function openBrowser() {
       return;
     }
     performance.mark("grf-listing-asked");
-    // The listing as columns: a fraction of the records' text, and two arrays to parse.
-    const [columns, mtime] = await Promise.all([
-      grf.listAllFiles({ grfPath, columns: true }),
-      grf.getMtime({ grfPath }),
-    ]);
-    performance.mark("grf-listing-arrived");
-    const files = filesOfColumns(columns);
-    setStatus("Ready");
-    current = new GrfContentsBrowser(files, grfPath, mtime);
+    // The first screen's rows first, in the order the table shows them (the back end orders them
+    // by this page's collation): a reply of a few KB the window draws at once. The whole listing
+    // follows once they are on screen.
+    const first = await grf.listAllFiles({
+      grfPath,
+      firstRows: FIRST_PIECE_ROWS,
+      locale: new Intl.Collator().resolvedOptions().locale,
+    });
+    performance.mark("grf-first-piece-arrived");
+    // A small archive's first piece is its whole listing.
+    const whole = wholeListingOfFirstRows(first);
+    const mtime = whole ? await grf.getMtime({ grfPath }) : null;
+    setStatus(whole ? "Ready" : `Listing ${first.total} file(s)…`);
+    current = new GrfContentsBrowser(first, grfPath, whole && { files: whole, mtime });
   } catch (error) {
     setStatus(`Error: ${error}`, true);
   }
+}
+
+// `fn` once the page has drawn what it holds (a frame, or a moment where frames are held back).
+function afterDrawn(fn) {
+  let started = false;
+  const start = () => {
+    if (started) return;
+    started = true;
+    fn();
+  };
+  requestAnimationFrame(() => setTimeout(start, 0));
+  setTimeout(start, 100);
 }
 
 // The tree's depth indent, set through the style object (never as markup).
 const indent = (depth) => styleMap({ paddingLeft: `${8 + 16 * depth}px` });
 
 class GrfContentsBrowser {
-  constructor(files, grfPath, mtime) {
-    const store = storage();
+  // Opens on the listing's first piece, which shows its rows while the rest comes: until then
+  // nothing that needs every entry (the search, the tree, selecting, renaming, saving,
+  // extraction) is offered.
+  // `whole` ({ files, mtime }) when the first piece is the whole listing.
+  constructor(first, grfPath, whole) {
     performance.mark("grf-model-start");
-    this.model = new GrfContentsModel({
-      files,
-      grfPath,
-      mtime,
-      storedRenames: store ? loadGrfContentsState(store, grfPath) : new Map(),
-    });
+    this.model = whole
+      ? this.wholeModel(grfPath, whole.files, first.token, whole.mtime)
+      : new GrfContentsModel({
+          files: filesOfFirstRows(first),
+          grfPath,
+          mtime: null,
+          token: first.token,
+          total: first.total,
+        });
     this.highlighted = null;
     // state: empty (with its message), loading or shown.
     this.preview = { path: null, inFlight: false, state: "empty", message: "Select a .bmp file to preview" };
@@ -96,9 +128,54 @@ class GrfContentsBrowser {
     this.update();
     this.update();
     performance.mark("grf-first-rows");
-    // Once the first rows are on screen (a frame, or a moment where frames are held back): the
-    // folder tree, then the whole order, then the files' places in the listing, each in a task
-    // of its own so the page answers between.
+    afterDrawn(() => {
+      performance.mark("grf-first-rows-drawn");
+      if (whole) this.listed();
+      else this.listRest(grfPath);
+    });
+  }
+
+  wholeModel(grfPath, files, token, mtime) {
+    const store = storage();
+    return new GrfContentsModel({
+      files,
+      grfPath,
+      mtime,
+      token,
+      storedRenames: store ? loadGrfContentsState(store, grfPath) : new Map(),
+    });
+  }
+
+  // The whole listing, as columns (a fraction of the records' text, and arrays to parse), and
+  // the archive's time for saves.
+  async listRest(grfPath) {
+    let columns;
+    let mtime;
+    try {
+      [columns, mtime] = await Promise.all([
+        grf.listAllFiles({ grfPath, columns: true }),
+        grf.getMtime({ grfPath }),
+      ]);
+    } catch (error) {
+      if (!this.overlay.isConnected) return;
+      this.closeNow();
+      setStatus(`Error: ${error}`, true);
+      return;
+    }
+    performance.mark("grf-listing-arrived");
+    if (!this.overlay.isConnected) return;
+    // Built from the whole listing: its token covers every place, whatever the first piece said.
+    this.model = this.wholeModel(grfPath, filesOfColumns(columns), columns.token, mtime);
+    setStatus("Ready");
+    this.update();
+    this.listed();
+  }
+
+  // Once the whole listing is in the model.
+  listed() {
+    performance.mark("grf-listed");
+    // The folder tree, then the whole order, then the files' places in the listing, each in a
+    // task of its own so the page answers between.
     const steps = [
       () => {
         this.treeRows = this.model.treeRows();
@@ -111,20 +188,13 @@ class GrfContentsBrowser {
       // Ready before Extract selected needs it, so naming many files there does not stall.
       () => void this.model.indexOfPath,
     ];
-    let started = false;
     const next = () => {
       const step = steps.shift();
       if (!step || !this.overlay.isConnected) return;
       step();
       setTimeout(next, 0);
     };
-    const start = () => {
-      if (started) return;
-      started = true;
-      next();
-    };
-    requestAnimationFrame(() => setTimeout(start, 0));
-    setTimeout(start, 100);
+    afterDrawn(next);
   }
 
   // After a change of the model: the tree is built again, then the view.
@@ -145,11 +215,11 @@ class GrfContentsBrowser {
     <div class="grf-header">
       <div class="grf-header-top">
         <div><div class="grf-title">GRF FILE BROWSER</div>
-          <div class="grf-subtitle">${fileNameOf(m.grfPath)}  ·  ${m.files.length} file(s)</div></div>
+          <div class="grf-subtitle">${fileNameOf(m.grfPath)}  ·  ${m.total} file(s)</div></div>
         <button class="grf-close" id="grfContentsClose" title="Close" @click=${() => this.close()}>✕</button>
       </div>
       <label class="grf-search"><span class="grf-search-icon">⌕</span>
-        <input type="text" id="grfContentsSearch" placeholder="Search files…" autocomplete="off" spellcheck="false" .value=${live(m.searchText)} @input=${(
+        <input type="text" id="grfContentsSearch" placeholder="Search files…" autocomplete="off" spellcheck="false" ?disabled=${m.partial} .value=${live(m.searchText)} @input=${(
           event,
         ) => {
           m.searchText = event.target.value;
@@ -173,17 +243,17 @@ class GrfContentsBrowser {
         m.selectSearched();
         this.refresh();
       }}>Select Searched</button>
-      <button class="btn" id="grfContentsDeselectAll" @click=${() => {
+      <button class="btn" id="grfContentsDeselectAll" ?disabled=${m.partial} @click=${() => {
         m.deselectAll();
         this.refresh();
       }}>Deselect All</button>
-      <button class="btn" id="grfContentsSave" title="Save changes to GRF (Ctrl+S)" ?disabled=${isPending(SAVE_ACTION)} @click=${() => this.save()}>Save changes</button>
-      <button class="btn" id="grfContentsSaveAs" title="Extract renamed files to folder (Ctrl+Shift+S)" @click=${() => once(EXTRACT_ACTION, () => this.saveAs())}>Save As</button>
-      <button class="btn" id="grfContentsUndo" title="Undo last rename" ?disabled=${m.renameUndoStack.length === 0} @click=${() => {
+      <button class="btn" id="grfContentsSave" title="Save changes to GRF (Ctrl+S)" ?disabled=${m.partial || isPending(SAVE_ACTION)} @click=${() => this.save()}>Save changes</button>
+      <button class="btn" id="grfContentsSaveAs" title="Extract renamed files to folder (Ctrl+Shift+S)" ?disabled=${m.partial} @click=${() => once(EXTRACT_ACTION, () => this.saveAs())}>Save As</button>
+      <button class="btn" id="grfContentsUndo" title="Undo last rename" ?disabled=${m.partial || m.renameUndoStack.length === 0} @click=${() => {
         if (m.undoRename()) this.refresh();
       }}>Undo</button>
       <button class="btn" id="grfContentsBulkRename" ?disabled=${!m.canBulkRename} @click=${() => this.bulkRename()}>Rename</button>
-      <button class="btn btn-primary" id="grfContentsExtract" @click=${() => once(EXTRACT_ACTION, () => this.extract())}>Extract selected</button>
+      <button class="btn btn-primary" id="grfContentsExtract" ?disabled=${m.partial} @click=${() => once(EXTRACT_ACTION, () => this.extract())}>Extract selected</button>
       <span class="grf-counter" id="grfContentsCounter" title=${counter.title}>${counter.text}</span>
     </div>
   </div>${
@@ -251,11 +321,13 @@ class GrfContentsBrowser {
       this.highlighted = path;
       this.update();
       this.showPreview(path);
-    })} @dblclick=${outsideInput(() => this.startRename(path))} @contextmenu=${(event) => {
+    })} @dblclick=${outsideInput(() => {
+      if (!this.model.partial) this.startRename(path);
+    })} @contextmenu=${(event) => {
       event.preventDefault();
       event.stopPropagation();
-      this.openMenu(path, event.clientX, event.clientY);
-    }}><span><input type="checkbox" class="grf-contents-check" .checked=${live(row.checked)} @change=${(
+      if (!this.model.partial) this.openMenu(path, event.clientX, event.clientY);
+    }}><span><input type="checkbox" class="grf-contents-check" ?disabled=${this.model.partial} .checked=${live(row.checked)} @change=${(
       event,
     ) => {
       this.model.toggleSelected(path, event.target.checked);
@@ -278,7 +350,7 @@ class GrfContentsBrowser {
 
   key(event) {
     // A dialog above the browser takes the keys itself.
-    if (!isTopOverlay(this.overlay)) return;
+    if (!isTopOverlay(this.overlay) || this.model.partial) return;
     const m = this.model;
     const ctrl = event.ctrlKey || event.metaKey;
     if (ctrl && event.key.toLowerCase() === "s") {
@@ -314,13 +386,17 @@ class GrfContentsBrowser {
       });
       if (!discard) return;
     }
+    this.closeNow();
+    // An extraction still running goes on without the window: its status line stays.
+    if (!isPending(EXTRACT_ACTION)) setStatus("Ready");
+  }
+
+  closeNow() {
     this.closeMenu();
     document.removeEventListener("keydown", this.onKey, true);
     this.stopWatching();
     this.handle.close();
     current = null;
-    // An extraction still running goes on without the window: its status line stays.
-    if (!isPending(EXTRACT_ACTION)) setStatus("Ready");
   }
 
   // The row's menu, an overlay of its own at the pointer.
@@ -499,12 +575,19 @@ class GrfContentsBrowser {
     m.applySaved(renameMap);
     const store = storage();
     if (store) saveGrfContentsState(store, m.grfPath, m.pendingRenames, excluded);
+    // The save rewrote the table: the listing's places stand, under a new token.
+    m.listingToken = null;
+    const tokenRead = grf
+      .listAllFiles({ grfPath: m.grfPath, firstRows: 0 })
+      .then((piece) => m.adoptToken(piece))
+      .catch(() => {});
     let timeError = null;
     try {
       m.knownMtime = await grf.getMtime({ grfPath: m.grfPath });
     } catch (error) {
       timeError = error;
     }
+    await tokenRead;
     this.saving = false;
     this.refresh();
     if (timeError !== null) {

@@ -51,11 +51,41 @@ export function filesOfColumns({ folders, folder, names, sizes }) {
   return files;
 }
 
+// The records of the listing's first piece ({ paths, sizes }, in the order the browser shows them).
+export function filesOfFirstRows({ paths, sizes }) {
+  return paths.map((path, i) => ({ path, path_translated: null, uncompressed_size: sizes[i] }));
+}
+
+// The whole listing in table order when the first piece holds every file (its `indices` are the
+// files' places), else null.
+export function wholeListingOfFirstRows(first) {
+  if (first.paths.length !== first.total) return null;
+  const rows = filesOfFirstRows(first);
+  const files = new Array(rows.length);
+  first.indices.forEach((at, i) => {
+    files[at] = rows[i];
+  });
+  return files;
+}
+
 export class GrfContentsModel {
-  constructor({ files, grfPath, mtime, storedRenames = new Map(), collator = new Intl.Collator() }) {
+  // `token` is the listing's (what the files' places stand for); `total` the archive's file
+  // count when `files` is only the listing's first piece, shown while the rest comes.
+  constructor({
+    files,
+    grfPath,
+    mtime,
+    token = null,
+    total = null,
+    storedRenames = new Map(),
+    collator = new Intl.Collator(),
+  }) {
     this.files = files;
     this.grfPath = grfPath;
     this.knownMtime = mtime;
+    this.listingToken = token;
+    this.partial = total !== null;
+    this.total = total ?? files.length;
     this.compare = collator.compare;
     // localeCompare has a fast path for ASCII in the web view's engine that a collator's compare
     // lacks; both give the same order.
@@ -298,7 +328,7 @@ export class GrfContentsModel {
 
   counter() {
     const n = this.selectedPaths.size;
-    return { text: `${n} / ${this.files.length} selected`, title: `${n} file(s) will be extracted` };
+    return { text: `${n} / ${this.total} selected`, title: `${n} file(s) will be extracted` };
   }
 
   // The cells of one table row.
@@ -498,6 +528,12 @@ export class GrfContentsModel {
     this.changed();
   }
 
+  // The token of the archive's table read after a save (renames keep every file at its place):
+  // taken when it lists as many files, else extraction names the files by their paths.
+  adoptToken({ token, total }) {
+    this.listingToken = total === this.files.length ? token : null;
+  }
+
   saveAsArgs(outputDir) {
     return {
       grfPath: this.grfPath,
@@ -519,10 +555,12 @@ export class GrfContentsModel {
   }
 
   // The same extraction with the files named by their place in the listing: a short array of
-  // numbers to send instead of every path's text, which the back end refuses when the archive
-  // changed since `knownMtime`. Each index stands for its entry's name, so the back end finds
-  // what extractArgs' path would find. A selected path the listing lacks gives extractArgs.
+  // numbers to send instead of every path's text, with the listing's token, so the back end
+  // refuses it when the archive's table is no longer the one listed. Each index stands for its
+  // entry's name, so the back end finds what extractArgs' path would find. A selected path the
+  // listing lacks, or a listing without a token, gives extractArgs.
   extractIndexArgs(outputDir) {
+    if (this.listingToken === null) return this.extractArgs(outputDir);
     const at = this.indexOfPath;
     const indices = [];
     for (const path of this.selectedPaths) {
@@ -534,7 +572,7 @@ export class GrfContentsModel {
       grfPath: this.grfPath,
       outputDir,
       indices,
-      expectedMtime: this.knownMtime,
+      listingToken: this.listingToken,
     });
   }
 }

@@ -3,6 +3,7 @@
 #include "commands/grf/archive_commands.hpp"
 
 #include <unordered_map>
+#include <unordered_set>
 
 #include "commands/grf/extract.hpp"
 #include "commands/grf/grf_names.hpp"
@@ -55,6 +56,10 @@ Result<OrderedJson> pick_grf_file(const Args&, App& app) {
 Result<void> grf_list_all_files(const Args& args, App&, AnswerWriter& out) {
     auto file = open_grf_file(args.text(grf_arg::kGrfPath));
     if (!file) return file.take_error();
+    if (auto first = args.optional_u64(grf_arg::kFirstRows))
+        return write_grf_listing_first_rows(
+            *file, static_cast<std::size_t>(std::min<std::uint64_t>(*first, 1 << 16)),
+            args.has(grf_arg::kLocale) ? args.text(grf_arg::kLocale) : "", out);
     if (args.optional_flag(grf_arg::kColumns).value_or(false)) return write_grf_listing_columns(*file, out);
     return write_grf_listing(*file, out);
 }
@@ -94,25 +99,41 @@ Result<void> grf_read_file(const Args& args, App&, AnswerWriter& out) {
 
 namespace {
 
-// The page names files by their place in a listing of the same archive: refused when the archive
-// changed since (the indices would name other files) or an index lies past the listing. Each
-// index stands for its entry's name, so it finds what that name as a path would find.
-Result<std::vector<std::string>> paths_of_indices(const std::string& grf_path,
-                                                  const std::vector<GrfEntry>& entries,
+// The page names files by their place in a listing of the same archive: refused when the table
+// read now is not the one listed (the indices would name other files) or an index lies past the
+// listing. Each index stands for its entry's name, so it finds what that name as a path would
+// find; an index given again is dropped.
+Result<std::vector<std::string>> paths_of_indices(const GrfArchive& archive,
                                                   const std::vector<std::uint32_t>& indices,
-                                                  std::optional<std::uint64_t> expected_mtime) {
-    if (!expected_mtime) return make_error(grf_text::kIndicesNeedMtime);
-    auto now = file_mtime_ms(grf_path);
-    if (!now) return make_error(grf_text::kCannotVerify + now.error());
-    if (*now != *expected_mtime) return make_error(grf_text::kChangedSinceListed);
+                                                  const std::optional<std::string>& token) {
+    if (!token) return make_error(grf_text::kIndicesNeedToken);
+    if (*token != archive.listing_token) return make_error(grf_text::kChangedSinceListed);
+    const std::vector<GrfEntry>& entries = archive.entries;
+    std::vector<bool> taken(entries.size());
     std::vector<std::string> paths;
-    paths.reserve(indices.size());
     for (std::uint32_t i : indices) {
         if (i >= entries.size())
             return make_error(fill_text(grf_text::kIndexOutOfListing, {std::to_string(i)}));
+        if (taken[i]) continue;
+        taken[i] = true;
         paths.push_back(entries[i].name);
     }
     return paths;
+}
+
+// The texts in their first order, each once.
+std::vector<std::string> without_repeats(std::vector<std::string> texts) {
+    std::vector<bool> first(texts.size());
+    {
+        std::unordered_set<std::string_view> seen;
+        seen.reserve(texts.size());
+        for (std::size_t i = 0; i < texts.size(); ++i) first[i] = seen.insert(texts[i]).second;
+    }
+    std::vector<std::string> out;
+    out.reserve(texts.size());
+    for (std::size_t i = 0; i < texts.size(); ++i)
+        if (first[i]) out.push_back(std::move(texts[i]));
+    return out;
 }
 
 }  // namespace
@@ -121,24 +142,28 @@ Result<OrderedJson> grf_extract_files(const Args& args, App&) {
     const std::string grf_path = args.text(grf_arg::kGrfPath);
     const std::string output_dir = args.text(grf_arg::kOutputDir);
     const auto indices = args.optional_u32s(grf_arg::kIndices);
-    std::vector<std::string> paths;
+    std::vector<std::string> given;
     if (!indices)
-        paths = args.texts(grf_arg::kPaths);
+        given = args.texts(grf_arg::kPaths);
     else if (args.has(grf_arg::kPaths))
         return make_error(grf_text::kPathsOrIndices);
     const auto renames =
         args.optional_text_map(grf_arg::kRenameMap).value_or(std::map<std::string, std::string>{});
+    const std::optional<std::string> token =
+        args.has(grf_arg::kListingToken) ? std::optional(args.text(grf_arg::kListingToken)) : std::nullopt;
     auto file = open_grf_file(grf_path);
     if (!file) return file.take_error();
-    auto entries = read_grf_entries(*file);
-    if (!entries) return entries.take_error();
+    auto archive = parse_grf(*file);
+    if (!archive) return archive.take_error();
+    std::vector<std::string> paths;
     if (indices) {
-        auto named =
-            paths_of_indices(grf_path, *entries, *indices, args.optional_u64(grf_arg::kExpectedMtime));
+        auto named = paths_of_indices(*archive, *indices, token);
         if (!named) return named.take_error();
-        paths = std::move(*named);
+        given = std::move(*named);
     }
-    auto map = grf_lookup_map(*entries);
+    // Two places of one name, or a path given twice, are one file.
+    paths = without_repeats(std::move(given));
+    auto map = grf_lookup_map(archive->entries);
     std::vector<ExtractJob> jobs;
     for (const std::string& p : paths) {
         auto it = map.find(grf_lookup_key(p));

@@ -28,6 +28,9 @@ inline constexpr char kIndices[] = "indices";
 inline constexpr char kColumns[] = "columns";
 inline constexpr char kRenameMap[] = "renameMap";
 inline constexpr char kExpectedMtime[] = "expectedMtime";
+inline constexpr char kListingToken[] = "listingToken";
+inline constexpr char kFirstRows[] = "firstRows";
+inline constexpr char kLocale[] = "locale";
 inline constexpr char kForce[] = "force";
 }  // namespace grf_arg
 

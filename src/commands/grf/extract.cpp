@@ -3,10 +3,13 @@
 #include <algorithm>
 #include <atomic>
 #include <cerrno>
+#include <cstdio>
 #include <cstring>
 #include <mutex>
 #include <optional>
+#include <random>
 #include <unordered_map>
+#include <unordered_set>
 
 #include "commands/grf/extract_scheduler.hpp"
 #include "commands/grf/grf_texts.hpp"
@@ -22,6 +25,15 @@ constexpr std::size_t kMaxCachedFolders = 512;
 
 constexpr std::string_view kSomeUnreadable = "{} file(s) written; {} entries could not be read: {}";
 constexpr std::string_view kMoreUnreadable = "; and {} more";
+constexpr std::string_view kTempInTheWay = "'{}' is in the way ({})";
+
+// The pid and a random number: no other run, here or on another machine, makes the same.
+std::string run_tag() {
+    std::random_device random;
+    char hex[24];
+    std::snprintf(hex, sizeof hex, "%08x%08x", random(), random());
+    return std::to_string(files::process_id()) + "-" + hex;
+}
 
 const files::OpenOptions kNewFile{
     .access = files::Access::Write, .create = true, .exclusive = true, .no_follow = true};
@@ -34,7 +46,7 @@ std::string errno_text(int e) {
 // a link planted inside the output folder can never send a file elsewhere.
 class FolderTree {
    public:
-    explicit FolderTree(const files::Handle& root) : root_(root) {}
+    explicit FolderTree(const files::Handle& root) : root_(root) { sweep(root_, std::string()); }
 
     // The folder's handle; `owned` holds it when it is not cached.
     Result<const files::Handle*> open(const std::string& folder, files::Handle& owned) {
@@ -73,6 +85,7 @@ class FolderTree {
                     return make_error("'" + path + "' is a symbolic link");
                 return make_error(errno_text(e == ELOOP ? ENOTDIR : e));
             }
+            sweep(*opened, path);
             std::lock_guard<std::mutex> lock(m_);
             auto [it, fresh] = cached_.try_emplace(path, std::move(*opened));
             if (!fresh) {
@@ -92,9 +105,35 @@ class FolderTree {
     }
 
    private:
+    // Once per folder: the temporaries no live run holds (a run that was stopped left them) go.
+    void sweep(const files::Handle& folder, const std::string& path) {
+        {
+            std::lock_guard<std::mutex> lock(m_);
+            if (!swept_.insert(path).second) return;
+        }
+        std::vector<std::string> temps;
+        (void)files::for_each_name_at(folder, [&](const char* name) {
+            if (is_extraction_temp_name(name)) temps.emplace_back(name);
+        });
+        for (const std::string& temp : temps) {
+            auto held = files::open_at(folder, temp, {.no_follow = true, .non_blocking = true});
+            if (!held) continue;
+            auto info = files::status(*held);
+            // Only a regular file is ever a temporary; a folder or a device of that name is kept.
+            if (!info || info->kind != files::FileKind::Regular) continue;
+            auto locked = files::try_lock_exclusive(*held);
+            if (!locked || !*locked) continue;
+            // Still the file locked: the name may have gone to another file meanwhile.
+            auto named = files::link_status_at(folder, temp);
+            if (named && named->device == info->device && named->inode == info->inode)
+                (void)files::remove_file_at(folder, temp);
+        }
+    }
+
     const files::Handle& root_;
     std::mutex m_;
     std::unordered_map<std::string, files::Handle> cached_;
+    std::unordered_set<std::string> swept_;
 };
 
 // The entry's stored bytes read and inflated piece by piece, each piece handed to `sink`.
@@ -154,9 +193,14 @@ Result<void> check_entry(const ByteSource& source, StoredWindow& window, std::ui
 
 }  // namespace
 
-std::string extraction_temp_name(const std::string& leaf) {
+std::string extraction_temp_name(const std::string& leaf, std::string_view tag) {
     // Kept within the longest name a folder holds, whatever the leaf's length.
-    return "." + leaf.substr(0, 200) + std::string(kExtractionTempSuffix);
+    return "." + leaf.substr(0, 200) + "." + std::string(tag) + std::string(kExtractionTempSuffix);
+}
+
+bool is_extraction_temp_name(std::string_view name) {
+    return name.size() > kExtractionTempSuffix.size() + 1 && name.front() == '.' &&
+           name.ends_with(kExtractionTempSuffix);
 }
 
 Result<void> inflate_entry_to(const ByteSource& source, StoredWindow& window, std::uint64_t read_to,
@@ -199,9 +243,16 @@ namespace {
 // One extraction's files: each job written below the output folder, or only checked.
 class ExtractRun {
    public:
+    // `target_of[i]`: the place of job i's output name among the run's `names` names.
     ExtractRun(const ByteSource& source, const files::Handle& root, const std::vector<ExtractJob>& jobs,
-               const std::vector<std::optional<std::string>>& targets)
-        : source_(source), folders_(root), jobs_(jobs), targets_(targets) {}
+               const std::vector<std::optional<std::string>>& targets,
+               const std::vector<std::size_t>& target_of, std::size_t names)
+        : source_(source),
+          folders_(root),
+          jobs_(jobs),
+          targets_(targets),
+          target_of_(target_of),
+          written_(names) {}
 
     Result<void> job(std::size_t i, StoredWindow& window, std::uint64_t read_to) {
         const ExtractJob& job = jobs_[i];
@@ -223,10 +274,12 @@ class ExtractRun {
             }
             return wrote;
         }
-        ++written_;
+        written_[target_of_[i]] = 1;
         return {};
     }
-    std::uint32_t written() const { return written_.load(); }
+    std::uint32_t written() const {
+        return static_cast<std::uint32_t>(std::count(written_.begin(), written_.end(), 1));
+    }
 
     // The entries that could not be read, in list order, with their reasons.
     std::vector<std::pair<std::size_t, std::string>> unreadable_entries() {
@@ -241,10 +294,49 @@ class ExtractRun {
         unreadable_.emplace_back(job, std::move(why));
     }
 
-    // Every file is written under a temporary name beside it and renamed over its name once
-    // complete, so a failed or killed run never leaves a cut file or destroys an older copy,
-    // and a link at the target is replaced, not followed. The temporary's name is fixed by the
-    // target's, so the next run that writes the file takes over what a killed one left.
+    struct Temporary {
+        std::string name;
+        files::Handle handle;
+    };
+
+    // A temporary of this run's own beside `leaf`: made new, then locked, and checked to be still
+    // the file of that name (a sweep by another run may have taken it as it was made). A name
+    // taken by anything else (a file or folder planted there) is passed over for another.
+    Result<Temporary> own_temporary(const files::Handle& into, const std::string& folder,
+                                    const std::string& leaf) {
+        constexpr int kAttempts = 8;
+        std::string name;
+        int last = 0;
+        for (int attempt = 0; attempt < kAttempts; ++attempt) {
+            name = extraction_temp_name(leaf, tag_ + "-" + std::to_string(attempts_++));
+            auto out = files::open_at(into, name, kNewFile);
+            if (!out) {
+                last = out.error().code;
+                if (last == EEXIST) continue;
+                break;
+            }
+            // Where the file system keeps no locks, the file is written without one (and no sweep
+            // can lock it either, so none takes it).
+            auto locked = files::try_lock_exclusive(*out);
+            if (locked && !*locked) continue;
+            if (locked) {
+                auto named = files::link_status_at(into, name);
+                auto made = files::status(*out);
+                if (!named || !made || named->device != made->device || named->inode != made->inode) continue;
+            }
+            return Temporary{std::move(name), std::move(*out)};
+        }
+        if (last == EEXIST || last == 0)
+            return make_error(fill_text(
+                kTempInTheWay, {folder.empty() ? name : folder + "/" + name, io_error_text(EEXIST)}));
+        return make_error(io_error_text(last));
+    }
+
+    // Every file is written under a temporary name of this run's beside it and renamed over its
+    // name once complete, so a failed or killed run never leaves a cut file or destroys an older
+    // copy, a link at the target is replaced, not followed, and a run beside it writing the same
+    // names never renames this run's file, nor this run its. The lock on the temporary is held
+    // until the rename is done, so no sweep takes it meanwhile.
     Result<void> write_file(const std::string& name, StoredWindow& window, std::uint64_t read_to,
                             const GrfEntry& entry, EntryFault& fault) {
         const std::size_t cut = name.rfind('/');
@@ -261,26 +353,27 @@ class ExtractRun {
         if (auto existing = files::link_status_at(into, leaf);
             existing && existing->kind == files::FileKind::Folder)
             return write_failed(io_error_text(EISDIR));
-        const std::string temp = extraction_temp_name(leaf);
-        auto out = files::open_at(into, temp, kNewFile);
-        if (!out && out.error().code == EEXIST) {
-            (void)files::remove_file_at(into, temp);
-            out = files::open_at(into, temp, kNewFile);
-        }
-        if (!out) return write_failed(io_error_text(out.error().code));
+        auto temp = own_temporary(into, folder, leaf);
+        if (!temp) return write_failed(temp.error());
         Result<void> wrote = inflate_entry_to(
-            source_, window, read_to, entry, [&](std::string_view bytes) { return write_to(*out, bytes); },
-            fault);
+            source_, window, read_to, entry,
+            [&](std::string_view bytes) { return write_to(temp->handle, bytes); }, fault);
+        files::Handle lock_kept;
         if (wrote) {
-            if (auto closed = out->close(); !closed) wrote = make_error(io_error_text(closed.error().code));
-        } else {
-            out->reset();
+            auto kept = files::duplicate(temp->handle);
+            if (!kept)
+                wrote = make_error(io_error_text(kept.error().code));
+            else
+                lock_kept = std::move(*kept);
         }
         if (wrote)
-            if (auto renamed = files::rename_at(into, temp, into, leaf); !renamed)
+            if (auto closed = temp->handle.close(); !closed)
+                wrote = make_error(io_error_text(closed.error().code));
+        if (wrote)
+            if (auto renamed = files::rename_at(into, temp->name, into, leaf); !renamed)
                 wrote = make_error(io_error_text(renamed.error().code));
         if (wrote) return {};
-        (void)files::remove_file_at(into, temp);
+        (void)files::remove_file_at(into, temp->name);
         if (fault == EntryFault::Entry) return wrote;
         return write_failed(wrote.error());
     }
@@ -289,7 +382,12 @@ class ExtractRun {
     FolderTree folders_;
     const std::vector<ExtractJob>& jobs_;
     const std::vector<std::optional<std::string>>& targets_;
-    std::atomic<std::uint32_t> written_{0};
+    const std::vector<std::size_t>& target_of_;
+    // Per output name: written by this run. The jobs of one name run in turn on one worker.
+    std::vector<char> written_;
+    // This run's part of its temporaries' names, and the attempts made so far.
+    const std::string tag_ = run_tag();
+    std::atomic<std::uint64_t> attempts_{0};
     std::mutex unreadable_lock_;
     std::vector<std::pair<std::size_t, std::string>> unreadable_;
 };
@@ -313,9 +411,13 @@ Result<std::uint32_t> extract_grf_entries(const ByteSource& source, const std::f
                                           const std::vector<ExtractJob>& jobs) {
     std::vector<std::optional<std::string>> targets;
     std::vector<const GrfEntry*> entries;
+    std::vector<std::size_t> target_of;
+    std::unordered_map<std::string, std::size_t> places;
     for (const ExtractJob& job : jobs) {
         targets.push_back(safe_output_name(job.output_name));
         entries.push_back(job.entry);
+        target_of.push_back(targets.back() ? places.try_emplace(*targets.back(), places.size()).first->second
+                                           : 0);
     }
     // Nothing to write: the output folder is left as it is, not even made.
     if (std::none_of(targets.begin(), targets.end(), [](const auto& n) { return n.has_value(); })) {
@@ -333,7 +435,7 @@ Result<std::uint32_t> extract_grf_entries(const ByteSource& source, const std::f
         root = files::open(output_dir, {.folder = true});
     }
     if (!root) return make_error(grf_text::kCreateDir + errno_text(root.error().code));
-    ExtractRun run(source, *root, jobs, targets);
+    ExtractRun run(source, *root, jobs, targets, target_of, places.size());
     ExtractScheduler scheduler(entries, targets);
     auto done = scheduler.run([&](std::size_t i, StoredWindow& window, std::uint64_t read_to) {
         return run.job(i, window, read_to);

@@ -35,13 +35,17 @@ struct ExtractJob {
     std::string output_name;  // before the separator change
 };
 
-// The name a file is written under until it is complete: beside it, fixed by its name.
+// The name a file is written under until it is complete: beside it, ".{leaf}.{tag}.tovik-part",
+// where `tag` is unique to the run and the attempt. A run holds a lock on each of its temporaries
+// while it writes them, so another run takes over only what a stopped one left.
 inline constexpr std::string_view kExtractionTempSuffix = ".tovik-part";
-std::string extraction_temp_name(const std::string& leaf);
+std::string extraction_temp_name(const std::string& leaf, std::string_view tag);
+// Whether a folder entry is named as a temporary of some run.
+bool is_extraction_temp_name(std::string_view name);
 
-// Extracts the jobs; the answer is the number of files written. An entry that cannot be read is
-// skipped and the others are written; the error then says how many were written and names each
-// unreadable entry with its reason. A write or folder error is that of the first failing job in
+// Extracts the jobs; the answer is the number of files written (jobs of one output name count once). An entry
+// that cannot be read is skipped and the others are written; the error then says how many were written and
+// names each unreadable entry with its reason. A write or folder error is that of the first failing job in
 // list order (later jobs may have been written by then).
 Result<std::uint32_t> extract_grf_entries(const ByteSource& source, const std::filesystem::path& output_dir,
                                           const std::vector<ExtractJob>& jobs);

@@ -1,10 +1,14 @@
 // The listing answer written by hand, straight from the file table.
 #include "commands/grf/grf_listing.hpp"
 
+#include <unicode/coll.h>
+#include <unicode/locid.h>
+
 #include <algorithm>
 #include <charconv>
 #include <cstring>
 #include <deque>
+#include <memory>
 #include <unordered_map>
 
 #include "commands/grf/euc_kr.hpp"
@@ -27,6 +31,16 @@ namespace {
 constexpr std::uint64_t kMaxListingAnswerBytes = 256ull << 20;
 constexpr std::string_view kListingTooLarge =
     "The GRF lists {} files, whose listing comes to more than the 256 MiB a listing answers with";
+
+constexpr char kNoCollation[] = "The listing's order cannot be set up (no collation data)";
+
+// The listing token's member, ASCII only: "token":"{length}:{hex}".
+constexpr std::size_t kTokenRoom = 80;
+void append_token(AnswerWriter& out, std::string_view token) {
+    out.append("\"token\":\"");
+    out.append(token);
+    out.append("\"");
+}
 
 // What the listing's JSON around each name takes: {"path":"",...,"uncompressed_size":4294967295},
 constexpr std::size_t kListingBytesPerEntry = 68;
@@ -58,9 +72,14 @@ struct ListingCosts {
 // A first walk finds a broken table before anything is written and sizes the answer: a whole one
 // is neither copied as it grows nor held twice, a streamed one needs one piece, and neither
 // passes the answer budget.
-// Gives the inflated table.
-Result<ByteBuffer> table_for_listing(const ByteSource& source, ListingCosts costs, std::uint64_t fixed,
-                                     AnswerWriter& out) {
+// Gives the archive with its inflated table, and the answer's length about.
+struct ListingTable {
+    GrfArchive archive;
+    std::uint64_t estimate = 0;
+    std::uint64_t files = 0;
+};
+Result<ListingTable> checked_listing_table(const ByteSource& source, ListingCosts costs,
+                                           std::uint64_t fixed) {
     auto archive = read_grf_table(source);
     if (!archive) return archive.take_error();
     const std::string_view table = archive->table;
@@ -76,8 +95,15 @@ Result<ByteBuffer> table_for_listing(const ByteSource& source, ListingCosts cost
     if (walk != GrfWalk::Complete) return make_error(grf_walk_error(walk, grf_text::kReaderUnterminated));
     if (estimate > kMaxListingAnswerBytes)
         return make_error(fill_text(kListingTooLarge, {std::to_string(files)}));
-    out.expect(out.streamed() ? 2 : static_cast<std::size_t>(estimate));
-    return std::move(archive->table);
+    return ListingTable{std::move(archive).value(), estimate, files};
+}
+
+Result<GrfArchive> table_for_listing(const ByteSource& source, ListingCosts costs, std::uint64_t fixed,
+                                     AnswerWriter& out) {
+    auto listing = checked_listing_table(source, costs, fixed);
+    if (!listing) return listing.take_error();
+    out.expect(out.streamed() ? 2 : static_cast<std::size_t>(listing->estimate));
+    return std::move(listing->archive);
 }
 
 // Each file record's name (decoded from EUC-KR unless plain) and size, in table order.
@@ -133,10 +159,10 @@ void write_listed_array(std::string_view table, AnswerWriter& out, std::string_v
 
 Result<void> write_grf_listing(const ByteSource& source, AnswerWriter& out) {
     // Names decoded from EUC-KR take at most half as much again, but for broken bytes.
-    auto table = table_for_listing(source, {kListingBytesPerEntry, 1}, 2, out);
-    if (!table) return table.take_error();
+    auto archive = table_for_listing(source, {kListingBytesPerEntry, 1}, 2, out);
+    if (!archive) return archive.take_error();
     write_listed_array(
-        *table, out, "[",
+        archive->table, out, "[",
         [](std::string_view name) { return json_string_room(name.size()) + kListingBytesPerEntry; },
         put_listing_entry, "]");
     return {};
@@ -186,18 +212,20 @@ void write_array(AnswerWriter& out, std::string_view open, const Items& items, s
 
 }  // namespace
 
+// A name's quotes and a few escaped separators, its folder's place and its size; a character of
+// EUC-KR (two bytes) becomes six. A folder written once takes no more than the names it stands for.
+constexpr ListingCosts kColumnsCosts{kColumnsBytesPerEntry, 4};
+
 Result<void> write_grf_listing_columns(const ByteSource& source, AnswerWriter& out) {
-    // A name's quotes and a few escaped separators, its folder's place and its size; a character
-    // of EUC-KR (two bytes) becomes six. A folder written once takes no more than the names it
-    // stands for.
-    auto table = table_for_listing(source, {kColumnsBytesPerEntry, 4}, 64, out);
-    if (!table) return table.take_error();
+    auto archive = table_for_listing(source, kColumnsCosts, 64 + kTokenRoom, out);
+    if (!archive) return archive.take_error();
     // One walk writes the names (decoding each once) and keeps the rest for after them.
     FolderPlaces folders;
     std::vector<std::uint32_t> folder_of;
     std::vector<std::uint32_t> sizes;
     write_listed_array(
-        *table, out, "{\"names\":[", [](std::string_view name) { return json_string_room(name.size()); },
+        archive->table, out, "{\"names\":[",
+        [](std::string_view name) { return json_string_room(name.size()); },
         [&](char* w, std::string_view name, std::uint32_t real_size) {
             const std::size_t cut = folder_end(name);
             folder_of.push_back(folders.place_of(name.substr(0, cut)));
@@ -212,7 +240,92 @@ Result<void> write_grf_listing_columns(const ByteSource& source, AnswerWriter& o
     for (const std::string& folder : folders.names()) longest = std::max(longest, folder.size());
     write_array(
         out, "\"folders\":[", folders.names(), json_string_room(longest),
-        [](char* w, const std::string& folder) { return put_ascii_json_string(w, folder); }, "]}");
+        [](char* w, const std::string& folder) { return put_ascii_json_string(w, folder); }, "],");
+    append_token(out, archive->listing_token);
+    out.append("}");
+    return {};
+}
+
+namespace {
+
+// The first files in an order, kept as they come: few, so each is placed by a binary search.
+class FirstInOrder {
+   public:
+    struct Row {
+        std::string path;
+        std::uint32_t index;
+        std::uint32_t size;
+    };
+    FirstInOrder(std::size_t count, const icu::Collator& order) : count_(count), order_(order) {}
+    void offer(std::string_view path, std::uint32_t index, std::uint32_t size) {
+        if (count_ == 0) return;
+        // Of equal names the earlier in the table comes first, as a stable sort leaves them.
+        if (rows_.size() == count_ && !before(path, rows_.back().path)) return;
+        auto at = std::upper_bound(rows_.begin(), rows_.end(), path,
+                                   [&](std::string_view p, const Row& row) { return before(p, row.path); });
+        rows_.insert(at, Row{std::string(path), index, size});
+        if (rows_.size() > count_) rows_.pop_back();
+    }
+    const std::vector<Row>& rows() const { return rows_; }
+
+   private:
+    bool before(std::string_view a, std::string_view b) const {
+        UErrorCode status = U_ZERO_ERROR;
+        return order_.compareUTF8(icu::StringPiece(a.data(), static_cast<std::int32_t>(a.size())),
+                                  icu::StringPiece(b.data(), static_cast<std::int32_t>(b.size())),
+                                  status) == UCOL_LESS;
+    }
+    std::size_t count_;
+    const icu::Collator& order_;
+    std::vector<Row> rows_;
+};
+
+// The collation of a locale as a page's string comparison sets it up (canonically equivalent
+// texts equal); the root collation when the locale names none ICU knows.
+std::unique_ptr<icu::Collator> page_collator(const std::string& locale) {
+    UErrorCode status = U_ZERO_ERROR;
+    icu::Locale named = icu::Locale::forLanguageTag(locale, status);
+    if (U_FAILURE(status)) named = icu::Locale::getRoot();
+    status = U_ZERO_ERROR;
+    std::unique_ptr<icu::Collator> collator(icu::Collator::createInstance(named, status));
+    if (U_FAILURE(status) || !collator) {
+        status = U_ZERO_ERROR;
+        collator.reset(icu::Collator::createInstance(icu::Locale::getRoot(), status));
+    }
+    if (collator) collator->setAttribute(UCOL_NORMALIZATION_MODE, UCOL_ON, status);
+    return collator;
+}
+
+}  // namespace
+
+Result<void> write_grf_listing_first_rows(const ByteSource& source, std::size_t count,
+                                          const std::string& locale, AnswerWriter& out) {
+    // Refused exactly when the whole listing is.
+    auto listing = checked_listing_table(source, kColumnsCosts, 64 + kTokenRoom);
+    if (!listing) return listing.take_error();
+    auto collator = page_collator(locale);
+    if (!collator) return make_error(kNoCollation);
+    FirstInOrder first(std::min<std::uint64_t>(count, listing->files), *collator);
+    std::uint32_t index = 0;
+    for_each_listed(listing->archive.table, [&](std::string_view name, std::uint32_t real_size) {
+        first.offer(name, index++, real_size);
+    });
+    const auto& rows = first.rows();
+    std::size_t longest = 0;
+    for (const auto& row : rows) longest = std::max(longest, row.path.size());
+    out.append("{");
+    append_token(out, listing->archive.listing_token);
+    out.append(",\"total\":" + std::to_string(listing->files) + ",");
+    const auto put_number = [](char* w, std::uint32_t n) { return std::to_chars(w, w + 10, n).ptr; };
+    write_array(
+        out, "\"indices\":[", rows, 10, [&](char* w, const auto& row) { return put_number(w, row.index); },
+        "],");
+    write_array(
+        out, "\"paths\":[", rows, json_string_room(longest),
+        [](char* w, const auto& row) { return put_ascii_json_string(w, row.path); }, "],");
+    write_array(
+        out, "\"sizes\":[", rows, 10, [&](char* w, const auto& row) { return put_number(w, row.size); },
+        "]}");
     return {};
 }
 

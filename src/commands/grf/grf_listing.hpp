@@ -26,6 +26,14 @@ Result<void> write_grf_listing(const ByteSource& source, AnswerWriter& out);
 // ending in its backslash ("" for a name without one); sizes in table order. Some four times
 // smaller than the records, as a table's names share few folders, and it parses into arrays
 // instead of an object per file.
+// A "token" member (grf_listing_token) ends it.
 Result<void> write_grf_listing_columns(const ByteSource& source, AnswerWriter& out);
+// The first `count` files in the order the content browser shows them at opening (by name, as
+// the collation of `locale` orders texts; equal names in table order), so a page can draw them
+// before the whole listing has come: {"token":...,"total":N,"indices":[...],"paths":[...],
+// "sizes":[...]} in ASCII, each index the file's place in the columns' listing. Refused as the
+// columns' listing is.
+Result<void> write_grf_listing_first_rows(const ByteSource& source, std::size_t count,
+                                          const std::string& locale, AnswerWriter& out);
 
 }  // namespace tovik

@@ -1,5 +1,7 @@
 #include "commands/grf/grf_reader.hpp"
 
+#include <sodium.h>
+
 #include <algorithm>
 #include <cstdio>
 
@@ -90,11 +92,32 @@ Result<GrfTableRead> read_checked_grf_table(const ByteSource& source, const GrfC
     return read;
 }
 
+std::string grf_listing_token(const GrfTableRead& read) {
+    constexpr std::size_t kHashBytes = 16;
+    crypto_generichash_state state{};
+    crypto_generichash_init(&state, nullptr, 0, kHashBytes);
+    const auto add = [&](std::string_view bytes) {
+        crypto_generichash_update(&state, reinterpret_cast<const unsigned char*>(bytes.data()), bytes.size());
+    };
+    add(read.table_head);
+    add(read.stream.view());
+    unsigned char hash[kHashBytes];
+    crypto_generichash_final(&state, hash, kHashBytes);
+    std::string token = std::to_string(read.length) + ":";
+    static constexpr char kHex[] = "0123456789abcdef";
+    for (unsigned char b : hash) {
+        token += kHex[b >> 4];
+        token += kHex[b & 15];
+    }
+    return token;
+}
+
 Result<GrfArchive> read_grf_table(const ByteSource& source) {
     auto read = read_checked_grf_table(source, kGrfReaderTexts);
     if (!read) return read.take_error();
     GrfArchive archive;
     archive.header = read->header;
+    archive.listing_token = grf_listing_token(*read);
     archive.table = std::move(read->table);
     return archive;
 }

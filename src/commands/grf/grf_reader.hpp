@@ -32,6 +32,7 @@ struct GrfArchive {
     GrfHeader header;
     ByteBuffer table;  // the inflated file table
     std::vector<GrfEntry> entries;
+    std::string listing_token;  // grf_listing_token of the table read
 };
 
 // The texts a caller gives the shared header and table checks (reader and rename writer word
@@ -58,6 +59,11 @@ struct GrfTableRead {
     ByteBuffer table;        // inflated
 };
 Result<GrfTableRead> read_checked_grf_table(const ByteSource& source, const GrfCheckTexts& texts);
+
+// What a listing's places stand for: the archive's length and a hash of its file table as stored.
+// A page names files by their places in a listing along with it; another archive, or this one
+// rewritten, gives another token whatever times it carries. "{length}:{32 hex digits}".
+std::string grf_listing_token(const GrfTableRead& read);
 
 // The most bytes a file table may inflate to: a real table inflates to a few times its stored
 // bytes, which are a small part of the archive; the ceiling holds kGrfMaxRecords records of

@@ -45,9 +45,8 @@ inline constexpr char kCreateDir[] = "Create dir: ";
 inline constexpr char kChangedSinceListed[] =
     "The GRF was changed since it was listed; open it again to extract from it";
 inline constexpr char kIndexOutOfListing[] = "No file at index {} of the GRF's listing";
-inline constexpr char kIndicesNeedMtime[] =
-    "invalid args `expectedMtime` for command `grf_extract_files`: indices need the modification time "
-    "of their listing";
+inline constexpr char kIndicesNeedToken[] =
+    "invalid args `listingToken` for command `grf_extract_files`: indices need the token of their listing";
 inline constexpr char kPathsOrIndices[] = "Give the files to extract as paths or as indices, not both";
 
 }  // namespace tovik::grf_text

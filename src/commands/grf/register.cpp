@@ -8,9 +8,9 @@ namespace {
 
 using namespace grf_arg;
 constexpr const char* kArchive[] = {kGrfPath};
-constexpr const char* kListing[] = {kGrfPath, kColumns};
+constexpr const char* kListing[] = {kGrfPath, kColumns, kFirstRows, kLocale};
 constexpr const char* kReadFile[] = {kGrfPath, kPath};
-constexpr const char* kExtractFiles[] = {kGrfPath, kOutputDir, kPaths, kIndices, kExpectedMtime, kRenameMap};
+constexpr const char* kExtractFiles[] = {kGrfPath, kOutputDir, kPaths, kIndices, kListingToken, kRenameMap};
 constexpr const char* kSaveChanges[] = {kGrfPath, kRenameMap, kExpectedMtime, kForce};
 
 constexpr CommandEntry kCommands[] = {

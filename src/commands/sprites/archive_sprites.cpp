@@ -3,9 +3,11 @@
 #include "commands/grf/archive_commands.hpp"
 #include "commands/grf/euc_kr.hpp"
 #include "commands/grf/grf_names.hpp"
+#include "commands/grf/grf_texts.hpp"
 #include "commands/sprites/sprite_commands.hpp"
 #include "commands/sprites/sprite_pairs.hpp"
 #include "lib/base64.hpp"
+#include "lib/text.hpp"
 
 namespace tovik {
 
@@ -23,28 +25,73 @@ Result<std::vector<GrfEntry>> open_and_parse(const std::string& grf_path, std::o
     return read_grf_entries(*file);
 }
 
-Result<OrderedJson> list_folder(const Args& args, std::string_view folder) {
-    std::optional<FileSource> file;
-    auto entries = open_and_parse(args.text(grf_arg::kGrfPath), file);
-    if (!entries) return entries.take_error();
-    return to_json_list(list_grf_sprites_in_folder(*entries, folder));
+// What a sprite listing answers with at most, as the file listing.
+constexpr std::uint64_t kMaxSpriteListingBytes = 256ull << 20;
+constexpr std::string_view kSpriteListingTooLarge =
+    "The GRF holds {} sprite pairs, whose listing comes to more than the 256 MiB a listing answers with";
+
+// The paired ACT names of the archive's table (views of `table`), inside `folder` when it is not
+// empty; refused past the listing budget before any pair's texts are made. The walk keeps only
+// the candidate names, never an entry per record.
+Result<std::vector<std::string_view>> paired_acts_within_budget(const std::string& grf_path,
+                                                                ByteBuffer& table, std::string_view folder) {
+    auto file = open_grf_file(grf_path);
+    if (!file) return file.take_error();
+    auto archive = read_grf_table(*file);
+    if (!archive) return archive.take_error();
+    table = std::move(archive->table);
+    GrfWalk walk = GrfWalk::Complete;
+    PairedActs paired = paired_act_names(
+        [&](const NameVisit& visit) {
+            walk = walk_grf_table(table.view(), [&](const GrfTableRecord& r) {
+                if (grf_is_file(r.flags)) visit(r.raw_name);
+                return true;
+            });
+        },
+        folder, kMaxSpriteListingBytes);
+    // A table that does not walk to its end is refused as the reader refuses it.
+    if (walk != GrfWalk::Complete) return make_error(grf_walk_error(walk, kGrfReaderTexts.unterminated));
+    if (paired.bytes > kMaxSpriteListingBytes)
+        return make_error(fill_text(kSpriteListingTooLarge, {std::to_string(paired.pairs)}));
+    return std::move(paired.acts);
+}
+
+// The records as the JSON array to_json_list makes, one record's text at a time.
+template <class Pair>
+void write_pairs(const std::vector<Pair>& pairs, AnswerWriter& out) {
+    out.append("[");
+    for (std::size_t i = 0; i < pairs.size(); ++i) {
+        if (i) out.append(",");
+        out.append(to_json(pairs[i]).dump(-1, ' ', false, nlohmann::json::error_handler_t::replace));
+        out.part_done();
+    }
+    out.append("]");
+}
+
+Result<void> list_folder(const Args& args, std::string_view folder, AnswerWriter& out) {
+    ByteBuffer table;
+    auto acts = paired_acts_within_budget(args.text(grf_arg::kGrfPath), table, folder);
+    if (!acts) return acts.take_error();
+    write_pairs(folder_sprite_pairs_of(*acts), out);
+    return {};
 }
 
 }  // namespace
 
-Result<OrderedJson> grf_list_all_sprites(const Args& args, App&) {
-    std::optional<FileSource> file;
-    auto entries = open_and_parse(args.text(grf_arg::kGrfPath), file);
-    if (!entries) return entries.take_error();
-    return to_json_list(list_grf_sprites(*entries));
+Result<void> grf_list_all_sprites(const Args& args, App&, AnswerWriter& out) {
+    ByteBuffer table;
+    auto acts = paired_acts_within_budget(args.text(grf_arg::kGrfPath), table, {});
+    if (!acts) return acts.take_error();
+    write_pairs(sprite_pairs_of(*acts), out);
+    return {};
 }
 
-Result<OrderedJson> grf_list_npc_sprites(const Args& args, App&) {
-    return list_folder(args, kNpcFolder);
+Result<void> grf_list_npc_sprites(const Args& args, App&, AnswerWriter& out) {
+    return list_folder(args, kNpcFolder, out);
 }
 
-Result<OrderedJson> grf_list_mob_sprites(const Args& args, App&) {
-    return list_folder(args, kMobFolder);
+Result<void> grf_list_mob_sprites(const Args& args, App&, AnswerWriter& out) {
+    return list_folder(args, kMobFolder, out);
 }
 
 Result<OrderedJson> grf_extract_sprite(const Args& args, App&) {

@@ -29,15 +29,15 @@ inline std::uint64_t sprite_pair_answer_bytes(std::uint64_t act_bytes, std::uint
 }
 
 // The command bodies (register.cpp has the table).
-Result<OrderedJson> grf_list_all_sprites(const Args& args, App& app);        // archive_sprites.cpp
-Result<OrderedJson> grf_list_npc_sprites(const Args& args, App& app);        // archive_sprites.cpp
-Result<OrderedJson> grf_list_mob_sprites(const Args& args, App& app);        // archive_sprites.cpp
-Result<OrderedJson> grf_extract_sprite(const Args& args, App& app);          // archive_sprites.cpp
-Result<OrderedJson> grf_extract_all_sprites(const Args& args, App& app);     // archive_sprites.cpp
-Result<OrderedJson> pick_spr_file(const Args& args, App& app);               // pickers.cpp
-Result<OrderedJson> pick_and_read_spr(const Args& args, App& app);           // pickers.cpp
-Result<OrderedJson> pick_and_read_act(const Args& args, App& app);           // pickers.cpp
-Result<OrderedJson> pick_and_read_spr_act(const Args& args, App& app);       // pickers.cpp
-Result<OrderedJson> pick_and_read_spr_act_bulk(const Args& args, App& app);  // pickers.cpp
+Result<void> grf_list_all_sprites(const Args& args, App& app, AnswerWriter& out);  // archive_sprites.cpp
+Result<void> grf_list_npc_sprites(const Args& args, App& app, AnswerWriter& out);  // archive_sprites.cpp
+Result<void> grf_list_mob_sprites(const Args& args, App& app, AnswerWriter& out);  // archive_sprites.cpp
+Result<OrderedJson> grf_extract_sprite(const Args& args, App& app);                // archive_sprites.cpp
+Result<OrderedJson> grf_extract_all_sprites(const Args& args, App& app);           // archive_sprites.cpp
+Result<OrderedJson> pick_spr_file(const Args& args, App& app);                     // pickers.cpp
+Result<OrderedJson> pick_and_read_spr(const Args& args, App& app);                 // pickers.cpp
+Result<OrderedJson> pick_and_read_act(const Args& args, App& app);                 // pickers.cpp
+Result<OrderedJson> pick_and_read_spr_act(const Args& args, App& app);             // pickers.cpp
+Result<OrderedJson> pick_and_read_spr_act_bulk(const Args& args, App& app);        // pickers.cpp
 
 }  // namespace tovik

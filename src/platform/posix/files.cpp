@@ -1,6 +1,7 @@
 // File access on POSIX systems.
 #include "platform/files.hpp"
 
+#include <dirent.h>
 #include <fcntl.h>
 #include <linux/fs.h>
 #include <sys/file.h>
@@ -67,6 +68,34 @@ OsResult<void> Handle::close() {
 
 void Handle::reset() {
     if (fd_ >= 0) ::close(std::exchange(fd_, -1));
+}
+
+OsResult<Handle> duplicate(const Handle& file) {
+    int fd = ::fcntl(file.native(), F_DUPFD_CLOEXEC, 0);
+    if (fd < 0) return last_error();
+    return Handle(fd);
+}
+
+OsResult<void> for_each_name_at(const Handle& folder, const std::function<void(const char* name)>& visit) {
+    // The listing reads through a handle of its own, so the folder's stays where it is.
+    int fd = ::openat(folder.native(), ".", O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (fd < 0) return last_error();
+    DIR* dir = ::fdopendir(fd);
+    if (!dir) {
+        OsError e = last_error();
+        ::close(fd);
+        return e;
+    }
+    errno = 0;
+    while (const dirent* entry = ::readdir(dir)) {
+        const char* name = entry->d_name;
+        if (!(name[0] == '.' && (name[1] == '\0' || (name[1] == '.' && name[2] == '\0')))) visit(name);
+        errno = 0;
+    }
+    OsError e = last_error();
+    ::closedir(dir);
+    if (e.code != 0) return e;
+    return {};
 }
 
 OsResult<Handle> open(const std::filesystem::path& path, const OpenOptions& options) {

@@ -3,7 +3,12 @@
 import assert from "node:assert/strict";
 import test from "node:test";
 
-import { filesOfColumns, GrfContentsModel } from "../../../frontend/src/grf/contents-model.js";
+import {
+  filesOfColumns,
+  filesOfFirstRows,
+  GrfContentsModel,
+  wholeListingOfFirstRows,
+} from "../../../frontend/src/grf/contents-model.js";
 import { sizeText } from "../../../frontend/src/grf/names.js";
 import { visibleRange } from "../../../frontend/src/core/virtual-list.js";
 
@@ -322,7 +327,7 @@ test("a longer search narrows the last one's result and gives what a fresh searc
 test("extraction by listing index: the selection's first places, in selection order", () => {
   const listed = files();
   listed.push({ ...listed[0] }); // data\Test.spr listed twice
-  const m = new GrfContentsModel({ files: listed, grfPath: "C:\\x.grf", mtime: 1234 });
+  const m = new GrfContentsModel({ files: listed, grfPath: "C:\\x.grf", mtime: 1234, token: "77:ab" });
   m.renamingPath = "top.txt";
   m.commitInlineRename("top.txt", "new");
   for (const path of ["top.txt", "data\\Test.spr", "data\\README"]) m.toggleSelected(path, true);
@@ -330,7 +335,7 @@ test("extraction by listing index: the selection's first places, in selection or
     grfPath: "C:\\x.grf",
     outputDir: "/out",
     indices: [5, 0, 4],
-    expectedMtime: 1234,
+    listingToken: "77:ab",
     renameMap: { "top.txt": "new.txt" },
   });
   m.toggleSelected("top.txt", false);
@@ -340,9 +345,19 @@ test("extraction by listing index: the selection's first places, in selection or
   m.toggleSelected("top.txt", true);
   m.applySaved({ "top.txt": "new.txt" });
   assert.deepEqual(m.extractIndexArgs("/out").indices, [0, 5]);
+  // A save's new token is taken when the table lists as many files, else the paths go.
+  m.adoptToken({ token: "77:cd", total: listed.length });
+  assert.equal(m.extractIndexArgs("/out").listingToken, "77:cd");
+  m.adoptToken({ token: "78:ef", total: listed.length + 1 });
+  assert.deepEqual(m.extractIndexArgs("/out"), m.extractArgs("/out"));
+  m.adoptToken({ token: "77:ab", total: listed.length });
   // A selected path no file carries is left to the paths, as before.
   m.toggleSelected("gone.txt", true);
   assert.deepEqual(m.extractIndexArgs("/out"), m.extractArgs("/out"));
+  // Without the listing's token the places would stand for nothing checked: the paths go.
+  const untokened = new GrfContentsModel({ files: files(), grfPath: "C:\\x.grf", mtime: 1234 });
+  untokened.toggleSelected("top.txt", true);
+  assert.deepEqual(untokened.extractIndexArgs("/out"), untokened.extractArgs("/out"));
 });
 
 test("the listing's columns give the records", () => {
@@ -358,4 +373,22 @@ test("the listing's columns give the records", () => {
     { path: "a\\d\\", path_translated: null, uncompressed_size: 7 },
     { path: "a\\e", path_translated: null, uncompressed_size: 1 },
   ]);
+});
+
+test("the listing's first piece: its rows in order, and the whole listing when it holds every file", () => {
+  const first = { token: "9:ab", total: 3, indices: [2, 0, 1], paths: ["a", "b", "c"], sizes: [1, 2, 3] };
+  const record = (path, size) => ({ path, path_translated: null, uncompressed_size: size });
+  assert.deepEqual(filesOfFirstRows(first), [record("a", 1), record("b", 2), record("c", 3)]);
+  assert.deepEqual(wholeListingOfFirstRows(first), [record("b", 2), record("c", 3), record("a", 1)]);
+  assert.equal(wholeListingOfFirstRows({ ...first, total: 4 }), null);
+  // Shown while the rest comes: the archive's count, not the piece's.
+  const m = new GrfContentsModel({
+    files: filesOfFirstRows(first),
+    grfPath: "x.grf",
+    mtime: null,
+    total: 250000,
+  });
+  assert.equal(m.partial, true);
+  assert.equal(m.counter().text, "0 / 250000 selected");
+  assert.deepEqual(names(m), ["a", "b", "c"]);
 });

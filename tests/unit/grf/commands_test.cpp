@@ -141,11 +141,11 @@ TEST_F(GrfCommands, ExtractsUnderTheOutputFolderOnly) {
 }
 
 // Files named by their place in the listing are the files their listed names find: the same
-// ones written under the same names; the archive changed since the listing, or an index past
-// it, refuses the call before anything is written.
+// ones written under the same names, each once; a token other than the listing's, or an index
+// past it, refuses the call before anything is written.
 TEST_F(GrfCommands, ExtractsByListingIndexAsByPath) {
     const json listed = ok("grf_list_all_files", {{"grfPath", grf}, {"columns", true}});
-    const json mtime = ok("grf_get_mtime", {{"grfPath", grf}});
+    const json token = listed["token"];
     const std::vector<std::uint32_t> indices = {1, 0, 5, 13, 15, 0, 14};
     const auto path_at = [&](std::uint32_t i) {
         return listed["folders"][listed["folder"][i].get<std::size_t>()].get<std::string>() +
@@ -161,10 +161,10 @@ TEST_F(GrfCommands, ExtractsByListingIndexAsByPath) {
     EXPECT_EQ(ok("grf_extract_files", {{"grfPath", grf},
                                        {"outputDir", by_index},
                                        {"indices", indices},
-                                       {"expectedMtime", mtime},
+                                       {"listingToken", token},
                                        {"renameMap", renames}}),
               count);
-    EXPECT_EQ(count, 6);
+    EXPECT_EQ(count, 5);  // index 0 given twice is one file; index 15 would leave the folder
     auto tree = [](const fs::path& root) {
         std::map<std::string, std::string> files;
         for (const auto& e : fs::recursive_directory_iterator(root))
@@ -179,13 +179,13 @@ TEST_F(GrfCommands, ExtractsByListingIndexAsByPath) {
         json args;
         std::string text;
     } refusals[] = {
-        {{{"indices", {0}}, {"expectedMtime", mtime.get<std::uint64_t>() + 1}},
+        {{{"indices", {0}}, {"listingToken", token.get<std::string>() + "0"}},
          "The GRF was changed since it was listed; open it again to extract from it"},
-        {{{"indices", {0, 17}}, {"expectedMtime", mtime}}, "No file at index 17 of the GRF's listing"},
+        {{{"indices", {0, 17}}, {"listingToken", token}}, "No file at index 17 of the GRF's listing"},
         {{{"indices", {0}}},
-         "invalid args `expectedMtime` for command `grf_extract_files`: indices need the modification "
-         "time of their listing"},
-        {{{"indices", {0}}, {"paths", {"top.act"}}, {"expectedMtime", mtime}},
+         "invalid args `listingToken` for command `grf_extract_files`: indices need the token of their "
+         "listing"},
+        {{{"indices", {0}}, {"paths", {"top.act"}}, {"listingToken", token}},
          "Give the files to extract as paths or as indices, not both"},
     };
     for (const auto& r : refusals) {
@@ -196,9 +196,111 @@ TEST_F(GrfCommands, ExtractsByListingIndexAsByPath) {
     }
     EXPECT_FALSE(fs::exists(refused));
     EXPECT_NE(error("grf_extract_files",
-                    {{"grfPath", grf}, {"outputDir", refused}, {"indices", {-1}}, {"expectedMtime", mtime}})
+                    {{"grfPath", grf}, {"outputDir", refused}, {"indices", {-1}}, {"listingToken", token}})
                   .find("invalid args `indices`"),
               std::string::npos);
+}
+
+// The token stands for the table, not for the file's time: an archive replaced by another that
+// carries its time over (cp -p, touch -r, an unpacked patch), or rewritten within the second of
+// a file system with whole-second times, refuses the places listed before; a copy of the same
+// archive is the same listing.
+TEST_F(GrfCommands, TheListingTokenFollowsTheTableNotTheTime) {
+    const auto whole_second = [&](const fs::path& p) {
+        struct timespec times[2] = {{0, UTIME_OMIT}, {1700000000, 0}};
+        ASSERT_EQ(utimensat(AT_FDCWD, p.c_str(), times, 0), 0);
+    };
+    whole_second(grf);
+    const json token = ok("grf_list_all_files", {{"grfPath", grf}, {"columns", true}})["token"];
+    const json mtime = ok("grf_get_mtime", {{"grfPath", grf}});
+    const auto extract = [&](const fs::path& out) {
+        return call("grf_extract_files",
+                    {{"grfPath", grf}, {"outputDir", out}, {"indices", {0}}, {"listingToken", token}});
+    };
+    const std::string listed = read_file(grf);
+    const auto refused = [&](const char* what) {
+        whole_second(grf);
+        ASSERT_EQ(ok("grf_get_mtime", {{"grfPath", grf}}), mtime) << what << ": the time alone passes";
+        const fs::path out = dir.path() / "refused";
+        CallOutcome r = extract(out);
+        EXPECT_FALSE(r.ok) << what;
+        EXPECT_EQ(r.payload, "The GRF was changed since it was listed; open it again to extract from it")
+            << what;
+        EXPECT_FALSE(fs::exists(out)) << what;
+    };
+
+    // Another archive of other names in the listed one's place, its time carried over.
+    GrfFixture other;
+    other.entries = {{"data\\secret_key.txt", "key"}, {"data\\a_first.txt", "first"}};
+    const fs::path replacement = dir.path() / "replacement.grf";
+    write_file(replacement, other.build());
+    whole_second(replacement);
+    fs::rename(replacement, grf);
+    refused("replaced");
+    // The listed archive rewritten in place (one entry renamed) within the same second.
+    write_file(grf, listed);
+    ASSERT_EQ(
+        ok("grf_save_changes", {{"grfPath", grf}, {"renameMap", {{"top.act", "new.act"}}}, {"force", true}}),
+        1);
+    refused("rewritten");
+
+    // The listed bytes again, copied with a later time: the same table, the same places.
+    write_file(grf, listed);
+    CallOutcome copied = extract(dir.path() / "copied");
+    ASSERT_TRUE(copied.ok) << copied.payload;
+    EXPECT_EQ(copied.payload, "1");
+    // Index 0 stands for its name, which finds the later of two equal keys, as a path would.
+    EXPECT_EQ(read_file(dir.path() / "copied/data/texture/a.bmp"), "upper A");
+}
+
+// A path given again, or an index given again, is one file: written and counted once.
+TEST_F(GrfCommands, RepeatedPathsAndIndicesAreOneFileEach) {
+    GrfFixture f;
+    for (int i = 0; i < 10; ++i)
+        f.entries.emplace_back("d\\f" + std::to_string(i) + ".txt", "file " + std::to_string(i));
+    const fs::path ten = dir.path() / "ten.grf";
+    write_file(ten, f.build());
+    const json token = ok("grf_list_all_files", {{"grfPath", ten}, {"columns", true}})["token"];
+    json indices = json::array(), paths = json::array();
+    for (int i = 0; i < 10000; ++i) {
+        indices.push_back(i % 10);
+        paths.push_back("d\\f" + std::to_string(i % 10) + ".txt");
+    }
+    EXPECT_EQ(ok("grf_extract_files", {{"grfPath", ten},
+                                       {"outputDir", dir.path() / "by-index"},
+                                       {"indices", indices},
+                                       {"listingToken", token}}),
+              10);
+    EXPECT_EQ(
+        ok("grf_extract_files", {{"grfPath", ten}, {"outputDir", dir.path() / "by-path"}, {"paths", paths}}),
+        10);
+    // Two names of one output name (a rename onto another's name) are one file written.
+    EXPECT_EQ(ok("grf_extract_files", {{"grfPath", ten},
+                                       {"outputDir", dir.path() / "renamed"},
+                                       {"paths", {"d\\f1.txt", "d\\f2.txt"}},
+                                       {"renameMap", {{"d\\f1.txt", "d\\f2.txt"}}}}),
+              1);
+    EXPECT_EQ(read_file(dir.path() / "renamed/d/f2.txt"), "file 2");
+}
+
+// A folder or file named like a temporary stands in no run's way: a folder is left where it is,
+// a leftover file no live run holds is taken away, and the file is written.
+TEST_F(GrfCommands, NamesLikeTemporariesStandInNoRunsWay) {
+    GrfFixture f;
+    f.entries = {{"data\\d.txt", "d"}};
+    const fs::path small = dir.path() / "d.grf", out = dir.path() / "out";
+    write_file(small, f.build());
+    const std::vector<std::string> planted = {".d.txt.tovik-part", ".d.txt.1-0000000000000000-0.tovik-part"};
+    for (const std::string& name : planted) fs::create_directories(out / "data" / name);
+    write_file(out / "data/.d.txt.4242-deadbeefdeadbeef-0.tovik-part", "left by a killed run");
+    EXPECT_EQ(ok("grf_extract_files", {{"grfPath", small}, {"outputDir", out}, {"paths", {"data\\d.txt"}}}),
+              1);
+    EXPECT_EQ(read_file(out / "data/d.txt"), "d");
+    std::vector<std::string> names;
+    for (const auto& e : fs::directory_iterator(out / "data")) names.push_back(e.path().filename().string());
+    std::sort(names.begin(), names.end());
+    EXPECT_EQ(names, (std::vector<std::string>{".d.txt.1-0000000000000000-0.tovik-part", ".d.txt.tovik-part",
+                                               "d.txt"}));
 }
 
 // A name ending in a separator, held by the archive or given by a rename, names no file.

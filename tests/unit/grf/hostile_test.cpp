@@ -4,6 +4,8 @@
 #include <sys/stat.h>
 
 #include <fstream>
+#include <functional>
+#include <map>
 #include <nlohmann/json.hpp>
 #include <random>
 
@@ -310,14 +312,19 @@ TEST_F(HostileArchives, ANamedPipeIsNoArchive) {
     }
 }
 
-// A table of `records` empty files named `name`, padded with `padding` zero bytes after it.
-std::string table_bomb(std::size_t records, const std::string& name, std::size_t padding) {
+// A table of `records` empty files, record i named `name_of(i)`, padded with `padding` zero bytes
+// after it.
+std::string table_bomb(std::size_t records, const std::function<std::string(std::size_t)>& name_of,
+                       std::size_t padding) {
     GrfTableRecord r;
     r.flags = 1;
-    const std::string record = name + std::string(1, '\0') + encode_grf_record_tail(r);
+    const std::string tail = encode_grf_record_tail(r);
     std::string table;
-    table.reserve(records * record.size());
-    for (std::size_t i = 0; i < records; ++i) table += record;
+    for (std::size_t i = 0; i < records; ++i) {
+        table += name_of(i);
+        table += '\0';
+        table += tail;
+    }
     GrfFixture f;
     // Compressed once, and fast: the tables run to hundreds of MiB.
     uLongf n = compressBound(table.size());
@@ -329,6 +336,12 @@ std::string table_bomb(std::size_t records, const std::string& name, std::size_t
     f.table_override = std::move(table);
     f.tail = std::string(padding, '\0');
     return f.build();
+}
+
+// A table of `records` empty files named `name`.
+std::string table_bomb(std::size_t records, const std::string& name, std::size_t padding) {
+    return table_bomb(
+        records, [&](std::size_t) { return name; }, padding);
 }
 
 // Small archives whose tables list millions of files: every command that reads the table says
@@ -433,6 +446,118 @@ TEST_F(HostileArchives, AKilledExtractionLeavesNoCutFile) {
     ASSERT_EQ(r.exit_code, 0) << r.err;
     EXPECT_EQ(names_in(out / "maps"), (std::vector<std::string>{"alberta.gnd"}));
     EXPECT_EQ(read_file(out / "maps" / "alberta.gnd"), data);
+}
+
+// The sprite listings of an archive at the record ceiling keep only the candidate names: within
+// a memory bound far below what an entry per record takes, they answer (no pair: []) or refuse
+// an answer past the listing budget, as the file listing does.
+TEST_F(HostileArchives, SpriteListingsAtTheRecordCeilingStayWithinTheirBudget) {
+    const std::string mob = "data\\sprite\\\xB8\xF3\xBD\xBA\xC5\xCD\\";
+    const std::size_t ceiling = std::size_t{4} << 20;
+    struct Case {
+        const char* name;
+        std::function<std::string(std::size_t)> name_of;
+        std::string answer;  // empty: refused with `refusal`
+        std::string refusal;
+    };
+    const Case cases[] = {
+        {"unpaired monster ACTs", [&](std::size_t i) { return mob + "m" + std::to_string(i) + ".act"; },
+         "[]\n", ""},
+        {"one pair per two records",
+         [&](std::size_t i) { return mob + "m" + std::to_string(i / 2) + (i % 2 ? ".spr" : ".act"); }, "",
+         "The GRF holds 2097152 sprite pairs, whose listing comes to more than the 256 MiB a listing "
+         "answers with\n"},
+    };
+    const fs::path grf = dir.path() / "ceiling.grf";
+    for (const Case& c : cases) {
+        write_file(grf, table_bomb(ceiling, c.name_of, 4 << 20));
+        for (const char* command : {"grf_list_all_sprites", "grf_list_mob_sprites"}) {
+            Outcome r = invoke(dir.path(), "ulimit -v 900000", command, {{"grfPath", grf}});
+            if (c.answer.empty()) {
+                EXPECT_EQ(r.exit_code, 1) << c.name << ": " << command;
+                EXPECT_EQ(r.err, c.refusal) << c.name << ": " << command;
+            } else {
+                EXPECT_EQ(r.exit_code, 0) << c.name << ": " << command << ": " << r.err;
+                EXPECT_EQ(r.out, c.answer) << c.name << ": " << command;
+            }
+        }
+    }
+}
+
+// Two extractions into one folder at once, of two archives of the same names: each run writes
+// temporaries of its own, so both succeed and every file is whole, one run's or the other's.
+// With one of them killed part way, the other's answer still holds: no file under its name is
+// cut short, and a later run takes away what the killed one left.
+TEST_F(HostileArchives, ExtractionsIntoOneFolderAtOnce) {
+    constexpr int kFiles = 24;
+    std::vector<std::string> paths;
+    std::map<std::string, std::pair<std::string, std::string>> contents;  // output name: A's, B's
+    GrfFixture a, b;
+    for (int i = 0; i < kFiles; ++i) {
+        const std::string name = "maps\\m" + std::to_string(i) + ".gnd";
+        const std::string in_a = incompressible(1 << 20, 100 + i), in_b = incompressible(1 << 20, 200 + i);
+        a.entries.emplace_back(name, in_a);
+        b.entries.emplace_back(name, in_b);
+        paths.push_back(name);
+        contents["maps/m" + std::to_string(i) + ".gnd"] = {in_a, in_b};
+    }
+    const fs::path grf_a = dir.path() / "a.grf", grf_b = dir.path() / "b.grf", out = dir.path() / "out";
+    write_file(grf_a, a.build());
+    write_file(grf_b, b.build());
+    const auto args_file = [&](const fs::path& grf, const char* name) {
+        const fs::path file = dir.path() / name;
+        write_file(file, json{{"grfPath", grf}, {"outputDir", out}, {"paths", paths}}.dump());
+        return test::shell_quoted(TOVIK_BINARY_DIR "/tovik-invoke") + " grf_extract_files @" +
+               test::shell_quoted(file.string());
+    };
+    const std::string run_a = args_file(grf_a, "a.json"), run_b = args_file(grf_b, "b.json");
+    // Every file of the folder: whole, one archive's; no temporary is left unless `temps_allowed`.
+    const auto check_folder = [&](const char* round, bool temps_allowed) {
+        for (const auto& [name, both] : contents) {
+            const std::string got = read_file(out / name);
+            EXPECT_TRUE(got == both.first || got == both.second)
+                << round << ": " << name << " holds " << got.size() << " bytes of neither archive";
+        }
+        for (const auto& e : fs::directory_iterator(out / "maps")) {
+            const std::string leaf = e.path().filename().string();
+            if (is_extraction_temp_name(leaf))
+                EXPECT_TRUE(temps_allowed) << round << ": " << leaf << " left";
+            else
+                EXPECT_TRUE(contents.count("maps/" + leaf)) << round << ": " << leaf;
+        }
+    };
+    for (int round = 0; round < 3; ++round) {
+        const std::string both = "(" + run_a + " >" + test::shell_quoted((dir.path() / "a.out").string()) +
+                                 " 2>&1; echo $? >" + test::shell_quoted((dir.path() / "a.rc").string()) +
+                                 ") & " + run_b + " >" + test::shell_quoted((dir.path() / "b.out").string()) +
+                                 " 2>&1; echo $? >" + test::shell_quoted((dir.path() / "b.rc").string()) +
+                                 "; wait";
+        ASSERT_EQ(std::system(("bash -c " + test::shell_quoted(both)).c_str()), 0);
+        EXPECT_EQ(read_file(dir.path() / "a.rc"), "0\n") << read_file(dir.path() / "a.out");
+        EXPECT_EQ(read_file(dir.path() / "b.rc"), "0\n") << read_file(dir.path() / "b.out");
+        EXPECT_EQ(read_file(dir.path() / "a.out"), "24\n");
+        EXPECT_EQ(read_file(dir.path() / "b.out"), "24\n");
+        check_folder(("round " + std::to_string(round)).c_str(), false);
+    }
+
+    if (std::system("strace -V >/dev/null 2>&1") != 0) GTEST_SKIP() << "strace is not installed";
+    fs::remove_all(out);
+    // A is killed at its 12th write, as B writes the same names.
+    const std::string killed_a =
+        "strace -f -qq -o /dev/null -e trace=write -e inject=write:signal=KILL:when=12 " + run_a +
+        " >/dev/null 2>&1";
+    const std::string with_b = "(" + killed_a + ") & " + run_b + " >" +
+                               test::shell_quoted((dir.path() / "b.out").string()) + " 2>&1; echo $? >" +
+                               test::shell_quoted((dir.path() / "b.rc").string()) + "; wait";
+    ASSERT_EQ(std::system(("bash -c " + test::shell_quoted(with_b)).c_str()), 0);
+    EXPECT_EQ(read_file(dir.path() / "b.rc"), "0\n") << read_file(dir.path() / "b.out");
+    EXPECT_EQ(read_file(dir.path() / "b.out"), "24\n");
+    check_folder("beside a killed run", true);
+    Outcome later = invoke(dir.path(), "true", "grf_extract_files",
+                           {{"grfPath", grf_b}, {"outputDir", out}, {"paths", paths}});
+    ASSERT_EQ(later.exit_code, 0) << later.err;
+    check_folder("the run after", false);
+    for (const auto& [name, both] : contents) EXPECT_EQ(read_file(out / name), both.second) << name;
 }
 
 }  // namespace

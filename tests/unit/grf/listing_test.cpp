@@ -1,8 +1,11 @@
 // The listing written straight from the file table gives the very bytes of the listing built
 // as a JSON document from the parsed entries.
 #include <gtest/gtest.h>
+#include <unicode/coll.h>
+#include <unicode/locid.h>
 
 #include <algorithm>
+#include <memory>
 #include <set>
 
 #include "commands/grf/archive_commands.hpp"
@@ -149,7 +152,8 @@ TEST(GrfListing, ColumnsHoldTheRecordsInAsciiText) {
                                 [](char c) { return static_cast<unsigned char>(c) < 0x80; }));
         const auto columns = nlohmann::json::parse(text);
         const auto records = nlohmann::json::parse(listing_as_document(source));
-        ASSERT_EQ(columns.size(), 4u);
+        ASSERT_EQ(columns.size(), 5u);
+        EXPECT_EQ(columns["token"], parse_grf(source)->listing_token);
         const auto& folders = columns["folders"];
         ASSERT_EQ(columns["folder"].size(), records.size());
         ASSERT_EQ(columns["names"].size(), records.size());
@@ -179,6 +183,47 @@ TEST(GrfListing, ColumnsHoldTheRecordsInAsciiText) {
     auto written = write_grf_listing_columns(broken_source, refused);
     ASSERT_FALSE(written);
     EXPECT_EQ(written.error(), "GRF entry: unterminated filename");
+}
+
+// The first piece is the first rows of the whole listing sorted by the collation (a stable sort,
+// so equal names keep table order), with their places in the listing, the count and the token.
+TEST(GrfListing, TheFirstPieceIsTheFirstRowsOfTheWholeOrder) {
+    test::GrfFixture many = many_entries(3000);
+    // Names that collate equal or by case only, in table order.
+    for (const char* name : {"A.txt", "a.txt", "A.txt", "\xEA\xB0\x80.txt", "0.txt"})
+        many.entries.emplace_back(name, "x");
+    for (const test::GrfFixture& f : {awkward_names(), many}) {
+        const std::string bytes = f.build();
+        MemorySource source(bytes);
+        const auto records = nlohmann::json::parse(listing_as_document(source));
+        UErrorCode status = U_ZERO_ERROR;
+        std::unique_ptr<icu::Collator> order(icu::Collator::createInstance(icu::Locale("en", "US"), status));
+        order->setAttribute(UCOL_NORMALIZATION_MODE, UCOL_ON, status);
+        std::vector<std::size_t> places(records.size());
+        for (std::size_t i = 0; i < places.size(); ++i) places[i] = i;
+        std::stable_sort(places.begin(), places.end(), [&](std::size_t a, std::size_t b) {
+            const std::string x = records[a]["path"], y = records[b]["path"];
+            UErrorCode e = U_ZERO_ERROR;
+            return order->compareUTF8(x, y, e) == UCOL_LESS;
+        });
+        for (std::size_t count : {std::size_t{0}, std::size_t{7}, std::size_t{64}, records.size() + 5}) {
+            AnswerWriter out;
+            ASSERT_TRUE(write_grf_listing_first_rows(source, count, "en-US", out));
+            const std::string text = out.take();
+            EXPECT_TRUE(std::all_of(text.begin(), text.end(),
+                                    [](char c) { return static_cast<unsigned char>(c) < 0x80; }));
+            const auto first = nlohmann::json::parse(text);
+            EXPECT_EQ(first["token"], parse_grf(source)->listing_token);
+            EXPECT_EQ(first["total"], records.size());
+            const std::size_t n = std::min(count, records.size());
+            ASSERT_EQ(first["indices"].size(), n) << count;
+            for (std::size_t k = 0; k < n; ++k) {
+                EXPECT_EQ(first["indices"][k], places[k]) << count << " " << k;
+                EXPECT_EQ(first["paths"][k], records[places[k]]["path"]) << k;
+                EXPECT_EQ(first["sizes"][k], records[places[k]]["uncompressed_size"]) << k;
+            }
+        }
+    }
 }
 
 TEST(GrfListing, AsciiJsonStringsEscapeEveryOtherCharacter) {
