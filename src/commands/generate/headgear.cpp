@@ -8,9 +8,9 @@
 #include "commands/generate/generators.hpp"
 #include "commands/generate/item_entries.hpp"
 #include "commands/generate/output_files.hpp"
-#include "commands/generate/output_run.hpp"
 #include "commands/generate/server_values.hpp"
 #include "commands/generate/text_rules.hpp"
+#include "commands/output/output_run.hpp"
 #include "lib/text.hpp"
 
 namespace tovik::generate {

@@ -3,8 +3,8 @@
 #include "commands/generate/generators.hpp"
 #include "commands/generate/identity_tables.hpp"
 #include "commands/generate/output_files.hpp"
-#include "commands/generate/output_run.hpp"
 #include "commands/generate/server_values.hpp"
+#include "commands/output/output_run.hpp"
 #include "lib/text.hpp"
 
 namespace tovik::generate {

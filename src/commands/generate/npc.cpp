@@ -2,7 +2,7 @@
 #include "commands/generate/generators.hpp"
 #include "commands/generate/identity_tables.hpp"
 #include "commands/generate/output_files.hpp"
-#include "commands/generate/output_run.hpp"
+#include "commands/output/output_run.hpp"
 
 namespace tovik::generate {
 namespace {

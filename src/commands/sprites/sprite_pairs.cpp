@@ -3,8 +3,8 @@
 #include <algorithm>
 #include <unordered_set>
 
-#include "commands/grf/euc_kr.hpp"
 #include "commands/grf/grf_names.hpp"
+#include "lib/euc_kr.hpp"
 #include "lib/text.hpp"
 
 namespace tovik {

@@ -1,6 +1,6 @@
 // Rows merged into the client's own tables: each row inside the table it belongs to, the row
 // before it given its comma, every other byte kept; CP949 files stay CP949.
-#include "commands/generate/client_tables.hpp"
+#include "commands/output/client_tables.hpp"
 
 #include <gtest/gtest.h>
 

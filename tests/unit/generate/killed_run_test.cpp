@@ -8,7 +8,7 @@
 #include <map>
 #include <sstream>
 
-#include "commands/generate/output_run.hpp"
+#include "commands/output/output_run.hpp"
 #include "run_support.hpp"
 #include "support/run_invoke.hpp"
 

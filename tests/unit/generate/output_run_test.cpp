@@ -1,7 +1,7 @@
 // The output engine under stress: one run at a time per folder (also across processes), a run
 // that fails part way changes nothing and names its file, odd merge inputs fail at once, and
 // planted links are not followed.
-#include "commands/generate/output_run.hpp"
+#include "commands/output/output_run.hpp"
 
 #include <gtest/gtest.h>
 #include <sys/resource.h>

@@ -10,8 +10,8 @@
 #include <string_view>
 #include <vector>
 
-#include "commands/generate/client_tables.hpp"
-#include "commands/generate/output_run.hpp"
+#include "commands/output/client_tables.hpp"
+#include "commands/output/output_run.hpp"
 #include "lib/result.hpp"
 
 namespace tovik::generate {

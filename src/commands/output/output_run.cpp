@@ -1,4 +1,4 @@
-#include "commands/generate/output_run.hpp"
+#include "commands/output/output_run.hpp"
 
 #include <algorithm>
 #include <cerrno>
@@ -7,10 +7,10 @@
 #include <optional>
 #include <utility>
 
-#include "commands/generate/client_tables.hpp"
-#include "commands/generate/kept_rows.hpp"
 #include "commands/generate/output_files.hpp"
-#include "commands/generate/table_rows.hpp"
+#include "commands/output/client_tables.hpp"
+#include "commands/output/kept_rows.hpp"
+#include "commands/output/table_rows.hpp"
 #include "lib/file_io.hpp"
 #include "lib/text.hpp"
 #include "platform/files.hpp"

@@ -18,7 +18,7 @@
 #include <utility>
 #include <vector>
 
-#include "commands/generate/output.hpp"
+#include "commands/output/output.hpp"
 #include "lib/app.hpp"
 #include "lib/result.hpp"
 

@@ -1,14 +1,14 @@
-#include "commands/generate/kept_rows.hpp"
+#include "commands/output/kept_rows.hpp"
 
 #include <algorithm>
 #include <map>
 #include <set>
 #include <utility>
 
-#include "commands/generate/output.hpp"
 #include "commands/generate/server_values.hpp"
-#include "commands/generate/table_rows.hpp"
 #include "commands/generate/text_rules.hpp"
+#include "commands/output/output.hpp"
+#include "commands/output/table_rows.hpp"
 #include "lib/file_io.hpp"
 #include "lib/text.hpp"
 
