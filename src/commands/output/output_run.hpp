@@ -1,10 +1,8 @@
 // The one output engine of the generators. A generator declares its files and, per file, how the
 // file merges and a row writer (row index in, the row's text appended); the engine does the rest:
 // the kind folder, one run at a time per folder, the merge with what is there, streaming the rows
-// into a staging folder, and one commit once every file is staged: a record of the commit is
-// written before the first rename, so a run that fails or is killed part way is undone (by itself,
-// or by the next run on the folder) and the folder holds the old files or the new, never a mix.
-// Every error names its file.
+// into a staging folder, and one commit once every file is staged (journal.hpp). Every error
+// names its file.
 #pragma once
 
 #include <chrono>
@@ -18,6 +16,7 @@
 #include <utility>
 #include <vector>
 
+#include "commands/output/journal.hpp"
 #include "commands/output/output.hpp"
 #include "lib/app.hpp"
 #include "lib/result.hpp"
@@ -124,32 +123,5 @@ struct OutputRun {
 
 // Writes the run's files and opens the folder. Nothing is replaced unless every file was staged.
 Result<void> write_output_run(App& app, const OutputRun& run);
-
-// Holds the output folder's lock file (an OS lock, so runs of other processes wait too).
-class FolderLock {
-   public:
-    static Result<FolderLock> acquire(const std::filesystem::path& folder, std::chrono::milliseconds wait);
-    FolderLock(FolderLock&& other) noexcept;
-    FolderLock& operator=(FolderLock&&) = delete;
-    ~FolderLock();
-
-   private:
-    explicit FolderLock(files::Handle file) : file_(std::move(file)) {}
-    files::Handle file_;
-};
-
-// Undoes a commit that an earlier run on `folder` left unfinished and removes the staged files
-// runs leave when killed. Call with the folder's lock held. `own_names`: the calling run's files,
-// besides the generators' table of output names.
-Result<void> finish_earlier_run(const std::filesystem::path& folder,
-                                const std::vector<std::string>& own_names = {});
-
-// Whether a killed run left a journal, a staging folder or a temporary file in `folder`.
-bool has_earlier_run_left(const std::filesystem::path& folder);
-
-// The lock file's name inside an output folder.
-inline constexpr std::string_view kLockFileName = ".tovik-generate.lock";
-// The record of a commit under way.
-inline constexpr std::string_view kJournalName = ".tovik-generate.journal";
 
 }  // namespace tovik::generate

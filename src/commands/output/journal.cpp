@@ -1,0 +1,617 @@
+#include "commands/output/journal.hpp"
+
+#include <algorithm>
+#include <cerrno>
+#include <charconv>
+#include <map>
+#include <optional>
+#include <utility>
+
+#include "commands/generate/output_files.hpp"
+#include "commands/output/output.hpp"
+#include "lib/file_io.hpp"
+#include "lib/text.hpp"
+#include "platform/files.hpp"
+
+namespace tovik::generate {
+namespace {
+
+namespace fs = std::filesystem;
+
+constexpr std::string_view kFolderBusy =
+    "{}: another generator run is writing into this folder; try again when it has finished";
+constexpr std::string_view kCannotReplace =
+    "{}: the file is marked immutable or append-only and cannot be replaced; nothing was changed";
+constexpr std::string_view kBadJournal =
+    "{}: this record of an unfinished earlier run cannot be used ({}); remove it to go on";
+constexpr std::string_view kNotOurJournal = "it is not one Tovik wrote";
+constexpr std::string_view kJournalIsLink = "it is a symbolic link";
+constexpr std::string_view kJournalNotFile = "it is not a regular file";
+constexpr std::string_view kStageNotFolder = "its staging folder is not a folder";
+constexpr std::string_view kKeptChanged =
+    "{}: changed since an earlier run on this folder was cut short, so it was kept as it is and the "
+    "earlier run's other files were put back; run again to go on";
+constexpr std::string_view kStagePrefix = ".tovik-stage-";
+constexpr std::string_view kJournalHead = "tovik-generate-journal 2";
+// A journal names a run's files: even the robe tree's stay far below this.
+constexpr std::uint64_t kMaxJournalBytes = 64ull << 20;
+
+std::vector<std::string_view> split_text(std::string_view text, char separator) {
+    std::vector<std::string_view> parts;
+    for (size_t at = 0;;) {
+        size_t end = text.find(separator, at);
+        parts.push_back(text.substr(at, end == std::string_view::npos ? text.npos : end - at));
+        if (end == std::string_view::npos) return parts;
+        at = end + 1;
+    }
+}
+
+// Which file a name held when the commit was recorded: a later run undoes only a target that is
+// still the file the commit put there, never one the user has changed since.
+struct Identity {
+    std::uint64_t device = 0, inode = 0, size_in_bytes = 0;
+    std::int64_t modified_seconds = 0, modified_nanoseconds = 0;
+    bool operator==(const Identity&) const = default;
+};
+
+Identity identity_of(const files::FileInfo& info) {
+    return {info.device, info.inode, info.size_in_bytes, info.modified_seconds, info.modified_nanoseconds};
+}
+
+// One target of a commit, relative to the run's folder. Its new text is staged as new-N in the
+// staging folder; an old file is kept there as old-N until the commit is done.
+struct Replacement {
+    fs::path target;
+    bool existed = false;
+    Identity staged = {};  // the new file's
+    Identity old = {};     // the replaced file's, when it existed
+};
+
+// What a commit changes; written to the journal before the first rename, so the next run on the
+// folder can undo what a killed run left half done.
+struct Journal {
+    std::string stage;               // the staging folder's name
+    std::vector<fs::path> folders;   // made by the commit, parents first
+    std::vector<Replacement> files;  // in rename order
+};
+
+std::string staged_name(std::size_t index) {
+    return "new-" + std::to_string(index);
+}
+
+std::string kept_name(std::size_t index) {
+    return "old-" + std::to_string(index);
+}
+
+// Names are written as hexadecimal: a file name may hold any byte but NUL and "/".
+std::string hex_of(std::string_view bytes) {
+    static constexpr char kDigits[] = "0123456789abcdef";
+    std::string out;
+    for (unsigned char c : bytes) {
+        out += kDigits[c >> 4];
+        out += kDigits[c & 15];
+    }
+    return out;
+}
+
+std::optional<std::string> bytes_of(std::string_view hex) {
+    if (hex.size() % 2 != 0) return std::nullopt;
+    auto digit = [](char c) -> int {
+        if (c >= '0' && c <= '9') return c - '0';
+        if (c >= 'a' && c <= 'f') return c - 'a' + 10;
+        return -1;
+    };
+    std::string out;
+    for (size_t i = 0; i < hex.size(); i += 2) {
+        int high = digit(hex[i]), low = digit(hex[i + 1]);
+        if (high < 0 || low < 0) return std::nullopt;
+        out += static_cast<char>(high * 16 + low);
+    }
+    return out;
+}
+
+std::string identity_text(const Identity& id) {
+    return std::to_string(id.device) + ":" + std::to_string(id.inode) + ":" +
+           std::to_string(id.size_in_bytes) + ":" + std::to_string(id.modified_seconds) + ":" +
+           std::to_string(id.modified_nanoseconds);
+}
+
+std::optional<Identity> identity_from(std::string_view text) {
+    std::vector<std::uint64_t> parts;
+    for (std::string_view part : split_text(text, ':')) {
+        std::uint64_t value = 0;
+        auto [end, error] = std::from_chars(part.data(), part.data() + part.size(), value);
+        if (part.empty() || error != std::errc() || end != part.data() + part.size()) return std::nullopt;
+        parts.push_back(value);
+    }
+    if (parts.size() != 5) return std::nullopt;
+    return Identity{parts[0], parts[1], parts[2], static_cast<std::int64_t>(parts[3]),
+                    static_cast<std::int64_t>(parts[4])};
+}
+
+std::string journal_text(const Journal& journal) {
+    std::string text = std::string(kJournalHead) + "\nstage " + hex_of(journal.stage) + "\n";
+    for (const fs::path& folder : journal.folders) text += "folder " + hex_of(folder.native()) + "\n";
+    for (const Replacement& file : journal.files) {
+        text += std::string("file ") + (file.existed ? "1 " : "0 ") + hex_of(file.target.native()) + " " +
+                identity_text(file.staged);
+        if (file.existed) text += " " + identity_text(file.old);
+        text += "\n";
+    }
+    return text + "end\n";
+}
+
+// A path the journal may name: relative, below the folder.
+bool is_inside(const fs::path& relative) {
+    if (relative.empty() || relative.is_absolute()) return false;
+    return std::none_of(relative.begin(), relative.end(),
+                        [](const fs::path& part) { return part == ".." || part == "." || part.empty(); });
+}
+
+// The robe sprite tree, data/sprite/<robe>/..., is the one tree a run makes folders in.
+bool in_robe_tree(const fs::path& relative, std::size_t least_parts) {
+    auto part = relative.begin();
+    std::size_t count = 0;
+    for (auto it = relative.begin(); it != relative.end(); ++it) ++count;
+    if (count < least_parts || *part != "data") return false;
+    return count == 1 || *++part == "sprite";
+}
+
+// The generators' own names (the output file table's, and the run's own), or a file of the robe
+// sprite tree. Never the lock file or the journal.
+bool is_output_name(const fs::path& relative, const std::vector<std::string>& own_names) {
+    const std::string name = relative.string();
+    if (relative.filename() == relative) {
+        if (std::find(own_names.begin(), own_names.end(), name) != own_names.end()) return true;
+        return std::any_of(std::begin(output_files::kAll), std::end(output_files::kAll),
+                           [&](const output_files::Listed& file) { return file.name == name; });
+    }
+    return in_robe_tree(relative, 4);
+}
+
+std::optional<Journal> parse_journal(std::string_view text, const std::vector<std::string>& own_names) {
+    Journal journal;
+    std::vector<std::string_view> lines;
+    for (size_t at = 0; at < text.size();) {
+        size_t end = text.find('\n', at);
+        if (end == std::string_view::npos) return std::nullopt;
+        lines.push_back(text.substr(at, end - at));
+        at = end + 1;
+    }
+    if (lines.size() < 3 || lines.front() != kJournalHead || lines.back() != "end") return std::nullopt;
+    auto named = [](std::string_view hex) -> std::optional<fs::path> {
+        std::optional<std::string> bytes = bytes_of(hex);
+        if (!bytes || !is_inside(fs::path(*bytes))) return std::nullopt;
+        return fs::path(*bytes);
+    };
+    for (size_t i = 1; i + 1 < lines.size(); ++i) {
+        std::string_view line = lines[i];
+        std::optional<fs::path> path;
+        if (i == 1 && line.substr(0, 6) == "stage ") {
+            path = named(line.substr(6));
+            if (!path || path->filename() != *path || path->string().rfind(kStagePrefix, 0) != 0)
+                return std::nullopt;
+            journal.stage = path->string();
+        } else if (i > 1 && line.substr(0, 7) == "folder ") {
+            if (!(path = named(line.substr(7))) || !in_robe_tree(*path, 1)) return std::nullopt;
+            journal.folders.push_back(*path);
+        } else if (i > 1 && (line.substr(0, 7) == "file 0 " || line.substr(0, 7) == "file 1 ")) {
+            const bool existed = line[5] == '1';
+            std::vector<std::string_view> fields = split_text(line.substr(7), ' ');
+            if (fields.size() != (existed ? 3u : 2u)) return std::nullopt;
+            if (!(path = named(fields[0])) || !is_output_name(*path, own_names)) return std::nullopt;
+            Replacement file{*path, existed};
+            std::optional<Identity> staged = identity_from(fields[1]);
+            std::optional<Identity> old = existed ? identity_from(fields[2]) : Identity{};
+            if (!staged || !old) return std::nullopt;
+            file.staged = *staged;
+            file.old = *old;
+            journal.files.push_back(file);
+        } else {
+            return std::nullopt;
+        }
+    }
+    if (journal.stage.empty()) return std::nullopt;
+    return journal;
+}
+
+Error os_error(const fs::path& file, files::OsError error) {
+    return make_error(path_text(file) + ": " + io_error_text(error.code));
+}
+
+// Flushes a folder's names (the renames into it) to the disk.
+Result<void> sync_folder(const fs::path& folder) {
+    auto opened = files::open(folder, {.folder = true});
+    if (!opened) return os_error(folder, opened.error());
+    if (auto synced = files::sync(*opened); !synced) return os_error(folder, synced.error());
+    return {};
+}
+
+// The folder holding `relative` below `root`, opened one component at a time without following
+// a link; a closed handle when a folder on the way is not there (nor then the name).
+Result<files::Handle> open_parent(const files::Handle& root, const fs::path& root_path,
+                                  const fs::path& relative) {
+    files::Handle held;
+    const files::Handle* at = &root;
+    fs::path walked = root_path;
+    for (const fs::path& part : relative.parent_path()) {
+        walked /= part;
+        auto opened =
+            files::open_at(*at, part.string(), {.no_follow = true, .non_blocking = true, .folder = true});
+        if (!opened && opened.error().code == ENOENT) return files::Handle();
+        if (!opened) {
+            auto link = files::link_status_at(*at, part.string());
+            if (link && link->kind == files::FileKind::Link)
+                return make_error(path_text(walked) + ": " + std::string(kOutputFolderIsLink));
+            return os_error(walked, opened.error());
+        }
+        held = std::move(*opened);
+        at = &held;
+    }
+    if (at == &root) {
+        auto again = files::open_at(root, ".", {.folder = true});
+        if (!again) return os_error(root_path, again.error());
+        return std::move(*again);
+    }
+    return held;
+}
+
+// The replay of a journal, every name resolved below the output folder.
+class Replay {
+   public:
+    // Checks every name the journal gives before anything is changed.
+    static Result<Replay> open(const fs::path& folder, const Journal& journal) {
+        auto root = files::open(folder, {.no_follow = true, .folder = true});
+        if (!root) return os_error(folder, root.error());
+        Replay replay(folder, std::move(*root));
+        auto stage = files::link_status_at(replay.root_, journal.stage);
+        if (stage && stage->kind != files::FileKind::Folder)
+            return make_error(
+                fill_text(kBadJournal, {path_text(folder / kJournalName), std::string(kStageNotFolder)}));
+        if (stage) {
+            auto opened = files::open_at(replay.root_, journal.stage, {.no_follow = true, .folder = true});
+            if (!opened) return os_error(folder / journal.stage, opened.error());
+            replay.stage_ = std::move(*opened);
+        }
+        auto refused = [&](const std::string& why) {
+            return make_error(fill_text(kBadJournal, {path_text(folder / kJournalName), why}));
+        };
+        for (const Replacement& file : journal.files)
+            if (Result<files::Handle> parent = open_parent(replay.root_, folder, file.target); !parent)
+                return refused(parent.error());
+        for (const fs::path& made : journal.folders)
+            if (Result<files::Handle> parent = open_parent(replay.root_, folder, made); !parent)
+                return refused(parent.error());
+        return replay;
+    }
+
+    // Puts every target back as it was: old files renamed back, new ones removed, new folders
+    // removed. A target that is neither what the commit left nor the old file is kept and listed.
+    // Repeatable: a kill part way through leaves the journal for the next run to undo again.
+    Result<std::vector<fs::path>> roll_back(const Journal& journal) {
+        Result<void> done;
+        std::vector<fs::path> kept;
+        for (size_t i = journal.files.size(); i-- > 0;) {
+            const Replacement& file = journal.files[i];
+            const fs::path target = folder_ / file.target;
+            Result<files::Handle> parent = open_parent(root_, folder_, file.target);
+            if (!parent) {
+                if (done) done = parent.take_error();
+                continue;
+            }
+            if (!parent->is_open()) continue;
+            const std::string leaf = file.target.filename().string();
+            auto now = files::link_status_at(*parent, leaf);
+            const bool missing = !now && now.error().code == ENOENT;
+            const bool is_staged = now && identity_of(*now) == file.staged;
+            auto old_copy = stage_.is_open() ? files::link_status_at(stage_, kept_name(i))
+                                             : files::OsResult<files::FileInfo>(files::OsError{ENOENT});
+            files::OsResult<void> undone;
+            if (!missing && !is_staged) {
+                // Not renamed yet, or changed since: either way it stays.
+                if (!(file.existed && now && identity_of(*now) == file.old)) kept.push_back(target);
+            } else if (file.existed && old_copy) {
+                undone = files::rename_at(stage_, kept_name(i), *parent, leaf);
+            } else if (!file.existed && is_staged) {
+                undone = files::remove_file_at(*parent, leaf);
+            }
+            if (!undone && undone.error().code != ENOENT && done) done = os_error(target, undone.error());
+        }
+        for (size_t i = journal.folders.size(); i-- > 0;) {
+            Result<files::Handle> parent = open_parent(root_, folder_, journal.folders[i]);
+            if (parent && parent->is_open())
+                (void)files::remove_folder_at(*parent, journal.folders[i].filename().string());
+        }
+        if (Result<void> synced = sync_folder(folder_); !synced && done) done = synced;
+        if (!done) return done.take_error();
+        return kept;
+    }
+
+   private:
+    Replay(fs::path folder, files::Handle root) : folder_(std::move(folder)), root_(std::move(root)) {}
+    fs::path folder_;
+    files::Handle root_;
+    files::Handle stage_;
+};
+
+// The staging folder of one run, removed with what is left in it when the run ends.
+class StageFolder {
+   public:
+    static Result<StageFolder> make(const fs::path& folder) {
+        std::string pattern = (folder / (std::string(kStagePrefix) + "XXXXXX")).string();
+        if (auto made = files::make_unique_folder(pattern); !made) return os_error(folder, made.error());
+        return StageFolder(fs::path(pattern));
+    }
+    StageFolder(StageFolder&& other) noexcept : path_(std::exchange(other.path_, {})) {}
+    StageFolder& operator=(StageFolder&&) = delete;
+    ~StageFolder() {
+        std::error_code ignored;
+        if (!path_.empty()) fs::remove_all(path_, ignored);
+    }
+    const fs::path& path() const { return path_; }
+    // Left in place: a kept journal needs its old copies.
+    void keep() { path_.clear(); }
+
+   private:
+    explicit StageFolder(fs::path path) : path_(std::move(path)) {}
+    fs::path path_;
+};
+
+// A staging folder, or a temporary file beside one of the generators' own files (".NAME.tmp-"
+// and six letters): a user's ".notes.tmp-backup" is not the generators' to remove.
+bool is_stale_name(const std::string& name, const std::vector<std::string>& own_names) {
+    if (name.rfind(kStagePrefix, 0) == 0) return true;
+    constexpr std::string_view kTemp = ".tmp-";
+    if (name.size() < kTemp.size() + 8 || name[0] != '.') return false;
+    const std::string_view base = std::string_view(name).substr(1, name.size() - 7 - kTemp.size());
+    if (name.compare(name.size() - 6 - kTemp.size(), kTemp.size(), kTemp) != 0) return false;
+    return base == kJournalName || is_output_name(fs::path(std::string(base)), own_names);
+}
+
+// What killed runs leave: staging folders and temporary files of this folder's own naming.
+void remove_stale_files(const fs::path& folder, const std::vector<std::string>& own_names) {
+    std::error_code error;
+    for (fs::directory_iterator it(folder, error), end; !error && it != end; it.increment(error)) {
+        const std::string name = it->path().filename().string();
+        if (!is_stale_name(name, own_names)) continue;
+        std::error_code ignored;
+        fs::file_type type = it->symlink_status(ignored).type();
+        if (type == fs::file_type::directory)
+            fs::remove_all(it->path(), ignored);
+        else if (type == fs::file_type::regular)
+            (void)files::remove_file(it->path());
+    }
+}
+
+// The folders a target needs that are not there yet, after `known`; a link or a file on the way
+// is refused.
+Result<void> plan_folders(const fs::path& folder, const fs::path& target, const std::string& folder_error,
+                          std::vector<fs::path>& planned) {
+    fs::path relative;
+    for (const fs::path& part : target.parent_path()) {
+        relative /= part;
+        if (std::find(planned.begin(), planned.end(), relative) != planned.end()) continue;
+        std::error_code error;
+        fs::file_type type = fs::symlink_status(folder / relative, error).type();
+        if (type == fs::file_type::not_found) {
+            planned.push_back(relative);
+            continue;
+        }
+        std::string why = type == fs::file_type::directory ? std::string()
+                          : type == fs::file_type::symlink ? std::string(kOutputFolderIsLink)
+                          : error                          ? io_error_text(error)
+                                                           : std::string(kOutputFolderIsFile);
+        if (!why.empty()) return make_error(fill_text(folder_error, {path_text(folder / relative), why}));
+    }
+    return {};
+}
+
+// Whether the target exists, and that it can be replaced: checked before the first rename.
+Result<bool> check_target(const fs::path& target) {
+    std::error_code error;
+    fs::file_type type = fs::symlink_status(target, error).type();
+    if (type == fs::file_type::not_found) return false;
+    if (type != fs::file_type::regular) return true;  // a link is replaced, not followed
+    auto opened = files::open(target, {.no_follow = true, .non_blocking = true});
+    if (!opened) return os_error(target, opened.error());
+    auto locked = files::is_locked_against_change(*opened);
+    if (locked && *locked) return make_error(fill_text(kCannotReplace, {path_text(target)}));
+    return true;
+}
+
+// Keeps the old file as old-N: a second name where the file system has them, else a copy.
+Result<void> keep_old(const fs::path& target, const fs::path& kept) {
+    if (files::link(target, kept)) return {};
+    Result<StreamedFile> copy = StreamedFile::open(target, kept);
+    if (!copy) return copy.take_error();
+    auto in = files::open(target, {});
+    if (!in) return os_error(target, in.error());
+    if (Result<void> copied = copy->copy_from(*in, target); !copied) return copied;
+    return copy->stage();
+}
+
+Result<Identity> identity_at(const fs::path& file) {
+    auto info = files::status(file);
+    if (!info) return os_error(file, info.error());
+    return identity_of(*info);
+}
+
+// Replaces every target with its staged file, or none of them.
+Result<void> commit(const fs::path& folder, StageFolder& stage, Journal& journal,
+                    const std::vector<std::string>& folder_errors) {
+    for (size_t i = 0; i < journal.files.size(); ++i) {
+        Replacement& file = journal.files[i];
+        if (Result<void> planned = plan_folders(folder, file.target, folder_errors[i], journal.folders);
+            !planned)
+            return planned;
+        Result<bool> existed = check_target(folder / file.target);
+        if (!existed) return existed.take_error();
+        file.existed = *existed;
+        Result<Identity> staged = identity_at(stage.path() / staged_name(i));
+        if (!staged) return staged.take_error();
+        file.staged = *staged;
+        if (file.existed) {
+            std::error_code error;
+            if (fs::symlink_status(folder / file.target, error).type() == fs::file_type::regular)
+                if (auto info = files::status(folder / file.target)) file.old = identity_of(*info);
+            if (Result<void> kept = keep_old(folder / file.target, stage.path() / kept_name(i)); !kept)
+                return kept;
+        }
+    }
+    if (Result<void> written = write_whole_file(folder / kJournalName, journal_text(journal)); !written)
+        return written;
+    if (Result<void> synced = sync_folder(folder); !synced) return synced;
+    Result<void> done;
+    for (const fs::path& made : journal.folders) {
+        std::error_code error;
+        if (!fs::create_directory(folder / made, error) && error) {
+            done = os_error(folder / made, files::OsError{error.value()});
+            break;
+        }
+    }
+    for (size_t i = 0; done && i < journal.files.size(); ++i)
+        if (auto moved = files::rename(stage.path() / staged_name(i), folder / journal.files[i].target);
+            !moved)
+            done = os_error(folder / journal.files[i].target, moved.error());
+    if (done) {
+        std::vector<fs::path> parents;
+        for (const Replacement& file : journal.files) {
+            fs::path parent = (folder / file.target).parent_path();
+            if (std::find(parents.begin(), parents.end(), parent) == parents.end()) parents.push_back(parent);
+        }
+        for (const fs::path& parent : parents)
+            if (done) done = sync_folder(parent);
+    }
+    // A roll back that fails keeps the journal and the old copies it names: the next run on the
+    // folder tries it again.
+    if (!done) {
+        Result<Replay> replay = Replay::open(folder, journal);
+        Result<std::vector<fs::path>> undone =
+            replay ? replay->roll_back(journal) : Result<std::vector<fs::path>>(replay.take_error());
+        if (!undone) {
+            stage.keep();
+            return done;
+        }
+    }
+    if (auto removed = files::remove_file(folder / kJournalName); !removed && done)
+        done = os_error(folder / kJournalName, removed.error());
+    if (Result<void> synced = sync_folder(folder); !synced && done) done = synced;
+    return done;
+}
+
+}  // namespace
+
+Result<FolderLock> FolderLock::acquire(const fs::path& folder, std::chrono::milliseconds wait) {
+    const fs::path file = folder / fs::path(std::string(kLockFileName));
+    // Not through a link: the lock file would then be another program's file.
+    auto opened = files::open(file, {.access = files::Access::ReadWrite,
+                                     .create = true,
+                                     .no_follow = true,
+                                     .non_blocking = true,
+                                     .mode = 0644});
+    if (!opened && opened.error().code == ELOOP)
+        return make_error(path_text(file) + ": " + std::string(kOutputFolderIsLink));
+    if (!opened) return make_error(path_text(file) + ": " + io_error_text(opened.error().code));
+    if (auto info = files::status(*opened); info && info->kind != files::FileKind::Regular)
+        return make_error(not_regular_file_text(file));
+    auto locked = files::lock_exclusive_within(*opened, wait);
+    // A file system without locks: say so rather than blame another run.
+    if (!locked) return make_error(path_text(file) + ": " + io_error_text(locked.error().code));
+    if (!*locked) return make_error(fill_text(kFolderBusy, {path_text(folder)}));
+    return FolderLock(std::move(*opened));
+}
+
+FolderLock::FolderLock(FolderLock&& other) noexcept = default;
+
+// Closing the last handle of the lock file releases the lock.
+FolderLock::~FolderLock() = default;
+
+namespace {
+
+// The journal's text, read only from a regular file of the folder itself, never through a link.
+Result<std::string> read_journal(const fs::path& file) {
+    auto opened = files::open(file, {.no_follow = true, .non_blocking = true});
+    if (!opened) {
+        const bool link = opened.error().code == ELOOP;
+        return make_error(link ? std::string(kJournalIsLink) : io_error_text(opened.error().code));
+    }
+    auto info = files::status(*opened);
+    if (!info) return make_error(io_error_text(info.error().code));
+    if (info->kind != files::FileKind::Regular) return make_error(std::string(kJournalNotFile));
+    if (info->size_in_bytes > kMaxJournalBytes) return make_error(std::string(kNotOurJournal));
+    std::string text(static_cast<std::size_t>(info->size_in_bytes), '\0');
+    auto got = files::read(*opened, text.data(), text.size());
+    if (!got) return make_error(io_error_text(got.error().code));
+    text.resize(*got);
+    return text;
+}
+
+}  // namespace
+
+bool has_earlier_run_left(const fs::path& folder) {
+    std::error_code error;
+    if (fs::symlink_status(folder / kJournalName, error).type() != fs::file_type::not_found) return true;
+    for (fs::directory_iterator it(folder, error), end; !error && it != end; it.increment(error))
+        if (is_stale_name(it->path().filename().string(), {})) return true;
+    return false;
+}
+
+Result<void> finish_earlier_run(const fs::path& folder, const std::vector<std::string>& own_names) {
+    const fs::path file = folder / kJournalName;
+    std::error_code error;
+    std::vector<fs::path> kept;
+    if (fs::symlink_status(file, error).type() != fs::file_type::not_found) {
+        Result<std::string> text = read_journal(file);
+        if (!text) return make_error(fill_text(kBadJournal, {path_text(file), text.error()}));
+        std::optional<Journal> journal = parse_journal(*text, own_names);
+        if (!journal)
+            return make_error(fill_text(kBadJournal, {path_text(file), std::string(kNotOurJournal)}));
+        Result<Replay> replay = Replay::open(folder, *journal);
+        if (!replay) return replay.take_error();
+        Result<std::vector<fs::path>> undone = replay->roll_back(*journal);
+        if (!undone) return undone.take_error();
+        kept = std::move(*undone);
+        if (auto removed = files::remove_file(file); !removed) return os_error(file, removed.error());
+        if (Result<void> synced = sync_folder(folder); !synced) return synced;
+    }
+    remove_stale_files(folder, own_names);
+    if (!kept.empty()) {
+        std::string names;
+        for (const fs::path& target : kept) names += (names.empty() ? "" : ", ") + path_text(target);
+        return make_error(fill_text(kKeptChanged, {names}));
+    }
+    return {};
+}
+
+struct StagedCommit::State {
+    fs::path folder;
+    StageFolder stage;
+    Journal journal;
+    std::vector<std::string> folder_errors;
+};
+
+Result<StagedCommit> StagedCommit::begin(const fs::path& folder) {
+    Result<StageFolder> stage = StageFolder::make(folder);
+    if (!stage) return stage.take_error();
+    Journal journal{stage->path().filename().string(), {}, {}};
+    return StagedCommit(std::unique_ptr<State>(new State{folder, std::move(*stage), std::move(journal), {}}));
+}
+
+StagedCommit::StagedCommit(std::unique_ptr<State> state) : state_(std::move(state)) {}
+StagedCommit::StagedCommit(StagedCommit&& other) noexcept = default;
+StagedCommit::~StagedCommit() = default;
+
+fs::path StagedCommit::next_staged() const {
+    return state_->stage.path() / staged_name(state_->journal.files.size());
+}
+
+void StagedCommit::add(fs::path relative, std::string folder_error) {
+    state_->journal.files.push_back({std::move(relative), false});
+    state_->folder_errors.push_back(std::move(folder_error));
+}
+
+Result<void> StagedCommit::commit() {
+    return tovik::generate::commit(state_->folder, state_->stage, state_->journal, state_->folder_errors);
+}
+
+}  // namespace tovik::generate
