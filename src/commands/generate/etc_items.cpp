@@ -183,21 +183,31 @@ Result<void> generate_etc_items(App& app, const GenerateEtcParams& params, const
     };
 
     return write_output_run(
-        app, {.kind = "etc",
-              .append = params.append,
-              .rows = count,
-              .files = {keyed_by(rows_file(std::string(output_files::etc::item_db), MergeMode::AppendRows, "",
-                                           item_db_row),
-                                 RowShape::YamlList),
-                        keyed_by(rows_file(std::string(output_files::etc::item_info), MergeMode::AppendRows,
-                                           "", item_info_row),
-                                 RowShape::LuaFields),
-                        keyed_by(rows_file(std::string(output_files::etc::move_rules), MergeMode::AppendRows,
-                                           std::string(kMoveTableHeader), move_row),
-                                 RowShape::Lines)},
-              .replaces = &params.replaces,
-              .rewrite = params.rewrite,
-              .report = report});
+        app,
+        {.kind = "etc",
+         .append = params.append,
+         .rows = count,
+         .files = {item_database(keyed_by(rows_file(std::string(output_files::etc::item_db),
+                                                    MergeMode::AppendRows, "", item_db_row),
+                                          RowShape::YamlList)),
+                   ids_of(keyed_by(rows_file(std::string(output_files::etc::item_info), MergeMode::AppendRows,
+                                             "", item_info_row),
+                                   RowShape::LuaFields),
+                          "item id"),
+                   ids_of(keyed_by(rows_file(std::string(output_files::etc::move_rules),
+                                             MergeMode::AppendRows, std::string(kMoveTableHeader), move_row),
+                                   RowShape::Lines),
+                          "item id")},
+         .list = params.list,
+         .item_of =
+             [&](size_t n) {
+                 return std::string(without_leading_underscores(params.etc_items[n].sprite_name));
+             },
+         .moves = params.moves,
+         .row_kind = "etc",
+         .rewrite = params.rewrite,
+         .other_item_databases = output_files::other_item_databases("etc"),
+         .report = report});
 }
 
 Result<OrderedJson> generate_etc(const Args& args, App& app) {

@@ -140,8 +140,12 @@ Result<void> generate_garments(App& app, const GenerateGarmentsParams& params,
     run.kind = "garment";
     run.append = params.append;
     run.rows = list.size();
-    run.replaces = &params.replaces;
+    run.list = params.list;
+    run.moves = params.moves;
     run.rewrite = params.rewrite;
+    run.row_kind = "garment";
+    run.item_of = [&](size_t n) { return list[n].aegis_name; };
+    run.other_item_databases = output_files::other_item_databases("garment");
     run.report = report;
     run.files = {
         // The client's own table names: its robe tables read these and no others.
@@ -187,7 +191,10 @@ Result<void> generate_garments(App& app, const GenerateGarmentsParams& params,
                   }),
     };
     for (OutputFileSpec& spec : run.files) spec = keyed_by(std::move(spec), RowShape::LuaFields);
-    run.files[3] = keyed_by(std::move(run.files[3]), RowShape::YamlList);
+    run.files[3] = item_database(keyed_by(std::move(run.files[3]), RowShape::YamlList));
+    run.files[0] = ids_of(std::move(run.files[0]), "robe id", true);
+    run.files[2] = ids_of(std::move(run.files[2]), "robe id");
+    run.files[4] = ids_of(std::move(run.files[4]), "item id");
     if (*robe_templates)
         run.copied = robe_sprite_files(**robe_templates, sprites);
     else if (report)

@@ -145,6 +145,9 @@ Result<void> generate_headgear(App& app, const GenerateParams& params, const Scr
     auto item_id = [&](size_t n) { return params.item_id_start + static_cast<std::uint32_t>(n); };
     auto view_id = [&](size_t n) { return params.view_id_start + static_cast<std::uint32_t>(n); };
     auto accessory = [&](size_t n) { return without_leading_underscores(params.items[n].sprite_name); };
+    auto aegis_name = [&](size_t n) {
+        return params.costume ? "Costume_" + params.items[n].sprite_name : params.items[n].sprite_name;
+    };
 
     RowWriter accessory_id_row = [&](size_t n, std::string& out) {
         out += "    ACCESSORY_";
@@ -190,22 +193,29 @@ Result<void> generate_headgear(App& app, const GenerateParams& params, const Scr
         {.kind = "headgear",
          .append = params.append,
          .rows = count,
-         .files = {keyed_by(in_client_table(rows_file(std::string(output_files::headgear::accessory_ids),
-                                                      MergeMode::AppendRows, "", accessory_id_row),
-                                            "ACCESSORY_IDs"),
-                            RowShape::LuaFields),
+         .files = {ids_of(
+                       keyed_by(in_client_table(rows_file(std::string(output_files::headgear::accessory_ids),
+                                                          MergeMode::AppendRows, "", accessory_id_row),
+                                                "ACCESSORY_IDs"),
+                                RowShape::LuaFields),
+                       "view id", true),
                    keyed_by(in_client_table(rows_file(std::string(output_files::headgear::accessory_names),
                                                       MergeMode::AppendRows, "", accessory_name_row),
                                             "AccNameTable"),
                             RowShape::LuaFields),
-                   keyed_by(rows_file(std::string(output_files::headgear::item_info), MergeMode::AppendRows,
-                                      "", item_info_row),
-                            RowShape::LuaFields),
-                   keyed_by(rows_file(std::string(output_files::headgear::item_db), MergeMode::AppendRows, "",
-                                      item_db_row),
-                            RowShape::YamlList)},
-         .replaces = &params.replaces,
+                   ids_of(keyed_by(rows_file(std::string(output_files::headgear::item_info),
+                                             MergeMode::AppendRows, "", item_info_row),
+                                   RowShape::LuaFields),
+                          "item id"),
+                   item_database(keyed_by(rows_file(std::string(output_files::headgear::item_db),
+                                                    MergeMode::AppendRows, "", item_db_row),
+                                          RowShape::YamlList))},
+         .list = params.list,
+         .item_of = [&](size_t n) { return aegis_name(n); },
+         .moves = params.moves,
+         .row_kind = "headgear",
          .rewrite = params.rewrite,
+         .other_item_databases = output_files::other_item_databases("headgear"),
          .report = report});
 }
 

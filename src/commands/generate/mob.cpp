@@ -116,15 +116,21 @@ Result<void> generate_mob(App& app, const GenerateMobParams& params, RunReport* 
     run.append = params.append;
     run.rows = params.mobs.size();
     run.folder_argument = FolderArgument::Utf8OrDot;
-    run.replaces = &params.replaces;
+    run.list = params.list;
+    run.moves = params.moves;
     run.rewrite = params.rewrite;
+    run.row_kind = "monster";
+    run.item_of = [&](size_t n) { return params.mobs[n].sprite_name; };
     run.report = report;
-    run.files = {
-        npc_identity_file(*rows, names::npc_identities), job_name_file(*rows, names::job_names),
-        keyed_by(rows_file(
-                     std::string(names::mob_db), MergeMode::AppendRows, std::string(kMobDbHeader),
-                     [&](size_t n, std::string& out) { out += mob_db_entry(params.mobs[n], (*rows)[n].id); }),
-                 RowShape::YamlList)};
+    run.files = {ids_of(npc_identity_file(*rows, names::npc_identities), "monster id", true),
+                 job_name_file(*rows, names::job_names),
+                 ids_of(keyed_by(rows_file(std::string(names::mob_db), MergeMode::AppendRows,
+                                           std::string(kMobDbHeader),
+                                           [&](size_t n, std::string& out) {
+                                               out += mob_db_entry(params.mobs[n], (*rows)[n].id);
+                                           }),
+                                 RowShape::YamlList),
+                        "monster id")};
     return write_output_run(app, run);
 }
 

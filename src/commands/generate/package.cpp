@@ -102,22 +102,29 @@ Result<void> generate_package(App& app, const GeneratePackageParams& params, Run
     run.append = params.append;
     run.rows = params.entries.size();
     run.folder_argument = FolderArgument::Utf8OrDot;
-    run.replaces = &params.replaces;
+    run.list = params.list;
+    run.moves = params.moves;
     run.rewrite = params.rewrite;
+    run.row_kind = "package";
+    run.item_of = [&](size_t n) { return params.entries[n].aegis_name; };
+    run.other_item_databases = output_files::other_item_databases("package");
     run.report = report;
     // Rows are found again by the box: its item id, its AegisName (the package database's key),
     // and in the box table the box id that starts each of its group rows.
     run.files = {
-        keyed_by(rows_file(std::string(names::item_db), MergeMode::AppendRows, "",
-                           [&](size_t n, std::string& out) { append_server_entry(out, params.entries[n]); }),
-                 RowShape::YamlList),
+        item_database(keyed_by(
+            rows_file(std::string(names::item_db), MergeMode::AppendRows, "",
+                      [&](size_t n, std::string& out) { append_server_entry(out, params.entries[n]); }),
+            RowShape::YamlList)),
         keyed_by(rows_file(std::string(names::item_packages), MergeMode::AppendRows,
                            std::string(kItemPackagesHeader),
                            [&](size_t n, std::string& out) { append_package(out, params.entries[n]); }),
                  RowShape::YamlList),
-        keyed_by(rows_file(std::string(names::item_info), MergeMode::AppendRows, "",
-                           [&](size_t n, std::string& out) { append_client_entry(out, params.entries[n]); }),
-                 RowShape::LuaFields),
+        ids_of(keyed_by(rows_file(
+                            std::string(names::item_info), MergeMode::AppendRows, "",
+                            [&](size_t n, std::string& out) { append_client_entry(out, params.entries[n]); }),
+                        RowShape::LuaFields),
+               "item id"),
         // The client's own box table may be CP949 and end in comments: its rows go inside the table.
         keyed_by(
             in_client_table(rows_file(

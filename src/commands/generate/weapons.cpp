@@ -272,15 +272,19 @@ Result<void> generate_weapons(App& app, const GenerateWeaponsParams& params,
     run.kind = "weapon";
     run.append = params.append;
     run.rows = list.size();
-    run.replaces = &params.replaces;
+    run.list = params.list;
+    run.moves = params.moves;
     run.rewrite = params.rewrite;
+    run.row_kind = "weapon";
+    run.item_of = [&](size_t n) { return list[n].aegis_name; };
+    run.other_item_databases = output_files::other_item_databases("weapon");
     run.report = report;
     run.files = {
         keyed_by(weapon_table_file(list), RowShape::LuaFields),
-        keyed_by(
+        item_database(keyed_by(
             rows_file(std::string(names::item_db), MergeMode::AppendRows, "",
                       [&](size_t n, std::string& out) { append_server_entry(out, list[n], entries[n]); }),
-            RowShape::YamlList),
+            RowShape::YamlList)),
         keyed_by(rows_file(std::string(names::item_info), MergeMode::AppendRows, "",
                            [&](size_t n, std::string& out) {
                                const Weapon& w = list[n];
@@ -300,6 +304,7 @@ Result<void> generate_weapons(App& app, const GenerateWeaponsParams& params,
                            }),
                  RowShape::LuaFields),
     };
+    run.files[2] = ids_of(std::move(run.files[2]), "item id");
     return write_output_run(app, run);
 }
 

@@ -9,6 +9,7 @@
 
 #include "commands/generate/output_files.hpp"
 #include "commands/output/output.hpp"
+#include "commands/output/row_record.hpp"
 #include "lib/file_io.hpp"
 #include "lib/text.hpp"
 #include "platform/files.hpp"
@@ -162,6 +163,7 @@ bool in_robe_tree(const fs::path& relative, std::size_t least_parts) {
 bool is_output_name(const fs::path& relative, const std::vector<std::string>& own_names) {
     const std::string name = relative.string();
     if (relative.filename() == relative) {
+        if (name == kRecordName) return true;
         if (std::find(own_names.begin(), own_names.end(), name) != own_names.end()) return true;
         return std::any_of(std::begin(output_files::kAll), std::end(output_files::kAll),
                            [&](const output_files::Listed& file) { return file.name == name; });

@@ -1,6 +1,9 @@
 #include "commands/output/kept_rows.hpp"
 
 #include <algorithm>
+#include <cmath>
+#include <cstdint>
+#include <cstdlib>
 #include <map>
 #include <set>
 #include <utility>
@@ -8,6 +11,7 @@
 #include "commands/generate/server_values.hpp"
 #include "commands/generate/text_rules.hpp"
 #include "commands/output/output.hpp"
+#include "commands/output/row_record.hpp"
 #include "commands/output/table_rows.hpp"
 #include "lib/file_io.hpp"
 #include "lib/text.hpp"
@@ -18,13 +22,42 @@ namespace {
 namespace fs = std::filesystem;
 
 constexpr std::string_view kConstantHeld =
-    "{}: the table already gives {} the id {}; this list would give it {}";
+    "{} row {}: {}: the table already gives {} the id {}; this list would give it {}";
 constexpr std::string_view kIdHeld =
-    "{}: the table already gives the id {} to {}; this list would give it to {}";
+    "{} row {}: {}: the table already gives the id {} to {}; this list would "
+    "give it to {}";
+constexpr std::string_view kKeyHeld =
+    "{} row {}: {}: {} is already there ({}); this list's {} would write it again";
+constexpr std::string_view kNameHeld =
+    "{} row {}: {}: the AegisName {} is already there ({}); this list's {} would write it again";
+constexpr std::string_view kListTwice = "{} row {}: {}: row {} of this list writes {} too";
+constexpr std::string_view kNoKey = "{} row {}: {}: the row has no key a later run could find it by";
+constexpr std::string_view kFirstFree = "The first free {} start is {}.";
 constexpr std::string_view kNothingWritten = "Nothing was written.";
 constexpr std::string_view kNotUtf8 = "{} is not UTF-8 text; convert it to UTF-8 or turn off merging";
 constexpr std::string_view kOtherRows = "{} {} {} {} that {} not in this list.";
-constexpr std::string_view kRewriteAsk = "Generate rewrites them with this list alone. Replace them?";
+constexpr std::string_view kRewriteAsk =
+    "Replace rewrites them with this list alone; Add to them keeps them and merges this list in.";
+constexpr std::string_view kMove = "{}: {} {} becomes {} in {}.";
+constexpr std::string_view kMoveAsk =
+    "Generate gives these rows, written before for the same items, this list's "
+    "ids. Move them?";
+
+// One row of a file or of a new row's text.
+struct Row {
+    std::size_t begin = 0, end = 0;
+    std::string key;                    // as the reader compares it
+    std::optional<std::string> number;  // the value of "NAME = v" when it is a number, as compared
+    std::string name;                   // a YAML item's AegisName, as written
+    std::string shown;                  // how a refusal names it
+};
+
+std::string lower(std::string_view text) {
+    std::string out(text);
+    for (char& c : out)
+        if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
+    return out;
+}
 
 std::size_t indent_of(std::string_view line) {
     std::size_t n = 0;
@@ -32,56 +65,147 @@ std::size_t indent_of(std::string_view line) {
     return n;
 }
 
-// "  - Id: 40068" gives "40068"; nullopt for a line that opens no list item.
-std::optional<std::string> list_item_key(std::string_view line) {
-    std::string_view rest = trim_white_space(line);
-    if (rest.substr(0, 2) != "- ") return std::nullopt;
-    rest = rest.substr(2);
-    std::size_t colon = rest.find(':');
-    if (colon == std::string_view::npos) return std::nullopt;
-    std::string_view value = trim_white_space(rest.substr(colon + 1));
+std::string_view unquoted(std::string_view value) {
+    value = trim_white_space(value);
     if (value.size() >= 2 && (value.front() == '"' || value.front() == '\'') && value.back() == value.front())
-        value = value.substr(1, value.size() - 2);
-    return std::string(value);
+        return value.substr(1, value.size() - 2);
+    if (std::size_t comment = value.find(" #"); comment != std::string_view::npos)
+        value = trim_white_space(value.substr(0, comment));
+    return value;
 }
 
-std::vector<LuaField> yaml_items(std::string_view text) {
-    std::vector<LuaField> items;
+std::string shown_text(std::string_view text) {
+    std::string_view line = trim_white_space(text);
+    line = line.substr(0, line.find('\n'));
+    line = trim_white_space(line);
+    if (line.size() > 60) return std::string(line.substr(0, 57)) + "...";
+    return std::string(line);
+}
+
+// "Id: 5" of a YAML mapping line (or of a flow mapping's piece) applied to the row.
+void yaml_field(Row& row, std::string_view pair) {
+    std::size_t colon = pair.find(':');
+    if (colon == std::string_view::npos) return;
+    std::string_view key = unquoted(pair.substr(0, colon));
+    std::string_view value = unquoted(pair.substr(colon + 1));
+    if (key == "Id" && !value.empty()) row.key = lua_key_text(value);
+    if (key == "AegisName") row.name = std::string(value);
+}
+
+// The items of a YAML list in any of the forms rAthena reads: block items with Id anywhere among
+// their keys, or flow mappings ("- {Id: 1, AegisName: A}").
+std::vector<Row> yaml_rows(std::string_view text) {
+    std::vector<Row> rows;
     std::optional<std::size_t> item_indent;
-    LuaField* open = nullptr;
+    std::size_t content_indent = 0;
+    bool open = false;
     for (std::size_t at = 0; at < text.size();) {
         std::size_t end = text.find('\n', at);
         end = end == std::string_view::npos ? text.size() : end + 1;
         std::string_view line = text.substr(at, end - at);
         const std::size_t indent = indent_of(line);
-        std::optional<std::string> key = list_item_key(line);
-        if (key && (!item_indent || indent == *item_indent)) {
+        std::string_view rest = trim_white_space(line);
+        const bool starts_item = rest.substr(0, 2) == "- " || rest == "-";
+        if (starts_item && (!item_indent || indent == *item_indent)) {
             item_indent = indent;
-            items.push_back({.begin = at, .end = end, .key = std::move(*key)});
-            open = &items.back();
+            rows.push_back({.begin = at, .end = end});
+            open = true;
+            std::string_view body = trim_white_space(rest.substr(1));
+            content_indent = indent + 2;
+            if (!body.empty() && body.front() == '{') {
+                body.remove_prefix(1);
+                if (std::size_t close = body.rfind('}'); close != std::string_view::npos)
+                    body = body.substr(0, close);
+                for (std::size_t piece = 0; piece <= body.size();) {
+                    std::size_t comma = body.find(',', piece);
+                    if (comma == std::string_view::npos) comma = body.size();
+                    yaml_field(rows.back(), body.substr(piece, comma - piece));
+                    piece = comma + 1;
+                }
+            } else if (!body.empty()) {
+                content_indent = static_cast<std::size_t>(body.data() - line.data());
+                yaml_field(rows.back(), body);
+            }
         } else if (open && (is_blank(line) || indent > *item_indent)) {
-            open->end = end;  // the item's own lines and the blank lines after it
+            rows.back().end = end;
+            if (indent == content_indent && !is_blank(line)) yaml_field(rows.back(), rest);
         } else {
-            open = nullptr;
+            open = false;
         }
         at = end;
     }
-    return items;
+    for (Row& row : rows) row.shown = row.name.empty() ? "Id " + row.key : "Id " + row.key + " " + row.name;
+    return rows;
 }
 
-std::vector<LuaField> text_rows(std::string_view text) {
-    std::vector<LuaField> rows;
+std::vector<Row> line_rows(std::string_view text) {
+    std::vector<Row> rows;
     for (std::size_t at = 0; at < text.size();) {
         std::size_t end = text.find('\n', at);
         end = end == std::string_view::npos ? text.size() : end + 1;
         std::string_view line = trim_white_space(text.substr(at, end - at));
         if (!line.empty() && line.substr(0, 2) != "//" && line.front() != '#') {
             std::size_t word = line.find_first_of(" \t");
-            rows.push_back({.begin = at, .end = end, .key = std::string(line.substr(0, word))});
+            rows.push_back({.begin = at,
+                            .end = end,
+                            .key = lua_key_text(line.substr(0, word)),
+                            .shown = shown_text(line)});
         }
         at = end;
     }
     return rows;
+}
+
+// The value of "[k] = v" when it is a number.
+std::optional<std::string> bracket_value(std::string_view field) {
+    field
+    = trim_white_space(field);
+    while (!field.empty() && (field.back() == ',' || field.back() == ';')) field
+    .remove_suffix(1);
+    std::size_t close = field
+    .find(']');
+    if (field.empty() || field.front() != '[' || close == std::string_view::npos) return std::nullopt;
+    std::string_view rest = trim_white_space(field.substr(close + 1));
+    if (rest.empty() || rest.front() != '=') return std::nullopt;
+    std::string value = lua_key_text(rest.substr(1));
+    if (value.empty() || value.find_first_not_of("-0123456789") != std::string::npos) return std::nullopt;
+    return value;
+}
+
+std::optional<std::vector<Row>> lua_rows(std::string_view text, std::string_view table) {
+    std::optional<std::vector<LuaField>> fields =
+        !table.empty() && find_lua_table(text, table) ? lua_fields(text, table) : lua_fields(text, "");
+    if (!fields) return std::nullopt;
+    std::vector<Row> rows;
+    for (LuaField& field : *fields) {
+        std::string_view whole = text.substr(field.begin, field.end - field.begin);
+        Row row {
+            .begin = field
+            .begin, .end = field
+            .end, .key = lua_key_text(field.key)
+        };
+        if (field.number)
+            row.number = lua_key_text(*field.number);
+        else
+            row.number = bracket_value(whole);
+        row.shown = shown_text(whole);
+        rows.push_back(std::move(row));
+    }
+    return rows;
+}
+
+std::optional<std::vector<Row>> rows_of(std::string_view text, RowShape shape, std::string_view table) {
+    switch (shape) {
+        case RowShape::None:
+            return std::nullopt;
+        case RowShape::LuaFields:
+            return lua_rows(text, table);
+        case RowShape::YamlList:
+            return yaml_rows(text);
+        case RowShape::Lines:
+            return line_rows(text);
+    }
+    return std::nullopt;
 }
 
 // The transparent list's terminator row "{ 0, 0, 0, 0 }" is no one's row.
@@ -89,45 +213,15 @@ bool is_row_key(const std::string& key) {
     return !key.empty() && key != "0";
 }
 
-struct NewRow {
-    std::string text;
-    std::string key;
-    std::optional<std::string> number;
-};
-
-std::vector<NewRow> new_rows(const RowBlock& block, std::size_t rows) {
-    std::vector<NewRow> out;
-    for (std::size_t n = 0; n < rows; ++n) {
-        NewRow row;
-        block.row(n, row.text);
-        std::optional<std::vector<LuaField>> found = rows_in(row.text, block.shape, "");
-        if (found && !found->empty()) {
-            row.key = found->front().key;
-            row.number = found->front().number;
-        }
-        out.push_back(std::move(row));
-    }
-    return out;
-}
-
 bool is_keyed(const OutputFileSpec& spec) {
-    return std::any_of(spec.blocks.begin(), spec.blocks.end(),
+    return spec.mode != MergeMode::Fresh &&
+           std::any_of(spec.blocks.begin(), spec.blocks.end(),
                        [](const RowBlock& block) { return block.shape != RowShape::None; });
 }
 
 bool has_table(const OutputFileSpec& spec) {
     return std::any_of(spec.blocks.begin(), spec.blocks.end(),
                        [](const RowBlock& block) { return !block.table.empty(); });
-}
-
-// The file's text for a keyed merge: nullopt when it is new. Client tables may be CP949, the
-// generators' own files are UTF-8.
-Result<ExistingText> keyed_input(const OutputFileSpec& spec, const fs::path& file) {
-    Result<ExistingText> existing = read_existing_bytes(file);
-    if (!existing || !*existing) return existing;
-    if (!has_table(spec) && !is_valid_utf8(**existing))
-        return make_error(fill_text(kNotUtf8, {path_text(file)}));
-    return existing;
 }
 
 std::string with_separators(std::size_t n) {
@@ -145,171 +239,459 @@ std::string name_list(const std::vector<std::string>& names) {
     return text;
 }
 
-}  // namespace
-
-std::optional<std::vector<LuaField>> rows_in(std::string_view text, RowShape shape, std::string_view table) {
-    switch (shape) {
-        case RowShape::None:
-            return std::nullopt;
-        case RowShape::LuaFields:
-            if (!table.empty() && find_lua_table(text, table)) return lua_fields(text, table);
-            return lua_fields(text, "");
-        case RowShape::YamlList:
-            return yaml_items(text);
-        case RowShape::Lines:
-            return text_rows(text);
-    }
-    return std::nullopt;
+std::optional<std::uint64_t> id_number(const std::optional<std::string>& text) {
+    if (!text || text->empty() || text->find_first_not_of("0123456789") != std::string::npos ||
+        text->size() > 18)
+        return std::nullopt;
+    return std::stoull(*text);
 }
 
-std::vector<std::string> row_keys(const OutputFileSpec& spec, std::size_t rows) {
-    std::vector<std::string> keys;
+// One rendered row of the run in one file.
+struct NewRow {
+    std::string utf8;     // as the row writer wrote it
+    std::string encoded;  // in the file's encoding
+    std::vector<Row> fields;
+    std::vector<std::uint64_t> hashes;  // of each field as the file will hold it
+};
+
+// What the whole run gathers over its files.
+struct RunState {
+    const OutputRun& run;
+    std::vector<std::string> items;
+    std::vector<std::string>& refusals;
+    std::map<std::string, std::set<std::uint64_t>> held;    // ids per kind of id
+    std::map<std::string, std::set<std::uint64_t>> wanted;  // this run's ids per kind
+    std::set<std::string> clashed;                          // kinds with an id clash
+    // item, what, old id, new id: the files it moves in
+    std::map<std::tuple<std::string, std::string, std::string, std::string>, std::vector<std::string>> moves;
+    std::vector<std::pair<std::string, std::size_t>> counts;
+    std::vector<RecordedRow> record;
+};
+
+// The pattern with the row's kind and number, then `values`, in its "{}" places.
+std::string refusal(std::string_view pattern, const RunState& state, std::size_t n,
+                    const std::vector<std::string>& values) {
+    std::vector<std::string> all = {state.run.row_kind, std::to_string(n + 1)};
+    all.insert(all.end(), values.begin(), values.end());
+    std::string out;
+    std::size_t next = 0;
+    for (std::size_t i = 0; i < pattern.size(); ++i) {
+        if (pattern[i] == '{' && i + 1 < pattern.size() && pattern[i + 1] == '}' && next < all.size()) {
+            out += all[next++];
+            ++i;
+        } else {
+            out += pattern[i];
+        }
+    }
+    return out;
+}
+
+// The file's text for a keyed merge: nullopt when it is new. Client tables may be CP949, the
+// generators' own files are UTF-8.
+Result<ExistingText> keyed_input(const OutputFileSpec& spec, const fs::path& file) {
+    Result<ExistingText> existing = read_existing_bytes(file);
+    if (!existing || !*existing) return existing;
+    if (!has_table(spec) && !is_valid_utf8(**existing))
+        return make_error(fill_text(kNotUtf8, {path_text(file)}));
+    return existing;
+}
+
+// Renders the rows of `block` once, keyed, in `encoding`.
+Result<std::vector<NewRow>> render_rows(const RowBlock& block, std::size_t rows, TextEncoding encoding,
+                                        const fs::path& file) {
+    std::vector<NewRow> out(rows);
+    for (std::size_t n = 0; n < rows; ++n) {
+        NewRow& row = out[n];
+        block.row(n, row.utf8);
+        Result<std::string> encoded = encode_rows(row.utf8, encoding, file);
+        if (!encoded) return encoded.take_error();
+        row.encoded = std::move(*encoded);
+        if (std::optional<std::vector<Row>> fields = rows_of(row.utf8, block.shape, ""))
+            row.fields = std::move(*fields);
+        for (const Row& field : row.fields) {
+            std::string_view piece = std::string_view(row.utf8).substr(field.begin, field.end - field.begin);
+            Result<std::string> bytes = encode_rows(piece, encoding, file);
+            row.hashes.push_back(row_hash(bytes ? *bytes : std::string(piece)));
+        }
+    }
+    return out;
+}
+
+std::optional<std::string> id_of(const OutputFileSpec& spec, const Row& row) {
+    if (spec.id_what.empty()) return std::nullopt;
+    if (spec.id_in_value) return row.number;
+    return row.key;
+}
+
+// The checks every run makes: a row the merge could never find again, two rows of the list with
+// one key, and the keys the other folders' item databases hold.
+void check_new_rows(RunState& state, const OutputFileSpec& spec, const std::vector<NewRow>& rows) {
+    std::map<std::string, std::size_t> keys, numbers, names;
+    for (std::size_t n = 0; n < rows.size(); ++n) {
+        const NewRow& row = rows[n];
+        if (row.fields.empty() && !is_blank(row.utf8))
+            state.refusals.push_back(refusal(kNoKey, state, n, {spec.name}));
+        for (const Row& field : row.fields) {
+            if (!is_row_key(field.key)) continue;
+            auto twice = [&](std::map<std::string, std::size_t>& seen, const std::string& value) {
+                auto [at, added] = seen.emplace(value, n);
+                if (!added && at->second != n)
+                    state.refusals.push_back(
+                        refusal(kListTwice, state, n, {spec.name, std::to_string(at->second + 1), value}));
+            };
+            twice(keys, field.key);
+            if (spec.id_in_value && field.number) twice(numbers, *field.number);
+            if (!field.name.empty()) twice(names, lower(field.name));
+            if (std::optional<std::uint64_t> id = id_number(id_of(spec, field)))
+                state.wanted[spec.id_what].insert(*id);
+        }
+    }
+}
+
+// Every row of another folder's item database holds its Id and AegisName.
+Result<void> check_other_databases(RunState& state, const fs::path& folder, const OutputFileSpec& spec,
+                                   const std::vector<NewRow>& rows) {
+    if (!spec.item_database) return {};
+    for (const std::string& other : state.run.other_item_databases) {
+        const fs::path file = folder.parent_path() / fs::path(other);
+        Result<ExistingText> text = read_existing_bytes(file);
+        if (!text) return text.take_error();
+        if (!*text) continue;
+        std::map<std::string, const Row*> ids, names;
+        const std::vector<Row> held = yaml_rows(**text);
+        for (const Row& row : held) {
+            if (is_row_key(row.key)) ids.emplace(row.key, &row);
+            if (!row.name.empty()) names.emplace(lower(row.name), &row);
+            if (std::optional<std::uint64_t> id = id_number(row.key)) state.held["item id"].insert(*id);
+        }
+        for (std::size_t n = 0; n < rows.size(); ++n)
+            for (const Row& field : rows[n].fields) {
+                if (auto at = ids.find(field.key); at != ids.end()) {
+                    state.refusals.push_back(refusal(kKeyHeld, state, n, {
+                        other, "the item id " + field
+                        .key, at->second->shown, state.items[n]
+                    }));
+                    state.clashed.insert("item id");
+                }
+                if (auto at = names.find(lower(field.name)); !field.name.empty() && at != names.end())
+                    state.refusals.push_back(refusal(kNameHeld, state, n, {
+                        other, field
+                        .name, at->second->shown, state.items[n]
+                    }));
+            }
+    }
+    return {};
+}
+
+// The rows of one file's text, each found once (blocks that read the same bare rows share them).
+std::vector<Row> old_rows(const OutputFileSpec& spec, std::string_view text) {
+    std::map<std::size_t, Row> found;
     for (const RowBlock& block : spec.blocks) {
         if (block.shape == RowShape::None) continue;
-        for (NewRow& row : new_rows(block, rows))
-            if (is_row_key(row.key)) keys.push_back(std::move(row.key));
+        if (std::optional<std::vector<Row>> rows = rows_of(text, block.shape, block.table))
+            for (Row& row : *rows) found.emplace(row.begin, std::move(row));
     }
-    return keys;
+    std::vector<Row> rows;
+    for (auto& [begin, row] : found) rows.push_back(std::move(row));
+    return rows;
 }
 
-Result<std::size_t> count_other_rows(const OutputFileSpec& spec, const fs::path& file, std::size_t rows,
-                                     const std::vector<std::string>& replaced) {
-    if (!is_keyed(spec)) return std::size_t{0};
-    // A file that cannot be read is not counted: the write that replaces it says what is wrong.
-    Result<ExistingText> existing = keyed_input(spec, file);
-    if (!existing || !*existing) return std::size_t{0};
-    // Blocks whose tables the file does not hold read the same bare rows: each row counts once.
-    std::set<std::string> own(replaced.begin(), replaced.end());
-    std::map<std::size_t, std::string> found_rows;
-    for (const RowBlock& block : spec.blocks) {
-        if (block.shape == RowShape::None) continue;
-        for (NewRow& row : new_rows(block, rows)) own.insert(std::move(row.key));
-        std::optional<std::vector<LuaField>> found = rows_in(**existing, block.shape, block.table);
-        if (found)
-            for (LuaField& old_row : *found) found_rows.emplace(old_row.begin, std::move(old_row.key));
-    }
-    return static_cast<std::size_t>(std::count_if(found_rows.begin(), found_rows.end(), [&](const auto& row) {
-        return is_row_key(row.second) && !own.count(row.second);
-    }));
+// The record's row for `row` of the file, when the file still holds it as written.
+const RecordedRow* recorded(const std::vector<RecordedRow>& record, const std::string& file,
+                            std::string_view text, const Row& row) {
+    const std::uint64_t hash = row_hash(text.substr(row.begin, row.end - row.begin));
+    for (const RecordedRow& entry : record)
+        if (entry.file == file && entry.key == row.key && entry.hash == hash) return &entry;
+    return nullptr;
 }
 
-Result<std::optional<std::string>> merge_keyed_rows(const OutputFileSpec& spec, const fs::path& file,
-                                                    std::size_t rows,
-                                                    const std::vector<std::string>& replaced,
-                                                    std::vector<std::string>& refusals) {
-    if (!is_keyed(spec)) return std::optional<std::string>();
-    Result<ExistingText> existing = keyed_input(spec, file);
+void record_new_rows(RunState& state, const OutputFileSpec& spec,
+                     const std::vector<std::vector<NewRow>>& blocks) {
+    for (const std::vector<NewRow>& rows : blocks)
+        for (std::size_t n = 0; n < rows.size(); ++n)
+            for (std::size_t f = 0; f < rows[n].fields.size(); ++f)
+                if (is_row_key(rows[n].fields[f].key))
+                    state.record.push_back({state.run.list, spec.name, state.items[n], rows[n].fields[f].key,
+                                            rows[n].hashes[f]});
+}
+
+std::string fresh_text(const OutputFileSpec& spec, const std::vector<std::vector<NewRow>>& blocks,
+                       const std::vector<bool>& placed) {
+    std::string all;
+    for (std::size_t b = 0; b < spec.blocks.size(); ++b) {
+        all += spec.blocks[b].lead;
+        for (std::size_t n = 0; n < blocks[b].size(); ++n)
+            if (placed.empty() || !placed[n]) all += blocks[b][n].utf8;
+    }
+    return all;
+}
+
+// One keyed file: its new text, its rows in the record, its clashes and moves.
+Result<std::optional<std::string>> plan_file(RunState& state, const fs::path& folder,
+                                             const OutputFileSpec& spec,
+                                             const std::vector<RecordedRow>& record) {
+    const OutputRun& run = state.run;
+    const fs::path file = folder / fs::path(spec.name);
+    const bool read = run.append || !run.rewrite;
+    Result<ExistingText> existing = read ? keyed_input(spec, file) : Result<ExistingText>(ExistingText{});
     if (!existing) return existing.take_error();
-    if (!*existing) return std::optional<std::string>();
-    const std::string& text = **existing;
+    const std::string empty;
+    const std::string& text = *existing ? **existing : empty;
     const TextEncoding encoding = client_text_encoding(text).value_or(TextEncoding::Utf8);
-    const std::set<std::string> known(replaced.begin(), replaced.end());
-    const std::string name = path_text(file.filename());
 
+    std::vector<std::vector<NewRow>> blocks;
+    for (const RowBlock& block : spec.blocks) {
+        Result<std::vector<NewRow>> rows = render_rows(block, run.rows, encoding, file);
+        if (!rows) return rows.take_error();
+        check_new_rows(state, spec, *rows);
+        if (Result<void> checked = check_other_databases(state, folder, spec, *rows); !checked)
+            return checked.take_error();
+        blocks.push_back(std::move(*rows));
+    }
+    const std::vector<Row> old = *existing ? old_rows(spec, text) : std::vector<Row>{};
+    std::vector<const RecordedRow*> owner;
+    for (const Row& row : old) owner.push_back(recorded(record, spec.name, text, row));
+
+    if (!run.append || !*existing) {
+        std::size_t others = 0;
+        for (std::size_t i = 0; i < old.size(); ++i)
+            if (is_row_key(old[i].key) && !(owner[i] && owner[i]->list == run.list)) ++others;
+        state.counts.emplace_back(spec.name, others);
+        record_new_rows(state, spec, blocks);
+        const std::string all = fresh_text(spec, blocks, {});
+        if (spec.mode == MergeMode::Fresh)
+            return std::optional<std::string>(spec.opening + all + spec.closing);
+        return merge_by_mode(spec, ExistingText{}, all);
+    }
+
+    // Each list row's item, and which old row takes it in.
+    std::map<std::string, std::size_t> item_row;
+    for (std::size_t n = 0; n < run.rows; ++n) item_row.emplace(state.items[n], n);
     struct Edit {
         std::size_t begin, end;
-        std::string text;
+        const std::string* with;  // nullptr: the row goes
     };
     std::vector<Edit> edits;
-    std::set<std::size_t> edited;  // row starts: blocks that read the same bare rows edit each once
-    std::vector<std::vector<bool>> placed(spec.blocks.size(), std::vector<bool>(rows, false));
-    for (std::size_t b = 0; b < spec.blocks.size(); ++b) {
-        const RowBlock& block = spec.blocks[b];
-        if (block.shape == RowShape::None) continue;
-        std::optional<std::vector<LuaField>> found = rows_in(text, block.shape, block.table);
-        if (!found) continue;
-        const std::vector<NewRow> fresh = new_rows(block, rows);
-        std::map<std::string, std::size_t> by_key, by_number;
-        for (std::size_t n = 0; n < fresh.size(); ++n) {
-            if (is_row_key(fresh[n].key)) by_key.emplace(fresh[n].key, n);
-            if (fresh[n].number) by_number.emplace(*fresh[n].number, n);
-        }
-        for (const LuaField& old_row : *found) {
-            if (!is_row_key(old_row.key) || edited.count(old_row.begin)) continue;
-            auto same = by_key.find(old_row.key);
-            const bool own = known.count(old_row.key) > 0;
-            auto edit = [&](std::string with) {
-                edited.insert(old_row.begin);
-                edits.push_back(Edit{old_row.begin, old_row.end, std::move(with)});
-            };
-            if (same != by_key.end()) {
-                const NewRow& row = fresh[same->second];
-                if (!own && old_row.number && row.number && *old_row.number != *row.number)
-                    refusals.push_back(
-                        fill_text(kConstantHeld, {name, old_row.key, *old_row.number, *row.number}));
-                if (placed[b][same->second]) {
-                    edit({});  // a second copy goes
-                    continue;
-                }
-                Result<std::string> encoded = encode_rows(row.text, encoding, file);
-                if (!encoded) return encoded.take_error();
-                edit(std::move(*encoded));
-                placed[b][same->second] = true;
-            } else if (own) {
-                edit({});
-            } else if (auto taken = old_row.number ? by_number.find(*old_row.number) : by_number.end();
-                       taken != by_number.end()) {
-                refusals.push_back(
-                    fill_text(kIdHeld, {name, *old_row.number, old_row.key, fresh[taken->second].key}));
+    std::vector<bool> placed(run.rows, false);
+    std::map<std::string, std::size_t> by_key, by_number, by_name;  // kept rows
+    const NewRow* first_block_rows = blocks.empty() ? nullptr : blocks.front().data();
+    const std::string word = spec.id_what.substr(0, spec.id_what.find(' '));
+    for (std::size_t i = 0; i < old.size(); ++i) {
+        const Row& row = old[i];
+        if (!is_row_key(row.key)) continue;
+        auto same = owner[i] ? item_row.find(owner[i]->item) : item_row.end();
+        if (same != item_row.end() && first_block_rows) {
+            const std::size_t n = same->second;
+            const NewRow& fresh = first_block_rows[n];
+            edits.push_back({row.begin, row.end, placed[n] ? nullptr : &fresh.encoded});
+            placed[n] = true;
+            const std::optional<std::string> was = id_of(spec, row);
+            const std::optional<std::string> now =
+                fresh.fields.empty() ? std::nullopt : id_of(spec, fresh.fields.front());
+            if (was && now && *was != *now) {
+                auto key = std::make_tuple(state.items[n], word, *was, *now);
+                std::vector<std::string>& files = state.moves[key];
+                if (std::find(files.begin(), files.end(), spec.name) == files.end())
+                    files.push_back(spec.name);
             }
+            continue;
         }
+        if (owner[i] && owner[i]->list == run.list) {
+            edits.push_back({row.begin, row.end, nullptr});
+            continue;
+        }
+        if (owner[i]) state.record.push_back(*owner[i]);
+        by_key.emplace(row.key, i);
+        if (row.number) by_number.emplace(*row.number, i);
+        if (!row.name.empty()) by_name.emplace(lower(row.name), i);
+        if (std::optional<std::uint64_t> id = id_number(id_of(spec, row)))
+            state.held[spec.id_what].insert(*id);
     }
-    std::sort(edits.begin(), edits.end(), [](const Edit& a, const Edit& b) { return a.begin > b.begin; });
-    std::string kept = text;
-    for (const Edit& edit : edits) kept.replace(edit.begin, edit.end - edit.begin, edit.text);
+    // Every other holder of a key the list needs is a clash.
+    for (std::size_t n = 0; n < run.rows; ++n)
+        for (const std::vector<NewRow>& rows : blocks)
+            for (const Row& field : rows[n].fields) {
+                if (!is_row_key(field.key)) continue;
+                if (auto at = by_key.find(field.key); at != by_key.end()) {
+                    const Row& held = old[at->second];
+                    if (held.number && field.number && *held.number != *field.number)
+                        state.refusals.push_back(refusal(kConstantHeld, state, n, {
+                            spec.name, field
+                            .key, *held.number, *field
+                            .number
+                        }));
+                    else
+                        state.refusals.push_back(refusal(kKeyHeld, state, n, {
+                            spec.name, field
+                            .key, held.shown, state.items[n]
+                        }));
+                    if (!spec.id_in_value) state.clashed.insert(spec.id_what);
+                } else if (auto taken = field.number ? by_number.find(*field.number) : by_number.end();
+                           taken != by_number.end()) {
+                    state.refusals.push_back(refusal(kIdHeld, state, n, {
+                        spec.name, *field
+                        .number, old[taken->second].key, field
+                        .key
+                    }));
+                    if (spec.id_in_value) state.clashed.insert(spec.id_what);
+                }
+                if (auto at = field.name.empty() ? by_name.end() : by_name.find(lower(field.name));
+                    at != by_name.end())
+                    state.refusals.push_back(refusal(kNameHeld, state, n, {
+                        spec.name, field
+                        .name, old[at->second].shown, state.items[n]
+                    }));
+            }
+    record_new_rows(state, spec, blocks);
 
-    // The rows that took no old row's place merge as they would into any file.
+    // The kept text in one pass, then the rows that took no old row's place merged as into any file.
+    // A row goes with the blank lines after it: the row that takes its place brings its own.
+    for (Edit& edit : edits)
+        for (std::size_t next = edit.end; next < text.size();) {
+            std::size_t line_end = text.find('\n', next);
+            if (line_end == std::string::npos ||
+                !is_blank(std::string_view(text).substr(next, line_end - next)))
+                break;
+            edit.end = next = line_end + 1;
+        }
+    std::sort(edits.begin(), edits.end(), [](const Edit& a, const Edit& b) { return a.begin < b.begin; });
+    std::string kept;
+    kept.reserve(text.size());
+    std::size_t at = 0;
+    for (const Edit& edit : edits) {
+        if (edit.begin < at) continue;
+        kept.append(text, at, edit.begin - at);
+        if (edit.with) kept += *edit.with;
+        at = edit.end;
+    }
+    kept.append(text, at, std::string::npos);
     OutputFileSpec rest = spec;
     for (std::size_t b = 0; b < rest.blocks.size(); ++b)
-        rest.blocks[b].row = [row = spec.blocks[b].row, left = placed[b]](std::size_t n, std::string& out) {
-            if (!left[n]) row(n, out);
+        rest.blocks[b].row = [&rows = blocks[b], &placed](std::size_t n, std::string& out) {
+            if (!placed[n]) out += rows[n].utf8;
         };
     if (!is_blank(kept) && has_table(rest)) {
-        Result<std::optional<std::string>> merged = merge_client_text(rest, file, kept, rows);
+        Result<std::optional<std::string>> merged = merge_client_text(rest, file, kept, run.rows);
         if (!merged || *merged) return merged;
     }
-    const ExistingText base = is_blank(kept) ? ExistingText{} : ExistingText{kept};
-    std::string all;
-    for (const RowBlock& block : rest.blocks) {
-        all += block.lead;
-        for (std::size_t n = 0; n < rows; ++n) block.row(n, all);
-    }
-    return merge_by_mode(spec, base, all);
+    const ExistingText base = is_blank(kept) ? ExistingText{} : ExistingText{std::move(kept)};
+    return merge_by_mode(spec, base, fresh_text(spec, blocks, placed));
 }
 
-Result<std::vector<std::optional<std::string>>> plan_keyed_run(const fs::path& folder, const OutputRun& run) {
-    static const std::vector<std::string> kNone;
-    auto replaced = [&](const OutputFileSpec& spec) -> const std::vector<std::string>& {
-        if (!run.replaces) return kNone;
-        auto found = run.replaces->find(spec.name);
-        return found == run.replaces->end() ? kNone : found->second;
-    };
-    std::vector<std::optional<std::string>> texts(run.files.size());
-    if (run.report)
-        for (const OutputFileSpec& spec : run.files)
-            if (is_keyed(spec)) run.report->written[spec.name] = row_keys(spec, run.rows);
-    if (!run.append) {
-        if (run.rewrite) return texts;
-        std::vector<std::pair<std::string, std::size_t>> counts;
-        for (const OutputFileSpec& spec : run.files) {
-            Result<std::size_t> count = count_other_rows(spec, folder / spec.name, run.rows, replaced(spec));
-            if (!count) return count.take_error();
-            counts.emplace_back(spec.name, *count);
-        }
-        if (std::optional<std::string> question = rewrite_question(counts); question && run.report)
-            run.report->question = std::move(question);
-        return texts;
+// "The first free item id start is 25003." for a kind of id that clashed.
+std::string first_free(const RunState& state, const std::string& what) {
+    auto wanted = state.wanted.find(what);
+    if (wanted == state.wanted.end() || wanted->second.empty()) return {};
+    const std::uint64_t low = *wanted->second.begin();
+    static const std::set<std::uint64_t> kNone;
+    auto held_of = state.held.find(what);
+    const std::set<std::uint64_t>& held = held_of == state.held.end() ? kNone : held_of->second;
+    for (std::uint64_t start = low; start < low + 10'000'000; ++start) {
+        bool free = std::none_of(wanted->second.begin(), wanted->second.end(),
+                                 [&](std::uint64_t id) { return held.count(id - low + start) > 0; });
+        if (free) return fill_text(kFirstFree, {what, std::to_string(start)});
     }
-    std::vector<std::string> refusals;
+    return {};
+}
+
+std::string moves_question(const RunState& state) {
+    std::string text;
+    for (const auto& [key, files] : state.moves) {
+        const auto& [item, what, was, now] = key;
+        text += fill_text(kMove, {item, what, was, now, name_list(files)}) + " ";
+    }
+    return text + std::string(kMoveAsk);
+}
+
+}  // namespace
+
+std::string lua_key_text(std::string_view text) {
+    text = trim_white_space(text);
+    if (text.size() >= 2 && (text.front() == '"' || text.front() == '\'') && text.back() == text.front())
+        return std::string(text.substr(1, text.size() - 2));
+    if (text.empty() ||
+        !((text.front() >= '0' && text.front() <= '9') || text.front() == '.' || text.front() == '-'))
+        return std::string(text);
+    const std::string number(text);
+    char* end = nullptr;
+    const bool hex =
+        number.size() > 2 && (number.compare(0, 2, "0x") == 0 || number.compare(0, 2, "0X") == 0);
+    if (hex) {
+        const unsigned long long value = std::strtoull(number.c_str() + 2, &end, 16);
+        if (end == number.c_str() + number.size()) return std::to_string(value);
+        return number;
+    }
+    const double value = std::strtod(number.c_str(), &end);
+    if (end != number.c_str() + number.size() || !std::isfinite(value) || value != std::floor(value) ||
+        std::fabs(value) > 9007199254740992.0)
+        return number;
+    return std::to_string(static_cast<long long>(value));
+}
+
+Result<KeyedPlan> plan_keyed_run(const fs::path& folder, const OutputRun& run,
+                                 std::vector<std::string> refusals) {
+    RunState state{run, {}, refusals};
+    // Without items, a row is its item by the key of its first keyed file.
+    const auto first_keyed = std::find_if(run.files.begin(), run.files.end(),
+                                          [](const OutputFileSpec& spec) { return is_keyed(spec); });
+    for (std::size_t n = 0; n < run.rows; ++n) {
+        std::string item;
+        if (run.item_of) {
+            item = run.item_of(n);
+        } else if (first_keyed != run.files.end()) {
+            std::string text;
+            first_keyed->blocks.front().row(n, text);
+            std::optional<std::vector<Row>> fields = rows_of(text, first_keyed->blocks.front().shape, "");
+            if (fields && !fields->empty()) item = fields->front().key;
+        }
+        state.items.push_back(std::move(item));
+    }
+    const std::vector<RecordedRow> record = read_row_record(folder);
+    KeyedPlan plan;
+    plan.texts.resize(run.files.size());
+    for (const RecordedRow& row : record)
+        if (std::none_of(run.files.begin(), run.files.end(),
+                         [&](const OutputFileSpec& spec) { return spec.name == row.file && is_keyed(spec); }))
+            state.record.push_back(row);
     for (std::size_t i = 0; i < run.files.size(); ++i) {
         const OutputFileSpec& spec = run.files[i];
-        Result<std::optional<std::string>> merged =
-            merge_keyed_rows(spec, folder / spec.name, run.rows, replaced(spec), refusals);
-        if (!merged) return merged.take_error();
-        texts[i] = std::move(*merged);
+        if (run.report && std::any_of(spec.blocks.begin(), spec.blocks.end(),
+                                      [](const RowBlock& block) { return block.shape != RowShape::None; })) {
+            std::vector<std::string>& keys = run.report->written[spec.name];
+            std::set<std::string> seen;
+            for (const RowBlock& block : spec.blocks)
+                for (std::size_t n = 0; n < run.rows && block.shape != RowShape::None; ++n) {
+                    std::string text;
+                    block.row(n, text);
+                    if (std::optional<std::vector<Row>> fields = rows_of(text, block.shape, ""))
+                        for (Row& field : *fields)
+                            if (is_row_key(field.key) && seen.insert(field.key).second)
+                                keys.push_back(field.key);
+                }
+        }
+        if (!is_keyed(spec)) continue;
+        Result<std::optional<std::string>> text = plan_file(state, folder, spec, record);
+        if (!text) return text.take_error();
+        plan.texts[i] = std::move(*text);
     }
-    if (!refusals.empty()) return refusals_error(refusals);
-    return texts;
+    if (!refusals.empty()) {
+        for (const std::string& what : state.clashed)
+            if (std::string free = first_free(state, what); !free.empty()) refusals.push_back(free);
+        return refusals_error(refusals);
+    }
+    if (!run.append && !run.rewrite && run.report)
+        if (std::optional<std::string> question = rewrite_question(state.counts)) {
+            run.report->question = std::move(question);
+            run.report->question_kind = QuestionKind::Rewrite;
+            return plan;
+        }
+    if (!state.moves.empty() && !run.moves && run.report) {
+        run.report->question = moves_question(state);
+        run.report->question_kind = QuestionKind::Moves;
+        return plan;
+    }
+    plan.record = row_record_text(state.record);
+    return plan;
 }
 
 Error refusals_error(const std::vector<std::string>& refusals) {

@@ -1,6 +1,7 @@
-// Rows a merge finds again in a file by their key (RowShape): a row whose key is already there
-// takes that row's place, rows an earlier run of the same list wrote go, and a row that would
-// give a table's constant another id, or an id another constant, is refused.
+// Rows a merge finds again in a file by their key (RowShape), judged by what the folders hold:
+// the folder's record says which rows the program wrote and for which list (row_record.hpp). A
+// list row of the same item as a row the program wrote takes that row's place; the list's own
+// rows that are no longer in it go; every other holder of a key the list needs is a clash.
 #pragma once
 
 #include <cstddef>
@@ -8,6 +9,7 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 #include "commands/output/client_tables.hpp"
@@ -16,29 +18,22 @@
 
 namespace tovik::generate {
 
-// The rows of `text` in `shape` (LuaFields: inside `table` when the text holds it, else bare
-// fields). nullopt when the text is not rows of that shape.
-std::optional<std::vector<LuaField>> rows_in(std::string_view text, RowShape shape, std::string_view table);
+// A Lua key or number as Lua reads it: `["NAME"]` and `NAME` are one key, `0x7530`, `30000.0`
+// and `30000` one number (written in decimal).
+std::string lua_key_text(std::string_view text);
 
-// The keys of the run's rows in the file, in order (empty when no block is keyed).
-std::vector<std::string> row_keys(const OutputFileSpec& spec, std::size_t rows);
+// What a run writes, before anything is staged.
+struct KeyedPlan {
+    // Per file of the run, its whole new text; nullopt: the ordinary way (unkeyed files).
+    std::vector<std::optional<std::string>> texts;
+    std::string record;  // the folder's record after the run (row_record.hpp)
+};
 
-// The file's rows that are neither the run's nor in `replaced`.
-Result<std::size_t> count_other_rows(const OutputFileSpec& spec, const std::filesystem::path& file,
-                                     std::size_t rows, const std::vector<std::string>& replaced);
-
-// With merging on, the new text of a file with keyed blocks; nullopt when the ordinary merge
-// applies (the file is new, or no block is keyed). Clashes are added to `refusals`.
-Result<std::optional<std::string>> merge_keyed_rows(const OutputFileSpec& spec,
-                                                    const std::filesystem::path& file, std::size_t rows,
-                                                    const std::vector<std::string>& replaced,
-                                                    std::vector<std::string>& refusals);
-
-// Before a run stages anything: per file of the run, the text a keyed merge gives it (nullopt:
-// the ordinary way). Fills run.report (the keys written; the question, when a rewrite would drop
-// rows of no one's list). Every clash of the whole run is one error.
-Result<std::vector<std::optional<std::string>>> plan_keyed_run(const std::filesystem::path& folder,
-                                                               const OutputRun& run);
+// Fills run.report (the keys written; the question, when a rewrite would drop rows that are not
+// this list's or rows would move to other ids). Every clash of the whole run is one error, after
+// the run's own row refusals.
+Result<KeyedPlan> plan_keyed_run(const std::filesystem::path& folder, const OutputRun& run,
+                                 std::vector<std::string> refusals = {});
 
 // One error naming the first 50 refusals and how many more there are.
 Error refusals_error(const std::vector<std::string>& refusals);

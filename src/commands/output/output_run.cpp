@@ -6,6 +6,7 @@
 
 #include "commands/output/client_tables.hpp"
 #include "commands/output/kept_rows.hpp"
+#include "commands/output/row_record.hpp"
 #include "commands/output/table_rows.hpp"
 #include "lib/file_io.hpp"
 #include "lib/text.hpp"
@@ -110,7 +111,7 @@ Result<void> write_output_run(App& app, const OutputRun& run) {
     for (const OutputFileSpec& spec : run.files) own_names.push_back(spec.name);
     if (Result<void> finished = finish_earlier_run(*folder, own_names); !finished) return finished;
     // Rows found again by their key, and every clash, before anything is staged.
-    Result<std::vector<std::optional<std::string>>> keyed = plan_keyed_run(*folder, run);
+    Result<KeyedPlan> keyed = plan_keyed_run(*folder, run, run.refused_rows);
     if (!keyed) return keyed.take_error();
     if (run.report && run.report->question) return {};
     Result<StagedCommit> stage = StagedCommit::begin(*folder);
@@ -121,10 +122,19 @@ Result<void> write_output_run(App& app, const OutputRun& run) {
     auto next_staged = [&] { return stage->next_staged(); };
     for (std::size_t i = 0; i < run.files.size(); ++i) {
         const OutputFileSpec& spec = run.files[i];
-        Result<StreamedFile> file = stage_file(spec, *folder, run, next_staged(), std::move((*keyed)[i]));
+        Result<StreamedFile> file = stage_file(spec, *folder, run, next_staged(), std::move(keyed->texts[i]));
         if (!file) return file.take_error();
         staged_files.push_back(std::move(*file));
         stage->add(fs::path(spec.name), "{}: {}");
+    }
+    // The folder's record of the rows, committed with them.
+    {
+        Result<StreamedFile> out = StreamedFile::open(*folder / std::string(kRecordName), next_staged());
+        Result<void> staged = out ? out->write(keyed->record) : Result<void>(out.take_error());
+        if (staged) staged = out->stage();
+        if (!staged) return staged.take_error();
+        staged_files.push_back(std::move(*out));
+        stage->add(fs::path(std::string(kRecordName)), "{}: {}");
     }
     // A copy that a later one replaces is left out: the later one's bytes win.
     std::map<fs::path, size_t> last_copy;
@@ -145,8 +155,7 @@ Result<void> write_output_run(App& app, const OutputRun& run) {
         if (!staged) return make_error(copy.error + staged.error());
         stage->add(copy.relative, copy.folder_error);
     }
-    if (Result<void> committed = stage->commit(); !committed)
-        return committed;
+    if (Result<void> committed = stage->commit(); !committed) return committed;
     open_output_folder(app, *folder, run.folder_argument);
     return {};
 }
