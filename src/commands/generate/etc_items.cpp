@@ -152,13 +152,16 @@ Result<void> generate_etc_items(App& app, const GenerateEtcParams& params, const
     if (Result<void> ok = check_item_ids("etc item ids", params.item_id_start, count); !ok) return ok;
     std::vector<EtcValues> values;
     values.reserve(count);
+    // Refused rows are still checked against the files with the others: one refusal names all.
     RowRefusals refused;
+    std::vector<bool> refused_rows(count, false);
     for (size_t n = 0; n < count; ++n) {
         values.push_back(read_values(params, n));
-        if (Result<void> ok = check_row(params.etc_items[n], values[n], n); !ok)
+        if (Result<void> ok = check_row(params.etc_items[n], values[n], n); !ok) {
             refused.add(ok.take_error(), params.etc_items[n].sprite_name, values[n].item_id);
+            refused_rows[n] = true;
+        }
     }
-    if (!refused.empty()) return refused.error();
     const std::vector<const ItemDescription*> entries =
         find_descriptions(params.descriptions, params.item_id_start, count);
 
@@ -207,6 +210,9 @@ Result<void> generate_etc_items(App& app, const GenerateEtcParams& params, const
          .row_kind = "etc",
          .rewrite = params.rewrite,
          .other_item_databases = output_files::other_item_databases("etc"),
+         .refused_rows = refused_rows,
+         .row_refusal = refused.empty() ? std::nullopt : std::optional(refused.error()),
+         .row_refusal_lines = refused.lines(),
          .report = report});
 }
 

@@ -46,6 +46,8 @@ class RowRefusals {
     // when the run names several.
     void add(Error error, std::string_view sprite_name, std::uint32_t item_id);
     bool empty() const { return lines_.empty(); }
+    // Each refused row's text as added.
+    const std::vector<std::string>& lines() const { return lines_; }
     // One refusal: its text as it stands. Several: a count, then the first 50 and how many more.
     Error error() const;
 

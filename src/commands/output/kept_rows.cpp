@@ -83,12 +83,18 @@ std::string shown_text(std::string_view text) {
 }
 
 // "Id: 5" of a YAML mapping line (or of a flow mapping's piece) applied to the row.
-void yaml_field(Row& row, std::string_view pair) {
+// An item without an Id (item_packages.yml's "- Item: Box") is keyed by its first key's value.
+void yaml_field(Row& row, std::string_view pair, bool& has_id) {
     std::size_t colon = pair.find(':');
     if (colon == std::string_view::npos) return;
     std::string_view key = unquoted(pair.substr(0, colon));
     std::string_view value = unquoted(pair.substr(colon + 1));
-    if (key == "Id" && !value.empty()) row.key = lua_key_text(value);
+    if (key == "Id" && !value.empty()) {
+        row.key = lua_key_text(value);
+        has_id = true;
+    } else if (row.key.empty() && !has_id && !value.empty()) {
+        row.key = std::string(value);
+    }
     if (key == "AegisName") row.name = std::string(value);
 }
 
@@ -98,7 +104,7 @@ std::vector<Row> yaml_rows(std::string_view text) {
     std::vector<Row> rows;
     std::optional<std::size_t> item_indent;
     std::size_t content_indent = 0;
-    bool open = false;
+    bool open = false, has_id = false;
     for (std::size_t at = 0; at < text.size();) {
         std::size_t end = text.find('\n', at);
         end = end == std::string_view::npos ? text.size() : end + 1;
@@ -110,6 +116,7 @@ std::vector<Row> yaml_rows(std::string_view text) {
             item_indent = indent;
             rows.push_back({.begin = at, .end = end});
             open = true;
+            has_id = false;
             std::string_view body = trim_white_space(rest.substr(1));
             content_indent = indent + 2;
             if (!body.empty() && body.front() == '{') {
@@ -119,16 +126,16 @@ std::vector<Row> yaml_rows(std::string_view text) {
                 for (std::size_t piece = 0; piece <= body.size();) {
                     std::size_t comma = body.find(',', piece);
                     if (comma == std::string_view::npos) comma = body.size();
-                    yaml_field(rows.back(), body.substr(piece, comma - piece));
+                    yaml_field(rows.back(), body.substr(piece, comma - piece), has_id);
                     piece = comma + 1;
                 }
             } else if (!body.empty()) {
                 content_indent = static_cast<std::size_t>(body.data() - line.data());
-                yaml_field(rows.back(), body);
+                yaml_field(rows.back(), body, has_id);
             }
         } else if (open && (is_blank(line) || indent > *item_indent)) {
             rows.back().end = end;
-            if (indent == content_indent && !is_blank(line)) yaml_field(rows.back(), rest);
+            if (indent == content_indent && !is_blank(line)) yaml_field(rows.back(), rest, has_id);
         } else {
             open = false;
         }
@@ -266,6 +273,8 @@ struct RunState {
     std::map<std::tuple<std::string, std::string, std::string, std::string>, std::vector<std::string>> moves;
     std::vector<std::pair<std::string, std::size_t>> counts;
     std::vector<RecordedRow> record;
+
+    bool refused(std::size_t n) const { return n < run.refused_rows.size() && run.refused_rows[n]; }
 };
 
 // The pattern with the row's kind and number, then `values`, in its "{}" places.
@@ -297,10 +306,11 @@ Result<ExistingText> keyed_input(const OutputFileSpec& spec, const fs::path& fil
 }
 
 // Renders the rows of `block` once, keyed, in `encoding`.
-Result<std::vector<NewRow>> render_rows(const RowBlock& block, std::size_t rows, TextEncoding encoding,
+Result<std::vector<NewRow>> render_rows(const RunState& state, const RowBlock& block, TextEncoding encoding,
                                         const fs::path& file) {
-    std::vector<NewRow> out(rows);
-    for (std::size_t n = 0; n < rows; ++n) {
+    std::vector<NewRow> out(state.run.rows);
+    for (std::size_t n = 0; n < out.size(); ++n) {
+        if (state.refused(n)) continue;  // its cells did not read
         NewRow& row = out[n];
         block.row(n, row.utf8);
         Result<std::string> encoded = encode_rows(row.utf8, encoding, file);
@@ -317,6 +327,12 @@ Result<std::vector<NewRow>> render_rows(const RowBlock& block, std::size_t rows,
     return out;
 }
 
+// "the item id 25001" for a key that is an id, else the key.
+std::string key_text(const OutputFileSpec& spec, const std::string& key) {
+    if (spec.id_what.empty() || spec.id_in_value) return key;
+    return "the " + spec.id_what + " " + key;
+}
+
 std::optional<std::string> id_of(const OutputFileSpec& spec, const Row& row) {
     if (spec.id_what.empty()) return std::nullopt;
     if (spec.id_in_value) return row.number;
@@ -327,6 +343,7 @@ std::optional<std::string> id_of(const OutputFileSpec& spec, const Row& row) {
 // one key, and the keys the other folders' item databases hold.
 void check_new_rows(RunState& state, const OutputFileSpec& spec, const std::vector<NewRow>& rows) {
     std::map<std::string, std::size_t> keys, numbers, names;
+    std::set<std::size_t> named;  // rows named already: one line a row and file
     for (std::size_t n = 0; n < rows.size(); ++n) {
         const NewRow& row = rows[n];
         if (row.fields.empty() && !is_blank(row.utf8))
@@ -335,7 +352,7 @@ void check_new_rows(RunState& state, const OutputFileSpec& spec, const std::vect
             if (!is_row_key(field.key)) continue;
             auto twice = [&](std::map<std::string, std::size_t>& seen, const std::string& value) {
                 auto [at, added] = seen.emplace(value, n);
-                if (!added && at->second != n)
+                if (!added && at->second != n && named.insert(n).second)
                     state.refusals.push_back(
                         refusal(kListTwice, state, n, {spec.name, std::to_string(at->second + 1), value}));
             };
@@ -396,12 +413,23 @@ std::vector<Row> old_rows(const OutputFileSpec& spec, std::string_view text) {
     return rows;
 }
 
+// The folder's record by file and key.
+using RecordIndex = std::map<std::pair<std::string, std::string>, std::vector<const RecordedRow*>>;
+
+RecordIndex index_record(const std::vector<RecordedRow>& record) {
+    RecordIndex index;
+    for (const RecordedRow& row : record) index[{row.file, row.key}].push_back(&row);
+    return index;
+}
+
 // The record's row for `row` of the file, when the file still holds it as written.
-const RecordedRow* recorded(const std::vector<RecordedRow>& record, const std::string& file,
-                            std::string_view text, const Row& row) {
+const RecordedRow* recorded(const RecordIndex& record, const std::string& file, std::string_view text,
+                            const Row& row) {
+    auto found = record.find({file, row.key});
+    if (found == record.end()) return nullptr;
     const std::uint64_t hash = row_hash(text.substr(row.begin, row.end - row.begin));
-    for (const RecordedRow& entry : record)
-        if (entry.file == file && entry.key == row.key && entry.hash == hash) return &entry;
+    for (const RecordedRow* entry : found->second)
+        if (entry->hash == hash) return entry;
     return nullptr;
 }
 
@@ -426,14 +454,46 @@ std::string fresh_text(const OutputFileSpec& spec, const std::vector<std::vector
     return all;
 }
 
+// The keys of the rows the run writes into the file, each once, for the run's answer.
+void report_written(const RunState& state, const OutputFileSpec& spec,
+                    const std::vector<std::vector<NewRow>>& blocks) {
+    if (!state.run.report) return;
+    std::vector<std::string>& keys = state.run.report->written[spec.name];
+    std::set<std::string> seen;
+    for (const std::vector<NewRow>& rows : blocks)
+        for (const NewRow& row : rows)
+            for (const Row& field : row.fields)
+                if (is_row_key(field.key) && seen.insert(field.key).second) keys.push_back(field.key);
+}
+
+// A row the record gives to the run's list. A run without a list (the runner's default) owns
+// nothing: it drops no row that is not of its items.
+bool is_own(const OutputRun& run, const RecordedRow& row) {
+    return !run.list.empty() && row.list == run.list;
+}
+
+// A row written before for the same item that takes another id: a move the user is asked about.
+void note_move(RunState& state, const OutputFileSpec& spec, const Row& row, const NewRow& fresh,
+               std::size_t n) {
+    const std::string word = spec.id_what.substr(0, spec.id_what.find(' '));
+    const std::optional<std::string> was = id_of(spec, row);
+    const std::optional<std::string> now =
+        fresh.fields.empty() ? std::nullopt : id_of(spec, fresh.fields.front());
+    if (!was || !now || *was == *now) return;
+    std::vector<std::string>& files = state.moves[std::make_tuple(state.items[n], word, *was, *now)];
+    if (std::find(files.begin(), files.end(), spec.name) == files.end()) files.push_back(spec.name);
+}
+
 // One keyed file: its new text, its rows in the record, its clashes and moves.
 Result<std::optional<std::string>> plan_file(RunState& state, const fs::path& folder,
-                                             const OutputFileSpec& spec,
-                                             const std::vector<RecordedRow>& record) {
+                                             const OutputFileSpec& spec, const RecordIndex& record) {
     const OutputRun& run = state.run;
     const fs::path file = folder / fs::path(spec.name);
     const bool read = run.append || !run.rewrite;
     Result<ExistingText> existing = read ? keyed_input(spec, file) : Result<ExistingText>(ExistingText{});
+    // Without append a file that cannot be read is not counted: the write that replaces it says
+    // what is wrong.
+    if (!existing && !run.append) existing = ExistingText{};
     if (!existing) return existing.take_error();
     const std::string empty;
     const std::string& text = *existing ? **existing : empty;
@@ -441,21 +501,31 @@ Result<std::optional<std::string>> plan_file(RunState& state, const fs::path& fo
 
     std::vector<std::vector<NewRow>> blocks;
     for (const RowBlock& block : spec.blocks) {
-        Result<std::vector<NewRow>> rows = render_rows(block, run.rows, encoding, file);
+        Result<std::vector<NewRow>> rows = render_rows(state, block, encoding, file);
         if (!rows) return rows.take_error();
         check_new_rows(state, spec, *rows);
         if (Result<void> checked = check_other_databases(state, folder, spec, *rows); !checked)
             return checked.take_error();
         blocks.push_back(std::move(*rows));
     }
+    report_written(state, spec, blocks);
     const std::vector<Row> old = *existing ? old_rows(spec, text) : std::vector<Row>{};
     std::vector<const RecordedRow*> owner;
     for (const Row& row : old) owner.push_back(recorded(record, spec.name, text, row));
 
     if (!run.append || !*existing) {
         std::size_t others = 0;
+        // The list's own rows and those of its items are rewritten, not dropped.
+        std::map<std::string, std::size_t> items;
+        for (std::size_t n = 0; n < run.rows; ++n) items.emplace(state.items[n], n);
         for (std::size_t i = 0; i < old.size(); ++i)
-            if (is_row_key(old[i].key) && !(owner[i] && owner[i]->list == run.list)) ++others;
+            if (auto same = owner[i] ? items.find(owner[i]->item) : items.end();
+                same != items.end() && !blocks.empty() && is_row_key(old[i].key))
+                note_move(state, spec, old[i], blocks.front()[same->second], same->second);
+        for (std::size_t i = 0; i < old.size(); ++i)
+            if (is_row_key(old[i].key) &&
+                !(owner[i] && (is_own(run, *owner[i]) || items.count(owner[i]->item))))
+                ++others;
         state.counts.emplace_back(spec.name, others);
         record_new_rows(state, spec, blocks);
         const std::string all = fresh_text(spec, blocks, {});
@@ -475,7 +545,6 @@ Result<std::optional<std::string>> plan_file(RunState& state, const fs::path& fo
     std::vector<bool> placed(run.rows, false);
     std::map<std::string, std::size_t> by_key, by_number, by_name;  // kept rows
     const NewRow* first_block_rows = blocks.empty() ? nullptr : blocks.front().data();
-    const std::string word = spec.id_what.substr(0, spec.id_what.find(' '));
     for (std::size_t i = 0; i < old.size(); ++i) {
         const Row& row = old[i];
         if (!is_row_key(row.key)) continue;
@@ -485,18 +554,10 @@ Result<std::optional<std::string>> plan_file(RunState& state, const fs::path& fo
             const NewRow& fresh = first_block_rows[n];
             edits.push_back({row.begin, row.end, placed[n] ? nullptr : &fresh.encoded});
             placed[n] = true;
-            const std::optional<std::string> was = id_of(spec, row);
-            const std::optional<std::string> now =
-                fresh.fields.empty() ? std::nullopt : id_of(spec, fresh.fields.front());
-            if (was && now && *was != *now) {
-                auto key = std::make_tuple(state.items[n], word, *was, *now);
-                std::vector<std::string>& files = state.moves[key];
-                if (std::find(files.begin(), files.end(), spec.name) == files.end())
-                    files.push_back(spec.name);
-            }
+            note_move(state, spec, row, fresh, n);
             continue;
         }
-        if (owner[i] && owner[i]->list == run.list) {
+        if (owner[i] && is_own(run, *owner[i])) {
             edits.push_back({row.begin, row.end, nullptr});
             continue;
         }
@@ -522,8 +583,7 @@ Result<std::optional<std::string>> plan_file(RunState& state, const fs::path& fo
                         }));
                     else
                         state.refusals.push_back(refusal(kKeyHeld, state, n, {
-                            spec.name, field
-                            .key, held.shown, state.items[n]
+                            spec.name, key_text(spec, field.key), held.shown, state.items[n]
                         }));
                     if (!spec.id_in_value) state.clashed.insert(spec.id_what);
                 } else if (auto taken = field.number ? by_number.find(*field.number) : by_number.end();
@@ -628,8 +688,8 @@ std::string lua_key_text(std::string_view text) {
     return std::to_string(static_cast<long long>(value));
 }
 
-Result<KeyedPlan> plan_keyed_run(const fs::path& folder, const OutputRun& run,
-                                 std::vector<std::string> refusals) {
+Result<KeyedPlan> plan_keyed_run(const fs::path& folder, const OutputRun& run) {
+    std::vector<std::string> refusals = run.row_refusal_lines;
     RunState state{run, {}, refusals};
     // Without items, a row is its item by the key of its first keyed file.
     const auto first_keyed = std::find_if(run.files.begin(), run.files.end(),
@@ -638,7 +698,7 @@ Result<KeyedPlan> plan_keyed_run(const fs::path& folder, const OutputRun& run,
         std::string item;
         if (run.item_of) {
             item = run.item_of(n);
-        } else if (first_keyed != run.files.end()) {
+        } else if (first_keyed != run.files.end() && !state.refused(n)) {
             std::string text;
             first_keyed->blocks.front().row(n, text);
             std::optional<std::vector<Row>> fields = rows_of(text, first_keyed->blocks.front().shape, "");
@@ -647,6 +707,7 @@ Result<KeyedPlan> plan_keyed_run(const fs::path& folder, const OutputRun& run,
         state.items.push_back(std::move(item));
     }
     const std::vector<RecordedRow> record = read_row_record(folder);
+    const RecordIndex index = index_record(record);
     KeyedPlan plan;
     plan.texts.resize(run.files.size());
     for (const RecordedRow& row : record)
@@ -655,25 +716,24 @@ Result<KeyedPlan> plan_keyed_run(const fs::path& folder, const OutputRun& run,
             state.record.push_back(row);
     for (std::size_t i = 0; i < run.files.size(); ++i) {
         const OutputFileSpec& spec = run.files[i];
-        if (run.report && std::any_of(spec.blocks.begin(), spec.blocks.end(),
-                                      [](const RowBlock& block) { return block.shape != RowShape::None; })) {
-            std::vector<std::string>& keys = run.report->written[spec.name];
-            std::set<std::string> seen;
-            for (const RowBlock& block : spec.blocks)
-                for (std::size_t n = 0; n < run.rows && block.shape != RowShape::None; ++n) {
-                    std::string text;
-                    block.row(n, text);
-                    if (std::optional<std::vector<Row>> fields = rows_of(text, block.shape, ""))
-                        for (Row& field : *fields)
-                            if (is_row_key(field.key) && seen.insert(field.key).second)
-                                keys.push_back(field.key);
-                }
+        // The files written anew by every run (the weapon table) are keyed for the report only.
+        if (run.report && !is_keyed(spec) &&
+            std::any_of(spec.blocks.begin(), spec.blocks.end(),
+                        [](const RowBlock& block) { return block.shape != RowShape::None; })) {
+            std::vector<std::vector<NewRow>> blocks;
+            for (const RowBlock& block : spec.blocks) {
+                Result<std::vector<NewRow>> rows = render_rows(state, block, TextEncoding::Utf8, spec.name);
+                if (!rows) return rows.take_error();
+                blocks.push_back(std::move(*rows));
+            }
+            report_written(state, spec, blocks);
         }
         if (!is_keyed(spec)) continue;
-        Result<std::optional<std::string>> text = plan_file(state, folder, spec, record);
+        Result<std::optional<std::string>> text = plan_file(state, folder, spec, index);
         if (!text) return text.take_error();
         plan.texts[i] = std::move(*text);
     }
+    if (run.row_refusal && refusals.size() == run.row_refusal_lines.size()) return *run.row_refusal;
     if (!refusals.empty()) {
         for (const std::string& what : state.clashed)
             if (std::string free = first_free(state, what); !free.empty()) refusals.push_back(free);

@@ -31,9 +31,8 @@ struct KeyedPlan {
 
 // Fills run.report (the keys written; the question, when a rewrite would drop rows that are not
 // this list's or rows would move to other ids). Every clash of the whole run is one error, after
-// the run's own row refusals.
-Result<KeyedPlan> plan_keyed_run(const std::filesystem::path& folder, const OutputRun& run,
-                                 std::vector<std::string> refusals = {});
+// the lines of the run's own row refusal (which stands alone when nothing clashes).
+Result<KeyedPlan> plan_keyed_run(const std::filesystem::path& folder, const OutputRun& run);
 
 // One error naming the first 50 refusals and how many more there are.
 Error refusals_error(const std::vector<std::string>& refusals);

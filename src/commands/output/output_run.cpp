@@ -100,9 +100,22 @@ Result<StreamedFile> stage_file(const OutputFileSpec& spec, const fs::path& fold
     return std::move(*out);
 }
 
+// A run whose rows were refused writes nothing, nor makes a folder: it only reads what the
+// folders hold, so that its refusal also names the clashes.
+Result<void> refuse_rows(App& app, const OutputRun& run) {
+    Result<fs::path> resources = app.resources->resource_dir();
+    if (!resources) return *run.row_refusal;
+    fs::path folder = *resources / "generated";
+    if (!run.kind.empty()) folder /= fs::path(run.kind);
+    Result<KeyedPlan> keyed = plan_keyed_run(folder, run);
+    if (!keyed) return keyed.take_error();
+    return *run.row_refusal;
+}
+
 }  // namespace
 
 Result<void> write_output_run(App& app, const OutputRun& run) {
+    if (run.row_refusal) return refuse_rows(app, run);
     Result<fs::path> folder = generated_output_dir(app, run.kind);
     if (!folder) return folder.take_error();
     Result<FolderLock> lock = FolderLock::acquire(*folder, run.lock_wait);
@@ -111,7 +124,7 @@ Result<void> write_output_run(App& app, const OutputRun& run) {
     for (const OutputFileSpec& spec : run.files) own_names.push_back(spec.name);
     if (Result<void> finished = finish_earlier_run(*folder, own_names); !finished) return finished;
     // Rows found again by their key, and every clash, before anything is staged.
-    Result<KeyedPlan> keyed = plan_keyed_run(*folder, run, run.refused_rows);
+    Result<KeyedPlan> keyed = plan_keyed_run(*folder, run);
     if (!keyed) return keyed.take_error();
     if (run.report && run.report->question) return {};
     Result<StagedCommit> stage = StagedCommit::begin(*folder);

@@ -156,9 +156,12 @@ struct OutputRun {
     // The item databases of the other kind folders ("etc/item_db.yml"), whose Ids and AegisNames
     // this run's item database must not repeat.
     std::vector<std::string> other_item_databases = {};
-    // The rows the generator's own checks refused ("headgear row 3: ..."): the run still checks
-    // the others against the files, and refuses with every fault at once.
-    std::vector<std::string> refused_rows = {};
+    // The rows the generator's own checks refused, by row: left out, while the others are still
+    // checked against the files, so that one refusal names every fault. `row_refusal` is their
+    // error as the checks gave it, `row_refusal_lines` its lines ("headgear row 3: ...").
+    std::vector<bool> refused_rows = {};
+    std::optional<Error> row_refusal = {};
+    std::vector<std::string> row_refusal_lines = {};
     RunReport* report = nullptr;
     // How long a run waits for another run on the same folder to finish.
     std::chrono::milliseconds lock_wait = std::chrono::seconds(10);

@@ -52,15 +52,14 @@ INSTANTIATE_TEST_SUITE_P(
                    "package/item_packages.yml",
                    R"({"written":{"item_db.yml":["1"],"item_packages.yml":["Box"],"iteminfo.lua":["1"],)"
                    R"("selectpackageitem.lub":["1"]}})"},
-        InvokeCase{
-            "generate_weapons",
-            {{"item_id_start", 20000},
-             {"weapon_id_start", 2000},
-             {"weapons", {test::plain_weapon_row()}},
-             {"descriptions", descriptions()}},
-            "weapon/custom_iteminfo.lua",
-            R"({"written":{"custom_iteminfo.lua":["20000"],"itemdb.yml":["20000"],"weapontable.lub":)"
-            R"(["WEAPONTYPE_Wep_blade","Weapon_IDs.WEAPONTYPE_Wep_blade","Weapon_IDs.WEAPONTYPE_Wep_blade"]}})"},
+        InvokeCase{"generate_weapons",
+                   {{"item_id_start", 20000},
+                    {"weapon_id_start", 2000},
+                    {"weapons", {test::plain_weapon_row()}},
+                    {"descriptions", descriptions()}},
+                   "weapon/custom_iteminfo.lua",
+                   R"({"written":{"custom_iteminfo.lua":["20000"],"itemdb.yml":["20000"],"weapontable.lub":)"
+                   R"(["WEAPONTYPE_Wep_blade","Weapon_IDs.WEAPONTYPE_Wep_blade"]}})"},
         InvokeCase{
             "generate_mob",
             {{"mob_id_start", 4000}, {"mobs", {test::plain_mob_row("a")}}},

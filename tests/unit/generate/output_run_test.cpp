@@ -244,9 +244,10 @@ TEST_F(OutputEngine, StaleStagedFilesGoOthersStay) {
          {".keep", "notes.tmp-123456", ".a.tmp-12", ".notes.tmp-backup", ".notes.txt.tmp-Ab12Cd"})
         test::write_file(folder() / kept, "mine");
     ASSERT_TRUE(write_output_run(fake.app, three_files(1, true)));
-    EXPECT_EQ(names(), (std::vector<std::string>{".a.tmp-12", ".keep", ".notes.tmp-backup",
-                                                 ".notes.txt.tmp-Ab12Cd", std::string(kLockFileName), "a.txt",
-                                                 "b.lub", "c.txt", "notes.tmp-123456"}));
+    EXPECT_EQ(names(),
+              (std::vector<std::string>{".a.tmp-12", ".keep", ".notes.tmp-backup", ".notes.txt.tmp-Ab12Cd",
+                                        std::string(kLockFileName), ".tovik-rows", "a.txt", "b.lub", "c.txt",
+                                        "notes.tmp-123456"}));
     EXPECT_EQ(file("a.txt"), "old a\na0\n");
 }
 
