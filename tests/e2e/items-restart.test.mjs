@@ -17,12 +17,13 @@ const entries = (app) =>
     (entry) => `${entry.Id} ${entry.AegisName}`,
   );
 
-async function importHats(app, names, itemIdStart) {
+async function importHats(app, names, itemIdStart, viewIdStart) {
   await app.queuePicks(bmpFixtures(path.join(app.home, "fixtures"), names));
   await app.click("#btnImport");
   await waitForSuccess(app, `Import complete. Added ${names.length} item${names.length > 1 ? "s" : ""}.`);
   await app.closeOverlays();
   await app.type("#itemIdStart", String(itemIdStart));
+  await app.type("#viewIdStart", String(viewIdStart));
 }
 
 // Yesterday: a first window writes two hats from 40100, then closes.
@@ -30,7 +31,7 @@ let yesterday;
 {
   const app = await openApp();
   try {
-    await importHats(app, ["Dragon_Helm", "Poring_Cap"], 40100);
+    await importHats(app, ["Dragon_Helm", "Poring_Cap"], 40100, 9000);
     await app.click("#btnGenerate");
     await waitForSuccess(app, "Generating Success.");
     yesterday = path.join(app.home, "..", `yesterday-${process.pid}`);
@@ -64,7 +65,7 @@ const files = () => fs.readdirSync(folder).map((name) => fs.readFileSync(path.jo
 
 // A new window's list is not yesterday's, and the page starts without append.
 test("a rewrite after a restart offers Add to them, which keeps yesterday's rows", async () => {
-  await importHats(app, ["Poring_Hat"], 40103);
+  await importHats(app, ["Poring_Hat"], 40103, 9002);
   await app.click("#btnGenerate");
   assert.equal(
     await question(app),
@@ -79,7 +80,7 @@ test("a rewrite after a restart offers Add to them, which keeps yesterday's rows
 
 test("the same hats from a shifted start ask before they move, and Cancel writes nothing", async () => {
   await newList();
-  await importHats(app, ["Dragon_Helm", "Poring_Cap"], 40101);
+  await importHats(app, ["Dragon_Helm", "Poring_Cap"], 40101, 9000);
   const before = files();
   await app.click("#btnGenerate");
   assert.equal(
@@ -107,7 +108,7 @@ test("an id another folder's item database holds is refused, naming the first fr
     "  - Id: 40104\n    AegisName: Red_Stone\n    Name: Red Stone\n",
   );
   await newList();
-  await importHats(app, ["Poring_Band"], 40104);
+  await importHats(app, ["Poring_Band"], 40104, 9003);
   const before = files();
   await app.click("#btnGenerate");
   const refused = await app.waitFor(

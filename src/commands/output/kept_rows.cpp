@@ -708,6 +708,14 @@ Result<KeyedPlan> plan_keyed_run(const fs::path& folder, const OutputRun& run) {
     }
     const std::vector<RecordedRow> record = read_row_record(folder);
     const RecordIndex index = index_record(record);
+    // A merge input too large to read whole is refused before any file is merged.
+    if (run.append)
+        for (const OutputFileSpec& spec : run.files) {
+            std::error_code error;
+            const std::uintmax_t size = fs::file_size(folder / fs::path(spec.name), error);
+            if (is_keyed(spec) && !error && size > kMaxReadFileBytes)
+                return make_error(file_too_large_text(folder / fs::path(spec.name), size));
+        }
     KeyedPlan plan;
     plan.texts.resize(run.files.size());
     for (const RecordedRow& row : record)

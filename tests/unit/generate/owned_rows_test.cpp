@@ -29,14 +29,19 @@ json hats(const std::vector<std::string>& names, std::uint32_t item_start, const
                          {"weight", "1"},
                          {"armor_level", "1"},
                          {"refineable", "0"}});
-    return {{"view_id_start", view_start}, {"item_id_start", item_start}, {"costume", false}, {"items", items},
-            {"append", append},           {"list", list}};
+    return {{"view_id_start", view_start},
+            {"item_id_start", item_start},
+            {"costume", false},
+            {"items", items},
+            {"append", append},
+            {"list", list}};
 }
 
 json etc_items(const std::vector<std::string>& names, std::uint32_t item_start, const std::string& list) {
     json rows = json::array();
     for (const std::string& name : names)
-        rows.push_back({{"sprite_name", name}, {"display_name", name}, {"buy", "1"}, {"sell", "0"}, {"weight", "1"}});
+        rows.push_back(
+            {{"sprite_name", name}, {"display_name", name}, {"buy", "1"}, {"sell", "0"}, {"weight", "1"}});
     return {{"item_id_start", item_start}, {"etc_items", rows}, {"list", list}, {"append", true}};
 }
 
@@ -86,12 +91,13 @@ TEST_F(OwnedRows, AfterARestartAShiftedStartAsksBeforeTheItemsMove) {
     json params = hats({"Dragon_Helm", "Poring_Cap"}, 40101, "tuesday");
     CallOutcome asked = run.run("generate_all", params);
     ASSERT_TRUE(asked.ok) << asked.payload;
-    EXPECT_EQ(answer(asked),
-              json({{"ask", "moves"},
-                    {"question",
-                     "Dragon_Helm: item 40100 becomes 40101 in itemInfo.lua and item_db_equip.yml. Poring_Cap: "
-                     "item 40101 becomes 40102 in itemInfo.lua and item_db_equip.yml. Generate gives these "
-                     "rows, written before for the same items, this list's ids. Move them?"}}));
+    EXPECT_EQ(
+        answer(asked),
+        json({{"ask", "moves"},
+              {"question",
+               "Dragon_Helm: item 40100 becomes 40101 in itemInfo.lua and item_db_equip.yml. Poring_Cap: "
+               "item 40101 becomes 40102 in itemInfo.lua and item_db_equip.yml. Generate gives these "
+               "rows, written before for the same items, this list's ids. Move them?"}}));
     EXPECT_EQ(headgear_files(), before);
     params["moves"] = true;
     CallOutcome moved = run.run("generate_all", params);
@@ -108,13 +114,14 @@ TEST_F(OwnedRows, AnEtcListOverHeadgearIdsIsRefusedWithTheFirstFreeStart) {
     ASSERT_TRUE(run.run("generate_all", hats({"Dragon_Helm", "Poring_Cap"}, 40100, "hats")).ok);
     CallOutcome refused = run.run("generate_etc", etc_items({"Red_Stone", "Poring_Cap"}, 40101, "stones"));
     ASSERT_FALSE(refused.ok);
-    EXPECT_EQ(refused.payload,
-              "etc row 1: headgear/item_db_equip.yml: the item id 40101 is already there (Id 40101 Poring_Cap); "
-              "this list's Red_Stone would write it again\n"
-              "etc row 2: headgear/item_db_equip.yml: the AegisName Poring_Cap is already there (Id 40101 "
-              "Poring_Cap); this list's Poring_Cap would write it again\n"
-              "The first free item id start is 40102.\n"
-              "Nothing was written.");
+    EXPECT_EQ(
+        refused.payload,
+        "etc row 1: headgear/item_db_equip.yml: the item id 40101 is already there (Id 40101 Poring_Cap); "
+        "this list's Red_Stone would write it again\n"
+        "etc row 2: headgear/item_db_equip.yml: the AegisName Poring_Cap is already there (Id 40101 "
+        "Poring_Cap); this list's Poring_Cap would write it again\n"
+        "The first free item id start is 40102.\n"
+        "Nothing was written.");
     EXPECT_FALSE(run.exists("etc", "item_db.yml"));
 }
 
@@ -129,7 +136,8 @@ TEST_F(OwnedRows, TwoListsSharingASpriteKeepTheLastWritersRow) {
     EXPECT_EQ(entries("headgear", "item_db_equip.yml"),
               (std::vector<std::string>{"40100 Dragon_Helm", "40101 Poring_Cap", "40102 Angel_Hat"}));
     EXPECT_EQ(run.file("headgear", "accessoryid.txt"),
-              "    ACCESSORY_Dragon_Helm = 9000,\n    ACCESSORY_Poring_Cap = 9001,\n    ACCESSORY_Angel_Hat = 9002,\n");
+              "    ACCESSORY_Dragon_Helm = 9000,\n    ACCESSORY_Poring_Cap = 9001,\n    ACCESSORY_Angel_Hat "
+              "= 9002,\n");
     // Window 1's own row it dropped goes: its list now holds one row.
     ASSERT_TRUE(run.run("generate_all", hats({}, 40100, "window1")).ok);
     EXPECT_EQ(entries("headgear", "item_db_equip.yml"),
@@ -154,16 +162,18 @@ TEST_F(OwnedRows, AnIdentityTheRecordGivesNothingDeletesNothing) {
     TOVIK_REQUIRE_CORPUS(corpus);
     run.place(corpus / "client" / "accessoryid.lub", "headgear", "accessoryid.txt");
     const std::string stock = run.file("headgear", "accessoryid.txt");
-    for (const std::string& list : std::vector<std::string>{"", "evil", ".tovik-rows", std::string(5000, 'x')}) {
+    for (const std::string& list :
+         std::vector<std::string>{"", "evil", ".tovik-rows", std::string(5000, 'x')}) {
         CallOutcome asked = run.run("generate_all", hats({"my_hat"}, 40100, list, false));
         ASSERT_TRUE(asked.ok) << asked.payload;
         EXPECT_EQ(answer(asked)["ask"], "rewrite");
         EXPECT_EQ(run.file("headgear", "accessoryid.txt"), stock);
     }
     ASSERT_TRUE(run.run("generate_all", hats({"my_hat"}, 40100, "evil")).ok);
-    test::LuaRun lua = test::run_lua(run.file("headgear", "accessoryid.txt") +
-                                     "\nlocal n = 0 for _ in pairs(ACCESSORY_IDs) do n = n + 1 end print(n, "
-                                     "ACCESSORY_IDs.ACCESSORY_my_hat, ACCESSORY_IDs.ACCESSORY_Gemmed_Sallet)\n");
+    test::LuaRun lua =
+        test::run_lua(run.file("headgear", "accessoryid.txt") +
+                      "\nlocal n = 0 for _ in pairs(ACCESSORY_IDs) do n = n + 1 end print(n, "
+                      "ACCESSORY_IDs.ACCESSORY_my_hat, ACCESSORY_IDs.ACCESSORY_Gemmed_Sallet)\n");
     ASSERT_TRUE(lua.ok) << lua.output.substr(0, 300);
     EXPECT_EQ(lua.output, "2693\t9000\t2211\n");
 }
@@ -191,7 +201,8 @@ TEST_P(KeySpellings, AreTheSameKeyAsTheirReaderReadsThem) {
 INSTANTIATE_TEST_SUITE_P(
     Cases, KeySpellings,
     testing::Values(
-        SpellingCase{"QuotedLuaKey", "accessoryid.txt", "ACCESSORY_IDs = {\n\t[\"ACCESSORY_my_hat\"] = 2211,\n}\n",
+        SpellingCase{"QuotedLuaKey", "accessoryid.txt",
+                     "ACCESSORY_IDs = {\n\t[\"ACCESSORY_my_hat\"] = 2211,\n}\n",
                      "accessoryid.txt: the table already gives ACCESSORY_my_hat the id 2211; this list would "
                      "give it 9000"},
         SpellingCase{"HexId", "accessoryid.txt", "ACCESSORY_IDs = {\n\tACCESSORY_Other = 0x2328,\n}\n",
@@ -203,23 +214,24 @@ INSTANTIATE_TEST_SUITE_P(
         SpellingCase{"FloatItemKey", "itemInfo.lua", "[30000.0] = { },\n", "itemInfo.lua: the item id 30000"},
         SpellingCase{"FlowYaml", "item_db_equip.yml", "  - {Id: 30000, AegisName: Flow_Hat}\n",
                      "item_db_equip.yml: the item id 30000 is already there (Id 30000 Flow_Hat)"},
-        SpellingCase{"IdNotFirst", "item_db_equip.yml", "  - AegisName: Late_Id\n    Name: Late\n    Id: 30000\n",
+        SpellingCase{"IdNotFirst", "item_db_equip.yml",
+                     "  - AegisName: Late_Id\n    Name: Late\n    Id: 30000\n",
                      "item_db_equip.yml: the item id 30000 is already there (Id 30000 Late_Id)"},
         SpellingCase{"AegisNameCase", "item_db_equip.yml", "  - Id: 5\n    AegisName: MY_HAT\n",
                      "item_db_equip.yml: the AegisName my_hat is already there (Id 5 MY_HAT)"}),
     [](const auto& info) { return std::string(info.param.name); });
 
 TEST(LuaKeyText, ReadsKeysAndNumbersAsLuaDoes) {
-    for (const auto& [text, key] : std::vector<std::pair<std::string, std::string>>{
-             {"NAME", "NAME"},
-             {"\"NAME\"", "NAME"},
-             {"'NAME'", "NAME"},
-             {"0x7530", "30000"},
-             {"30000.0", "30000"},
-             {"3e4", "30000"},
-             {" 30000 ", "30000"},
-             {"30000.5", "30000.5"},
-             {"jobtbl.JT_A", "jobtbl.JT_A"}})
+    for (const auto& [text, key] :
+         std::vector<std::pair<std::string, std::string>>{{"NAME", "NAME"},
+                                                          {"\"NAME\"", "NAME"},
+                                                          {"'NAME'", "NAME"},
+                                                          {"0x7530", "30000"},
+                                                          {"30000.0", "30000"},
+                                                          {"3e4", "30000"},
+                                                          {" 30000 ", "30000"},
+                                                          {"30000.5", "30000.5"},
+                                                          {"jobtbl.JT_A", "jobtbl.JT_A"}})
         EXPECT_EQ(lua_key_text(text), key) << text;
 }
 
@@ -234,7 +246,8 @@ TEST_F(OwnedRows, RathenasOwnItemsClashAndStay) {
                                    "2201 Sunglasses)"),
               std::string::npos)
         << refused.payload.substr(0, 600);
-    EXPECT_NE(refused.payload.find("headgear row 1: item_db_equip.yml: the AegisName Sunglasses"), std::string::npos);
+    EXPECT_NE(refused.payload.find("headgear row 1: item_db_equip.yml: the AegisName Sunglasses"),
+              std::string::npos);
     EXPECT_NE(refused.payload.find("\nThe first free item id start is "), std::string::npos);
     EXPECT_EQ(run.file("headgear", "item_db_equip.yml"), stock);
 }
@@ -248,9 +261,10 @@ TEST_F(OwnedRows, AStockMonsterConstantIsNeverGivenAnotherId) {
         params["moves"] = moves;
         CallOutcome refused = run.run("generate_mob", params);
         ASSERT_FALSE(refused.ok);
-        EXPECT_EQ(refused.payload.substr(0, refused.payload.find('\n')),
-                  "monster row 1: npcidentity.lub: the table already gives JT_PORING the id 1002; this list would "
-                  "give it 4000");
+        EXPECT_EQ(
+            refused.payload.substr(0, refused.payload.find('\n')),
+            "monster row 1: npcidentity.lub: the table already gives JT_PORING the id 1002; this list would "
+            "give it 4000");
     }
 }
 
@@ -269,7 +283,8 @@ TEST_F(OwnedRows, TwoPackageBoxesWithOneItemIdAreRefused) {
     std::vector<std::size_t> sizes;
     for (int i = 0; i < 3; ++i) {
         ASSERT_TRUE(run.run("generate_package", {{"entries", {box}}, {"append", true}}).ok);
-        sizes.push_back(run.file("package", "iteminfo.lua").size() + run.file("package", "item_db.yml").size() +
+        sizes.push_back(run.file("package", "iteminfo.lua").size() +
+                        run.file("package", "item_db.yml").size() +
                         run.file("package", "selectpackageitem.lub").size());
     }
     EXPECT_EQ(sizes[0], sizes[1]);
@@ -278,7 +293,8 @@ TEST_F(OwnedRows, TwoPackageBoxesWithOneItemIdAreRefused) {
 
 // The weapon table is written anew by every run: a rewrite drops nothing of it.
 TEST_F(OwnedRows, TheWeaponTableIsNotCountedAndItsKeysAreNamedOnce) {
-    json params = {{"item_id_start", 20000}, {"weapon_id_start", 2000}, {"weapons", {test::plain_weapon_row()}}};
+    json params = {
+        {"item_id_start", 20000}, {"weapon_id_start", 2000}, {"weapons", {test::plain_weapon_row()}}};
     ASSERT_TRUE(run.run("generate_weapons", params).ok);
     params["list"] = "another";
     CallOutcome again = run.run("generate_weapons", params);
