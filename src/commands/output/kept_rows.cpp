@@ -6,6 +6,7 @@
 #include <cstdlib>
 #include <map>
 #include <set>
+#include <unordered_map>
 #include <utility>
 
 #include "commands/generate/server_values.hpp"
@@ -413,19 +414,19 @@ std::vector<Row> old_rows(const OutputFileSpec& spec, std::string_view text) {
     return rows;
 }
 
-// The folder's record by file and key.
-using RecordIndex = std::map<std::pair<std::string, std::string>, std::vector<const RecordedRow*>>;
+// The folder's record by file, then by key.
+using FileRecord = std::unordered_map<std::string, std::vector<const RecordedRow*>>;
+using RecordIndex = std::map<std::string, FileRecord>;
 
 RecordIndex index_record(const std::vector<RecordedRow>& record) {
     RecordIndex index;
-    for (const RecordedRow& row : record) index[{row.file, row.key}].push_back(&row);
+    for (const RecordedRow& row : record) index[row.file][row.key].push_back(&row);
     return index;
 }
 
 // The record's row for `row` of the file, when the file still holds it as written.
-const RecordedRow* recorded(const RecordIndex& record, const std::string& file, std::string_view text,
-                            const Row& row) {
-    auto found = record.find({file, row.key});
+const RecordedRow* recorded(const FileRecord& record, std::string_view text, const Row& row) {
+    auto found = record.find(row.key);
     if (found == record.end()) return nullptr;
     const std::uint64_t hash = row_hash(text.substr(row.begin, row.end - row.begin));
     for (const RecordedRow* entry : found->second)
@@ -511,7 +512,10 @@ Result<std::optional<std::string>> plan_file(RunState& state, const fs::path& fo
     report_written(state, spec, blocks);
     const std::vector<Row> old = *existing ? old_rows(spec, text) : std::vector<Row>{};
     std::vector<const RecordedRow*> owner;
-    for (const Row& row : old) owner.push_back(recorded(record, spec.name, text, row));
+    static const FileRecord kNone;
+    const auto file_record = record.find(spec.name);
+    for (const Row& row : old)
+        owner.push_back(recorded(file_record == record.end() ? kNone : file_record->second, text, row));
 
     if (!run.append || !*existing) {
         std::size_t others = 0;
@@ -634,8 +638,13 @@ Result<std::optional<std::string>> plan_file(RunState& state, const fs::path& fo
         Result<std::optional<std::string>> merged = merge_client_text(rest, file, kept, run.rows);
         if (!merged || *merged) return merged;
     }
-    const ExistingText base = is_blank(kept) ? ExistingText{} : ExistingText{std::move(kept)};
-    return merge_by_mode(spec, base, fresh_text(spec, blocks, placed));
+    if (is_blank(kept)) return merge_by_mode(spec, ExistingText{}, fresh_text(spec, blocks, placed));
+    // Rows after the kept text: no copy of it.
+    if (spec.mode == MergeMode::AppendRows) {
+        kept += fresh_text(spec, blocks, placed);
+        return std::optional<std::string>(std::move(kept));
+    }
+    return merge_by_mode(spec, ExistingText{std::move(kept)}, fresh_text(spec, blocks, placed));
 }
 
 // "The first free item id start is 25003." for a kind of id that clashed.

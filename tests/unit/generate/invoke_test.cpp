@@ -107,6 +107,7 @@ TEST(HeadlessRunner, ARunThatAsksExitsWithItsOwnStatus) {
     ASSERT_EQ(run(params), 0) << test::read_file(resources.path() / "out.txt");
     params["list"] = "second";
     params["mobs"] = {test::plain_mob_row("b")};
+    params["mob_id_start"] = 4001;
     EXPECT_EQ(run(params), 3);
     EXPECT_EQ(json::parse(test::read_file(resources.path() / "out.txt"))["ask"], "rewrite");
     params["append"] = true;
