@@ -38,7 +38,7 @@ struct Garment {
     std::optional<std::string_view> defense;
 };
 
-Result<std::vector<Garment>> read_garments(const GenerateGarmentsParams& params) {
+Result<RowReadings<Garment>> read_garments(const GenerateGarmentsParams& params) {
     size_t count = params.garments.size();
     if (Result<void> r = check_item_ids("garment item ids", params.item_id_start, count); !r)
         return r.take_error();
@@ -72,8 +72,9 @@ Result<std::vector<Garment>> read_garments(const GenerateGarmentsParams& params)
         g.defense = *defense;
         return g;
     };
-    return read_every_row(count, params.item_id_start, read_one,
-                          [&](size_t i) { return std::string_view(params.garments[i].sprite_name); });
+    return read_rows_marking_refused(count, params.item_id_start, read_one, [&](size_t i) {
+        return std::string_view(params.garments[i].sprite_name);
+    });
 }
 
 void append_server_entry(std::string& out, const Garment& g, const ItemDescription* entry) {
@@ -119,7 +120,7 @@ RobeTemplateRoots default_robe_template_roots() {
 Result<void> generate_garments(App& app, const GenerateGarmentsParams& params,
                                const ScriptTranslator& translate, const RobeTemplateRoots& templates,
                                RunReport* report) {
-    Result<std::vector<Garment>> garments = read_garments(params);
+    Result<RowReadings<Garment>> garments = read_garments(params);
     if (!garments) return garments.take_error();
     Result<std::filesystem::path> resource_dir = app.resources->resource_dir();
     if (!resource_dir) return resource_dir.take_error();
@@ -132,7 +133,7 @@ Result<void> generate_garments(App& app, const GenerateGarmentsParams& params,
         if (!loaded) return loaded.take_error();
         sprites = std::move(*loaded);
     }
-    const std::vector<Garment>& list = *garments;
+    const std::vector<Garment>& list = garments->rows;
     const std::vector<const ItemDescription*> entries =
         find_descriptions(params.descriptions, params.item_id_start, list.size());
 
@@ -147,6 +148,9 @@ Result<void> generate_garments(App& app, const GenerateGarmentsParams& params,
     run.item_of = [&](size_t n) { return list[n].aegis_name; };
     run.other_item_databases = output_files::other_item_databases("garment");
     run.report = report;
+    run.refused_rows = garments->refused;
+    if (!garments->refusals.empty()) run.row_refusal = garments->refusals.error();
+    run.row_refusal_lines = garments->refusals.lines();
     run.files = {
         // The client's own table names: its robe tables read these and no others.
         in_client_table(rows_file(

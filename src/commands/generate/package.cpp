@@ -95,9 +95,18 @@ void append_box_rows(std::string& out, const PackageEntry& entry) {
 }  // namespace
 
 Result<void> generate_package(App& app, const GeneratePackageParams& params, RunReport* report) {
+    // Refused boxes are still checked against the files with the others: one refusal names all.
+    RowRefusals refused;
+    std::vector<bool> refused_rows(params.entries.size(), false);
     for (size_t i = 0; i < params.entries.size(); ++i)
-        if (Result<void> ok = check_entry(params.entries[i], i); !ok) return ok;
+        if (Result<void> ok = check_entry(params.entries[i], i); !ok) {
+            refused.add(ok.take_error(), params.entries[i].aegis_name, params.entries[i].item_id);
+            refused_rows[i] = true;
+        }
     OutputRun run;
+    run.refused_rows = refused_rows;
+    if (!refused.empty()) run.row_refusal = refused.error();
+    run.row_refusal_lines = refused.lines();
     run.kind = "package";
     run.append = params.append;
     run.rows = params.entries.size();

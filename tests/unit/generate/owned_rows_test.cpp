@@ -303,6 +303,30 @@ TEST_F(OwnedRows, TheWeaponTableIsNotCountedAndItsKeysAreNamedOnce) {
               json({"WEAPONTYPE_Wep_blade", "Weapon_IDs.WEAPONTYPE_Wep_blade"}));
 }
 
+// One Generate names the rows its own checks refuse and the clashes of the others together.
+TEST_F(OwnedRows, RowFaultsAndClashesAreOneRefusal) {
+    fs::create_directories(run.out("etc"));
+    test::write_file(run.out("etc") / "item_db.yml", "  - Id: 40101\n    AegisName: Red_Stone\n");
+    json params = hats({"Bad_Hat", "Good_Hat"}, 40100, "list");
+    params["items"][0]["armor_level"] = "5";
+    CallOutcome refused = run.run("generate_all", params);
+    ASSERT_FALSE(refused.ok);
+    EXPECT_EQ(
+        refused.payload,
+        "headgear row 1: the armour level \"5\" is above 2, the highest rAthena knows\n"
+        "headgear row 2: etc/item_db.yml: the item id 40101 is already there (Id 40101 Red_Stone); this "
+        "list's Good_Hat would write it again\n"
+        "The first free item id start is 40102.\nNothing was written.");
+    EXPECT_FALSE(run.exists("headgear", "item_db_equip.yml"));
+    // A row fault alone stands as the checks gave it, and makes no folder.
+    params["item_id_start"] = 40200;
+    test::GeneratorRun fresh;
+    CallOutcome alone = fresh.run("generate_all", params);
+    ASSERT_FALSE(alone.ok);
+    EXPECT_EQ(alone.payload, "headgear row 1: the armour level \"5\" is above 2, the highest rAthena knows");
+    EXPECT_FALSE(fs::exists(fresh.out("")));
+}
+
 TEST(RowRecord, ReadsBackWhatItWrote) {
     test::TempDir dir;
     std::vector<RecordedRow> rows = {{"list", "a b.txt", "Hat", "[\"X\"]\n", row_hash("  row,\n")},
