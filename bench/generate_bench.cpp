@@ -1,8 +1,13 @@
 // Headgear generation with descriptions: a fresh run of N rows, then N more rows appended to
-// that output. Both should grow linearly with N (and with the size of the existing files).
+// that output. Both should grow linearly with N (and with the size of the existing files). The
+// second pass of a list (its rows edited, merged over what it wrote before other lists' rows) is
+// measured against reading and writing the same files: its `ratio` should stay under 3.
 #include <benchmark/benchmark.h>
 
+#include <chrono>
 #include <filesystem>
+#include <fstream>
+#include <iterator>
 #include <random>
 
 #include "commands/describe/translate.hpp"
@@ -99,6 +104,61 @@ void BM_AppendHeadgear(benchmark::State& state, generate::ScriptTranslator trans
     }
     state.SetComplexityN(state.range(0));
 }
+
+// Every file of the folder read whole and written to a copy: what a merge cannot go below.
+double read_and_write_seconds(const fs::path& folder) {
+    const auto start = std::chrono::steady_clock::now();
+    for (const fs::directory_entry& entry : fs::directory_iterator(folder)) {
+        if (!entry.is_regular_file() || entry.path().filename().string().front() == '.') continue;
+        std::ifstream in(entry.path(), std::ios::binary);
+        std::string bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+        std::ofstream out(entry.path().string() + ".copy", std::ios::binary);
+        out.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
+        out.close();
+        fs::remove(entry.path().string() + ".copy");
+    }
+    return std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+}
+
+// `edited` rows a list wrote before `others` rows of another list, then the list again with
+// every row's name and script changed.
+void BM_SecondPass(benchmark::State& state) {
+    const auto edited = static_cast<std::size_t>(state.range(0));
+    const auto others = static_cast<std::size_t>(state.range(1));
+    BenchDir dir;
+    BenchResources resources(dir.path);
+    QuietLauncher launcher;
+    App app;
+    app.resources = &resources;
+    app.launcher = &launcher;
+    GenerateParams list = headgear_params(edited);
+    list.list = "edited";
+    list.append = true;
+    GenerateParams rest = headgear_params(others);
+    rest.list = "others";
+    rest.append = true;
+    rest.item_id_start = list.item_id_start + static_cast<std::uint32_t>(edited);
+    rest.view_id_start = list.view_id_start + static_cast<std::uint32_t>(edited);
+    for (ItemRow& row : rest.items) row.sprite_name = "other_" + row.sprite_name;
+    GenerateParams second = list;
+    for (ItemRow& row : second.items) row.display_name += " (edited)";
+    double merged = 0, baseline = 0;
+    for (auto _ : state) {
+        state.PauseTiming();
+        fs::remove_all(dir.path / "generated");
+        run_or_fail(state, app, list, two_fixed_lines);
+        run_or_fail(state, app, rest, two_fixed_lines);
+        state.ResumeTiming();
+        const auto start = std::chrono::steady_clock::now();
+        run_or_fail(state, app, second, two_fixed_lines);
+        merged += std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+        state.PauseTiming();
+        baseline += read_and_write_seconds(dir.path / "generated" / "headgear");
+        state.ResumeTiming();
+    }
+    state.counters["ratio"] = baseline > 0 ? merged / baseline : 0;
+}
+BENCHMARK(BM_SecondPass)->Args({10000, 100000})->Unit(benchmark::kMillisecond)->Iterations(3);
 
 #define TOVIK_ROWS \
     ->Arg(25000)->Arg(50000)->Arg(100000)->Unit(benchmark::kMillisecond)->Complexity(benchmark::oN)

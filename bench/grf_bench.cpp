@@ -16,11 +16,11 @@
 #include <vector>
 
 #include "commands/grf/byte_source.hpp"
-#include "commands/grf/euc_kr.hpp"
 #include "commands/grf/grf_reader.hpp"
 #include "commands/grf/inflate.hpp"
 #include "grf_synthetic.hpp"
 #include "lib/dispatcher.hpp"
+#include "lib/euc_kr.hpp"
 
 namespace fs = std::filesystem;
 using namespace tovik;

@@ -21,8 +21,8 @@
 #include <string>
 #include <vector>
 
-#include "commands/grf/euc_kr.hpp"
 #include "grf_synthetic.hpp"
+#include "lib/euc_kr.hpp"
 
 namespace fs = std::filesystem;
 using namespace tovik;

@@ -1,6 +1,6 @@
 // Writes the EUC-KR index (pointer -> code point) as C++ data, taken from glibc's CP949
 // converter, which holds exactly the pairs of the WHATWG Encoding Standard's index.
-//   gen_euc_kr_index > src/commands/grf/euc_kr_index.inc
+//   gen_euc_kr_index > src/lib/euc_kr_index.inc
 #include <iconv.h>
 
 #include <cstdint>

@@ -13,6 +13,16 @@
 
 namespace {
 
+// The exit status of a generator run that asked a question instead of writing.
+constexpr int kAskedStatus = 3;
+
+// A generator's answer that asks ({"question": ..., "ask": ...}): nothing was written.
+bool asks_instead(const std::string& payload) {
+    if (payload.size() > (std::size_t{1} << 20) || payload.rfind("{\"question\":", 0) != 0) return false;
+    nlohmann::json answer = nlohmann::json::parse(payload, nullptr, false);
+    return answer.is_object() && answer.contains("question") && answer.contains("ask");
+}
+
 // A written answer goes out piece by piece: a large listing is never held whole.
 class OutputStream : public tovik::AnswerStream {
    public:
@@ -71,7 +81,7 @@ int run(int argc, char** argv) {
     if (outcome.ok) {
         std::cout << outcome.payload << std::endl;
         platform.finish();
-        return 0;
+        return asks_instead(outcome.payload) ? kAskedStatus : 0;
     }
     std::cerr << outcome.payload << "\n";
     return 1;

@@ -154,7 +154,15 @@ test("an open editor follows its row through a drag; a removed row's save is dro
     "That item was removed from the list; its description was not saved.",
   );
 
-  const entries = await generate();
+  // Blue_Gem takes the first id now: Generate names the move before it writes.
+  await app.click("#btnEtcGenerate");
+  assert.match(
+    await app.waitFor("return document.querySelector('.modal-confirm p')?.textContent"),
+    /^Blue_Gem: item 30001 becomes 30000 in item_db\.yml/,
+  );
+  await app.click("#modalMoveOk");
+  await waitForSuccess(app, "Etc generation success.");
+  const entries = readItemEntries(path.join(dir(), "item_db.yml"));
   assert.deepEqual(
     entries.map((e) => e.AegisName),
     ["Blue_Gem"],

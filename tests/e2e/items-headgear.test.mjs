@@ -9,6 +9,7 @@ import test from "node:test";
 
 import { openApp } from "./app-session.mjs";
 import {
+  acceptMoves,
   assertLuaParses,
   bmpFixtures,
   columnValues,
@@ -136,7 +137,9 @@ test("an editor saves to its own row: moved rows keep it, a removed row's save i
     "That item was removed from the list; its description was not saved.",
   );
 
+  // BIG_WIG now takes the list's first ids: Generate names the move first.
   await app.click("#btnGenerate");
+  await acceptMoves(app, /^BIG_WIG: item 40069 becomes 40068 in itemInfo\.lua and item_db_equip\.yml\. /);
   await waitForSuccess(app, "Generating Success.");
   const lua = fs.readFileSync(path.join(generatedDir(app, "headgear"), "itemInfo.lua"), "utf8");
   assert.match(lua, /Moved but mine/);

@@ -70,8 +70,8 @@ test("a rewrite over the client's rows asks first, and Cancel writes nothing", a
   await app.click("#btnGenerate");
   assert.equal(
     await question(),
-    "accessoryid.txt and accname.txt hold 2,692 rows that are not in this list. Generate rewrites them with " +
-      "this list alone. Replace them?",
+    "accessoryid.txt and accname.txt hold 2,692 rows that are not in this list. Replace rewrites them with " +
+      "this list alone; Add to them keeps them and merges this list in.",
   );
   await app.click("#modalReplaceCancel");
   await app.waitFor("return !document.querySelector('.modal-confirm')");

@@ -64,12 +64,27 @@ export function assertLuaParses(file) {
 }
 
 export async function waitForSuccess(app, text, timeoutMs = 15000) {
-  const shown = await app.waitFor(
-    `const box = [...document.querySelectorAll(".modal-front .modal p")].pop(); return box ? box.textContent : null;`,
-    { timeoutMs },
-  );
+  const shown = await app
+    .waitFor(
+      `const box = [...document.querySelectorAll(".modal-front .modal p")].pop(); return box ? box.textContent : null;`,
+      { timeoutMs },
+    )
+    .catch(async (error) => {
+      // What the page said instead (a refusal in the status line, a question) tells why.
+      const said = await app.run(
+        "return [document.getElementById('status')?.textContent, document.querySelector('.modal-confirm p')?.textContent]",
+      );
+      throw new Error(`${error.message}; the page shows ${JSON.stringify(said)}`);
+    });
   assert.equal(shown, text);
   await app.closeOverlays();
+}
+
+// Generate names the rows that would take other ids before it writes; Move lets them.
+export async function acceptMoves(app, pattern) {
+  const asked = await app.waitFor("return document.querySelector('.modal-confirm p')?.textContent");
+  assert.match(asked, pattern);
+  await app.click("#modalMoveOk");
 }
 
 export const status = (app) => app.text("#status");

@@ -33,6 +33,10 @@ const rowIds = () =>
   app.run("return [...document.querySelectorAll('.col-mob-id input')].map((e) => e.value)");
 // The page's question dialog: its text, and the answer (the confirming button or the other).
 const question = () => app.waitFor("return document.querySelector('.modal-confirm p')?.textContent");
+const moveQuestion = () =>
+  app.waitFor(
+    "const p = document.querySelector('.modal-confirm p'); return p && p.textContent.includes(' becomes ') ? p.textContent : null",
+  );
 const answer = (yes) => app.click(`.modal-confirm [data-modal-button='${yes ? 1 : 0}']`);
 const storedDefaults = () => app.run("return localStorage.getItem('wendral-mob-defaults')");
 const mobFolder = () => path.join(app.resourceDir, "generated", "mob");
@@ -193,56 +197,71 @@ test("Generate All refuses a number the back end cannot take, asks about ids, wr
   await answer(false);
   assert.equal(fs.existsSync(path.join(mobFolder(), "mob_db.yml")), false);
 
+  // Two rows of one sprite would write one constant and one AegisName twice: refused, named.
   await app.click("#btnMobGenerate");
   await answer(true);
   await app.waitFor(
-    "return document.getElementById('status').textContent === 'Mob files generated successfully!'",
-    { timeoutMs: 30000 },
+    "return document.getElementById('status').textContent.includes('monster row 3: npcidentity.lub: row 1 of this list writes JT_PORING_TEST too')",
   );
+  await app.click("[data-mob-remove='2']");
+  await answer(true);
+  await app.click("#btnMobGenerate");
+  await answer(true);
+  await app
+    .waitFor("return document.getElementById('status').textContent === 'Mob files generated successfully!'", {
+      timeoutMs: 30000,
+    })
+    .catch(async (error) => {
+      throw new Error(`${error.message}; the status says ${await app.text("#status")}`);
+    });
   assert.equal(await app.text(".modal-front .modal p"), "Mob files generated!");
   await app.closeOverlays();
 
   const db = yaml.load(fs.readFileSync(path.join(mobFolder(), "mob_db.yml"), "utf8"));
   assert.equal(db.Header.Type, "MOB_DB");
   assert.deepEqual(
-    db.Body.map((m) => [m.Id, m.AegisName, m.Name]),
+    db.Body.map((m) => [m.Id, m.AegisName]),
     [
-      [4000, "Poring_Test", "Poring_Test"],
-      [4001, "Orc_Nine", "Orc_Nine"],
-      [4002, "Poring_Test", "Poring_Test"],
+      [4000, "Poring_Test"],
+      [4001, "Orc_Nine"],
     ],
   );
   assert.deepEqual(
     [db.Body[0].Hp, db.Body[1].Hp, db.Body[0].Race, db.Body[0].Element, db.Body[0].Luk],
     [777, 1000000, "Plant", "Water", 30],
   );
-  // Two rows share a sprite name: the client's table keeps the later id for it.
   assert.deepEqual(readIdentityTables(mobFolder(), lua), [
     ["JT_ORC_NINE", "4001", "Orc_Nine"],
-    ["JT_PORING_TEST", "4002", "Poring_Test"],
+    ["JT_PORING_TEST", "4000", "Poring_Test"],
   ]);
 
   // In range: no range question, only the one about the client's sprites; Append keeps what
   // the files hold, and the list's own earlier rows give way to its rows at their new ids.
   await app.click("label:has(#toggleMobAppend)");
   await app.type("#mobIdStart", "1001");
-  assert.deepEqual(await rowIds(), ["1001", "1002", "1003"]);
+  assert.deepEqual(await rowIds(), ["1001", "1002"]);
   await app.click("#btnMobGenerate");
   assert.equal(
     await question(),
-    "Monster ids 1001-1003 are already the client's sprites Scorpion, Poring, Thief_bug_egg. Generate anyway?",
+    "Monster ids 1001-1002 are already the client's sprites Scorpion, Poring. Generate anyway?",
   );
   await answer(true);
-  await app.waitFor(
-    "return document.getElementById('status').textContent === 'Mob files generated successfully!'",
-    { timeoutMs: 30000 },
-  );
+  // The same monsters take the new ids only when the user lets them move.
+  assert.match(await moveQuestion(), /^Orc_Nine: monster 4001 becomes 1002 in /);
+  await app.click("#modalMoveOk");
+  await app
+    .waitFor("return document.getElementById('status').textContent === 'Mob files generated successfully!'", {
+      timeoutMs: 30000,
+    })
+    .catch(async (error) => {
+      throw new Error(`${error.message}; the status says ${await app.text("#status")}`);
+    });
   await app.closeOverlays();
   const text = fs.readFileSync(path.join(mobFolder(), "mob_db.yml"), "utf8");
   assert.equal(text.match(/^Header:/gm).length, 1);
   assert.deepEqual(
     yaml.load(text).Body.map((m) => m.Id),
-    [1001, 1002, 1003],
+    [1001, 1002],
   );
   assert.equal(lua(`dofile(${JSON.stringify(path.join(mobFolder(), "npcidentity.lub"))})`).status, 0);
 });

@@ -87,19 +87,35 @@ test("a typed sprite name fills an empty name; NPC Info renames at once", async 
 test("Generate All asks about ids outside 10001-19999 and writes tables Lua reads", {
   skip: !hasProgram("lua5.1") && "lua5.1 is not installed",
 }, async () => {
+  // Two rows of one sprite would write one constant twice (npc.hpp would not build): refused.
   await app.click("#btnNpcGenerate");
   assert.match(await question(), /^NPC id 10000 lies outside the range: .*10001-19999/);
   await answer(true);
   await app.waitFor(
-    "return document.getElementById('status').textContent === 'NPC files generated successfully!'",
-    { timeoutMs: 30000 },
+    "return document.getElementById('status').textContent.includes('NPC row 4: npcidentity.lub: row 1 of this list writes JT_PORING_TEST too')",
   );
+  await app.run(
+    "const i = document.querySelectorAll('input[data-npc-col=sprite_name]')[3]; i.value = arguments[0];" +
+      "i.dispatchEvent(new Event('input', { bubbles: true })); i.dispatchEvent(new Event('change', { bubbles: true }));",
+    "Poring_Four",
+  );
+  await app.click("#btnNpcGenerate");
+  assert.match(await question(), /^NPC id 10000 lies outside the range: .*10001-19999/);
+  await answer(true);
+  await app
+    .waitFor("return document.getElementById('status').textContent === 'NPC files generated successfully!'", {
+      timeoutMs: 30000,
+    })
+    .catch(async (error) => {
+      throw new Error(`${error.message}; the status says ${await app.text("#status")}`);
+    });
   await app.closeOverlays();
   const lua = (script) => spawnSync("lua5.1", ["-e", script], { encoding: "utf8" });
   assert.deepEqual(readIdentityTables(npcFolder(), lua), [
     ["JT_NPC_OTHER", "10002", "npc_other"],
     ["JT_ORC_NINE", "10001", "Orc_Nine"],
-    ["JT_PORING_TEST", "10003", "Poring_Test"],
+    ["JT_PORING_FOUR", "10003", "Poring_Four"],
+    ["JT_PORING_TEST", "10000", "Poring_Test"],
   ]);
   const constants = fs.readFileSync(path.join(npcFolder(), "script_constants.hpp"), "utf8");
   assert.match(constants, /\texport_constant_npc\(JT_NPC_OTHER\);/);

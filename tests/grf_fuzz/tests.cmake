@@ -9,7 +9,7 @@ if(TOVIK_CLANGXX)
     ${CMAKE_SOURCE_DIR}/src/commands/grf/byte_source.cpp
     ${CMAKE_SOURCE_DIR}/src/commands/grf/byte_buffer.cpp
     ${CMAKE_SOURCE_DIR}/src/commands/grf/inflate.cpp
-    ${CMAKE_SOURCE_DIR}/src/commands/grf/euc_kr.cpp
+    ${CMAKE_SOURCE_DIR}/src/lib/euc_kr.cpp
     ${CMAKE_SOURCE_DIR}/src/commands/grf/grf_names.cpp
     ${CMAKE_SOURCE_DIR}/src/commands/grf/grf_writer.cpp
     ${CMAKE_SOURCE_DIR}/src/commands/sprites/sprite_pairs.cpp
@@ -24,7 +24,7 @@ if(TOVIK_CLANGXX)
             -I${CMAKE_SOURCE_DIR}/src -I${CMAKE_BINARY_DIR}/generated_src
             ${grf_fuzz_sources} -o ${grf_fuzz_dir}/grf_reader_fuzz
             -ldeflate -lz -licuuc -lsodium
-    DEPENDS ${grf_fuzz_sources} ${CMAKE_SOURCE_DIR}/src/commands/grf/euc_kr_index.inc
+    DEPENDS ${grf_fuzz_sources} ${CMAKE_SOURCE_DIR}/src/lib/euc_kr_index.inc
     COMMENT "Building the GRF reader fuzz target with clang")
   add_custom_target(tovik_grf_fuzz ALL DEPENDS ${grf_fuzz_dir}/grf_reader_fuzz)
   # New inputs go to a scratch folder; the corpus archives, when present, are read-only seeds.

@@ -2,9 +2,9 @@
 #include <vector>
 
 #include "commands/generate/generators.hpp"
-#include "commands/generate/output.hpp"
 #include "commands/generate/output_files.hpp"
-#include "commands/generate/output_run.hpp"
+#include "commands/output/output.hpp"
+#include "commands/output/output_run.hpp"
 
 namespace tovik::generate {
 namespace {

@@ -8,9 +8,9 @@
 #include "commands/generate/generators.hpp"
 #include "commands/generate/item_entries.hpp"
 #include "commands/generate/output_files.hpp"
-#include "commands/generate/output_run.hpp"
 #include "commands/generate/server_values.hpp"
 #include "commands/generate/text_rules.hpp"
+#include "commands/output/output_run.hpp"
 #include "lib/text.hpp"
 
 namespace tovik::generate {
@@ -152,13 +152,16 @@ Result<void> generate_etc_items(App& app, const GenerateEtcParams& params, const
     if (Result<void> ok = check_item_ids("etc item ids", params.item_id_start, count); !ok) return ok;
     std::vector<EtcValues> values;
     values.reserve(count);
+    // Refused rows are still checked against the files with the others: one refusal names all.
     RowRefusals refused;
+    std::vector<bool> refused_rows(count, false);
     for (size_t n = 0; n < count; ++n) {
         values.push_back(read_values(params, n));
-        if (Result<void> ok = check_row(params.etc_items[n], values[n], n); !ok)
+        if (Result<void> ok = check_row(params.etc_items[n], values[n], n); !ok) {
             refused.add(ok.take_error(), params.etc_items[n].sprite_name, values[n].item_id);
+            refused_rows[n] = true;
+        }
     }
-    if (!refused.empty()) return refused.error();
     const std::vector<const ItemDescription*> entries =
         find_descriptions(params.descriptions, params.item_id_start, count);
 
@@ -183,21 +186,34 @@ Result<void> generate_etc_items(App& app, const GenerateEtcParams& params, const
     };
 
     return write_output_run(
-        app, {.kind = "etc",
-              .append = params.append,
-              .rows = count,
-              .files = {keyed_by(rows_file(std::string(output_files::etc::item_db), MergeMode::AppendRows, "",
-                                           item_db_row),
-                                 RowShape::YamlList),
-                        keyed_by(rows_file(std::string(output_files::etc::item_info), MergeMode::AppendRows,
-                                           "", item_info_row),
-                                 RowShape::LuaFields),
-                        keyed_by(rows_file(std::string(output_files::etc::move_rules), MergeMode::AppendRows,
-                                           std::string(kMoveTableHeader), move_row),
-                                 RowShape::Lines)},
-              .replaces = &params.replaces,
-              .rewrite = params.rewrite,
-              .report = report});
+        app,
+        {.kind = "etc",
+         .append = params.append,
+         .rows = count,
+         .files = {item_database(keyed_by(rows_file(std::string(output_files::etc::item_db),
+                                                    MergeMode::AppendRows, "", item_db_row),
+                                          RowShape::YamlList)),
+                   ids_of(keyed_by(rows_file(std::string(output_files::etc::item_info), MergeMode::AppendRows,
+                                             "", item_info_row),
+                                   RowShape::LuaFields),
+                          "item id"),
+                   ids_of(keyed_by(rows_file(std::string(output_files::etc::move_rules),
+                                             MergeMode::AppendRows, std::string(kMoveTableHeader), move_row),
+                                   RowShape::Lines),
+                          "item id")},
+         .list = params.list,
+         .item_of =
+             [&](size_t n) {
+                 return std::string(without_leading_underscores(params.etc_items[n].sprite_name));
+             },
+         .moves = params.moves,
+         .row_kind = "etc",
+         .rewrite = params.rewrite,
+         .other_item_databases = output_files::other_item_databases("etc"),
+         .refused_rows = refused_rows,
+         .row_refusal = refused.empty() ? std::nullopt : std::optional(refused.error()),
+         .row_refusal_lines = refused.lines(),
+         .report = report});
 }
 
 Result<OrderedJson> generate_etc(const Args& args, App& app) {

@@ -8,11 +8,11 @@
 #include "commands/generate/generators.hpp"
 #include "commands/generate/item_entries.hpp"
 #include "commands/generate/output_files.hpp"
-#include "commands/generate/output_run.hpp"
 #include "commands/generate/robe_sprites.hpp"
 #include "commands/generate/server_values.hpp"
 #include "commands/generate/text_rules.hpp"
 #include "commands/generate/wear_descriptions.hpp"
+#include "commands/output/output_run.hpp"
 #include "lib/file_io.hpp"
 
 namespace tovik::generate {
@@ -38,7 +38,7 @@ struct Garment {
     std::optional<std::string_view> defense;
 };
 
-Result<std::vector<Garment>> read_garments(const GenerateGarmentsParams& params) {
+Result<RowReadings<Garment>> read_garments(const GenerateGarmentsParams& params) {
     size_t count = params.garments.size();
     if (Result<void> r = check_item_ids("garment item ids", params.item_id_start, count); !r)
         return r.take_error();
@@ -72,8 +72,9 @@ Result<std::vector<Garment>> read_garments(const GenerateGarmentsParams& params)
         g.defense = *defense;
         return g;
     };
-    return read_every_row(count, params.item_id_start, read_one,
-                          [&](size_t i) { return std::string_view(params.garments[i].sprite_name); });
+    return read_rows_marking_refused(count, params.item_id_start, read_one, [&](size_t i) {
+        return std::string_view(params.garments[i].sprite_name);
+    });
 }
 
 void append_server_entry(std::string& out, const Garment& g, const ItemDescription* entry) {
@@ -119,7 +120,7 @@ RobeTemplateRoots default_robe_template_roots() {
 Result<void> generate_garments(App& app, const GenerateGarmentsParams& params,
                                const ScriptTranslator& translate, const RobeTemplateRoots& templates,
                                RunReport* report) {
-    Result<std::vector<Garment>> garments = read_garments(params);
+    Result<RowReadings<Garment>> garments = read_garments(params);
     if (!garments) return garments.take_error();
     Result<std::filesystem::path> resource_dir = app.resources->resource_dir();
     if (!resource_dir) return resource_dir.take_error();
@@ -132,7 +133,7 @@ Result<void> generate_garments(App& app, const GenerateGarmentsParams& params,
         if (!loaded) return loaded.take_error();
         sprites = std::move(*loaded);
     }
-    const std::vector<Garment>& list = *garments;
+    const std::vector<Garment>& list = garments->rows;
     const std::vector<const ItemDescription*> entries =
         find_descriptions(params.descriptions, params.item_id_start, list.size());
 
@@ -140,9 +141,16 @@ Result<void> generate_garments(App& app, const GenerateGarmentsParams& params,
     run.kind = "garment";
     run.append = params.append;
     run.rows = list.size();
-    run.replaces = &params.replaces;
+    run.list = params.list;
+    run.moves = params.moves;
     run.rewrite = params.rewrite;
+    run.row_kind = "garment";
+    run.item_of = [&](size_t n) { return list[n].aegis_name; };
+    run.other_item_databases = output_files::other_item_databases("garment");
     run.report = report;
+    run.refused_rows = garments->refused;
+    if (!garments->refusals.empty()) run.row_refusal = garments->refusals.error();
+    run.row_refusal_lines = garments->refusals.lines();
     run.files = {
         // The client's own table names: its robe tables read these and no others.
         in_client_table(rows_file(
@@ -187,7 +195,10 @@ Result<void> generate_garments(App& app, const GenerateGarmentsParams& params,
                   }),
     };
     for (OutputFileSpec& spec : run.files) spec = keyed_by(std::move(spec), RowShape::LuaFields);
-    run.files[3] = keyed_by(std::move(run.files[3]), RowShape::YamlList);
+    run.files[3] = item_database(keyed_by(std::move(run.files[3]), RowShape::YamlList));
+    run.files[0] = ids_of(std::move(run.files[0]), "robe id", true);
+    run.files[2] = ids_of(std::move(run.files[2]), "robe id");
+    run.files[4] = ids_of(std::move(run.files[4]), "item id");
     if (*robe_templates)
         run.copied = robe_sprite_files(**robe_templates, sprites);
     else if (report)

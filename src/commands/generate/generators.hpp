@@ -10,7 +10,7 @@
 #include <vector>
 
 #include "commands/generate/description_block.hpp"
-#include "commands/generate/output_run.hpp"
+#include "commands/output/output_run.hpp"
 #include "commands/records/results.hpp"
 #include "commands/records/rows.hpp"
 #include "lib/app.hpp"

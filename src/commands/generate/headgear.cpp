@@ -8,9 +8,9 @@
 #include "commands/generate/generators.hpp"
 #include "commands/generate/item_entries.hpp"
 #include "commands/generate/output_files.hpp"
-#include "commands/generate/output_run.hpp"
 #include "commands/generate/server_values.hpp"
 #include "commands/generate/text_rules.hpp"
+#include "commands/output/output_run.hpp"
 #include "lib/text.hpp"
 
 namespace tovik::generate {
@@ -109,42 +109,53 @@ Result<ServerFields> check_row(const ItemRow& row, size_t i, bool costume) {
     return server_fields(row, i);
 }
 
-Result<std::vector<ServerFields>> check_rows(const GenerateParams& params) {
+// Every row's reading; a refused row's fields stay empty and it is marked.
+struct CheckedRows {
+    std::vector<ServerFields> fields;
+    std::vector<bool> refused;
+    RowRefusals refusals;
+};
+
+Result<CheckedRows> check_rows(const GenerateParams& params) {
     size_t count = params.items.size();
     if (Result<void> ok = check_item_ids("headgear item ids", params.item_id_start, count); !ok)
         return ok.take_error();
     if (Result<void> ok = check_id_range("view ids", params.view_id_start, count); !ok)
         return ok.take_error();
-    std::vector<ServerFields> fields;
-    fields.reserve(count);
-    RowRefusals refused;
+    CheckedRows checked;
+    checked.fields.resize(count);
+    checked.refused.resize(count, false);
     for (size_t i = 0; i < count; ++i) {
         const ItemRow& row = params.items[i];
         Result<ServerFields> read = check_row(row, i, params.costume);
         if (!read) {
-            refused.add(read.take_error(), row.sprite_name,
-                        params.item_id_start + static_cast<std::uint32_t>(i));
+            checked.refusals.add(read.take_error(), row.sprite_name,
+                                 params.item_id_start + static_cast<std::uint32_t>(i));
+            checked.refused[i] = true;
             continue;
         }
-        fields.push_back(*read);
+        checked.fields[i] = *read;
     }
-    if (!refused.empty()) return refused.error();
-    return fields;
+    return checked;
 }
 
 }  // namespace
 
 Result<void> generate_headgear(App& app, const GenerateParams& params, const ScriptTranslator& translate,
                                RunReport* report) {
-    Result<std::vector<ServerFields>> checked = check_rows(params);
+    // Refused rows are still checked against the files with the others: one refusal names all.
+    Result<CheckedRows> checked = check_rows(params);
     if (!checked) return checked.take_error();
-    const std::vector<ServerFields> fields = std::move(*checked);
+    const std::vector<ServerFields>& fields = checked->fields;
     const std::size_t count = params.items.size();
     const std::vector<const ItemDescription*> entries =
         find_descriptions(params.descriptions, params.item_id_start, count);
     auto item_id = [&](size_t n) { return params.item_id_start + static_cast<std::uint32_t>(n); };
     auto view_id = [&](size_t n) { return params.view_id_start + static_cast<std::uint32_t>(n); };
     auto accessory = [&](size_t n) { return without_leading_underscores(params.items[n].sprite_name); };
+    auto aegis_name = [&](size_t n) {
+        return params.costume ? "Costume_" + params.items[n].sprite_name : params.items[n].sprite_name;
+    };
 
     RowWriter accessory_id_row = [&](size_t n, std::string& out) {
         out += "    ACCESSORY_";
@@ -190,22 +201,32 @@ Result<void> generate_headgear(App& app, const GenerateParams& params, const Scr
         {.kind = "headgear",
          .append = params.append,
          .rows = count,
-         .files = {keyed_by(in_client_table(rows_file(std::string(output_files::headgear::accessory_ids),
-                                                      MergeMode::AppendRows, "", accessory_id_row),
-                                            "ACCESSORY_IDs"),
-                            RowShape::LuaFields),
+         .files = {ids_of(
+                       keyed_by(in_client_table(rows_file(std::string(output_files::headgear::accessory_ids),
+                                                          MergeMode::AppendRows, "", accessory_id_row),
+                                                "ACCESSORY_IDs"),
+                                RowShape::LuaFields),
+                       "view id", true),
                    keyed_by(in_client_table(rows_file(std::string(output_files::headgear::accessory_names),
                                                       MergeMode::AppendRows, "", accessory_name_row),
                                             "AccNameTable"),
                             RowShape::LuaFields),
-                   keyed_by(rows_file(std::string(output_files::headgear::item_info), MergeMode::AppendRows,
-                                      "", item_info_row),
-                            RowShape::LuaFields),
-                   keyed_by(rows_file(std::string(output_files::headgear::item_db), MergeMode::AppendRows, "",
-                                      item_db_row),
-                            RowShape::YamlList)},
-         .replaces = &params.replaces,
+                   ids_of(keyed_by(rows_file(std::string(output_files::headgear::item_info),
+                                             MergeMode::AppendRows, "", item_info_row),
+                                   RowShape::LuaFields),
+                          "item id"),
+                   item_database(keyed_by(rows_file(std::string(output_files::headgear::item_db),
+                                                    MergeMode::AppendRows, "", item_db_row),
+                                          RowShape::YamlList))},
+         .list = params.list,
+         .item_of = [&](size_t n) { return aegis_name(n); },
+         .moves = params.moves,
+         .row_kind = "headgear",
          .rewrite = params.rewrite,
+         .other_item_databases = output_files::other_item_databases("headgear"),
+         .refused_rows = checked->refused,
+         .row_refusal = checked->refusals.empty() ? std::nullopt : std::optional(checked->refusals.error()),
+         .row_refusal_lines = checked->refusals.lines(),
          .report = report});
 }
 

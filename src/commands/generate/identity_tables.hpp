@@ -6,7 +6,7 @@
 #include <string_view>
 #include <vector>
 
-#include "commands/generate/output_run.hpp"
+#include "commands/output/output_run.hpp"
 #include "lib/result.hpp"
 
 namespace tovik::generate {

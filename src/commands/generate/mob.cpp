@@ -3,8 +3,9 @@
 #include "commands/generate/generators.hpp"
 #include "commands/generate/identity_tables.hpp"
 #include "commands/generate/output_files.hpp"
-#include "commands/generate/output_run.hpp"
 #include "commands/generate/server_values.hpp"
+#include "commands/output/kept_rows.hpp"
+#include "commands/output/output_run.hpp"
 #include "lib/text.hpp"
 
 namespace tovik::generate {
@@ -104,8 +105,14 @@ Result<void> check_mob(const MobRow& row, size_t index) {
 }  // namespace
 
 Result<void> generate_mob(App& app, const GenerateMobParams& params, RunReport* report) {
+    // Refused monsters are still checked against the files with the others: one refusal names all.
+    std::vector<std::string> refused;
+    std::vector<bool> refused_rows(params.mobs.size(), false);
     for (size_t i = 0; i < params.mobs.size(); ++i)
-        if (Result<void> ok = check_mob(params.mobs[i], i); !ok) return ok;
+        if (Result<void> ok = check_mob(params.mobs[i], i); !ok) {
+            refused.push_back(ok.error());
+            refused_rows[i] = true;
+        }
     std::vector<std::string> sprite_names;
     for (const MobRow& row : params.mobs) sprite_names.push_back(row.sprite_name);
     Result<std::vector<IdentityRow>> rows = identity_rows(sprite_names, params.mob_id_start, "monster");
@@ -116,15 +123,25 @@ Result<void> generate_mob(App& app, const GenerateMobParams& params, RunReport* 
     run.append = params.append;
     run.rows = params.mobs.size();
     run.folder_argument = FolderArgument::Utf8OrDot;
-    run.replaces = &params.replaces;
+    run.list = params.list;
+    run.moves = params.moves;
     run.rewrite = params.rewrite;
+    run.row_kind = "monster";
+    run.item_of = [&](size_t n) { return params.mobs[n].sprite_name; };
     run.report = report;
-    run.files = {
-        npc_identity_file(*rows, names::npc_identities), job_name_file(*rows, names::job_names),
-        keyed_by(rows_file(
-                     std::string(names::mob_db), MergeMode::AppendRows, std::string(kMobDbHeader),
-                     [&](size_t n, std::string& out) { out += mob_db_entry(params.mobs[n], (*rows)[n].id); }),
-                 RowShape::YamlList)};
+    run.refused_rows = refused_rows;
+    if (refused.size() == 1) run.row_refusal = make_error(refused.front());
+    if (refused.size() > 1) run.row_refusal = refusals_error(refused);
+    run.row_refusal_lines = refused;
+    run.files = {ids_of(npc_identity_file(*rows, names::npc_identities), "monster id", true),
+                 job_name_file(*rows, names::job_names),
+                 ids_of(keyed_by(rows_file(std::string(names::mob_db), MergeMode::AppendRows,
+                                           std::string(kMobDbHeader),
+                                           [&](size_t n, std::string& out) {
+                                               out += mob_db_entry(params.mobs[n], (*rows)[n].id);
+                                           }),
+                                 RowShape::YamlList),
+                        "monster id")};
     return write_output_run(app, run);
 }
 

@@ -2,7 +2,7 @@
 #include "commands/generate/generators.hpp"
 #include "commands/generate/identity_tables.hpp"
 #include "commands/generate/output_files.hpp"
-#include "commands/generate/output_run.hpp"
+#include "commands/output/output_run.hpp"
 
 namespace tovik::generate {
 namespace {
@@ -24,12 +24,15 @@ Result<void> generate_npc(App& app, const GenerateNpcParams& params, RunReport* 
     run.append = params.append;
     run.rows = identities.size();
     run.folder_argument = FolderArgument::Utf8OrDot;
-    run.replaces = &params.replaces;
+    run.list = params.list;
+    run.moves = params.moves;
     run.rewrite = params.rewrite;
+    run.row_kind = "NPC";
+    run.item_of = [&](size_t n) { return identities[n].sprite_name; };
     run.report = report;
     // The server's own form: enum members named as the client tables name them, and the
     // constants exported through its macro.
-    run.files = {npc_identity_file(identities, names::npc_identities),
+    run.files = {ids_of(npc_identity_file(identities, names::npc_identities), "NPC id", true),
                  job_name_file(identities, names::job_names),
                  rows_file(std::string(names::npc_header), MergeMode::AppendRows, "",
                            [&](size_t n, std::string& out) {

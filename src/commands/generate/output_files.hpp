@@ -4,6 +4,7 @@
 
 #include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 // Generated: output_files::<generator>::<key> for each file, output_files::kAll for every row.
@@ -17,6 +18,20 @@ inline std::vector<std::string> names_of(std::string_view generator) {
     for (const Listed& file : kAll)
         if (file.generator == generator) names.emplace_back(file.name);
     return names;
+}
+
+// rAthena loads every item database into one table: those of the other kind folders than `kind`,
+// each as "folder/file".
+inline std::vector<std::string> other_item_databases(std::string_view kind) {
+    const std::pair<std::string_view, std::string_view> all[] = {{"headgear", headgear::item_db},
+                                                                 {"etc", etc::item_db},
+                                                                 {"weapon", weapon::item_db},
+                                                                 {"garment", garment::item_db},
+                                                                 {"package", package::item_db}};
+    std::vector<std::string> others;
+    for (const auto& [folder, file] : all)
+        if (folder != kind) others.push_back(std::string(folder) + "/" + std::string(file));
+    return others;
 }
 
 }  // namespace tovik::generate::output_files

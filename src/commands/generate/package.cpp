@@ -4,10 +4,10 @@
 #include "commands/generate/generators.hpp"
 #include "commands/generate/item_entries.hpp"
 #include "commands/generate/output_files.hpp"
-#include "commands/generate/output_run.hpp"
 #include "commands/generate/server_values.hpp"
-#include "commands/generate/table_rows.hpp"
 #include "commands/generate/text_rules.hpp"
+#include "commands/output/output_run.hpp"
+#include "commands/output/table_rows.hpp"
 #include "lib/text.hpp"
 
 namespace tovik::generate {
@@ -95,29 +95,45 @@ void append_box_rows(std::string& out, const PackageEntry& entry) {
 }  // namespace
 
 Result<void> generate_package(App& app, const GeneratePackageParams& params, RunReport* report) {
+    // Refused boxes are still checked against the files with the others: one refusal names all.
+    RowRefusals refused;
+    std::vector<bool> refused_rows(params.entries.size(), false);
     for (size_t i = 0; i < params.entries.size(); ++i)
-        if (Result<void> ok = check_entry(params.entries[i], i); !ok) return ok;
+        if (Result<void> ok = check_entry(params.entries[i], i); !ok) {
+            refused.add(ok.take_error(), params.entries[i].aegis_name, params.entries[i].item_id);
+            refused_rows[i] = true;
+        }
     OutputRun run;
+    run.refused_rows = refused_rows;
+    if (!refused.empty()) run.row_refusal = refused.error();
+    run.row_refusal_lines = refused.lines();
     run.kind = "package";
     run.append = params.append;
     run.rows = params.entries.size();
     run.folder_argument = FolderArgument::Utf8OrDot;
-    run.replaces = &params.replaces;
+    run.list = params.list;
+    run.moves = params.moves;
     run.rewrite = params.rewrite;
+    run.row_kind = "package";
+    run.item_of = [&](size_t n) { return params.entries[n].aegis_name; };
+    run.other_item_databases = output_files::other_item_databases("package");
     run.report = report;
     // Rows are found again by the box: its item id, its AegisName (the package database's key),
     // and in the box table the box id that starts each of its group rows.
     run.files = {
-        keyed_by(rows_file(std::string(names::item_db), MergeMode::AppendRows, "",
-                           [&](size_t n, std::string& out) { append_server_entry(out, params.entries[n]); }),
-                 RowShape::YamlList),
+        item_database(keyed_by(
+            rows_file(std::string(names::item_db), MergeMode::AppendRows, "",
+                      [&](size_t n, std::string& out) { append_server_entry(out, params.entries[n]); }),
+            RowShape::YamlList)),
         keyed_by(rows_file(std::string(names::item_packages), MergeMode::AppendRows,
                            std::string(kItemPackagesHeader),
                            [&](size_t n, std::string& out) { append_package(out, params.entries[n]); }),
                  RowShape::YamlList),
-        keyed_by(rows_file(std::string(names::item_info), MergeMode::AppendRows, "",
-                           [&](size_t n, std::string& out) { append_client_entry(out, params.entries[n]); }),
-                 RowShape::LuaFields),
+        ids_of(keyed_by(rows_file(
+                            std::string(names::item_info), MergeMode::AppendRows, "",
+                            [&](size_t n, std::string& out) { append_client_entry(out, params.entries[n]); }),
+                        RowShape::LuaFields),
+               "item id"),
         // The client's own box table may be CP949 and end in comments: its rows go inside the table.
         keyed_by(
             in_client_table(rows_file(

@@ -30,6 +30,7 @@ Result<OrderedJson> run_answer(Result<void> done, const RunReport& report) {
     OrderedJson answer = OrderedJson::object();
     if (report.question) {
         answer["question"] = *report.question;
+        answer["ask"] = report.question_kind == QuestionKind::Moves ? "moves" : "rewrite";
         return answer;
     }
     OrderedJson written = OrderedJson::object();

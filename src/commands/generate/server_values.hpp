@@ -46,6 +46,8 @@ class RowRefusals {
     // when the run names several.
     void add(Error error, std::string_view sprite_name, std::uint32_t item_id);
     bool empty() const { return lines_.empty(); }
+    // Each refused row's text as added.
+    const std::vector<std::string>& lines() const { return lines_; }
     // One refusal: its text as it stands. Several: a count, then the first 50 and how many more.
     Error error() const;
 
@@ -70,6 +72,34 @@ auto read_every_row(std::size_t count, std::uint32_t item_id_start, ReadOne read
     }
     if (!refused.empty()) return refused.error();
     return rows;
+}
+
+// Every row's reading, a refused row's left as T{} and marked, with the refusals: the run goes on
+// to check the other rows against the files, so that one refusal names every fault.
+template <class T>
+struct RowReadings {
+    std::vector<T> rows;
+    std::vector<bool> refused;
+    RowRefusals refusals;
+};
+
+template <class ReadOne, class SpriteOf>
+auto read_rows_marking_refused(std::size_t count, std::uint32_t item_id_start, ReadOne read_one,
+                               SpriteOf sprite_of)
+    -> RowReadings<std::remove_cvref_t<decltype(*read_one(std::size_t{0}))>> {
+    RowReadings<std::remove_cvref_t<decltype(*read_one(std::size_t{0}))>> read;
+    read.rows.resize(count);
+    read.refused.resize(count, false);
+    for (std::size_t i = 0; i < count; ++i) {
+        auto row = read_one(i);
+        if (row) {
+            read.rows[i] = std::move(*row);
+            continue;
+        }
+        read.refusals.add(row.take_error(), sprite_of(i), item_id_start + static_cast<std::uint32_t>(i));
+        read.refused[i] = true;
+    }
+    return read;
 }
 
 // The first `shown` lines, then "... and N more" for the rest, one a line.

@@ -9,10 +9,10 @@
 #include "commands/generate/generators.hpp"
 #include "commands/generate/item_entries.hpp"
 #include "commands/generate/output_files.hpp"
-#include "commands/generate/output_run.hpp"
 #include "commands/generate/server_values.hpp"
 #include "commands/generate/text_rules.hpp"
 #include "commands/generate/wear_descriptions.hpp"
+#include "commands/output/output_run.hpp"
 #include "lib/text.hpp"
 
 namespace tovik::generate {
@@ -144,7 +144,7 @@ Weapon read_weapon(const WeaponRow& row, std::uint32_t item_id, std::uint32_t we
     return w;
 }
 
-Result<std::vector<Weapon>> read_weapons(const GenerateWeaponsParams& params) {
+Result<RowReadings<Weapon>> read_weapons(const GenerateWeaponsParams& params) {
     if (Result<void> r = check_item_ids("weapon item ids", params.item_id_start, params.weapons.size()); !r)
         return r.take_error();
     if (Result<void> r = check_id_range("weapon ids", params.weapon_id_start, params.weapons.size()); !r)
@@ -174,8 +174,9 @@ Result<std::vector<Weapon>> read_weapons(const GenerateWeaponsParams& params) {
         }
         return w;
     };
-    return read_every_row(params.weapons.size(), params.item_id_start, read_one,
-                          [&](size_t i) { return std::string_view(params.weapons[i].sprite_name); });
+    return read_rows_marking_refused(params.weapons.size(), params.item_id_start, read_one, [&](size_t i) {
+        return std::string_view(params.weapons[i].sprite_name);
+    });
 }
 
 // The weapon table snippet: three blocks over the same weapons, to merge by hand.
@@ -262,9 +263,9 @@ DescriptionBlock weapon_description(const Weapon& w, const ItemDescription* entr
 
 Result<void> generate_weapons(App& app, const GenerateWeaponsParams& params,
                               const ScriptTranslator& translate, RunReport* report) {
-    Result<std::vector<Weapon>> weapons = read_weapons(params);
+    Result<RowReadings<Weapon>> weapons = read_weapons(params);
     if (!weapons) return weapons.take_error();
-    const std::vector<Weapon>& list = *weapons;
+    const std::vector<Weapon>& list = weapons->rows;
     const std::vector<const ItemDescription*> entries =
         find_descriptions(params.descriptions, params.item_id_start, list.size());
 
@@ -272,15 +273,22 @@ Result<void> generate_weapons(App& app, const GenerateWeaponsParams& params,
     run.kind = "weapon";
     run.append = params.append;
     run.rows = list.size();
-    run.replaces = &params.replaces;
+    run.list = params.list;
+    run.moves = params.moves;
     run.rewrite = params.rewrite;
+    run.row_kind = "weapon";
+    run.item_of = [&](size_t n) { return list[n].aegis_name; };
+    run.other_item_databases = output_files::other_item_databases("weapon");
     run.report = report;
+    run.refused_rows = weapons->refused;
+    if (!weapons->refusals.empty()) run.row_refusal = weapons->refusals.error();
+    run.row_refusal_lines = weapons->refusals.lines();
     run.files = {
         keyed_by(weapon_table_file(list), RowShape::LuaFields),
-        keyed_by(
+        item_database(keyed_by(
             rows_file(std::string(names::item_db), MergeMode::AppendRows, "",
                       [&](size_t n, std::string& out) { append_server_entry(out, list[n], entries[n]); }),
-            RowShape::YamlList),
+            RowShape::YamlList)),
         keyed_by(rows_file(std::string(names::item_info), MergeMode::AppendRows, "",
                            [&](size_t n, std::string& out) {
                                const Weapon& w = list[n];
@@ -300,6 +308,7 @@ Result<void> generate_weapons(App& app, const GenerateWeaponsParams& params,
                            }),
                  RowShape::LuaFields),
     };
+    run.files[2] = ids_of(std::move(run.files[2]), "item id");
     return write_output_run(app, run);
 }
 

@@ -11,8 +11,8 @@
 #include <memory>
 #include <unordered_map>
 
-#include "commands/grf/euc_kr.hpp"
 #include "commands/grf/grf_texts.hpp"
+#include "lib/euc_kr.hpp"
 #include "lib/json_string_writer.hpp"
 #include "lib/text.hpp"
 

@@ -2,7 +2,7 @@
 
 #include <algorithm>
 
-#include "commands/grf/euc_kr.hpp"
+#include "lib/euc_kr.hpp"
 #include "lib/text.hpp"
 
 namespace tovik {

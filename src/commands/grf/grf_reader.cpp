@@ -5,9 +5,9 @@
 #include <algorithm>
 #include <cstdio>
 
-#include "commands/grf/euc_kr.hpp"
 #include "commands/grf/grf_texts.hpp"
 #include "commands/grf/inflate.hpp"
+#include "lib/euc_kr.hpp"
 #include "lib/text.hpp"
 
 namespace tovik {

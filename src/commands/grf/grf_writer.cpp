@@ -5,11 +5,11 @@
 #include <unordered_map>
 #include <unordered_set>
 
-#include "commands/grf/euc_kr.hpp"
 #include "commands/grf/grf_names.hpp"
 #include "commands/grf/grf_reader.hpp"
 #include "commands/grf/grf_texts.hpp"
 #include "commands/grf/inflate.hpp"
+#include "lib/euc_kr.hpp"
 #include "lib/text.hpp"
 
 namespace tovik {

@@ -38,10 +38,6 @@ TOVIK_RECORD(ItemDescription, TOVIK_ITEM_DESCRIPTION)
 // Keyed by the item id written as decimal text; any key text is kept as it is.
 using ItemDescriptions = std::map<std::string, ItemDescription>;
 
-// The keys of the rows a run wrote, per file name, as the generators answer them; sent back as
-// `replaces` by the next run of the same list.
-using WrittenRows = std::map<std::string, std::vector<std::string>>;
-
 #define TOVIK_WEAPON_ROW(field)                      \
     field(std::string, sprite_name, Required)        \
     field(std::string, display_name, Required)       \
@@ -185,8 +181,9 @@ TOVIK_RECORD(PackageEntry, TOVIK_PACKAGE_ENTRY)
     field(std::vector<ItemRow>, items, Required)                  \
     field(ItemDescriptions, descriptions, Defaulted)              \
     field(bool, append, Defaulted)                                \
-    field(WrittenRows, replaces, Defaulted)                       \
-    field(bool, rewrite, Defaulted)
+    field(std::string, list, Defaulted)                           \
+    field(bool, rewrite, Defaulted)                               \
+    field(bool, moves, Defaulted)
 TOVIK_RECORD(GenerateParams, TOVIK_GENERATE_PARAMS)
 
 #define TOVIK_GENERATE_WEAPONS_PARAMS(field)                      \
@@ -196,8 +193,9 @@ TOVIK_RECORD(GenerateParams, TOVIK_GENERATE_PARAMS)
     field(std::vector<WeaponRow>, weapons, Required)              \
     field(ItemDescriptions, descriptions, Defaulted)              \
     field(bool, append, Defaulted)                                \
-    field(WrittenRows, replaces, Defaulted)                       \
-    field(bool, rewrite, Defaulted)
+    field(std::string, list, Defaulted)                           \
+    field(bool, rewrite, Defaulted)                               \
+    field(bool, moves, Defaulted)
 TOVIK_RECORD(GenerateWeaponsParams, TOVIK_GENERATE_WEAPONS_PARAMS)
 
 // `robe_sprite_dir` is carried, read by nothing.
@@ -210,8 +208,9 @@ TOVIK_RECORD(GenerateWeaponsParams, TOVIK_GENERATE_WEAPONS_PARAMS)
     field(ItemDescriptions, descriptions, Defaulted)              \
     field(bool, append, Defaulted)                                \
     field(std::optional<std::string>, robe_sprite_dir, Defaulted) \
-    field(WrittenRows, replaces, Defaulted)                       \
-    field(bool, rewrite, Defaulted)
+    field(std::string, list, Defaulted)                           \
+    field(bool, rewrite, Defaulted)                               \
+    field(bool, moves, Defaulted)
 TOVIK_RECORD(GenerateGarmentsParams, TOVIK_GENERATE_GARMENTS_PARAMS)
 
 #define TOVIK_GENERATE_ETC_PARAMS(field)             \
@@ -219,31 +218,35 @@ TOVIK_RECORD(GenerateGarmentsParams, TOVIK_GENERATE_GARMENTS_PARAMS)
     field(std::vector<EtcRow>, etc_items, Required)  \
     field(ItemDescriptions, descriptions, Defaulted) \
     field(bool, append, Defaulted)                   \
-    field(WrittenRows, replaces, Defaulted)          \
-    field(bool, rewrite, Defaulted)
+    field(std::string, list, Defaulted)              \
+    field(bool, rewrite, Defaulted)                  \
+    field(bool, moves, Defaulted)
 TOVIK_RECORD(GenerateEtcParams, TOVIK_GENERATE_ETC_PARAMS)
 
 #define TOVIK_GENERATE_MOB_PARAMS(field)         \
     field(std::uint32_t, mob_id_start, Required) \
     field(std::vector<MobRow>, mobs, Required)   \
     field(bool, append, Defaulted)               \
-    field(WrittenRows, replaces, Defaulted)      \
-    field(bool, rewrite, Defaulted)
+    field(std::string, list, Defaulted)          \
+    field(bool, rewrite, Defaulted)              \
+    field(bool, moves, Defaulted)
 TOVIK_RECORD(GenerateMobParams, TOVIK_GENERATE_MOB_PARAMS)
 
 #define TOVIK_GENERATE_NPC_PARAMS(field)         \
     field(std::uint32_t, npc_id_start, Required) \
     field(std::vector<NpcRow>, npcs, Required)   \
     field(bool, append, Defaulted)               \
-    field(WrittenRows, replaces, Defaulted)      \
-    field(bool, rewrite, Defaulted)
+    field(std::string, list, Defaulted)          \
+    field(bool, rewrite, Defaulted)              \
+    field(bool, moves, Defaulted)
 TOVIK_RECORD(GenerateNpcParams, TOVIK_GENERATE_NPC_PARAMS)
 
 #define TOVIK_GENERATE_PACKAGE_PARAMS(field)            \
     field(std::vector<PackageEntry>, entries, Required) \
     field(bool, append, Defaulted)                      \
-    field(WrittenRows, replaces, Defaulted)             \
-    field(bool, rewrite, Defaulted)
+    field(std::string, list, Defaulted)                 \
+    field(bool, rewrite, Defaulted)                     \
+    field(bool, moves, Defaulted)
 TOVIK_RECORD(GeneratePackageParams, TOVIK_GENERATE_PACKAGE_PARAMS)
 
 #define TOVIK_GENERATE_SHOP_NPC_PARAMS(field) field(std::vector<ShopEntryDto>, shops, Required)

@@ -1,12 +1,12 @@
 // Sprite pairs in archives: the listings of the GRF sprite browser and the extraction of
 // one pair or of a whole folder's pairs.
 #include "commands/grf/archive_commands.hpp"
-#include "commands/grf/euc_kr.hpp"
 #include "commands/grf/grf_names.hpp"
 #include "commands/grf/grf_texts.hpp"
 #include "commands/sprites/sprite_commands.hpp"
 #include "commands/sprites/sprite_pairs.hpp"
 #include "lib/base64.hpp"
+#include "lib/euc_kr.hpp"
 #include "lib/text.hpp"
 
 namespace tovik {

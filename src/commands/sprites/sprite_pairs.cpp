@@ -4,8 +4,8 @@
 #include <cstring>
 #include <functional>
 
-#include "commands/grf/euc_kr.hpp"
 #include "commands/grf/grf_names.hpp"
+#include "lib/euc_kr.hpp"
 #include "lib/text.hpp"
 #include "platform/memory.hpp"
 

@@ -1,6 +1,6 @@
 // Rows merged into the client's own tables: each row inside the table it belongs to, the row
 // before it given its comma, every other byte kept; CP949 files stay CP949.
-#include "commands/generate/client_tables.hpp"
+#include "commands/output/client_tables.hpp"
 
 #include <gtest/gtest.h>
 
@@ -402,12 +402,13 @@ TEST_P(KeptClientRows, ARegeneratedListReplacesTheRowsItWroteAndKeepsTheRest) {
     place_tables(corpus);
     json params = hats({"my_hat", "my_cap", "my_band"}, 9000);
     params["append"] = true;
+    params["list"] = "my list";
     CallOutcome first = run.run("generate_all", params);
     ASSERT_TRUE(first.ok) << first.payload;
     // The user removes the middle row and fixes a typo in the last one.
     params = hats({"my_hat", "my_bandana"}, 9000);
     params["append"] = true;
-    params["replaces"] = answer(first)["written"];
+    params["list"] = "my list";
     CallOutcome second = run.run("generate_all", params);
     ASSERT_TRUE(second.ok) << second.payload;
     EXPECT_EQ(
@@ -428,10 +429,12 @@ TEST_P(KeptClientRows, ARewriteOverTheClientsRowsAsksFirstAndWritesNothing) {
     json params = hats({"my_hat"}, 9000);
     CallOutcome asked = run.run("generate_all", params);
     ASSERT_TRUE(asked.ok) << asked.payload;
-    EXPECT_EQ(answer(asked),
-              json({{"question",
-                     "accessoryid.txt and accname.txt hold 2,692 rows that are not in this list. Generate "
-                     "rewrites them with this list alone. Replace them?"}}));
+    EXPECT_EQ(
+        answer(asked),
+        json({{"ask", "rewrite"},
+              {"question",
+               "accessoryid.txt and accname.txt hold 2,692 rows that are not in this list. Replace "
+               "rewrites them with this list alone; Add to them keeps them and merges this list in."}}));
     EXPECT_EQ(tables(), before);
     EXPECT_FALSE(run.exists("headgear", "itemInfo.lua"));
     // Replace: the list alone; its next run rewrites its own rows without asking.
@@ -440,7 +443,6 @@ TEST_P(KeptClientRows, ARewriteOverTheClientsRowsAsksFirstAndWritesNothing) {
     ASSERT_TRUE(replaced.ok) << replaced.payload;
     EXPECT_EQ(run.file("headgear", "accessoryid.txt"), "    ACCESSORY_my_hat = 9000,\n");
     json again = hats({"my_hat", "my_cap"}, 9000);
-    again["replaces"] = answer(replaced)["written"];
     CallOutcome rewritten = run.run("generate_all", again);
     ASSERT_TRUE(rewritten.ok) << rewritten.payload;
     EXPECT_TRUE(answer(rewritten).contains("written"));
@@ -457,15 +459,20 @@ TEST_P(KeptClientRows, AStockConstantOrIdIsRefusedBeforeAnythingIsWritten) {
     params["append"] = true;
     CallOutcome refused = run.run("generate_all", params);
     ASSERT_FALSE(refused.ok);
+    // Each fault of each row on a line of its own, the name table's row of the same constant too
+    // (its text in the file's own encoding), then the first free start.
+    const std::string& text = refused.payload;
     EXPECT_EQ(
-        refused.payload,
-        "accessoryid.txt: the table already gives ACCESSORY_Gemmed_Sallet the id 2211; this list would "
-        "give it 2662\n"
-        "accessoryid.txt: the table already gives the id 2661 to ACCESSORY_VIP_Hair_2025; this list would "
-        "give it to ACCESSORY_my_hat\n"
-        "accessoryid.txt: the table already gives the id 2662 to ACCESSORY_Gluttony_Crown; this list "
-        "would give it to ACCESSORY_Gemmed_Sallet\n"
-        "Nothing was written.");
+        text.substr(0, text.find("headgear row 2: accname.txt: ")),
+        "headgear row 1: accessoryid.txt: the table already gives the id 2661 to ACCESSORY_VIP_Hair_2025; "
+        "this list would give it to ACCESSORY_my_hat\n"
+        "headgear row 2: accessoryid.txt: the table already gives ACCESSORY_Gemmed_Sallet the id 2211; "
+        "this list would give it 2662\n");
+    EXPECT_NE(
+        text.find("headgear row 2: accname.txt: ACCESSORY_IDs.ACCESSORY_Gemmed_Sallet is already there"),
+        std::string::npos);
+    EXPECT_EQ(text.substr(text.find("\nThe first free")),
+              "\nThe first free view id start is 2710.\nNothing was written.");
     EXPECT_EQ(tables(), before);
     EXPECT_FALSE(run.exists("headgear", "item_db_equip.yml"));
 }
@@ -484,8 +491,8 @@ TEST(KeptClientRows, ARobeIdTheClientUsesIsRefused) {
     CallOutcome refused = run.run("generate_garments", params);
     ASSERT_FALSE(refused.ok);
     EXPECT_EQ(refused.payload,
-              "spriterobeid.lua: the table already gives the id 1 to ROBE_WINGS; this list would give it to "
-              "ROBE_My_Wing\nNothing was written.");
+              "garment row 1: spriterobeid.lua: the table already gives the id 1 to ROBE_WINGS; this list "
+              "would give it to ROBE_My_Wing\nThe first free robe id start is 168.\nNothing was written.");
     EXPECT_FALSE(run.exists("garment", "itemdb.yml"));
 }
 

@@ -1,5 +1,6 @@
 // Each generator answers through the headless runner, with the real dispatcher and translator.
 #include <gtest/gtest.h>
+#include <sys/wait.h>
 
 #include <cstdlib>
 
@@ -52,15 +53,14 @@ INSTANTIATE_TEST_SUITE_P(
                    "package/item_packages.yml",
                    R"({"written":{"item_db.yml":["1"],"item_packages.yml":["Box"],"iteminfo.lua":["1"],)"
                    R"("selectpackageitem.lub":["1"]}})"},
-        InvokeCase{
-            "generate_weapons",
-            {{"item_id_start", 20000},
-             {"weapon_id_start", 2000},
-             {"weapons", {test::plain_weapon_row()}},
-             {"descriptions", descriptions()}},
-            "weapon/custom_iteminfo.lua",
-            R"({"written":{"custom_iteminfo.lua":["20000"],"itemdb.yml":["20000"],"weapontable.lub":)"
-            R"(["WEAPONTYPE_Wep_blade","Weapon_IDs.WEAPONTYPE_Wep_blade","Weapon_IDs.WEAPONTYPE_Wep_blade"]}})"},
+        InvokeCase{"generate_weapons",
+                   {{"item_id_start", 20000},
+                    {"weapon_id_start", 2000},
+                    {"weapons", {test::plain_weapon_row()}},
+                    {"descriptions", descriptions()}},
+                   "weapon/custom_iteminfo.lua",
+                   R"({"written":{"custom_iteminfo.lua":["20000"],"itemdb.yml":["20000"],"weapontable.lub":)"
+                   R"(["WEAPONTYPE_Wep_blade","Weapon_IDs.WEAPONTYPE_Wep_blade"]}})"},
         InvokeCase{
             "generate_mob",
             {{"mob_id_start", 4000}, {"mobs", {test::plain_mob_row("a")}}},
@@ -86,6 +86,33 @@ INSTANTIATE_TEST_SUITE_P(
             R"(sprite template folder."})"},
         InvokeCase{"generate_shop_npc", {{"shops", json::array()}}, "shop_npc.txt", "null"}),
     [](const auto& info) { return std::string(info.param.command); });
+
+// A run that asks instead of writing exits with a status of its own.
+TEST(HeadlessRunner, ARunThatAsksExitsWithItsOwnStatus) {
+    const std::filesystem::path runner = std::filesystem::path(TOVIK_BINARY_DIR) / "tovik-invoke";
+    if (!std::filesystem::exists(runner)) GTEST_SKIP() << "tovik-invoke not built";
+    test::TempDir resources;
+    test::write_file(resources.path() / "xdg-open", "#!/bin/sh\nexit 0\n");
+    std::filesystem::permissions(resources.path() / "xdg-open", std::filesystem::perms::owner_all);
+    const std::string dir = resources.path().string();
+    auto run = [&](const json& params) {
+        test::write_file(resources.path() / "args.json", json{{"params", params}}.dump());
+        const std::string command = "PATH='" + dir + "':\"$PATH\" '" + runner.string() +
+                                    "' --resource-dir '" + dir + "' generate_mob @'" + dir +
+                                    "/args.json' > '" + dir + "/out.txt' 2>&1";
+        const int status = std::system(command.c_str());
+        return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+    };
+    json params = {{"mob_id_start", 4000}, {"mobs", {test::plain_mob_row("a")}}, {"list", "first"}};
+    ASSERT_EQ(run(params), 0) << test::read_file(resources.path() / "out.txt");
+    params["list"] = "second";
+    params["mobs"] = {test::plain_mob_row("b")};
+    params["mob_id_start"] = 4001;
+    EXPECT_EQ(run(params), 3);
+    EXPECT_EQ(json::parse(test::read_file(resources.path() / "out.txt"))["ask"], "rewrite");
+    params["append"] = true;
+    EXPECT_EQ(run(params), 0) << test::read_file(resources.path() / "out.txt");
+}
 
 }  // namespace
 }  // namespace tovik::generate

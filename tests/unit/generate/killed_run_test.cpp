@@ -8,7 +8,7 @@
 #include <map>
 #include <sstream>
 
-#include "commands/generate/output_run.hpp"
+#include "commands/output/output_run.hpp"
 #include "lib/text.hpp"
 #include "run_support.hpp"
 #include "support/run_invoke.hpp"
@@ -300,7 +300,10 @@ TEST_F(KillTest, ReadingOrClearingAfterAKilledRunSeesTheOldSet) {
     Tree expected;
     for (const char* name : {"accessoryid.txt", "accname.txt", "itemInfo.lua", "item_db_equip.yml"})
         expected[name] = "";
-    EXPECT_EQ(snapshot(out), expected);
+    // The record of the rows stays: its rows no longer match the emptied files.
+    Tree cleared = snapshot(out);
+    EXPECT_EQ(cleared.erase(".tovik-rows"), 1u);
+    EXPECT_EQ(cleared, expected);
 }
 
 // A run killed while it undoes the half commit of a killed run: the run after it finishes the

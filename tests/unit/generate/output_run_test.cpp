@@ -1,7 +1,7 @@
 // The output engine under stress: one run at a time per folder (also across processes), a run
 // that fails part way changes nothing and names its file, odd merge inputs fail at once, and
 // planted links are not followed.
-#include "commands/generate/output_run.hpp"
+#include "commands/output/output_run.hpp"
 
 #include <gtest/gtest.h>
 #include <sys/resource.h>
@@ -244,9 +244,10 @@ TEST_F(OutputEngine, StaleStagedFilesGoOthersStay) {
          {".keep", "notes.tmp-123456", ".a.tmp-12", ".notes.tmp-backup", ".notes.txt.tmp-Ab12Cd"})
         test::write_file(folder() / kept, "mine");
     ASSERT_TRUE(write_output_run(fake.app, three_files(1, true)));
-    EXPECT_EQ(names(), (std::vector<std::string>{".a.tmp-12", ".keep", ".notes.tmp-backup",
-                                                 ".notes.txt.tmp-Ab12Cd", std::string(kLockFileName), "a.txt",
-                                                 "b.lub", "c.txt", "notes.tmp-123456"}));
+    EXPECT_EQ(names(),
+              (std::vector<std::string>{".a.tmp-12", ".keep", ".notes.tmp-backup", ".notes.txt.tmp-Ab12Cd",
+                                        std::string(kLockFileName), ".tovik-rows", "a.txt", "b.lub", "c.txt",
+                                        "notes.tmp-123456"}));
     EXPECT_EQ(file("a.txt"), "old a\na0\n");
 }
 

@@ -1,5 +1,5 @@
 // The output tree, the merge inputs, whole-file writes and the merge modes.
-#include "commands/generate/output.hpp"
+#include "commands/output/output.hpp"
 
 #include <gtest/gtest.h>
 

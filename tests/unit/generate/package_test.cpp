@@ -115,13 +115,12 @@ TEST(PackageGenerator, ANextRunReplacesTheRowsItsListWrote) {
     ASSERT_TRUE(first.ok) << first.payload;
     params["entries"][0]["groups"].erase(0);
     params["append"] = false;
-    params["replaces"] = json::parse(first.payload)["written"];
     CallOutcome next = run.run("generate_package", params);
     ASSERT_TRUE(next.ok) << next.payload;
     // Without append the old box row is no one's: the run asks before rewriting it.
     EXPECT_EQ(json::parse(next.payload)["question"],
               "selectpackageitem.lub holds 1 row that is not in this list. "
-              "Generate rewrites them with this list alone. Replace them?");
+              "Replace rewrites them with this list alone; Add to them keeps them and merges this list in.");
     params["append"] = true;
     next = run.run("generate_package", params);
     ASSERT_TRUE(next.ok) << next.payload;

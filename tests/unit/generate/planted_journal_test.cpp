@@ -5,7 +5,7 @@
 #include <map>
 
 #include "commands/generate/generators.hpp"
-#include "commands/generate/output_run.hpp"
+#include "commands/output/output_run.hpp"
 #include "run_support.hpp"
 
 namespace tovik::generate {

@@ -1,4 +1,4 @@
-#include "commands/generate/table_rows.hpp"
+#include "commands/output/table_rows.hpp"
 
 #include <gtest/gtest.h>
 

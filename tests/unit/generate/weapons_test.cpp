@@ -168,7 +168,10 @@ TEST(WeaponGenerator, DescriptionLinesInOrder) {
     Result<GenerateWeaponsParams> params = decode_record<GenerateWeaponsParams>(
         json{{"item_id_start", 20000},
              {"weapon_id_start", 2000},
-             {"weapons", {weapon(), weapon(), weapon(), weapon()}},
+             // Four weapons: one item database never holds one AegisName twice.
+             {"weapons",
+              {weapon(), weapon({{"sprite_name", "sword_b"}}), weapon({{"sprite_name", "sword_c"}}),
+               weapon({{"sprite_name", "sword_d"}})}},
              {"descriptions",
               {{"20000",
                 {{"description", "A\r\r\r\nB \"q\""},
@@ -187,9 +190,9 @@ TEST(WeaponGenerator, DescriptionLinesInOrder) {
                            "20000|Blade|my sword-2|1|2000|false|A/B \"q\"/ /<bonus bStr,1>/<bonus bAgi,2>/"
                            "^009900[ Poring Card + Drops Card ]^000000/<bonus bLuk,3>" +
                                kind,
-                           "20001|Blade|my sword-2|1|2001|false|  /<bonus bStr,1>" + kind,
-                           "20002|Blade|my sword-2|1|2002|false|A\\rB" + kind,
-                           "20003|Blade|my sword-2|1|2003|false|Effects will be added soon" + kind}));
+                           "20001|Blade|sword_b|1|2001|false|  /<bonus bStr,1>" + kind,
+                           "20002|Blade|sword_c|1|2002|false|A\\rB" + kind,
+                           "20003|Blade|sword_d|1|2003|false|Effects will be added soon" + kind}));
     YAML::Node db = test::parse_yaml(run.file("weapon", "itemdb.yml"));
     EXPECT_EQ(db[0]["Script"].as<std::string>(), "bonus bStr,1;\nbonus bAgi,2;\n");
     EXPECT_FALSE(db[2]["Script"]);

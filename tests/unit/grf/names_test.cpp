@@ -3,8 +3,8 @@
 #include <gtest/gtest.h>
 #include <iconv.h>
 
-#include "commands/grf/euc_kr.hpp"
 #include "commands/grf/grf_names.hpp"
+#include "lib/euc_kr.hpp"
 
 namespace tovik {
 namespace {

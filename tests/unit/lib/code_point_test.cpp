@@ -7,9 +7,9 @@
 #include <vector>
 
 #include "commands/describe/frame.hpp"
-#include "commands/grf/euc_kr.hpp"
 #include "commands/import/unicode_text.hpp"
 #include "commands/lookup/quoted_text.hpp"
+#include "lib/euc_kr.hpp"
 #include "lib/text.hpp"
 #include "lib/value_text.hpp"
 

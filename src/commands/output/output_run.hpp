@@ -1,10 +1,8 @@
 // The one output engine of the generators. A generator declares its files and, per file, how the
 // file merges and a row writer (row index in, the row's text appended); the engine does the rest:
 // the kind folder, one run at a time per folder, the merge with what is there, streaming the rows
-// into a staging folder, and one commit once every file is staged: a record of the commit is
-// written before the first rename, so a run that fails or is killed part way is undone (by itself,
-// or by the next run on the folder) and the folder holds the old files or the new, never a mix.
-// Every error names its file.
+// into a staging folder, and one commit once every file is staged (journal.hpp). Every error
+// names its file.
 #pragma once
 
 #include <chrono>
@@ -18,7 +16,8 @@
 #include <utility>
 #include <vector>
 
-#include "commands/generate/output.hpp"
+#include "commands/output/journal.hpp"
+#include "commands/output/output.hpp"
 #include "lib/app.hpp"
 #include "lib/result.hpp"
 
@@ -31,7 +30,7 @@ using RowWriter = std::function<void(std::size_t index, std::string& out)>;
 enum class RowShape {
     None,       // not looked for: every merge adds the rows
     LuaFields,  // fields of the block's table, or bare fields ("NAME = 5,", "[40068] = { ... },")
-    YamlList,   // list items ("  - Id: 40068" and the lines below it): the first key's value
+    YamlList,   // list items ("  - Id: 40068" and the lines below it, or "- {Id: 1, ...}"): the Id
     Lines,      // one row a line: its first word ("//" and "#" lines are no rows)
 };
 
@@ -59,6 +58,14 @@ struct OutputFileSpec {
     std::vector<RowBlock> blocks;
     std::string closing;  // Fresh only
     CutRule cut = CutRule::LastBrace;
+    // An rAthena item database: its Id and AegisName are checked across every item database the
+    // program writes (rAthena loads them into one table).
+    bool item_database = false;
+    // The kind of number the rows' ids are ("item id", "view id", "robe id", "monster id",
+    // "NPC id"), for the first free start a clash names; empty: none. `id_in_value`: the id is
+    // the value of "NAME = 2700", not the key.
+    std::string id_what = {};
+    bool id_in_value = false;
 };
 
 // A file of one block of rows (most files).
@@ -85,13 +92,34 @@ inline OutputFileSpec keyed_by(OutputFileSpec spec, RowShape shape) {
     return spec;
 }
 
-// The keys of rows per file name (RowShape): what a run wrote, what a run replaces.
+// The same file, an rAthena item database keyed by its Id (OutputFileSpec::item_database).
+inline OutputFileSpec item_database(OutputFileSpec spec) {
+    spec.item_database = true;
+    spec.id_what = "item id";
+    return spec;
+}
+
+// The same file, its ids numbers of `what` (OutputFileSpec::id_what).
+inline OutputFileSpec ids_of(OutputFileSpec spec, std::string what, bool in_value = false) {
+    spec.id_what = std::move(what);
+    spec.id_in_value = in_value;
+    return spec;
+}
+
+// The keys of rows per file name (RowShape): what a run wrote.
 using RowKeys = std::map<std::string, std::vector<std::string>>;
+
+// What a question asks.
+enum class QuestionKind {
+    Rewrite,  // a rewrite would drop rows that are not this list's: Replace, Add to them or Cancel
+    Moves,    // rows of the same items move to this list's ids: Move or Cancel
+};
 
 // What a run did besides writing.
 struct RunReport {
-    // Set: nothing was written, as the files hold rows the run would drop; the text asks.
+    // Set: nothing was written, as the run would drop or move rows; the text asks.
     std::optional<std::string> question;
+    QuestionKind question_kind = QuestionKind::Rewrite;
     RowKeys written;                  // the keys of the rows the run wrote, per file
     std::optional<std::string> note;  // what the run left out, for the user
 };
@@ -113,10 +141,27 @@ struct OutputRun {
     std::vector<OutputFileSpec> files = {};
     std::vector<CopiedFile> copied = {};
     FolderArgument folder_argument = FolderArgument::OsPath;
-    // Rows an earlier run of the same list wrote: merged over, they go or give way to this run's.
-    const RowKeys* replaces = nullptr;
+    // The list's identity: the rows the folder's record gives to it are its own (row_record.hpp).
+    // Merged over, they go or give way to this run's; no other row is ever dropped.
+    std::string list = {};
+    // The item of row n (its AegisName or sprite): a row the program wrote for the same item, for
+    // any list, takes this row's place. Unset: the row's key.
+    std::function<std::string(std::size_t)> item_of = {};
+    // Rows of the same items may move to this run's ids (else the run asks first).
+    bool moves = false;
+    // What a row is called in a refusal: "headgear" gives "headgear row 3: ...".
+    std::string row_kind = "list";
     // Without append: rewrite files that hold rows of no one's list without asking first.
     bool rewrite = false;
+    // The item databases of the other kind folders ("etc/item_db.yml"), whose Ids and AegisNames
+    // this run's item database must not repeat.
+    std::vector<std::string> other_item_databases = {};
+    // The rows the generator's own checks refused, by row: left out, while the others are still
+    // checked against the files, so that one refusal names every fault. `row_refusal` is their
+    // error as the checks gave it, `row_refusal_lines` its lines ("headgear row 3: ...").
+    std::vector<bool> refused_rows = {};
+    std::optional<Error> row_refusal = {};
+    std::vector<std::string> row_refusal_lines = {};
     RunReport* report = nullptr;
     // How long a run waits for another run on the same folder to finish.
     std::chrono::milliseconds lock_wait = std::chrono::seconds(10);
@@ -124,32 +169,5 @@ struct OutputRun {
 
 // Writes the run's files and opens the folder. Nothing is replaced unless every file was staged.
 Result<void> write_output_run(App& app, const OutputRun& run);
-
-// Holds the output folder's lock file (an OS lock, so runs of other processes wait too).
-class FolderLock {
-   public:
-    static Result<FolderLock> acquire(const std::filesystem::path& folder, std::chrono::milliseconds wait);
-    FolderLock(FolderLock&& other) noexcept;
-    FolderLock& operator=(FolderLock&&) = delete;
-    ~FolderLock();
-
-   private:
-    explicit FolderLock(files::Handle file) : file_(std::move(file)) {}
-    files::Handle file_;
-};
-
-// Undoes a commit that an earlier run on `folder` left unfinished and removes the staged files
-// runs leave when killed. Call with the folder's lock held. `own_names`: the calling run's files,
-// besides the generators' table of output names.
-Result<void> finish_earlier_run(const std::filesystem::path& folder,
-                                const std::vector<std::string>& own_names = {});
-
-// Whether a killed run left a journal, a staging folder or a temporary file in `folder`.
-bool has_earlier_run_left(const std::filesystem::path& folder);
-
-// The lock file's name inside an output folder.
-inline constexpr std::string_view kLockFileName = ".tovik-generate.lock";
-// The record of a commit under way.
-inline constexpr std::string_view kJournalName = ".tovik-generate.journal";
 
 }  // namespace tovik::generate

@@ -1,5 +1,5 @@
 // EUC-KR decoder and encoder over the one index table (euc_kr_index.inc).
-#include "commands/grf/euc_kr.hpp"
+#include "lib/euc_kr.hpp"
 
 #include <algorithm>
 #include <array>
@@ -13,7 +13,7 @@ namespace tovik {
 namespace {
 
 constexpr std::uint16_t kIndex[] = {
-#include "commands/grf/euc_kr_index.inc"
+#include "lib/euc_kr_index.inc"
 };
 constexpr std::size_t kTrailsPerLead = 190;
 static_assert(sizeof kIndex / sizeof kIndex[0] == 126 * kTrailsPerLead,

@@ -5,7 +5,7 @@
 #include <string>
 #include <string_view>
 
-#include "commands/generate/output.hpp"
+#include "commands/output/output.hpp"
 
 namespace tovik::generate {
 

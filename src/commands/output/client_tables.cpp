@@ -1,11 +1,11 @@
-#include "commands/generate/client_tables.hpp"
+#include "commands/output/client_tables.hpp"
 
 #include <algorithm>
 #include <vector>
 
-#include "commands/generate/output.hpp"
-#include "commands/generate/table_rows.hpp"
-#include "commands/grf/euc_kr.hpp"
+#include "commands/output/output.hpp"
+#include "commands/output/table_rows.hpp"
+#include "lib/euc_kr.hpp"
 #include "lib/file_io.hpp"
 #include "lib/text.hpp"
 

@@ -1,4 +1,4 @@
-#include "commands/generate/output_run.hpp"
+#include "commands/output/journal.hpp"
 
 #include <algorithm>
 #include <cerrno>
@@ -7,10 +7,9 @@
 #include <optional>
 #include <utility>
 
-#include "commands/generate/client_tables.hpp"
-#include "commands/generate/kept_rows.hpp"
 #include "commands/generate/output_files.hpp"
-#include "commands/generate/table_rows.hpp"
+#include "commands/output/output.hpp"
+#include "commands/output/row_record.hpp"
 #include "lib/file_io.hpp"
 #include "lib/text.hpp"
 #include "platform/files.hpp"
@@ -50,90 +49,6 @@ std::vector<std::string_view> split_text(std::string_view text, char separator) 
         if (end == std::string_view::npos) return parts;
         at = end + 1;
     }
-}
-
-// What a file's new text is made of besides its rows.
-struct Frame {
-    bool copy_target = false;  // the target's own bytes first (an append that keeps them)
-    std::string before;
-    std::string after;
-    files::Handle kept = {};  // the target, opened when it was checked
-};
-
-// A table's whole text, read only when the run merges.
-Result<ExistingText> merge_input(const fs::path& file, bool append) {
-    if (!append) return ExistingText{};
-    return read_existing_text(file);
-}
-
-Result<Frame> frame_of(const OutputFileSpec& spec, const fs::path& file, bool append) {
-    switch (spec.mode) {
-        case MergeMode::Fresh:
-            return Frame{false, spec.opening, spec.closing};
-        case MergeMode::AppendRows: {
-            if (!append) return Frame{false, spec.opening, {}};
-            // Checked in pieces and copied when staged: a long file never sits whole in memory.
-            Result<files::Handle> kept = open_kept_file(file);
-            if (!kept) return kept.take_error();
-            if (!kept->is_open()) return Frame{false, spec.opening, {}};
-            return Frame{true, {}, {}, std::move(*kept)};
-        }
-        case MergeMode::BraceTable: {
-            Result<ExistingText> existing = merge_input(file, append);
-            if (!existing) return existing.take_error();
-            // The merge of no rows is the kept text and the closing "}\n"; the rows go between.
-            std::string text = merge_table_rows(*existing, spec.opening, "", spec.cut);
-            text.resize(text.size() - 2);
-            return Frame{false, std::move(text), "}\n"};
-        }
-        case MergeMode::TerminatorRow: {
-            Result<ExistingText> existing = merge_input(file, append);
-            if (!existing) return existing.take_error();
-            TextFrame frame = terminator_row_frame(*existing);
-            return Frame{false, std::move(frame.before), std::move(frame.after)};
-        }
-    }
-    return Frame{};
-}
-
-// Writes one file's whole new text into its staged file.
-Result<StreamedFile> stage_file(const OutputFileSpec& spec, const fs::path& folder, const OutputRun& run,
-                                const fs::path& staged, std::optional<std::string> keyed) {
-    const fs::path file = folder / fs::path(spec.name);
-    // The client's own tables take the rows inside them, in the file's own encoding.
-    Result<std::optional<std::string>> merged = keyed || !run.append
-                                                    ? Result<std::optional<std::string>>(std::move(keyed))
-                                                    : merge_client_tables(spec, file, run.rows);
-    if (!merged) return merged.take_error();
-    if (*merged) {
-        Result<StreamedFile> out = StreamedFile::open(file, staged);
-        if (!out) return out.take_error();
-        Result<void> written = out->write(**merged);
-        if (written) written = out->stage();
-        if (!written) return written.take_error();
-        return std::move(*out);
-    }
-    Result<Frame> frame = frame_of(spec, file, run.append);
-    if (!frame) return frame.take_error();
-    Result<StreamedFile> out = StreamedFile::open(file, staged);
-    if (!out) return out.take_error();
-    Result<void> written = frame->copy_target ? out->copy_from(frame->kept, file) : Result<void>{};
-    frame->kept.reset();
-    if (written) out->text() += frame->before;
-    for (const RowBlock& block : spec.blocks) {
-        if (!written) break;
-        out->text() += block.lead;
-        for (std::size_t n = 0; written && n < run.rows; ++n) {
-            block.row(n, out->text());
-            written = out->flush_if_full();
-        }
-    }
-    if (written) {
-        out->text() += frame->after;
-        written = out->stage();
-    }
-    if (!written) return written.take_error();
-    return std::move(*out);
 }
 
 // Which file a name held when the commit was recorded: a later run undoes only a target that is
@@ -264,6 +179,7 @@ bool in_robe_tree(const fs::path& relative, std::size_t least_parts) {
 bool is_output_name(const fs::path& relative, const std::vector<std::string>& own_names) {
     const std::string name = relative.string();
     if (relative.filename() == relative) {
+        if (name == kRecordName) return true;
         if (std::find(own_names.begin(), own_names.end(), name) != own_names.end()) return true;
         return std::any_of(std::begin(output_files::kAll), std::end(output_files::kAll),
                            [&](const output_files::Listed& file) { return file.name == name; });
@@ -721,58 +637,35 @@ Result<void> finish_earlier_run(const fs::path& folder, const std::vector<std::s
     return {};
 }
 
-Result<void> write_output_run(App& app, const OutputRun& run) {
-    Result<fs::path> folder = generated_output_dir(app, run.kind);
-    if (!folder) return folder.take_error();
-    Result<FolderLock> lock = FolderLock::acquire(*folder, run.lock_wait);
-    if (!lock) return lock.take_error();
-    std::vector<std::string> own_names;
-    for (const OutputFileSpec& spec : run.files) own_names.push_back(spec.name);
-    if (Result<void> finished = finish_earlier_run(*folder, own_names); !finished) return finished;
-    // Rows found again by their key, and every clash, before anything is staged.
-    Result<std::vector<std::optional<std::string>>> keyed = plan_keyed_run(*folder, run);
-    if (!keyed) return keyed.take_error();
-    if (run.report && run.report->question) return {};
-    Result<StageFolder> stage = StageFolder::make(*folder);
-    if (!stage) return stage.take_error();
-
-    // Every file is staged before any is replaced; a failure leaves the targets as they were.
-    Journal journal{stage->path().filename().string(), {}, {}};
+struct StagedCommit::State {
+    fs::path folder;
+    StageFolder stage;
+    Journal journal;
     std::vector<std::string> folder_errors;
-    std::vector<StreamedFile> staged_files;  // kept until the commit: each removes its file when it goes
-    auto next_staged = [&] { return stage->path() / staged_name(journal.files.size()); };
-    for (std::size_t i = 0; i < run.files.size(); ++i) {
-        const OutputFileSpec& spec = run.files[i];
-        Result<StreamedFile> file = stage_file(spec, *folder, run, next_staged(), std::move((*keyed)[i]));
-        if (!file) return file.take_error();
-        staged_files.push_back(std::move(*file));
-        journal.files.push_back({fs::path(spec.name), false});
-        folder_errors.emplace_back("{}: {}");
-    }
-    // A copy that a later one replaces is left out: the later one's bytes win.
-    std::map<fs::path, size_t> last_copy;
-    for (size_t i = 0; i < run.copied.size(); ++i) last_copy[run.copied[i].relative] = i;
-    for (size_t i = 0; i < run.copied.size(); ++i) {
-        const CopiedFile& copy = run.copied[i];
-        if (last_copy[copy.relative] != i) continue;
-        Result<std::string> read =
-            copy.bytes ? Result<std::string>(std::string()) : read_whole_file(copy.source);
-        Result<void> staged = read ? Result<void>() : Result<void>(read.take_error());
-        if (staged) {
-            Result<StreamedFile> out = StreamedFile::open(*folder / copy.relative, next_staged());
-            staged = out ? out->write(copy.bytes ? *copy.bytes : std::string_view(*read))
-                         : Result<void>(out.take_error());
-            if (staged) staged = out->stage();
-            if (staged) staged_files.push_back(std::move(*out));
-        }
-        if (!staged) return make_error(copy.error + staged.error());
-        journal.files.push_back({copy.relative, false});
-        folder_errors.push_back(copy.folder_error);
-    }
-    if (Result<void> committed = commit(*folder, *stage, journal, folder_errors); !committed)
-        return committed;
-    open_output_folder(app, *folder, run.folder_argument);
-    return {};
+};
+
+Result<StagedCommit> StagedCommit::begin(const fs::path& folder) {
+    Result<StageFolder> stage = StageFolder::make(folder);
+    if (!stage) return stage.take_error();
+    Journal journal{stage->path().filename().string(), {}, {}};
+    return StagedCommit(std::unique_ptr<State>(new State{folder, std::move(*stage), std::move(journal), {}}));
+}
+
+StagedCommit::StagedCommit(std::unique_ptr<State> state) : state_(std::move(state)) {}
+StagedCommit::StagedCommit(StagedCommit&& other) noexcept = default;
+StagedCommit::~StagedCommit() = default;
+
+fs::path StagedCommit::next_staged() const {
+    return state_->stage.path() / staged_name(state_->journal.files.size());
+}
+
+void StagedCommit::add(fs::path relative, std::string folder_error) {
+    state_->journal.files.push_back({std::move(relative), false});
+    state_->folder_errors.push_back(std::move(folder_error));
+}
+
+Result<void> StagedCommit::commit() {
+    return tovik::generate::commit(state_->folder, state_->stage, state_->journal, state_->folder_errors);
 }
 
 }  // namespace tovik::generate

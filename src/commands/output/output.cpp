@@ -1,4 +1,4 @@
-#include "commands/generate/output.hpp"
+#include "commands/output/output.hpp"
 
 #include <algorithm>
 #include <cerrno>

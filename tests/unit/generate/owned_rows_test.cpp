@@ -1,0 +1,346 @@
+// Generate judges every row by what the output folders hold: the folder's record of the rows the
+// program wrote and for which list, the keys as their readers read them, and every item database
+// the program writes.
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <set>
+
+#include "commands/output/kept_rows.hpp"
+#include "commands/output/row_record.hpp"
+#include "lib/text.hpp"
+#include "run_support.hpp"
+
+namespace tovik::generate {
+namespace {
+
+namespace fs = std::filesystem;
+using nlohmann::json;
+
+json hats(const std::vector<std::string>& names, std::uint32_t item_start, const std::string& list,
+          bool append = true, std::uint32_t view_start = 9000) {
+    json items = json::array();
+    for (const std::string& name : names)
+        items.push_back({{"sprite_name", name},
+                         {"display_name", name},
+                         {"position", "U"},
+                         {"slot", "0"},
+                         {"defense", "0"},
+                         {"weight", "1"},
+                         {"armor_level", "1"},
+                         {"refineable", "0"}});
+    return {{"view_id_start", view_start},
+            {"item_id_start", item_start},
+            {"costume", false},
+            {"items", items},
+            {"append", append},
+            {"list", list}};
+}
+
+json etc_items(const std::vector<std::string>& names, std::uint32_t item_start, const std::string& list) {
+    json rows = json::array();
+    for (const std::string& name : names)
+        rows.push_back(
+            {{"sprite_name", name}, {"display_name", name}, {"buy", "1"}, {"sell", "0"}, {"weight", "1"}});
+    return {{"item_id_start", item_start}, {"etc_items", rows}, {"list", list}, {"append", true}};
+}
+
+class OwnedRows : public testing::Test {
+   protected:
+    json answer(const CallOutcome& out) const { return json::parse(out.payload); }
+    // "Id AegisName" of each entry of a generated item database, checked loadable and unique.
+    std::vector<std::string> entries(const std::string& kind, const std::string& file) const {
+        YAML::Node db = test::parse_yaml(run.file(kind, file));
+        std::vector<std::string> out;
+        std::set<std::string> ids, names;
+        for (const YAML::Node& item : db) {
+            const std::string id = item["Id"].as<std::string>(), name = item["AegisName"].as<std::string>();
+            EXPECT_TRUE(ids.insert(id).second) << "Id " << id << " twice";
+            EXPECT_TRUE(names.insert(name).second) << "AegisName " << name << " twice";
+            out.push_back(id + " " + name);
+        }
+        return out;
+    }
+    std::size_t item_infos() const {
+        return test::lua_item_info_entries(run.file("headgear", "itemInfo.lua")).size();
+    }
+    std::string headgear_files() const {
+        std::string all;
+        for (const char* name : {"accessoryid.txt", "accname.txt", "itemInfo.lua", "item_db_equip.yml"})
+            all += run.exists("headgear", name) ? run.file("headgear", name) : "-";
+        return all;
+    }
+    test::GeneratorRun run;
+};
+
+// A second window, or the same page after a restart, sends another list's identity.
+TEST_F(OwnedRows, AfterARestartTheSameItemsFromTheSameStartKeepTheirRows) {
+    ASSERT_TRUE(run.run("generate_all", hats({"Dragon_Helm", "Poring_Cap"}, 40100, "monday")).ok);
+    const std::string once = headgear_files();
+    CallOutcome again = run.run("generate_all", hats({"Dragon_Helm", "Poring_Cap"}, 40100, "tuesday"));
+    ASSERT_TRUE(again.ok) << again.payload;
+    EXPECT_TRUE(answer(again).contains("written"));
+    EXPECT_EQ(headgear_files(), once);
+    EXPECT_EQ(entries("headgear", "item_db_equip.yml"),
+              (std::vector<std::string>{"40100 Dragon_Helm", "40101 Poring_Cap"}));
+}
+
+TEST_F(OwnedRows, AfterARestartAShiftedStartAsksBeforeTheItemsMove) {
+    ASSERT_TRUE(run.run("generate_all", hats({"Dragon_Helm", "Poring_Cap"}, 40100, "monday")).ok);
+    const std::string before = headgear_files();
+    json params = hats({"Dragon_Helm", "Poring_Cap"}, 40101, "tuesday");
+    CallOutcome asked = run.run("generate_all", params);
+    ASSERT_TRUE(asked.ok) << asked.payload;
+    EXPECT_EQ(
+        answer(asked),
+        json({{"ask", "moves"},
+              {"question",
+               "Dragon_Helm: item 40100 becomes 40101 in itemInfo.lua and item_db_equip.yml. Poring_Cap: "
+               "item 40101 becomes 40102 in itemInfo.lua and item_db_equip.yml. Generate gives these "
+               "rows, written before for the same items, this list's ids. Move them?"}}));
+    EXPECT_EQ(headgear_files(), before);
+    params["moves"] = true;
+    CallOutcome moved = run.run("generate_all", params);
+    ASSERT_TRUE(moved.ok) << moved.payload;
+    EXPECT_EQ(entries("headgear", "item_db_equip.yml"),
+              (std::vector<std::string>{"40101 Dragon_Helm", "40102 Poring_Cap"}));
+    EXPECT_EQ(item_infos(), 2u);
+    EXPECT_EQ(run.file("headgear", "accessoryid.txt"),
+              "    ACCESSORY_Dragon_Helm = 9000,\n    ACCESSORY_Poring_Cap = 9001,\n");
+}
+
+// rAthena loads every item database into one table.
+TEST_F(OwnedRows, AnEtcListOverHeadgearIdsIsRefusedWithTheFirstFreeStart) {
+    ASSERT_TRUE(run.run("generate_all", hats({"Dragon_Helm", "Poring_Cap"}, 40100, "hats")).ok);
+    CallOutcome refused = run.run("generate_etc", etc_items({"Red_Stone", "Poring_Cap"}, 40101, "stones"));
+    ASSERT_FALSE(refused.ok);
+    EXPECT_EQ(
+        refused.payload,
+        "etc row 1: headgear/item_db_equip.yml: the item id 40101 is already there (Id 40101 Poring_Cap); "
+        "this list's Red_Stone would write it again\n"
+        "etc row 2: headgear/item_db_equip.yml: the AegisName Poring_Cap is already there (Id 40101 "
+        "Poring_Cap); this list's Poring_Cap would write it again\n"
+        "The first free item id start is 40102.\n"
+        "Nothing was written.");
+    EXPECT_FALSE(run.exists("etc", "item_db.yml"));
+}
+
+// Window 2 wrote a sprite window 1 also has: it is window 2's now, and window 1 removing it
+// leaves it.
+TEST_F(OwnedRows, TwoListsSharingASpriteKeepTheLastWritersRow) {
+    ASSERT_TRUE(run.run("generate_all", hats({"Dragon_Helm", "Poring_Cap"}, 40100, "window1")).ok);
+    json second = hats({"Poring_Cap", "Angel_Hat"}, 40101, "window2", true, 9001);
+    ASSERT_TRUE(run.run("generate_all", second).ok);
+    CallOutcome removed = run.run("generate_all", hats({"Dragon_Helm"}, 40100, "window1"));
+    ASSERT_TRUE(removed.ok) << removed.payload;
+    EXPECT_EQ(entries("headgear", "item_db_equip.yml"),
+              (std::vector<std::string>{"40100 Dragon_Helm", "40101 Poring_Cap", "40102 Angel_Hat"}));
+    EXPECT_EQ(run.file("headgear", "accessoryid.txt"),
+              "    ACCESSORY_Dragon_Helm = 9000,\n    ACCESSORY_Poring_Cap = 9001,\n    ACCESSORY_Angel_Hat "
+              "= 9002,\n");
+    // Window 1's own row it dropped goes: its list now holds one row.
+    ASSERT_TRUE(run.run("generate_all", hats({}, 40100, "window1")).ok);
+    EXPECT_EQ(entries("headgear", "item_db_equip.yml"),
+              (std::vector<std::string>{"40101 Poring_Cap", "40102 Angel_Hat"}));
+}
+
+TEST_F(OwnedRows, AClientTablePutInAfterAFirstRunIsNotTheLists) {
+    TOVIK_REQUIRE_CORPUS(corpus);
+    ASSERT_TRUE(run.run("generate_all", hats({"Gemmed_Sallet"}, 40100, "list", true, 30000)).ok);
+    run.place(corpus / "client" / "accessoryid.lub", "headgear", "accessoryid.txt");
+    const std::string stock = run.file("headgear", "accessoryid.txt");
+    CallOutcome refused = run.run("generate_all", hats({"Gemmed_Sallet"}, 40100, "list", true, 30000));
+    ASSERT_FALSE(refused.ok);
+    EXPECT_EQ(refused.payload,
+              "headgear row 1: accessoryid.txt: the table already gives ACCESSORY_Gemmed_Sallet the id 2211; "
+              "this list would give it 30000\nNothing was written.");
+    EXPECT_EQ(run.file("headgear", "accessoryid.txt"), stock);
+}
+
+// A hostile or stale identity names no row the record gives to it: nothing of the client's goes.
+TEST_F(OwnedRows, AnIdentityTheRecordGivesNothingDeletesNothing) {
+    TOVIK_REQUIRE_CORPUS(corpus);
+    run.place(corpus / "client" / "accessoryid.lub", "headgear", "accessoryid.txt");
+    const std::string stock = run.file("headgear", "accessoryid.txt");
+    for (const std::string& list :
+         std::vector<std::string>{"", "evil", ".tovik-rows", std::string(5000, 'x')}) {
+        CallOutcome asked = run.run("generate_all", hats({"my_hat"}, 40100, list, false));
+        ASSERT_TRUE(asked.ok) << asked.payload;
+        EXPECT_EQ(answer(asked)["ask"], "rewrite");
+        EXPECT_EQ(run.file("headgear", "accessoryid.txt"), stock);
+    }
+    ASSERT_TRUE(run.run("generate_all", hats({"my_hat"}, 40100, "evil")).ok);
+    test::LuaRun lua =
+        test::run_lua(run.file("headgear", "accessoryid.txt") +
+                      "\nlocal n = 0 for _ in pairs(ACCESSORY_IDs) do n = n + 1 end print(n, "
+                      "ACCESSORY_IDs.ACCESSORY_my_hat, ACCESSORY_IDs.ACCESSORY_Gemmed_Sallet)\n");
+    ASSERT_TRUE(lua.ok) << lua.output.substr(0, 300);
+    EXPECT_EQ(lua.output, "2693\t9000\t2211\n");
+}
+
+struct SpellingCase {
+    const char* name;
+    const char* file;
+    std::string text;
+    std::string refusal;  // a line of the refusal
+};
+
+class KeySpellings : public testing::TestWithParam<SpellingCase> {};
+
+TEST_P(KeySpellings, AreTheSameKeyAsTheirReaderReadsThem) {
+    test::GeneratorRun run;
+    fs::create_directories(run.out("headgear"));
+    test::write_file(run.out("headgear") / GetParam().file, GetParam().text);
+    CallOutcome refused = run.run("generate_all", hats({"my_hat"}, 30000, "list"));
+    ASSERT_FALSE(refused.ok);
+    EXPECT_NE(refused.payload.find(GetParam().refusal), std::string::npos) << refused.payload;
+    EXPECT_EQ(refused.payload.substr(refused.payload.rfind('\n') + 1), "Nothing was written.");
+    EXPECT_EQ(test::read_file(run.out("headgear") / GetParam().file), GetParam().text);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, KeySpellings,
+    testing::Values(
+        SpellingCase{"QuotedLuaKey", "accessoryid.txt",
+                     "ACCESSORY_IDs = {\n\t[\"ACCESSORY_my_hat\"] = 2211,\n}\n",
+                     "accessoryid.txt: the table already gives ACCESSORY_my_hat the id 2211; this list would "
+                     "give it 9000"},
+        SpellingCase{"HexId", "accessoryid.txt", "ACCESSORY_IDs = {\n\tACCESSORY_Other = 0x2328,\n}\n",
+                     "accessoryid.txt: the table already gives the id 9000 to ACCESSORY_Other"},
+        SpellingCase{"FloatId", "accessoryid.txt", "ACCESSORY_IDs = {\n\tACCESSORY_Other = 9000.0,\n}\n",
+                     "accessoryid.txt: the table already gives the id 9000 to ACCESSORY_Other"},
+        SpellingCase{"HexItemKey", "itemInfo.lua", "[0x7530] = {\n\tidentifiedDisplayName = \"X\",\n},\n",
+                     "itemInfo.lua: the item id 30000 is already there ([0x7530] = {)"},
+        SpellingCase{"FloatItemKey", "itemInfo.lua", "[30000.0] = { },\n", "itemInfo.lua: the item id 30000"},
+        SpellingCase{"FlowYaml", "item_db_equip.yml", "  - {Id: 30000, AegisName: Flow_Hat}\n",
+                     "item_db_equip.yml: the item id 30000 is already there (Id 30000 Flow_Hat)"},
+        SpellingCase{"IdNotFirst", "item_db_equip.yml",
+                     "  - AegisName: Late_Id\n    Name: Late\n    Id: 30000\n",
+                     "item_db_equip.yml: the item id 30000 is already there (Id 30000 Late_Id)"},
+        SpellingCase{"AegisNameCase", "item_db_equip.yml", "  - Id: 5\n    AegisName: MY_HAT\n",
+                     "item_db_equip.yml: the AegisName my_hat is already there (Id 5 MY_HAT)"}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+TEST(LuaKeyText, ReadsKeysAndNumbersAsLuaDoes) {
+    for (const auto& [text, key] :
+         std::vector<std::pair<std::string, std::string>>{{"NAME", "NAME"},
+                                                          {"\"NAME\"", "NAME"},
+                                                          {"'NAME'", "NAME"},
+                                                          {"0x7530", "30000"},
+                                                          {"30000.0", "30000"},
+                                                          {"3e4", "30000"},
+                                                          {" 30000 ", "30000"},
+                                                          {"30000.5", "30000.5"},
+                                                          {"jobtbl.JT_A", "jobtbl.JT_A"}})
+        EXPECT_EQ(lua_key_text(text), key) << text;
+}
+
+// The rows of rAthena's own database, put in the folder, are no list's.
+TEST_F(OwnedRows, RathenasOwnItemsClashAndStay) {
+    TOVIK_REQUIRE_CORPUS(corpus);
+    run.place(corpus / "rathena" / "re" / "item_db_equip.yml", "headgear", "item_db_equip.yml");
+    const std::string stock = run.file("headgear", "item_db_equip.yml");
+    CallOutcome refused = run.run("generate_all", hats({"Sunglasses", "my_hat"}, 2201, "list"));
+    ASSERT_FALSE(refused.ok);
+    EXPECT_NE(refused.payload.find("headgear row 1: item_db_equip.yml: the item id 2201 is already there (Id "
+                                   "2201 Sunglasses)"),
+              std::string::npos)
+        << refused.payload.substr(0, 600);
+    EXPECT_NE(refused.payload.find("headgear row 1: item_db_equip.yml: the AegisName Sunglasses"),
+              std::string::npos);
+    EXPECT_NE(refused.payload.find("\nThe first free item id start is "), std::string::npos);
+    EXPECT_EQ(run.file("headgear", "item_db_equip.yml"), stock);
+}
+
+// A monster's sprite constant the client's table holds never takes another id.
+TEST_F(OwnedRows, AStockMonsterConstantIsNeverGivenAnotherId) {
+    TOVIK_REQUIRE_CORPUS(corpus);
+    run.place(corpus / "client" / "npcidentity.lub", "mob", "npcidentity.lub");
+    json params = {{"mob_id_start", 4000}, {"mobs", {test::plain_mob_row("PORING")}}, {"append", true}};
+    for (bool moves : {false, true}) {
+        params["moves"] = moves;
+        CallOutcome refused = run.run("generate_mob", params);
+        ASSERT_FALSE(refused.ok);
+        EXPECT_EQ(
+            refused.payload.substr(0, refused.payload.find('\n')),
+            "monster row 1: npcidentity.lub: the table already gives JT_PORING the id 1002; this list would "
+            "give it 4000");
+    }
+}
+
+TEST_F(OwnedRows, TwoPackageBoxesWithOneItemIdAreRefused) {
+    json box = {{"item_id", 944000},
+                {"aegis_name", "Box_A"},
+                {"groups", {{{"group_id", 1}, {"group_name", "G"}, {"items", json::array()}}}}};
+    json other = box;
+    other["aegis_name"] = "Box_B";
+    CallOutcome refused = run.run("generate_package", {{"entries", {box, other}}});
+    ASSERT_FALSE(refused.ok);
+    EXPECT_EQ(refused.payload.substr(0, refused.payload.find('\n')),
+              "package row 2: item_db.yml: row 1 of this list writes 944000 too");
+    EXPECT_FALSE(run.exists("package", "item_db.yml"));
+    // One box appended again and again keeps the files' size.
+    std::vector<std::size_t> sizes;
+    for (int i = 0; i < 3; ++i) {
+        ASSERT_TRUE(run.run("generate_package", {{"entries", {box}}, {"append", true}}).ok);
+        sizes.push_back(run.file("package", "iteminfo.lua").size() +
+                        run.file("package", "item_db.yml").size() +
+                        run.file("package", "selectpackageitem.lub").size());
+    }
+    EXPECT_EQ(sizes[0], sizes[1]);
+    EXPECT_EQ(sizes[1], sizes[2]);
+}
+
+// The weapon table is written anew by every run: a rewrite drops nothing of it.
+TEST_F(OwnedRows, TheWeaponTableIsNotCountedAndItsKeysAreNamedOnce) {
+    json params = {
+        {"item_id_start", 20000}, {"weapon_id_start", 2000}, {"weapons", {test::plain_weapon_row()}}};
+    ASSERT_TRUE(run.run("generate_weapons", params).ok);
+    params["list"] = "another";
+    CallOutcome again = run.run("generate_weapons", params);
+    ASSERT_TRUE(again.ok) << again.payload;
+    EXPECT_EQ(answer(again)["written"]["weapontable.lub"],
+              json({"WEAPONTYPE_Wep_blade", "Weapon_IDs.WEAPONTYPE_Wep_blade"}));
+}
+
+// One Generate names the rows its own checks refuse and the clashes of the others together.
+TEST_F(OwnedRows, RowFaultsAndClashesAreOneRefusal) {
+    fs::create_directories(run.out("etc"));
+    test::write_file(run.out("etc") / "item_db.yml", "  - Id: 40101\n    AegisName: Red_Stone\n");
+    json params = hats({"Bad_Hat", "Good_Hat"}, 40100, "list");
+    params["items"][0]["armor_level"] = "5";
+    CallOutcome refused = run.run("generate_all", params);
+    ASSERT_FALSE(refused.ok);
+    EXPECT_EQ(
+        refused.payload,
+        "headgear row 1: the armour level \"5\" is above 2, the highest rAthena knows\n"
+        "headgear row 2: etc/item_db.yml: the item id 40101 is already there (Id 40101 Red_Stone); this "
+        "list's Good_Hat would write it again\n"
+        "The first free item id start is 40102.\nNothing was written.");
+    EXPECT_FALSE(run.exists("headgear", "item_db_equip.yml"));
+    // A row fault alone stands as the checks gave it, and makes no folder.
+    params["item_id_start"] = 40200;
+    test::GeneratorRun fresh;
+    CallOutcome alone = fresh.run("generate_all", params);
+    ASSERT_FALSE(alone.ok);
+    EXPECT_EQ(alone.payload, "headgear row 1: the armour level \"5\" is above 2, the highest rAthena knows");
+    EXPECT_FALSE(fs::exists(fresh.out("")));
+}
+
+TEST(RowRecord, ReadsBackWhatItWrote) {
+    test::TempDir dir;
+    std::vector<RecordedRow> rows = {{"list", "a b.txt", "Hat", "[\"X\"]\n", row_hash("  row,\n")},
+                                     {"", "f", "", "k", 0}};
+    test::write_file(dir.path() / std::string(kRecordName), row_record_text(rows));
+    std::vector<RecordedRow> read = read_row_record(dir.path());
+    ASSERT_EQ(read.size(), 2u);
+    EXPECT_EQ(read[0].file, "a b.txt");
+    EXPECT_EQ(read[0].key, "[\"X\"]\n");
+    EXPECT_EQ(read[0].hash, row_hash("row,"));
+    // A damaged record gives no rows: they are then no one's and stay.
+    test::write_file(dir.path() / std::string(kRecordName), row_record_text(rows) + "row zz\n");
+    EXPECT_TRUE(read_row_record(dir.path()).empty());
+}
+
+}  // namespace
+}  // namespace tovik::generate
