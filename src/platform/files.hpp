@@ -146,6 +146,8 @@ OsResult<bool> try_lock_exclusive(const Handle& file);
 // try_lock_exclusive again until it holds or `wait` has passed; false when another open still
 // holds it then.
 OsResult<bool> lock_exclusive_within(const Handle& file, std::chrono::milliseconds wait);
+// Waits until the lock of try_lock_exclusive holds; a holder that ends lets it go at once.
+OsResult<void> lock_exclusive(const Handle& file);
 
 // A write past the file-size limit (ulimit -f) then fails with EFBIG instead of ending the process.
 void ignore_file_size_signal();

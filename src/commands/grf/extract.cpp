@@ -435,6 +435,11 @@ Result<std::uint32_t> extract_grf_entries(const ByteSource& source, const std::f
         root = files::open(output_dir, {.folder = true});
     }
     if (!root) return make_error(grf_text::kCreateDir + errno_text(root.error().code));
+    // Runs into one folder take turns for the whole of their writing and renaming, so every file
+    // a run answers for is still its own when it answers, not another run's later rename. The
+    // lock is on the folder itself (nothing is left in it) and ends with the process. Where the
+    // file system keeps no locks, the run goes on without one.
+    (void)files::lock_exclusive(*root);
     ExtractRun run(source, *root, jobs, targets, target_of, places.size());
     ExtractScheduler scheduler(entries, targets);
     auto done = scheduler.run([&](std::size_t i, StoredWindow& window, std::uint64_t read_to) {

@@ -46,7 +46,8 @@ bool is_extraction_temp_name(std::string_view name);
 // Extracts the jobs; the answer is the number of files written (jobs of one output name count once). An entry
 // that cannot be read is skipped and the others are written; the error then says how many were written and
 // names each unreadable entry with its reason. A write or folder error is that of the first failing job in
-// list order (later jobs may have been written by then).
+// list order (later jobs may have been written by then). A run into a folder that another extraction
+// is writing into waits until that one ends.
 Result<std::uint32_t> extract_grf_entries(const ByteSource& source, const std::filesystem::path& output_dir,
                                           const std::vector<ExtractJob>& jobs);
 

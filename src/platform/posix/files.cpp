@@ -295,6 +295,13 @@ OsResult<bool> lock_exclusive_within(const Handle& file, std::chrono::millisecon
     }
 }
 
+OsResult<void> lock_exclusive(const Handle& file) {
+    for (;;) {
+        if (::flock(file.native(), LOCK_EX) == 0) return {};
+        if (errno != EINTR) return last_error();
+    }
+}
+
 void ignore_file_size_signal() {
     std::signal(SIGXFSZ, SIG_IGN);
 }

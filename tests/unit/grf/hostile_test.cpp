@@ -1,13 +1,20 @@
 // Crafted archives against the archive commands, run through the real runner under limits the
 // test sets: memory (`ulimit -v`), file size (`ulimit -f`, as a disk that fills up) and time.
+#include <fcntl.h>
 #include <gtest/gtest.h>
+#include <sys/file.h>
 #include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
+#include <chrono>
+#include <csignal>
 #include <fstream>
 #include <functional>
 #include <map>
 #include <nlohmann/json.hpp>
 #include <random>
+#include <thread>
 
 #include "commands/grf/extract.hpp"
 #include "commands/grf/grf_reader.hpp"
@@ -484,10 +491,11 @@ TEST_F(HostileArchives, SpriteListingsAtTheRecordCeilingStayWithinTheirBudget) {
     }
 }
 
-// Two extractions into one folder at once, of two archives of the same names: each run writes
-// temporaries of its own, so both succeed and every file is whole, one run's or the other's.
-// With one of them killed part way, the other's answer still holds: no file under its name is
-// cut short, and a later run takes away what the killed one left.
+// Two extractions into one folder at once, of two archives of the same names: the runs take
+// turns, so both succeed and the folder holds every file of the run that ended last, whole. A run
+// waits while another process holds the folder and goes on as soon as that one is killed. With
+// one of them killed part way, the other's answer still holds: no file under its name is cut
+// short, and a later run takes away what the killed one left.
 TEST_F(HostileArchives, ExtractionsIntoOneFolderAtOnce) {
     constexpr int kFiles = 24;
     std::vector<std::string> paths;
@@ -526,18 +534,68 @@ TEST_F(HostileArchives, ExtractionsIntoOneFolderAtOnce) {
                 EXPECT_TRUE(contents.count("maps/" + leaf)) << round << ": " << leaf;
         }
     };
+    // The run, its answer and exit code into `{tag}.out` and `{tag}.rc`, and its tag onto the end order.
+    const auto logged = [&](const std::string& run, const std::string& tag) {
+        const auto file = [&](const std::string& leaf) {
+            return test::shell_quoted((dir.path() / leaf).string());
+        };
+        return "(" + run + " >" + file(tag + ".out") + " 2>&1; echo $? >" + file(tag + ".rc") + "; echo " +
+               tag + " >>" + file("order") + ")";
+    };
+    const auto answered_all = [&](const std::string& tag) {
+        EXPECT_EQ(read_file(dir.path() / (tag + ".rc")), "0\n") << read_file(dir.path() / (tag + ".out"));
+        EXPECT_EQ(read_file(dir.path() / (tag + ".out")), "24\n") << tag;
+    };
+    const auto holds_all_of = [&](const std::string& round, bool of_a) {
+        for (const auto& [name, both] : contents)
+            EXPECT_TRUE(read_file(out / name) == (of_a ? both.first : both.second))
+                << round << ": " << name << " is not the last run's";
+    };
     for (int round = 0; round < 3; ++round) {
-        const std::string both = "(" + run_a + " >" + test::shell_quoted((dir.path() / "a.out").string()) +
-                                 " 2>&1; echo $? >" + test::shell_quoted((dir.path() / "a.rc").string()) +
-                                 ") & " + run_b + " >" + test::shell_quoted((dir.path() / "b.out").string()) +
-                                 " 2>&1; echo $? >" + test::shell_quoted((dir.path() / "b.rc").string()) +
-                                 "; wait";
+        const std::string name = "round " + std::to_string(round);
+        fs::remove(dir.path() / "order");
+        const std::string both = logged(run_a, "a") + " & " + logged(run_b, "b") + "; wait";
         ASSERT_EQ(std::system(("bash -c " + test::shell_quoted(both)).c_str()), 0);
-        EXPECT_EQ(read_file(dir.path() / "a.rc"), "0\n") << read_file(dir.path() / "a.out");
-        EXPECT_EQ(read_file(dir.path() / "b.rc"), "0\n") << read_file(dir.path() / "b.out");
-        EXPECT_EQ(read_file(dir.path() / "a.out"), "24\n");
-        EXPECT_EQ(read_file(dir.path() / "b.out"), "24\n");
-        check_folder(("round " + std::to_string(round)).c_str(), false);
+        answered_all("a");
+        answered_all("b");
+        check_folder(name.c_str(), false);
+        const std::string order = read_file(dir.path() / "order");
+        ASSERT_TRUE(order == "a\nb\n" || order == "b\na\n") << order;
+        holds_all_of(name, order == "b\na\n");
+    }
+
+    {
+        // Another process holds the folder: B waits, writing nothing, until that one is killed.
+        int ready[2];
+        ASSERT_EQ(::pipe(ready), 0);
+        const pid_t holder = ::fork();
+        ASSERT_GE(holder, 0);
+        if (holder == 0) {
+            const int fd = ::open(out.c_str(), O_RDONLY | O_DIRECTORY);
+            if (fd < 0 || ::flock(fd, LOCK_EX) != 0) ::_exit(1);
+            (void)!::write(ready[1], "x", 1);
+            for (;;) ::pause();
+        }
+        ::close(ready[1]);
+        char got = 0;
+        const bool held = ::read(ready[0], &got, 1) == 1;
+        ::close(ready[0]);
+        fs::remove_all(out / "maps");
+        const fs::path order = dir.path() / "order";
+        fs::remove(order);
+        if (held) {
+            EXPECT_EQ(std::system(("bash -c " + test::shell_quoted(logged(run_b, "b") + " &")).c_str()), 0);
+            std::this_thread::sleep_for(std::chrono::milliseconds(500));
+            EXPECT_EQ(read_file(order), "") << "B ended while the folder was held";
+            EXPECT_EQ(names_in(out), std::vector<std::string>{});
+        }
+        ::kill(holder, SIGKILL);
+        ::waitpid(holder, nullptr, 0);
+        ASSERT_TRUE(held);
+        for (int i = 0; i < 600 && read_file(order).empty(); ++i)
+            std::this_thread::sleep_for(std::chrono::milliseconds(100));
+        answered_all("b");
+        holds_all_of("after a killed holder", false);
     }
 
     if (std::system("strace -V >/dev/null 2>&1") != 0) GTEST_SKIP() << "strace is not installed";
