@@ -2,7 +2,7 @@
 import "./style.css";
 import { listen, update } from "./bridge.js";
 import { PENDING_UPDATE_KEY, showPendingUpdateNotice } from "./update-notice.js";
-import { startFrame } from "./core/frame.js";
+import { startFrame } from "./app/frame.js";
 import { installWindowGuards } from "./core/window-close.js";
 import "./providers.js";
 import { AppState } from "./core/state.js";

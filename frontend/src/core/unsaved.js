@@ -2,7 +2,7 @@
 // changed, and an open editor. A list counts as generated when its generate command answered
 // success for exactly its present contents.
 import { AppState } from "./state.js";
-import { PAGE_TABLE } from "../pages/table.js";
+import { PAGE_TABLE } from "../page-table/table.js";
 
 // Each list: the AppState fields it is generated from, the command that writes it, its noun.
 export const UNSAVED_LISTS = PAGE_TABLE.filter((page) => page.generate).map(({ fields, generate, noun }) => ({

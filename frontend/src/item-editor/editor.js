@@ -13,7 +13,7 @@ import { comboCount, completeComboText } from "./combos.js";
 import { EDITOR_CONFIG, kindState } from "./kinds.js";
 import { bonusLinesHtml, itemInfoPreviewHtml } from "./preview.js";
 import { translateScriptPreview } from "./translate.js";
-import { garmentSpritePanel } from "../pages/garment/sprite-panel.js";
+import { garmentSpritePanel } from "./sprite-panel.js";
 
 export const REMOVED_ROW_NOTICE = "That item was removed from the list; its description was not saved.";
 

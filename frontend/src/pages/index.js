@@ -8,7 +8,7 @@ import mob from "./mob/index.js";
 import npc from "./npc/index.js";
 import shop from "./shop/index.js";
 import gm from "./gm/index.js";
-import { PAGE_TABLE } from "./table.js";
+import { PAGE_TABLE } from "../page-table/table.js";
 
 const MODULES = new Map(
   [headgear, weapon, garment, etc, itemPackage, mob, npc, shop, gm].map((page) => [page.key, page]),

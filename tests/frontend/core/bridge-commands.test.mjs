@@ -11,7 +11,7 @@ import * as bridge from "../../../frontend/src/bridge.js";
 import { AppState } from "../../../frontend/src/core/state.js";
 import { tsvRows } from "../../../frontend/src/core/tsv.js";
 import { unsavedWork } from "../../../frontend/src/core/unsaved.js";
-import { PAGE_TABLE } from "../../../frontend/src/pages/table.js";
+import { PAGE_TABLE } from "../../../frontend/src/page-table/table.js";
 
 const root = path.resolve(import.meta.dirname, "../../..");
 const listed = tsvRows(commandListText).map(([family, name, keys]) => ({
@@ -170,7 +170,7 @@ test("no module of the bundle names a command by its text but the page table", (
   const quoted = new RegExp(`"(${listed.map((c) => c.name).join("|")})"`, "g");
   const kept = (name) =>
     name === path.join("frontend", "splashscreen.html") ||
-    /^frontend[\\/]src[\\/]pages[\\/][a-z]+[\\/]page\.js$/.test(name);
+    /^frontend[\\/]src[\\/]page-table[\\/][a-z]+\.js$/.test(name);
   const wrong = [];
   for (const file of frontEndFiles(path.join(root, "frontend"))) {
     const name = path.relative(root, file);

@@ -7,7 +7,7 @@ import { renderApp } from "../../core/render.js";
 import { itemColumn, itemListPage, removeConfirmToggle } from "../../item-editor/item-list.js";
 import { descriptionsObject, runGenerate, runImport } from "../../item-editor/item-actions.js";
 import { ETC_COLUMNS, namesButtonText } from "./cells.js";
-import PAGE from "./page.js";
+import PAGE from "../../page-table/etc.js";
 import { openEtcFlagsDialog, openEtcTradeDialog } from "./dialogs.js";
 import "./etc.css";
 

@@ -13,7 +13,7 @@ import { itemListPage, removeConfirmToggle } from "../../item-editor/item-list.j
 import { descriptionsObject, runGenerate, runImport } from "../../item-editor/item-actions.js";
 import { errorText } from "../../sprite-list/rows.js";
 import { GARMENT_COLUMNS, garmentFromGrf, garmentRecord } from "./cells.js";
-import PAGE from "./page.js";
+import PAGE from "../../page-table/garment.js";
 import "./garment.css";
 
 // Reads the sprites of imported rows. A file that does not read skips its row, named with the

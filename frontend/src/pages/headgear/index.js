@@ -9,7 +9,7 @@ import { SettingsStore } from "../../core/settings.js";
 import { itemColumn, itemListPage, removeConfirmToggle } from "../../item-editor/item-list.js";
 import { descriptionsObject, runGenerate, runImport } from "../../item-editor/item-actions.js";
 import { HEADGEAR_COLUMNS } from "./cells.js";
-import PAGE from "./page.js";
+import PAGE from "../../page-table/headgear.js";
 import "./headgear.css";
 
 function actions() {

@@ -10,7 +10,7 @@ import { AS_TYPED } from "../../core/columns.js";
 import { bulkAddFromPicker, spriteMembers, stemOf } from "../../sprite-list/rows.js";
 import { generateList } from "../../sprite-list/generate.js";
 import { spriteListPage } from "../../sprite-list/sprite-page.js";
-import PAGE from "./page.js";
+import PAGE from "../../page-table/mob.js";
 import "../../sprite-list/sprite-pages.css";
 
 export { openMobDefaults, openMonsterInfo, readMobDefaults };

@@ -8,7 +8,7 @@ import { generateList } from "../../sprite-list/generate.js";
 import { spriteListPage } from "../../sprite-list/sprite-page.js";
 import { buildNpcParams, NPC_ID_RANGES } from "./params.js";
 import { openNpcInfo } from "./info-dialog.js";
-import PAGE from "./page.js";
+import PAGE from "../../page-table/npc.js";
 import "../../sprite-list/sprite-pages.css";
 
 export { openNpcInfo };

@@ -25,7 +25,7 @@ import {
   repeatedBoxIdMessage,
   repeatedBoxIds,
 } from "./model.js";
-import PAGE from "./page.js";
+import PAGE from "../../page-table/package.js";
 import "./package.css";
 
 const plural = (n, one, many) => `${n} ${n === 1 ? one : many}`;

@@ -35,7 +35,7 @@ import {
 import { openShopItemPicker } from "./picker.js";
 import { openShopItemInfo } from "./item-info.js";
 import { shopItemId } from "./names.js";
-import PAGE from "./page.js";
+import PAGE from "../../page-table/shop.js";
 import "./shop.css";
 
 function chosenShop() {

@@ -19,7 +19,7 @@ import {
   weaponTypeForSubtype,
   weaponTypeLabels,
   weaponTypes,
-} from "./tables.js";
+} from "../../item-editor/weapon-tables.js";
 
 export const weaponName = (row, none = "—") => row.display_name || row.sprite_name || none;
 

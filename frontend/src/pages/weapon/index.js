@@ -12,7 +12,7 @@ import { descriptionsObject, runGenerate, runImport } from "../../item-editor/it
 import { TEXT } from "../../core/columns.js";
 import { askResetWeapon, openWeaponJobsDialog, openWeaponOptionsDialog } from "./dialogs.js";
 import { resetWeaponRow, weaponStatus } from "./rules.js";
-import PAGE from "./page.js";
+import PAGE from "../../page-table/weapon.js";
 import "./weapon.css";
 
 const statusSets = () => ({
