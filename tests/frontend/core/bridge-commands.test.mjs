@@ -10,7 +10,7 @@ import commandListText from "tovik-generated/commands.tsv";
 import * as bridge from "../../../frontend/src/bridge.js";
 import { AppState } from "../../../frontend/src/core/state.js";
 import { tsvRows } from "../../../frontend/src/core/tsv.js";
-import { unsavedWork } from "../../../frontend/src/core/unsaved.js";
+import { generate, generateFunction, unsavedWork } from "../../../frontend/src/core/unsaved.js";
 import { PAGE_TABLE } from "../../../frontend/src/page-table/table.js";
 
 const root = path.resolve(import.meta.dirname, "../../..");
@@ -205,7 +205,7 @@ test("a command function sends only its declared keys; a generate command marks 
     ]);
     AppState.npcRows = [{ sprite_name: "4_M_01" }];
     assert.deepEqual(unsavedWork(AppState, null).lists, [{ noun: "NPC", count: 1 }]);
-    await bridge.generate.npc({ params: {} });
+    await generate.npc({ params: {} });
     assert.deepEqual(unsavedWork(AppState, null).lists, []);
   } finally {
     delete AppState.npcRows;
@@ -225,6 +225,6 @@ test("each page's generate command is a generate command of the list, reached th
       listed.some((c) => c.family === "generate" && c.name === page.generate),
       `${page.key}: ${page.generate}`,
     );
-    assert.equal(typeof bridge.generateFunction(page), "function", page.key);
+    assert.equal(typeof generateFunction(page), "function", page.key);
   }
 });

@@ -1,7 +1,8 @@
 // The "Add Etc" page: miscellaneous items with prices, weight, flags and trade restrictions.
 import { html } from "lit-html";
 import { AppState } from "../../core/state.js";
-import { generateFunction, importer } from "../../bridge.js";
+import { importer } from "../../bridge.js";
+import { generateFunction } from "../../core/unsaved.js";
 import { marks, startNewList } from "../../core/list-page.js";
 import { renderApp } from "../../core/render.js";
 import { itemColumn, itemListPage, removeConfirmToggle } from "../../item-editor/item-list.js";

@@ -2,7 +2,8 @@
 // sent with their sprite data and descriptions to the garment generator.
 import { html } from "lit-html";
 import { AppState } from "../../core/state.js";
-import { generateFunction, importer } from "../../bridge.js";
+import { importer } from "../../bridge.js";
+import { generateFunction } from "../../core/unsaved.js";
 import { marks, startNewList, toggleRow } from "../../core/list-page.js";
 import { renderApp } from "../../core/render.js";
 import { SettingsStore } from "../../core/settings.js";

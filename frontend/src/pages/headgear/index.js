@@ -2,7 +2,8 @@
 // headgear generator.
 import { html } from "lit-html";
 import { AppState } from "../../core/state.js";
-import { generateFunction, importer } from "../../bridge.js";
+import { importer } from "../../bridge.js";
+import { generateFunction } from "../../core/unsaved.js";
 import { startNewList, toggleRow } from "../../core/list-page.js";
 import { renderApp } from "../../core/render.js";
 import { SettingsStore } from "../../core/settings.js";

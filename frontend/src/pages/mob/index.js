@@ -1,7 +1,7 @@
 // The "Add Mob" page: a list of custom monsters with animated sprite thumbnails, their stats
 // edited in Monster Info, handed to generate_mob.
 import { AppState } from "../../core/state.js";
-import { generateFunction } from "../../bridge.js";
+import { generateFunction } from "../../core/unsaved.js";
 import { readMobDefaults } from "./defaults.js";
 import { openMobDefaults } from "./defaults-dialog.js";
 import { openMonsterInfo } from "./info-dialog.js";

@@ -1,7 +1,7 @@
 // The "Add NPC" page: a list of custom NPCs with animated sprite thumbnails, handed to
 // generate_npc.
 import { AppState } from "../../core/state.js";
-import { generateFunction } from "../../bridge.js";
+import { generateFunction } from "../../core/unsaved.js";
 import { AS_TYPED } from "../../core/columns.js";
 import { bulkAddFromPicker, spriteMembers, stemOf } from "../../sprite-list/rows.js";
 import { generateList } from "../../sprite-list/generate.js";

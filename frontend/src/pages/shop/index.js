@@ -1,7 +1,7 @@
 // The "Add Shop NPC" page: shops with a map position, a facing, an NPC sprite and items with
 // prices, written by generate_shop_npc. Looks up the NPC sprite preview, item icons and (with
 // the user's key) item details in the background.
-import { generateFunction } from "../../bridge.js";
+import { generateFunction } from "../../core/unsaved.js";
 import { html, nothing } from "lit-html";
 import { keyed } from "lit-html/directives/keyed.js";
 import { live } from "lit-html/directives/live.js";
