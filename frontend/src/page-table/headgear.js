@@ -1,4 +1,4 @@
-// What names the "Add Headgears" page (see pages/table.js): pure, no DOM.
+// What names the "Add Headgears" page (see table.js): pure, no DOM.
 import { COMBO_HINTS } from "./combo-hints.js";
 
 export default {

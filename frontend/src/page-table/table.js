@@ -1,4 +1,4 @@
-// The page table: what names each page, in tab order, one entry per page from its own page.js
+// The page table: what names each page, in tab order, one entry per page from its file here
 // (key, label, data-attribute prefix, AppState fields, item kind and description editor texts,
 // generate command and noun, the id space its rows take). Each page module spreads its entry;
 // the tables that other modules keep by page (the editors' kinds, the unsaved lists, the id

@@ -1,4 +1,4 @@
-// The page modules, in the tab order of the page table (pages/table.js), which names each page.
+// The page modules, in the tab order of the page table (page-table/table.js), which names each page.
 import headgear from "./headgear/index.js";
 import weapon from "./weapon/index.js";
 import garment from "./garment/index.js";
