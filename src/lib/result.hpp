@@ -11,10 +11,13 @@ namespace tovik {
 
 struct Error {
     std::string text;
+    // Set where a refusal the page must tell apart is raised ("modified_externally"); the
+    // bridge's reply then carries it beside the text. Empty for every other error.
+    std::string code;
 };
 
-inline Error make_error(std::string text) {
-    return Error{std::move(text)};
+inline Error make_error(std::string text, std::string code = {}) {
+    return Error{std::move(text), std::move(code)};
 }
 
 namespace result_detail {
