@@ -7,7 +7,7 @@ import { renderApp } from "../../core/render.js";
 import { setStatus } from "../../core/status.js";
 import { SLOT } from "../../core/columns.js";
 import { wholeNumberFault } from "../../core/cell-faults.js";
-import { openModal, openOverlay } from "../../core/widgets.js";
+import { openModal, openOverlay } from "../../core/modal.js";
 import { initialJobs, jobsText, optionsFromDialog } from "./rules.js";
 import {
   subtypeForWeaponType,
