@@ -1,5 +1,6 @@
-// A small value-or-error type: command bodies and helpers return errors as text values; the
-// platform's file access returns OS error numbers the same way.
+// A small value-or-error type: command bodies and helpers return errors as text values (with a
+// code where the page must tell the refusal apart); the platform's file access returns OS error
+// numbers the same way.
 #pragma once
 
 #include <optional>
