@@ -6,6 +6,8 @@ import fs from "node:fs";
 import path from "node:path";
 import test from "node:test";
 
+import { filesBelow } from "./support/files.mjs";
+
 const src = path.resolve(import.meta.dirname, "../../frontend/src");
 
 // Bottom to top; a folder is named with its slash, a module of src/ itself by its file name.
@@ -26,17 +28,6 @@ const CLIMBING = ["bridge.js -> core/tsv.js"];
 
 const IMPORT = /(?:^|\n)\s*(?:import|export)\s+(?:[^"';]*?\sfrom\s+)?["'](\.[^"']+)["']/g;
 
-const modules = (dir) =>
-  fs
-    .readdirSync(dir, { withFileTypes: true })
-    .flatMap((entry) =>
-      entry.isDirectory()
-        ? modules(path.join(dir, entry.name))
-        : entry.name.endsWith(".js")
-          ? [path.join(dir, entry.name)]
-          : [],
-    );
-
 const relative = (file) => path.relative(src, file).split(path.sep).join("/");
 const unitOf = (name) => (name.includes("/") ? `${name.split("/")[0]}/` : name);
 const floorOf = (name) => FLOORS.findIndex((floor) => floor.includes(unitOf(name)));
@@ -54,7 +45,7 @@ function imports(text, from) {
 test("every import stays in its folder or goes down a floor", () => {
   const unplaced = new Set();
   const climbing = [];
-  for (const file of modules(src)) {
+  for (const file of filesBelow(src, /\.js$/)) {
     const from = relative(file);
     if (floorOf(from) < 0) unplaced.add(unitOf(from));
     for (const [, to] of imports(fs.readFileSync(file, "utf8"), from)) {

@@ -12,6 +12,7 @@ import { AppState } from "../../../frontend/src/core/state.js";
 import { tsvRows } from "../../../frontend/src/core/tsv.js";
 import { generate, generateFunction, unsavedWork } from "../../../frontend/src/core/unsaved.js";
 import { PAGE_TABLE } from "../../../frontend/src/page-table/table.js";
+import { filesBelow } from "../support/files.mjs";
 
 const root = path.resolve(import.meta.dirname, "../../..");
 const listed = tsvRows(commandListText).map(([family, name, keys]) => ({
@@ -54,17 +55,7 @@ function usesIn(text) {
   }));
 }
 
-function frontEndFiles(dir) {
-  return fs
-    .readdirSync(dir, { withFileTypes: true })
-    .flatMap((entry) =>
-      entry.isDirectory()
-        ? frontEndFiles(path.join(dir, entry.name))
-        : /\.(js|html)$/.test(entry.name)
-          ? [path.join(dir, entry.name)]
-          : [],
-    );
-}
+const frontEndFiles = (dir) => filesBelow(dir, /\.(js|html)$/);
 
 const familyOfClient = Object.fromEntries(
   Object.entries(CLIENTS).map(([family, client]) => [client, family]),
