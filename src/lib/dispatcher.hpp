@@ -81,25 +81,28 @@ class CommandTable {
     std::vector<std::string> order_;
 };
 
+class Responder;
+
+// What a Responder is made from: a function of (ok, payload, code), or of (ok, payload) alone,
+// which drops the code (the headless runner's, the tests').
+template <class F>
+concept CodedReceiver = std::is_invocable_v<F&, bool, std::string, std::string>;
+template <class F>
+concept PlainReceiver = !std::is_same_v<std::remove_cvref_t<F>, Responder> && !CodedReceiver<F> &&
+                        std::is_invocable_v<F&, bool, std::string>;
+
 // A call's one answer. ok: payload is the result as JSON text; otherwise payload is the error
 // text itself and code the error's code (empty for all but a refusal the page tells apart).
 // May be called from a task worker thread; the shell marshals it to the main thread.
 // The payload is handed over by value, so a large answer can be moved to its receiver.
-// A receiver of (ok, payload) alone, as the headless runner's and the tests', drops the code.
 class Responder {
    public:
-    using Receiver = std::function<void(bool ok, std::string payload, std::string code)>;
-
     Responder() = default;
-    template <class F>
-    requires(!std::is_same_v<std::remove_cvref_t<F>, Responder> &&
-             std::is_invocable_v<F&, bool, std::string, std::string>) Responder(F receive)
-        : receive_(std::move(receive)) {}
-    template <class F>
-    requires(!std::is_same_v<std::remove_cvref_t<F>, Responder> &&
-             !std::is_invocable_v<F&, bool, std::string, std::string> &&
-             std::is_invocable_v<F&, bool, std::string>) Responder(F receive)
-        : receive_([receive = std::move(receive)](bool ok, std::string payload, std::string) mutable {
+    template <CodedReceiver F>
+    Responder(F receive) : receive_(std::move(receive)) {}
+    template <PlainReceiver F>
+    Responder(F receive)
+        : receive_([receive = std::move(receive)](bool ok, std::string payload, const std::string&) mutable {
               receive(ok, std::move(payload));
           }) {}
 
@@ -107,7 +110,7 @@ class Responder {
     void refuse(Error error) const { receive_(false, std::move(error.text), std::move(error.code)); }
 
    private:
-    Receiver receive_;
+    std::function<void(bool ok, std::string payload, std::string code)> receive_;
 };
 
 // A refusal as the bridge's reply carries it: the text as a JSON string, or { code, text } for
