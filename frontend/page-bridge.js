@@ -2,6 +2,9 @@
 // shell's message handler. The shell wraps this file and calls installBridge with this run's token
 // (a message without it is refused), the web hosts the pages address, and whether tests drive it.
 
+// The shell's message handler the page posts to (kMessageHandler in src/platform/gtk/shell.cpp).
+const MESSAGE_HANDLER = "tovik";
+
 const plainText = (error) => (error && typeof error.message === "string" ? error.message : String(error));
 
 // A refusal the page tells apart by its code; it reads, and prints, as its text.
@@ -104,7 +107,7 @@ function automationHooks(post, token) {
 
 // biome-ignore lint/correctness/noUnusedVariables: called by the shell's wrapper around this file
 function installBridge(token, hostsConfig, automationOn) {
-  const post = poster(window.webkit.messageHandlers.tovik);
+  const post = poster(window.webkit.messageHandlers[MESSAGE_HANDLER]);
   const { listen, deliver } = eventListeners();
   Object.defineProperty(window, "__tovikDeliver", { value: deliver });
   Object.defineProperty(window, "__tovikTakeShared", { value: takeShared });

@@ -3,7 +3,6 @@
 // keys come from the back end's command table, which the build lists (tovik-command-list).
 import commandListText from "tovik-generated/commands.tsv";
 import { tsvRows } from "./core/tsv.js";
-import { trackGenerated } from "./core/unsaved.js";
 
 // Every command of the back end: { family, name, keys } in the table's order.
 export const COMMANDS = Object.freeze(
@@ -42,10 +41,10 @@ function declaredArgs(keys, args) {
   return sent;
 }
 
-function familyClient(family, call = send) {
+function familyClient(family) {
   const client = {};
   for (const { name, keys } of COMMANDS.filter((command) => command.family === family))
-    client[functionName(family, name)] = (args) => call(name, declaredArgs(keys, args));
+    client[functionName(family, name)] = (args) => send(name, declaredArgs(keys, args));
   return Object.freeze(client);
 }
 
@@ -53,12 +52,8 @@ export const shell = familyClient("shell");
 export const update = familyClient("update");
 export const importer = familyClient("import");
 export const lookup = familyClient("lookup");
-// A generate command that succeeds marks its list generated as it was sent.
-export const generate = familyClient("generate", (name, args) =>
-  trackGenerated(name, () => send(name, args)),
-);
-// The generate function of a page, whose entry in the page table names its command.
-export const generateFunction = (page) => generate[functionName("generate", page.generate)];
+// The pages generate through core/unsaved.js, which marks a list generated when its run succeeds.
+export const generate = familyClient("generate");
 export const grf = familyClient("grf");
 export const sprite = familyClient("sprite");
 

@@ -2,12 +2,13 @@
 import "./style.css";
 import { listen, update } from "./bridge.js";
 import { PENDING_UPDATE_KEY, showPendingUpdateNotice } from "./update-notice.js";
-import { startFrame } from "./core/frame.js";
+import { startFrame } from "./app/frame.js";
 import { installWindowGuards } from "./core/window-close.js";
 import "./providers.js";
 import { AppState } from "./core/state.js";
 import { renderApp } from "./core/render.js";
-import { makeFloatingModal, openBulkProgress, openModal, showSuccess, showToast } from "./core/widgets.js";
+import { makeFloatingModal, openBulkProgress, showSuccess, showToast } from "./core/widgets.js";
+import { openModal } from "./core/modal.js";
 import { setStatus } from "./core/status.js";
 import { html } from "lit-html";
 import { PAGES } from "./pages/index.js";

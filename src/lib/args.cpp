@@ -7,6 +7,19 @@
 namespace tovik {
 namespace {
 
+std::string bytes_payload_text(const std::string& command, const std::string& key) {
+    return "command " + command + " expected a value for key " + key +
+           " but the IPC call used a bytes payload";
+}
+
+std::string missing_key_text(const std::string& command, const std::string& key) {
+    return "command " + command + " missing required key " + key;
+}
+
+std::string undeclared_key_text(const std::string& command, const std::string& key) {
+    return "command `" + command + "` reads the argument `" + key + "`, which its table row does not declare";
+}
+
 bool is_integer(const nlohmann::json& v) {
     return v.is_number_integer() || v.is_number_unsigned();
 }
@@ -19,8 +32,7 @@ void Args::fail(const std::string& key, const std::string& reason) const {
 
 void Args::check_declared(const std::string& key) const {
     if (declared_ && std::find(declared_->begin(), declared_->end(), key) == declared_->end())
-        throw std::logic_error("command `" + command_ + "` reads the argument `" + key +
-                               "`, which its table row does not declare");
+        throw std::logic_error(undeclared_key_text(command_, key));
 }
 
 const nlohmann::json* Args::optional(const std::string& key) const {
@@ -33,14 +45,12 @@ const nlohmann::json* Args::optional(const std::string& key) const {
 
 const nlohmann::json& Args::required(const std::string& key) const {
     check_declared(key);
-    if (bytes_payload_)
-        fail(key, "command " + command_ + " expected a value for key " + key +
-                      " but the IPC call used a bytes payload");
+    if (bytes_payload_) fail(key, bytes_payload_text(command_, key));
     if (args_.is_object()) {
         auto it = args_.find(key);
         if (it != args_.end()) return *it;
     }
-    fail(key, "command " + command_ + " missing required key " + key);
+    fail(key, missing_key_text(command_, key));
 }
 
 std::string Args::text(const std::string& key) const {

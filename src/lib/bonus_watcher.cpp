@@ -1,7 +1,5 @@
 #include "lib/bonus_watcher.hpp"
 
-#include "commands/import/bonus_templates.hpp"
-
 namespace tovik {
 
 using namespace std::chrono_literals;
@@ -11,7 +9,7 @@ std::chrono::milliseconds BonusTemplatesWatcher::poll_once() {
     if (!resource_dir) return 2000ms;
     // Built afresh on every pass: the file may be replaced or removed between readings.
     std::error_code ec;
-    auto modified = std::filesystem::last_write_time(bonus_templates_file(*resource_dir), ec);
+    auto modified = std::filesystem::last_write_time(file_(*resource_dir), ec);
     if (ec) return 1000ms;  // a failed reading keeps the last recorded time
     if (last_modified_ && *last_modified_ != modified) app_.events->emit(kBonusTemplatesChangedEvent, "null");
     last_modified_ = modified;
@@ -22,8 +20,8 @@ void BonusTemplatesWatcher::run() {
     for (;;) app_.clock->sleep_for(poll_once());
 }
 
-void watch_bonus_templates(App& app) {
-    BonusTemplatesWatcher watcher(app);
+void watch_bonus_templates(App& app, FileInResources file) {
+    BonusTemplatesWatcher watcher(app, file);
     watcher.run();
 }
 

@@ -6,8 +6,8 @@
 
 namespace tovik {
 
-void register_shell_commands(CommandTable& table);     // src/lib/shell_commands.cpp
-void register_update_commands(CommandTable& table);    // src/lib/update_commands.cpp
+void register_shell_commands(CommandTable& table);     // src/commands/shell/shell_commands.cpp
+void register_update_commands(CommandTable& table);    // src/commands/update/update_commands.cpp
 void register_import_commands(CommandTable& table);    // src/commands/import/register.cpp
 void register_lookup_commands(CommandTable& table);    // src/commands/lookup/register.cpp
 void register_generate_commands(CommandTable& table);  // src/commands/generate/register.cpp

@@ -4,6 +4,13 @@
 #include <utility>
 
 namespace tovik {
+namespace {
+
+std::string not_json_text(const std::string& name) {
+    return "The arguments of " + name + " are not JSON";
+}
+
+}  // namespace
 
 CommandWorker::CommandWorker(Serve serve) : serve_(std::move(serve)) {
     thread_ = std::thread([this] { serve_loop(); });
@@ -78,7 +85,7 @@ void serve_bridge_call(const CommandTable& table, App& app, BridgeCall& call) {
         }
         std::string().swap(call.args_text);
         if (call.args.is_discarded()) {
-            call.respond(false, "The arguments of " + call.name + " are not JSON");
+            call.respond(false, not_json_text(call.name));
             return;
         }
     }

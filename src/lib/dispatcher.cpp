@@ -51,6 +51,11 @@ Result<OrderedJson> null_answer(Result<void> done) {
     return OrderedJson(nullptr);
 }
 
+nlohmann::json refusal_reply(std::string text, std::string code) {
+    if (code.empty()) return text;
+    return {{"code", std::move(code)}, {"text", std::move(text)}};
+}
+
 std::string command_not_found_text(const std::string& name) {
     return "Command " + name + " not found";
 }
@@ -80,38 +85,48 @@ size_t nesting_depth(const nlohmann::json& value, size_t limit) {
 
 namespace {
 
+constexpr char kUnknownErrorText[] = "Unknown error";
+
 // Runs the body and turns whatever it gives, or throws, into the one answer.
 void run_and_answer(const Command& command, const std::string& name, App& app, const nlohmann::json& args,
                     bool bytes_payload, const Responder& respond, AnswerStream* stream) {
     bool ok = false;
     std::string payload;
+    Error refusal;
     try {
         Args reader(name, args, bytes_payload, command.keys ? &*command.keys : nullptr);
         if (command.written_body) {
             AnswerWriter out(stream);
             Result<void> result = command.written_body(reader, app, out);
-            ok = result.ok();
-            payload = ok ? out.take() : result.error();
+            if (result) {
+                payload = out.take();
+                ok = true;
+            } else {
+                refusal = result.take_error();
+            }
         } else {
             Result<OrderedJson> result = command.body(reader, app);
             if (result) {
-                ok = true;
                 payload = result.value().dump(-1, ' ', false, nlohmann::json::error_handler_t::replace);
+                ok = true;
             } else {
-                payload = result.error();
+                refusal = result.take_error();
             }
         }
     } catch (const ArgError& e) {
-        payload = e.what();
+        refusal = make_error(e.what());
     } catch (const std::bad_alloc&) {
         // A bare "std::bad_alloc" tells the user nothing.
-        payload = out_of_memory_text(name);
+        refusal = make_error(out_of_memory_text(name));
     } catch (const std::exception& e) {
-        payload = e.what();
+        refusal = make_error(e.what());
     } catch (...) {
-        payload = "Unknown error";
+        refusal = make_error(kUnknownErrorText);
     }
-    respond(ok, std::move(payload));
+    if (ok)
+        respond(true, std::move(payload));
+    else
+        respond.refuse(std::move(refusal));
 }
 
 }  // namespace
@@ -147,10 +162,11 @@ CallOutcome invoke_blocking(const CommandTable& table, App& app, const std::stri
     bool answered = false;
     outcome.handled = dispatch_command(
         table, app, name, args, false,
-        [&](bool ok, std::string payload) {
+        [&](bool ok, std::string payload, std::string code) {
             std::lock_guard<std::mutex> lock(m);
             outcome.ok = ok;
             outcome.payload = std::move(payload);
+            outcome.code = std::move(code);
             answered = true;
             cv.notify_all();
         },

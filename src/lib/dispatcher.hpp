@@ -8,6 +8,7 @@
 #include <optional>
 #include <span>
 #include <string>
+#include <type_traits>
 #include <vector>
 
 #include "lib/answer_writer.hpp"
@@ -80,10 +81,41 @@ class CommandTable {
     std::vector<std::string> order_;
 };
 
-// ok: payload is the result as JSON text; otherwise payload is the error text itself.
+class Responder;
+
+// What a Responder is made from: a function of (ok, payload, code), or of (ok, payload) alone,
+// which drops the code (the headless runner's, the tests').
+template <class F>
+concept CodedReceiver = std::is_invocable_v<F&, bool, std::string, std::string>;
+template <class F>
+concept PlainReceiver = !std::is_same_v<std::remove_cvref_t<F>, Responder> && !CodedReceiver<F> &&
+                        std::is_invocable_v<F&, bool, std::string>;
+
+// A call's one answer. ok: payload is the result as JSON text; otherwise payload is the error
+// text itself and code the error's code (empty for all but a refusal the page tells apart).
 // May be called from a task worker thread; the shell marshals it to the main thread.
 // The payload is handed over by value, so a large answer can be moved to its receiver.
-using Responder = std::function<void(bool ok, std::string payload)>;
+class Responder {
+   public:
+    Responder() = default;
+    template <CodedReceiver F>
+    Responder(F receive) : receive_(std::move(receive)) {}
+    template <PlainReceiver F>
+    Responder(F receive)
+        : receive_([receive = std::move(receive)](bool ok, std::string payload, const std::string&) mutable {
+              receive(ok, std::move(payload));
+          }) {}
+
+    void operator()(bool ok, std::string payload) const { receive_(ok, std::move(payload), {}); }
+    void refuse(Error error) const { receive_(false, std::move(error.text), std::move(error.code)); }
+
+   private:
+    std::function<void(bool ok, std::string payload, std::string code)> receive_;
+};
+
+// A refusal as the bridge's reply carries it: the text as a JSON string, or { code, text } for
+// one with a code.
+nlohmann::json refusal_reply(std::string text, std::string code);
 
 // Arguments nested deeper than this are refused before any command runs; real calls nest
 // fewer than ten levels, and copying a deeper value into a task recurses once per level.
@@ -111,6 +143,7 @@ struct CallOutcome {
     bool handled = false;
     bool ok = false;
     std::string payload;
+    std::string code;  // a refusal's code
 };
 CallOutcome invoke_blocking(const CommandTable& table, App& app, const std::string& name,
                             const nlohmann::json& args, AnswerStream* stream = nullptr);

@@ -67,6 +67,12 @@ inline std::string body_too_large_text(std::size_t max_body_bytes) {
     return "the answer is larger than " + limit + "; reading stopped there";
 }
 
+// The error text of a request that was not answered: the address it shows, and why.
+inline std::string request_failed_text(const HttpRequest& request, const std::string& why) {
+    const std::string& shown = request.display_url ? *request.display_url : request.url;
+    return "error sending request for url (" + shown + "): " + why;
+}
+
 // The status as its code, a space and its standard reason phrase, or "<unknown status code>"
 // when the code has none ("404 Not Found", "599 <unknown status code>").
 std::string http_status_text(long status);

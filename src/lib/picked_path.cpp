@@ -31,12 +31,14 @@ bool is_this_machine(std::string_view host) {
     return name && ascii_lower(host) == ascii_lower(*name);
 }
 
+constexpr char kNotLocalFile[] = "the picked entry is not a local file path: ";
+
 }  // namespace
 
 Result<std::filesystem::path> picked_path_to_file_path(const std::string& entry) {
     std::string scheme = url_scheme(entry);
     if (scheme.empty()) return std::filesystem::path(entry);
-    auto refuse = [&] { return make_error("the picked entry is not a local file path: " + entry); };
+    auto refuse = [&] { return make_error(kNotLocalFile + entry); };
     if (scheme != "file") return refuse();
     std::string_view rest = std::string_view(entry).substr(5);
     rest = rest.substr(0, std::min(rest.find('?'), rest.find('#')));

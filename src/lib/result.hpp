@@ -1,5 +1,6 @@
-// A small value-or-error type: command bodies and helpers return errors as text values; the
-// platform's file access returns OS error numbers the same way.
+// A small value-or-error type: command bodies and helpers return errors as text values (with a
+// code where the page must tell the refusal apart); the platform's file access returns OS error
+// numbers the same way.
 #pragma once
 
 #include <optional>
@@ -11,10 +12,13 @@ namespace tovik {
 
 struct Error {
     std::string text;
+    // Set where a refusal the page must tell apart is raised ("modified_externally"); the
+    // bridge's reply then carries it beside the text. Empty for every other error.
+    std::string code;
 };
 
-inline Error make_error(std::string text) {
-    return Error{std::move(text)};
+inline Error make_error(std::string text, std::string code = {}) {
+    return Error{std::move(text), std::move(code)};
 }
 
 namespace result_detail {

@@ -12,6 +12,21 @@ namespace {
 
 using Setter = std::function<bool(const nlohmann::json&)>;
 
+constexpr char kNotAnObject[] = "the settings must be an object";
+constexpr char kCannotRead[] = "cannot read the settings file ";
+constexpr char kSettingsFile[] = "the settings file ";
+constexpr char kNotJson[] = " is not valid JSON";
+
+std::string member_not_an_object_text(const std::string& member) {
+    return "setting `" + member + "` must be an object";
+}
+std::string unknown_setting_text(const std::string& member) {
+    return "unknown setting `" + member + "`";
+}
+std::string wrong_type_text(const std::string& member) {
+    return "setting `" + member + "` has the wrong type";
+}
+
 Setter text_setter(std::string& target) {
     return [&target](const nlohmann::json& v) {
         if (!v.is_string()) return false;
@@ -23,13 +38,12 @@ Setter text_setter(std::string& target) {
 Result<void> apply_members(const nlohmann::json& document, const std::string& where,
                            const std::map<std::string, Setter>& setters) {
     if (!document.is_object())
-        return make_error(where.empty()
-                              ? "the settings must be an object"
-                              : "setting `" + where.substr(0, where.size() - 1) + "` must be an object");
+        return make_error(where.empty() ? kNotAnObject
+                                        : member_not_an_object_text(where.substr(0, where.size() - 1)));
     for (const auto& [key, value] : document.items()) {
         auto it = setters.find(key);
-        if (it == setters.end()) return make_error("unknown setting `" + where + key + "`");
-        if (!it->second(value)) return make_error("setting `" + where + key + "` has the wrong type");
+        if (it == setters.end()) return make_error(unknown_setting_text(where + key));
+        if (!it->second(value)) return make_error(wrong_type_text(where + key));
     }
     return {};
 }
@@ -83,13 +97,12 @@ Result<AppConfig> config_from_environment() {
     const char* path = std::getenv(kSettingsEnvironmentVariable);
     if (!path || !*path) return config;
     std::ifstream in(path, std::ios::binary);
-    if (!in) return make_error(std::string("cannot read the settings file ") + path);
+    if (!in) return make_error(kCannotRead + std::string(path));
     std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
     nlohmann::json document = nlohmann::json::parse(text, nullptr, false);
-    if (document.is_discarded())
-        return make_error(std::string("the settings file ") + path + " is not valid JSON");
+    if (document.is_discarded()) return make_error(kSettingsFile + std::string(path) + kNotJson);
     Result<void> applied = apply_service_settings(config.services, document);
-    if (!applied) return make_error(std::string("the settings file ") + path + ": " + applied.error());
+    if (!applied) return make_error(kSettingsFile + std::string(path) + ": " + applied.error());
     return config;
 }
 

@@ -29,6 +29,10 @@ class Dialogs {
     virtual Result<std::optional<std::string>> pick_folder() = 0;
 };
 
+// What writing the clipboard answers when there is no clipboard to write.
+inline constexpr char kClipboardHeldText[] =
+    "The native clipboard is not accessible due to being held by another party.";
+
 class Clipboard {
    public:
     virtual ~Clipboard() = default;

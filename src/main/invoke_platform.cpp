@@ -64,8 +64,7 @@ class ModuleHttpClient : public HttpClient {
         return client_.get();
     }
     Error missing(const HttpRequest& request) const {
-        const std::string& shown = request.display_url ? *request.display_url : request.url;
-        return make_error("error sending request for url (" + shown + "): " + missing_);
+        return make_error(request_failed_text(request, missing_));
     }
 
     std::string ca_file_;
@@ -108,15 +107,12 @@ class ModuleSecretBackend : public SecretBackend {
 };
 
 #ifdef TOVIK_HAVE_GTK
-// What write_clipboard answers when there is no clipboard to write.
-constexpr char kNoClipboard[] = "The native clipboard is not accessible due to being held by another party.";
-
 // The toolkit clipboard, its module loaded on the first write.
 class ModuleClipboard : public Clipboard {
    public:
     Result<void> set_text(const std::string& text) override {
         if (!opened_) opened_ = open();
-        if (!*opened_) return make_error(kNoClipboard);
+        if (!*opened_) return make_error(kClipboardHeldText);
         if (const char* failed = set_text_(text.data(), text.size())) return make_error(failed);
         return {};
     }

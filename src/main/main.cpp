@@ -16,6 +16,7 @@
 #include <thread>
 #include <vector>
 
+#include "commands/import/bonus_templates.hpp"
 #include "lib/app.hpp"
 #include "lib/bonus_watcher.hpp"
 #include "lib/dispatcher.hpp"
@@ -37,6 +38,7 @@ namespace {
 
 constexpr size_t kContextStackBytes = size_t{8} * 1024 * 1024;
 constexpr std::chrono::seconds kLastCommandLimit{20};
+constexpr char kUnknownAutomationOperation[] = "unknown automation operation ";
 
 // Everything the shell reads from the build: configuration and embedded pages. Constant.
 struct AppContext {
@@ -148,7 +150,7 @@ Result<void> setup_app(App& app, Services& services, gtk::Shell& shell) {
     if (Result<void> built = shell.build_window(splash_window_spec()); !built) return built;
     try {
         App* handle = &app;
-        std::thread([handle] { watch_bonus_templates(*handle); }).detach();
+        std::thread([handle] { watch_bonus_templates(*handle, bonus_templates_file); }).detach();
     } catch (const std::system_error&) {
         fatal("failed to spawn thread");
     }
@@ -172,7 +174,7 @@ Result<nlohmann::json> automation_hook(QueuedDialogs& dialogs, const std::string
         return nlohmann::json(nullptr);
     }
     if (op == "pending_picks") return nlohmann::json(dialogs.pending());
-    return make_error("unknown automation operation " + op);
+    return make_error(kUnknownAutomationOperation + op);
 }
 
 void run(int argc, char** argv) {

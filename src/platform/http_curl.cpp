@@ -14,6 +14,7 @@ namespace {
 constexpr int kMaxRedirects = 10;
 constexpr const char* kRefusedRedirect = "redirect to a refused address";
 constexpr const char* kTooManyRedirects = "too many redirects";
+constexpr const char* kBodyNotTaken = "the answer's body was not taken";
 
 using Clock = std::chrono::steady_clock;
 
@@ -94,10 +95,7 @@ Result<HttpResponse> CurlHttpClient::get_into(const HttpRequest& request, const 
 }
 
 Result<HttpResponse> CurlHttpClient::perform(const HttpRequest& request, const HttpBodySink* sink) {
-    const std::string& shown = request.display_url ? *request.display_url : request.url;
-    auto fail = [&](const std::string& what) {
-        return make_error("error sending request for url (" + shown + "): " + what);
-    };
+    auto fail = [&](const std::string& what) { return make_error(request_failed_text(request, what)); };
     const bool limited = request.timeout.count() > 0;
     const Clock::time_point deadline = Clock::now() + request.timeout;
     auto timed_out = [&] {
@@ -152,7 +150,7 @@ Result<HttpResponse> CurlHttpClient::perform(const HttpRequest& request, const H
         CURLcode code = curl_easy_perform(h);
         if (exchange.too_large || code == CURLE_FILESIZE_EXCEEDED)
             return fail(body_too_large_text(request.max_body_bytes));
-        if (exchange.sink_stopped) return fail("the answer's body was not taken");
+        if (exchange.sink_stopped) return fail(kBodyNotTaken);
         // The low-speed cut gives the same code: only a cut at the whole request's deadline is
         // this one (a few milliseconds of slack for the clocks' rounding).
         if (code == CURLE_OPERATION_TIMEDOUT && limited &&

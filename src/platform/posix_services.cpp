@@ -11,17 +11,24 @@
 extern char** environ;
 
 namespace tovik {
+namespace {
+
+constexpr char kNoResourceDir[] = "unable to resolve the resource directory: ";
+constexpr char kNoProgram[] = "no program to start";
+constexpr char kStartFailed[] = "failed to start ";
+
+}  // namespace
 
 Result<std::filesystem::path> ExecutableResourceLocator::resource_dir() {
     if (override_) return *override_;
     std::error_code ec;
     std::filesystem::path exe = std::filesystem::read_symlink("/proc/self/exe", ec);
-    if (ec) return make_error("unable to resolve the resource directory: " + ec.message());
+    if (ec) return make_error(kNoResourceDir + ec.message());
     return exe.parent_path();
 }
 
 Result<void> spawn_detached(const std::vector<std::string>& argv) {
-    if (argv.empty()) return make_error("no program to start");
+    if (argv.empty()) return make_error(kNoProgram);
     std::vector<char*> cargs;
     for (const auto& a : argv) cargs.push_back(const_cast<char*>(a.c_str()));
     cargs.push_back(nullptr);
@@ -36,7 +43,7 @@ Result<void> spawn_detached(const std::vector<std::string>& argv) {
     int status = 0;
     while (waitpid(child, &status, 0) < 0 && errno == EINTR) {
     }
-    if (!WIFEXITED(status) || WEXITSTATUS(status) != 0) return make_error("failed to start " + argv[0]);
+    if (!WIFEXITED(status) || WEXITSTATUS(status) != 0) return make_error(kStartFailed + argv[0]);
     return {};
 }
 

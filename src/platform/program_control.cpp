@@ -10,12 +10,18 @@
 #include <vector>
 
 namespace tovik {
+namespace {
+
+constexpr char kNoRunningProgram[] = "unable to find the running program: ";
+constexpr char kRestartFailed[] = "failed to restart the program: ";
+
+}  // namespace
 
 Result<std::filesystem::path> ExecProgramControl::program_file() {
     if (!install_path_.empty()) return std::filesystem::path(install_path_);
     std::error_code ec;
     std::filesystem::path exe = std::filesystem::read_symlink("/proc/self/exe", ec);
-    if (ec) return make_error("unable to find the running program: " + ec.message());
+    if (ec) return make_error(kNoRunningProgram + ec.message());
     return exe;
 }
 
@@ -36,7 +42,7 @@ Result<void> ExecProgramControl::restart(const std::filesystem::path& program_fi
     argv.push_back(nullptr);
     std::fflush(nullptr);
     execv(args[0].c_str(), argv.data());
-    return make_error("failed to restart the program: " + std::string(std::strerror(errno)));
+    return make_error(kRestartFailed + std::string(std::strerror(errno)));
 }
 
 }  // namespace tovik

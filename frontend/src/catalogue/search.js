@@ -1,7 +1,6 @@
 // The item pickers' result list: filter by text (and type), sort, cap. Pure.
 
 export const PICKER_ROW_CAP = 200;
-export const SORT_KEYS = ["id-asc", "id-desc", "name-asc", "name-desc"];
 
 const collator = new Intl.Collator();
 

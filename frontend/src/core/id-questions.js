@@ -3,7 +3,7 @@
 import { AppState } from "./state.js";
 import { askConfirm } from "./widgets.js";
 import { spriteNameTable } from "./names.js";
-import { idStartField, PAGE_TABLE } from "../pages/table.js";
+import { idStartField, PAGE_TABLE } from "../page-table/table.js";
 import {
   aegisListHolder,
   aegisQuestion,

@@ -1,5 +1,6 @@
-// The one way a handler asks for the page to be rebuilt: `renderApp()` rebuilds #app from
-// AppState and binds it again. The frame installs the renderer at start.
+// The one way a handler asks for the page to show a change: `renderApp()` renders #app from
+// AppState (lit-html touches only the parts whose values changed) and runs the page's binding
+// pass again. The frame installs the renderer at start.
 
 let renderer = () => {};
 

@@ -12,6 +12,7 @@ import {
   KEYS,
   SettingsStore,
   costumePrefixChoices,
+  DEFAULT_COSTUME_PREFIX,
   readKey,
   readStoredWindowMode,
   removeKey,
@@ -55,7 +56,7 @@ function settingsValues() {
   return {
     size: `${size[0]},${size[1]}`,
     fullscreen: mode.fullscreen,
-    costume: readKey(KEYS.costumePrefix) ?? "[C] : ",
+    costume: readKey(KEYS.costumePrefix) ?? DEFAULT_COSTUME_PREFIX,
     custom: readKey(KEYS.costumePrefixCustom) ?? "",
     spacing: readKey(KEYS.spacingPrefix) ?? " ",
     skip: AppState.skipSuccessModal,

@@ -24,7 +24,7 @@ export const windowSizes = [
 ];
 
 export const costumePrefixChoices = [
-  { value: "[C] : ", label: "[C] :" },
+  { value: DEFAULT_COSTUME_PREFIX, label: "[C] :" },
   { value: "C. ", label: "C." },
   { value: "Costume ", label: "Costume" },
   { value: "__custom__", label: "Custom" },
@@ -170,8 +170,4 @@ export function migrateLegacyApiKey() {
     })();
   }
   return migration;
-}
-
-export function resetLegacyMigrationForTests() {
-  migration = null;
 }

@@ -1,8 +1,9 @@
 // What closing the window would lose: the rows of each list not generated since they last
 // changed, and an open editor. A list counts as generated when its generate command answered
 // success for exactly its present contents.
+import { COMMANDS, functionName, generate as untracked } from "../bridge.js";
 import { AppState } from "./state.js";
-import { PAGE_TABLE } from "../pages/table.js";
+import { PAGE_TABLE } from "../page-table/table.js";
 
 // Each list: the AppState fields it is generated from, the command that writes it, its noun.
 export const UNSAVED_LISTS = PAGE_TABLE.filter((page) => page.generate).map(({ fields, generate, noun }) => ({
@@ -44,6 +45,19 @@ export function trackGenerated(name, call, state = AppState) {
     return value;
   });
 }
+
+// The generate client the pages call: each command of the family, its run tracked.
+export const generate = Object.freeze(
+  Object.fromEntries(
+    COMMANDS.filter((command) => command.family === "generate").map(({ name }) => {
+      const fn = functionName("generate", name);
+      return [fn, (args) => trackGenerated(name, () => untracked[fn](args))];
+    }),
+  ),
+);
+
+// The generate function of a page, whose entry in the page table names its command.
+export const generateFunction = (page) => generate[functionName("generate", page.generate)];
 
 // { lists: [{ noun, count }], editorOpen } of the work closing would lose.
 export function unsavedWork(state = AppState, doc = globalThis.document) {

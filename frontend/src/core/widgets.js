@@ -6,9 +6,6 @@ import { styleMap } from "lit-html/directives/style-map.js";
 import { openModal, openOverlay } from "./modal.js";
 import { setStatus } from "./status.js";
 
-export { setStatus };
-export { openModal, openOverlay } from "./modal.js";
-
 let toastTimer = null;
 export function showToast(text) {
   let toast = document.getElementById("app-toast");

@@ -5,7 +5,7 @@ import { currentWindow, listen } from "../bridge.js";
 import { html } from "lit-html";
 import { setStatus } from "./status.js";
 import { closeQuestion, unsavedWork } from "./unsaved.js";
-import { openModal } from "./widgets.js";
+import { openModal } from "./modal.js";
 
 let asking = null;
 

@@ -6,14 +6,15 @@ import { live } from "lit-html/directives/live.js";
 import { createRef, ref } from "lit-html/directives/ref.js";
 import { renderApp } from "../core/render.js";
 import { SettingsStore } from "../core/settings.js";
-import { makeFloatingModal, openOverlay, showToast } from "../core/widgets.js";
+import { makeFloatingModal, showToast } from "../core/widgets.js";
+import { openOverlay } from "../core/modal.js";
 import { toAssetUrl } from "../bridge.js";
 import { colourPickerHtml, insertColourCode, textUndo } from "./colour-picker.js";
 import { comboCount, completeComboText } from "./combos.js";
 import { EDITOR_CONFIG, kindState } from "./kinds.js";
 import { bonusLinesHtml, itemInfoPreviewHtml } from "./preview.js";
-import { translateScriptPreview } from "./translate.js";
-import { garmentSpritePanel } from "../pages/garment/sprite-panel.js";
+import { translateScriptPreview } from "../preview/index.js";
+import { garmentSpritePanel } from "./sprite-panel.js";
 
 export const REMOVED_ROW_NOTICE = "That item was removed from the list; its description was not saved.";
 

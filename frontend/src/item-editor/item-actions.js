@@ -2,7 +2,8 @@
 // with its duplicate check and the generate call's status texts.
 import { html } from "lit-html";
 import { setStatus } from "../core/status.js";
-import { openModal, showSuccess } from "../core/widgets.js";
+import { showSuccess } from "../core/widgets.js";
+import { openModal } from "../core/modal.js";
 import { once } from "../core/pending.js";
 import { generateKeepingRows, successText } from "../core/rewrite-question.js";
 import { idsFrom } from "../core/id-clash.js";

@@ -2,7 +2,7 @@
 // rows, description map, item id start and page-wide costume toggle live in AppState, and its
 // description editor (texts from the page, element ids from the page's prefix).
 import { AppState } from "../core/state.js";
-import { idPrefix, PAGE_TABLE } from "../pages/table.js";
+import { idPrefix, PAGE_TABLE } from "../page-table/table.js";
 
 const ITEM_PAGES = PAGE_TABLE.filter((page) => page.kind);
 

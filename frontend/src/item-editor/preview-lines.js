@@ -2,7 +2,7 @@
 // lines, combo blocks, then the fixed lines the row's own cells give. Pure: the caller passes the
 // row, its stored record and the translator.
 import { leadingInt } from "../core/rows.js";
-import { weaponSubtypeLabels } from "../pages/weapon/tables.js";
+import { weaponSubtypeLabels } from "./weapon-tables.js";
 import { comboPreviewLines } from "./combos.js";
 
 export const SEPARATOR_LINE = "^FFFFFF_^000000";

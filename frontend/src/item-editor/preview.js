@@ -6,7 +6,7 @@ import { toAssetUrl } from "../bridge.js";
 import { stripColourCodes, renderColourCodes } from "./colour.js";
 import { kindState } from "./kinds.js";
 import { nameCostume, previewLines } from "./preview-lines.js";
-import { translateScriptPreview } from "./translate.js";
+import { translateScriptPreview } from "../preview/index.js";
 
 export { stripColourCodes, renderColourCodes };
 

@@ -1,4 +1,4 @@
-// The page modules, in the tab order of the page table (pages/table.js), which names each page.
+// The page modules, in the tab order of the page table (page-table/table.js), which names each page.
 import headgear from "./headgear/index.js";
 import weapon from "./weapon/index.js";
 import garment from "./garment/index.js";
@@ -8,7 +8,7 @@ import mob from "./mob/index.js";
 import npc from "./npc/index.js";
 import shop from "./shop/index.js";
 import gm from "./gm/index.js";
-import { PAGE_TABLE } from "./table.js";
+import { PAGE_TABLE } from "../page-table/table.js";
 
 const MODULES = new Map(
   [headgear, weapon, garment, etc, itemPackage, mob, npc, shop, gm].map((page) => [page.key, page]),

@@ -8,7 +8,7 @@ import { renderApp } from "../core/render.js";
 import { once } from "../core/pending.js";
 import { askConfirm } from "../core/widgets.js";
 import { listPage, marks, toggleRow } from "../core/list-page.js";
-import { idPrefix } from "../pages/table.js";
+import { idPrefix } from "../page-table/table.js";
 import { readIdStart } from "./numbers.js";
 import { loadSpritesFromGrf } from "../grf/index.js";
 

@@ -190,7 +190,8 @@ Result<std::uint32_t> save_grf_renames(const GrfSaveRequest& request, std::chron
     if (request.expected_mtime && !request.force) {
         auto now = file_mtime_ms(request.grf_path);
         if (!now) return make_error(grf_text::kCannotVerify + now.error());
-        if (*now != *request.expected_mtime) return make_error(grf_text::kModifiedExternally);
+        if (*now != *request.expected_mtime)
+            return make_error(grf_text::kModifiedExternally, grf_text::kModifiedExternallyCode);
     }
     if (!held) return make_error(kGrfReadFailed + held.error());
     // Opened again under the lock: what an earlier save left, its length included.

@@ -16,13 +16,16 @@ namespace tovik {
 
 namespace fs = std::filesystem;
 
+// The resource directory's lookup failed.
+constexpr char kUnknownPath[] = "unknown path";
+
 std::string_view default_bonus_templates() {
     return generated::bonus_templates()[0].text;
 }
 
 Result<fs::path> bonus_templates_path(App& app) {
     auto dir = app.resources->resource_dir();
-    if (!dir) return make_error("unknown path");
+    if (!dir) return make_error(kUnknownPath);
     return bonus_templates_file(*dir);
 }
 

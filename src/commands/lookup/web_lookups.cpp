@@ -10,6 +10,7 @@ namespace tovik {
 namespace {
 
 constexpr const char* kRedactedKey = "[redacted]";
+constexpr const char* kHttpStatus = "HTTP ";
 
 std::string npc_too_short_text(size_t length) {
     return "Response too short (" + std::to_string(length) +
@@ -33,7 +34,8 @@ HttpRequest base_request(const ServiceSettings& settings, std::string url, const
 Result<HttpResponse> get_success(HttpClient& http, const HttpRequest& request) {
     Result<HttpResponse> response = http.get(request);
     if (!response) return response;
-    if (!is_success_status(response->status)) return make_error("HTTP " + http_status_text(response->status));
+    if (!is_success_status(response->status))
+        return make_error(kHttpStatus + http_status_text(response->status));
     return response;
 }
 

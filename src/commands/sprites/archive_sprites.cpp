@@ -18,6 +18,11 @@ std::string sprite_answer_too_large_text(std::string_view folder) {
 
 namespace {
 
+constexpr char kActPrefix[] = "ACT: ";
+constexpr char kSprPrefix[] = "SPR: ";
+constexpr char kActNotFound[] = "ACT not found: ";
+constexpr char kSprNotFound[] = "SPR not found: ";
+
 Result<std::vector<GrfEntry>> open_and_parse(const std::string& grf_path, std::optional<FileSource>& file) {
     auto opened = open_grf_file(grf_path);
     if (!opened) return opened.take_error();
@@ -108,16 +113,16 @@ Result<OrderedJson> grf_extract_sprite(const Args& args, App&) {
         std::string key = grf_lookup_key(e.name);
         if (!act && key == act_key) {
             auto data = read_grf_entry_for_answer(*file, e);
-            if (!data) return make_error("ACT: " + data.error());
+            if (!data) return make_error(kActPrefix + data.error());
             act = std::move(data).value();
         } else if (!spr && key == spr_key) {
             auto data = read_grf_entry_for_answer(*file, e);
-            if (!data) return make_error("SPR: " + data.error());
+            if (!data) return make_error(kSprPrefix + data.error());
             spr = std::move(data).value();
         }
     }
-    if (!act) return make_error("ACT not found: " + act_path);
-    if (!spr) return make_error("SPR not found: " + spr_path);
+    if (!act) return make_error(kActNotFound + act_path);
+    if (!spr) return make_error(kSprNotFound + spr_path);
     return to_json(SpriteFilePair{last_path_part(spr_path), standard_base64_encode(*spr),
                                   last_path_part(act_path), standard_base64_encode(*act)});
 }
@@ -135,9 +140,9 @@ Result<OrderedJson> grf_extract_all_sprites(const Args& args, App&) {
     std::uint64_t answer_bytes = 0;
     for (const GrfFolderSpritePair& pair : pairs) {
         auto act = map.find(grf_lookup_key(pair.act_path));
-        if (act == map.end()) return make_error("ACT not found: " + pair.act_path);
+        if (act == map.end()) return make_error(kActNotFound + pair.act_path);
         auto spr = map.find(grf_lookup_key(pair.spr_path));
-        if (spr == map.end()) return make_error("SPR not found: " + pair.spr_path);
+        if (spr == map.end()) return make_error(kSprNotFound + pair.spr_path);
         auto act_data = read_grf_entry_for_answer(*file, *act->second);
         if (!act_data) return act_data.take_error();
         auto spr_data = read_grf_entry_for_answer(*file, *spr->second);

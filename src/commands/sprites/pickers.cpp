@@ -51,16 +51,20 @@ std::uint64_t size_or_zero(const fs::path& path) {
     return info ? info->size_in_bytes : 0;
 }
 
+constexpr char kActReadFailed[] = "Failed to read ACT: ";
+constexpr char kNoMatchingSpr[] = "Could not find matching SPR file: ";
+constexpr char kSprReadFailed[] = "Failed to read SPR: ";
+
 // Steps of one ACT pick; errors carry the texts of the single pick.
 Result<SpriteFilePair> read_act_with_spr(const fs::path& act_path) {
     auto act = read_whole_file(act_path);
-    if (!act) return make_error("Failed to read ACT: " + act.error());
+    if (!act) return make_error(kActReadFailed + act.error());
     fs::path spr_path = act_path;
     spr_path.replace_extension("spr");
     auto found = find_spr(spr_path);
-    if (!found) return make_error("Could not find matching SPR file: " + path_text(spr_path));
+    if (!found) return make_error(kNoMatchingSpr + path_text(spr_path));
     auto spr = read_whole_file(*found);
-    if (!spr) return make_error("Failed to read SPR: " + spr.error());
+    if (!spr) return make_error(kSprReadFailed + spr.error());
     return SpriteFilePair{file_name_or(spr_path, "sprite.spr"), standard_base64_encode(*spr),
                           file_name_or(act_path, "sprite.act"), standard_base64_encode(*act)};
 }

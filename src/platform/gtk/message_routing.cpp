@@ -5,7 +5,7 @@
 #include <utility>
 
 #include "lib/args.hpp"
-#include "lib/coded_refusals.hpp"
+#include "lib/dispatcher.hpp"
 #include "platform/gtk/close_question.hpp"
 #include "platform/gtk/main_thread.hpp"
 #include "platform/gtk/owned.hpp"
@@ -43,12 +43,14 @@ struct PendingReply {
 };
 
 // A call's reply text: [true, result], or [false, "error text"] ({ code, text } for a refusal
-// the page tells apart). A result is wrapped where it lies, as a listing of megabytes costs its
-// size again in fresh memory when copied.
-std::string reply_text(bool ok, std::string payload) {
+// with a code). A result is wrapped where it lies, as a listing of megabytes costs its size
+// again in fresh memory when copied.
+std::string reply_text(bool ok, std::string payload, std::string code) {
     if (!ok)
         return "[false," +
-               refusal_reply(payload).dump(-1, ' ', false, nlohmann::json::error_handler_t::replace) + "]";
+               refusal_reply(std::move(payload), std::move(code))
+                   .dump(-1, ' ', false, nlohmann::json::error_handler_t::replace) +
+               "]";
     payload.insert(0, "[true,");
     payload += ']';
     return payload;
@@ -63,8 +65,8 @@ Owned<JSCValue> script_string(JSCContext* context, std::string text) {
 
 // Answers a page's call on the main thread.
 Responder make_responder(const std::shared_ptr<PendingReply>& pending) {
-    return [pending](bool ok, std::string payload) {
-        dispatch_to_main([pending, text = reply_text(ok, std::move(payload))]() mutable {
+    return [pending](bool ok, std::string payload, std::string code) {
+        dispatch_to_main([pending, text = reply_text(ok, std::move(payload), std::move(code))]() mutable {
             Owned<JSCValue> value = script_string(pending->context, std::move(text));
             webkit_script_message_reply_return_value(pending->reply, value.get());
         });
@@ -96,6 +98,13 @@ Result<void> set_fullscreen(Shell::View& view, const Args& args) {
     return {};
 }
 
+constexpr char kSizeNeeded[] = "set_size needs a width and a height above 0";
+constexpr char kNotOwnPage[] = "Commands are served only to the program's own pages";
+
+std::string operation_refused_text(const std::string& op) {
+    return "window." + op + " not allowed";
+}
+
 // A side in logical pixels; 0 when absent or beyond any screen.
 int window_side(const Args& args, const char* key) {
     double v = args.optional_number(key).value_or(0);
@@ -104,7 +113,7 @@ int window_side(const Args& args, const char* key) {
 
 Result<void> set_size(Shell::View& view, const Args& args) {
     int width = window_side(args, "width"), height = window_side(args, "height");
-    if (width <= 0 || height <= 0) return make_error("set_size needs a width and a height above 0");
+    if (width <= 0 || height <= 0) return make_error(kSizeNeeded);
     gtk_window_resize(GTK_WINDOW(view.window), width, height);
     return {};
 }
@@ -135,7 +144,7 @@ Result<void> window_operation(Shell::View& view, const std::string& op, const nl
             return make_error(e.what());
         }
     }
-    return make_error("window." + op + " not allowed");
+    return make_error(operation_refused_text(op));
 }
 
 nlohmann::json args_of(const nlohmann::json& header) {
@@ -226,7 +235,7 @@ void Shell::on_message(View& view, JSCValue* message, WebKitScriptMessageReply* 
     // Only the program's own pages get the token, and only while they are its pages.
     if (!parsed.is_object() || parsed.value("token", "") != bridge_token_ ||
         scheme_of(webkit_web_view_get_uri(view.web)) != kAppScheme) {
-        respond(false, "Commands are served only to the program's own pages");
+        respond(false, kNotOwnPage);
         return;
     }
     Message routed{view, parsed, std::move(args_text), std::move(respond)};

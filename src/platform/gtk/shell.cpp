@@ -222,16 +222,20 @@ Shell::~Shell() {
 
 namespace {
 
+// The name the page's bridge posts to (window.webkit.messageHandlers.tovik in page-bridge.js).
+constexpr char kMessageHandler[] = "tovik";
+
 // The page's end of the bridge: the handler its calls reach and the script that wraps it.
 Owned<WebKitUserContentManager> bridge_content(const std::string& script, Shell::View& view) {
     Owned<WebKitUserContentManager> content(webkit_user_content_manager_new());
-    webkit_user_content_manager_register_script_message_handler_with_reply(content.get(), "tovik", nullptr);
+    webkit_user_content_manager_register_script_message_handler_with_reply(content.get(), kMessageHandler,
+                                                                           nullptr);
     Owned<WebKitUserScript, webkit_user_script_unref> user_script(
         webkit_user_script_new(script.c_str(), WEBKIT_USER_CONTENT_INJECT_TOP_FRAME,
                                WEBKIT_USER_SCRIPT_INJECT_AT_DOCUMENT_START, nullptr, nullptr));
     webkit_user_content_manager_add_script(content.get(), user_script.get());
-    g_signal_connect(content.get(), "script-message-with-reply-received::tovik",
-                     G_CALLBACK(on_script_message), &view);
+    const std::string received = std::string("script-message-with-reply-received::") + kMessageHandler;
+    g_signal_connect(content.get(), received.c_str(), G_CALLBACK(on_script_message), &view);
     return content;
 }
 
@@ -284,8 +288,16 @@ GtkWidget* make_window(const WindowSpec& spec, Shell::View& view) {
 
 }  // namespace
 
+namespace {
+
+std::string window_exists_text(const std::string& label) {
+    return "a window with label `" + label + "` already exists";
+}
+
+}  // namespace
+
 Result<void> Shell::build_window(const WindowSpec& spec) {
-    if (find(spec.label)) return make_error("a window with label `" + spec.label + "` already exists");
+    if (find(spec.label)) return make_error(window_exists_text(spec.label));
     auto view = std::make_unique<View>();
     view->shell = this;
     view->label = spec.label;

@@ -10,8 +10,9 @@ import commandListText from "tovik-generated/commands.tsv";
 import * as bridge from "../../../frontend/src/bridge.js";
 import { AppState } from "../../../frontend/src/core/state.js";
 import { tsvRows } from "../../../frontend/src/core/tsv.js";
-import { unsavedWork } from "../../../frontend/src/core/unsaved.js";
-import { PAGE_TABLE } from "../../../frontend/src/pages/table.js";
+import { generate, generateFunction, unsavedWork } from "../../../frontend/src/core/unsaved.js";
+import { PAGE_TABLE } from "../../../frontend/src/page-table/table.js";
+import { filesBelow } from "../support/files.mjs";
 
 const root = path.resolve(import.meta.dirname, "../../..");
 const listed = tsvRows(commandListText).map(([family, name, keys]) => ({
@@ -54,17 +55,7 @@ function usesIn(text) {
   }));
 }
 
-function frontEndFiles(dir) {
-  return fs
-    .readdirSync(dir, { withFileTypes: true })
-    .flatMap((entry) =>
-      entry.isDirectory()
-        ? frontEndFiles(path.join(dir, entry.name))
-        : /\.(js|html)$/.test(entry.name)
-          ? [path.join(dir, entry.name)]
-          : [],
-    );
-}
+const frontEndFiles = (dir) => filesBelow(dir, /\.(js|html)$/);
 
 const familyOfClient = Object.fromEntries(
   Object.entries(CLIENTS).map(([family, client]) => [client, family]),
@@ -170,7 +161,7 @@ test("no module of the bundle names a command by its text but the page table", (
   const quoted = new RegExp(`"(${listed.map((c) => c.name).join("|")})"`, "g");
   const kept = (name) =>
     name === path.join("frontend", "splashscreen.html") ||
-    /^frontend[\\/]src[\\/]pages[\\/][a-z]+[\\/]page\.js$/.test(name);
+    /^frontend[\\/]src[\\/]page-table[\\/][a-z]+\.js$/.test(name);
   const wrong = [];
   for (const file of frontEndFiles(path.join(root, "frontend"))) {
     const name = path.relative(root, file);
@@ -205,7 +196,7 @@ test("a command function sends only its declared keys; a generate command marks 
     ]);
     AppState.npcRows = [{ sprite_name: "4_M_01" }];
     assert.deepEqual(unsavedWork(AppState, null).lists, [{ noun: "NPC", count: 1 }]);
-    await bridge.generate.npc({ params: {} });
+    await generate.npc({ params: {} });
     assert.deepEqual(unsavedWork(AppState, null).lists, []);
   } finally {
     delete AppState.npcRows;
@@ -225,6 +216,6 @@ test("each page's generate command is a generate command of the list, reached th
       listed.some((c) => c.family === "generate" && c.name === page.generate),
       `${page.key}: ${page.generate}`,
     );
-    assert.equal(typeof bridge.generateFunction(page), "function", page.key);
+    assert.equal(typeof generateFunction(page), "function", page.key);
   }
 });

@@ -5,24 +5,15 @@ import fs from "node:fs";
 import path from "node:path";
 import test from "node:test";
 
+import { filesBelow } from "../support/files.mjs";
+
 const src = path.resolve(import.meta.dirname, "../../../frontend/src");
 const RAW_MARKUP =
   /\.(innerHTML|outerHTML)\s*\+?=(?!=)|insertAdjacentHTML\s*\(|document\.write(ln)?\s*\(|unsafeHTML\s*\(/;
 
-const modules = (dir) =>
-  fs
-    .readdirSync(dir, { withFileTypes: true })
-    .flatMap((entry) =>
-      entry.isDirectory()
-        ? modules(path.join(dir, entry.name))
-        : entry.name.endsWith(".js")
-          ? [path.join(dir, entry.name)]
-          : [],
-    );
-
 test("no module writes markup text into the page", () => {
   const offenders = [];
-  for (const file of modules(src)) {
+  for (const file of filesBelow(src, /\.js$/)) {
     const name = path.relative(src, file).split(path.sep).join("/");
     fs.readFileSync(file, "utf8")
       .split("\n")

@@ -15,8 +15,8 @@ import {
 } from "../../../frontend/src/core/rows.js";
 import { clampHeadgearRow } from "../../../frontend/src/pages/headgear/cells.js";
 import { clampGarmentRow } from "../../../frontend/src/pages/garment/cells.js";
-import headgearPage from "../../../frontend/src/pages/headgear/page.js";
-import weaponPage from "../../../frontend/src/pages/weapon/page.js";
+import headgearPage from "../../../frontend/src/page-table/headgear.js";
+import weaponPage from "../../../frontend/src/page-table/weapon.js";
 
 const HEADGEAR_FIELDS = headgearPage.fields;
 const WEAPON_FIELDS = weaponPage.fields;

@@ -27,7 +27,7 @@ import {
   subtypeForWeaponType,
   weaponTypeForSubtype,
   weaponSubtypeLabels,
-} from "../../../frontend/src/pages/weapon/tables.js";
+} from "../../../frontend/src/item-editor/weapon-tables.js";
 import {
   descriptionsObject,
   importSuccessText,

@@ -9,7 +9,7 @@ import {
   writeMobDefaults,
 } from "../../../frontend/src/pages/mob/defaults.js";
 import { readIdStart, readLeadingNumber } from "../../../frontend/src/sprite-list/numbers.js";
-import { buildMobParams, MOB_ID_RANGES } from "../../../frontend/src/pages/mob/params.js";
+import { buildMobParams, MOB_ID_RANGES, MOB_ROW_KEYS } from "../../../frontend/src/pages/mob/params.js";
 import { buildNpcParams, NPC_ID_RANGES } from "../../../frontend/src/pages/npc/params.js";
 import { idRangeQuestion, idsOutside } from "../../../frontend/src/sprite-list/id-ranges.js";
 import { bulkAddStatus, stemOf } from "../../../frontend/src/sprite-list/rows.js";
@@ -129,45 +129,7 @@ test("monster parameters: ids from the start, fallbacks for no number or 0, memb
   assert.equal(params.mob_id_start, 4000);
   assert.equal(params.append, true);
   const [first, second] = params.mobs;
-  assert.deepEqual(Object.keys(first), [
-    "sprite_name",
-    "mob_name",
-    "mob_id",
-    "level",
-    "hp",
-    "sp",
-    "base_exp",
-    "job_exp",
-    "mvp_exp",
-    "atk_min",
-    "atk_max",
-    "def",
-    "mdef",
-    "resistance",
-    "magic_resistance",
-    "str",
-    "agi",
-    "vit",
-    "int",
-    "dex",
-    "luk",
-    "attack_range",
-    "skill_range",
-    "chase_range",
-    "move_speed",
-    "attack_delay",
-    "attack_motion",
-    "client_attack_motion",
-    "damage_motion",
-    "damage_taken",
-    "walk_speed",
-    "mob_class",
-    "size",
-    "race",
-    "element",
-    "element_level",
-    "ai",
-  ]);
+  assert.deepEqual(Object.keys(first), MOB_ROW_KEYS);
   assert.equal(first.mob_name, "PORING_X", "an empty name sends the sprite name");
   assert.equal(first.ai, 2, 'the built-in "02" is sent as 2');
   assert.equal(first.race, "Plant");

@@ -29,7 +29,7 @@ class BonusWatcherTest : public ::testing::Test {
 
     test::TempDir dir;
     test::FakeApp fake;
-    BonusTemplatesWatcher watcher{fake.app};
+    BonusTemplatesWatcher watcher{fake.app, bonus_templates_file};
 };
 
 TEST_F(BonusWatcherTest, FirstReadingOnlyRecords) {
@@ -132,7 +132,7 @@ TEST_F(BonusWatcherTest, LoopSleepsBetweenReadingsAndRetriesTheResourceDir) {
         if (n == 3) set_time(2);
     };
     fake.app.clock = &clock;
-    EXPECT_THROW(watch_bonus_templates(fake.app), StopLoop);
+    EXPECT_THROW(watch_bonus_templates(fake.app, bonus_templates_file), StopLoop);
     EXPECT_EQ(clock.sleeps, (std::vector<std::chrono::milliseconds>{2000ms, 2000ms, 1000ms, 1000ms, 1000ms}));
     EXPECT_EQ(events(), 1u);
 }

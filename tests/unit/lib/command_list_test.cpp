@@ -10,7 +10,6 @@
 #include <sstream>
 
 #include "commands/grf/grf_texts.hpp"
-#include "lib/coded_refusals.hpp"
 #include "support/test_support.hpp"
 
 namespace tovik {
@@ -104,12 +103,30 @@ TEST(CommandList, ABodyReadsOnlyItsDeclaredKeys) {
     }
 }
 
-TEST(CodedRefusals, OnlyATellApartRefusalCarriesACode) {
-    EXPECT_EQ(refusal_reply(grf_text::kModifiedExternally),
+// The code is set where the refusal is raised and reaches the reply; the same text raised
+// without it is a plain refusal.
+TEST(CodedRefusals, TheCodeGoesFromItsRaiseToTheReply) {
+    test::TempDir dir;
+    std::string file = (dir.path() / "a.grf").string();
+    std::ofstream(file) << "not read before the time is checked";
+    CallOutcome saved = call(
+        command_table(), "grf_save_changes",
+        (R"({"grfPath":)" + nlohmann::json(file).dump() + R"(,"renameMap":{},"expectedMtime":1})").c_str());
+    EXPECT_FALSE(saved.ok);
+    EXPECT_EQ(saved.payload, "FILE_MODIFIED_EXTERNALLY");
+    EXPECT_EQ(saved.code, "modified_externally");
+    EXPECT_EQ(refusal_reply(saved.payload, saved.code),
               (nlohmann::json{{"code", "modified_externally"}, {"text", "FILE_MODIFIED_EXTERNALLY"}}));
-    for (const char* text :
-         {"Cannot verify file: x", "FILE_MODIFIED_EXTERNALLY ", "", "Command nope not found"})
-        EXPECT_EQ(refusal_reply(text), nlohmann::json(text)) << text;
+
+    CommandTable table;
+    table.add("plain", Runs::Sync, [](const Args&, App&) -> Result<OrderedJson> {
+        return make_error(grf_text::kModifiedExternally);
+    });
+    CallOutcome plain = call(table, "plain", "{}");
+    EXPECT_EQ(plain.payload, "FILE_MODIFIED_EXTERNALLY");
+    EXPECT_EQ(plain.code, "");
+    for (const CallOutcome& other : {plain, call(table, "nope", "{}")})
+        EXPECT_EQ(refusal_reply(other.payload, other.code), nlohmann::json(other.payload)) << other.payload;
 }
 
 }  // namespace

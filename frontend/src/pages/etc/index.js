@@ -1,13 +1,14 @@
 // The "Add Etc" page: miscellaneous items with prices, weight, flags and trade restrictions.
 import { html } from "lit-html";
 import { AppState } from "../../core/state.js";
-import { generateFunction, importer } from "../../bridge.js";
+import { importer } from "../../bridge.js";
+import { generateFunction } from "../../core/unsaved.js";
 import { marks, startNewList } from "../../core/list-page.js";
 import { renderApp } from "../../core/render.js";
 import { itemColumn, itemListPage, removeConfirmToggle } from "../../item-editor/item-list.js";
 import { descriptionsObject, runGenerate, runImport } from "../../item-editor/item-actions.js";
 import { ETC_COLUMNS, namesButtonText } from "./cells.js";
-import PAGE from "./page.js";
+import PAGE from "../../page-table/etc.js";
 import { openEtcFlagsDialog, openEtcTradeDialog } from "./dialogs.js";
 import "./etc.css";
 

@@ -2,7 +2,8 @@
 // sent with their sprite data and descriptions to the garment generator.
 import { html } from "lit-html";
 import { AppState } from "../../core/state.js";
-import { generateFunction, importer } from "../../bridge.js";
+import { importer } from "../../bridge.js";
+import { generateFunction } from "../../core/unsaved.js";
 import { marks, startNewList, toggleRow } from "../../core/list-page.js";
 import { renderApp } from "../../core/render.js";
 import { SettingsStore } from "../../core/settings.js";
@@ -13,7 +14,7 @@ import { itemListPage, removeConfirmToggle } from "../../item-editor/item-list.j
 import { descriptionsObject, runGenerate, runImport } from "../../item-editor/item-actions.js";
 import { errorText } from "../../sprite-list/rows.js";
 import { GARMENT_COLUMNS, garmentFromGrf, garmentRecord } from "./cells.js";
-import PAGE from "./page.js";
+import PAGE from "../../page-table/garment.js";
 import "./garment.css";
 
 // Reads the sprites of imported rows. A file that does not read skips its row, named with the

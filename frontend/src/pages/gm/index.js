@@ -16,7 +16,7 @@ import {
   gmPermissionNames,
 } from "./data.js";
 import { buildGroupsSection, chosenPercent, filterNames, tooltipPosition } from "./groups-section.js";
-import PAGE from "./page.js";
+import PAGE from "../../page-table/gm.js";
 import "./gm.css";
 
 const TICK = html`<svg class="gm-cmd-tick" viewBox="0 0 16 16" width="12" height="12"><path d="M3 8.5l3.2 3L13 4.5" fill="none" stroke="currentColor" stroke-width="2.2" stroke-linecap="round" stroke-linejoin="round"/></svg>`;

@@ -2,14 +2,15 @@
 // headgear generator.
 import { html } from "lit-html";
 import { AppState } from "../../core/state.js";
-import { generateFunction, importer } from "../../bridge.js";
+import { importer } from "../../bridge.js";
+import { generateFunction } from "../../core/unsaved.js";
 import { startNewList, toggleRow } from "../../core/list-page.js";
 import { renderApp } from "../../core/render.js";
 import { SettingsStore } from "../../core/settings.js";
 import { itemColumn, itemListPage, removeConfirmToggle } from "../../item-editor/item-list.js";
 import { descriptionsObject, runGenerate, runImport } from "../../item-editor/item-actions.js";
 import { HEADGEAR_COLUMNS } from "./cells.js";
-import PAGE from "./page.js";
+import PAGE from "../../page-table/headgear.js";
 import "./headgear.css";
 
 function actions() {

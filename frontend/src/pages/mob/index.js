@@ -1,7 +1,7 @@
 // The "Add Mob" page: a list of custom monsters with animated sprite thumbnails, their stats
 // edited in Monster Info, handed to generate_mob.
 import { AppState } from "../../core/state.js";
-import { generateFunction } from "../../bridge.js";
+import { generateFunction } from "../../core/unsaved.js";
 import { readMobDefaults } from "./defaults.js";
 import { openMobDefaults } from "./defaults-dialog.js";
 import { openMonsterInfo } from "./info-dialog.js";
@@ -10,7 +10,7 @@ import { AS_TYPED } from "../../core/columns.js";
 import { bulkAddFromPicker, spriteMembers, stemOf } from "../../sprite-list/rows.js";
 import { generateList } from "../../sprite-list/generate.js";
 import { spriteListPage } from "../../sprite-list/sprite-page.js";
-import PAGE from "./page.js";
+import PAGE from "../../page-table/mob.js";
 import "../../sprite-list/sprite-pages.css";
 
 export { openMobDefaults, openMonsterInfo, readMobDefaults };

@@ -37,6 +37,15 @@ const MOB_NUMBER_KEYS = [
 ];
 const MOB_CHOICE_KEYS = ["mob_class", "size", "race", "element"];
 const MOB_TAIL_KEYS = ["element_level", "ai"];
+// Every member of a MobRow, in the record's order.
+export const MOB_ROW_KEYS = [
+  "sprite_name",
+  "mob_name",
+  "mob_id",
+  ...MOB_NUMBER_KEYS,
+  ...MOB_CHOICE_KEYS,
+  ...MOB_TAIL_KEYS,
+];
 const FIELD_BY_KEY = new Map(MOB_FIELDS.map((field) => [field.key, field]));
 
 // Stock rAthena drops monsters outside these ids ("Invalid monster ID"); servers with raised

@@ -1,14 +1,14 @@
 // The "Add NPC" page: a list of custom NPCs with animated sprite thumbnails, handed to
 // generate_npc.
 import { AppState } from "../../core/state.js";
-import { generateFunction } from "../../bridge.js";
+import { generateFunction } from "../../core/unsaved.js";
 import { AS_TYPED } from "../../core/columns.js";
 import { bulkAddFromPicker, spriteMembers, stemOf } from "../../sprite-list/rows.js";
 import { generateList } from "../../sprite-list/generate.js";
 import { spriteListPage } from "../../sprite-list/sprite-page.js";
 import { buildNpcParams, NPC_ID_RANGES } from "./params.js";
 import { openNpcInfo } from "./info-dialog.js";
-import PAGE from "./page.js";
+import PAGE from "../../page-table/npc.js";
 import "../../sprite-list/sprite-pages.css";
 
 export { openNpcInfo };

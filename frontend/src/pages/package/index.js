@@ -8,7 +8,7 @@ import { repeat } from "lit-html/directives/repeat.js";
 import { once } from "../../core/pending.js";
 import { renderApp } from "../../core/render.js";
 import { AppState } from "../../core/state.js";
-import { generateFunction } from "../../bridge.js";
+import { generateFunction } from "../../core/unsaved.js";
 import { setStatus } from "../../core/status.js";
 import { showSuccess } from "../../core/widgets.js";
 import { openItemPicker } from "../../catalogue/picker.js";
@@ -25,7 +25,7 @@ import {
   repeatedBoxIdMessage,
   repeatedBoxIds,
 } from "./model.js";
-import PAGE from "./page.js";
+import PAGE from "../../page-table/package.js";
 import "./package.css";
 
 const plural = (n, one, many) => `${n} ${n === 1 ? one : many}`;

@@ -1,7 +1,7 @@
 // The "Add Shop NPC" page: shops with a map position, a facing, an NPC sprite and items with
 // prices, written by generate_shop_npc. Looks up the NPC sprite preview, item icons and (with
 // the user's key) item details in the background.
-import { generateFunction } from "../../bridge.js";
+import { generateFunction } from "../../core/unsaved.js";
 import { html, nothing } from "lit-html";
 import { keyed } from "lit-html/directives/keyed.js";
 import { live } from "lit-html/directives/live.js";
@@ -35,7 +35,7 @@ import {
 import { openShopItemPicker } from "./picker.js";
 import { openShopItemInfo } from "./item-info.js";
 import { shopItemId } from "./names.js";
-import PAGE from "./page.js";
+import PAGE from "../../page-table/shop.js";
 import "./shop.css";
 
 function chosenShop() {

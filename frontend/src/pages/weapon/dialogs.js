@@ -7,7 +7,7 @@ import { renderApp } from "../../core/render.js";
 import { setStatus } from "../../core/status.js";
 import { SLOT } from "../../core/columns.js";
 import { wholeNumberFault } from "../../core/cell-faults.js";
-import { openModal, openOverlay } from "../../core/widgets.js";
+import { openModal, openOverlay } from "../../core/modal.js";
 import { initialJobs, jobsText, optionsFromDialog } from "./rules.js";
 import {
   subtypeForWeaponType,
@@ -19,7 +19,7 @@ import {
   weaponTypeForSubtype,
   weaponTypeLabels,
   weaponTypes,
-} from "./tables.js";
+} from "../../item-editor/weapon-tables.js";
 
 export const weaponName = (row, none = "—") => row.display_name || row.sprite_name || none;
 

@@ -2,7 +2,8 @@
 // dialogs, and a status column tells how far each row was worked on.
 import { html } from "lit-html";
 import { AppState } from "../../core/state.js";
-import { generateFunction, importer } from "../../bridge.js";
+import { importer } from "../../bridge.js";
+import { generateFunction } from "../../core/unsaved.js";
 import { marks, startNewList } from "../../core/list-page.js";
 import { renderApp } from "../../core/render.js";
 import { SettingsStore } from "../../core/settings.js";
@@ -12,7 +13,7 @@ import { descriptionsObject, runGenerate, runImport } from "../../item-editor/it
 import { TEXT } from "../../core/columns.js";
 import { askResetWeapon, openWeaponJobsDialog, openWeaponOptionsDialog } from "./dialogs.js";
 import { resetWeaponRow, weaponStatus } from "./rules.js";
-import PAGE from "./page.js";
+import PAGE from "../../page-table/weapon.js";
 import "./weapon.css";
 
 const statusSets = () => ({

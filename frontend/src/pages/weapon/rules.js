@@ -1,6 +1,6 @@
 // Weapon row rules that need no page: the status column, the reset defaults, the jobs choice.
 import { displayNameFromSprite } from "../../core/rows.js";
-import { weaponJobs } from "./tables.js";
+import { weaponJobs } from "../../item-editor/weapon-tables.js";
 
 export function weaponStatus(sprite, { jobsVisited, optionsVisited, resetRows }) {
   if (resetRows.has(sprite)) return { text: "Value Reset", className: "status-reset" };

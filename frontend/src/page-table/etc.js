@@ -1,5 +1,5 @@
-// What names the "Add Etc" page (see pages/table.js): pure, no DOM.
-import { COMBO_HINTS } from "../../item-editor/combo-hints.js";
+// What names the "Add Etc" page (see table.js): pure, no DOM.
+import { COMBO_HINTS } from "./combo-hints.js";
 
 export default {
   key: "costume-etc",

@@ -26,8 +26,7 @@ Result<OrderedJson> close_splashscreen(const Args&, App& app) {
 
 Result<OrderedJson> write_clipboard(const Args& args, App& app) {
     std::string text = args.text(kTextKey);
-    if (!app.clipboard)
-        return make_error("The native clipboard is not accessible due to being held by another party.");
+    if (!app.clipboard) return make_error(kClipboardHeldText);
     Result<void> placed = app.clipboard->set_text(text);
     if (!placed) return placed.take_error();
     return OrderedJson(nullptr);

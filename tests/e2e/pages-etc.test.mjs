@@ -1,6 +1,6 @@
 // The etc item page in the real window: import, prices, the flag and trade dialogs, the editor
 // with its Has Script switch, generate, and the written files read back.
-//   TOVIK_BINARY_DIR=build node tests/e2e/items-etc.test.mjs   (exit 77: skipped)
+//   TOVIK_BINARY_DIR=build node tests/e2e/pages-etc.test.mjs   (exit 77: skipped)
 import assert from "node:assert/strict";
 import fs from "node:fs";
 import path from "node:path";

@@ -1,6 +1,6 @@
 // The GM commands page in the real window: choosing, searching, the groups.yml entry shown
 // and copied, the tooltip.
-//   TOVIK_BINARY_DIR=build node tests/e2e/mobnpc-gm.test.mjs   (exit 77: skipped)
+//   TOVIK_BINARY_DIR=build node tests/e2e/pages-gm.test.mjs   (exit 77: skipped)
 import assert from "node:assert/strict";
 import { spawnSync } from "node:child_process";
 import { after, before, test } from "node:test";
@@ -53,7 +53,7 @@ test("ticking updates the counts at once, Generate shows the entry in name order
     "  - Id: 99\n    Name: Admin\n    Level: 99\n    Inherit:\n      Support: true\n      Law Enforcement: true\n" +
       "    LogCommands: true\n    Commands:\n      go: true\n      warp: true\n    Permissions:\n      can_trade: true\n",
   );
-  await app.screenshot("mobnpc-gm-output");
+  await app.screenshot("pages-gm-output");
 });
 
 test("the group changes at once for Copy, the output keeps the old one until a render", async () => {
@@ -125,7 +125,7 @@ test("the tooltip shows the description, one element however often the page rend
     "const r = document.getElementById('gm-cmd-tooltip').getBoundingClientRect(); return [r.top, r.right, innerWidth];",
   );
   assert.ok(box[0] >= 8 && box[1] <= box[2] - 8, JSON.stringify(box));
-  await app.screenshot("mobnpc-gm-tooltip");
+  await app.screenshot("pages-gm-tooltip");
   await app.click("#gmCmdReset");
   await sleep(10);
   assert.equal(await app.value("#gmCmdGroupId"), "99");

@@ -1,6 +1,6 @@
 // The monster page in the real window: the Mob Defaults dialog, Multiple Mobs from real sprite
 // files, Monster Info, and Generate All with its files read back (YAML and Lua 5.1).
-//   TOVIK_BINARY_DIR=build node tests/e2e/mobnpc-mob.test.mjs   (exit 77: skipped)
+//   TOVIK_BINARY_DIR=build node tests/e2e/pages-mob.test.mjs   (exit 77: skipped)
 import assert from "node:assert/strict";
 import { spawnSync } from "node:child_process";
 import fs from "node:fs";
@@ -128,7 +128,7 @@ test("Multiple Mobs adds the pairs that read and names each one that did not", a
     await app.run("return [...document.querySelectorAll('.mob-thumb-canvas')].every((c) => c.width > 1)"),
     true,
   );
-  await app.screenshot("mobnpc-mob-list");
+  await app.screenshot("pages-mob-list");
 
   await app.queuePicks([]);
   await app.click("#btnMobBulkAdd");
@@ -147,7 +147,7 @@ test("Monster Info plays action 8 when the ACT has it and loads a sprite into a 
     "Not written to any file: rAthena reads no MoveSpeed. Walk Speed sets how fast the monster moves.",
   );
   assert.equal(await app.count(".mob-stat-note"), 1);
-  await app.screenshot("mobnpc-monster-info");
+  await app.screenshot("pages-monster-info");
   await app.click("#mob-info-close");
   await app.click(".mob-preview-cell[data-mob-preview='0']");
   assert.equal(

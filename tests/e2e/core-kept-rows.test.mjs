@@ -1,7 +1,7 @@
 // What Generate keeps in the real window: the client's accessory tables in the headgear folder, a
 // rewrite that would drop their rows asks first (Cancel writes nothing), and a list that New List
 // started keeps merging when a cell is fixed and Generate pressed again.
-//   TOVIK_BINARY_DIR=build node tests/e2e/items-kept.test.mjs   (exit 77: skipped)
+//   TOVIK_BINARY_DIR=build node tests/e2e/core-kept-rows.test.mjs   (exit 77: skipped)
 import assert from "node:assert/strict";
 import { spawnSync } from "node:child_process";
 import fs from "node:fs";

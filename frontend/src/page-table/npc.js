@@ -1,4 +1,4 @@
-// What names the "Add NPC" page (see pages/table.js): pure, no DOM.
+// What names the "Add NPC" page (see table.js): pure, no DOM.
 export default {
   key: "add-npc",
   label: "Add NPC",

@@ -2,7 +2,7 @@
 // icons and item details come from a loopback HTTPS server standing in for the NPC sprite list
 // site and the item service; items come from the corpus rAthena files through the scripted
 // dialog; generate_shop_npc's file is read back.
-//   TOVIK_BINARY_DIR=build node tests/e2e/catalogue-shop.test.mjs   (exit 77: skipped)
+//   TOVIK_BINARY_DIR=build node tests/e2e/pages-shop.test.mjs   (exit 77: skipped)
 import assert from "node:assert/strict";
 import fs from "node:fs";
 import path from "node:path";
@@ -265,7 +265,7 @@ test("Generate: items by hand get their ids, an item without one is named", asyn
   await app.click(".modal-confirm [data-modal-button='1']");
   assert.equal(await app.count(".shop-row"), 1);
   assert.equal(await app.text(".shop-row-active"), "Potion Shop");
-  await app.screenshot("catalogue-shop");
+  await app.screenshot("pages-shop");
 });
 
 test("offline, the sprite preview says so and the status line carries the back end's text", async () => {

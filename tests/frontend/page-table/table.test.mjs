@@ -4,7 +4,7 @@
 import assert from "node:assert/strict";
 import test from "node:test";
 
-import { PAGE_TABLE } from "../../../frontend/src/pages/table.js";
+import { PAGE_TABLE } from "../../../frontend/src/page-table/table.js";
 import { EDITOR_CONFIG, kindState } from "../../../frontend/src/item-editor/kinds.js";
 import { UNSAVED_LISTS } from "../../../frontend/src/core/unsaved.js";
 import { aegisHolders, itemIdHolders, spriteIdHolders } from "../../../frontend/src/core/id-questions.js";

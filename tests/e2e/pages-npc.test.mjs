@@ -1,6 +1,6 @@
 // The NPC page in the real window: Bulk Add NPC from real sprite files, NPC Info, the name
 // filled from a typed sprite name, and Generate All with its files read back by Lua 5.1.
-//   TOVIK_BINARY_DIR=build node tests/e2e/mobnpc-npc.test.mjs   (exit 77: skipped)
+//   TOVIK_BINARY_DIR=build node tests/e2e/pages-npc.test.mjs   (exit 77: skipped)
 import assert from "node:assert/strict";
 import { spawnSync } from "node:child_process";
 import fs from "node:fs";
@@ -69,7 +69,7 @@ test("a typed sprite name fills an empty name; NPC Info renames at once", async 
   );
   await app.type(".npc-stat-input", "Orc Chief", { commit: false });
   assert.equal((await cells("npc_name"))[1], "Orc Chief");
-  await app.screenshot("mobnpc-npc-info");
+  await app.screenshot("pages-npc-info");
   await app.clickAt(5, 5);
   assert.equal(await app.exists("#npc-info-modal"), false, "a click outside the dialog closes it");
 

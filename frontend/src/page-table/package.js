@@ -1,4 +1,4 @@
-// What names the "Add Item Package" page (see pages/table.js): pure, no DOM.
+// What names the "Add Item Package" page (see table.js): pure, no DOM.
 export default {
   key: "item-package",
   label: "Add Item Package",

@@ -1,7 +1,7 @@
 // The questions before Generate in the real window: item ids that a database loaded in the
 // item catalogue or another page's list already holds, and monster and NPC sprite constants the
 // client already defines. Cancel sends nothing.
-//   TOVIK_BINARY_DIR=build node tests/e2e/items-clash.test.mjs   (exit 77: skipped)
+//   TOVIK_BINARY_DIR=build node tests/e2e/core-id-questions.test.mjs   (exit 77: skipped)
 import assert from "node:assert/strict";
 import fs from "node:fs";
 import path from "node:path";

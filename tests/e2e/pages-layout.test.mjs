@@ -1,7 +1,7 @@
 // What the item pages show in the real window: column heads and long values that fit their
 // cells, dialogs whose controls are all in sight, the New List button ids, the theme's button
 // colours on every page, the Tutorial's layout and texts.
-//   TOVIK_BINARY_DIR=build node tests/e2e/items-layout.test.mjs   (exit 77: skipped)
+//   TOVIK_BINARY_DIR=build node tests/e2e/pages-layout.test.mjs   (exit 77: skipped)
 import assert from "node:assert/strict";
 import path from "node:path";
 import { after, before, beforeEach, test } from "node:test";

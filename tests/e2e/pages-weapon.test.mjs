@@ -1,6 +1,6 @@
 // The weapon page in the real window: import, the Options and Jobs dialogs with the status
 // column, the editor's costume switch, generate, and the written files read back.
-//   TOVIK_BINARY_DIR=build node tests/e2e/items-weapon.test.mjs   (exit 77: skipped)
+//   TOVIK_BINARY_DIR=build node tests/e2e/pages-weapon.test.mjs   (exit 77: skipped)
 import assert from "node:assert/strict";
 import fs from "node:fs";
 import path from "node:path";

@@ -1,7 +1,7 @@
 // The headgear page in the real window against the real back end: import through the scripted
 // file dialog, edit cells, reorder, describe a row in the editor, generate, and read the written
 // files back. One window session for the file.
-//   TOVIK_BINARY_DIR=build node tests/e2e/items-headgear.test.mjs   (exit 77: skipped)
+//   TOVIK_BINARY_DIR=build node tests/e2e/pages-headgear.test.mjs   (exit 77: skipped)
 import assert from "node:assert/strict";
 import fs from "node:fs";
 import path from "node:path";

@@ -1,4 +1,4 @@
-// What names the "Add Mob" page (see pages/table.js): pure, no DOM.
+// What names the "Add Mob" page (see table.js): pure, no DOM.
 export default {
   key: "add-mob",
   label: "Add Mob",

@@ -2,13 +2,13 @@
 // lets the user replace it with another .act/.spr pair from disk.
 import { html, nothing } from "lit-html";
 import { keyed } from "lit-html/directives/keyed.js";
-import { renderApp } from "../../core/render.js";
-import { setStatus } from "../../core/status.js";
-import { base64ToArrayBuffer } from "../../core/widgets.js";
-import { sprite } from "../../bridge.js";
-import { guarded } from "../../core/pending.js";
-import { composeActFrame, parseAct, parseSpr } from "../../sprites/index.js";
-import { errorText } from "../../sprite-list/rows.js";
+import { renderApp } from "../core/render.js";
+import { setStatus } from "../core/status.js";
+import { base64ToArrayBuffer } from "../core/widgets.js";
+import { sprite } from "../bridge.js";
+import { guarded } from "../core/pending.js";
+import { composeActFrame, parseAct, parseSpr } from "../sprites/index.js";
+import { errorText } from "../sprite-list/rows.js";
 
 const hasSprite = (row) => Boolean(row.spr && row.act);
 

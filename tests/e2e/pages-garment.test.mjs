@@ -1,6 +1,6 @@
 // The garment page in the real window: sprite pairs imported from disk (the corpus sprites),
 // animated thumbnails, the editor's sprite panel, generate, and the written files read back.
-//   TOVIK_BINARY_DIR=build node tests/e2e/items-garment.test.mjs   (exit 77: skipped)
+//   TOVIK_BINARY_DIR=build node tests/e2e/pages-garment.test.mjs   (exit 77: skipped)
 import assert from "node:assert/strict";
 import fs from "node:fs";
 import path from "node:path";

@@ -1,17 +1,17 @@
-// The page table: what names each page, in tab order, one entry per page from its own page.js
+// The page table: what names each page, in tab order, one entry per page from its file here
 // (key, label, data-attribute prefix, AppState fields, item kind and description editor texts,
 // generate command and noun, the id space its rows take). Each page module spreads its entry;
 // the tables that other modules keep by page (the editors' kinds, the unsaved lists, the id
 // questions) are maps over this one. Pure, so those modules stay testable in node.
-import headgear from "./headgear/page.js";
-import weapon from "./weapon/page.js";
-import garment from "./garment/page.js";
-import etc from "./etc/page.js";
-import itemPackage from "./package/page.js";
-import mob from "./mob/page.js";
-import npc from "./npc/page.js";
-import shop from "./shop/page.js";
-import gm from "./gm/page.js";
+import headgear from "./headgear.js";
+import weapon from "./weapon.js";
+import garment from "./garment.js";
+import etc from "./etc.js";
+import itemPackage from "./package.js";
+import mob from "./mob.js";
+import npc from "./npc.js";
+import shop from "./shop.js";
+import gm from "./gm.js";
 
 export const PAGE_TABLE = [headgear, weapon, garment, etc, itemPackage, mob, npc, shop, gm];
 

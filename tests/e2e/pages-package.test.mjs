@@ -1,7 +1,7 @@
 // The item catalogue and the item package page in the real window: databases picked through the
 // scripted dialog (the corpus rAthena files), rAthena's databases fetched by the page from a
 // loopback HTTPS server, the picker, and generate_package's files read back.
-//   TOVIK_BINARY_DIR=build node tests/e2e/catalogue-package.test.mjs   (exit 77: skipped)
+//   TOVIK_BINARY_DIR=build node tests/e2e/pages-package.test.mjs   (exit 77: skipped)
 import assert from "node:assert/strict";
 import fs from "node:fs";
 import path from "node:path";
@@ -236,6 +236,6 @@ test("adding items, their fields, and Generate", async () => {
   await app.click("#btnPkgAddGroup");
   await app.click("#btnPkgAddItem");
   assert.equal(await app.count("#pkgDbTabs .pkg-db-tab"), 6);
-  await app.screenshot("catalogue-package-picker");
+  await app.screenshot("pages-package-picker");
   await app.closeOverlays();
 });
