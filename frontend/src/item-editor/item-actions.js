@@ -7,6 +7,7 @@ import { once } from "../core/pending.js";
 import { generateKeepingRows, successText } from "../core/rewrite-question.js";
 import { idsFrom } from "../core/id-clash.js";
 import { confirmAegisNames, confirmItemIds } from "../core/id-questions.js";
+import { showRefusal } from "../core/refusal-dialog.js";
 
 const CANCELLED = new Set(["No folder selected", "No files selected"]);
 
@@ -102,8 +103,8 @@ export function runGenerate({
     try {
       answer = await generateKeepingRows(command, params(), written);
     } catch (error) {
-      setStatus(String(error), true);
-      revealFault?.();
+      const refusal = showRefusal(String(error), pageKey);
+      if (refusal.rows.length === 0) revealFault?.();
       return;
     }
     if (answer === null) {

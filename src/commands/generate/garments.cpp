@@ -44,7 +44,7 @@ Result<std::vector<Garment>> read_garments(const GenerateGarmentsParams& params)
         return r.take_error();
     if (Result<void> r = check_id_range("robe sprite ids", params.spriterobe_id_start, count); !r)
         return r.take_error();
-    auto read_one = [&](size_t i) -> Result<Garment> {
+    return read_every_row(count, [&](size_t i, RowRefusals& refused) {
         const GarmentRow& row = params.garments[i];
         Garment g;
         g.row = &row;
@@ -58,22 +58,15 @@ Result<std::vector<Garment>> read_garments(const GenerateGarmentsParams& params)
         // The client reads the robe's sprite folder from this row: it is the folder's own name.
         g.resource_name = std::string(trim_white_space(row.sprite_name));
         g.slots = std::min<std::uint32_t>(read_u32_text(row.slot).value_or(0), 4);
-        if (Result<void> r = check_lua_identifier(g.constant, "garment", i); !r) return r.take_error();
-        if (Result<void> r = check_robe_folder_name(trim_white_space(row.sprite_name), i); !r)
-            return r.take_error();
-        if (Result<void> r = check_aegis_name("garment", i, g.aegis_name); !r) return r.take_error();
-        Result<std::optional<std::string_view>> weight =
-            unsigned_text_field("garment", i, "weight", row.weight);
-        if (!weight) return weight.take_error();
-        Result<std::optional<std::string_view>> defense =
-            unsigned_text_field("garment", i, "defence", row.defense);
-        if (!defense) return defense.take_error();
-        g.weight = *weight;
-        g.defense = *defense;
+        refused.check(i, check_lua_identifier(g.constant, "garment", i));
+        refused.check(i, check_robe_folder_name(trim_white_space(row.sprite_name), i));
+        refused.check(i, check_aegis_name("garment", i, g.aegis_name));
+        g.weight =
+            refused.value(i, unsigned_text_field("garment", i, "weight", row.weight)).value_or(std::nullopt);
+        g.defense = refused.value(i, unsigned_text_field("garment", i, "defence", row.defense))
+                        .value_or(std::nullopt);
         return g;
-    };
-    return read_every_row(count, params.item_id_start, read_one,
-                          [&](size_t i) { return std::string_view(params.garments[i].sprite_name); });
+    });
 }
 
 void append_server_entry(std::string& out, const Garment& g, const ItemDescription* entry) {

@@ -62,16 +62,16 @@ struct ServerFields {
     std::optional<std::string_view> defense;
 };
 
-Result<ServerFields> server_fields(const ItemRow& row, size_t index) {
-    Result<std::optional<std::string_view>> weight =
-        unsigned_text_field("headgear", index, "weight", row.weight);
-    if (!weight) return weight.take_error();
-    Result<std::optional<std::string_view>> defense =
-        unsigned_text_field("headgear", index, "defence", row.defense);
-    if (!defense) return defense.take_error();
+ServerFields server_fields(const ItemRow& row, size_t index, RowRefusals& refused) {
+    ServerFields fields;
+    fields.weight = refused.value(index, unsigned_text_field("headgear", index, "weight", row.weight))
+                        .value_or(std::nullopt);
+    fields.defense = refused.value(index, unsigned_text_field("headgear", index, "defence", row.defense))
+                         .value_or(std::nullopt);
     if (armor_level(row.armor_level) > kMaxArmorLevel)
-        return make_error(fill_text(kArmorLevelAbove, {std::to_string(index + 1), row.armor_level}));
-    return ServerFields{*weight, *defense};
+        refused.add(index,
+                    make_error(fill_text(kArmorLevelAbove, {std::to_string(index + 1), row.armor_level})));
+    return fields;
 }
 
 void append_yaml_entry(std::string& out, const ItemRow& row, const ServerFields& fields, bool costume,
@@ -99,14 +99,12 @@ void append_yaml_entry(std::string& out, const ItemRow& row, const ServerFields&
     out += "   \n";
 }
 
-Result<ServerFields> check_row(const ItemRow& row, size_t i, bool costume) {
+ServerFields check_row(const ItemRow& row, size_t i, bool costume, RowRefusals& refused) {
     std::string_view accessory = without_leading_underscores(row.sprite_name);
     if (!continues_lua_identifier(accessory))
-        if (Result<void> ok = check_lua_identifier("ACCESSORY_" + std::string(accessory), "headgear", i); !ok)
-            return ok.take_error();
-    if (!costume)
-        if (Result<void> ok = check_aegis_name("headgear", i, row.sprite_name); !ok) return ok.take_error();
-    return server_fields(row, i);
+        refused.check(i, check_lua_identifier("ACCESSORY_" + std::string(accessory), "headgear", i));
+    if (!costume) refused.check(i, check_aegis_name("headgear", i, row.sprite_name));
+    return server_fields(row, i, refused);
 }
 
 Result<std::vector<ServerFields>> check_rows(const GenerateParams& params) {
@@ -115,21 +113,9 @@ Result<std::vector<ServerFields>> check_rows(const GenerateParams& params) {
         return ok.take_error();
     if (Result<void> ok = check_id_range("view ids", params.view_id_start, count); !ok)
         return ok.take_error();
-    std::vector<ServerFields> fields;
-    fields.reserve(count);
-    RowRefusals refused;
-    for (size_t i = 0; i < count; ++i) {
-        const ItemRow& row = params.items[i];
-        Result<ServerFields> read = check_row(row, i, params.costume);
-        if (!read) {
-            refused.add(read.take_error(), row.sprite_name,
-                        params.item_id_start + static_cast<std::uint32_t>(i));
-            continue;
-        }
-        fields.push_back(*read);
-    }
-    if (!refused.empty()) return refused.error();
-    return fields;
+    return read_every_row(count, [&](size_t i, RowRefusals& refused) {
+        return check_row(params.items[i], i, params.costume, refused);
+    });
 }
 
 }  // namespace

@@ -90,26 +90,28 @@ std::string mob_db_entry(const MobRow& row, std::uint32_t mob_id) {
 
 namespace {
 
-Result<void> check_mob(const MobRow& row, size_t index) {
-    if (Result<void> ok = check_aegis_name("monster", index, row.sprite_name); !ok) return ok;
-    if (Result<void> ok = check_not_negative("monster", index, "Resistance", row.resistance); !ok) return ok;
-    if (Result<void> ok = check_not_negative("monster", index, "MagicResistance", row.magic_resistance); !ok)
-        return ok;
-    if (row.damage_taken == 0) return make_error(fill_text(kNoDamageTaken, {std::to_string(index + 1)}));
+void check_mob(const MobRow& row, size_t index, RowRefusals& refused) {
+    refused.check(index, check_aegis_name("monster", index, row.sprite_name));
+    refused.check(index, check_not_negative("monster", index, "Resistance", row.resistance));
+    refused.check(index, check_not_negative("monster", index, "MagicResistance", row.magic_resistance));
+    if (row.damage_taken == 0)
+        refused.add(index, make_error(fill_text(kNoDamageTaken, {std::to_string(index + 1)})));
     if (!mob_ai_text(row.ai))
-        return make_error(fill_text(kUnknownAi, {std::to_string(index + 1), std::to_string(row.ai)}));
-    return {};
+        refused.add(index,
+                    make_error(fill_text(kUnknownAi, {std::to_string(index + 1), std::to_string(row.ai)})));
 }
 
 }  // namespace
 
 Result<void> generate_mob(App& app, const GenerateMobParams& params, RunReport* report) {
-    for (size_t i = 0; i < params.mobs.size(); ++i)
-        if (Result<void> ok = check_mob(params.mobs[i], i); !ok) return ok;
+    RowRefusals refused;
+    for (size_t i = 0; i < params.mobs.size(); ++i) check_mob(params.mobs[i], i, refused);
     std::vector<std::string> sprite_names;
     for (const MobRow& row : params.mobs) sprite_names.push_back(row.sprite_name);
-    Result<std::vector<IdentityRow>> rows = identity_rows(sprite_names, params.mob_id_start, "monster");
+    Result<std::vector<IdentityRow>> rows =
+        identity_rows(sprite_names, params.mob_id_start, "monster", refused);
     if (!rows) return rows.take_error();
+    if (!refused.empty()) return refused.error();
 
     OutputRun run;
     run.kind = "mob";

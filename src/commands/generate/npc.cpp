@@ -3,6 +3,7 @@
 #include "commands/generate/identity_tables.hpp"
 #include "commands/generate/output_files.hpp"
 #include "commands/generate/output_run.hpp"
+#include "commands/generate/server_values.hpp"
 
 namespace tovik::generate {
 namespace {
@@ -15,8 +16,10 @@ Result<void> generate_npc(App& app, const GenerateNpcParams& params, RunReport* 
     std::vector<std::string> sprite_names;
     for (const NpcRow& row : params.npcs) sprite_names.push_back(row.sprite_name);
     // A suffix that makes "JT_" a Lua name also makes it a C++ name.
-    Result<std::vector<IdentityRow>> rows = identity_rows(sprite_names, params.npc_id_start, "NPC");
+    RowRefusals refused;
+    Result<std::vector<IdentityRow>> rows = identity_rows(sprite_names, params.npc_id_start, "NPC", refused);
     if (!rows) return rows.take_error();
+    if (!refused.empty()) return refused.error();
 
     const std::vector<IdentityRow>& identities = *rows;
     OutputRun run;
