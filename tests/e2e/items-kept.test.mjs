@@ -143,10 +143,14 @@ test("cells Generate refuses are marked as typed, one Generate names every fault
   assert.equal(await status(app), '"45,001" is not a whole number; the View ID Start stays 9000.');
   assert.deepEqual(
     await app.run(
-      `const e = document.getElementById('viewIdStart');
-       return [e.classList.contains('cell-warning'), getComputedStyle(e).borderTopColor, e.title];`,
+      "const e = document.getElementById('viewIdStart'); return [e.classList.contains('cell-warning'), e.title];",
     ),
-    [true, "rgb(239, 68, 68)", '"45,001" is not a whole number; the View ID Start stays 9000.'],
+    [true, '"45,001" is not a whole number; the View ID Start stays 9000.'],
+  );
+  // The border changes colour over a short transition.
+  await app.waitFor(
+    "return getComputedStyle(document.getElementById('viewIdStart')).borderTopColor === 'rgb(239, 68, 68)'",
+    { timeoutMs: 3000 },
   );
   const before = tables();
   await app.click("#btnGenerate");

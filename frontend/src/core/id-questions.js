@@ -1,6 +1,7 @@
 // The questions before Generate when a list's ids or sprite constants are already taken (see
 // id-clash.js); Cancel sends nothing.
 import { AppState } from "./state.js";
+import { renderApp } from "./render.js";
 import { html, nothing } from "lit-html";
 import { live } from "lit-html/directives/live.js";
 import { askConfirm, openModal } from "./widgets.js";
@@ -94,6 +95,7 @@ export async function confirmSpriteIds(pageKey, start, rows, state = AppState) {
   clashes.forEach(({ row }, k) => {
     rows[row].sprite_name = chosen[k];
   });
+  renderApp();
   return true;
 }
 
