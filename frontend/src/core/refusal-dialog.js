@@ -27,8 +27,13 @@ export function showRefusal(text, pageKey, prefix = "") {
   return refusal;
 }
 
-function openRefusalDialog(refusal, list, summary) {
+// A new Generate makes the last refusal's list stale.
+export function closeRefusal() {
   document.getElementById(DIALOG_ID)?.remove();
+}
+
+function openRefusalDialog(refusal, list, summary) {
+  closeRefusal();
   const handle = openOverlay({ className: "modal-overlay", id: DIALOG_ID, outsideCloses: false });
   const startButton = ({ what, value }) => {
     const start = list?.startFor(what);

@@ -7,7 +7,7 @@ import { once } from "../core/pending.js";
 import { generateKeepingRows, successText } from "../core/rewrite-question.js";
 import { idsFrom } from "../core/id-clash.js";
 import { confirmAegisNames, confirmItemIds } from "../core/id-questions.js";
-import { showRefusal } from "../core/refusal-dialog.js";
+import { closeRefusal, showRefusal } from "../core/refusal-dialog.js";
 
 const CANCELLED = new Set(["No folder selected", "No files selected"]);
 
@@ -98,6 +98,7 @@ export function runGenerate({
     }
     if (!(await confirmItemIds(pageKey, idsFrom(itemIdStart(), rows().length)))) return;
     if (!(await confirmAegisNames(pageKey, (aegisNames ?? defaultAegisNames)(rows())))) return;
+    closeRefusal();
     setStatus(progressText);
     let answer;
     try {

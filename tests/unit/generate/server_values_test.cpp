@@ -183,6 +183,13 @@ INSTANTIATE_TEST_SUITE_P(
             "package row 1, group 1, item 1: an Amount of 0 makes rAthena remove the item; give 1 or more"},
         Refused{"package_item_name_empty", "generate_package", package({{"aegis_name", " "}}),
                 "package row 1, group 1, item 1: the item's AegisName is empty"},
+        Refused{
+            "package_every_fault", "generate_package",
+            package({{"aegis_name", " "}, {"amount", 0}}, {{"item_id", 3000000}}),
+            "package row 1: the item id 3000000 is outside 1 to 2000000, the item ids rAthena loads\n"
+            "package row 1, group 1, item 1: the item's AegisName is empty\n"
+            "package row 1, group 1, item 1: an Amount of 0 makes rAthena remove the item; give 1 or more\n"
+            "Nothing was written."},
         Refused{"package_id_past_bound", "generate_package", package(json::object(), {{"item_id", 3000000}}),
                 "package row 1: the item id 3000000 is outside 1 to 2000000, the item ids rAthena loads"}),
     [](const auto& info) { return std::string(info.param.name); });
