@@ -21,6 +21,7 @@ if (!fs.existsSync(corpus)) {
   process.exit(77);
 }
 const { openApp } = await import(harness);
+const { removeWhenDone } = await import(path.join(here, "webdriver.mjs"));
 const { bigArchiveEntries, writeBigArchive } = await import(path.join(repoRoot, "bench/grf-archive.mjs"));
 const esbuild = await import("esbuild");
 
@@ -28,7 +29,7 @@ const work = fs.mkdtempSync(path.join(os.tmpdir(), "tovik-grf-e2e-"));
 const app = await openApp();
 test.after(async () => {
   await app.close();
-  fs.rmSync(work, { recursive: true, force: true });
+  removeWhenDone(work);
 });
 
 const copyArchive = (name) => {

@@ -33,7 +33,7 @@ async function importHeadgears(names, success) {
   await waitForSuccess(app, success, 60000);
 }
 
-test("the side buttons are a few Tabs away and an item's description and script are written by keyboard alone", async () => {
+test("the side buttons are a few Tabs away and an item's description and script are written by keyboard alone", async (t) => {
   await importHeadgears(
     ["Key_Hat_A", "Key_Hat_B", "Key_Hat_C", "Key_Hat_D", "Key_Hat_E"],
     "Import complete. Added 5 items.",
@@ -41,6 +41,7 @@ test("the side buttons are a few Tabs away and an item's description and script 
   await app.run("document.activeElement?.blur(); window.scrollTo(0, 0);");
   const presses = await tabTo("#btnImport");
   assert.ok(presses <= 16, `Import took ${presses} Tabs`);
+  t.diagnostic(`Import is reached after ${presses} Tabs`);
   // Past the side panel the list's first row: its remove button, then its Item cell.
   await tabTo("#btnGenerate", 3);
   await tabTo("td[data-desc='0']", 3);

@@ -53,6 +53,21 @@ export async function endChild(child, ms = 5000) {
   await exited(child, ms);
 }
 
+// Removes a test's work folder without making the test wait: a folder of 250,000 extracted files
+// takes minutes to delete on a loaded disk, long after the test's checks are done. The folder is
+// renamed aside at once and deleted by an rm of its own that outlives this process.
+export function removeWhenDone(dir) {
+  if (!fs.existsSync(dir)) return;
+  const aside = `${dir}.removing`;
+  try {
+    fs.renameSync(dir, aside);
+  } catch (_) {
+    fs.rmSync(dir, { recursive: true, force: true });
+    return;
+  }
+  spawn("rm", ["-rf", "--", aside], { detached: true, stdio: "ignore" }).unref();
+}
+
 // The ids of the processes whose parent is `pid` (the program the driver started).
 export function childPids(pid) {
   const pids = [];
