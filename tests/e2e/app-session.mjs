@@ -12,7 +12,7 @@
 import fs from "node:fs";
 import path from "node:path";
 
-import { hasProgram, Session, sleep, startDisplay, startDriver } from "./webdriver.mjs";
+import { hasProgram, patient, Session, sleep, startDisplay, startDriver } from "./webdriver.mjs";
 
 export const repoRoot = path.resolve(path.dirname(new URL(import.meta.url).pathname), "../..");
 export const binaryDir = path.resolve(process.env.TOVIK_BINARY_DIR ?? path.join(repoRoot, "build"));
@@ -80,8 +80,8 @@ export async function openApp({ secretStore = "fake", extraArgs = [], env: extra
       ...extraArgs,
     ]);
   } catch (error) {
-    driver?.stop();
-    display.stop();
+    await driver?.stop();
+    await display.stop();
     throw error;
   }
   const app = new AppSession(session, { display, driver, home, resourceDir, xdgLog: xdg.log });
@@ -114,12 +114,15 @@ export class AppSession {
     this.resourceDir = parts.resourceDir;
   }
 
+  // Ends the session, the driver, the program and the display: once it resolves nothing of the
+  // window keeps the test's process alive, so the test ends when its checks do.
   async close() {
-    await this.session.end().catch(() => {});
-    this.parts.driver.stop();
+    const ended = this.session.end().catch(() => {});
+    await Promise.race([ended, sleep(patient(15000))]);
+    await this.parts.driver.stop();
     await sleep(300); // the program's last writes into HOME
     try {
-      this.parts.display.stop();
+      await this.parts.display.stop();
     } catch (error) {
       console.log("leaving the test HOME behind:", error.message);
     }
@@ -144,8 +147,9 @@ export class AppSession {
     return fs.existsSync(file) ? fs.readFileSync(file, "utf8") : "";
   }
 
-  // Switches to the main window and waits until the splash has handed over and it is shown.
-  async waitForMainWindow(timeoutMs = 20000) {
+  // Switches to the main window and waits until the splash has handed over and it is shown
+  // (20 s on an idle machine, longer under load).
+  async waitForMainWindow(timeoutMs = patient(20000)) {
     const deadline = Date.now() + timeoutMs;
     while (Date.now() < deadline) {
       for (const handle of await this.session.handles()) {
@@ -162,7 +166,7 @@ export class AppSession {
       }
       await sleep(200);
     }
-    throw new Error("the main window was not shown");
+    throw new Error(`the main window was not shown within ${Math.round(timeoutMs / 1000)} s`);
   }
 
   run(script, ...args) {
@@ -338,9 +342,10 @@ export class AppSession {
     return this.run("return document.querySelectorAll(arguments[0]).length;", selector);
   }
 
-  // Waits until the script returns a truthy value; resolves with it.
+  // Waits until the script returns a truthy value; resolves with it. The time allowed is that of
+  // an idle machine, stretched by the load.
   async waitFor(script, { timeoutMs = 15000, args = [] } = {}) {
-    const deadline = Date.now() + timeoutMs;
+    const deadline = Date.now() + patient(timeoutMs);
     for (;;) {
       const value = await this.run(script, ...args);
       if (value) return value;
@@ -372,4 +377,4 @@ export class AppSession {
   }
 }
 
-export { ENTER, TAB, sleep };
+export { ENTER, TAB, patient, sleep };

@@ -116,7 +116,7 @@ test("an AegisName a database in the catalogue holds is asked about; Cancel writ
   assert.equal(fs.readFileSync(file, "utf8"), before, "Cancel sends nothing");
 });
 
-test("a sprite constant the client already has is asked about; an NPC without a sprite is refused", async () => {
+test("a sprite constant the client already has gets a name of its own in the question; an NPC without a sprite is refused", async () => {
   await app.click("[data-page='add-npc']");
   await app.click("#btnNpcAdd");
   await app.closeOverlays();
@@ -126,9 +126,36 @@ test("a sprite constant the client already has is asked about; an NPC without a 
 
   await commitCell(app, "#npcIdStart", "10501");
   await commitCell(app, "input[data-npc-col='sprite_name'][data-npc-row='0']", "8w_soldier");
-  await cancelledQuestion(
-    "#btnNpcGenerate",
-    "JT_8W_SOLDIER is already the client's sprite 105; this list would write it as 10501. Generate anyway?",
-    "npc",
+  const rename = "[data-sprite-rename='0']";
+  await app.click("#btnNpcGenerate");
+  await app.waitFor("return !!document.querySelector('.modal-sprite-rename')");
+  assert.equal(
+    await app.text(".modal-sprite-rename li p"),
+    "Row 1: JT_8W_SOLDIER is already the client's sprite 105; this list would write it as 10501.",
   );
+  assert.equal(await app.value(rename), "8w_soldier_2", "a free name is offered");
+  assert.equal(await app.exists("[data-modal-button='2']"), false, "no answer keeps the stock constant");
+  await app.click("#modalSpriteRenameCancel");
+  assert.equal(fs.existsSync(generatedDir(app, "npc")), false, "Cancel sends nothing");
+
+  // A typed name whose constant is the client's is refused in place; the offered one is taken
+  // with one press.
+  await app.click("#btnNpcGenerate");
+  await app.waitFor("return !!document.querySelector('.modal-sprite-rename')");
+  await app.type(rename, "8W_SOLDIER", { commit: false });
+  assert.equal(await app.run("return document.getElementById('modalSpriteRenameOk').disabled"), true);
+  assert.equal(
+    await app.text(".modal-sprite-rename .cell-fault-note"),
+    "JT_8W_SOLDIER is taken too; choose another name.",
+  );
+  await app.type(rename, "8w_soldier_2", { commit: false });
+  await app.click("#modalSpriteRenameOk");
+  await app.waitFor(
+    "return document.querySelector('#status')?.textContent === 'NPC files generated successfully!'",
+  );
+  await app.closeOverlays();
+  assert.equal(await app.value("input[data-npc-col='sprite_name'][data-npc-row='0']"), "8w_soldier_2");
+  const identities = fs.readFileSync(path.join(generatedDir(app, "npc"), "npcidentity.lub"), "utf8");
+  assert.match(identities, /\tJT_8W_SOLDIER_2 = 10501,/);
+  assert.doesNotMatch(identities, /JT_8W_SOLDIER = /);
 });

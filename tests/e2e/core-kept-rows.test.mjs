@@ -116,7 +116,7 @@ test("after New Item List, Generate, a fixed cell and Generate again keep the cl
   );
 });
 
-test("cells Generate refuses are marked as typed, one Generate names every refused row", async () => {
+test("cells Generate refuses are marked as typed, one Generate names every fault of every row", async () => {
   await app.closeOverlays();
   const defense = "input[data-col='defense'][data-row='0']";
   await app.type(defense, "abc", { commit: false });
@@ -128,6 +128,7 @@ test("cells Generate refuses are marked as typed, one Generate names every refus
     [true, '"abc" is not a whole number of 0 or more: Generate refuses it.'],
   );
   await commitCell(app, defense, "abc");
+  await commitCell(app, "input[data-col='weight'][data-row='0']", "-1");
   await commitCell(app, "input[data-col='sprite'][data-row='1']", "Fool's_Hat");
   assert.equal(
     await app.run(
@@ -136,21 +137,46 @@ test("cells Generate refuses are marked as typed, one Generate names every refus
     ),
     '"ACCESSORY_Fool\'s_Hat" is not a Lua name: Generate refuses it.',
   );
-  // A start that is no whole number keeps the old start and says so at the field.
+  // A start that is no whole number keeps the old start and says so at the field, which is
+  // marked (its border in the danger colour) until a number is typed.
   await commitCell(app, "#viewIdStart", "45,001");
   assert.equal(await status(app), '"45,001" is not a whole number; the View ID Start stays 9000.');
-  assert.equal(
-    await app.run("return document.getElementById('viewIdStart').classList.contains('cell-warning')"),
-    true,
+  assert.deepEqual(
+    await app.run(
+      "const e = document.getElementById('viewIdStart'); return [e.classList.contains('cell-warning'), e.title];",
+    ),
+    [true, '"45,001" is not a whole number; the View ID Start stays 9000.'],
+  );
+  // The border changes colour over a short transition.
+  await app.waitFor(
+    "return getComputedStyle(document.getElementById('viewIdStart')).borderTopColor === 'rgb(239, 68, 68)'",
+    { timeoutMs: 3000 },
   );
   const before = tables();
   await app.click("#btnGenerate");
-  await app.waitFor("return document.getElementById('status').classList.contains('error')");
-  assert.equal(
-    await status(app),
-    "Generate refused 2 rows; nothing was written:\n" +
-      'headgear row 1 (Kept_Hat, item 40069): the defence "abc" is not a whole number of 0 or more, as rAthena reads it\n' +
-      "headgear row 2 (Fool's_Hat, item 40070): \"ACCESSORY_Fool's_Hat\" is not a Lua identifier",
+  await app.waitFor("return !!document.querySelector('#refusal-dialog .refusal-row')");
+  // The status line keeps one line; the dialog has a line per row with every fault of it.
+  assert.equal(await status(app), "Generate refused 2 rows; nothing was written");
+  assert.deepEqual(
+    await app.run(
+      `return [...document.querySelectorAll('#refusal-dialog .refusal-row')].map((li) =>
+         [li.querySelector('.refusal-row-link').textContent, ...[...li.querySelectorAll('.refusal-faults li')].map((f) => f.textContent)]);`,
+    ),
+    [
+      [
+        "Row 1 · Kept_Hat · item 40069",
+        'the weight "-1" is not a whole number of 0 or more, as rAthena reads it',
+        'the defence "abc" is not a whole number of 0 or more, as rAthena reads it',
+      ],
+      ["Row 2 · Fool's_Hat · item 40070", '"ACCESSORY_Fool\'s_Hat" is not a Lua identifier'],
+    ],
   );
   assert.equal(tables(), before);
+  // A line takes the user to its row: selected, its first field focused; the dialog stays.
+  await app.click("#refusal-dialog [data-refusal-row='1']");
+  await app.waitFor("return document.querySelector('tr[data-idx=\"1\"]')?.classList.contains('selected')");
+  assert.equal(await app.run("return document.activeElement?.closest('tr')?.dataset.idx ?? null"), "1");
+  assert.equal(await app.exists("#refusal-dialog"), true);
+  await app.click("#modalRefusalClose");
+  assert.equal(await app.exists("#refusal-dialog"), false);
 });

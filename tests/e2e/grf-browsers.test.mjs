@@ -21,6 +21,7 @@ if (!fs.existsSync(corpus)) {
   process.exit(77);
 }
 const { openApp } = await import(harness);
+const { removeWhenDone } = await import(path.join(here, "webdriver.mjs"));
 const { bigArchiveEntries, grfBytes, writeBigArchive } = await import(
   path.join(repoRoot, "bench/grf-archive.mjs")
 );
@@ -30,7 +31,7 @@ const work = fs.mkdtempSync(path.join(os.tmpdir(), "tovik-grf-e2e-"));
 const app = await openApp();
 test.after(async () => {
   await app.close();
-  fs.rmSync(work, { recursive: true, force: true });
+  removeWhenDone(work);
 });
 
 const copyArchive = (name) => {
@@ -513,15 +514,16 @@ test("the monster page's Load from GRF appends its row with an animated thumbnai
     "return [...document.querySelectorAll('canvas.mob-thumb-canvas')].some((c) => c.width > 1)",
   );
 
-  // The client defines JT_HIGH_ORC already: Generate asks before writing it anew; Cancel sends
-  // nothing.
+  // The client defines JT_HIGH_ORC already: Generate offers the row a name of its own; Cancel
+  // sends nothing.
   const start = 20100;
   await app.type("#mobIdStart", String(start));
   await app.click("#btnMobGenerate");
   assert.equal(
-    await app.waitFor("return document.querySelector('.modal-confirm p')?.textContent"),
-    `JT_HIGH_ORC is already the client's sprite 1213; this list would write it as ${start + before.length}. Generate anyway?`,
+    await app.waitFor("return document.querySelector('.modal-sprite-rename li p')?.textContent"),
+    `Row ${before.length + 1}: JT_HIGH_ORC is already the client's sprite 1213; this list would write it as ${start + before.length}.`,
   );
-  await app.click(".modal-confirm [data-modal-button='0']");
+  assert.equal(await app.value(`[data-sprite-rename='${before.length}']`), "high_orc_2");
+  await app.click("#modalSpriteRenameCancel");
   assert.equal(fs.existsSync(path.join(app.resourceDir, "generated", "mob")), false, "Cancel sends nothing");
 });

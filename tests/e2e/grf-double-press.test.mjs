@@ -10,6 +10,7 @@ import path from "node:path";
 import test, { afterEach } from "node:test";
 
 import { binaryDir, openApp, sleep } from "./app-session.mjs";
+import { removeWhenDone } from "./webdriver.mjs";
 import { writeBigArchive } from "../../bench/grf-archive.mjs";
 import { middleOf } from "./items-support.mjs";
 
@@ -17,7 +18,7 @@ const work = fs.mkdtempSync(path.join(os.tmpdir(), "tovik-grf-twice-"));
 const app = await openApp();
 test.after(async () => {
   await app.close();
-  fs.rmSync(work, { recursive: true, force: true });
+  removeWhenDone(work);
 });
 const big = writeBigArchive(path.join(work, "big.grf"), 250000);
 

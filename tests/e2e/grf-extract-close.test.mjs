@@ -9,6 +9,7 @@ import path from "node:path";
 import test from "node:test";
 
 import { openApp } from "./app-session.mjs";
+import { removeWhenDone } from "./webdriver.mjs";
 import { writeBigArchive } from "../../bench/grf-archive.mjs";
 
 const work = fs.mkdtempSync(path.join(os.tmpdir(), "tovik-grf-close-"));
@@ -16,7 +17,7 @@ const app = await openApp();
 test.after(async () => {
   await app.closeOverlays();
   await app.close();
-  fs.rmSync(work, { recursive: true, force: true });
+  removeWhenDone(work);
 });
 const big = writeBigArchive(path.join(work, "big.grf"), 250000);
 

@@ -45,17 +45,23 @@ test("prices, flags and trade restrictions reach the item database once each", a
 
   await app.click("[data-etc-flags='0']");
   await app.click("#modalEtcFlagsList input[data-flag='NoConsume']");
-  for (let i = 0; i < 2; i++) {
-    await app.type("#modalEtcFlagsCustom", "MyFlag", { commit: false });
-    await app.click("#modalEtcFlagsAdd");
-  }
+  // The server knows no flag of that name: the dialog refuses it as it is added, and says why.
+  await app.type("#modalEtcFlagsCustom", "MyFlag", { commit: false });
+  await app.click("#modalEtcFlagsAdd");
   assert.equal(
-    await app.count("#modalEtcFlagsCustomList input[data-flag='MyFlag']"),
-    1,
-    "a custom flag is offered once",
+    await app.text("#modalEtcFlagsFault"),
+    '"MyFlag" is not an item flag rAthena knows (BuyingStore, DeadBranch, Container, UniqueId, ' +
+      "BindOnEquip, DropAnnounce, NoConsume).",
   );
+  assert.equal(await app.count("#modalEtcFlagsCustomList input[data-flag='MyFlag']"), 0);
+  // A standard name typed is the standard box ticked, not a second box.
+  await app.type("#modalEtcFlagsCustom", "BuyingStore", { commit: false });
+  await app.click("#modalEtcFlagsAdd");
+  assert.equal(await app.exists("#modalEtcFlagsFault"), false);
+  assert.equal(await app.count("input[data-flag='BuyingStore']"), 1);
+  await app.click("#modalEtcFlagsList input[data-flag='BuyingStore']");
   await app.click("#modalEtcFlagsOk");
-  assert.equal(await app.text("[data-etc-flags='0']"), "2 selected");
+  assert.equal(await app.text("[data-etc-flags='0']"), "1 selected");
 
   await app.click("[data-etc-trade='0']");
   await app.click("#modalEtcTradeList input[data-trade='NoDrop']");
@@ -63,11 +69,11 @@ test("prices, flags and trade restrictions reach the item database once each", a
   await app.click("#modalEtcTradeOk");
   assert.equal(await app.text("[data-etc-trade='0']"), "2 selected");
 
-  // Reopened, the custom flag shows ticked in the custom row.
+  // Reopened, the row's flag shows ticked.
   await app.click("[data-etc-flags='0']");
   assert.equal(
     await app.run(
-      "return document.querySelector(\"#modalEtcFlagsCustomList input[data-flag='MyFlag']\").checked",
+      "return document.querySelector(\"#modalEtcFlagsList input[data-flag='NoConsume']\").checked",
     ),
     true,
   );
@@ -82,7 +88,7 @@ test("prices, flags and trade restrictions reach the item database once each", a
   await setEditorText(app, "modalEtcDesc", "A red gem.");
   const card = await app.text("#modalEtcDescPreview");
   assert.match(card, /Buy: 15/);
-  assert.match(card, /Flags: NoConsume,MyFlag/);
+  assert.match(card, /Flags: NoConsume/);
   await app.click("#modalEtcDescOk");
 
   // Cancel of the etc editor discards.
@@ -90,20 +96,6 @@ test("prices, flags and trade restrictions reach the item database once each", a
   await app.waitFor("return !!document.getElementById('modalEtcDesc')");
   await setEditorText(app, "modalEtcDesc", "Discarded words");
   await app.click("#modalEtcDescCancel");
-
-  // The server knows no flag of that name: the generator names it and writes nothing; without it
-  // the list generates.
-  await app.click("#btnEtcGenerate");
-  await app.waitFor("return document.querySelector('#status').classList.contains('error')");
-  assert.equal(
-    await app.text("#status"),
-    'etc row 1: the flag "MyFlag" is not one rAthena knows (BuyingStore, DeadBranch, Container, UniqueId, ' +
-      "BindOnEquip, DropAnnounce, NoConsume)",
-  );
-  await app.click("[data-etc-flags='0']");
-  await app.click("#modalEtcFlagsCustomList input[data-flag='MyFlag']");
-  await app.click("#modalEtcFlagsOk");
-  assert.equal(await app.text("[data-etc-flags='0']"), "1 selected");
 
   const entries = await generate();
   assert.deepEqual(

@@ -22,6 +22,69 @@ export function freePort() {
 
 export const sleep = (ms) => new Promise((resolve) => setTimeout(resolve, ms));
 
+// How much slower than an idle machine this one runs now: the load per core, at least 1 and at
+// most 8. A wait of `ms` on an idle machine is `patient(ms)` here, so a loaded machine gets the
+// time it needs while a hang on an idle one still fails at once.
+export function slowness() {
+  const perCore = os.loadavg()[0] / Math.max(1, os.availableParallelism?.() ?? os.cpus().length);
+  return Math.min(8, Math.max(1, perCore));
+}
+export const patient = (ms) => Math.round(ms * slowness());
+
+// Resolves true once the child has exited, false when `ms` pass first.
+export function exited(child, ms) {
+  if (child.exitCode !== null || child.signalCode !== null) return Promise.resolve(true);
+  return new Promise((resolve) => {
+    const timer = setTimeout(() => resolve(false), ms);
+    child.once("exit", () => {
+      clearTimeout(timer);
+      resolve(true);
+    });
+  });
+}
+
+// Asks a child to end, then makes it: SIGTERM, and SIGKILL when it is still there after `ms`.
+// Resolves once it is gone, so nothing of it keeps this process alive.
+export async function endChild(child, ms = 5000) {
+  if (child.exitCode !== null || child.signalCode !== null) return;
+  child.kill("SIGTERM");
+  if (await exited(child, ms)) return;
+  child.kill("SIGKILL");
+  await exited(child, ms);
+}
+
+// Removes a test's work folder without making the test wait: a folder of 250,000 extracted files
+// takes minutes to delete on a loaded disk, long after the test's checks are done. The folder is
+// renamed aside at once and deleted by an rm of its own that outlives this process.
+export function removeWhenDone(dir) {
+  if (!fs.existsSync(dir)) return;
+  const aside = `${dir}.removing`;
+  try {
+    fs.renameSync(dir, aside);
+  } catch (_) {
+    fs.rmSync(dir, { recursive: true, force: true });
+    return;
+  }
+  spawn("rm", ["-rf", "--", aside], { detached: true, stdio: "ignore" }).unref();
+}
+
+// The ids of the processes whose parent is `pid` (the program the driver started).
+export function childPids(pid) {
+  const pids = [];
+  for (const entry of fs.readdirSync("/proc")) {
+    if (!/^\d+$/.test(entry)) continue;
+    try {
+      const stat = fs.readFileSync(`/proc/${entry}/stat`, "utf8");
+      // The parent id is the second field after the command name's closing parenthesis.
+      const parent = Number(stat.slice(stat.lastIndexOf(")") + 2).split(" ")[1]);
+      if (parent === pid) pids.push(Number(entry));
+    } catch (_) {
+      // the process ended meanwhile
+    }
+  }
+  return pids;
+}
+
 // Xvfb on a display of its choosing (-displayfd), with openbox as window manager when present,
 // and a throw-away HOME and XDG folders so nothing of the user's desktop is read or written.
 export async function startDisplay({ windowManager = true } = {}) {
@@ -56,10 +119,11 @@ export async function startDisplay({ windowManager = true } = {}) {
     children.push(spawn("openbox", ["--sm-disable"], { env, stdio: "ignore" }));
     await sleep(300);
   }
+  xvfb.stdio[3].destroy();
   return {
     env,
-    stop() {
-      for (const child of children.reverse()) child.kill("SIGTERM");
+    async stop() {
+      for (const child of children.reverse()) await endChild(child);
       fs.rmSync(home, { recursive: true, force: true, maxRetries: 10, retryDelay: 100 });
     },
   };
@@ -80,7 +144,20 @@ export async function startDriver(env, { log } = {}) {
       await sleep(50);
     }
   }
-  return { base, stop: () => driver.kill("SIGTERM") };
+  // The program is the driver's child: it goes with the driver, by its id, when it outlives the
+  // session (a window that would not close keeps the display and so this process alive).
+  const stop = async () => {
+    const program = childPids(driver.pid);
+    await endChild(driver);
+    for (const pid of program) {
+      try {
+        process.kill(pid, "SIGKILL");
+      } catch (_) {
+        // it ended with its session
+      }
+    }
+  };
+  return { base, stop };
 }
 
 export class Session {

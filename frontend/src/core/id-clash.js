@@ -73,35 +73,57 @@ export function listHolder(pageLabel, start, rows, nameOf = (row) => row.sprite_
 // blanks as "_" (as the generator builds it).
 export const spriteConstant = (spriteName) => "JT_" + String(spriteName).toUpperCase().replace(/ /g, "_");
 
-// Constants of the list (sprite names numbered from `start`) that the client's sprite table
-// already gives another id: [{ constant, id, clientId }], clientId the table's lowest.
-export function spriteConstantClashes(spriteNames, start, table) {
-  const clientIds = new Map();
+// The client's sprite table by constant: constant -> its lowest id.
+function clientConstants(table) {
+  const ids = new Map();
   for (const [id, name] of table) {
     const constant = spriteConstant(name);
-    if (!clientIds.has(constant) || id < clientIds.get(constant)) clientIds.set(constant, id);
+    if (!ids.has(constant) || id < ids.get(constant)) ids.set(constant, id);
   }
+  return ids;
+}
+
+// Every row whose constant the client's table gives another id: [{ row, name, constant, id,
+// clientId }]. A stock constant is never given another id: each such row needs a name of its own.
+export function constantClashRows(spriteNames, start, table) {
+  const clientIds = clientConstants(table);
   const clashes = [];
-  const seen = new Set();
-  spriteNames.forEach((name, i) => {
+  spriteNames.forEach((name, row) => {
     const constant = spriteConstant(name);
     const clientId = clientIds.get(constant);
-    if (clientId === undefined || clientId === start + i || seen.has(constant)) return;
-    seen.add(constant);
-    clashes.push({ constant, id: start + i, clientId });
+    if (clientId !== undefined && clientId !== start + row)
+      clashes.push({ row, name, constant, id: start + row, clientId });
   });
   return clashes;
 }
 
-// "JT_HIGH_ORC is already the client's sprite 1213; this list would write it as 3900. ..."
-export function constantQuestion(clashes) {
-  if (clashes.length === 0) return null;
-  const parts = clashes.map(
-    ({ constant, id, clientId }) =>
-      `${constant} is already the client's sprite ${clientId}; this list would write it as ${id}.`,
-  );
-  return `${parts.join(" ")} Generate anyway?`;
+// A sprite name like `name` whose constant is in none of `taken` (a Set of constants): the name
+// with "_2", "_3", ... after it.
+export function freeSpriteName(name, taken) {
+  const base = String(name ?? "").trim() || "SPRITE";
+  for (let n = 2; ; n++) {
+    const candidate = `${base}_${n}`;
+    if (!taken.has(spriteConstant(candidate))) return candidate;
+  }
 }
+
+// The constants a list may not take: the client's and those of the list's own rows.
+export function takenConstants(spriteNames, table) {
+  return new Set([...clientConstants(table).keys(), ...spriteNames.map(spriteConstant)]);
+}
+
+// What a typed name for a clashing row gets: null when it serves, else why not.
+export function newSpriteNameFault(name, taken) {
+  const text = String(name ?? "").trim();
+  if (!/^[A-Za-z0-9_ ]+$/.test(text)) return `"${text}" is not a sprite name: letters, digits and "_" only.`;
+  const constant = spriteConstant(text);
+  if (taken.has(constant)) return `${constant} is taken too; choose another name.`;
+  return null;
+}
+
+// "JT_HIGH_ORC is already the client's sprite 1213; this list would write it as 3900."
+export const constantClashText = ({ constant, id, clientId }) =>
+  `${constant} is already the client's sprite ${clientId}; this list would write it as ${id}.`;
 
 // AegisNames as rAthena compares them: without letter case.
 const aegisKey = (name) => String(name ?? "").toLowerCase();

@@ -1,7 +1,10 @@
 // The questions before Generate when a list's ids or sprite constants are already taken (see
 // id-clash.js); Cancel sends nothing.
 import { AppState } from "./state.js";
-import { askConfirm } from "./widgets.js";
+import { renderApp } from "./render.js";
+import { html, nothing } from "lit-html";
+import { live } from "lit-html/directives/live.js";
+import { askConfirm, openModal } from "./widgets.js";
 import { spriteNameTable } from "./names.js";
 import { idStartField, PAGE_TABLE } from "../page-table/table.js";
 import {
@@ -10,11 +13,15 @@ import {
   catalogueAegisHolders,
   catalogueHolders,
   clashQuestion,
-  constantQuestion,
+  constantClashRows,
+  constantClashText,
   findAegisClashes,
   findIdClashes,
+  freeSpriteName,
   listHolder,
-  spriteConstantClashes,
+  newSpriteNameFault,
+  spriteConstant,
+  takenConstants,
 } from "./id-clash.js";
 
 // The lists whose rows are item ids, and those whose rows are sprite ids.
@@ -71,7 +78,8 @@ export function confirmAegisNames(pageKey, names, state = AppState) {
   return ask("AegisNames in use", aegisQuestion(findAegisClashes(names, aegisHolders(pageKey, state))));
 }
 
-// `pageKey`: the monster or NPC page, whose rows are numbered from `start`.
+// `pageKey`: the monster or NPC page, whose rows are numbered from `start`. False when the user
+// cancelled; a row whose constant is the client's own gets the name the user takes for it.
 export async function confirmSpriteIds(pageKey, start, rows, state = AppState) {
   const ids = rows.map((_, i) => start + i);
   const { subject } = SPRITE_LISTS.find((list) => list.key === pageKey).ids;
@@ -79,10 +87,69 @@ export async function confirmSpriteIds(pageKey, start, rows, state = AppState) {
     { subject, clashes: findIdClashes(ids, spriteIdHolders(pageKey, state)) },
   ]);
   if (!(await ask("Sprite IDs in use", idQuestion))) return false;
-  const constants = spriteConstantClashes(
-    rows.map((row) => row.sprite_name ?? ""),
-    start,
-    spriteNameTable,
-  );
-  return ask("Sprite names in use", constantQuestion(constants));
+  const names = rows.map((row) => row.sprite_name ?? "");
+  const clashes = constantClashRows(names, start, spriteNameTable);
+  if (clashes.length === 0) return true;
+  const chosen = await askSpriteNames(clashes, takenConstants(names, spriteNameTable));
+  if (!chosen) return false;
+  clashes.forEach(({ row }, k) => {
+    rows[row].sprite_name = chosen[k];
+  });
+  renderApp();
+  return true;
+}
+
+export const RENAME_TITLE = "Sprite names in use";
+export const RENAME_LABEL = "Rename and Generate";
+
+// The client's constants stay the client's: each clashing row is offered a name of its own,
+// which the user may change; null when cancelled, else the names in the clashes' order.
+function askSpriteNames(clashes, taken) {
+  const offered = [];
+  for (const clash of clashes) {
+    const name = freeSpriteName(clash.name, taken);
+    taken.add(spriteConstant(name));
+    offered.push(name);
+  }
+  const typed = [...offered];
+  // A typed name may not take the client's constants, the list's or another row's new one.
+  const faultOf = (k) => {
+    const others = new Set(taken);
+    for (const name of offered) others.delete(spriteConstant(name));
+    for (const [j, name] of typed.entries()) if (j !== k) others.add(spriteConstant(name));
+    return newSpriteNameFault(typed[k], others);
+  };
+  const anyFault = () => typed.some((_, k) => faultOf(k) !== null);
+  const handle = openModal({
+    title: RENAME_TITLE,
+    className: "modal-confirm modal-sprite-rename",
+    body: ({
+      refresh,
+    }) => html`<p>The client's own sprite constants keep their ids: give each row a sprite name of its
+      own. Its constant and the sprite name the client loads follow it, so put the row's sprite
+      into the client under that name.</p>
+      <ul class="sprite-rename-list">${clashes.map((clash, k) => {
+        const fault = faultOf(k);
+        return html`<li><p>Row ${clash.row + 1}: ${constantClashText(clash)}</p>
+          <label class="modal-label" for=${`spriteRename${k}`}>New sprite name</label>
+          <input type="text" class=${fault ? "modal-input cell-warning" : "modal-input"} id=${`spriteRename${k}`} data-sprite-rename=${clash.row} title=${fault ?? ""} .value=${live(typed[k])} @input=${(
+            event,
+          ) => {
+            typed[k] = event.target.value;
+            refresh();
+          }} />${fault ? html`<p class="cell-fault-note">${fault}</p>` : nothing}</li>`;
+      })}</ul>`,
+    buttons: [
+      { label: "Cancel", value: null, id: "modalSpriteRenameCancel" },
+      {
+        label: RENAME_LABEL,
+        value: () => typed.map((name) => name.trim()),
+        id: "modalSpriteRenameOk",
+        className: "btn btn-primary",
+        disabled: anyFault,
+      },
+    ],
+  });
+  handle.overlay.querySelector("#modalSpriteRenameOk")?.focus();
+  return handle.result;
 }

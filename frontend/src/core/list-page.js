@@ -7,9 +7,9 @@ import { html, noChange, nothing } from "lit-html";
 import { Directive, directive } from "lit-html/directive.js";
 import { live } from "lit-html/directives/live.js";
 import { AppState } from "./state.js";
-import { renderApp } from "./render.js";
+import { redrawApp, renderApp } from "./render.js";
 import { setStatus } from "./status.js";
-import { applyMoveRow, applyNewList, applyRemoveRow, gridTarget } from "./rows.js";
+import { applyMoveRow, applyNewList, applyRemoveRow, applyStartChange, gridTarget } from "./rows.js";
 import { askConfirm, showSuccess } from "./widgets.js";
 import { animateSpriteThumbnail, stopSpriteAnimation } from "../sprites/render.js";
 import { firstFaultyRow } from "./cell-faults.js";
@@ -17,6 +17,9 @@ import { clampRow, commitCell, hasClamps } from "./columns.js";
 import { RowWindow, startRowDrag } from "./list-rows.js";
 
 const rowIds = new WeakMap();
+// The list pages by page key: a refusal's lines lead to their rows.
+const byKey = new Map();
+export const listPageByKey = (key) => byKey.get(key);
 let nextRowId = 1;
 
 // A row's identity for the keyed list: the object itself, numbered on first sight.
@@ -60,11 +63,21 @@ function attributeNames(prefix, kind) {
   };
 }
 
+// The keydown handler of a cell that acts like a button: Enter or Space runs `fn`.
+export const onActivateKey = (fn) => (event) => {
+  if (event.target !== event.currentTarget || (event.key !== "Enter" && event.key !== " ")) return;
+  event.preventDefault();
+  fn();
+};
+
 // A switch of the side panel; `onChange` gets the new state.
 export const toggleRow = (label, id, on, title, onChange) =>
   html`<label class="toggle-row" title=${title ?? nothing}>
     <span class="toggle-label">${label}</span>
     <input type="checkbox" class="toggle-input" id=${id} .checked=${live(Boolean(on))} @change=${(event) => onChange(event.target.checked)} /><span class="toggle-slider"></span></label>`;
+
+// What a cell says of its text: a fault Generate refuses first, else a note.
+const cellFault = (column, text) => column.fault?.(text) ?? column.note?.(text) ?? null;
 
 function markFault(input, fault) {
   input.classList.toggle("cell-warning", Boolean(fault));
@@ -141,9 +154,9 @@ class ListPage {
     renderApp();
   }
 
-  // A cell whose click opens the row's description editor.
+  // A cell whose click, or Enter, opens the row's description editor.
   descriptionCell(row, i, cls, content) {
-    return html`<td class=${cls} ${marks(this.names.desc, i)} @click=${() => this.describe(row)}>${content}</td>`;
+    return html`<td class=${cls} tabindex="0" title="Open the item description (Enter)" ${marks(this.names.desc, i)} @click=${() => this.describe(row)} @keydown=${onActivateKey(() => this.describe(row))}>${content}</td>`;
   }
 
   async remove(row) {
@@ -174,7 +187,7 @@ class ListPage {
     if (outcome.rerender) renderApp();
     // Said at the cell: marked until the next render, and in the status line.
     if (outcome.warning) setStatus(outcome.warning, true);
-    markFault(input, outcome.warning ?? column.fault?.(input.value) ?? null);
+    markFault(input, outcome.warning ?? cellFault(column, input.value));
   }
 
   cell(column, row, i) {
@@ -190,8 +203,8 @@ class ListPage {
       return html`<td class="col-drag" data-drag-handle title=${column.title} ${marks(names.drag, i)} @mousedown=${(event) => startRowDrag(event, (to) => this.move(row, to))}>≡</td>`;
     if (column.input) {
       const value = String(column.value ? column.value(row) : (row[column.field] ?? ""));
-      // What Generate would refuse is marked as it is typed.
-      const fault = column.fault?.(value) ?? null;
+      // What Generate would refuse, or the client would not show, is marked as it is typed.
+      const fault = cellFault(column, value);
       return html`<td class=${column.cls}><input
           type="text"
           class=${[column.inputClass, fault ? "cell-warning" : ""].filter(Boolean).join(" ") || nothing}
@@ -201,7 +214,7 @@ class ListPage {
           .value=${live(value)}
           placeholder=${column.placeholder ?? nothing}
           maxlength=${column.maxlength ?? nothing}
-          @input=${column.fault ? (event) => markFault(event.target, column.fault(event.target.value)) : nothing}
+          @input=${column.fault || column.note ? (event) => markFault(event.target, cellFault(column, event.target.value)) : nothing}
           @change=${(event) => this.commit(row, column, event.target)}
         /></td>`;
     }
@@ -229,16 +242,18 @@ class ListPage {
   render() {
     const d = this.d;
     const rows = this.rows();
-    return html`<div class="card grp-items">
+    // The side panel comes first in the page, so Tab reaches its buttons before the list's cells
+    // (the stylesheet keeps it on the right).
+    return html`<aside class="card grp-actions">${d.actions(this)}</aside>
+      <div class="card grp-items">
         <div class="card-header"><h3 class="card-title">${d.card.title}</h3><span class="item-count">${d.card.count(rows.length)}</span></div>
         <div class="item-list-body list-body" @scroll=${() => this.renderRows()}><div class="grid-wrapper"><div class="grid-inner">
-          <table class=${d.card.tableClass} @keydown=${(event) => navigate(this, event)}>
+          <table class=${d.card.tableClass} @keydown=${(event) => navigate(this, event)} @focusin=${(event) => this.reveal(event.target)}>
             <thead><tr>${d.columns.map((c) => html`<th class=${c.cls} title=${c.headTitle ?? nothing}>${c.head}</th>`)}</tr></thead>
             <tbody data-list-rows></tbody>
           </table>
         </div></div></div>
-      </div>
-      <aside class="card grp-actions">${d.actions(this)}</aside>`;
+      </div>`;
   }
 
   // The rows in view go into the row body the frame's template leaves empty; the frame stopped
@@ -286,6 +301,47 @@ class ListPage {
     if (i >= 0) this.scrollToRow(i);
   }
 
+  // Shows row i: its page, selected where rows are, scrolled into view, its first field focused.
+  goToRow(i) {
+    if (i < 0 || i >= this.rows().length) return;
+    AppState.currentPage = this.d.key;
+    if (this.d.selected) AppState[this.d.selected] = i;
+    redrawApp();
+    this.scrollToRow(i);
+    const tr = this.window.body?.querySelector(`tr[data-idx="${i}"]`);
+    const field = tr?.querySelector("input:not([readonly])") ?? tr?.querySelector("button, [tabindex='0']");
+    (field ?? tr)?.focus({ preventScroll: true });
+    if (tr) this.reveal(tr);
+  }
+
+  // What a refusal's line shows of row i: { name, id, idNoun }.
+  rowInfo(i) {
+    const row = this.rows()[i];
+    const start = AppState[this.fields.itemStart ?? this.fields.idStart];
+    return {
+      name: row?.sprite_name || row?.display_name || row?.mob_name || row?.npc_name || "",
+      id: typeof start === "number" ? start + i : undefined,
+      idNoun: this.fields.itemStart ? "item" : "id",
+    };
+  }
+
+  // The start a refusal's "first free <what> start" sets: { field, label }, or null.
+  startFor(what) {
+    const range = (this.d.idRanges ?? []).find((r) => r.free === what);
+    if (range) return { field: range.field, label: range.label.replace(/ \(Last: $/, "") };
+    if (this.d.idStartFree === what) return { field: this.fields.idStart, label: this.d.idStartLabel };
+    return null;
+  }
+
+  // Sets a start a refusal offered; the next Generate takes it.
+  useStart(what, value) {
+    const start = this.startFor(what);
+    if (!start) return null;
+    applyStartChange(this.fields, start.field, value);
+    renderApp();
+    return start;
+  }
+
   // Brings row i into the view and its elements into the page (keyboard navigation).
   scrollToRow(i) {
     if (this.window.scrollToRow(i)) this.renderRows();
@@ -306,7 +362,7 @@ class ListPage {
 //   removeWithoutConfirm: the AppState flag that skips the remove question; askRemove(row)
 //   removed(row): optional, after the row's question and before it leaves the list
 //   kind: the item kind of the four item pages (their rows name the page by its prefix)
-//   columns: [{ remove, title } | { drag, title } | { input, field, cls, head, rule, fault?, value?,
+//   columns: [{ remove, title } | { drag, title } | { input, field, cls, head, rule, fault?, note?, value?,
 //     placeholder?, maxlength?, inputClass? } (core/columns.js) | { cell(row, i, page), cls, head,
 //     headTitle? }]; an input column's rule stores a committed text, its clamp normalises the row
 //     before its first render and after each edit
@@ -314,8 +370,11 @@ class ListPage {
 //   card: { title, count(n), tableClass }; actions(page): the side panel
 //   describe(index): opens the row's description editor (item pages)
 //   thumbnails: { needsAct } when rows show sprite thumbnails
+//   idStartFree, idStartLabel: the "first free <what> start" of a refusal that sets fields.idStart
+//   (an id range's own is its `free`)
 export function listPage(declaration) {
   const page = new ListPage(declaration);
+  byKey.set(declaration.key, page);
   return {
     key: declaration.key,
     label: declaration.label,

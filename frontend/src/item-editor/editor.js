@@ -118,11 +118,14 @@ class DescriptionEditor {
     this.history = textUndo(this.values.description);
     this.descRef = createRef();
     // Escape is the editor's Cancel, whatever Cancel does.
+    // Keyboard work goes on where it was once the editor closes.
+    this.opener = document.activeElement;
     this.handle = openOverlay({ className: "modal-overlay", onEscape: () => this.close() });
     this.sprite = kind === "garment" ? garmentSpritePanel(row, () => this.draw()) : null;
     this.dropDefaultText();
     this.draw();
     makeFloatingModal(this.handle.overlay, config.title);
+    this.descRef.value?.focus();
   }
 
   initialValues() {
@@ -141,6 +144,7 @@ class DescriptionEditor {
   close() {
     this.sprite?.stop();
     this.handle.close();
+    if (this.opener?.isConnected) this.opener.focus({ preventScroll: true });
   }
 
   // A script that reads as bonuses replaces the default text left in the box.

@@ -8,6 +8,7 @@ import { once } from "../core/pending.js";
 import { generateKeepingRows, successText } from "../core/rewrite-question.js";
 import { idsFrom } from "../core/id-clash.js";
 import { confirmAegisNames, confirmItemIds } from "../core/id-questions.js";
+import { closeRefusal, showRefusal } from "../core/refusal-dialog.js";
 
 const CANCELLED = new Set(["No folder selected", "No files selected"]);
 
@@ -98,13 +99,14 @@ export function runGenerate({
     }
     if (!(await confirmItemIds(pageKey, idsFrom(itemIdStart(), rows().length)))) return;
     if (!(await confirmAegisNames(pageKey, (aegisNames ?? defaultAegisNames)(rows())))) return;
+    closeRefusal();
     setStatus(progressText);
     let answer;
     try {
       answer = await generateKeepingRows(command, params(), written);
     } catch (error) {
-      setStatus(String(error), true);
-      revealFault?.();
+      const refusal = showRefusal(String(error), pageKey);
+      if (refusal.rows.length === 0) revealFault?.();
       return;
     }
     if (answer === null) {

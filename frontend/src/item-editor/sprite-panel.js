@@ -7,6 +7,7 @@ import { setStatus } from "../core/status.js";
 import { base64ToArrayBuffer } from "../core/widgets.js";
 import { sprite } from "../bridge.js";
 import { guarded } from "../core/pending.js";
+import { onActivateKey } from "../core/list-page.js";
 import { composeActFrame, parseAct, parseSpr } from "../sprites/index.js";
 import { errorText } from "../sprite-list/rows.js";
 
@@ -97,7 +98,7 @@ class GarmentSpritePanel {
     const row = this.row;
     const shown = hasSprite(row);
     return html`<div class="modal-col-preview-label">Sprite Preview</div>
-    <div id="garment-modal-load-btn" class="mob-spr-dropzone" title="Pick .act file — sibling .spr loaded automatically" @click=${this.pick}>
+    <div id="garment-modal-load-btn" class="mob-spr-dropzone" tabindex="0" role="button" title="Pick .act file — sibling .spr loaded automatically" @click=${this.pick} @keydown=${onActivateKey(this.pick)}>
       <div id="garment-modal-spr-wrap" class="mob-spr-wrap">${
         shown
           ? keyed(row.act, html`<canvas id="garment-modal-canvas" class="mob-info-canvas"></canvas>`)

@@ -7,6 +7,7 @@ import { generateKeepingRows } from "../core/rewrite-question.js";
 import { confirmSpriteIds } from "../core/id-questions.js";
 import { idRangeQuestion, idsOutside } from "./id-ranges.js";
 import { errorText } from "./rows.js";
+import { closeRefusal, showRefusal } from "../core/refusal-dialog.js";
 
 // `page`: the list's entry of the page table (its key, prefix and the AppState member that keeps
 // what the list wrote); `texts`: { empty, rangeTitle, working, done, success }.
@@ -27,15 +28,18 @@ export async function generateList({ page, command, rows, idStart, ranges, build
     if (!(await askConfirm(texts.rangeTitle, question, { confirm: "Generate Anyway" }))) return;
   }
   if (!(await confirmSpriteIds(page.key, idStart, rows))) return;
+  // Read again: a row may have taken a sprite name of its own in the question.
+  const params = build().params;
+  closeRefusal();
   setStatus(texts.working);
   try {
-    const answer = await generateKeepingRows(command, built.params, page.fields.written);
+    const answer = await generateKeepingRows(command, params, page.fields.written);
     if (answer === null) {
       setStatus("Ready");
       return;
     }
   } catch (error) {
-    setStatus("Error: " + errorText(error), true);
+    showRefusal(errorText(error), page.key, "Error: ");
     return;
   }
   setStatus(texts.done);

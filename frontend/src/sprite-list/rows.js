@@ -4,6 +4,7 @@ import { html, nothing } from "lit-html";
 import { keyed } from "lit-html/directives/keyed.js";
 import { renderApp } from "../core/render.js";
 import { openOverlay } from "../core/modal.js";
+import { onActivateKey } from "../core/list-page.js";
 import { setStatus } from "../core/status.js";
 import { sprite } from "../bridge.js";
 import { guarded } from "../core/pending.js";
@@ -78,7 +79,7 @@ export function bulkAddStatus(added, noun, skipped) {
 function spritePanel(prefix, row, onPick) {
   const loaded = Boolean(row.spr && row.act);
   return html`<div class="${prefix}-info-left">
-    <div id="${prefix}-sprite-load-btn" class="info-sprite-drop" title="Pick .act file — sibling .spr is loaded automatically" @click=${onPick}>
+    <div id="${prefix}-sprite-load-btn" class="info-sprite-drop" tabindex="0" role="button" title="Pick .act file — sibling .spr is loaded automatically" @click=${onPick} @keydown=${onActivateKey(onPick)}>
       <div id="${prefix}-spr-wrap" class="info-spr-wrap">${
         loaded
           ? keyed(
@@ -161,10 +162,15 @@ export async function bulkAddFromPicker({ title, noun, makeRow, append }) {
 export function openSpriteInfo(prefix, row, view) {
   let stopPreview = () => {};
   let previewed = null;
+  // Keyboard work goes on where it was once the dialog closes.
+  const opener = document.activeElement;
   const handle = openInfoOverlay({
     id: `${prefix}-info-modal`,
     overlayClass: `${prefix}-info-overlay`,
-    onClose: () => stopPreview(),
+    onClose: () => {
+      stopPreview();
+      if (opener?.isConnected) opener.focus();
+    },
   });
   const update = () => {
     handle.update(view({ panel: spritePanel(prefix, row, pick), close: () => handle.close(), update }));
@@ -194,4 +200,5 @@ export function openSpriteInfo(prefix, row, view) {
     renderApp();
   });
   update();
+  handle.overlay.querySelector("input:not([readonly]), [tabindex='0']")?.focus();
 }

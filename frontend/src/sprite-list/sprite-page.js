@@ -7,13 +7,14 @@ import { AppState } from "../core/state.js";
 import { renderApp } from "../core/render.js";
 import { once } from "../core/pending.js";
 import { askConfirm } from "../core/widgets.js";
-import { listPage, marks, toggleRow } from "../core/list-page.js";
+import { listPage, marks, onActivateKey, toggleRow } from "../core/list-page.js";
 import { idPrefix } from "../page-table/table.js";
 import { readIdStart } from "./numbers.js";
 import { loadSpritesFromGrf } from "../grf/index.js";
 
 // The declaration: the page's entry of the page table (key, label, prefix, fields: { rows,
 // idStart, append, written }) and the list page's own members (layoutClass, state, idRanges,
+// idStartFree, idStartLabel,
 // columns after the preview and id cells, card, removeWithoutConfirm: the AppState flag), with
 // { defaultIdStart, addLabel, bulkLabel, clearQuestion, removeQuestion, previewTitle(row),
 // previewHeadTitle, idHead, newRow(), rowFromGrf(item) (a row from a pair read out of an archive),
@@ -33,7 +34,7 @@ class SpriteListPage {
   // The preview opens the row's info dialog; the thumbnail plays once the row has a sprite.
   previewCell(row, i, list) {
     const prefix = this.prefix;
-    return html`<td class=${`col-${prefix}-preview`}><div class=${`${prefix}-preview-cell`} title=${this.d.previewTitle(row)} ${marks(list.names.preview, i)} @click=${() => this.openInfo(list, row)}>${row.spr ? list.thumbnail(i, `${prefix}-thumb-canvas`) : html`<span class=${`${prefix}-preview-placeholder`}>+</span>`}</div></td>`;
+    return html`<td class=${`col-${prefix}-preview`}><div class=${`${prefix}-preview-cell`} tabindex="0" title=${this.d.previewTitle(row)} ${marks(list.names.preview, i)} @click=${() => this.openInfo(list, row)} @keydown=${onActivateKey(() => this.openInfo(list, row))}>${row.spr ? list.thumbnail(i, `${prefix}-thumb-canvas`) : html`<span class=${`${prefix}-preview-placeholder`}>+</span>`}</div></td>`;
   }
 
   // A row's id follows from its place: shown, never typed.
@@ -103,6 +104,8 @@ class SpriteListPage {
       layoutClass: d.layoutClass,
       state: d.state,
       idRanges: d.idRanges,
+      idStartFree: d.idStartFree,
+      idStartLabel: d.idStartLabel,
       prefix,
       fields: this.fields,
       removeWithoutConfirm: d.removeWithoutConfirm,

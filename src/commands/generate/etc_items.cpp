@@ -11,6 +11,7 @@
 #include "commands/generate/server_values.hpp"
 #include "commands/generate/text_rules.hpp"
 #include "commands/output/output_run.hpp"
+#include "etc_item_names.hpp"
 #include "lib/text.hpp"
 
 namespace tovik::generate {
@@ -19,38 +20,39 @@ namespace {
 constexpr std::string_view kMoveTableHeader =
     "// ItemID | Drop | Trade | Storage | Cart | SelltoNPC | Mail | Auction | Guild Storage\n";
 constexpr std::string_view kUnidentifiedEtcDescription = "...";
-constexpr std::string_view kDropEffectFlag = "DropEffect";
-constexpr std::string_view kDropEffectNotFlag =
-    "etc row {}: the flag \"DropEffect\" takes an effect name in rAthena, not true; leave it out of the "
-    "flags";
-
-// The keys of the server's Flags block that take true (DropEffect takes a name, refused above).
-constexpr std::array<std::string_view, 7> kItemFlags = {
-    "BuyingStore", "DeadBranch", "Container", "UniqueId", "BindOnEquip", "DropAnnounce", "NoConsume"};
+// The keys of the server's Flags and Trade blocks, declared once for the page and the generator.
+constexpr std::string_view kFlagBlock = "flag";
+constexpr std::string_view kTradeBlock = "trade";
+constexpr std::string_view kTakesTrue = "true";
+constexpr std::string_view kFlagTakesOther =
+    "etc row {}: the flag \"{}\" takes {} in rAthena, not true; leave it out of the flags";
 constexpr std::string_view kFlagUnknown = "etc row {}: the flag \"{}\" is not one rAthena knows ({})";
 constexpr std::string_view kFlagIsTrade =
     "etc row {}: \"{}\" is a trade restriction, not an item flag; choose it under Trade Restrictions";
-
-// Trade restrictions in the order of the server's Trade block; it ignores any other key there.
-constexpr std::array<std::string_view, 9> kTradeKeys = {"NoDrop",         "NoTrade", "TradePartner",
-                                                        "NoSell",         "NoCart",  "NoStorage",
-                                                        "NoGuildStorage", "NoMail",  "NoAuction"};
-constexpr std::string_view kTradeOverrideKey = "Override";
-constexpr std::string_view kTradeOverrideNotFlag =
-    "etc row {}: the trade restriction \"Override\" takes a group level in rAthena, not true; leave it out "
-    "of the trade restrictions";
+constexpr std::string_view kTradeTakesOther =
+    "etc row {}: the trade restriction \"{}\" takes {} in rAthena, not true; leave it out of the trade "
+    "restrictions";
 constexpr std::string_view kTradeUnknown =
     "etc row {}: the trade restriction \"{}\" is not one rAthena knows ({})";
+
+const etc_names::Key* find_key(std::string_view block, std::string_view name) {
+    for (const etc_names::Key& key : etc_names::kAll)
+        if (key.block == block && key.name == name) return &key;
+    return nullptr;
+}
+
+// "BuyingStore, DeadBranch, ..." for the keys of `block` that take true.
+std::string true_keys(std::string_view block) {
+    std::string out;
+    for (const etc_names::Key& key : etc_names::kAll)
+        if (key.block == block && key.takes == kTakesTrue)
+            out += (out.empty() ? "" : ", ") + std::string(key.name);
+    return out;
+}
+
 // The same restrictions in the order of the move table's columns.
 constexpr std::array<std::string_view, 8> kMoveColumns = {"NoDrop", "NoTrade", "NoStorage", "NoCart",
                                                           "NoSell", "NoMail",  "NoAuction", "NoGuildStorage"};
-
-template <std::size_t N>
-std::string joined_names(const std::array<std::string_view, N>& names) {
-    std::string out;
-    for (std::string_view name : names) out += (out.empty() ? "" : ", ") + std::string(name);
-    return out;
-}
 
 struct EtcValues {
     std::uint32_t item_id = 0;
@@ -85,8 +87,9 @@ void append_yaml_entry(std::string& out, const EtcRow& row, const EtcValues& val
     }
     if (!values.trade.empty()) {
         out += "    Trade:\n";
-        for (std::string_view key : kTradeKeys)
-            if (values.trade.count(std::string(key))) append_yaml_flag(out, key);
+        for (const etc_names::Key& key : etc_names::kAll)
+            if (key.block == kTradeBlock && values.trade.count(std::string(key.name)))
+                append_yaml_flag(out, key.name);
     }
     if (entry) append_yaml_script(out, entry->script);
     out += "\n";
@@ -107,30 +110,31 @@ void append_move_row(std::string& out, const EtcRow& row, const EtcValues& value
     out += '\n';
 }
 
-Result<void> check_row(const EtcRow& row, const EtcValues& values, size_t index) {
-    if (Result<void> ok = check_aegis_name("etc", index, without_leading_underscores(row.sprite_name)); !ok)
-        return ok;
-    if (Result<void> ok = check_not_negative("etc", index, "buy price", values.buy); !ok) return ok;
-    if (Result<void> ok = check_not_negative("etc", index, "weight", values.weight); !ok) return ok;
+void check_row(const EtcRow& row, const EtcValues& values, size_t index, RowRefusals& refused) {
+    const std::string number = std::to_string(index + 1);
+    refused.check(index, check_aegis_name("etc", index, without_leading_underscores(row.sprite_name)));
+    refused.check(index, check_not_negative("etc", index, "buy price", values.buy));
+    refused.check(index, check_not_negative("etc", index, "weight", values.weight));
     // The server reads only its own keys under Flags: any other name there would restrict nothing.
     for (const std::string& flag : comma_names(row.flags)) {
-        if (flag == kDropEffectFlag)
-            return make_error(fill_text(kDropEffectNotFlag, {std::to_string(index + 1)}));
-        if (std::find(kItemFlags.begin(), kItemFlags.end(), flag) != kItemFlags.end()) continue;
-        if (std::find(kTradeKeys.begin(), kTradeKeys.end(), flag) != kTradeKeys.end())
-            return make_error(fill_text(kFlagIsTrade, {std::to_string(index + 1), flag}));
-        return make_error(
-            fill_text(kFlagUnknown, {std::to_string(index + 1), flag, joined_names(kItemFlags)}));
+        const etc_names::Key* key = find_key(kFlagBlock, flag);
+        if (key && key->takes == kTakesTrue) continue;
+        if (key)
+            refused.add(index, make_error(fill_text(kFlagTakesOther, {number, flag, key->takes})));
+        else if (find_key(kTradeBlock, flag))
+            refused.add(index, make_error(fill_text(kFlagIsTrade, {number, flag})));
+        else
+            refused.add(index, make_error(fill_text(kFlagUnknown, {number, flag, true_keys(kFlagBlock)})));
     }
     // An unknown name would leave an empty Trade block, or a restriction the server never applies.
     for (const std::string& name : values.trade) {
-        if (name == kTradeOverrideKey)
-            return make_error(fill_text(kTradeOverrideNotFlag, {std::to_string(index + 1)}));
-        if (std::find(kTradeKeys.begin(), kTradeKeys.end(), name) == kTradeKeys.end())
-            return make_error(
-                fill_text(kTradeUnknown, {std::to_string(index + 1), name, joined_names(kTradeKeys)}));
+        const etc_names::Key* key = find_key(kTradeBlock, name);
+        if (key && key->takes == kTakesTrue) continue;
+        if (key)
+            refused.add(index, make_error(fill_text(kTradeTakesOther, {number, name, key->takes})));
+        else
+            refused.add(index, make_error(fill_text(kTradeUnknown, {number, name, true_keys(kTradeBlock)})));
     }
-    return {};
 }
 
 EtcValues read_values(const GenerateEtcParams& params, size_t n) {
@@ -154,13 +158,9 @@ Result<void> generate_etc_items(App& app, const GenerateEtcParams& params, const
     values.reserve(count);
     // Refused rows are still checked against the files with the others: one refusal names all.
     RowRefusals refused;
-    std::vector<bool> refused_rows(count, false);
     for (size_t n = 0; n < count; ++n) {
         values.push_back(read_values(params, n));
-        if (Result<void> ok = check_row(params.etc_items[n], values[n], n); !ok) {
-            refused.add(ok.take_error(), params.etc_items[n].sprite_name, values[n].item_id);
-            refused_rows[n] = true;
-        }
+        check_row(params.etc_items[n], values[n], n, refused);
     }
     const std::vector<const ItemDescription*> entries =
         find_descriptions(params.descriptions, params.item_id_start, count);
@@ -185,35 +185,33 @@ Result<void> generate_etc_items(App& app, const GenerateEtcParams& params, const
         append_move_row(out, params.etc_items[n], values[n]);
     };
 
-    return write_output_run(
-        app,
-        {.kind = "etc",
-         .append = params.append,
-         .rows = count,
-         .files = {item_database(keyed_by(rows_file(std::string(output_files::etc::item_db),
-                                                    MergeMode::AppendRows, "", item_db_row),
-                                          RowShape::YamlList)),
-                   ids_of(keyed_by(rows_file(std::string(output_files::etc::item_info), MergeMode::AppendRows,
-                                             "", item_info_row),
-                                   RowShape::LuaFields),
-                          "item id"),
-                   ids_of(keyed_by(rows_file(std::string(output_files::etc::move_rules),
-                                             MergeMode::AppendRows, std::string(kMoveTableHeader), move_row),
-                                   RowShape::Lines),
-                          "item id")},
-         .list = params.list,
-         .item_of =
-             [&](size_t n) {
-                 return std::string(without_leading_underscores(params.etc_items[n].sprite_name));
-             },
-         .moves = params.moves,
-         .row_kind = "etc",
-         .rewrite = params.rewrite,
-         .other_item_databases = output_files::other_item_databases("etc"),
-         .refused_rows = refused_rows,
-         .row_refusal = refused.empty() ? std::nullopt : std::optional(refused.error()),
-         .row_refusal_lines = refused.lines(),
-         .report = report});
+    OutputRun run{
+        .kind = "etc",
+        .append = params.append,
+        .rows = count,
+        .files = {item_database(keyed_by(rows_file(std::string(output_files::etc::item_db),
+                                                   MergeMode::AppendRows, "", item_db_row),
+                                         RowShape::YamlList)),
+                  ids_of(keyed_by(rows_file(std::string(output_files::etc::item_info), MergeMode::AppendRows,
+                                            "", item_info_row),
+                                  RowShape::LuaFields),
+                         "item id"),
+                  ids_of(keyed_by(rows_file(std::string(output_files::etc::move_rules), MergeMode::AppendRows,
+                                            std::string(kMoveTableHeader), move_row),
+                                  RowShape::Lines),
+                         "item id")},
+        .list = params.list,
+        .item_of =
+            [&](size_t n) {
+                return std::string(without_leading_underscores(params.etc_items[n].sprite_name));
+            },
+        .moves = params.moves,
+        .row_kind = "etc",
+        .rewrite = params.rewrite,
+        .other_item_databases = output_files::other_item_databases("etc"),
+        .report = report};
+    hand_refusals(refused, run);
+    return write_output_run(app, run);
 }
 
 Result<OrderedJson> generate_etc(const Args& args, App& app) {

@@ -44,7 +44,7 @@ Result<RowReadings<Garment>> read_garments(const GenerateGarmentsParams& params)
         return r.take_error();
     if (Result<void> r = check_id_range("robe sprite ids", params.spriterobe_id_start, count); !r)
         return r.take_error();
-    auto read_one = [&](size_t i) -> Result<Garment> {
+    return read_rows_marking_refused(count, [&](size_t i, RowRefusals& refused) {
         const GarmentRow& row = params.garments[i];
         Garment g;
         g.row = &row;
@@ -58,22 +58,14 @@ Result<RowReadings<Garment>> read_garments(const GenerateGarmentsParams& params)
         // The client reads the robe's sprite folder from this row: it is the folder's own name.
         g.resource_name = std::string(trim_white_space(row.sprite_name));
         g.slots = std::min<std::uint32_t>(read_u32_text(row.slot).value_or(0), 4);
-        if (Result<void> r = check_lua_identifier(g.constant, "garment", i); !r) return r.take_error();
-        if (Result<void> r = check_robe_folder_name(trim_white_space(row.sprite_name), i); !r)
-            return r.take_error();
-        if (Result<void> r = check_aegis_name("garment", i, g.aegis_name); !r) return r.take_error();
-        Result<std::optional<std::string_view>> weight =
-            unsigned_text_field("garment", i, "weight", row.weight);
-        if (!weight) return weight.take_error();
-        Result<std::optional<std::string_view>> defense =
-            unsigned_text_field("garment", i, "defence", row.defense);
-        if (!defense) return defense.take_error();
-        g.weight = *weight;
-        g.defense = *defense;
+        refused.check(i, check_lua_identifier(g.constant, "garment", i));
+        refused.check(i, check_robe_folder_name(trim_white_space(row.sprite_name), i));
+        refused.check(i, check_aegis_name("garment", i, g.aegis_name));
+        g.weight =
+            refused.value(i, unsigned_text_field("garment", i, "weight", row.weight)).value_or(std::nullopt);
+        g.defense = refused.value(i, unsigned_text_field("garment", i, "defence", row.defense))
+                        .value_or(std::nullopt);
         return g;
-    };
-    return read_rows_marking_refused(count, params.item_id_start, read_one, [&](size_t i) {
-        return std::string_view(params.garments[i].sprite_name);
     });
 }
 
@@ -148,9 +140,6 @@ Result<void> generate_garments(App& app, const GenerateGarmentsParams& params,
     run.item_of = [&](size_t n) { return list[n].aegis_name; };
     run.other_item_databases = output_files::other_item_databases("garment");
     run.report = report;
-    run.refused_rows = garments->refused;
-    if (!garments->refusals.empty()) run.row_refusal = garments->refusals.error();
-    run.row_refusal_lines = garments->refusals.lines();
     run.files = {
         // The client's own table names: its robe tables read these and no others.
         in_client_table(rows_file(
@@ -204,6 +193,7 @@ Result<void> generate_garments(App& app, const GenerateGarmentsParams& params,
     else if (report)
         report->note =
             fill_text(kNoRobeTemplate, {path_text(*resource_dir / "sprite_template" / "data" / "sprite")});
+    hand_refusals(garments->refusals, run);
     return write_output_run(app, run);
 }
 

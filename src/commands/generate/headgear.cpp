@@ -62,16 +62,16 @@ struct ServerFields {
     std::optional<std::string_view> defense;
 };
 
-Result<ServerFields> server_fields(const ItemRow& row, size_t index) {
-    Result<std::optional<std::string_view>> weight =
-        unsigned_text_field("headgear", index, "weight", row.weight);
-    if (!weight) return weight.take_error();
-    Result<std::optional<std::string_view>> defense =
-        unsigned_text_field("headgear", index, "defence", row.defense);
-    if (!defense) return defense.take_error();
+ServerFields server_fields(const ItemRow& row, size_t index, RowRefusals& refused) {
+    ServerFields fields;
+    fields.weight = refused.value(index, unsigned_text_field("headgear", index, "weight", row.weight))
+                        .value_or(std::nullopt);
+    fields.defense = refused.value(index, unsigned_text_field("headgear", index, "defence", row.defense))
+                         .value_or(std::nullopt);
     if (armor_level(row.armor_level) > kMaxArmorLevel)
-        return make_error(fill_text(kArmorLevelAbove, {std::to_string(index + 1), row.armor_level}));
-    return ServerFields{*weight, *defense};
+        refused.add(index,
+                    make_error(fill_text(kArmorLevelAbove, {std::to_string(index + 1), row.armor_level})));
+    return fields;
 }
 
 void append_yaml_entry(std::string& out, const ItemRow& row, const ServerFields& fields, bool costume,
@@ -99,44 +99,23 @@ void append_yaml_entry(std::string& out, const ItemRow& row, const ServerFields&
     out += "   \n";
 }
 
-Result<ServerFields> check_row(const ItemRow& row, size_t i, bool costume) {
+ServerFields check_row(const ItemRow& row, size_t i, bool costume, RowRefusals& refused) {
     std::string_view accessory = without_leading_underscores(row.sprite_name);
     if (!continues_lua_identifier(accessory))
-        if (Result<void> ok = check_lua_identifier("ACCESSORY_" + std::string(accessory), "headgear", i); !ok)
-            return ok.take_error();
-    if (!costume)
-        if (Result<void> ok = check_aegis_name("headgear", i, row.sprite_name); !ok) return ok.take_error();
-    return server_fields(row, i);
+        refused.check(i, check_lua_identifier("ACCESSORY_" + std::string(accessory), "headgear", i));
+    if (!costume) refused.check(i, check_aegis_name("headgear", i, row.sprite_name));
+    return server_fields(row, i, refused);
 }
 
-// Every row's reading; a refused row's fields stay empty and it is marked.
-struct CheckedRows {
-    std::vector<ServerFields> fields;
-    std::vector<bool> refused;
-    RowRefusals refusals;
-};
-
-Result<CheckedRows> check_rows(const GenerateParams& params) {
+Result<RowReadings<ServerFields>> check_rows(const GenerateParams& params) {
     size_t count = params.items.size();
     if (Result<void> ok = check_item_ids("headgear item ids", params.item_id_start, count); !ok)
         return ok.take_error();
     if (Result<void> ok = check_id_range("view ids", params.view_id_start, count); !ok)
         return ok.take_error();
-    CheckedRows checked;
-    checked.fields.resize(count);
-    checked.refused.resize(count, false);
-    for (size_t i = 0; i < count; ++i) {
-        const ItemRow& row = params.items[i];
-        Result<ServerFields> read = check_row(row, i, params.costume);
-        if (!read) {
-            checked.refusals.add(read.take_error(), row.sprite_name,
-                                 params.item_id_start + static_cast<std::uint32_t>(i));
-            checked.refused[i] = true;
-            continue;
-        }
-        checked.fields[i] = *read;
-    }
-    return checked;
+    return read_rows_marking_refused(count, [&](size_t i, RowRefusals& refused) {
+        return check_row(params.items[i], i, params.costume, refused);
+    });
 }
 
 }  // namespace
@@ -144,9 +123,9 @@ Result<CheckedRows> check_rows(const GenerateParams& params) {
 Result<void> generate_headgear(App& app, const GenerateParams& params, const ScriptTranslator& translate,
                                RunReport* report) {
     // Refused rows are still checked against the files with the others: one refusal names all.
-    Result<CheckedRows> checked = check_rows(params);
+    Result<RowReadings<ServerFields>> checked = check_rows(params);
     if (!checked) return checked.take_error();
-    const std::vector<ServerFields>& fields = checked->fields;
+    const std::vector<ServerFields>& fields = checked->rows;
     const std::size_t count = params.items.size();
     const std::vector<const ItemDescription*> entries =
         find_descriptions(params.descriptions, params.item_id_start, count);
@@ -196,38 +175,36 @@ Result<void> generate_headgear(App& app, const GenerateParams& params, const Scr
                           entries[n]);
     };
 
-    return write_output_run(
-        app,
-        {.kind = "headgear",
-         .append = params.append,
-         .rows = count,
-         .files = {ids_of(
-                       keyed_by(in_client_table(rows_file(std::string(output_files::headgear::accessory_ids),
-                                                          MergeMode::AppendRows, "", accessory_id_row),
-                                                "ACCESSORY_IDs"),
-                                RowShape::LuaFields),
-                       "view id", true),
-                   keyed_by(in_client_table(rows_file(std::string(output_files::headgear::accessory_names),
-                                                      MergeMode::AppendRows, "", accessory_name_row),
-                                            "AccNameTable"),
-                            RowShape::LuaFields),
-                   ids_of(keyed_by(rows_file(std::string(output_files::headgear::item_info),
-                                             MergeMode::AppendRows, "", item_info_row),
-                                   RowShape::LuaFields),
-                          "item id"),
-                   item_database(keyed_by(rows_file(std::string(output_files::headgear::item_db),
-                                                    MergeMode::AppendRows, "", item_db_row),
-                                          RowShape::YamlList))},
-         .list = params.list,
-         .item_of = [&](size_t n) { return aegis_name(n); },
-         .moves = params.moves,
-         .row_kind = "headgear",
-         .rewrite = params.rewrite,
-         .other_item_databases = output_files::other_item_databases("headgear"),
-         .refused_rows = checked->refused,
-         .row_refusal = checked->refusals.empty() ? std::nullopt : std::optional(checked->refusals.error()),
-         .row_refusal_lines = checked->refusals.lines(),
-         .report = report});
+    OutputRun run{
+        .kind = "headgear",
+        .append = params.append,
+        .rows = count,
+        .files = {ids_of(
+                      keyed_by(in_client_table(rows_file(std::string(output_files::headgear::accessory_ids),
+                                                         MergeMode::AppendRows, "", accessory_id_row),
+                                               "ACCESSORY_IDs"),
+                               RowShape::LuaFields),
+                      "view id", true),
+                  keyed_by(in_client_table(rows_file(std::string(output_files::headgear::accessory_names),
+                                                     MergeMode::AppendRows, "", accessory_name_row),
+                                           "AccNameTable"),
+                           RowShape::LuaFields),
+                  ids_of(keyed_by(rows_file(std::string(output_files::headgear::item_info),
+                                            MergeMode::AppendRows, "", item_info_row),
+                                  RowShape::LuaFields),
+                         "item id"),
+                  item_database(keyed_by(rows_file(std::string(output_files::headgear::item_db),
+                                                   MergeMode::AppendRows, "", item_db_row),
+                                         RowShape::YamlList))},
+        .list = params.list,
+        .item_of = [&](size_t n) { return aegis_name(n); },
+        .moves = params.moves,
+        .row_kind = "headgear",
+        .rewrite = params.rewrite,
+        .other_item_databases = output_files::other_item_databases("headgear"),
+        .report = report};
+    hand_refusals(checked->refusals, run);
+    return write_output_run(app, run);
 }
 
 Result<OrderedJson> generate_all(const Args& args, App& app) {

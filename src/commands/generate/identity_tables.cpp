@@ -2,11 +2,13 @@
 
 #include "commands/generate/constant_names.hpp"
 #include "commands/generate/escape.hpp"
+#include "commands/generate/server_values.hpp"
 
 namespace tovik::generate {
 
 Result<std::vector<IdentityRow>> identity_rows(const std::vector<std::string>& sprite_names,
-                                               std::uint32_t id_start, std::string_view row_kind) {
+                                               std::uint32_t id_start, std::string_view row_kind,
+                                               RowRefusals& refused) {
     std::string ids_name = std::string(row_kind) + " ids";
     if (Result<void> range = check_id_range(ids_name, id_start, sprite_names.size()); !range)
         return range.take_error();
@@ -16,8 +18,7 @@ Result<std::vector<IdentityRow>> identity_rows(const std::vector<std::string>& s
         IdentityRow row{sprite_names[i], npc_constant_name(sprite_names[i]),
                         id_start + static_cast<std::uint32_t>(i)};
         // The suffix becomes part of Lua names (and of C++ names for NPCs): "ice-bat.2" cannot.
-        if (Result<void> name = check_lua_identifier("JT_" + row.constant_suffix, row_kind, i); !name)
-            return name.take_error();
+        refused.check(i, check_lua_identifier("JT_" + row.constant_suffix, row_kind, i));
         rows.push_back(std::move(row));
     }
     return rows;

@@ -17,10 +17,13 @@ struct IdentityRow {
     std::uint32_t id = 0;
 };
 
+class RowRefusals;
+
 // Numbers the sprite names from `id_start`. Fails before anything is written when an id would
-// pass 4294967295 or a "JT_" constant would not be a Lua name (the error names the row).
+// pass 4294967295; a "JT_" constant that would not be a Lua name is a fault of its row in `refused`.
 Result<std::vector<IdentityRow>> identity_rows(const std::vector<std::string>& sprite_names,
-                                               std::uint32_t id_start, std::string_view row_kind);
+                                               std::uint32_t id_start, std::string_view row_kind,
+                                               RowRefusals& refused);
 
 // "jobtbl = {\n" ... "\tJT_{} = {},\n" ... "}\n" as the file `name`, merged by
 // CutRule::LastBrace (inside the client's jobtbl when the file holds it).

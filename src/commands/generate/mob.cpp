@@ -91,31 +91,27 @@ std::string mob_db_entry(const MobRow& row, std::uint32_t mob_id) {
 
 namespace {
 
-Result<void> check_mob(const MobRow& row, size_t index) {
-    if (Result<void> ok = check_aegis_name("monster", index, row.sprite_name); !ok) return ok;
-    if (Result<void> ok = check_not_negative("monster", index, "Resistance", row.resistance); !ok) return ok;
-    if (Result<void> ok = check_not_negative("monster", index, "MagicResistance", row.magic_resistance); !ok)
-        return ok;
-    if (row.damage_taken == 0) return make_error(fill_text(kNoDamageTaken, {std::to_string(index + 1)}));
+void check_mob(const MobRow& row, size_t index, RowRefusals& refused) {
+    refused.check(index, check_aegis_name("monster", index, row.sprite_name));
+    refused.check(index, check_not_negative("monster", index, "Resistance", row.resistance));
+    refused.check(index, check_not_negative("monster", index, "MagicResistance", row.magic_resistance));
+    if (row.damage_taken == 0)
+        refused.add(index, make_error(fill_text(kNoDamageTaken, {std::to_string(index + 1)})));
     if (!mob_ai_text(row.ai))
-        return make_error(fill_text(kUnknownAi, {std::to_string(index + 1), std::to_string(row.ai)}));
-    return {};
+        refused.add(index,
+                    make_error(fill_text(kUnknownAi, {std::to_string(index + 1), std::to_string(row.ai)})));
 }
 
 }  // namespace
 
 Result<void> generate_mob(App& app, const GenerateMobParams& params, RunReport* report) {
     // Refused monsters are still checked against the files with the others: one refusal names all.
-    std::vector<std::string> refused;
-    std::vector<bool> refused_rows(params.mobs.size(), false);
-    for (size_t i = 0; i < params.mobs.size(); ++i)
-        if (Result<void> ok = check_mob(params.mobs[i], i); !ok) {
-            refused.push_back(ok.error());
-            refused_rows[i] = true;
-        }
+    RowRefusals refused;
+    for (size_t i = 0; i < params.mobs.size(); ++i) check_mob(params.mobs[i], i, refused);
     std::vector<std::string> sprite_names;
     for (const MobRow& row : params.mobs) sprite_names.push_back(row.sprite_name);
-    Result<std::vector<IdentityRow>> rows = identity_rows(sprite_names, params.mob_id_start, "monster");
+    Result<std::vector<IdentityRow>> rows =
+        identity_rows(sprite_names, params.mob_id_start, "monster", refused);
     if (!rows) return rows.take_error();
 
     OutputRun run;
@@ -129,10 +125,6 @@ Result<void> generate_mob(App& app, const GenerateMobParams& params, RunReport* 
     run.row_kind = "monster";
     run.item_of = [&](size_t n) { return params.mobs[n].sprite_name; };
     run.report = report;
-    run.refused_rows = refused_rows;
-    if (refused.size() == 1) run.row_refusal = make_error(refused.front());
-    if (refused.size() > 1) run.row_refusal = refusals_error(refused);
-    run.row_refusal_lines = refused;
     run.files = {ids_of(npc_identity_file(*rows, names::npc_identities), "monster id", true),
                  job_name_file(*rows, names::job_names),
                  ids_of(keyed_by(rows_file(std::string(names::mob_db), MergeMode::AppendRows,
@@ -142,6 +134,7 @@ Result<void> generate_mob(App& app, const GenerateMobParams& params, RunReport* 
                                            }),
                                  RowShape::YamlList),
                         "monster id")};
+    hand_refusals(refused, run);
     return write_output_run(app, run);
 }
 

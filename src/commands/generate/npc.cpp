@@ -2,6 +2,7 @@
 #include "commands/generate/generators.hpp"
 #include "commands/generate/identity_tables.hpp"
 #include "commands/generate/output_files.hpp"
+#include "commands/generate/server_values.hpp"
 #include "commands/output/output_run.hpp"
 
 namespace tovik::generate {
@@ -15,7 +16,8 @@ Result<void> generate_npc(App& app, const GenerateNpcParams& params, RunReport* 
     std::vector<std::string> sprite_names;
     for (const NpcRow& row : params.npcs) sprite_names.push_back(row.sprite_name);
     // A suffix that makes "JT_" a Lua name also makes it a C++ name.
-    Result<std::vector<IdentityRow>> rows = identity_rows(sprite_names, params.npc_id_start, "NPC");
+    RowRefusals refused;
+    Result<std::vector<IdentityRow>> rows = identity_rows(sprite_names, params.npc_id_start, "NPC", refused);
     if (!rows) return rows.take_error();
 
     const std::vector<IdentityRow>& identities = *rows;
@@ -45,6 +47,7 @@ Result<void> generate_npc(App& app, const GenerateNpcParams& params, RunReport* 
                            })};
     for (std::size_t i = 2; i < run.files.size(); ++i)
         run.files[i] = keyed_by(std::move(run.files[i]), RowShape::Lines);
+    hand_refusals(refused, run);
     return write_output_run(app, run);
 }
 

@@ -23,20 +23,19 @@ constexpr std::string_view kEmptyItemName =
 constexpr std::string_view kAmountZero =
     "package row {}, group {}, item {}: an Amount of 0 makes rAthena remove the item; give 1 or more";
 
-Result<void> check_entry(const PackageEntry& entry, size_t index) {
+void check_entry(const PackageEntry& entry, size_t index, RowRefusals& refused) {
     std::string number = std::to_string(index + 1);
-    if (Result<void> ok = check_item_id("package row " + number, entry.item_id); !ok) return ok;
-    if (Result<void> ok = check_aegis_name("package", index, entry.aegis_name); !ok) return ok;
+    refused.check(index, check_item_id("package row " + number, entry.item_id));
+    refused.check(index, check_aegis_name("package", index, entry.aegis_name));
     for (size_t g = 0; g < entry.groups.size(); ++g)
         for (size_t k = 0; k < entry.groups[g].items.size(); ++k) {
             const PackageItem& item = entry.groups[g].items[k];
             std::string group = std::to_string(g + 1), position = std::to_string(k + 1);
             if (is_blank(item.aegis_name))
-                return make_error(fill_text(kEmptyItemName, {number, group, position}));
+                refused.add(index, make_error(fill_text(kEmptyItemName, {number, group, position})));
             if (item.amount && *item.amount == 0)
-                return make_error(fill_text(kAmountZero, {number, group, position}));
+                refused.add(index, make_error(fill_text(kAmountZero, {number, group, position})));
         }
-    return {};
 }
 
 std::string display_name(std::string_view aegis_name) {
@@ -97,16 +96,8 @@ void append_box_rows(std::string& out, const PackageEntry& entry) {
 Result<void> generate_package(App& app, const GeneratePackageParams& params, RunReport* report) {
     // Refused boxes are still checked against the files with the others: one refusal names all.
     RowRefusals refused;
-    std::vector<bool> refused_rows(params.entries.size(), false);
-    for (size_t i = 0; i < params.entries.size(); ++i)
-        if (Result<void> ok = check_entry(params.entries[i], i); !ok) {
-            refused.add(ok.take_error(), params.entries[i].aegis_name, params.entries[i].item_id);
-            refused_rows[i] = true;
-        }
+    for (size_t i = 0; i < params.entries.size(); ++i) check_entry(params.entries[i], i, refused);
     OutputRun run;
-    run.refused_rows = refused_rows;
-    if (!refused.empty()) run.row_refusal = refused.error();
-    run.row_refusal_lines = refused.lines();
     run.kind = "package";
     run.append = params.append;
     run.rows = params.entries.size();
@@ -144,6 +135,7 @@ Result<void> generate_package(App& app, const GeneratePackageParams& params, Run
                             "packageitemboxName"),
             RowShape::LuaFields),
     };
+    hand_refusals(refused, run);
     return write_output_run(app, run);
 }
 

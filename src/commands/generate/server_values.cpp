@@ -4,6 +4,7 @@
 #include <array>
 
 #include "commands/generate/text_rules.hpp"
+#include "commands/output/output_run.hpp"
 #include "lib/text.hpp"
 
 namespace tovik::generate {
@@ -30,22 +31,41 @@ constexpr std::array<std::string_view, 23> kWeaponSubtypes = {
     "Revolver", "Rifle",  "Gatling", "Shotgun", "Grenade", "Huuma",   "2hStaff",
 };
 
-constexpr std::string_view kRowsRefused = "Generate refused {} rows; nothing was written:\n{}";
+constexpr std::string_view kNothingWritten = "Nothing was written.";
 constexpr std::string_view kMoreLines = "... and {} more";
 
 }  // namespace
 
-void RowRefusals::add(Error error, std::string_view sprite_name, std::uint32_t item_id) {
-    std::string named = error.text;
-    const std::string who = " (" + std::string(sprite_name) + ", item " + std::to_string(item_id) + ")";
-    if (std::size_t colon = named.find(": "); colon != std::string::npos) named.insert(colon, who);
-    lines_.push_back(std::move(error.text));
-    named_.push_back(std::move(named));
+void RowRefusals::add(std::size_t row_index, Error error) {
+    faults_.emplace_back(row_index, std::move(error.text));
+}
+
+std::vector<std::string> RowRefusals::lines() const {
+    std::vector<std::pair<std::size_t, std::string>> sorted = faults_;
+    std::stable_sort(sorted.begin(), sorted.end(),
+                     [](const auto& a, const auto& b) { return a.first < b.first; });
+    std::vector<std::string> lines;
+    lines.reserve(sorted.size());
+    for (auto& fault : sorted) lines.push_back(std::move(fault.second));
+    return lines;
+}
+
+std::vector<bool> RowRefusals::refused_rows(std::size_t count) const {
+    std::vector<bool> refused(count, false);
+    for (const auto& fault : faults_)
+        if (fault.first < count) refused[fault.first] = true;
+    return refused;
+}
+
+void hand_refusals(const RowRefusals& refused, OutputRun& run) {
+    run.refused_rows = refused.refused_rows(run.rows);
+    run.row_refusal_lines = refused.lines();
+    if (!refused.empty()) run.row_refusal = refused.error();
 }
 
 Error RowRefusals::error() const {
-    if (lines_.size() == 1) return make_error(lines_.front());
-    return make_error(fill_text(kRowsRefused, {std::to_string(lines_.size()), first_lines(named_)}));
+    if (faults_.size() == 1) return make_error(faults_.front().second);
+    return make_error(first_lines(lines()) + "\n" + std::string(kNothingWritten));
 }
 
 std::string first_lines(const std::vector<std::string>& lines, std::size_t shown) {

@@ -8,7 +8,7 @@
 #include <optional>
 #include <string>
 #include <string_view>
-#include <type_traits>
+#include <utility>
 #include <vector>
 
 #include "lib/result.hpp"
@@ -39,43 +39,56 @@ Result<void> check_not_negative(std::string_view row_kind, std::size_t row_index
 // An AegisName that ends up empty gives an entry rAthena drops.
 Result<void> check_aegis_name(std::string_view row_kind, std::size_t row_index, std::string_view aegis_name);
 
-// The rows a run refuses, gathered so that one run names them all, each row by its first fault.
+// The faults of a run's rows, gathered so that one run names every fault of every row: each
+// check of a row runs whatever the others found. A fault's text names its row ("headgear row 3:
+// the weight ..."); the front end takes the row from it.
 class RowRefusals {
    public:
-    // `error` is a row's text ("headgear row 3: ..."); the row's sprite name and item id join it
-    // when the run names several.
-    void add(Error error, std::string_view sprite_name, std::uint32_t item_id);
-    bool empty() const { return lines_.empty(); }
-    // Each refused row's text as added.
-    const std::vector<std::string>& lines() const { return lines_; }
-    // One refusal: its text as it stands. Several: a count, then the first 50 and how many more.
+    void add(std::size_t row_index, Error error);
+    void check(std::size_t row_index, Result<void> result) {
+        if (!result) add(row_index, result.take_error());
+    }
+    // The check's value, or nullopt with its fault kept.
+    template <class T>
+    std::optional<T> value(std::size_t row_index, Result<T> result) {
+        if (result) return std::move(*result);
+        add(row_index, result.take_error());
+        return std::nullopt;
+    }
+    bool empty() const { return faults_.empty(); }
+    // The faults' texts in row order.
+    std::vector<std::string> lines() const;
+    // Which of the first `count` rows hold a fault.
+    std::vector<bool> refused_rows(std::size_t count) const;
+    // One fault: its text as it stands. Several: one a line in row order, then "Nothing was written.".
     Error error() const;
 
    private:
-    std::vector<std::string> lines_;
-    std::vector<std::string> named_;
+    std::vector<std::pair<std::size_t, std::string>> faults_;
 };
 
-// Every row read by `read_one(i)` (a Result of the row's reading); the refused rows, named by
-// `sprite_of(i)` and their item id from `item_id_start`, make one error.
-template <class ReadOne, class SpriteOf>
-auto read_every_row(std::size_t count, std::uint32_t item_id_start, ReadOne read_one, SpriteOf sprite_of)
-    -> Result<std::vector<std::remove_cvref_t<decltype(*read_one(std::size_t{0}))>>> {
-    std::vector<std::remove_cvref_t<decltype(*read_one(std::size_t{0}))>> rows;
+// Every row read by `read_one(i, refused)`, which names each fault of row i in `refused` and
+// gives the row (its value is not used once any row is refused); the faults make one error.
+template <class ReadOne>
+auto read_every_row(std::size_t count, ReadOne read_one)
+    -> Result<std::vector<decltype(read_one(std::size_t{0}, std::declval<RowRefusals&>()))>> {
+    std::vector<decltype(read_one(std::size_t{0}, std::declval<RowRefusals&>()))> rows;
+    rows.reserve(count);
     RowRefusals refused;
-    for (std::size_t i = 0; i < count; ++i) {
-        auto read = read_one(i);
-        if (read)
-            rows.push_back(std::move(*read));
-        else
-            refused.add(read.take_error(), sprite_of(i), item_id_start + static_cast<std::uint32_t>(i));
-    }
+    for (std::size_t i = 0; i < count; ++i) rows.push_back(read_one(i, refused));
     if (!refused.empty()) return refused.error();
     return rows;
 }
 
-// Every row's reading, a refused row's left as T{} and marked, with the refusals: the run goes on
-// to check the other rows against the files, so that one refusal names every fault.
+struct OutputRun;
+
+// Gives the run the refused rows of its `run.rows`, so that it checks the others against the files
+// and one refusal names both.
+void hand_refusals(const RowRefusals& refused, OutputRun& run);
+
+// Every row read by `read_one(i, refused)` as read_every_row does, but a refused row is marked
+// instead of ending the reading: the run goes on to check the other rows against the files, so that
+// one refusal names every fault.
 template <class T>
 struct RowReadings {
     std::vector<T> rows;
@@ -83,27 +96,20 @@ struct RowReadings {
     RowRefusals refusals;
 };
 
-template <class ReadOne, class SpriteOf>
-auto read_rows_marking_refused(std::size_t count, std::uint32_t item_id_start, ReadOne read_one,
-                               SpriteOf sprite_of)
-    -> RowReadings<std::remove_cvref_t<decltype(*read_one(std::size_t{0}))>> {
-    RowReadings<std::remove_cvref_t<decltype(*read_one(std::size_t{0}))>> read;
-    read.rows.resize(count);
-    read.refused.resize(count, false);
-    for (std::size_t i = 0; i < count; ++i) {
-        auto row = read_one(i);
-        if (row) {
-            read.rows[i] = std::move(*row);
-            continue;
-        }
-        read.refusals.add(row.take_error(), sprite_of(i), item_id_start + static_cast<std::uint32_t>(i));
-        read.refused[i] = true;
-    }
+template <class ReadOne>
+auto read_rows_marking_refused(std::size_t count, ReadOne read_one)
+    -> RowReadings<decltype(read_one(std::size_t{0}, std::declval<RowRefusals&>()))> {
+    RowReadings<decltype(read_one(std::size_t{0}, std::declval<RowRefusals&>()))> read;
+    read.rows.reserve(count);
+    for (std::size_t i = 0; i < count; ++i) read.rows.push_back(read_one(i, read.refusals));
+    read.refused = read.refusals.refused_rows(count);
     return read;
 }
 
 // The first `shown` lines, then "... and N more" for the rest, one a line.
-std::string first_lines(const std::vector<std::string>& lines, std::size_t shown = 50);
+// Enough for every fault of a list of thousands of rows; a text past it would only slow the window.
+inline constexpr std::size_t kShownLines = 10000;
+std::string first_lines(const std::vector<std::string>& lines, std::size_t shown = kShownLines);
 
 // Armour levels rAthena knows: 1 and 2.
 inline constexpr std::uint32_t kMaxArmorLevel = 2;

@@ -23,18 +23,24 @@ bool breaks_line(std::string_view text) {
     return text.find_first_of("\t\n\r") != std::string_view::npos;
 }
 
-Result<void> check_shop(const ShopEntryDto& shop, size_t index) {
+void check_shop(const ShopEntryDto& shop, size_t index, RowRefusals& refused) {
     std::string number = std::to_string(index + 1);
-    if (breaks_line(shop.shop_name)) return make_error(fill_text(kFieldBreaksLine, {number, "shop name"}));
-    if (breaks_line(shop.map)) return make_error(fill_text(kFieldBreaksLine, {number, "map"}));
+    if (breaks_line(shop.shop_name))
+        refused.add(index, make_error(fill_text(kFieldBreaksLine, {number, "shop name"})));
+    if (breaks_line(shop.map)) refused.add(index, make_error(fill_text(kFieldBreaksLine, {number, "map"})));
     if (shop.map.find(',') != std::string::npos)
-        return make_error(fill_text(kMapHoldsComma, {number, shop.map}));
-    if (shop.items.empty()) return make_error(fill_text(kNoItems, {number}));
+        refused.add(index, make_error(fill_text(kMapHoldsComma, {number, shop.map})));
+    if (shop.items.empty()) refused.add(index, make_error(fill_text(kNoItems, {number})));
     for (size_t k = 0; k < shop.items.size(); ++k)
-        if (Result<void> ok =
-                check_item_id("shop " + number + ", item " + std::to_string(k + 1), shop.items[k].item_id);
-            !ok)
-            return ok;
+        refused.check(index, check_item_id("shop " + number + ", item " + std::to_string(k + 1),
+                                           shop.items[k].item_id));
+}
+
+// Every fault of every shop, one error.
+Result<void> check_shops(const std::vector<ShopEntryDto>& shops) {
+    RowRefusals refused;
+    for (size_t i = 0; i < shops.size(); ++i) check_shop(shops[i], i, refused);
+    if (!refused.empty()) return refused.error();
     return {};
 }
 
@@ -55,9 +61,9 @@ void append_shop_line(std::string& out, const ShopEntryDto& shop) {
 }  // namespace
 
 Result<std::string> shop_npc_text(const std::vector<ShopEntryDto>& shops) {
+    if (Result<void> checked = check_shops(shops); !checked) return checked.take_error();
     std::string text;
     for (size_t i = 0; i < shops.size(); ++i) {
-        if (Result<void> checked = check_shop(shops[i], i); !checked) return checked.take_error();
         if (i > 0) text += '\n';
         append_shop_line(text, shops[i]);
     }
@@ -65,8 +71,7 @@ Result<std::string> shop_npc_text(const std::vector<ShopEntryDto>& shops) {
 }
 
 Result<void> generate_shop_npc(App& app, const GenerateShopNpcParams& params) {
-    for (size_t i = 0; i < params.shops.size(); ++i)
-        if (Result<void> checked = check_shop(params.shops[i], i); !checked) return checked;
+    if (Result<void> checked = check_shops(params.shops); !checked) return checked;
     OutputRun run;
     run.rows = params.shops.size();
     run.folder_argument = FolderArgument::Utf8OrDot;

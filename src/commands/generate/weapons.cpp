@@ -149,33 +149,30 @@ Result<RowReadings<Weapon>> read_weapons(const GenerateWeaponsParams& params) {
         return r.take_error();
     if (Result<void> r = check_id_range("weapon ids", params.weapon_id_start, params.weapons.size()); !r)
         return r.take_error();
-    auto read_one = [&](size_t i) -> Result<Weapon> {
+    return read_rows_marking_refused(params.weapons.size(), [&](size_t i, RowRefusals& refused) {
         const WeaponRow& row = params.weapons[i];
         auto n = static_cast<std::uint32_t>(i);
         Weapon w =
             read_weapon(row, params.item_id_start + n, params.weapon_id_start + n, params.costume_prefix);
-        if (Result<void> r = check_lua_identifier(w.constant, "weapon", i); !r) return r.take_error();
+        refused.check(i, check_lua_identifier(w.constant, "weapon", i));
         if (std::find(kWeaponTypeCodes.begin(), kWeaponTypeCodes.end(), row.weapon_type) ==
             kWeaponTypeCodes.end())
-            return make_error(fill_text(kUnknownWeaponType, {std::to_string(i + 1), row.weapon_type}));
-        if (Result<void> r = check_aegis_name("weapon", i, w.aegis_name); !r) return r.take_error();
-        Result<std::optional<std::string_view>> weight =
-            unsigned_text_field("weapon", i, "weight", row.weight);
-        if (!weight) return weight.take_error();
-        w.weight = *weight;
+            refused.add(i,
+                        make_error(fill_text(kUnknownWeaponType, {std::to_string(i + 1), row.weapon_type})));
+        refused.check(i, check_aegis_name("weapon", i, w.aegis_name));
+        w.weight =
+            refused.value(i, unsigned_text_field("weapon", i, "weight", row.weight)).value_or(std::nullopt);
         if (!w.shadow_gear) {
             // The attack as rAthena reads it: a whole number, white space around it aside.
-            Result<std::optional<std::string_view>> attack =
-                unsigned_text_field("weapon", i, "attack", row.attack);
-            if (!attack) return attack.take_error();
-            w.attack = *attack ? read_i32_text(**attack).value_or(0) : 0;
+            std::optional<std::string_view> attack =
+                refused.value(i, unsigned_text_field("weapon", i, "attack", row.attack))
+                    .value_or(std::nullopt);
+            w.attack = attack ? read_i32_text(*attack).value_or(0) : 0;
             if (!is_weapon_subtype(trim_white_space(row.weapon_subtype)))
-                return make_error(fill_text(kUnknownSubtype, {std::to_string(i + 1), row.weapon_subtype}));
+                refused.add(
+                    i, make_error(fill_text(kUnknownSubtype, {std::to_string(i + 1), row.weapon_subtype})));
         }
         return w;
-    };
-    return read_rows_marking_refused(params.weapons.size(), params.item_id_start, read_one, [&](size_t i) {
-        return std::string_view(params.weapons[i].sprite_name);
     });
 }
 
@@ -280,9 +277,6 @@ Result<void> generate_weapons(App& app, const GenerateWeaponsParams& params,
     run.item_of = [&](size_t n) { return list[n].aegis_name; };
     run.other_item_databases = output_files::other_item_databases("weapon");
     run.report = report;
-    run.refused_rows = weapons->refused;
-    if (!weapons->refusals.empty()) run.row_refusal = weapons->refusals.error();
-    run.row_refusal_lines = weapons->refusals.lines();
     run.files = {
         keyed_by(weapon_table_file(list), RowShape::LuaFields),
         item_database(keyed_by(
@@ -309,6 +303,7 @@ Result<void> generate_weapons(App& app, const GenerateWeaponsParams& params,
                  RowShape::LuaFields),
     };
     run.files[2] = ids_of(std::move(run.files[2]), "item id");
+    hand_refusals(weapons->refusals, run);
     return write_output_run(app, run);
 }
 

@@ -4,6 +4,8 @@ import test from "node:test";
 import {
   constantFault,
   firstFaultyRow,
+  latinNameNote,
+  notLatinText,
   notConstantText,
   notWholeNumberText,
   wholeNumberFault,
@@ -48,4 +50,16 @@ test("the first row with a refused cell", () => {
   ];
   assert.equal(firstFaultyRow(columns, rows), 1);
   assert.equal(firstFaultyRow(columns, rows.slice(0, 1)), -1);
+});
+
+test("display names the client's item info cannot show are noted, Windows-1252 ones not", () => {
+  for (const [text, note] of [
+    ["Angel Wing", null],
+    ["Crème brûlée", null],
+    ["Ñandú’s “Hat” – €5", null],
+    ["천사의 날개", notLatinText("천사의 날개")],
+    ["Wing ★", notLatinText("Wing ★")],
+    ["Ωmega", notLatinText("Ωmega")],
+  ])
+    assert.equal(latinNameNote(text), note, text);
 });

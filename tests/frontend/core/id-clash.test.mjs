@@ -7,14 +7,17 @@ import {
   catalogueAegisHolders,
   catalogueHolders,
   clashQuestion,
-  constantQuestion,
+  constantClashRows,
+  constantClashText,
   findAegisClashes,
   findIdClashes,
   idSpans,
   idsFrom,
   listHolder,
   spriteConstant,
-  spriteConstantClashes,
+  freeSpriteName,
+  newSpriteNameFault,
+  takenConstants,
 } from "../../../frontend/src/core/id-clash.js";
 
 const file = (name, pairs) => ({ name, entries: pairs.map(([id, aegis_name]) => ({ id, aegis_name })) });
@@ -79,28 +82,43 @@ test("catalogue files and other lists name the ids they hold; the question names
   );
 });
 
-test("sprite constants the client's table gives another id", () => {
+test("sprite constants the client's table gives another id, and names of their own", () => {
   const table = new Map([
     [105, "8W_SOLDIER"],
     [1213, "HIGH_ORC"],
     [1222, "high_orc"],
     [1439, "HIGH_ORC"],
     [4000, "beta_itemkeeper"],
+    [4001, "HIGH_ORC_2"],
   ]);
   assert.equal(spriteConstant("ice bat ß"), "JT_ICE_BAT_SS");
+  const names = ["High_Orc", "my_orc", "beta_itemkeeper", "high_orc", "8w_soldier"];
   assert.deepEqual(
-    spriteConstantClashes(["High_Orc", "my_orc", "beta_itemkeeper", "high_orc", "8w_soldier"], 3998, table),
+    constantClashRows(names, 3998, table),
     [
-      { constant: "JT_HIGH_ORC", id: 3998, clientId: 1213 },
-      { constant: "JT_8W_SOLDIER", id: 4002, clientId: 105 },
+      { row: 0, name: "High_Orc", constant: "JT_HIGH_ORC", id: 3998, clientId: 1213 },
+      { row: 3, name: "high_orc", constant: "JT_HIGH_ORC", id: 4001, clientId: 1213 },
+      { row: 4, name: "8w_soldier", constant: "JT_8W_SOLDIER", id: 4002, clientId: 105 },
     ],
-    "a constant once; its own client id is no clash",
+    "every row; a constant at its own client id is no clash",
   );
+  const taken = takenConstants(names, table);
+  assert.equal(freeSpriteName("High_Orc", taken), "High_Orc_3", "HIGH_ORC_2 is the client's");
+  taken.add("JT_HIGH_ORC_3");
+  assert.equal(freeSpriteName("high_orc", taken), "high_orc_4");
+  for (const [name, fault] of [
+    ["Lava_Golem_2", null],
+    ["my orc two", null],
+    ["my_orc", "JT_MY_ORC is taken too; choose another name."],
+    ["HIGH_ORC_2", "JT_HIGH_ORC_2 is taken too; choose another name."],
+    ["ice-bat", '"ice-bat" is not a sprite name: letters, digits and "_" only.'],
+    ["", '"" is not a sprite name: letters, digits and "_" only.'],
+  ])
+    assert.equal(newSpriteNameFault(name, taken), fault, name);
   assert.equal(
-    constantQuestion([{ constant: "JT_HIGH_ORC", id: 3900, clientId: 1213 }]),
-    "JT_HIGH_ORC is already the client's sprite 1213; this list would write it as 3900. Generate anyway?",
+    constantClashText({ constant: "JT_HIGH_ORC", id: 3900, clientId: 1213 }),
+    "JT_HIGH_ORC is already the client's sprite 1213; this list would write it as 3900.",
   );
-  assert.equal(constantQuestion([]), null);
 });
 
 test("AegisNames a loaded database or another list holds, without letter case, asked in one question", () => {

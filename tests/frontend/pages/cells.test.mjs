@@ -11,10 +11,13 @@ import {
 } from "../../../frontend/src/pages/garment/cells.js";
 import {
   applyEtcCell,
+  etcItemFlags,
+  flagFault,
   joinTicked,
   namesButtonText,
   sellFromBuy,
   splitNames,
+  tradeRestrictions,
 } from "../../../frontend/src/pages/etc/cells.js";
 import {
   initialJobs,
@@ -149,6 +152,50 @@ test("etc flag texts: counts, and each flag written once", () => {
   assert.deepEqual(splitNames(" a , ,b "), ["a", "b"]);
   assert.equal(joinTicked(["NoConsume", "Mine", "Mine", "NoConsume"]), "NoConsume,Mine");
   assert.equal(joinTicked([]), "");
+});
+
+// The names come from the generator's own table (etc_names.tsv): only keys that take true.
+test("etc flags the dialog offers and refuses, as the generator checks them", () => {
+  assert.deepEqual(etcItemFlags, [
+    "BuyingStore",
+    "DeadBranch",
+    "Container",
+    "UniqueId",
+    "BindOnEquip",
+    "DropAnnounce",
+    "NoConsume",
+  ]);
+  assert.deepEqual(tradeRestrictions, [
+    "NoDrop",
+    "NoTrade",
+    "NoSell",
+    "NoCart",
+    "NoStorage",
+    "NoGuildStorage",
+    "NoMail",
+    "NoAuction",
+  ]);
+  for (const [name, fault] of [
+    ["NoConsume", null],
+    [
+      "NoAuction",
+      '"NoAuction" is a trade restriction, not an item flag: choose it under Trade Restrictions.',
+    ],
+    [
+      "TradePartner",
+      '"TradePartner" is a trade restriction, not an item flag: choose it under Trade Restrictions.',
+    ],
+    ["DropEffect", '"DropEffect" takes an effect name in rAthena, not true: leave it out of the flags.'],
+    [
+      "Sparkly",
+      '"Sparkly" is not an item flag rAthena knows (BuyingStore, DeadBranch, Container, UniqueId, BindOnEquip, DropAnnounce, NoConsume).',
+    ],
+    [
+      "noconsume",
+      '"noconsume" is not an item flag rAthena knows (BuyingStore, DeadBranch, Container, UniqueId, BindOnEquip, DropAnnounce, NoConsume).',
+    ],
+  ])
+    assert.equal(flagFault(name), fault, name);
 });
 
 test("weapon status, jobs and dialog fallbacks", () => {

@@ -249,26 +249,27 @@ TEST_F(HeadgearRun, ANameThatIsNoLuaIdentifierFailsBeforeAnythingIsWritten) {
     EXPECT_FALSE(fs::exists(dir.path() / "generated"));
 }
 
-// A long list meets all its refusals in one run: each refused row with its sprite name and item
-// id, the first 50, then how many more.
-TEST_F(HeadgearRun, EveryRefusedRowIsNamedAtOnce) {
+// A long list meets all its refusals in one run: every fault of every row, one a line in row
+// order, each naming its row (the page adds the sprite name and id), then the closing line.
+TEST_F(HeadgearRun, EveryFaultOfEveryRowIsNamedAtOnce) {
     GenerateParams params = sample_params();
     params.items[0].sprite_name = "Fool's_Hat";
-    params.items[2].defense = "abc";
-    for (int n = 0; n < 52; ++n)
+    params.items[2].weight = "abc";
+    params.items[2].defense = "-1";
+    params.items[2].armor_level = "3";
+    for (int n = 0; n < 60; ++n)
         params.items.push_back(row("Hat-" + std::to_string(n), "Hat", "U", "", "", "", "", ""));
     Result<void> done = run(params);
     ASSERT_FALSE(done);
     std::string expected =
-        "Generate refused 54 rows; nothing was written:\n"
-        "headgear row 1 (Fool's_Hat, item 31000): \"ACCESSORY_Fool's_Hat\" is not a Lua identifier\n"
-        "headgear row 3 (blue_hat, item 31002): the defence \"abc\" is not a whole number of 0 or more, as "
-        "rAthena reads it\n";
-    for (int n = 0; n < 48; ++n)
-        expected += "headgear row " + std::to_string(n + 4) + " (Hat-" + std::to_string(n) + ", item " +
-                    std::to_string(31003 + n) + "): \"ACCESSORY_Hat-" + std::to_string(n) +
+        "headgear row 1: \"ACCESSORY_Fool's_Hat\" is not a Lua identifier\n"
+        "headgear row 3: the weight \"abc\" is not a whole number of 0 or more, as rAthena reads it\n"
+        "headgear row 3: the defence \"-1\" is not a whole number of 0 or more, as rAthena reads it\n"
+        "headgear row 3: the armour level \"3\" is above 2, the highest rAthena knows\n";
+    for (int n = 0; n < 60; ++n)
+        expected += "headgear row " + std::to_string(n + 4) + ": \"ACCESSORY_Hat-" + std::to_string(n) +
                     "\" is not a Lua identifier\n";
-    expected += "... and 4 more";
+    expected += "Nothing was written.";
     EXPECT_EQ(done.error(), expected);
     EXPECT_FALSE(fs::exists(dir.path() / "generated"));
 }

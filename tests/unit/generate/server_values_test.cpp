@@ -135,7 +135,8 @@ INSTANTIATE_TEST_SUITE_P(
                 "name"},
         Refused{"garment_folder_blank", "generate_garments", garment({{"sprite_name", "  "}}),
                 "garment row 1: the sprite name \"\" names no robe sprite folder; give the garment a sprite "
-                "name"},
+                "name\ngarment row 1: the AegisName is empty, and rAthena drops an entry without one\n"
+                "Nothing was written."},
         Refused{
             "garment_folder_line_feed", "generate_garments", garment({{"sprite_name", "a\nb"}}),
             "garment row 1: the sprite name \"a\nb\" cannot name a robe sprite folder: it holds a line feed"},
@@ -151,11 +152,44 @@ INSTANTIATE_TEST_SUITE_P(
         Refused{"mob_ai_zero", "generate_mob", mob({{"ai", 0}}),
                 "monster row 1: the AI 0 is not one of rAthena's monster types (01 to 13, 17, 19 to 21, 24 "
                 "to 27)"},
+        // One run names every fault of a row, in the order the row's checks run.
+        Refused{"weapon_every_fault", "generate_weapons",
+                weapon({{"weight", "5kg"}, {"attack", "abc"}, {"weapon_subtype", "Sword"}}),
+                std::string("weapon row 1: the weight \"5kg") + kNotWhole + "\n" +
+                    "weapon row 1: the attack \"abc" + kNotWhole + "\n" +
+                    "weapon row 1: the SubType \"Sword\" is not one of rAthena's weapon types (Fist, Dagger, "
+                    "1hSword, ...)\nNothing was written."},
+        Refused{"garment_every_fault", "generate_garments", garment({{"weight", "abc"}, {"defense", "-1"}}),
+                std::string("garment row 1: the weight \"abc") + kNotWhole + "\n" +
+                    "garment row 1: the defence \"-1" + kNotWhole + "\nNothing was written."},
+        Refused{
+            "etc_every_fault", "generate_etc",
+            etc({{"weight", "-1"}, {"flags", "Sparkly,NoAuction"}, {"trade", "Override"}}),
+            "etc row 1: the weight -1 is below 0, which rAthena does not read\n"
+            "etc row 1: the flag \"Sparkly\" is not one rAthena knows (BuyingStore, DeadBranch, Container, "
+            "UniqueId, BindOnEquip, DropAnnounce, NoConsume)\n"
+            "etc row 1: \"NoAuction\" is a trade restriction, not an item flag; choose it under Trade "
+            "Restrictions\n"
+            "etc row 1: the trade restriction \"Override\" takes a group level in rAthena, not true; "
+            "leave it out of the trade restrictions\nNothing was written."},
+        Refused{"mob_every_fault", "generate_mob",
+                mob({{"sprite_name", "ice-bat"}, {"damage_taken", 0}, {"ai", 14}}),
+                "monster row 1: a DamageTaken of 0 is refused by rAthena; give 1 or more (100 is normal)\n"
+                "monster row 1: the AI 14 is not one of rAthena's monster types (01 to 13, 17, 19 to 21, 24 "
+                "to 27)\n"
+                "monster row 1: \"JT_ICE-BAT\" is not a Lua identifier\nNothing was written."},
         Refused{
             "package_amount_zero", "generate_package", package({{"amount", 0}}),
             "package row 1, group 1, item 1: an Amount of 0 makes rAthena remove the item; give 1 or more"},
         Refused{"package_item_name_empty", "generate_package", package({{"aegis_name", " "}}),
                 "package row 1, group 1, item 1: the item's AegisName is empty"},
+        Refused{
+            "package_every_fault", "generate_package",
+            package({{"aegis_name", " "}, {"amount", 0}}, {{"item_id", 3000000}}),
+            "package row 1: the item id 3000000 is outside 1 to 2000000, the item ids rAthena loads\n"
+            "package row 1, group 1, item 1: the item's AegisName is empty\n"
+            "package row 1, group 1, item 1: an Amount of 0 makes rAthena remove the item; give 1 or more\n"
+            "Nothing was written."},
         Refused{"package_id_past_bound", "generate_package", package(json::object(), {{"item_id", 3000000}}),
                 "package row 1: the item id 3000000 is outside 1 to 2000000, the item ids rAthena loads"}),
     [](const auto& info) { return std::string(info.param.name); });

@@ -74,15 +74,22 @@ INSTANTIATE_TEST_SUITE_P(
                     "shop 2: the shop has no items, and rAthena skips a shop without items"},
         RefusedShop{"item_id_zero", shop("Tool", "prontera", {item(501, 5), item(0, 5)}),
                     "shop 2, item 2: the item id 0 is outside 1 to 2000000, the item ids rAthena loads"},
-        RefusedShop{"tab_in_name", shop("Tool\tDealer", "prontera", json::array()),
+        RefusedShop{"tab_in_name", shop("Tool\tDealer", "prontera", {item(501, 5)}),
                     "shop 2: the shop name holds a tab or a line break, which would break its script line"},
-        RefusedShop{"line_feed_in_name", shop("Tool\nDealer", "prontera", json::array()),
+        RefusedShop{"line_feed_in_name", shop("Tool\nDealer", "prontera", {item(501, 5)}),
                     "shop 2: the shop name holds a tab or a line break, which would break its script line"},
-        RefusedShop{"carriage_return_in_map", shop("Tool", "pront\rera", json::array()),
+        RefusedShop{"carriage_return_in_map", shop("Tool", "pront\rera", {item(501, 5)}),
                     "shop 2: the map holds a tab or a line break, which would break its script line"},
         RefusedShop{
-            "comma_in_map", shop("Tool", "prontera,1", json::array()),
-            "shop 2: the map \"prontera,1\" holds a comma, which would shift the NPC's position fields"}),
+            "comma_in_map", shop("Tool", "prontera,1", {item(501, 5)}),
+            "shop 2: the map \"prontera,1\" holds a comma, which would shift the NPC's position fields"},
+        // One run names every fault of a shop.
+        RefusedShop{
+            "every_fault", shop("Tool\tDealer", "prontera,1", json::array()),
+            "shop 2: the shop name holds a tab or a line break, which would break its script line\n"
+            "shop 2: the map \"prontera,1\" holds a comma, which would shift the NPC's position fields\n"
+            "shop 2: the shop has no items, and rAthena skips a shop without items\n"
+            "Nothing was written."}),
     [](const auto& info) { return std::string(info.param.name); });
 
 TEST(ShopNpcCommand, ReplacesTheFileAndOpensGenerated) {

@@ -1,11 +1,11 @@
 // The etc page's Item Flags and Trade Restrictions dialogs.
-import { html } from "lit-html";
+import { html, nothing } from "lit-html";
 import { live } from "lit-html/directives/live.js";
 import { tickItem } from "../../core/choices.js";
 import { openOverlay } from "../../core/modal.js";
 import { renderApp } from "../../core/render.js";
 import { AppState } from "../../core/state.js";
-import { etcItemFlags, joinTicked, splitNames, tradeRestrictions } from "./cells.js";
+import { etcItemFlags, flagFault, joinTicked, splitNames, tradeRestrictions } from "./cells.js";
 
 const itemName = (row) => row.display_name || row.sprite_name || "—";
 
@@ -56,16 +56,23 @@ export function openEtcFlagsDialog(row) {
   const rowFlags = splitNames(row.flags);
   for (const flag of rowFlags) if (!etcItemFlags.includes(flag)) AppState.customEtcFlags.add(flag);
   let typed = "";
+  let refused = null;
   const has = new Set(rowFlags);
-  // A name already offered is ticked rather than offered twice.
+  // A name Generate would refuse is refused here, with the reason; one already offered is ticked
+  // rather than offered twice.
   const add = (update) => {
     const name = typed.trim();
     if (!name) return;
-    if (!etcItemFlags.includes(name)) AppState.customEtcFlags.add(name);
-    has.add(name);
-    typed = "";
+    refused = flagFault(name);
+    if (refused === null) {
+      if (!etcItemFlags.includes(name)) AppState.customEtcFlags.add(name);
+      has.add(name);
+      typed = "";
+    }
     update();
   };
+  // A custom name the row held that Generate refuses stays listed, marked with its reason.
+  const marked = (name) => (has.has(name) ? flagFault(name) : null);
   openTickDialog({
     row,
     field: "flags",
@@ -79,18 +86,27 @@ export function openEtcFlagsDialog(row) {
     body: (list, update) => html`
     <div id="modalEtcFlagsList" class="modal-jobs-list submenu-scroll">${list(etcItemFlags)}</div>
     <div class="modal-etc-custom-flags-wrap"><label class="modal-label">Custom Flags</label>
-      <div id="modalEtcFlagsCustomList" class="modal-etc-custom-flags-row">${list(customNewestFirst(), true)}</div></div>
+      <div id="modalEtcFlagsCustomList" class="modal-etc-custom-flags-row">${list(customNewestFirst(), true)}</div>
+      ${customNewestFirst()
+        .map(marked)
+        .filter(Boolean)
+        .map((fault) => html`<p class="cell-fault-note">${fault}</p>`)}</div>
     <div class="modal-jobs-custom"><label class="modal-label" for="modalEtcFlagsCustom">Custom Value</label>
-      <div class="modal-etc-custom-row"><input type="text" id="modalEtcFlagsCustom" class="modal-etc-custom-input" placeholder="Add custom flag..." .value=${live(typed)} @input=${(
+      <div class="modal-etc-custom-row"><input type="text" id="modalEtcFlagsCustom" class=${refused ? "modal-etc-custom-input cell-warning" : "modal-etc-custom-input"} placeholder="Add custom flag..." .value=${live(typed)} @input=${(
         event,
       ) => {
         typed = event.target.value;
+        if (refused !== null) {
+          refused = null;
+          update();
+        }
       }} @keydown=${(event) => {
         if (event.key !== "Enter") return;
         event.preventDefault();
         add(update);
       }}>
-        <button type="button" id="modalEtcFlagsAdd" class="btn btn-success" @click=${() => add(update)}>Add</button></div></div>`,
+        <button type="button" id="modalEtcFlagsAdd" class="btn btn-success" @click=${() => add(update)}>Add</button></div>
+      ${refused ? html`<p class="cell-fault-note" id="modalEtcFlagsFault" role="alert">${refused}</p>` : nothing}</div>`,
   });
 }
 

@@ -73,7 +73,9 @@ export default itemListPage({
   removeIds: ["modalEtcRemoveCancel", "modalEtcRemoveOk"],
   noName: "this item",
   layoutClass: "page-etc",
-  idRanges: [{ label: "Item ID Start (Last: ", id: "etcItemIdStart", field: "etcItemIdStart" }],
+  idRanges: [
+    { label: "Item ID Start (Last: ", id: "etcItemIdStart", field: "etcItemIdStart", free: "item id" },
+  ],
   selected: "selectedEtcRow",
   columns: [
     itemColumn(),

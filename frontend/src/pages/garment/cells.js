@@ -1,10 +1,10 @@
 // The garment rows' input columns; see the headgear page's cells for what a commit returns.
-import { wholeNumberFault } from "../../core/cell-faults.js";
+import { latinNameNote, wholeNumberFault } from "../../core/cell-faults.js";
 import { clampRow, commitCell, inputColumn, NAME_FROM_SPRITE, REFINE, SLOT } from "../../core/columns.js";
 
 export const GARMENT_COLUMNS = [
   inputColumn("sprite", "sprite_name", "Sprite Name", { rule: NAME_FROM_SPRITE }),
-  inputColumn("display", "display_name", "Display Name"),
+  inputColumn("display", "display_name", "Display Name", { note: latinNameNote }),
   inputColumn("slot", "slot", "Slot", { rule: SLOT }),
   inputColumn("defense", "defense", "Defense", { fault: wholeNumberFault }),
   inputColumn("weight", "weight", "Weight", { fault: wholeNumberFault }),

@@ -4,7 +4,7 @@ import { html } from "lit-html";
 import { AppState } from "../../core/state.js";
 import { importer } from "../../bridge.js";
 import { generateFunction } from "../../core/unsaved.js";
-import { marks, startNewList, toggleRow } from "../../core/list-page.js";
+import { marks, onActivateKey, startNewList, toggleRow } from "../../core/list-page.js";
 import { renderApp } from "../../core/render.js";
 import { SettingsStore } from "../../core/settings.js";
 import { base64ToArrayBuffer } from "../../core/widgets.js";
@@ -79,7 +79,7 @@ function actions() {
 
 // The preview opens the description editor; the thumbnail plays while the row has both files.
 function previewCell(row, i, page) {
-  return html`<td class="col-preview"><div class="garment-preview-cell" title="Click to open item description" ${marks(page.names.desc, i)} @click=${() => page.describe(row)}>${
+  return html`<td class="col-preview"><div class="garment-preview-cell" tabindex="0" title="Click to open item description" ${marks(page.names.desc, i)} @click=${() => page.describe(row)} @keydown=${onActivateKey(() => page.describe(row))}>${
     row.spr && row.act
       ? page.thumbnail(i, "garment-thumb-canvas")
       : html`<span class="garment-preview-placeholder">+</span>`
@@ -145,8 +145,18 @@ const page = itemListPage({
   noName: "this garment",
   layoutClass: "",
   idRanges: [
-    { label: "Item ID Start (Last: ", id: "garmentItemIdStart", field: "garmentItemIdStart" },
-    { label: "Spriterobe ID Start (Last: ", id: "garmentSpriterobeIdStart", field: "spriterobeIdStart" },
+    {
+      label: "Item ID Start (Last: ",
+      id: "garmentItemIdStart",
+      field: "garmentItemIdStart",
+      free: "item id",
+    },
+    {
+      label: "Spriterobe ID Start (Last: ",
+      id: "garmentSpriterobeIdStart",
+      field: "spriterobeIdStart",
+      free: "robe id",
+    },
   ],
   selected: "selectedGarmentRow",
   columns: [

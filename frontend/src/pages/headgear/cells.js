@@ -12,7 +12,7 @@ import {
   SLOT,
   withWarning,
 } from "../../core/columns.js";
-import { constantFault, wholeNumberFault } from "../../core/cell-faults.js";
+import { constantFault, latinNameNote, wholeNumberFault } from "../../core/cell-faults.js";
 
 // The highest armour level the generator writes (rAthena knows levels 1 and 2).
 export const MAX_ARMOR_LEVEL = 2;
@@ -71,7 +71,7 @@ const ARMOR = clampRule({
 
 export const HEADGEAR_COLUMNS = [
   inputColumn("sprite", "sprite_name", "Sprite Name", { rule: SPRITE, fault: constantFault("ACCESSORY_") }),
-  inputColumn("display", "display_name", "Display Name (In Game)", { rule: DISPLAY }),
+  inputColumn("display", "display_name", "Display Name (In Game)", { rule: DISPLAY, note: latinNameNote }),
   inputColumn("position", "position", "Position", { rule: POSITION, maxlength: 3 }),
   inputColumn("slot", "slot", "Slot", { rule: SLOT }),
   inputColumn("defense", "defense", "Defense", { fault: wholeNumberFault }),

@@ -93,8 +93,8 @@ const page = itemListPage({
   handleTitles: ["Remove item", "Drag to reorder"],
   layoutClass: "",
   idRanges: [
-    { label: "View ID Start (Last: ", id: "viewIdStart", field: "headgearViewIdStart" },
-    { label: "Item ID Start (Last: ", id: "itemIdStart", field: "headgearItemIdStart" },
+    { label: "View ID Start (Last: ", id: "viewIdStart", field: "headgearViewIdStart", free: "view id" },
+    { label: "Item ID Start (Last: ", id: "itemIdStart", field: "headgearItemIdStart", free: "item id" },
   ],
   selected: "selectedHeadgearRow",
   columns: [itemColumn((row) => row.display_name), ...HEADGEAR_COLUMNS],

@@ -55,6 +55,8 @@ function generateMobs() {
 export default spriteListPage({
   ...PAGE,
   layoutClass: "page-mob",
+  idStartFree: "monster id",
+  idStartLabel: "Mob ID Start",
   addLabel: "Add Mob",
   bulkLabel: "Multiple Mobs",
   defaultIdStart: DEFAULT_ID_START,

@@ -62,6 +62,8 @@ function generateNpcs() {
 export default spriteListPage({
   ...PAGE,
   layoutClass: "page-npc",
+  idStartFree: "NPC id",
+  idStartLabel: "NPC ID Start",
   // The header shows an empty id-range box: the NPC ids start in the side panel.
   idRanges: [],
   addLabel: "Add NPC",

@@ -11,6 +11,7 @@ import { weaponNameTableFromSprite } from "../../core/rows.js";
 import { itemColumn, itemListPage, removeConfirmToggle } from "../../item-editor/item-list.js";
 import { descriptionsObject, runGenerate, runImport } from "../../item-editor/item-actions.js";
 import { TEXT } from "../../core/columns.js";
+import { latinNameNote } from "../../core/cell-faults.js";
 import { askResetWeapon, openWeaponJobsDialog, openWeaponOptionsDialog } from "./dialogs.js";
 import { resetWeaponRow, weaponStatus } from "./rules.js";
 import PAGE from "../../page-table/weapon.js";
@@ -109,15 +110,22 @@ export default itemListPage({
   noName: "this weapon",
   layoutClass: "page-weapon",
   idRanges: [
-    { label: "Item ID Start (Last: ", id: "weaponItemIdStart", field: "weaponItemIdStart" },
-    { label: "Weapon ID Start (Last: ", id: "weaponIdStart", field: "weaponIdStart" },
+    { label: "Item ID Start (Last: ", id: "weaponItemIdStart", field: "weaponItemIdStart", free: "item id" },
+    { label: "Weapon ID Start (Last: ", id: "weaponIdStart", field: "weaponIdStart", free: "view id" },
   ],
   selected: "selectedWeaponRow",
   removed: forgetStatus,
   columns: [
     { head: "Status", cls: "col-status", cell: statusCell },
     itemColumn(),
-    { input: "display", field: "display_name", head: "Display Name", cls: "col-display", rule: TEXT },
+    {
+      input: "display",
+      field: "display_name",
+      head: "Display Name",
+      cls: "col-display",
+      rule: TEXT,
+      note: latinNameNote,
+    },
     {
       input: "weapon_name_table",
       field: "weapon_name_table",

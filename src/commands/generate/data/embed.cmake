@@ -1,12 +1,20 @@
-# Turns output_files.tsv (the generators' file names, which the front end reads too) into named
-# C++ constants, written at configure time; editing the table re-runs the configure step.
-set(_table ${CMAKE_CURRENT_LIST_DIR}/output_files.tsv)
-set_property(DIRECTORY ${CMAKE_SOURCE_DIR} APPEND PROPERTY CMAKE_CONFIGURE_DEPENDS ${_table})
-set(_header ${CMAKE_BINARY_DIR}/generated_src/output_file_names.hpp)
-file(STRINGS ${_table} _rows)
-list(POP_FRONT _rows)
-set(_text "// Generated from src/commands/generate/data/output_files.tsv by embed.cmake; do not edit.\n")
-string(APPEND _text "#pragma once\n\n#include <string_view>\n\nnamespace tovik::generate::output_files {\n")
+# Turns the generators' tables that the front end reads too into named C++ constants, written at
+# configure time; editing a table re-runs the configure step.
+
+# The rows of data/<table> without its heading in _rows, the header to write in _header and the
+# start of its text (down to the opening of `namespace`) in _text.
+macro(_tovik_generate_table table header namespace)
+  set(_table ${CMAKE_CURRENT_LIST_DIR}/${table})
+  set_property(DIRECTORY ${CMAKE_SOURCE_DIR} APPEND PROPERTY CMAKE_CONFIGURE_DEPENDS ${_table})
+  set(_header ${CMAKE_BINARY_DIR}/generated_src/${header})
+  file(STRINGS ${_table} _rows)
+  list(POP_FRONT _rows)
+  set(_text "// Generated from src/commands/generate/data/${table} by embed.cmake; do not edit.\n")
+  string(APPEND _text "#pragma once\n\n#include <string_view>\n\nnamespace ${namespace} {\n")
+endmacro()
+
+# output_files.tsv: the generators' file names.
+_tovik_generate_table(output_files.tsv output_file_names.hpp tovik::generate::output_files)
 set(_listed "")
 set(_open "")
 foreach(_row ${_rows})
@@ -38,5 +46,28 @@ string(APPEND _text "}  // namespace ${_open}\n\n")
 string(APPEND _text "struct Listed {\n    std::string_view generator;\n    std::string_view folder;  // under generated; empty: generated itself\n")
 string(APPEND _text "    std::string_view name;\n    bool cleared;  // emptied by clear_generated_files\n};\n\n")
 string(APPEND _text "inline constexpr Listed kAll[] = {\n${_listed}};\n\n}  // namespace tovik::generate::output_files\n")
+file(WRITE ${_header}.new "${_text}")
+configure_file(${_header}.new ${_header} COPYONLY)
+
+# etc_names.tsv: the keys of the server's Flags and Trade blocks for etc items (block, name, what
+# the key takes, whether the etc page offers it), in the order the server's writer gives them.
+_tovik_generate_table(etc_names.tsv etc_item_names.hpp tovik::generate::etc_names)
+string(APPEND _text "\nstruct Key {\n    std::string_view block;  // \"flag\" or \"trade\"\n    std::string_view name;\n")
+string(APPEND _text "    std::string_view takes;  // \"true\", or what the server takes instead\n    bool offered;\n};\n\n")
+string(APPEND _text "inline constexpr Key kAll[] = {\n")
+foreach(_row ${_rows})
+  string(REPLACE "\t" ";" _cells "${_row}")
+  list(GET _cells 0 _block)
+  list(GET _cells 1 _name)
+  list(GET _cells 2 _takes)
+  list(GET _cells 3 _offered)
+  if(_offered STREQUAL "yes")
+    set(_offered true)
+  else()
+    set(_offered false)
+  endif()
+  string(APPEND _text "    {\"${_block}\", \"${_name}\", \"${_takes}\", ${_offered}},\n")
+endforeach()
+string(APPEND _text "};\n\n}  // namespace tovik::generate::etc_names\n")
 file(WRITE ${_header}.new "${_text}")
 configure_file(${_header}.new ${_header} COPYONLY)
