@@ -4,7 +4,8 @@ import { AppState } from "./state.js";
 import { renderApp } from "./render.js";
 import { html, nothing } from "lit-html";
 import { live } from "lit-html/directives/live.js";
-import { askConfirm, openModal } from "./widgets.js";
+import { openModal } from "./modal.js";
+import { askConfirm } from "./widgets.js";
 import { spriteNameTable } from "./names.js";
 import { idStartField, PAGE_TABLE } from "../page-table/table.js";
 import {
