@@ -412,6 +412,12 @@ Result<void> check_other_databases(RunState& state, const fs::path& folder, cons
 
 // The rows of one file's text, each found once (blocks that read the same bare rows share them).
 std::vector<Row> old_rows(const OutputFileSpec& spec, std::string_view text) {
+    // One block reading rows: its rows as they are, in order.
+    if (std::count_if(spec.blocks.begin(), spec.blocks.end(),
+                      [](const RowBlock& block) { return block.shape != RowShape::None; }) == 1)
+        for (const RowBlock& block : spec.blocks)
+            if (block.shape != RowShape::None)
+                return rows_of(text, block.shape, block.table).value_or(std::vector<Row>{});
     std::map<std::size_t, Row> found;
     for (const RowBlock& block : spec.blocks) {
         if (block.shape == RowShape::None) continue;
@@ -575,7 +581,10 @@ Result<std::optional<std::string>> plan_file(RunState& state, const fs::path& fo
     };
     std::vector<Edit> edits;
     std::vector<bool> placed(run.rows, false);
-    std::map<std::string, std::size_t> by_key, by_number, by_name;  // kept rows
+    // Kept rows, by the keys of `old` (which outlives them).
+    std::unordered_map<std::string_view, std::size_t> by_key, by_number;
+    std::map<std::string, std::size_t> by_name;
+    by_key.reserve(old.size());
     const NewRow* first_block_rows = blocks.empty() ? nullptr : blocks.front().data();
     for (std::size_t i = 0; i < old.size(); ++i) {
         const Row& row = old[i];
