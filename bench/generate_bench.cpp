@@ -1,7 +1,8 @@
 // Headgear generation with descriptions: a fresh run of N rows, then N more rows appended to
 // that output. Both should grow linearly with N (and with the size of the existing files). The
 // second pass of a list (its rows edited, merged over what it wrote before other lists' rows) is
-// measured against reading and writing the same files: its `ratio` should stay under 3.
+// measured against reading and writing the same files durably, as the run must write them (see
+// read_and_write_seconds): its `ratio` should stay under 3.
 #include <benchmark/benchmark.h>
 #include <fcntl.h>
 #include <unistd.h>
@@ -168,6 +169,9 @@ void BM_SecondPass(benchmark::State& state) {
         state.ResumeTiming();
     }
     state.counters["ratio"] = baseline > 0 ? merged / baseline : 0;
+    const double runs = static_cast<double>(state.iterations());
+    state.counters["pass_s"] = merged / runs;
+    state.counters["read_write_s"] = baseline / runs;
 }
 BENCHMARK(BM_SecondPass)->Args({10000, 100000})->Unit(benchmark::kMillisecond)->Iterations(3);
 
