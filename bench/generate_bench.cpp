@@ -1,8 +1,11 @@
 // Headgear generation with descriptions: a fresh run of N rows, then N more rows appended to
 // that output. Both should grow linearly with N (and with the size of the existing files). The
 // second pass of a list (its rows edited, merged over what it wrote before other lists' rows) is
-// measured against reading and writing the same files: its `ratio` should stay under 3.
+// measured against reading and writing the same files durably, as the run must write them (see
+// read_and_write_seconds): its `ratio` should stay under 3.
 #include <benchmark/benchmark.h>
+#include <fcntl.h>
+#include <unistd.h>
 
 #include <chrono>
 #include <filesystem>
@@ -105,17 +108,26 @@ void BM_AppendHeadgear(benchmark::State& state, generate::ScriptTranslator trans
     state.SetComplexityN(state.range(0));
 }
 
-// Every file of the folder read whole and written to a copy: what a merge cannot go below.
+// Every file of the folder read whole and written durably as the program must write it (to a
+// temporary file, fsynced, renamed over the file): what a merge cannot go below.
 double read_and_write_seconds(const fs::path& folder) {
     const auto start = std::chrono::steady_clock::now();
     for (const fs::directory_entry& entry : fs::directory_iterator(folder)) {
         if (!entry.is_regular_file() || entry.path().filename().string().front() == '.') continue;
         std::ifstream in(entry.path(), std::ios::binary);
         std::string bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-        std::ofstream out(entry.path().string() + ".copy", std::ios::binary);
-        out.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
-        out.close();
-        fs::remove(entry.path().string() + ".copy");
+        in.close();
+        const std::string copy = entry.path().string() + ".copy";
+        const int out = ::open(copy.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+        if (out < 0) continue;
+        for (std::size_t at = 0; at < bytes.size();) {
+            const ssize_t wrote = ::write(out, bytes.data() + at, bytes.size() - at);
+            if (wrote <= 0) break;
+            at += static_cast<std::size_t>(wrote);
+        }
+        ::fsync(out);
+        ::close(out);
+        fs::rename(copy, entry.path());
     }
     return std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
 }
@@ -157,6 +169,9 @@ void BM_SecondPass(benchmark::State& state) {
         state.ResumeTiming();
     }
     state.counters["ratio"] = baseline > 0 ? merged / baseline : 0;
+    const double runs = static_cast<double>(state.iterations());
+    state.counters["pass_s"] = merged / runs;
+    state.counters["read_write_s"] = baseline / runs;
 }
 BENCHMARK(BM_SecondPass)->Args({10000, 100000})->Unit(benchmark::kMillisecond)->Iterations(3);
 

@@ -50,7 +50,7 @@ struct Row {
     std::string key;                    // as the reader compares it
     std::optional<std::string> number;  // the value of "NAME = v" when it is a number, as compared
     std::string name;                   // a YAML item's AegisName, as written
-    std::string shown;                  // how a refusal names it
+    bool yaml = false;                  // a YAML item, named by its Id and AegisName
 };
 
 std::string lower(std::string_view text) {
@@ -81,6 +81,12 @@ std::string shown_text(std::string_view text) {
     line = trim_white_space(line);
     if (line.size() > 60) return std::string(line.substr(0, 57)) + "...";
     return std::string(line);
+}
+
+// How a refusal names a row of `text`: made only for a refusal.
+std::string shown_of(const Row& row, std::string_view text) {
+    if (row.yaml) return row.name.empty() ? "Id " + row.key : "Id " + row.key + " " + row.name;
+    return shown_text(text.substr(row.begin, row.end - row.begin));
 }
 
 // "Id: 5" of a YAML mapping line (or of a flow mapping's piece) applied to the row.
@@ -142,7 +148,7 @@ std::vector<Row> yaml_rows(std::string_view text) {
         }
         at = end;
     }
-    for (Row& row : rows) row.shown = row.name.empty() ? "Id " + row.key : "Id " + row.key + " " + row.name;
+    for (Row& row : rows) row.yaml = true;
     return rows;
 }
 
@@ -154,10 +160,7 @@ std::vector<Row> line_rows(std::string_view text) {
         std::string_view line = trim_white_space(text.substr(at, end - at));
         if (!line.empty() && line.substr(0, 2) != "//" && line.front() != '#') {
             std::size_t word = line.find_first_of(" \t");
-            rows.push_back({.begin = at,
-                            .end = end,
-                            .key = lua_key_text(line.substr(0, word)),
-                            .shown = shown_text(line)});
+            rows.push_back({.begin = at, .end = end, .key = lua_key_text(line.substr(0, word))});
         }
         at = end;
     }
@@ -196,7 +199,6 @@ std::optional<std::vector<Row>> lua_rows(std::string_view text, std::string_view
             row.number = lua_key_text(*field.number);
         else
             row.number = bracket_value(whole);
-        row.shown = shown_text(whole);
         rows.push_back(std::move(row));
     }
     return rows;
@@ -257,7 +259,7 @@ std::optional<std::uint64_t> id_number(const std::optional<std::string>& text) {
 // One rendered row of the run in one file.
 struct NewRow {
     std::string utf8;     // as the row writer wrote it
-    std::string encoded;  // in the file's encoding
+    std::string encoded;  // in the file's encoding when it is not UTF-8
     std::vector<Row> fields;
     std::vector<std::uint64_t> hashes;  // of each field as the file will hold it
 };
@@ -314,13 +316,20 @@ Result<std::vector<NewRow>> render_rows(const RunState& state, const RowBlock& b
         if (state.refused(n)) continue;  // its cells did not read
         NewRow& row = out[n];
         block.row(n, row.utf8);
-        Result<std::string> encoded = encode_rows(row.utf8, encoding, file);
-        if (!encoded) return encoded.take_error();
-        row.encoded = std::move(*encoded);
+        // A UTF-8 file takes the row as written: no copy of it.
+        if (encoding != TextEncoding::Utf8) {
+            Result<std::string> encoded = encode_rows(row.utf8, encoding, file);
+            if (!encoded) return encoded.take_error();
+            row.encoded = std::move(*encoded);
+        }
         if (std::optional<std::vector<Row>> fields = rows_of(row.utf8, block.shape, ""))
             row.fields = std::move(*fields);
         for (const Row& field : row.fields) {
             std::string_view piece = std::string_view(row.utf8).substr(field.begin, field.end - field.begin);
+            if (encoding == TextEncoding::Utf8) {
+                row.hashes.push_back(row_hash(piece));
+                continue;
+            }
             Result<std::string> bytes = encode_rows(piece, encoding, file);
             row.hashes.push_back(row_hash(bytes ? *bytes : std::string(piece)));
         }
@@ -387,14 +396,14 @@ Result<void> check_other_databases(RunState& state, const fs::path& folder, cons
                 if (auto at = ids.find(field.key); at != ids.end()) {
                     state.refusals.push_back(refusal(kKeyHeld, state, n, {
                         other, "the item id " + field
-                        .key, at->second->shown, state.items[n]
+                        .key, shown_of(*at->second, **text), state.items[n]
                     }));
                     state.clashed.insert("item id");
                 }
                 if (auto at = names.find(lower(field.name)); !field.name.empty() && at != names.end())
                     state.refusals.push_back(refusal(kNameHeld, state, n, {
                         other, field
-                        .name, at->second->shown, state.items[n]
+                        .name, shown_of(*at->second, **text), state.items[n]
                     }));
             }
     }
@@ -403,6 +412,12 @@ Result<void> check_other_databases(RunState& state, const fs::path& folder, cons
 
 // The rows of one file's text, each found once (blocks that read the same bare rows share them).
 std::vector<Row> old_rows(const OutputFileSpec& spec, std::string_view text) {
+    // One block reading rows: its rows as they are, in order.
+    if (std::count_if(spec.blocks.begin(), spec.blocks.end(),
+                      [](const RowBlock& block) { return block.shape != RowShape::None; }) == 1)
+        for (const RowBlock& block : spec.blocks)
+            if (block.shape != RowShape::None)
+                return rows_of(text, block.shape, block.table).value_or(std::vector<Row>{});
     std::map<std::size_t, Row> found;
     for (const RowBlock& block : spec.blocks) {
         if (block.shape == RowShape::None) continue;
@@ -444,14 +459,33 @@ void record_new_rows(RunState& state, const OutputFileSpec& spec,
                                             rows[n].hashes[f]});
 }
 
-std::string fresh_text(const OutputFileSpec& spec, const std::vector<std::vector<NewRow>>& blocks,
+// The bytes of the rows that took no old row's place (all of them when `placed` is empty).
+std::size_t fresh_size(const OutputFileSpec& spec, const std::vector<std::vector<NewRow>>& blocks,
                        const std::vector<bool>& placed) {
-    std::string all;
+    std::size_t size = 0;
+    for (std::size_t b = 0; b < spec.blocks.size(); ++b) {
+        size += spec.blocks[b].lead.size();
+        for (std::size_t n = 0; n < blocks[b].size(); ++n)
+            if (placed.empty() || !placed[n]) size += blocks[b][n].utf8.size();
+    }
+    return size;
+}
+
+// Appends those rows to `all`.
+void append_fresh_rows(std::string& all, const OutputFileSpec& spec,
+                       const std::vector<std::vector<NewRow>>& blocks, const std::vector<bool>& placed) {
+    all.reserve(all.size() + fresh_size(spec, blocks, placed));
     for (std::size_t b = 0; b < spec.blocks.size(); ++b) {
         all += spec.blocks[b].lead;
         for (std::size_t n = 0; n < blocks[b].size(); ++n)
             if (placed.empty() || !placed[n]) all += blocks[b][n].utf8;
     }
+}
+
+std::string fresh_text(const OutputFileSpec& spec, const std::vector<std::vector<NewRow>>& blocks,
+                       const std::vector<bool>& placed) {
+    std::string all;
+    append_fresh_rows(all, spec, blocks, placed);
     return all;
 }
 
@@ -547,7 +581,10 @@ Result<std::optional<std::string>> plan_file(RunState& state, const fs::path& fo
     };
     std::vector<Edit> edits;
     std::vector<bool> placed(run.rows, false);
-    std::map<std::string, std::size_t> by_key, by_number, by_name;  // kept rows
+    // Kept rows, by the keys of `old` (which outlives them).
+    std::unordered_map<std::string_view, std::size_t> by_key, by_number;
+    std::map<std::string, std::size_t> by_name;
+    by_key.reserve(old.size());
     const NewRow* first_block_rows = blocks.empty() ? nullptr : blocks.front().data();
     for (std::size_t i = 0; i < old.size(); ++i) {
         const Row& row = old[i];
@@ -556,7 +593,8 @@ Result<std::optional<std::string>> plan_file(RunState& state, const fs::path& fo
         if (same != item_row.end() && first_block_rows) {
             const std::size_t n = same->second;
             const NewRow& fresh = first_block_rows[n];
-            edits.push_back({row.begin, row.end, placed[n] ? nullptr : &fresh.encoded});
+            const std::string& bytes = fresh.encoded.empty() ? fresh.utf8 : fresh.encoded;
+            edits.push_back({row.begin, row.end, placed[n] ? nullptr : &bytes});
             placed[n] = true;
             note_move(state, spec, row, fresh, n);
             continue;
@@ -587,7 +625,7 @@ Result<std::optional<std::string>> plan_file(RunState& state, const fs::path& fo
                         }));
                     else
                         state.refusals.push_back(refusal(kKeyHeld, state, n, {
-                            spec.name, key_text(spec, field.key), held.shown, state.items[n]
+                            spec.name, key_text(spec, field.key), shown_of(held, text), state.items[n]
                         }));
                     if (!spec.id_in_value) state.clashed.insert(spec.id_what);
                 } else if (auto taken = field.number ? by_number.find(*field.number) : by_number.end();
@@ -603,7 +641,7 @@ Result<std::optional<std::string>> plan_file(RunState& state, const fs::path& fo
                     at != by_name.end())
                     state.refusals.push_back(refusal(kNameHeld, state, n, {
                         spec.name, field
-                        .name, old[at->second].shown, state.items[n]
+                        .name, shown_of(old[at->second], text), state.items[n]
                     }));
             }
     record_new_rows(state, spec, blocks);
@@ -620,7 +658,11 @@ Result<std::optional<std::string>> plan_file(RunState& state, const fs::path& fo
         }
     std::sort(edits.begin(), edits.end(), [](const Edit& a, const Edit& b) { return a.begin < b.begin; });
     std::string kept;
-    kept.reserve(text.size());
+    // The rows appended after it are counted in too: the kept text is not copied again.
+    std::size_t size =
+        text.size() + (spec.mode == MergeMode::AppendRows ? fresh_size(spec, blocks, placed) : 0);
+    for (const Edit& edit : edits) size += edit.with ? edit.with->size() : 0;
+    kept.reserve(size);
     std::size_t at = 0;
     for (const Edit& edit : edits) {
         if (edit.begin < at) continue;
@@ -641,7 +683,7 @@ Result<std::optional<std::string>> plan_file(RunState& state, const fs::path& fo
     if (is_blank(kept)) return merge_by_mode(spec, ExistingText{}, fresh_text(spec, blocks, placed));
     // Rows after the kept text: no copy of it.
     if (spec.mode == MergeMode::AppendRows) {
-        kept += fresh_text(spec, blocks, placed);
+        append_fresh_rows(kept, spec, blocks, placed);
         return std::optional<std::string>(std::move(kept));
     }
     return merge_by_mode(spec, ExistingText{std::move(kept)}, fresh_text(spec, blocks, placed));

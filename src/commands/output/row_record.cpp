@@ -1,5 +1,6 @@
 #include "commands/output/row_record.hpp"
 
+#include <array>
 #include <charconv>
 #include <optional>
 
@@ -12,15 +13,12 @@ namespace {
 constexpr std::string_view kHead = "tovik-rows 1";
 
 // Fields are hexadecimal: names and keys may hold any byte.
-std::string hex_of(std::string_view bytes) {
+void append_hex(std::string& out, std::string_view bytes) {
     static constexpr char kDigits[] = "0123456789abcdef";
-    std::string out;
-    out.reserve(bytes.size() * 2);
     for (unsigned char c : bytes) {
         out += kDigits[c >> 4];
         out += kDigits[c & 15];
     }
-    return out;
 }
 
 std::optional<std::string> bytes_of(std::string_view hex) {
@@ -36,14 +34,16 @@ std::optional<std::string> bytes_of(std::string_view hex) {
 }
 
 std::optional<RecordedRow> parse_line(std::string_view line) {
-    std::vector<std::string_view> fields;
-    for (std::size_t at = 0; at <= line.size();) {
+    std::array<std::string_view, 6> fields;
+    std::size_t count = 0;
+    for (std::size_t at = 0; at <= line.size(); ++count) {
         std::size_t end = line.find(' ', at);
         if (end == std::string_view::npos) end = line.size();
-        fields.push_back(line.substr(at, end - at));
+        if (count == fields.size()) return std::nullopt;
+        fields[count] = line.substr(at, end - at);
         at = end + 1;
     }
-    if (fields.size() != 6 || fields[0] != "row") return std::nullopt;
+    if (count != fields.size() || fields[0] != "row") return std::nullopt;
     RecordedRow row;
     std::optional<std::string> list = bytes_of(fields[1]), file = bytes_of(fields[2]),
                                item = bytes_of(fields[3]), key = bytes_of(fields[4]);
@@ -88,12 +88,24 @@ std::vector<RecordedRow> read_row_record(const std::filesystem::path& folder) {
 }
 
 std::string row_record_text(const std::vector<RecordedRow>& rows) {
-    std::string text = std::string(kHead) + "\n";
+    // Sized first: the record has a line for every row of every file.
+    std::size_t size = kHead.size() + 1;
+    for (const RecordedRow& row : rows)
+        size += 4 + 2 * (row.list.size() + row.file.size() + row.item.size() + row.key.size()) + 4 + 17;
+    std::string text;
+    text.reserve(size);
+    text += kHead;
+    text += '\n';
     char hash[17];
     for (const RecordedRow& row : rows) {
         auto [end, error] = std::to_chars(hash, hash + 16, row.hash, 16);
-        text += "row " + hex_of(row.list) + " " + hex_of(row.file) + " " + hex_of(row.item) + " " +
-                hex_of(row.key) + " " + std::string(hash, end) + "\n";
+        text += "row ";
+        for (const std::string* field : {&row.list, &row.file, &row.item, &row.key}) {
+            append_hex(text, *field);
+            text += ' ';
+        }
+        text.append(hash, end);
+        text += '\n';
     }
     return text;
 }
