@@ -21,6 +21,7 @@ Error install_error(int error_number) {
 
 constexpr std::string_view kFolderSuffix = ".update-";
 constexpr std::string_view kPackagePrefix = "package-";
+constexpr std::string_view kFeedStatus = "The update feed answered HTTP {}";
 // What mkdtemp and mkstemp put in place of "XXXXXX".
 constexpr std::size_t kUniqueLetters = 6;
 
@@ -206,7 +207,7 @@ Result<std::optional<Release>> updater_check(const Updater& updater, HttpClient&
         // No content: the feed has nothing newer for this version.
         if (response->status == 204) return std::optional<Release>{};
         if (!is_success_status(response->status)) {
-            last = make_error("The update feed answered HTTP " + http_status_text(response->status));
+            last = make_error(fill_text(kFeedStatus, {http_status_text(response->status)}));
             continue;
         }
         Result<std::optional<Release>> release = parse_release_feed(response->body, updater.current_version);

@@ -201,8 +201,9 @@ test("Generate All refuses a number the back end cannot take, asks about ids, wr
   await app.click("#btnMobGenerate");
   await answer(true);
   await app.waitFor(
-    "return document.getElementById('status').textContent.includes('monster row 3: npcidentity.lub: row 1 of this list writes JT_PORING_TEST too')",
+    "return !!document.querySelector(\".modal-refusals [data-refusal-row='2']\") && document.querySelector('.modal-refusals').textContent.includes('npcidentity.lub: row 1 of this list writes JT_PORING_TEST too')",
   );
+  await app.click("#modalRefusalClose");
   await app.click("[data-mob-remove='2']");
   await answer(true);
   await app.click("#btnMobGenerate");

@@ -92,8 +92,9 @@ test("Generate All asks about ids outside 10001-19999 and writes tables Lua read
   assert.match(await question(), /^NPC id 10000 lies outside the range: .*10001-19999/);
   await answer(true);
   await app.waitFor(
-    "return document.getElementById('status').textContent.includes('NPC row 4: npcidentity.lub: row 1 of this list writes JT_PORING_TEST too')",
+    "return !!document.querySelector(\".modal-refusals [data-refusal-row='3']\") && document.querySelector('.modal-refusals').textContent.includes('npcidentity.lub: row 1 of this list writes JT_PORING_TEST too')",
   );
+  await app.click("#modalRefusalClose");
   await app.run(
     "const i = document.querySelectorAll('input[data-npc-col=sprite_name]')[3]; i.value = arguments[0];" +
       "i.dispatchEvent(new Event('input', { bubbles: true })); i.dispatchEvent(new Event('change', { bubbles: true }));",

@@ -8,6 +8,7 @@ import test from "node:test";
 
 import { openApp } from "./app-session.mjs";
 import {
+  acceptMoves,
   assertLuaParses,
   bmpFixtures,
   columnValues,
@@ -24,8 +25,10 @@ test.after(() => app.close());
 const fixtures = path.join(app.home, "fixtures");
 const dir = () => generatedDir(app, "weapon");
 
-async function generate() {
+// `moves`: the move question the run asks first (rows written before that take new ids).
+async function generate(moves) {
   await app.click("#btnWeaponGenerate");
+  if (moves) await acceptMoves(app, moves);
   await waitForSuccess(app, "Weapon generation success.");
   return readItemEntries(path.join(dir(), "itemdb.yml"));
 }
@@ -139,7 +142,7 @@ test("an editor saves its costume and text to its own row after the rows above i
   await setEditorText(app, "modalWeaponDesc", "A rod of stars.");
   await app.click("#modalWeaponDescOk");
 
-  const entries = await generate();
+  const entries = await generate(/^Moon_Bow: item 13001 becomes 13000 in itemdb\.yml/);
   assert.deepEqual(
     entries.map((e) => [e.AegisName, Object.keys(e.Locations)[0]]),
     [

@@ -71,6 +71,10 @@ test("a long extraction and a long save leave the window painting and the progre
       "return !!document.querySelector('#grfContentsOverlay #grfContentsRows .grf-contents-row')",
       { timeoutMs: 60000 },
     );
+    // The first rows come before the whole listing; search and selection wait for it.
+    await app.waitFor("return document.querySelector('#grfContentsSearch')?.disabled === false", {
+      timeoutMs: 60000,
+    });
     // Every frame notes where the strip's sweep is; every change of the page notes the status
     // line and whether the strip shows, which dates each command's start and end.
     await app.run(`

@@ -7,8 +7,12 @@
 
 namespace tovik {
 
+namespace {
+constexpr char kUnexpectedEnd[] = "unexpected end of file";
+}  // namespace
+
 Result<std::string> MemorySource::read_at(std::uint64_t offset, std::size_t n) const {
-    if (offset > bytes_.size() || n > bytes_.size() - offset) return make_error("unexpected end of file");
+    if (offset > bytes_.size() || n > bytes_.size() - offset) return make_error(kUnexpectedEnd);
     return std::string(bytes_.substr(static_cast<std::size_t>(offset), n));
 }
 
@@ -34,7 +38,7 @@ Result<void> FileSource::read_exactly(std::uint64_t offset, std::size_t n, char*
     while (done < n) {
         auto got = files::read_at(file_, out + done, n - done, offset + done);
         if (!got) return make_error(io_error_text(got.error().code));
-        if (*got == 0) return make_error("unexpected end of file");
+        if (*got == 0) return make_error(kUnexpectedEnd);
         done += *got;
     }
     return {};

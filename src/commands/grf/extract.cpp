@@ -26,6 +26,7 @@ constexpr std::size_t kMaxCachedFolders = 512;
 constexpr std::string_view kSomeUnreadable = "{} file(s) written; {} entries could not be read: {}";
 constexpr std::string_view kMoreUnreadable = "; and {} more";
 constexpr std::string_view kTempInTheWay = "'{}' is in the way ({})";
+constexpr std::string_view kSymbolicLink = "'{}' is a symbolic link";
 
 // The pid and a random number: no other run, here or on another machine, makes the same.
 std::string run_tag() {
@@ -82,7 +83,7 @@ class FolderTree {
                 int e = opened.error().code;
                 auto link = files::link_status_at(*base, part);
                 if (link && link->kind == files::FileKind::Link)
-                    return make_error("'" + path + "' is a symbolic link");
+                    return make_error(fill_text(kSymbolicLink, {path}));
                 return make_error(errno_text(e == ELOOP ? ENOTDIR : e));
             }
             sweep(*opened, path);

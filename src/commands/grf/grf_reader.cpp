@@ -66,7 +66,7 @@ Result<GrfTableRead> read_checked_grf_table(const ByteSource& source, const GrfC
     if (h.magic != kGrfMagic) return make_error(grf_text::kBadSignature);
     if (h.version != kGrfVersion) {
         if (!texts.version_named) return make_error(texts.version);
-        return make_error("Unsupported GRF version 0x" + upper_hex(h.version) + " (only 0x200 is supported)");
+        return make_error(fill_text(grf_text::kVersionUnsupported, {upper_hex(h.version)}));
     }
     read.table_pos = kGrfHeaderSize + std::uint64_t{h.file_table_offset};
     if (read.table_pos + kGrfTableHeadSize > read.length) return make_error(texts.table_offset_out);

@@ -5,6 +5,7 @@
 namespace tovik::grf_text {
 
 // Reading.
+inline constexpr char kVersionUnsupported[] = "Unsupported GRF version 0x{} (only 0x200 is supported)";
 inline constexpr char kTooSmall[] = "File too small to be a GRF";
 inline constexpr char kBadSignature[] = "Not a GRF file (bad signature)";
 inline constexpr char kReaderTableOffsetOut[] = "GRF filetable offset out of bounds";
@@ -26,6 +27,10 @@ inline constexpr char kWriterTableOffsetOut[] = "File table offset out of bounds
 inline constexpr char kWriterTableDataOut[] = "File table data out of bounds";
 inline constexpr char kWriterTableInflate[] = "Filetable decompress: ";
 inline constexpr char kWriterUnterminated[] = "GRF: unterminated filename";
+inline constexpr char kNewNameHoldsNul[] = "New name for '{}' holds a NUL character";
+inline constexpr char kRenameKeysOneEntry[] = "Rename keys '{}' and '{}' name the same entry";
+inline constexpr char kRenameDoubles[] = "Rename would give two entries the name '{}'";
+inline constexpr char kRenameNamesExisting[] = "Rename to '{}' names an existing entry";
 inline constexpr char kWriteFailed[] = "Failed to write GRF: ";
 inline constexpr char kChangedWhileSaving[] = "the file changed while saving";
 inline constexpr char kCompressFailed[] = "Compress error: ";

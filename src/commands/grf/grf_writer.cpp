@@ -55,11 +55,10 @@ Result<std::map<std::string, std::string>> normalize_rename_map(
     std::map<std::string, std::string> key_source;
     for (const auto& [old_name, new_name] : renames) {
         if (new_name.find('\0') != std::string::npos)
-            return make_error("New name for '" + old_name + "' holds a NUL character");
+            return make_error(fill_text(grf_text::kNewNameHoldsNul, {old_name}));
         std::string key = grf_rename_key(old_name);
         if (auto seen = key_source.find(key); seen != key_source.end())
-            return make_error("Rename keys '" + seen->second + "' and '" + old_name +
-                              "' name the same entry");
+            return make_error(fill_text(grf_text::kRenameKeysOneEntry, {seen->second, old_name}));
         key_source.emplace(key, old_name);
         std::string value = new_name;
         std::replace(value.begin(), value.end(), '/', '\\');
@@ -164,13 +163,12 @@ Result<Decision> decide_renames(const OldTable& old, const std::map<std::string,
 
     // Two file entries of one name would make one of them unreachable; names already
     // doubled in the archive are left as they are. The first refusal in table order is given.
-    if (doubled)
-        return make_error("Rename would give two entries the name '" + decode_euc_kr(*doubled) + "'");
+    if (doubled) return make_error(fill_text(grf_text::kRenameDoubles, {decode_euc_kr(*doubled)}));
     const NewKeyGroup* clash = nullptr;
     for (const NewKeyGroup& g : groups)
         if (g.used && g.clash_at != SIZE_MAX && (!clash || g.clash_at < clash->clash_at)) clash = &g;
     if (clash)
-        return make_error("Rename to '" + decode_euc_kr(clash->first_use) + "' names an existing entry");
+        return make_error(fill_text(grf_text::kRenameNamesExisting, {decode_euc_kr(clash->first_use)}));
     return d;
 }
 

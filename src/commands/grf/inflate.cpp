@@ -30,6 +30,10 @@ libdeflate_decompressor* thread_decompressor() {
 constexpr std::uint64_t kPlausibleRatio = 32;
 constexpr std::uint64_t kPlausibleSlack = 1 << 16;
 
+constexpr char kInflaterNotStarted[] = "inflater could not start";
+constexpr char kCompressorNotStarted[] = "compressor could not start";
+constexpr char kOutputTooSmall[] = "output buffer too small";
+
 const char* zlib_text(const z_stream& z, int rc) {
     if (z.msg) return z.msg;
     return rc == Z_BUF_ERROR ? "unexpected end of stream" : "invalid data";
@@ -75,7 +79,7 @@ Result<Out> inflate_into(std::string_view stream, std::uint64_t size_hint, std::
     // The claim was short or the stream is damaged: zlib, growing with what really comes out,
     // tells which and names the fault.
     z_stream z{};
-    if (inflateInit(&z) != Z_OK) return make_error("inflater could not start");
+    if (inflateInit(&z) != Z_OK) return make_error(kInflaterNotStarted);
     z.next_in = reinterpret_cast<Bytef*>(const_cast<char*>(stream.data()));
     z.avail_in = static_cast<uInt>(std::min<std::size_t>(stream.size(), 0x7FFFFFFF));
     produced = 0;
@@ -140,7 +144,7 @@ Result<std::optional<std::string>> inflate_zlib_within(std::string_view stream, 
 Result<std::uint64_t> inflate_zlib_streaming(const InflateSource& read_more, const InflateSink& sink,
                                              std::uint64_t limit) {
     z_stream z{};
-    if (inflateInit(&z) != Z_OK) return make_error("inflater could not start");
+    if (inflateInit(&z) != Z_OK) return make_error(kInflaterNotStarted);
     struct End {
         z_stream* z;
         ~End() { inflateEnd(z); }
@@ -175,10 +179,10 @@ Result<std::uint64_t> inflate_zlib_streaming(const InflateSource& read_more, con
 Result<ByteBuffer> deflate_zlib(std::string_view data, int level) {
     std::unique_ptr<libdeflate_compressor, void (*)(libdeflate_compressor*)> c(
         libdeflate_alloc_compressor(level), libdeflate_free_compressor);
-    if (!c) return make_error("compressor could not start");
+    if (!c) return make_error(kCompressorNotStarted);
     ByteBuffer out(libdeflate_zlib_compress_bound(c.get(), data.size()));
     std::size_t n = libdeflate_zlib_compress(c.get(), data.data(), data.size(), out.data(), out.size());
-    if (n == 0) return make_error("output buffer too small");
+    if (n == 0) return make_error(kOutputTooSmall);
     out.shrink(n);
     return out;
 }
