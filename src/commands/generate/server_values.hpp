@@ -67,28 +67,15 @@ class RowRefusals {
     std::vector<std::pair<std::size_t, std::string>> faults_;
 };
 
-// Every row read by `read_one(i, refused)`, which names each fault of row i in `refused` and
-// gives the row (its value is not used once any row is refused); the faults make one error.
-template <class ReadOne>
-auto read_every_row(std::size_t count, ReadOne read_one)
-    -> Result<std::vector<decltype(read_one(std::size_t{0}, std::declval<RowRefusals&>()))>> {
-    std::vector<decltype(read_one(std::size_t{0}, std::declval<RowRefusals&>()))> rows;
-    rows.reserve(count);
-    RowRefusals refused;
-    for (std::size_t i = 0; i < count; ++i) rows.push_back(read_one(i, refused));
-    if (!refused.empty()) return refused.error();
-    return rows;
-}
-
 struct OutputRun;
 
 // Gives the run the refused rows of its `run.rows`, so that it checks the others against the files
 // and one refusal names both.
 void hand_refusals(const RowRefusals& refused, OutputRun& run);
 
-// Every row read by `read_one(i, refused)` as read_every_row does, but a refused row is marked
-// instead of ending the reading: the run goes on to check the other rows against the files, so that
-// one refusal names every fault.
+// Every row read by `read_one(i, refused)`, which names each fault of row i in `refused` and gives
+// the row. A refused row is marked, not the end of the reading: the run goes on to check the other
+// rows against the files, so that one refusal names every fault.
 template <class T>
 struct RowReadings {
     std::vector<T> rows;

@@ -340,16 +340,7 @@ namespace kept {
 constexpr std::size_t kStockAccessories = 2692;
 
 json hats(const std::vector<std::string>& names, std::uint32_t view_start) {
-    json items = json::array();
-    for (const std::string& name : names)
-        items.push_back({{"sprite_name", name},
-                         {"display_name", name},
-                         {"position", "U"},
-                         {"slot", "0"},
-                         {"defense", "0"},
-                         {"weight", "1"},
-                         {"armor_level", "1"},
-                         {"refineable", "0"}});
+    json items = test::plain_hat_rows(names);
     return {{"view_id_start", view_start}, {"item_id_start", 30000}, {"costume", false}, {"items", items}};
 }
 

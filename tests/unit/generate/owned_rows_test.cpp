@@ -19,16 +19,7 @@ using nlohmann::json;
 
 json hats(const std::vector<std::string>& names, std::uint32_t item_start, const std::string& list,
           bool append = true, std::uint32_t view_start = 9000) {
-    json items = json::array();
-    for (const std::string& name : names)
-        items.push_back({{"sprite_name", name},
-                         {"display_name", name},
-                         {"position", "U"},
-                         {"slot", "0"},
-                         {"defense", "0"},
-                         {"weight", "1"},
-                         {"armor_level", "1"},
-                         {"refineable", "0"}});
+    json items = test::plain_hat_rows(names);
     return {{"view_id_start", view_start},
             {"item_id_start", item_start},
             {"costume", false},

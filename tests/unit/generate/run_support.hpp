@@ -6,6 +6,7 @@
 #include <filesystem>
 #include <nlohmann/json.hpp>
 #include <string>
+#include <vector>
 
 #include "readers.hpp"
 #include "support/test_support.hpp"
@@ -29,6 +30,21 @@ inline nlohmann::json plain_weapon_row() {
 inline nlohmann::json plain_garment_row() {
     return {{"sprite_name", "wing"}, {"display_name", "Wing"}, {"slot", "0"},
             {"defense", "0"},        {"weight", "1"},          {"refineable", "0"}};
+}
+
+// Plain headgear rows, one a sprite name.
+inline nlohmann::json plain_hat_rows(const std::vector<std::string>& names) {
+    nlohmann::json items = nlohmann::json::array();
+    for (const std::string& name : names)
+        items.push_back({{"sprite_name", name},
+                         {"display_name", name},
+                         {"position", "U"},
+                         {"slot", "0"},
+                         {"defense", "0"},
+                         {"weight", "1"},
+                         {"armor_level", "1"},
+                         {"refineable", "0"}});
+    return items;
 }
 
 inline nlohmann::json plain_mob_row(const std::string& sprite_name) {
