@@ -9,7 +9,7 @@ import { live } from "lit-html/directives/live.js";
 import { AppState } from "./state.js";
 import { redrawApp, renderApp } from "./render.js";
 import { setStatus } from "./status.js";
-import { applyMoveRow, applyNewList, applyRemoveRow, applyStartChange, gridTarget } from "./rows.js";
+import { applyMoveRow, applyRemoveRow, applyStartChange, gridTarget } from "./rows.js";
 import { askConfirm, showSuccess } from "./widgets.js";
 import { animateSpriteThumbnail, stopSpriteAnimation } from "../sprites/render.js";
 import { firstFaultyRow } from "./cell-faults.js";
@@ -389,18 +389,19 @@ export function listPage(declaration) {
   };
 }
 
-// New List of an item page: confirm, reset, render, then offer the page's import (`importRows`,
-// async). `texts`: { title, text, importTitle, importText, ids: [cancel, ok, no, yes], noReport }.
-export async function startNewList(fields, texts, importRows) {
-  const [cancelId, okId, noId, yesId] = texts.ids;
-  const start = await askConfirm(texts.title, texts.text, {
-    confirm: "Start New",
-    cancelId,
-    confirmId: okId,
-  });
-  if (!start) return;
-  applyNewList(fields);
+// New List of a list page: the question `texts` asks first (when it has a title and `ask()`
+// holds), `reset()` of the page's state, a render, then the offer of the page's import
+// (`importRows`, async), when it has one. `texts`: { title, text, confirm, danger, ids: [cancel,
+// ok, no, yes], importTitle, importText, noReport() (said when the user chose No) }.
+export async function startNewList({ texts = {}, ask = () => true, reset, importRows }) {
+  const [cancelId, okId, noId, yesId] = texts.ids ?? [];
+  if (texts.title && ask()) {
+    const { confirm, danger } = texts;
+    if (!(await askConfirm(texts.title, texts.text, { confirm, danger, cancelId, confirmId: okId }))) return;
+  }
+  reset();
   renderApp();
+  if (!importRows) return;
   const answer = await askConfirm(texts.importTitle, texts.importText, {
     cancel: "No",
     confirm: "Yes, Import",
@@ -408,6 +409,6 @@ export async function startNewList(fields, texts, importRows) {
     cancelId: noId,
     confirmId: yesId,
   });
-  if (answer === true) await importRows?.();
+  if (answer === true) await importRows();
   else if (answer === "no" && texts.noReport) showSuccess(texts.noReport());
 }

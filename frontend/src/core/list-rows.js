@@ -128,9 +128,9 @@ export class RowWindow {
 
 const DRAG_THRESHOLD = 5;
 
-function trAt(body, y, skip) {
+function trAt(body, y, skip, index) {
   for (const tr of body.rows) {
-    if (!tr.hasAttribute("data-idx")) continue; // a spacer
+    if (!tr.hasAttribute(index)) continue; // a spacer
     const box = tr.getBoundingClientRect();
     if (y >= box.top && y <= box.bottom) return tr === skip ? null : tr;
   }
@@ -138,8 +138,9 @@ function trAt(body, y, skip) {
 }
 
 // Drag by the "≡" handle of a row: a ghost follows the pointer, the row under it is marked, and
-// the drop calls `drop(to)` with the place of the row it was let go on.
-export function startRowDrag(event, drop) {
+// the drop calls `drop(to)` with the place of the row it was let go on, which the row's `index`
+// attribute holds.
+export function startRowDrag(event, drop, index = "data-idx") {
   if (event.button !== 0) return;
   const tr = event.currentTarget.closest("tr");
   const body = tr?.parentElement;
@@ -169,7 +170,7 @@ export function startRowDrag(event, drop) {
     ghost.style.left = move.clientX - 30 + "px";
     ghost.style.top = move.clientY - 10 + "px";
     clearMarks();
-    trAt(body, move.clientY, tr)?.classList.add("drag-over");
+    trAt(body, move.clientY, tr, index)?.classList.add("drag-over");
   };
   const onUp = (up) => {
     document.removeEventListener("mousemove", onMove);
@@ -178,8 +179,8 @@ export function startRowDrag(event, drop) {
     clearMarks();
     ghost.remove();
     if (!started) return;
-    const target = trAt(body, up.clientY, null);
-    const to = target ? Number.parseInt(target.dataset.idx, 10) : Number.NaN;
+    const target = trAt(body, up.clientY, null, index);
+    const to = target ? Number.parseInt(target.getAttribute(index), 10) : Number.NaN;
     if (!Number.isNaN(to)) drop(to);
   };
   document.addEventListener("mousemove", onMove);

@@ -1,14 +1,11 @@
 // What the four item list pages share beyond the row-list rules: the remove question, the import
-// with its duplicate check and the generate call's status texts.
+// with its duplicate check and the ids their Generate asks about.
 import { html } from "lit-html";
 import { setStatus } from "../core/status.js";
 import { showSuccess } from "../core/widgets.js";
 import { openModal } from "../core/modal.js";
 import { once } from "../core/pending.js";
-import { generateKeepingRows, successText } from "../core/rewrite-question.js";
-import { idsFrom } from "../core/id-clash.js";
-import { confirmAegisNames, confirmItemIds } from "../core/id-questions.js";
-import { closeRefusal, showRefusal } from "../core/refusal-dialog.js";
+import { itemIds } from "../core/generate-run.js";
 
 const CANCELLED = new Set(["No folder selected", "No files selected"]);
 
@@ -67,59 +64,14 @@ export function descriptionsObject(map) {
 }
 
 // The AegisNames a list's rows get: their sprite names ("Costume_" before a costume row's).
-const defaultAegisNames = (rows) =>
+const rowAegisNames = (rows) =>
   rows.map((row) =>
     row.costume_weapon || row.costume_garment ? `Costume_${row.sprite_name}` : row.sprite_name,
   );
 
-// Generate through `command`; `params` is read when the call starts. `pageKey` and `itemIdStart`
-// give the item ids the list writes: when something else holds them, the user is asked first.
-// `written` names the AppState member that keeps what the list wrote (rewrite-question.js);
-// `aegisNames(rows)` the AegisNames the rows get, asked about when something else holds them;
-// `revealFault()` brings the first cell Generate refuses into view when it refused the list.
-export function runGenerate({
-  action,
-  command,
-  emptyText,
-  progressText,
-  rows,
-  params,
-  success,
-  done,
-  pageKey,
-  itemIdStart,
-  written,
-  aegisNames,
-  revealFault,
-}) {
-  return once(action, async () => {
-    if (rows().length === 0) {
-      setStatus(emptyText, true);
-      return;
-    }
-    if (!(await confirmItemIds(pageKey, idsFrom(itemIdStart(), rows().length)))) return;
-    if (!(await confirmAegisNames(pageKey, (aegisNames ?? defaultAegisNames)(rows())))) return;
-    closeRefusal();
-    setStatus(progressText);
-    let answer;
-    try {
-      answer = await generateKeepingRows(command, params(), written);
-    } catch (error) {
-      const refusal = showRefusal(String(error), pageKey);
-      if (refusal.rows.length === 0) revealFault?.();
-      return;
-    }
-    if (answer === null) {
-      setStatus("Ready");
-      return;
-    }
-    done?.();
-    const text = successText(success, answer);
-    // The progress text must not outlive the call when the success box is closed.
-    setStatus(text);
-    showSuccess(text);
-  });
-}
+// The ids strategy of an item page's Generate (core/generate-run.js): its item ids, then the
+// AegisNames `aegisNames(rows)` gives its rows.
+export const itemRowIds = (page, aegisNames = rowAegisNames) => itemIds(page, aegisNames);
 
 // "Remove Item" and its kin; resolves true when the user chose Remove.
 export async function askRemove({ title, name, cancelId, okId }) {

@@ -7,7 +7,7 @@ import { AppState } from "../core/state.js";
 import { renderApp } from "../core/render.js";
 import { once } from "../core/pending.js";
 import { askConfirm } from "../core/widgets.js";
-import { listPage, marks, onActivateKey, toggleRow } from "../core/list-page.js";
+import { listPage, marks, onActivateKey, startNewList, toggleRow } from "../core/list-page.js";
 import { idPrefix } from "../page-table/table.js";
 import { readIdStart } from "./numbers.js";
 import { loadSpritesFromGrf } from "../grf/index.js";
@@ -48,14 +48,16 @@ class SpriteListPage {
     if (position >= 0) this.d.openInfo(position);
   }
 
-  async newList() {
-    const ask = !AppState[this.d.removeWithoutConfirm] && this.rows().length > 0;
-    if (ask && !(await askConfirm("New List", this.d.clearQuestion, { confirm: "Clear", danger: true })))
-      return;
-    AppState[this.fields.rows] = [];
-    // The cleared list's rows stay in the files: they are no longer this list's.
-    AppState[this.fields.written] = {};
-    renderApp();
+  newList() {
+    return startNewList({
+      texts: { title: "New List", text: this.d.clearQuestion, confirm: "Clear", danger: true },
+      ask: () => !AppState[this.d.removeWithoutConfirm] && this.rows().length > 0,
+      reset: () => {
+        AppState[this.fields.rows] = [];
+        // The cleared list's rows stay in the files: they are no longer this list's.
+        AppState[this.fields.written] = {};
+      },
+    });
   }
 
   setIdStart(text) {
@@ -92,7 +94,7 @@ class SpriteListPage {
     <button id=${`btn${name}BulkAdd`} class="btn" type="button" @click=${() => once(`${prefix}:bulk-add`, d.bulkAdd)}>${d.bulkLabel}</button>
     <button id=${`btn${name}FromGrf`} class="btn btn-grf" type="button" @click=${() => this.loadFromGrf()}>Load from GRF</button>
     <button id=${`btn${name}NewList`} class="btn" type="button" @click=${() => this.newList()}>New List</button>
-    <button id=${`btn${name}Generate`} class="btn btn-primary" type="button" @click=${() => once(`${prefix}:generate`, d.generateAll)}>Generate All</button>`;
+    <button id=${`btn${name}Generate`} class="btn btn-primary" type="button" @click=${() => d.generateAll()}>Generate All</button>`;
   }
 
   // The list page: the remove, preview and id cells before the page's own columns.

@@ -2,17 +2,19 @@
 import { html } from "lit-html";
 import { AppState } from "../../core/state.js";
 import { importer } from "../../bridge.js";
-import { generateFunction } from "../../core/unsaved.js";
+import { runGenerate } from "../../core/generate-run.js";
 import { marks, startNewList } from "../../core/list-page.js";
 import { renderApp } from "../../core/render.js";
+import { applyNewList } from "../../core/rows.js";
 import { itemColumn, itemListPage, removeConfirmToggle } from "../../item-editor/item-list.js";
-import { descriptionsObject, runGenerate, runImport } from "../../item-editor/item-actions.js";
+import { descriptionsObject, itemRowIds, runImport } from "../../item-editor/item-actions.js";
 import { ETC_COLUMNS, namesButtonText } from "./cells.js";
 import PAGE from "../../page-table/etc.js";
 import { openEtcFlagsDialog, openEtcTradeDialog } from "./dialogs.js";
 import "./etc.css";
 
 const NEW_LIST = {
+  confirm: "Start New",
   title: "New Etc List",
   ids: ["modalEtcNewCancel", "modalEtcNewOk", "modalEtcImportNo", "modalEtcImportYes"],
   text: "Start a new Etc list? Current list will be cleared.",
@@ -24,7 +26,7 @@ const NEW_LIST = {
 function actions() {
   return html`${removeConfirmToggle("toggleEtcRemoveConfirm")}
     <h3 class="card-title">Actions</h3>
-    <button type="button" class="btn" id="btnEtcNewList" @click=${() => startNewList(PAGE.fields, NEW_LIST, importEtc)}>New Etc List</button>
+    <button type="button" class="btn" id="btnEtcNewList" @click=${() => startNewList({ texts: NEW_LIST, reset: () => applyNewList(PAGE.fields), importRows: importEtc })}>New Etc List</button>
     <button type="button" class="btn" id="btnEtcImport" @click=${importEtc}>Import Etc from folder</button>
     <button type="button" class="btn btn-primary" id="btnEtcGenerate" @click=${generateEtc}>Generate All</button>`;
 }
@@ -49,21 +51,20 @@ export function importEtc() {
 // Every run rewrites the etc output with the current list alone.
 export function generateEtc() {
   return runGenerate({
-    pageKey: PAGE.key,
-    itemIdStart: () => AppState.etcItemIdStart,
+    page: PAGE,
     action: "etc:generate",
-    command: generateFunction(PAGE),
-    emptyText: "Add at least one item in the list.",
-    progressText: "Generating...",
-    rows: () => AppState.etcRows,
+    ids: itemRowIds(PAGE),
     params: () => ({
       item_id_start: AppState.etcItemIdStart,
       etc_items: AppState.etcRows,
       descriptions: descriptionsObject(AppState.etcDescriptions),
       append: false,
     }),
-    written: "etcWritten",
-    success: "Etc generation success.",
+    texts: {
+      empty: "Add at least one item in the list.",
+      working: "Generating...",
+      success: "Etc generation success.",
+    },
   });
 }
 

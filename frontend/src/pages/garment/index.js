@@ -3,15 +3,16 @@
 import { html } from "lit-html";
 import { AppState } from "../../core/state.js";
 import { importer } from "../../bridge.js";
-import { generateFunction } from "../../core/unsaved.js";
+import { runGenerate } from "../../core/generate-run.js";
 import { marks, onActivateKey, startNewList, toggleRow } from "../../core/list-page.js";
 import { renderApp } from "../../core/render.js";
+import { applyNewList } from "../../core/rows.js";
 import { SettingsStore } from "../../core/settings.js";
 import { base64ToArrayBuffer } from "../../core/widgets.js";
 import { MAX_IMPORT_MIB, parseAct, parseSpr, ReadBudget } from "../../sprites/index.js";
 import { loadSpritesFromGrf } from "../../grf/index.js";
 import { itemListPage, removeConfirmToggle } from "../../item-editor/item-list.js";
-import { descriptionsObject, runGenerate, runImport } from "../../item-editor/item-actions.js";
+import { descriptionsObject, itemRowIds, runImport } from "../../item-editor/item-actions.js";
 import { errorText } from "../../sprite-list/rows.js";
 import { GARMENT_COLUMNS, garmentFromGrf, garmentRecord } from "./cells.js";
 import PAGE from "../../page-table/garment.js";
@@ -50,6 +51,7 @@ export function readImportedGarments(rows) {
 }
 
 const NEW_LIST = {
+  confirm: "Start New",
   title: "New Garment List",
   ids: ["modalGarmentNewCancel", "modalGarmentNewOk", "modalGarmentImportNo", "modalGarmentImportYes"],
   text: "Start a new garment list? Current list will be cleared.",
@@ -71,7 +73,7 @@ function actions() {
   )}
     ${removeConfirmToggle("toggleGarmentRemoveConfirm")}
     <h3 class="card-title">Actions</h3>
-    <button type="button" class="btn" id="btnGarmentNewList" @click=${() => startNewList(PAGE.fields, NEW_LIST, importGarments)}>New Garment List</button>
+    <button type="button" class="btn" id="btnGarmentNewList" @click=${() => startNewList({ texts: NEW_LIST, reset: () => applyNewList(PAGE.fields), importRows: importGarments })}>New Garment List</button>
     <button type="button" class="btn" id="btnGarmentImport" @click=${importGarments}>Add Garments (.spr)</button>
     <button type="button" class="btn btn-grf" id="btnGarmentFromGrf" @click=${() => loadSpritesFromGrf(PAGE.prefix, addGrfGarment)}>Load from GRF</button>
     <button type="button" class="btn btn-primary" id="btnGarmentGenerate" @click=${generateGarments}>Generate All</button>`;
@@ -102,13 +104,13 @@ export function importGarments() {
 
 export function generateGarments() {
   return runGenerate({
-    pageKey: PAGE.key,
-    itemIdStart: () => AppState.garmentItemIdStart,
+    page: PAGE,
     action: "garment:generate",
-    command: generateFunction(PAGE),
-    emptyText: "Add at least one garment in the list.",
-    progressText: "Generating garments...",
-    rows: () => AppState.garmentRows,
+    ids: itemRowIds(PAGE, (rows) =>
+      rows.map((row) =>
+        AppState.costumeGarment || row.costume_garment ? `Costume_${row.sprite_name}` : row.sprite_name,
+      ),
+    ),
     params: () => ({
       item_id_start: AppState.garmentItemIdStart,
       spriterobe_id_start: AppState.spriterobeIdStart,
@@ -119,14 +121,12 @@ export function generateGarments() {
       append: AppState.garmentAppend,
       robe_sprite_dir: null,
     }),
-    // A list that New List started keeps merging: rows it wrote before give way to its current ones.
-    written: "garmentWritten",
-    aegisNames: (rows) =>
-      rows.map((row) =>
-        AppState.costumeGarment || row.costume_garment ? `Costume_${row.sprite_name}` : row.sprite_name,
-      ),
+    texts: {
+      empty: "Add at least one garment in the list.",
+      working: "Generating garments...",
+      success: "Garment generation success.",
+    },
     revealFault: () => page.revealFault(),
-    success: "Garment generation success.",
   });
 }
 

@@ -3,12 +3,13 @@
 import { html } from "lit-html";
 import { AppState } from "../../core/state.js";
 import { importer } from "../../bridge.js";
-import { generateFunction } from "../../core/unsaved.js";
+import { runGenerate } from "../../core/generate-run.js";
 import { startNewList, toggleRow } from "../../core/list-page.js";
 import { renderApp } from "../../core/render.js";
+import { applyNewList } from "../../core/rows.js";
 import { SettingsStore } from "../../core/settings.js";
 import { itemColumn, itemListPage, removeConfirmToggle } from "../../item-editor/item-list.js";
-import { descriptionsObject, runGenerate, runImport } from "../../item-editor/item-actions.js";
+import { descriptionsObject, itemRowIds, runImport } from "../../item-editor/item-actions.js";
 import { HEADGEAR_COLUMNS } from "./cells.js";
 import PAGE from "../../page-table/headgear.js";
 import "./headgear.css";
@@ -26,12 +27,13 @@ function actions() {
   )}
     ${removeConfirmToggle("toggleRemoveConfirm")}
     <h3 class="card-title">Actions</h3>
-    <button type="button" class="btn" id="btnNewList" @click=${() => startNewList(PAGE.fields, NEW_LIST, importHeadgears)}>New Item List</button>
+    <button type="button" class="btn" id="btnNewList" @click=${() => startNewList({ texts: NEW_LIST, reset: () => applyNewList(PAGE.fields), importRows: importHeadgears })}>New Item List</button>
     <button type="button" class="btn" id="btnImport" @click=${importHeadgears}>Import Items from folder</button>
     <button type="button" class="btn btn-primary" id="btnGenerate" @click=${generateHeadgears}>Generate All</button>`;
 }
 
 const NEW_LIST = {
+  confirm: "Start New",
   title: "New Item List",
   ids: ["modalNewListCancel", "modalNewListOk", "modalImportNo", "modalImportYes"],
   text: "Start a new item list? All current items will be cleared.",
@@ -59,13 +61,11 @@ export function importHeadgears() {
 
 export function generateHeadgears() {
   return runGenerate({
-    pageKey: PAGE.key,
-    itemIdStart: () => AppState.headgearItemIdStart,
+    page: PAGE,
     action: "headgear:generate",
-    command: generateFunction(PAGE),
-    emptyText: "Add at least one item in the list.",
-    progressText: "Generating...",
-    rows: () => AppState.headgearRows,
+    ids: itemRowIds(PAGE, (rows) =>
+      rows.map((row) => (AppState.costumeHeadgear ? `Costume_${row.sprite_name}` : row.sprite_name)),
+    ),
     params: () => ({
       view_id_start: AppState.headgearViewIdStart,
       item_id_start: AppState.headgearItemIdStart,
@@ -76,12 +76,12 @@ export function generateHeadgears() {
       descriptions: descriptionsObject(AppState.headgearDescriptions),
       append: AppState.headgearAppend,
     }),
-    // A list that New List started keeps merging: rows it wrote before give way to its current ones.
-    written: "headgearWritten",
-    aegisNames: (rows) =>
-      rows.map((row) => (AppState.costumeHeadgear ? `Costume_${row.sprite_name}` : row.sprite_name)),
+    texts: {
+      empty: "Add at least one item in the list.",
+      working: "Generating...",
+      success: "Generating Success.",
+    },
     revealFault: () => page.revealFault(),
-    success: "Generating Success.",
   });
 }
 

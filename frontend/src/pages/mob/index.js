@@ -1,14 +1,14 @@
 // The "Add Mob" page: a list of custom monsters with animated sprite thumbnails, their stats
 // edited in Monster Info, handed to generate_mob.
 import { AppState } from "../../core/state.js";
-import { generateFunction } from "../../core/unsaved.js";
+import { runGenerate } from "../../core/generate-run.js";
 import { readMobDefaults } from "./defaults.js";
 import { openMobDefaults } from "./defaults-dialog.js";
 import { openMonsterInfo } from "./info-dialog.js";
 import { buildMobParams, MOB_ID_RANGES } from "./params.js";
 import { AS_TYPED } from "../../core/columns.js";
 import { bulkAddFromPicker, spriteMembers, stemOf } from "../../sprite-list/rows.js";
-import { generateList } from "../../sprite-list/generate.js";
+import { spriteIds } from "../../sprite-list/generate.js";
 import { spriteListPage } from "../../sprite-list/sprite-page.js";
 import PAGE from "../../page-table/mob.js";
 import "../../sprite-list/sprite-pages.css";
@@ -35,19 +35,19 @@ function bulkAddMobs() {
 }
 
 function generateMobs() {
-  return generateList({
+  return runGenerate({
     page: PAGE,
-    command: generateFunction(PAGE),
-    rows: AppState.mobRows,
-    idStart: AppState.mobIdStart,
-    ranges: MOB_ID_RANGES,
-    build: () => buildMobParams(AppState),
+    action: "mob:generate",
+    fault: () => buildMobParams(AppState).error,
+    ids: spriteIds(PAGE, MOB_ID_RANGES, "Monster IDs"),
+    // Read again: a row may have taken a sprite name of its own in the questions.
+    params: () => buildMobParams(AppState).params,
     texts: {
-      rangeTitle: "Monster IDs",
       empty: "Add at least one mob.",
       working: "Generating mob files...",
       done: "Mob files generated successfully!",
       success: "Mob files generated!",
+      refused: "Error: ",
     },
   });
 }

@@ -1,10 +1,10 @@
 // The "Add NPC" page: a list of custom NPCs with animated sprite thumbnails, handed to
 // generate_npc.
 import { AppState } from "../../core/state.js";
-import { generateFunction } from "../../core/unsaved.js";
+import { runGenerate } from "../../core/generate-run.js";
 import { AS_TYPED } from "../../core/columns.js";
 import { bulkAddFromPicker, spriteMembers, stemOf } from "../../sprite-list/rows.js";
-import { generateList } from "../../sprite-list/generate.js";
+import { spriteIds } from "../../sprite-list/generate.js";
 import { spriteListPage } from "../../sprite-list/sprite-page.js";
 import { buildNpcParams, NPC_ID_RANGES } from "./params.js";
 import { openNpcInfo } from "./info-dialog.js";
@@ -42,19 +42,19 @@ function bulkAddNpcs() {
 }
 
 function generateNpcs() {
-  return generateList({
+  return runGenerate({
     page: PAGE,
-    command: generateFunction(PAGE),
-    rows: AppState.npcRows,
-    idStart: AppState.npcIdStart,
-    ranges: NPC_ID_RANGES,
-    build: () => buildNpcParams(AppState),
+    action: "npc:generate",
+    fault: () => buildNpcParams(AppState).error,
+    ids: spriteIds(PAGE, NPC_ID_RANGES, "NPC IDs"),
+    // Read again: a row may have taken a sprite name of its own in the questions.
+    params: () => buildNpcParams(AppState).params,
     texts: {
-      rangeTitle: "NPC IDs",
       empty: "Add at least one NPC.",
       working: "Generating NPC files...",
       done: "NPC files generated successfully!",
       success: "NPC files generated!",
+      refused: "Error: ",
     },
   });
 }

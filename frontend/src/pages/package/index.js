@@ -1,16 +1,12 @@
 // The "Add Item Package" page: box items with numbered groups of items, written by
 // generate_package.
-import { confirmItemIds } from "../../core/id-questions.js";
-import { generateKeepingRows } from "../../core/rewrite-question.js";
 import { html, nothing } from "lit-html";
 import { live } from "lit-html/directives/live.js";
 import { repeat } from "lit-html/directives/repeat.js";
-import { once } from "../../core/pending.js";
+import { itemIds, runGenerate } from "../../core/generate-run.js";
+import { startNewList } from "../../core/list-page.js";
 import { renderApp } from "../../core/render.js";
 import { AppState } from "../../core/state.js";
-import { generateFunction } from "../../core/unsaved.js";
-import { setStatus } from "../../core/status.js";
-import { showSuccess } from "../../core/widgets.js";
 import { openItemPicker } from "../../catalogue/picker.js";
 import {
   amountOf,
@@ -227,10 +223,13 @@ function addGroup() {
 }
 
 function newList() {
-  AppState.packageEntries = [];
-  AppState.selectedPackageEntry = null;
-  AppState.selectedPackageGroup = null;
-  renderApp();
+  return startNewList({
+    reset: () => {
+      AppState.packageEntries = [];
+      AppState.selectedPackageEntry = null;
+      AppState.selectedPackageGroup = null;
+    },
+  });
 }
 
 function addPickedItem(aegis, type) {
@@ -272,40 +271,25 @@ export function openPackageItemPicker() {
   });
 }
 
-export async function generatePackageFiles() {
-  const entries = AppState.packageEntries;
-  if (entries.length === 0) {
-    setStatus("Add at least one package entry.", true);
-    return;
-  }
-  const repeated = repeatedBoxIds(entries);
-  if (repeated.length > 0) {
-    setStatus(repeatedBoxIdMessage(repeated), true);
-    return;
-  }
-  if (
-    !(await confirmItemIds(
-      "item-package",
-      entries.map((entry) => Number(entry.item_id)),
-    ))
-  )
-    return;
-  // What is sent is the list as it is now; editing may go on while the call runs.
-  const args = packageArgs(entries, AppState.packageAppend);
-  await once("package:generate", async () => {
-    setStatus("Generating...");
-    try {
-      // The rows this list wrote before give way to its current ones (rewrite-question.js).
-      const answer = await generateKeepingRows(generateFunction(PAGE), args.params, "packageWritten");
-      if (answer === null) {
-        setStatus("Ready");
-        return;
-      }
-      setStatus("Package files generated successfully!");
-      if (!AppState.skipSuccessModal) showSuccess("Package files generated!");
-    } catch (error) {
-      setStatus("Error: " + error, true);
-    }
+export function generatePackageFiles() {
+  return runGenerate({
+    page: PAGE,
+    action: "package:generate",
+    fault: () => {
+      const repeated = repeatedBoxIds(AppState.packageEntries);
+      return repeated.length > 0 ? repeatedBoxIdMessage(repeated) : null;
+    },
+    ids: itemIds(PAGE),
+    params: () => packageArgs(AppState.packageEntries, AppState.packageAppend).params,
+    texts: {
+      empty: "Add at least one package entry.",
+      working: "Generating...",
+      done: "Package files generated successfully!",
+      success: "Package files generated!",
+      refused: "Error: ",
+    },
+    // The entries are no list page's rows: a refusal stays on the status line.
+    refusals: "status",
   });
 }
 

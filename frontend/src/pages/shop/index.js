@@ -11,6 +11,7 @@ import { renderApp } from "../../core/render.js";
 import { AppState } from "../../core/state.js";
 import { setStatus } from "../../core/status.js";
 import { askConfirm } from "../../core/widgets.js";
+import { startRowDrag } from "../../core/list-rows.js";
 import { serviceHosts } from "../../catalogue/hosts.js";
 import {
   directionOf,
@@ -85,34 +86,12 @@ function shopsPane() {
   </div>`;
 }
 
-// Reordering by the drag handle: no threshold; the drop row takes the item's place.
-function startItemDrag(down, shop, from) {
-  if (down.button !== 0) return;
-  down.preventDefault();
-  const table = down.currentTarget.closest("tbody");
-  const rows = () => [...table.querySelectorAll("tr.shop-item-row")];
-  const rowAt = (event) =>
-    document.elementFromPoint(event.clientX, event.clientY)?.closest("tr.shop-item-row");
-  const dragged = down.currentTarget.closest("tr");
-  dragged?.classList.add("shop-drag-dragging");
-  const move = (event) => {
-    for (const row of rows()) row.classList.remove("shop-drag-over");
-    const over = rowAt(event);
-    if (over && over !== dragged) over.classList.add("shop-drag-over");
-  };
-  const up = (event) => {
-    document.removeEventListener("mousemove", move);
-    document.removeEventListener("mouseup", up);
-    for (const row of rows()) row.classList.remove("shop-drag-dragging", "shop-drag-over");
-    const over = rowAt(event);
-    const to = over ? Number(over.dataset.shopItemIdx) : from;
-    if (to === from || Number.isNaN(to)) return;
-    moveItem(shop.items, from, to);
-    AppState.selectedShopItem = to;
-    renderApp();
-  };
-  document.addEventListener("mousemove", move);
-  document.addEventListener("mouseup", up);
+// The drop row takes the dragged item's place, and the item stays chosen.
+function moveShopItem(shop, from, to) {
+  if (to === from) return;
+  moveItem(shop.items, from, to);
+  AppState.selectedShopItem = to;
+  renderApp();
 }
 
 // Up and Down move between the price boxes.
@@ -145,7 +124,7 @@ function itemRow(shop, item, i, imageHost) {
     <td class="col-remove"><button class="shop-del-btn" data-shop-remove-item=${i} @click=${remove}>×</button></td>
     <td class="col-drag" title="Drag"><span class="shop-drag-handle" data-shop-drag-handle data-shop-item-idx=${i} @mousedown=${(
       event,
-    ) => startItemDrag(event, shop, i)}>≡</span></td>
+    ) => startRowDrag(event, (to) => moveShopItem(shop, i, to), "data-shop-item-idx")}>≡</span></td>
     <td class="col-item-icon" data-item-id=${id}>${keyed(id, html`<img class="shop-item-icon" src=${icon.src} alt="" ?hidden=${icon.hidden} @error=${() => shopIconNotDrawn(id)}>`)}</td>
     <td><span class="shop-item-name" title=${item.aegisName}>${item.displayName || item.aegisName}</span></td>
     <td><input type="number" min="0" class="shop-input shop-price-input" data-shop-item-price=${i} .value=${live(String(item.price))} @keydown=${priceKey} @change=${(

@@ -3,13 +3,13 @@
 import { html } from "lit-html";
 import { AppState } from "../../core/state.js";
 import { importer } from "../../bridge.js";
-import { generateFunction } from "../../core/unsaved.js";
+import { runGenerate } from "../../core/generate-run.js";
 import { marks, startNewList } from "../../core/list-page.js";
 import { renderApp } from "../../core/render.js";
 import { SettingsStore } from "../../core/settings.js";
-import { weaponNameTableFromSprite } from "../../core/rows.js";
+import { applyNewList, weaponNameTableFromSprite } from "../../core/rows.js";
 import { itemColumn, itemListPage, removeConfirmToggle } from "../../item-editor/item-list.js";
-import { descriptionsObject, runGenerate, runImport } from "../../item-editor/item-actions.js";
+import { descriptionsObject, itemRowIds, runImport } from "../../item-editor/item-actions.js";
 import { TEXT } from "../../core/columns.js";
 import { latinNameNote } from "../../core/cell-faults.js";
 import { askResetWeapon, openWeaponJobsDialog, openWeaponOptionsDialog } from "./dialogs.js";
@@ -24,6 +24,7 @@ const statusSets = () => ({
 });
 
 const NEW_LIST = {
+  confirm: "Start New",
   title: "New Weapon List",
   ids: ["modalWeaponNewListCancel", "modalWeaponNewListOk", "modalWeaponImportNo", "modalWeaponImportYes"],
   text: "Start a new weapon list? All current weapons will be cleared.",
@@ -35,7 +36,7 @@ const NEW_LIST = {
 function actions() {
   return html`${removeConfirmToggle("toggleWeaponRemoveConfirm")}
     <h3 class="card-title">Actions</h3>
-    <button type="button" class="btn" id="btnWeaponNewList" @click=${() => startNewList(PAGE.fields, NEW_LIST, importWeapons)}>New Weapon List</button>
+    <button type="button" class="btn" id="btnWeaponNewList" @click=${() => startNewList({ texts: NEW_LIST, reset: () => applyNewList(PAGE.fields), importRows: importWeapons })}>New Weapon List</button>
     <button type="button" class="btn" id="btnWeaponImport" @click=${importWeapons}>Import Weapons from folder</button>
     <button type="button" class="btn btn-primary" id="btnWeaponGenerate" @click=${generateWeapons}>Generate All</button>`;
 }
@@ -69,13 +70,9 @@ export function importWeapons() {
 
 export function generateWeapons() {
   return runGenerate({
-    pageKey: PAGE.key,
-    itemIdStart: () => AppState.weaponItemIdStart,
+    page: PAGE,
     action: "weapon:generate",
-    command: generateFunction(PAGE),
-    emptyText: "Add at least one weapon in the list.",
-    progressText: "Generating weapons...",
-    rows: () => AppState.weaponRows,
+    ids: itemRowIds(PAGE),
     params: () => ({
       item_id_start: AppState.weaponItemIdStart,
       weapon_id_start: AppState.weaponIdStart,
@@ -84,9 +81,11 @@ export function generateWeapons() {
       descriptions: descriptionsObject(AppState.weaponDescriptions),
       append: AppState.weaponAppend,
     }),
-    // A list that New List started keeps merging: rows it wrote before give way to its current ones.
-    written: "weaponWritten",
-    success: "Weapon generation success.",
+    texts: {
+      empty: "Add at least one weapon in the list.",
+      working: "Generating weapons...",
+      success: "Weapon generation success.",
+    },
   });
 }
 
