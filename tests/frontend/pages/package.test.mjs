@@ -3,6 +3,7 @@
 import assert from "node:assert/strict";
 import test from "node:test";
 
+import { listIdentity } from "../../../frontend/src/core/rewrite-question.js";
 import {
   amountOf,
   choiceAfterRemoval,
@@ -13,6 +14,7 @@ import {
   renumberGroups,
   repeatedBoxIdMessage,
   repeatedBoxIds,
+  startNewPackageList,
 } from "../../../frontend/src/pages/package/model.js";
 
 const ids = (...list) => list.map((item_id) => ({ item_id }));
@@ -120,4 +122,19 @@ test("repeated box ids are named", () => {
     repeatedBoxIdMessage([5, 6]),
     "Package entries share the box ids 5, 6: give each box its own id.",
   );
+});
+
+test("New List empties the boxes and gives the next Generate another list's identity", () => {
+  const state = {
+    packageEntries: [{ item_id: 101060, groups: [] }],
+    selectedPackageEntry: 0,
+    selectedPackageGroup: 0,
+  };
+  const before = listIdentity("packageWritten", state);
+  startNewPackageList(state);
+  assert.deepEqual(
+    [state.packageEntries, state.selectedPackageEntry, state.selectedPackageGroup],
+    [[], null, null],
+  );
+  assert.notEqual(listIdentity("packageWritten", state), before);
 });

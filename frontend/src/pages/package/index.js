@@ -20,6 +20,7 @@ import {
   renumberGroups,
   repeatedBoxIdMessage,
   repeatedBoxIds,
+  startNewPackageList,
 } from "./model.js";
 import PAGE from "../../page-table/package.js";
 import "./package.css";
@@ -224,11 +225,7 @@ function addGroup() {
 
 function newList() {
   return startNewList({
-    reset: () => {
-      AppState.packageEntries = [];
-      AppState.selectedPackageEntry = null;
-      AppState.selectedPackageGroup = null;
-    },
+    reset: () => startNewPackageList(AppState),
   });
 }
 

@@ -24,6 +24,15 @@ export function renumberGroups(entry) {
 
 // The choice after the row at `removed` left a list: none when it was the chosen one, one up
 // when the chosen one came after it.
+// New List: no boxes, nothing chosen, and another list's identity, so the rows the earlier list
+// wrote stay in the files as no longer this list's.
+export function startNewPackageList(state) {
+  state.packageEntries = [];
+  state.selectedPackageEntry = null;
+  state.selectedPackageGroup = null;
+  state.packageWritten = {};
+}
+
 export function choiceAfterRemoval(chosen, removed) {
   if (chosen === null || chosen === undefined) return null;
   if (chosen === removed) return null;
