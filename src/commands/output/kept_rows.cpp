@@ -275,7 +275,7 @@ struct RunState {
     // item, what, old id, new id: the files it moves in
     std::map<std::tuple<std::string, std::string, std::string, std::string>, std::vector<std::string>> moves;
     std::vector<std::pair<std::string, std::size_t>> counts;
-    std::vector<RecordedRow> record;
+    RowRecordWriter record;
 
     bool refused(std::size_t n) const { return n < run.refused_rows.size() && run.refused_rows[n]; }
 };
@@ -430,10 +430,10 @@ std::vector<Row> old_rows(const OutputFileSpec& spec, std::string_view text) {
 }
 
 // The folder's record by file, then by key.
-using FileRecord = std::unordered_map<std::string, std::vector<const RecordedRow*>>;
-using RecordIndex = std::map<std::string, FileRecord>;
+using FileRecord = std::unordered_map<std::string_view, std::vector<const RecordedRow*>>;
+using RecordIndex = std::map<std::string_view, FileRecord>;
 
-RecordIndex index_record(const std::vector<RecordedRow>& record) {
+RecordIndex index_record(const RowRecord& record) {
     RecordIndex index;
     for (const RecordedRow& row : record) index[row.file][row.key].push_back(&row);
     return index;
@@ -455,8 +455,8 @@ void record_new_rows(RunState& state, const OutputFileSpec& spec,
         for (std::size_t n = 0; n < rows.size(); ++n)
             for (std::size_t f = 0; f < rows[n].fields.size(); ++f)
                 if (is_row_key(rows[n].fields[f].key))
-                    state.record.push_back({state.run.list, spec.name, state.items[n], rows[n].fields[f].key,
-                                            rows[n].hashes[f]});
+                    state.record.add({state.run.list, spec.name, state.items[n], rows[n].fields[f].key,
+                                      rows[n].hashes[f]});
 }
 
 // The bytes of the rows that took no old row's place (all of them when `placed` is empty).
@@ -554,7 +554,7 @@ Result<std::optional<std::string>> plan_file(RunState& state, const fs::path& fo
     if (!run.append || !*existing) {
         std::size_t others = 0;
         // The list's own rows and those of its items are rewritten, not dropped.
-        std::map<std::string, std::size_t> items;
+        std::map<std::string, std::size_t, std::less<>> items;
         for (std::size_t n = 0; n < run.rows; ++n) items.emplace(state.items[n], n);
         for (std::size_t i = 0; i < old.size(); ++i)
             if (auto same = owner[i] ? items.find(owner[i]->item) : items.end();
@@ -573,7 +573,7 @@ Result<std::optional<std::string>> plan_file(RunState& state, const fs::path& fo
     }
 
     // Each list row's item, and which old row takes it in.
-    std::map<std::string, std::size_t> item_row;
+    std::map<std::string, std::size_t, std::less<>> item_row;
     for (std::size_t n = 0; n < run.rows; ++n) item_row.emplace(state.items[n], n);
     struct Edit {
         std::size_t begin, end;
@@ -603,7 +603,7 @@ Result<std::optional<std::string>> plan_file(RunState& state, const fs::path& fo
             edits.push_back({row.begin, row.end, nullptr});
             continue;
         }
-        if (owner[i]) state.record.push_back(*owner[i]);
+        if (owner[i]) state.record.add(*owner[i]);
         by_key.emplace(row.key, i);
         if (row.number) by_number.emplace(*row.number, i);
         if (!row.name.empty()) by_name.emplace(lower(row.name), i);
@@ -757,7 +757,7 @@ Result<KeyedPlan> plan_keyed_run(const fs::path& folder, const OutputRun& run) {
         }
         state.items.push_back(std::move(item));
     }
-    const std::vector<RecordedRow> record = read_row_record(folder);
+    const RowRecord record = read_row_record(folder);
     const RecordIndex index = index_record(record);
     // A merge input too large to read whole is refused before any file is merged.
     if (run.append)
@@ -772,7 +772,7 @@ Result<KeyedPlan> plan_keyed_run(const fs::path& folder, const OutputRun& run) {
     for (const RecordedRow& row : record)
         if (std::none_of(run.files.begin(), run.files.end(),
                          [&](const OutputFileSpec& spec) { return spec.name == row.file && is_keyed(spec); }))
-            state.record.push_back(row);
+            state.record.add(row);
     for (std::size_t i = 0; i < run.files.size(); ++i) {
         const OutputFileSpec& spec = run.files[i];
         // The files written anew by every run (the weapon table) are keyed for the report only.
@@ -809,7 +809,7 @@ Result<KeyedPlan> plan_keyed_run(const fs::path& folder, const OutputRun& run) {
         run.report->question_kind = QuestionKind::Moves;
         return plan;
     }
-    plan.record = row_record_text(state.record);
+    plan.record = std::move(state.record).text();
     return plan;
 }
 
