@@ -1,4 +1,5 @@
-// The shared text helpers: white space, ASCII case, "{}" patterns, replacing, Base64, system errors.
+// The shared text helpers: UTF-8 checks, white space, ASCII case, "{}" patterns, replacing, Base64, system
+// errors.
 #include "lib/text.hpp"
 
 #include <gtest/gtest.h>
@@ -32,6 +33,50 @@ TEST(Text, TrimWhiteSpace) {
         {"\xED\xA0\x80 x", "\xED\xA0\x80 x"},  // a surrogate
     };
     for (const auto& [text, trimmed] : cases) EXPECT_EQ(trim_white_space(text), trimmed) << text;
+}
+
+// Each sequence with every length of ASCII before it (so it starts at each offset of an eight-byte
+// word and straddles words), with and without text after it: the checks read ASCII a word at a time.
+TEST(Text, Utf8ChecksAtEveryOffset) {
+    const std::string kBad = "\xEF\xBF\xBD";  // U+FFFD
+    struct Case {
+        std::string bytes;
+        bool valid;
+        std::string lossy;  // when not valid
+    };
+    const Case cases[] = {
+        {"\xC3\xA9", true, {}},
+        {"\xE2\x82\xAC", true, {}},
+        {"\xF0\x9F\x98\x80", true, {}},
+        {"\xF4\x8F\xBF\xBF", true, {}},          // U+10FFFF
+        {"\xED\x9F\xBF\xEE\x80\x80", true, {}},  // either side of the surrogates
+        {"\x7F\xC2\x80", true, {}},
+        {"\xC0\xAF", false, kBad + kBad},  // overlong
+        {"\xC1\xBF", false, kBad + kBad},
+        {"\xE0\x80\xAF", false, kBad + kBad + kBad},
+        {"\xF0\x8F\xBF\xBF", false, kBad + kBad + kBad + kBad},
+        {"\xED\xA0\x80", false, kBad + kBad + kBad},  // surrogates
+        {"\xED\xBF\xBF", false, kBad + kBad + kBad},
+        {"\xF4\x90\x80\x80", false, kBad + kBad + kBad + kBad},  // past U+10FFFF
+        {"\xF5\x80", false, kBad + kBad},
+        {"\xFF", false, kBad},
+        {"\xFE", false, kBad},
+        {"\x80", false, kBad},  // a continuation byte alone
+        {"\xC3", false, kBad},  // cut short: at the end, or before ASCII
+        {"\xE2\x82", false, kBad},
+        {"\xF0\x9F\x98", false, kBad},
+        {"\xC3\xA9\xC3", false, "\xC3\xA9" + kBad},
+    };
+    for (const Case& c : cases)
+        for (std::size_t before = 0; before <= 17; ++before)
+            for (const std::string after : {"", "x", "abcdefghijklmnop"}) {
+                const std::string ascii(before, 'a');
+                const std::string text = ascii + c.bytes + after;
+                EXPECT_EQ(is_valid_utf8(text), c.valid) << before << " " << text;
+                EXPECT_EQ(lossy_utf8(text), ascii + (c.valid ? c.bytes : c.lossy) + after) << before;
+            }
+    EXPECT_TRUE(is_valid_utf8(""));
+    EXPECT_TRUE(is_valid_utf8(std::string(1000, '~') + "\x01\x7F"));
 }
 
 TEST(Text, StripBytes) {
