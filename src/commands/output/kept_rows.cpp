@@ -429,24 +429,10 @@ std::vector<Row> old_rows(const OutputFileSpec& spec, std::string_view text) {
     return rows;
 }
 
-// The folder's record by file, then by key.
-using FileRecord = std::unordered_map<std::string_view, std::vector<const RecordedRow*>>;
-using RecordIndex = std::map<std::string_view, FileRecord>;
-
-RecordIndex index_record(const RowRecord& record) {
-    RecordIndex index;
-    for (const RecordedRow& row : record) index[row.file][row.key].push_back(&row);
-    return index;
-}
-
 // The record's row for `row` of the file, when the file still holds it as written.
-const RecordedRow* recorded(const FileRecord& record, std::string_view text, const Row& row) {
-    auto found = record.find(row.key);
-    if (found == record.end()) return nullptr;
-    const std::uint64_t hash = row_hash(text.substr(row.begin, row.end - row.begin));
-    for (const RecordedRow* entry : found->second)
-        if (entry->hash == hash) return entry;
-    return nullptr;
+const RecordedRow* recorded(const RowRecord& record, std::string_view file, std::string_view text,
+                            const Row& row) {
+    return record.find(file, row.key, row_hash(text.substr(row.begin, row.end - row.begin)));
 }
 
 void record_new_rows(RunState& state, const OutputFileSpec& spec,
@@ -521,7 +507,7 @@ void note_move(RunState& state, const OutputFileSpec& spec, const Row& row, cons
 
 // One keyed file: its new text, its rows in the record, its clashes and moves.
 Result<std::optional<std::string>> plan_file(RunState& state, const fs::path& folder,
-                                             const OutputFileSpec& spec, const RecordIndex& record) {
+                                             const OutputFileSpec& spec, const RowRecord& record) {
     const OutputRun& run = state.run;
     const fs::path file = folder / fs::path(spec.name);
     const bool read = run.append || !run.rewrite;
@@ -546,10 +532,7 @@ Result<std::optional<std::string>> plan_file(RunState& state, const fs::path& fo
     report_written(state, spec, blocks);
     const std::vector<Row> old = *existing ? old_rows(spec, text) : std::vector<Row>{};
     std::vector<const RecordedRow*> owner;
-    static const FileRecord kNone;
-    const auto file_record = record.find(spec.name);
-    for (const Row& row : old)
-        owner.push_back(recorded(file_record == record.end() ? kNone : file_record->second, text, row));
+    for (const Row& row : old) owner.push_back(recorded(record, spec.name, text, row));
 
     if (!run.append || !*existing) {
         std::size_t others = 0;
@@ -758,7 +741,7 @@ Result<KeyedPlan> plan_keyed_run(const fs::path& folder, const OutputRun& run) {
         state.items.push_back(std::move(item));
     }
     const RowRecord record = read_row_record(folder);
-    const RecordIndex index = index_record(record);
+    state.record.reserve(record.text_size() + record.text_size() / 16);
     // A merge input too large to read whole is refused before any file is merged.
     if (run.append)
         for (const OutputFileSpec& spec : run.files) {
@@ -788,7 +771,7 @@ Result<KeyedPlan> plan_keyed_run(const fs::path& folder, const OutputRun& run) {
             report_written(state, spec, blocks);
         }
         if (!is_keyed(spec)) continue;
-        Result<std::optional<std::string>> text = plan_file(state, folder, spec, index);
+        Result<std::optional<std::string>> text = plan_file(state, folder, spec, record);
         if (!text) return text.take_error();
         plan.texts[i] = std::move(*text);
     }

@@ -1,8 +1,11 @@
 #include "commands/output/row_record.hpp"
 
+#include <algorithm>
 #include <array>
+#include <bit>
 #include <charconv>
 #include <cstring>
+#include <functional>
 #include <optional>
 
 #include "lib/file_io.hpp"
@@ -191,11 +194,49 @@ RowRecord RowRecord::parse(std::string bytes) {
     const std::string_view head(all.data(), head_end);
     char* const rows_at = all.data() + head_end + 1;
     char* const end = all.data() + all.size();
+    record.rows_.reserve(static_cast<std::size_t>(std::count(rows_at, end, '\n')));  // a row a line at most
     const bool read = head == kHead      ? parse_format_two(rows_at, end, record.rows_)
                       : head == kHeadOne ? parse_format_one(rows_at, end, record.rows_)
                                          : false;
     if (!read) return {};
+    record.index();
     return record;
+}
+
+namespace {
+
+std::size_t slot_hash(std::string_view file, std::string_view key, std::uint64_t hash) {
+    constexpr std::uint64_t kMix = 0x9E3779B97F4A7C15ull;
+    std::uint64_t h = std::hash<std::string_view>{}(key) ^ (hash * kMix);
+    h ^= std::hash<std::string_view>{}(file) + kMix + (h << 6) + (h >> 2);
+    return static_cast<std::size_t>(h);
+}
+
+bool same_row(const RecordedRow& row, std::string_view file, std::string_view key, std::uint64_t hash) {
+    return row.hash == hash && row.key == key && row.file == file;
+}
+
+}  // namespace
+
+// A table of row numbers rather than a map of nodes: a few bytes a row.
+void RowRecord::index() {
+    slots_.assign(std::bit_ceil(std::max<std::size_t>(16, rows_.size() * 2)), 0);
+    const std::size_t mask = slots_.size() - 1;
+    for (std::size_t n = 0; n < rows_.size(); ++n) {
+        const RecordedRow& row = rows_[n];
+        std::size_t at = slot_hash(row.file, row.key, row.hash) & mask;
+        while (slots_[at] != 0 && !same_row(rows_[slots_[at] - 1], row.file, row.key, row.hash))
+            at = (at + 1) & mask;
+        if (slots_[at] == 0) slots_[at] = static_cast<std::uint32_t>(n + 1);  // else the first stays
+    }
+}
+
+const RecordedRow* RowRecord::find(std::string_view file, std::string_view key, std::uint64_t hash) const {
+    if (slots_.empty()) return nullptr;
+    const std::size_t mask = slots_.size() - 1;
+    for (std::size_t at = slot_hash(file, key, hash) & mask; slots_[at] != 0; at = (at + 1) & mask)
+        if (const RecordedRow& row = rows_[slots_[at] - 1]; same_row(row, file, key, hash)) return &row;
+    return nullptr;
 }
 
 RowRecordWriter::RowRecordWriter() {

@@ -40,10 +40,18 @@ class RowRecord {
     std::vector<RecordedRow>::const_iterator end() const { return rows_.end(); }
     std::size_t size() const { return rows_.size(); }
     bool empty() const { return rows_.empty(); }
+    // The bytes it was read from: about what the record after the next run takes.
+    std::size_t text_size() const { return bytes_ ? bytes_->size() : 0; }
+
+    // The first row of `file` with `key` and `hash`; nullptr when there is none.
+    const RecordedRow* find(std::string_view file, std::string_view key, std::uint64_t hash) const;
 
    private:
+    void index();
+
     std::unique_ptr<std::string> bytes_;  // apart, so that a move keeps it where the views point
     std::vector<RecordedRow> rows_;
+    std::vector<std::uint32_t> slots_;  // open addressing by file, key and hash: a row's number + 1
 };
 
 // The record's text, a row at a time: rows of the record read and new rows alike, each encoded
@@ -51,6 +59,8 @@ class RowRecord {
 class RowRecordWriter {
    public:
     RowRecordWriter();
+    // Room for `bytes` of text: a record of hundreds of thousands of rows is not grown by doubling.
+    void reserve(std::size_t bytes) { text_.reserve(bytes); }
     void add(const RecordedRow& row);
     // The whole record; the writer is spent.
     std::string text() &&;
