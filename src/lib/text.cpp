@@ -165,7 +165,15 @@ bool white_space_at(std::string_view s, size_t i, long length) {
 }  // namespace
 
 std::string_view trim_white_space(std::string_view text) {
+    // An ASCII byte is a whole sequence at either end: rows are trimmed by the hundred thousand.
+    auto ascii = [](char c) { return static_cast<unsigned char>(c) < 0x80; };
+    auto ascii_blank = [](char c) { return c == ' ' || (c >= '\t' && c <= '\r'); };
     while (!text.empty()) {
+        if (ascii(text.front())) {
+            if (!ascii_blank(text.front())) break;
+            text.remove_prefix(1);
+            continue;
+        }
         long n = utf8_sequence_length(text, 0);
         if (n < 0 || !white_space_at(text, 0, n)) break;
         text.remove_prefix(static_cast<size_t>(n));
@@ -173,6 +181,11 @@ std::string_view trim_white_space(std::string_view text) {
     // From the end: back over at most three continuation bytes to a sequence start, which must
     // decode to white space that ends exactly there.
     while (!text.empty()) {
+        if (ascii(text.back())) {
+            if (!ascii_blank(text.back())) break;
+            text.remove_suffix(1);
+            continue;
+        }
         size_t start = text.size() - 1;
         while (start > 0 && (static_cast<unsigned char>(text[start]) & 0xC0) == 0x80 &&
                text.size() - start < 4)

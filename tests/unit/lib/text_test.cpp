@@ -19,10 +19,13 @@ TEST(Text, TrimWhiteSpace) {
         {"", ""},
         {" \t\n ", ""},
         {" \t a b \r\n", "a b"},
-        {"\xE3\x80\x80x\xC2\xA0", "x"},      // U+3000, U+00A0
-        {"\xC2\x85x\xE2\x80\xA9", "x"},      // U+0085, U+2029
-        {"\xE2\x80\x8Bx", "\xE2\x80\x8Bx"},  // U+200B is not White_Space
-        {"x\xE3\x80\x80\xE3\x80\x80", "x"},  // several multi-byte ones at the end
+        {"\x0B\x0C x\x0D", "x"},
+        {"\x1F x \x08", "\x1F x \x08"},         // ASCII controls that are not White_Space
+        {"\xC2\xA0 \xC2\xA0x \xC2\xA0 ", "x"},  // ASCII and not at both ends
+        {"\xE3\x80\x80x\xC2\xA0", "x"},         // U+3000, U+00A0
+        {"\xC2\x85x\xE2\x80\xA9", "x"},         // U+0085, U+2029
+        {"\xE2\x80\x8Bx", "\xE2\x80\x8Bx"},     // U+200B is not White_Space
+        {"x\xE3\x80\x80\xE3\x80\x80", "x"},     // several multi-byte ones at the end
         // Bytes that are not UTF-8 are not white space, whatever their value.
         {"\x85x\xA0", "\x85x\xA0"},
         {" \x85 ", "\x85"},
