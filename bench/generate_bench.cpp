@@ -21,6 +21,7 @@
 
 #include "commands/describe/translate.hpp"
 #include "commands/generate/generators.hpp"
+#include "commands/output/row_record.hpp"
 
 namespace {
 
@@ -219,7 +220,8 @@ void BM_SecondPass(benchmark::State& state) {
     state.counters["peak_mb"] = peak.value_or(0) / 1e6;
     state.counters["peak_copies"] = bytes > 0 ? peak.value_or(0) / bytes : 0;
     std::error_code error;
-    state.counters["record_mb"] = static_cast<double>(fs::file_size(folder / ".tovik-rows", error)) / 1e6;
+    state.counters["record_mb"] =
+        static_cast<double>(fs::file_size(folder / generate::kRecordName, error)) / 1e6;
     state.counters["ratio"] = baseline > 0 ? merged / baseline : 0;
     const double runs = static_cast<double>(state.iterations());
     state.counters["pass_s"] = merged / runs;
