@@ -478,5 +478,24 @@ TEST_F(OwnedRows, ARecordOfTheEarlierFormGivesTheListItsRows) {
     EXPECT_EQ(read_row_record(run.out("headgear")).size(), 4u);
 }
 
+// A record cut short gives the list nothing: its rows are no one's, kept, and clash.
+TEST_F(OwnedRows, ARecordCutShortGivesTheListNoRows) {
+    ASSERT_TRUE(run.run("generate_all", hats({"Dragon_Helm", "Poring_Cap"}, 40100, "monday")).ok);
+    const fs::path record = run.out("headgear") / std::string(kRecordName);
+    const std::string whole = test::read_file(record);
+    test::write_file(record, whole.substr(0, whole.rfind("end ")));
+    const std::string before = headgear_files();
+    CallOutcome refused = run.run("generate_all", hats({"Dragon_Helm"}, 40100, "monday"));
+    ASSERT_FALSE(refused.ok);
+    EXPECT_EQ(
+        refused.payload.substr(0, refused.payload.find('\n')),
+        "headgear row 1: accessoryid.txt: ACCESSORY_Dragon_Helm is already there (ACCESSORY_Dragon_Helm "
+        "= 9000,); this list's Dragon_Helm would write it again");
+    EXPECT_NE(refused.payload.find("item_db_equip.yml: the item id 40100 is already there"),
+              std::string::npos);
+    EXPECT_TRUE(refused.payload.ends_with("The first free item id start is 40102.\nNothing was written."));
+    EXPECT_EQ(headgear_files(), before);
+}
+
 }  // namespace
 }  // namespace tovik::generate
