@@ -222,8 +222,10 @@ bool same_row(const RecordedRow& row, std::string_view file, std::string_view ke
 void RowRecord::index() {
     slots_.assign(std::bit_ceil(std::max<std::size_t>(16, rows_.size() * 2)), 0);
     const std::size_t mask = slots_.size() - 1;
+    text_size_ = kHead.size() + 1;
     for (std::size_t n = 0; n < rows_.size(); ++n) {
         const RecordedRow& row = rows_[n];
+        text_size_ += row.item.size() + row.key.size() + 19;  // two spaces, the hash, the line's end
         std::size_t at = slot_hash(row.file, row.key, row.hash) & mask;
         while (slots_[at] != 0 && !same_row(rows_[slots_[at] - 1], row.file, row.key, row.hash))
             at = (at + 1) & mask;

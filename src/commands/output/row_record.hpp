@@ -40,8 +40,8 @@ class RowRecord {
     std::vector<RecordedRow>::const_iterator end() const { return rows_.end(); }
     std::size_t size() const { return rows_.size(); }
     bool empty() const { return rows_.empty(); }
-    // The bytes it was read from: about what the record after the next run takes.
-    std::size_t text_size() const { return bytes_ ? bytes_->size() : 0; }
+    // About the bytes its rows take written again (the record after a run is about as long).
+    std::size_t text_size() const { return text_size_; }
 
     // The first row of `file` with `key` and `hash`; nullptr when there is none.
     const RecordedRow* find(std::string_view file, std::string_view key, std::uint64_t hash) const;
@@ -52,6 +52,7 @@ class RowRecord {
     std::unique_ptr<std::string> bytes_;  // apart, so that a move keeps it where the views point
     std::vector<RecordedRow> rows_;
     std::vector<std::uint32_t> slots_;  // open addressing by file, key and hash: a row's number + 1
+    std::size_t text_size_ = 0;
 };
 
 // The record's text, a row at a time: rows of the record read and new rows alike, each encoded
