@@ -2,19 +2,26 @@
 // that output. Both should grow linearly with N (and with the size of the existing files). The
 // second pass of a list (its rows edited, merged over what it wrote before other lists' rows) is
 // measured against reading and writing the same files durably, as the run must write them (see
-// read_and_write_seconds): its `ratio` should stay under 3.
+// read_and_write_seconds): its `ratio` should stay under 3, and its peak memory near one copy of
+// the bytes merged (`peak_copies`).
 #include <benchmark/benchmark.h>
 #include <fcntl.h>
+#include <malloc.h>
+#include <sys/resource.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 #include <chrono>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <iterator>
+#include <optional>
 #include <random>
 
 #include "commands/describe/translate.hpp"
 #include "commands/generate/generators.hpp"
+#include "commands/output/row_record.hpp"
 
 namespace {
 
@@ -132,6 +139,37 @@ double read_and_write_seconds(const fs::path& folder) {
     return std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
 }
 
+// The bytes of the folder's files, the record aside.
+double folder_bytes(const fs::path& folder) {
+    double bytes = 0;
+    for (const fs::directory_entry& entry : fs::directory_iterator(folder))
+        if (entry.is_regular_file() && entry.path().filename().string().front() != '.')
+            bytes += static_cast<double>(entry.file_size());
+    return bytes;
+}
+
+std::size_t resident_bytes() {
+    std::ifstream statm("/proc/self/statm");
+    std::size_t pages = 0, resident = 0;
+    statm >> pages >> resident;
+    return resident * static_cast<std::size_t>(::sysconf(_SC_PAGESIZE));
+}
+
+// How far `work`, run in a child process, grows the resident memory at its peak; nullopt when it
+// fails. The memory this process freed is given back first, so the child cannot reuse it unseen.
+std::optional<double> peak_growth_bytes(const std::function<bool()>& work) {
+    ::malloc_trim(0);
+    const double before = static_cast<double>(resident_bytes());
+    const pid_t child = ::fork();
+    if (child < 0) return std::nullopt;
+    if (child == 0) ::_exit(work() ? 0 : 1);
+    int status = 0;
+    rusage usage{};
+    if (::wait4(child, &status, 0, &usage) != child || !WIFEXITED(status) || WEXITSTATUS(status) != 0)
+        return std::nullopt;
+    return static_cast<double>(usage.ru_maxrss) * 1024 - before;  // ru_maxrss is in KiB
+}
+
 // `edited` rows a list wrote before `others` rows of another list, then the list again with
 // every row's name and script changed.
 void BM_SecondPass(benchmark::State& state) {
@@ -155,19 +193,35 @@ void BM_SecondPass(benchmark::State& state) {
     GenerateParams second = list;
     for (ItemRow& row : second.items) row.display_name += " (edited)";
     double merged = 0, baseline = 0;
-    for (auto _ : state) {
-        state.PauseTiming();
+    auto first_pass = [&] {
         fs::remove_all(dir.path / "generated");
         run_or_fail(state, app, list, two_fixed_lines);
         run_or_fail(state, app, rest, two_fixed_lines);
+    };
+    const fs::path folder = dir.path / "generated" / "headgear";
+    for (auto _ : state) {
+        state.PauseTiming();
+        first_pass();
         state.ResumeTiming();
         const auto start = std::chrono::steady_clock::now();
         run_or_fail(state, app, second, two_fixed_lines);
         merged += std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
         state.PauseTiming();
-        baseline += read_and_write_seconds(dir.path / "generated" / "headgear");
+        baseline += read_and_write_seconds(folder);
         state.ResumeTiming();
     }
+    // The peak memory on its own pass, apart from the timed ones.
+    first_pass();
+    const double bytes = folder_bytes(folder);
+    const std::optional<double> peak =
+        peak_growth_bytes([&] { return generate::generate_headgear(app, second, two_fixed_lines).ok(); });
+    if (!peak) state.SkipWithError("the pass measured for its memory failed");
+    state.counters["merged_mb"] = bytes / 1e6;
+    state.counters["peak_mb"] = peak.value_or(0) / 1e6;
+    state.counters["peak_copies"] = bytes > 0 ? peak.value_or(0) / bytes : 0;
+    std::error_code error;
+    state.counters["record_mb"] =
+        static_cast<double>(fs::file_size(folder / generate::kRecordName, error)) / 1e6;
     state.counters["ratio"] = baseline > 0 ? merged / baseline : 0;
     const double runs = static_cast<double>(state.iterations());
     state.counters["pass_s"] = merged / runs;

@@ -40,6 +40,9 @@ Result<std::string> read_whole_file(const std::filesystem::path& path) {
     if (!opened) return opened.take_error();
     files::Handle file = std::move(opened).value();
     std::string bytes;
+    // Sized first: a large file is not grown by doubling (its size is only a hint).
+    if (auto info = files::status(file); info && info->size_in_bytes <= kMaxReadFileBytes)
+        bytes.reserve(static_cast<std::size_t>(info->size_in_bytes));
     char buffer[65536];
     for (;;) {
         auto n = files::read(file, buffer, sizeof buffer);

@@ -5,6 +5,8 @@
 #include <unicode/utf8.h>
 
 #include <algorithm>
+#include <bit>
+#include <cstdint>
 #include <cstdio>
 #include <cstring>
 
@@ -48,6 +50,24 @@ long utf8_sequence_length(std::string_view s, size_t i) {
     return static_cast<long>(need + 1);
 }
 
+// The first byte at or after `i` that is not ASCII (or the size): eight bytes at a time, since
+// the files checked are mostly ASCII.
+size_t skip_ascii(std::string_view s, size_t i) {
+    constexpr std::uint64_t kHighBits = 0x8080808080808080ull;
+    for (; i + 8 <= s.size(); i += 8) {
+        std::uint64_t word;
+        std::memcpy(&word, s.data() + i, 8);
+        if (const std::uint64_t high = word & kHighBits; high != 0) {
+            if constexpr (std::endian::native == std::endian::little)
+                return i + static_cast<size_t>(std::countr_zero(high)) / 8;
+            else
+                return i + static_cast<size_t>(std::countl_zero(high)) / 8;
+        }
+    }
+    while (i < s.size() && static_cast<unsigned char>(s[i]) < 0x80) ++i;
+    return i;
+}
+
 }  // namespace
 
 std::int32_t next_code_point(std::string_view text, std::size_t& i, Utf8Errors errors) {
@@ -85,7 +105,7 @@ int hex_digit_value(char c) {
 }
 
 bool is_valid_utf8(std::string_view bytes) {
-    for (size_t i = 0; i < bytes.size();) {
+    for (size_t i = skip_ascii(bytes, 0); i < bytes.size(); i = skip_ascii(bytes, i)) {
         long n = utf8_sequence_length(bytes, i);
         if (n < 0) return false;
         i += static_cast<size_t>(n);
@@ -97,6 +117,11 @@ std::string lossy_utf8(std::string_view bytes) {
     std::string out;
     out.reserve(bytes.size());
     for (size_t i = 0; i < bytes.size();) {
+        if (const size_t ascii = skip_ascii(bytes, i); ascii != i) {
+            out.append(bytes.substr(i, ascii - i));
+            i = ascii;
+            continue;
+        }
         long n = utf8_sequence_length(bytes, i);
         if (n < 0) {
             out += "\xEF\xBF\xBD";
@@ -140,7 +165,15 @@ bool white_space_at(std::string_view s, size_t i, long length) {
 }  // namespace
 
 std::string_view trim_white_space(std::string_view text) {
+    // An ASCII byte is a whole sequence at either end: rows are trimmed by the hundred thousand.
+    auto ascii = [](char c) { return static_cast<unsigned char>(c) < 0x80; };
+    auto ascii_blank = [](char c) { return c == ' ' || (c >= '\t' && c <= '\r'); };
     while (!text.empty()) {
+        if (ascii(text.front())) {
+            if (!ascii_blank(text.front())) break;
+            text.remove_prefix(1);
+            continue;
+        }
         long n = utf8_sequence_length(text, 0);
         if (n < 0 || !white_space_at(text, 0, n)) break;
         text.remove_prefix(static_cast<size_t>(n));
@@ -148,6 +181,11 @@ std::string_view trim_white_space(std::string_view text) {
     // From the end: back over at most three continuation bytes to a sequence start, which must
     // decode to white space that ends exactly there.
     while (!text.empty()) {
+        if (ascii(text.back())) {
+            if (!ascii_blank(text.back())) break;
+            text.remove_suffix(1);
+            continue;
+        }
         size_t start = text.size() - 1;
         while (start > 0 && (static_cast<unsigned char>(text[start]) & 0xC0) == 0x80 &&
                text.size() - start < 4)

@@ -275,7 +275,7 @@ struct RunState {
     // item, what, old id, new id: the files it moves in
     std::map<std::tuple<std::string, std::string, std::string, std::string>, std::vector<std::string>> moves;
     std::vector<std::pair<std::string, std::size_t>> counts;
-    std::vector<RecordedRow> record;
+    RowRecordWriter record;
 
     bool refused(std::size_t n) const { return n < run.refused_rows.size() && run.refused_rows[n]; }
 };
@@ -429,24 +429,10 @@ std::vector<Row> old_rows(const OutputFileSpec& spec, std::string_view text) {
     return rows;
 }
 
-// The folder's record by file, then by key.
-using FileRecord = std::unordered_map<std::string, std::vector<const RecordedRow*>>;
-using RecordIndex = std::map<std::string, FileRecord>;
-
-RecordIndex index_record(const std::vector<RecordedRow>& record) {
-    RecordIndex index;
-    for (const RecordedRow& row : record) index[row.file][row.key].push_back(&row);
-    return index;
-}
-
 // The record's row for `row` of the file, when the file still holds it as written.
-const RecordedRow* recorded(const FileRecord& record, std::string_view text, const Row& row) {
-    auto found = record.find(row.key);
-    if (found == record.end()) return nullptr;
-    const std::uint64_t hash = row_hash(text.substr(row.begin, row.end - row.begin));
-    for (const RecordedRow* entry : found->second)
-        if (entry->hash == hash) return entry;
-    return nullptr;
+const RecordedRow* recorded(const RowRecord& record, std::string_view file, std::string_view text,
+                            const Row& row) {
+    return record.find(file, row.key, row_hash(text.substr(row.begin, row.end - row.begin)));
 }
 
 void record_new_rows(RunState& state, const OutputFileSpec& spec,
@@ -455,8 +441,8 @@ void record_new_rows(RunState& state, const OutputFileSpec& spec,
         for (std::size_t n = 0; n < rows.size(); ++n)
             for (std::size_t f = 0; f < rows[n].fields.size(); ++f)
                 if (is_row_key(rows[n].fields[f].key))
-                    state.record.push_back({state.run.list, spec.name, state.items[n], rows[n].fields[f].key,
-                                            rows[n].hashes[f]});
+                    state.record.add({state.run.list, spec.name, state.items[n], rows[n].fields[f].key,
+                                      rows[n].hashes[f]});
 }
 
 // The bytes of the rows that took no old row's place (all of them when `placed` is empty).
@@ -521,7 +507,7 @@ void note_move(RunState& state, const OutputFileSpec& spec, const Row& row, cons
 
 // One keyed file: its new text, its rows in the record, its clashes and moves.
 Result<std::optional<std::string>> plan_file(RunState& state, const fs::path& folder,
-                                             const OutputFileSpec& spec, const RecordIndex& record) {
+                                             const OutputFileSpec& spec, const RowRecord& record) {
     const OutputRun& run = state.run;
     const fs::path file = folder / fs::path(spec.name);
     const bool read = run.append || !run.rewrite;
@@ -546,15 +532,12 @@ Result<std::optional<std::string>> plan_file(RunState& state, const fs::path& fo
     report_written(state, spec, blocks);
     const std::vector<Row> old = *existing ? old_rows(spec, text) : std::vector<Row>{};
     std::vector<const RecordedRow*> owner;
-    static const FileRecord kNone;
-    const auto file_record = record.find(spec.name);
-    for (const Row& row : old)
-        owner.push_back(recorded(file_record == record.end() ? kNone : file_record->second, text, row));
+    for (const Row& row : old) owner.push_back(recorded(record, spec.name, text, row));
 
     if (!run.append || !*existing) {
         std::size_t others = 0;
         // The list's own rows and those of its items are rewritten, not dropped.
-        std::map<std::string, std::size_t> items;
+        std::map<std::string, std::size_t, std::less<>> items;
         for (std::size_t n = 0; n < run.rows; ++n) items.emplace(state.items[n], n);
         for (std::size_t i = 0; i < old.size(); ++i)
             if (auto same = owner[i] ? items.find(owner[i]->item) : items.end();
@@ -573,7 +556,7 @@ Result<std::optional<std::string>> plan_file(RunState& state, const fs::path& fo
     }
 
     // Each list row's item, and which old row takes it in.
-    std::map<std::string, std::size_t> item_row;
+    std::map<std::string, std::size_t, std::less<>> item_row;
     for (std::size_t n = 0; n < run.rows; ++n) item_row.emplace(state.items[n], n);
     struct Edit {
         std::size_t begin, end;
@@ -603,7 +586,7 @@ Result<std::optional<std::string>> plan_file(RunState& state, const fs::path& fo
             edits.push_back({row.begin, row.end, nullptr});
             continue;
         }
-        if (owner[i]) state.record.push_back(*owner[i]);
+        if (owner[i]) state.record.add(*owner[i]);
         by_key.emplace(row.key, i);
         if (row.number) by_number.emplace(*row.number, i);
         if (!row.name.empty()) by_name.emplace(lower(row.name), i);
@@ -757,8 +740,8 @@ Result<KeyedPlan> plan_keyed_run(const fs::path& folder, const OutputRun& run) {
         }
         state.items.push_back(std::move(item));
     }
-    const std::vector<RecordedRow> record = read_row_record(folder);
-    const RecordIndex index = index_record(record);
+    const RowRecord record = read_row_record(folder);
+    state.record.reserve(record.text_size() + record.text_size() / 16);
     // A merge input too large to read whole is refused before any file is merged.
     if (run.append)
         for (const OutputFileSpec& spec : run.files) {
@@ -772,7 +755,7 @@ Result<KeyedPlan> plan_keyed_run(const fs::path& folder, const OutputRun& run) {
     for (const RecordedRow& row : record)
         if (std::none_of(run.files.begin(), run.files.end(),
                          [&](const OutputFileSpec& spec) { return spec.name == row.file && is_keyed(spec); }))
-            state.record.push_back(row);
+            state.record.add(row);
     for (std::size_t i = 0; i < run.files.size(); ++i) {
         const OutputFileSpec& spec = run.files[i];
         // The files written anew by every run (the weapon table) are keyed for the report only.
@@ -788,7 +771,7 @@ Result<KeyedPlan> plan_keyed_run(const fs::path& folder, const OutputRun& run) {
             report_written(state, spec, blocks);
         }
         if (!is_keyed(spec)) continue;
-        Result<std::optional<std::string>> text = plan_file(state, folder, spec, index);
+        Result<std::optional<std::string>> text = plan_file(state, folder, spec, record);
         if (!text) return text.take_error();
         plan.texts[i] = std::move(*text);
     }
@@ -809,7 +792,7 @@ Result<KeyedPlan> plan_keyed_run(const fs::path& folder, const OutputRun& run) {
         run.report->question_kind = QuestionKind::Moves;
         return plan;
     }
-    plan.record = row_record_text(state.record);
+    plan.record = std::move(state.record).text();
     return plan;
 }
 

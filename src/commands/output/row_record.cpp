@@ -1,7 +1,11 @@
 #include "commands/output/row_record.hpp"
 
+#include <algorithm>
 #include <array>
+#include <bit>
 #include <charconv>
+#include <cstring>
+#include <functional>
 #include <optional>
 
 #include "lib/file_io.hpp"
@@ -10,51 +14,163 @@
 namespace tovik::generate {
 namespace {
 
-constexpr std::string_view kHead = "tovik-rows 1";
+// Format 1 (still read): "row <list> <file> <item> <key> <hash>" per row, fields in hexadecimal.
+// Format 2: "list <list>" and "file <file>" lines name the group of the rows after them, each row
+// is "<item> <key> <hash>", and "end <rows>" closes the record (a record cut short is no record).
+// Lines are told apart by their number of fields, which hold no space: a field's space, '%',
+// control bytes and DEL are written %XX, every other byte as it is.
+constexpr std::string_view kHeadOne = "tovik-rows 1";
+constexpr std::string_view kHead = "tovik-rows 2";
 
-// Fields are hexadecimal: names and keys may hold any byte.
-void append_hex(std::string& out, std::string_view bytes) {
-    static constexpr char kDigits[] = "0123456789abcdef";
-    for (unsigned char c : bytes) {
+constexpr bool needs_escape(unsigned char c) {
+    return c <= ' ' || c == '%' || c == 0x7F;
+}
+
+constexpr std::array<bool, 256> kEscaped = [] {
+    std::array<bool, 256> table{};
+    for (unsigned c = 0; c < 256; ++c) table[c] = needs_escape(static_cast<unsigned char>(c));
+    return table;
+}();
+
+int hex_value(char c) {
+    if (c >= '0' && c <= '9') return c - '0';
+    if (c >= 'a' && c <= 'f') return c - 'a' + 10;
+    if (c >= 'A' && c <= 'F') return c - 'A' + 10;
+    return -1;
+}
+
+// Decoding writes each field over its own bytes (the decoded form is never longer), so the rows
+// view the buffer they were read from.
+using Field = std::optional<std::string_view>;
+
+Field unescape_in_place(char* at, std::size_t size) {
+    std::size_t out = 0;
+    for (std::size_t i = 0; i < size; ++i) {
+        const auto c = static_cast<unsigned char>(at[i]);
+        if (c == '%') {
+            if (size - i < 3) return std::nullopt;
+            const int high = hex_value(at[i + 1]), low = hex_value(at[i + 2]);
+            if (high < 0 || low < 0) return std::nullopt;
+            at[out++] = static_cast<char>(high * 16 + low);
+            i += 2;
+        } else if (kEscaped[c]) {
+            return std::nullopt;  // written escaped by every writer: the record is damaged
+        } else {
+            at[out++] = static_cast<char>(c);
+        }
+    }
+    return std::string_view(at, out);
+}
+
+Field unhex_in_place(char* at, std::size_t size) {
+    if (size % 2 != 0) return std::nullopt;
+    for (std::size_t i = 0; i < size; i += 2) {
+        const int high = hex_value(at[i]), low = hex_value(at[i + 1]);
+        if (high < 0 || low < 0) return std::nullopt;
+        at[i / 2] = static_cast<char>(high * 16 + low);
+    }
+    return std::string_view(at, size / 2);
+}
+
+std::optional<std::uint64_t> hash_of(std::string_view hex) {
+    std::uint64_t hash = 0;
+    auto [end, error] = std::from_chars(hex.data(), hex.data() + hex.size(), hash, 16);
+    if (hex.empty() || error != std::errc() || end != hex.data() + hex.size()) return std::nullopt;
+    return hash;
+}
+
+// The line's fields split at each space; nullopt past `N`.
+template <std::size_t N>
+struct Fields {
+    std::array<std::pair<char*, std::size_t>, N> at{};
+    std::size_t count = 0;
+    std::string_view text(std::size_t i) const { return {at[i].first, at[i].second}; }
+};
+
+template <std::size_t N>
+std::optional<Fields<N>> split(char* line, std::size_t size) {
+    Fields<N> fields;
+    std::size_t start = 0;
+    for (std::size_t i = 0; i <= size; ++i) {
+        if (i < size && line[i] != ' ') continue;
+        if (fields.count == N) return std::nullopt;
+        fields.at[fields.count++] = {line + start, i - start};
+        start = i + 1;
+    }
+    return fields;
+}
+
+// The same text as the last view: that view, so rows of one list or file share it.
+std::string_view interned(std::string_view last, std::string_view now) {
+    return !last.empty() && last == now ? last : now;
+}
+
+bool parse_format_one(char* at, char* end, std::vector<RecordedRow>& rows) {
+    std::string_view list, file;
+    while (at < end) {
+        char* line_end = static_cast<char*>(std::memchr(at, '\n', static_cast<std::size_t>(end - at)));
+        if (!line_end) return false;
+        std::optional<Fields<6>> fields = split<6>(at, static_cast<std::size_t>(line_end - at));
+        if (!fields || fields->count != 6 || fields->text(0) != "row") return false;
+        Field values[4];
+        for (std::size_t i = 0; i < 4; ++i)
+            if (!(values[i] = unhex_in_place(fields->at[i + 1].first, fields->at[i + 1].second)))
+                return false;
+        std::optional<std::uint64_t> hash = hash_of(fields->text(5));
+        if (!hash) return false;
+        list = interned(list, *values[0]);
+        file = interned(file, *values[1]);
+        rows.push_back({list, file, *values[2], *values[3], *hash});
+        at = line_end + 1;
+    }
+    return true;
+}
+
+bool parse_format_two(char* at, char* end, std::vector<RecordedRow>& rows) {
+    Field list, file;
+    while (at < end) {
+        char* line_end = static_cast<char*>(std::memchr(at, '\n', static_cast<std::size_t>(end - at)));
+        if (!line_end) return false;
+        std::optional<Fields<3>> fields = split<3>(at, static_cast<std::size_t>(line_end - at));
+        if (!fields || fields->count < 2) return false;
+        if (fields->count == 3) {
+            if (!list || !file) return false;
+            Field item = unescape_in_place(fields->at[0].first, fields->at[0].second);
+            Field key = item ? unescape_in_place(fields->at[1].first, fields->at[1].second) : std::nullopt;
+            std::optional<std::uint64_t> hash = hash_of(fields->text(2));
+            if (!key || !hash) return false;
+            rows.push_back({*list, *file, *item, *key, *hash});
+        } else if (fields->text(0) == "list" || fields->text(0) == "file") {
+            Field& group = fields->text(0) == "list" ? list : file;
+            group = unescape_in_place(fields->at[1].first, fields->at[1].second);
+            if (!group) return false;
+        } else if (fields->text(0) == "end") {
+            std::size_t count = 0;
+            const std::string_view digits = fields->text(1);
+            auto [stop, error] = std::from_chars(digits.data(), digits.data() + digits.size(), count);
+            return error == std::errc() && stop == digits.data() + digits.size() && count == rows.size() &&
+                   line_end + 1 == end;
+        } else {
+            return false;
+        }
+        at = line_end + 1;
+    }
+    return false;  // no end line: cut short
+}
+
+void append_escaped(std::string& out, std::string_view bytes) {
+    static constexpr char kDigits[] = "0123456789ABCDEF";
+    std::size_t plain = 0;
+    for (std::size_t i = 0; i < bytes.size(); ++i) {
+        const auto c = static_cast<unsigned char>(bytes[i]);
+        if (!kEscaped[c]) continue;
+        out.append(bytes, plain, i - plain);
+        out += '%';
         out += kDigits[c >> 4];
         out += kDigits[c & 15];
+        plain = i + 1;
     }
-}
-
-std::optional<std::string> bytes_of(std::string_view hex) {
-    if (hex.size() % 2 != 0) return std::nullopt;
-    std::string out;
-    for (std::size_t i = 0; i < hex.size(); i += 2) {
-        unsigned value = 0;
-        auto [end, error] = std::from_chars(hex.data() + i, hex.data() + i + 2, value, 16);
-        if (error != std::errc() || end != hex.data() + i + 2) return std::nullopt;
-        out += static_cast<char>(value);
-    }
-    return out;
-}
-
-std::optional<RecordedRow> parse_line(std::string_view line) {
-    std::array<std::string_view, 6> fields;
-    std::size_t count = 0;
-    for (std::size_t at = 0; at <= line.size(); ++count) {
-        std::size_t end = line.find(' ', at);
-        if (end == std::string_view::npos) end = line.size();
-        if (count == fields.size()) return std::nullopt;
-        fields[count] = line.substr(at, end - at);
-        at = end + 1;
-    }
-    if (count != fields.size() || fields[0] != "row") return std::nullopt;
-    RecordedRow row;
-    std::optional<std::string> list = bytes_of(fields[1]), file = bytes_of(fields[2]),
-                               item = bytes_of(fields[3]), key = bytes_of(fields[4]);
-    if (!list || !file || !item || !key) return std::nullopt;
-    auto [end, error] = std::from_chars(fields[5].data(), fields[5].data() + fields[5].size(), row.hash, 16);
-    if (error != std::errc() || end != fields[5].data() + fields[5].size()) return std::nullopt;
-    row.list = std::move(*list);
-    row.file = std::move(*file);
-    row.item = std::move(*item);
-    row.key = std::move(*key);
-    return row;
+    out.append(bytes, plain, std::string_view::npos);
 }
 
 }  // namespace
@@ -69,45 +185,107 @@ std::uint64_t row_hash(std::string_view row) {
     return hash;
 }
 
-std::vector<RecordedRow> read_row_record(const std::filesystem::path& folder) {
+RowRecord RowRecord::parse(std::string bytes) {
+    RowRecord record;
+    record.bytes_ = std::make_unique<std::string>(std::move(bytes));
+    std::string& all = *record.bytes_;
+    const std::size_t head_end = all.find('\n');
+    if (head_end == std::string::npos) return {};
+    const std::string_view head(all.data(), head_end);
+    char* const rows_at = all.data() + head_end + 1;
+    char* const end = all.data() + all.size();
+    record.rows_.reserve(static_cast<std::size_t>(std::count(rows_at, end, '\n')));  // a row a line at most
+    const bool read = head == kHead      ? parse_format_two(rows_at, end, record.rows_)
+                      : head == kHeadOne ? parse_format_one(rows_at, end, record.rows_)
+                                         : false;
+    if (!read) return {};
+    record.index();
+    return record;
+}
+
+namespace {
+
+std::size_t slot_hash(std::string_view file, std::string_view key, std::uint64_t hash) {
+    constexpr std::uint64_t kMix = 0x9E3779B97F4A7C15ull;
+    std::uint64_t h = std::hash<std::string_view>{}(key) ^ (hash * kMix);
+    h ^= std::hash<std::string_view>{}(file) + kMix + (h << 6) + (h >> 2);
+    return static_cast<std::size_t>(h);
+}
+
+bool same_row(const RecordedRow& row, std::string_view file, std::string_view key, std::uint64_t hash) {
+    return row.hash == hash && row.key == key && row.file == file;
+}
+
+}  // namespace
+
+// A table of row numbers rather than a map of nodes: a few bytes a row.
+void RowRecord::index() {
+    slots_.assign(std::bit_ceil(std::max<std::size_t>(16, rows_.size() * 2)), 0);
+    const std::size_t mask = slots_.size() - 1;
+    text_size_ = kHead.size() + 1;
+    for (std::size_t n = 0; n < rows_.size(); ++n) {
+        const RecordedRow& row = rows_[n];
+        text_size_ += row.item.size() + row.key.size() + 19;  // two spaces, the hash, the line's end
+        std::size_t at = slot_hash(row.file, row.key, row.hash) & mask;
+        while (slots_[at] != 0 && !same_row(rows_[slots_[at] - 1], row.file, row.key, row.hash))
+            at = (at + 1) & mask;
+        if (slots_[at] == 0) slots_[at] = static_cast<std::uint32_t>(n + 1);  // else the first stays
+    }
+}
+
+const RecordedRow* RowRecord::find(std::string_view file, std::string_view key, std::uint64_t hash) const {
+    if (slots_.empty()) return nullptr;
+    const std::size_t mask = slots_.size() - 1;
+    for (std::size_t at = slot_hash(file, key, hash) & mask; slots_[at] != 0; at = (at + 1) & mask)
+        if (const RecordedRow& row = rows_[slots_[at] - 1]; same_row(row, file, key, hash)) return &row;
+    return nullptr;
+}
+
+RowRecordWriter::RowRecordWriter() {
+    text_ += kHead;
+    text_ += '\n';
+}
+
+void RowRecordWriter::add(const RecordedRow& row) {
+    auto group = [&](std::string_view word, std::string& last, std::string_view now) {
+        if (grouped_ && last == now) return;
+        text_ += word;
+        text_ += ' ';
+        append_escaped(text_, now);
+        text_ += '\n';
+        last = now;
+    };
+    group("list", list_, row.list);
+    group("file", file_, row.file);
+    grouped_ = true;
+    append_escaped(text_, row.item);
+    text_ += ' ';
+    append_escaped(text_, row.key);
+    text_ += ' ';
+    char hash[16];
+    auto [end, error] = std::to_chars(hash, hash + sizeof hash, row.hash, 16);
+    text_.append(hash, end);
+    text_ += '\n';
+    ++rows_;
+}
+
+std::string RowRecordWriter::text() && {
+    text_ += "end ";
+    text_ += std::to_string(rows_);
+    text_ += '\n';
+    return std::move(text_);
+}
+
+RowRecord read_row_record(const std::filesystem::path& folder) {
     Result<std::string> text = read_whole_file(folder / std::string(kRecordName));
     if (!text) return {};
-    std::vector<RecordedRow> rows;
-    std::string_view all = *text;
-    std::size_t at = all.find('\n');
-    if (at == std::string_view::npos || all.substr(0, at) != kHead) return {};
-    for (++at; at < all.size();) {
-        std::size_t end = all.find('\n', at);
-        if (end == std::string_view::npos) return {};
-        std::optional<RecordedRow> row = parse_line(all.substr(at, end - at));
-        if (!row) return {};
-        rows.push_back(std::move(*row));
-        at = end + 1;
-    }
-    return rows;
+    return RowRecord::parse(std::move(*text));
 }
 
 std::string row_record_text(const std::vector<RecordedRow>& rows) {
-    // Sized first: the record has a line for every row of every file.
-    std::size_t size = kHead.size() + 1;
-    for (const RecordedRow& row : rows)
-        size += 4 + 2 * (row.list.size() + row.file.size() + row.item.size() + row.key.size()) + 4 + 17;
-    std::string text;
-    text.reserve(size);
-    text += kHead;
-    text += '\n';
-    char hash[17];
-    for (const RecordedRow& row : rows) {
-        auto [end, error] = std::to_chars(hash, hash + 16, row.hash, 16);
-        text += "row ";
-        for (const std::string* field : {&row.list, &row.file, &row.item, &row.key}) {
-            append_hex(text, *field);
-            text += ' ';
-        }
-        text.append(hash, end);
-        text += '\n';
-    }
-    return text;
+    RowRecordWriter writer;
+    for (const RecordedRow& row : rows) writer.add(row);
+    return std::move(writer).text();
 }
 
 }  // namespace tovik::generate

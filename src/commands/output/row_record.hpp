@@ -3,20 +3,74 @@
 // still holds it as written (the same bytes, white space around it aside).
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <filesystem>
+#include <memory>
 #include <string>
 #include <string_view>
 #include <vector>
 
 namespace tovik::generate {
 
+// One row of the record. The views point into the RowRecord it was read from, or into the
+// caller's strings for a row the run writes.
 struct RecordedRow {
-    std::string list;  // the identity the page sent with the run
-    std::string file;  // the file's name in the folder
-    std::string item;  // the row's item (its AegisName or sprite): the same item takes its place
-    std::string key;   // the row's key, as the merge compares keys
+    std::string_view list;  // the identity the page sent with the run
+    std::string_view file;  // the file's name in the folder
+    std::string_view item;  // the row's item (its AegisName or sprite): the same item takes its place
+    std::string_view key;   // the row's key, as the merge compares keys
     std::uint64_t hash = 0;
+};
+
+// A record as read: one buffer holding every decoded field, the rows viewing it (rows of one
+// list or file share one view of it). Moving it keeps the views valid.
+class RowRecord {
+   public:
+    RowRecord() = default;
+    RowRecord(RowRecord&&) = default;
+    RowRecord& operator=(RowRecord&&) = default;
+
+    // The rows of a record's bytes; no rows when they are not a whole record this program
+    // writes (its rows then count as no one's: they are kept and clash, never dropped).
+    static RowRecord parse(std::string bytes);
+
+    const std::vector<RecordedRow>& rows() const { return rows_; }
+    std::vector<RecordedRow>::const_iterator begin() const { return rows_.begin(); }
+    std::vector<RecordedRow>::const_iterator end() const { return rows_.end(); }
+    std::size_t size() const { return rows_.size(); }
+    bool empty() const { return rows_.empty(); }
+    // About the bytes its rows take written again (the record after a run is about as long).
+    std::size_t text_size() const { return text_size_; }
+
+    // The first row of `file` with `key` and `hash`; nullptr when there is none.
+    const RecordedRow* find(std::string_view file, std::string_view key, std::uint64_t hash) const;
+
+   private:
+    void index();
+
+    std::unique_ptr<std::string> bytes_;  // apart, so that a move keeps it where the views point
+    std::vector<RecordedRow> rows_;
+    std::vector<std::uint32_t> slots_;  // open addressing by file, key and hash: a row's number + 1
+    std::size_t text_size_ = 0;
+};
+
+// The record's text, a row at a time: rows of the record read and new rows alike, each encoded
+// as it comes (the views need to live only for the call).
+class RowRecordWriter {
+   public:
+    RowRecordWriter();
+    // Room for `bytes` of text: a record of hundreds of thousands of rows is not grown by doubling.
+    void reserve(std::size_t bytes) { text_.reserve(bytes); }
+    void add(const RecordedRow& row);
+    // The whole record; the writer is spent.
+    std::string text() &&;
+
+   private:
+    std::string text_;
+    std::string list_, file_;  // of the last group line written
+    bool grouped_ = false;     // a list and a file line are written
+    std::size_t rows_ = 0;
 };
 
 // The record's name inside a kind folder.
@@ -25,9 +79,8 @@ inline constexpr std::string_view kRecordName = ".tovik-rows";
 // The row's bytes as the record knows them.
 std::uint64_t row_hash(std::string_view row);
 
-// The folder's record; empty when there is none or it cannot be read (its rows then count as no
-// one's: they are kept and clash, never dropped).
-std::vector<RecordedRow> read_row_record(const std::filesystem::path& folder);
+// The folder's record; empty when there is none or it cannot be read.
+RowRecord read_row_record(const std::filesystem::path& folder);
 
 std::string row_record_text(const std::vector<RecordedRow>& rows);
 

@@ -3,6 +3,8 @@
 // the program writes.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cstdio>
 #include <cstdlib>
 #include <set>
 
@@ -323,14 +325,176 @@ TEST(RowRecord, ReadsBackWhatItWrote) {
     std::vector<RecordedRow> rows = {{"list", "a b.txt", "Hat", "[\"X\"]\n", row_hash("  row,\n")},
                                      {"", "f", "", "k", 0}};
     test::write_file(dir.path() / std::string(kRecordName), row_record_text(rows));
-    std::vector<RecordedRow> read = read_row_record(dir.path());
+    RowRecord read = read_row_record(dir.path());
     ASSERT_EQ(read.size(), 2u);
-    EXPECT_EQ(read[0].file, "a b.txt");
-    EXPECT_EQ(read[0].key, "[\"X\"]\n");
-    EXPECT_EQ(read[0].hash, row_hash("row,"));
+    EXPECT_EQ(read.rows()[0].file, "a b.txt");
+    EXPECT_EQ(read.rows()[0].key, "[\"X\"]\n");
+    EXPECT_EQ(read.rows()[0].hash, row_hash("row,"));
     // A damaged record gives no rows: they are then no one's and stay.
     test::write_file(dir.path() / std::string(kRecordName), row_record_text(rows) + "row zz\n");
     EXPECT_TRUE(read_row_record(dir.path()).empty());
+}
+
+std::vector<std::string> shown(const RowRecord& record) {
+    std::vector<std::string> out;
+    for (const RecordedRow& row : record)
+        out.push_back(std::string(row.list) + "|" + std::string(row.file) + "|" + std::string(row.item) +
+                      "|" + std::string(row.key) + "|" + std::to_string(row.hash));
+    return out;
+}
+
+// Every byte of a name, an item or a key comes back, whatever the line form makes of it.
+TEST(RowRecord, HostileFieldsComeBackAsWritten) {
+    using namespace std::string_literals;
+    const std::string nul_list = "nul\0list"s, control_key = "\x7f\x01\0"s;  // the rows view them
+    const std::vector<RecordedRow> rows = {
+        {"my list", "item_db_equip.yml", "Hat", "40100", 1},
+        {"my list", "item_db_equip.yml", "", "40101", 0},  // no item
+        {"my list", "a%b.txt", "list", "end", 2},          // the group lines' own words
+        {"", "a%b.txt", "%41 ", "two\nlines\r\n", 0xffffffffffffffffull},
+        {nul_list, "tab\tfile", "\xff\xfe", control_key, 3},
+        {"my list", "item_db_equip.yml", "x y z", "", 4},
+    };
+    const std::string text = row_record_text(rows);
+    // The head, 4 list and 4 file lines, the rows and the end: no field breaks a line.
+    EXPECT_EQ(std::count(text.begin(), text.end(), '\n'), 16);
+    const RowRecord read = RowRecord::parse(text);
+    std::vector<std::string> expected;
+    for (const RecordedRow& row : rows)
+        expected.push_back(std::string(row.list) + "|" + std::string(row.file) + "|" + std::string(row.item) +
+                           "|" + std::string(row.key) + "|" + std::to_string(row.hash));
+    EXPECT_EQ(shown(read), expected);
+    // Rows of one group share its name.
+    EXPECT_EQ(read.rows()[0].list.data(), read.rows()[1].list.data());
+    // A move keeps the views.
+    RowRecord moved = RowRecord::parse(text);
+    const char* before = moved.rows()[0].item.data();
+    RowRecord taken = std::move(moved);
+    EXPECT_EQ(taken.rows()[0].item.data(), before);
+    EXPECT_EQ(shown(taken), expected);
+}
+
+// A row is found by its file, key and bytes together; of two alike, the first.
+TEST(RowRecord, FindsARowByFileKeyAndHash) {
+    const RowRecord record = RowRecord::parse(row_record_text({{"a", "f", "Hat", "1", 10},
+                                                               {"b", "f", "Cap", "1", 10},
+                                                               {"a", "f", "Cap", "1", 11},
+                                                               {"a", "g", "Hat", "1", 10},
+                                                               {"a", "f", "", "", 0}}));
+    ASSERT_EQ(record.size(), 5u);
+    struct Case {
+        std::string_view file, key;
+        std::uint64_t hash;
+        const char* found;  // its list and item; nullptr: none
+    };
+    const Case cases[] = {{"f", "1", 10, "a Hat"}, {"f", "1", 11, "a Cap"}, {"g", "1", 10, "a Hat"},
+                          {"f", "", 0, "a "},      {"f", "1", 12, nullptr}, {"h", "1", 10, nullptr},
+                          {"f", "2", 10, nullptr}, {"", "", 0, nullptr}};
+    for (const Case& c : cases) {
+        const RecordedRow* row = record.find(c.file, c.key, c.hash);
+        ASSERT_EQ(row != nullptr, c.found != nullptr) << c.file << " " << c.key << " " << c.hash;
+        if (row) EXPECT_EQ(std::string(row->list) + " " + std::string(row->item), c.found);
+    }
+    EXPECT_EQ(RowRecord().find("f", "1", 10), nullptr);
+}
+
+// One line a row; a list or a file is named once for the rows after it.
+TEST(RowRecord, NamesEachGroupOnce) {
+    const std::string text = row_record_text({{"monday", "accname.txt", "Dragon_Helm", "40100", 0xab},
+                                              {"monday", "accname.txt", "Poring_Cap", "40101", 0xcd},
+                                              {"monday", "itemInfo.lua", "Poring_Cap", "[40101]", 0xef}});
+    EXPECT_EQ(text,
+              "tovik-rows 2\nlist monday\nfile accname.txt\nDragon_Helm 40100 ab\nPoring_Cap 40101 cd\n"
+              "file itemInfo.lua\nPoring_Cap [40101] ef\nend 3\n");
+}
+
+// A record this program did not write whole gives no rows: they are then no one's and stay.
+TEST(RowRecord, ADamagedRecordIsNoRecord) {
+    const std::string good = "tovik-rows 2\nlist l\nfile f\nHat 40100 ab\nCap 40101 cd\nend 2\n";
+    ASSERT_EQ(RowRecord::parse(good).size(), 2u);
+    std::vector<std::string> damaged = {
+        "",
+        "tovik-rows 2",
+        "tovik-rows 3\nlist l\nfile f\nHat 40100 ab\nend 1\n",  // an unknown version
+        "tovik-rows 2\nfile f\nHat 40100 ab\nend 1\n",          // a row of no list
+        "tovik-rows 2\nlist l\nHat 40100 ab\nend 1\n",          // a row of no file
+        "tovik-rows 2\nlist l\nfile f\nHat 40100 ab\nend 2\n",  // a row short
+        "tovik-rows 2\nlist l\nfile f\nHat 40100 ab\nend 1\nCap 40101 cd\n",
+        "tovik-rows 2\nlist l\nfile f\nHat 40100 ab\nend 1\nend 1\n",
+        "tovik-rows 2\nlist l\nfile f\nHat 40100 ab\nend one\n",
+        "tovik-rows 2\nlist l\nfile f\nHat 40100 ab cd\nend 1\n",              // four fields
+        "tovik-rows 2\nlist l\nfile f\nHat\nend 0\n",                          // one
+        "tovik-rows 2\nlist l\nfile f\nname Hat\nend 0\n",                     // two, of no known word
+        "tovik-rows 2\nlist l\nfile f\nHat 40100 xyz\nend 1\n",                // not a hash
+        "tovik-rows 2\nlist l\nfile f\nHat 40100 \nend 1\n",                   // no hash
+        "tovik-rows 2\nlist l\nfile f\nHat 40100 10000000000000000\nend 1\n",  // 65 bits
+        "tovik-rows 2\nlist l\nfile f\nH%4 40100 ab\nend 1\n",                 // escapes cut short
+        "tovik-rows 2\nlist l\nfile f\nHat 401%G0 ab\nend 1\n",
+        "tovik-rows 2\nlist l\nfile f\nHat 4010% ab\nend 1\n",
+        "tovik-rows 2\nlist l\nfile f\nH\tt 40100 ab\nend 1\n",  // a control byte unescaped
+        "tovik-rows 2\nlist l\nfile f\r\nHat 40100 ab\nend 1\n",
+        "tovik-rows 1\nrow 6c 66 486174 3430313030\n",    // format 1 without its hash
+        "tovik-rows 1\nrow 6c 66 48617 3430313030 ab\n",  // odd hex
+        "tovik-rows 1\nrow 6c 66 4861zz 3430313030 ab\n",
+        "tovik-rows 1\nrow 6c 66 486174 3430313030 ab",  // the last line cut
+    };
+    // Cut anywhere, the whole record is none.
+    for (std::size_t size = 0; size < good.size(); ++size) damaged.push_back(good.substr(0, size));
+    for (const std::string& text : damaged) EXPECT_TRUE(RowRecord::parse(text).empty()) << text;
+}
+
+// "tovik-rows 1": every field in hexadecimal on one line a row.
+std::string format_one(const RowRecord& record) {
+    auto hex = [](std::string_view bytes) {
+        std::string out;
+        for (unsigned char c : bytes) out += "0123456789abcdef"[c >> 4], out += "0123456789abcdef"[c & 15];
+        return out;
+    };
+    std::string text = "tovik-rows 1\n";
+    char hash[17];
+    for (const RecordedRow& row : record) {
+        std::snprintf(hash, sizeof hash, "%llx", static_cast<unsigned long long>(row.hash));
+        text += "row " + hex(row.list) + " " + hex(row.file) + " " + hex(row.item) + " " + hex(row.key) +
+                " " + hash + "\n";
+    }
+    return text;
+}
+
+// A folder the earlier version wrote: its record still gives the list its rows, and the next run
+// writes the record anew.
+TEST_F(OwnedRows, ARecordOfTheEarlierFormGivesTheListItsRows) {
+    ASSERT_TRUE(run.run("generate_all", hats({"Dragon_Helm", "Poring_Cap"}, 40100, "monday")).ok);
+    const fs::path record = run.out("headgear") / std::string(kRecordName);
+    const RowRecord written = RowRecord::parse(test::read_file(record));
+    ASSERT_EQ(written.size(), 8u);  // two rows in each of four files
+    test::write_file(record, format_one(written));
+    EXPECT_EQ(shown(read_row_record(run.out("headgear"))), shown(written));
+
+    CallOutcome dropped = run.run("generate_all", hats({"Dragon_Helm"}, 40100, "monday"));
+    ASSERT_TRUE(dropped.ok) << dropped.payload;
+    EXPECT_EQ(entries("headgear", "item_db_equip.yml"), (std::vector<std::string>{"40100 Dragon_Helm"}));
+    EXPECT_EQ(run.file("headgear", "accessoryid.txt"), "    ACCESSORY_Dragon_Helm = 9000,\n");
+    EXPECT_EQ(test::read_file(record).substr(0, 13), "tovik-rows 2\n");
+    EXPECT_EQ(read_row_record(run.out("headgear")).size(), 4u);
+}
+
+// A record cut short gives the list nothing: its rows are no one's, kept, and clash.
+TEST_F(OwnedRows, ARecordCutShortGivesTheListNoRows) {
+    ASSERT_TRUE(run.run("generate_all", hats({"Dragon_Helm", "Poring_Cap"}, 40100, "monday")).ok);
+    const fs::path record = run.out("headgear") / std::string(kRecordName);
+    const std::string whole = test::read_file(record);
+    test::write_file(record, whole.substr(0, whole.rfind("end ")));
+    const std::string before = headgear_files();
+    CallOutcome refused = run.run("generate_all", hats({"Dragon_Helm"}, 40100, "monday"));
+    ASSERT_FALSE(refused.ok);
+    EXPECT_EQ(
+        refused.payload.substr(0, refused.payload.find('\n')),
+        "headgear row 1: accessoryid.txt: ACCESSORY_Dragon_Helm is already there (ACCESSORY_Dragon_Helm "
+        "= 9000,); this list's Dragon_Helm would write it again");
+    EXPECT_NE(refused.payload.find("item_db_equip.yml: the item id 40100 is already there"),
+              std::string::npos);
+    EXPECT_TRUE(refused.payload.ends_with("The first free item id start is 40102.\nNothing was written."));
+    EXPECT_EQ(headgear_files(), before);
 }
 
 }  // namespace

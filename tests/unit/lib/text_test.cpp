@@ -1,4 +1,5 @@
-// The shared text helpers: white space, ASCII case, "{}" patterns, replacing, Base64, system errors.
+// The shared text helpers: UTF-8 checks, white space, ASCII case, "{}" patterns, replacing, Base64, system
+// errors.
 #include "lib/text.hpp"
 
 #include <gtest/gtest.h>
@@ -18,10 +19,13 @@ TEST(Text, TrimWhiteSpace) {
         {"", ""},
         {" \t\n ", ""},
         {" \t a b \r\n", "a b"},
-        {"\xE3\x80\x80x\xC2\xA0", "x"},      // U+3000, U+00A0
-        {"\xC2\x85x\xE2\x80\xA9", "x"},      // U+0085, U+2029
-        {"\xE2\x80\x8Bx", "\xE2\x80\x8Bx"},  // U+200B is not White_Space
-        {"x\xE3\x80\x80\xE3\x80\x80", "x"},  // several multi-byte ones at the end
+        {"\x0B\x0C x\x0D", "x"},
+        {"\x1F x \x08", "\x1F x \x08"},         // ASCII controls that are not White_Space
+        {"\xC2\xA0 \xC2\xA0x \xC2\xA0 ", "x"},  // ASCII and not at both ends
+        {"\xE3\x80\x80x\xC2\xA0", "x"},         // U+3000, U+00A0
+        {"\xC2\x85x\xE2\x80\xA9", "x"},         // U+0085, U+2029
+        {"\xE2\x80\x8Bx", "\xE2\x80\x8Bx"},     // U+200B is not White_Space
+        {"x\xE3\x80\x80\xE3\x80\x80", "x"},     // several multi-byte ones at the end
         // Bytes that are not UTF-8 are not white space, whatever their value.
         {"\x85x\xA0", "\x85x\xA0"},
         {" \x85 ", "\x85"},
@@ -32,6 +36,50 @@ TEST(Text, TrimWhiteSpace) {
         {"\xED\xA0\x80 x", "\xED\xA0\x80 x"},  // a surrogate
     };
     for (const auto& [text, trimmed] : cases) EXPECT_EQ(trim_white_space(text), trimmed) << text;
+}
+
+// Each sequence with every length of ASCII before it (so it starts at each offset of an eight-byte
+// word and straddles words), with and without text after it: the checks read ASCII a word at a time.
+TEST(Text, Utf8ChecksAtEveryOffset) {
+    const std::string kBad = "\xEF\xBF\xBD";  // U+FFFD
+    struct Case {
+        std::string bytes;
+        bool valid;
+        std::string lossy;  // when not valid
+    };
+    const Case cases[] = {
+        {"\xC3\xA9", true, {}},
+        {"\xE2\x82\xAC", true, {}},
+        {"\xF0\x9F\x98\x80", true, {}},
+        {"\xF4\x8F\xBF\xBF", true, {}},          // U+10FFFF
+        {"\xED\x9F\xBF\xEE\x80\x80", true, {}},  // either side of the surrogates
+        {"\x7F\xC2\x80", true, {}},
+        {"\xC0\xAF", false, kBad + kBad},  // overlong
+        {"\xC1\xBF", false, kBad + kBad},
+        {"\xE0\x80\xAF", false, kBad + kBad + kBad},
+        {"\xF0\x8F\xBF\xBF", false, kBad + kBad + kBad + kBad},
+        {"\xED\xA0\x80", false, kBad + kBad + kBad},  // surrogates
+        {"\xED\xBF\xBF", false, kBad + kBad + kBad},
+        {"\xF4\x90\x80\x80", false, kBad + kBad + kBad + kBad},  // past U+10FFFF
+        {"\xF5\x80", false, kBad + kBad},
+        {"\xFF", false, kBad},
+        {"\xFE", false, kBad},
+        {"\x80", false, kBad},  // a continuation byte alone
+        {"\xC3", false, kBad},  // cut short: at the end, or before ASCII
+        {"\xE2\x82", false, kBad},
+        {"\xF0\x9F\x98", false, kBad},
+        {"\xC3\xA9\xC3", false, "\xC3\xA9" + kBad},
+    };
+    for (const Case& c : cases)
+        for (std::size_t before = 0; before <= 17; ++before)
+            for (const std::string after : {"", "x", "abcdefghijklmnop"}) {
+                const std::string ascii(before, 'a');
+                const std::string text = ascii + c.bytes + after;
+                EXPECT_EQ(is_valid_utf8(text), c.valid) << before << " " << text;
+                EXPECT_EQ(lossy_utf8(text), ascii + (c.valid ? c.bytes : c.lossy) + after) << before;
+            }
+    EXPECT_TRUE(is_valid_utf8(""));
+    EXPECT_TRUE(is_valid_utf8(std::string(1000, '~') + "\x01\x7F"));
 }
 
 TEST(Text, StripBytes) {
