@@ -123,8 +123,18 @@ using RecordIndex = std::map<std::string, FileRecord, std::less<>>;
 
 RecordIndex index_record(const std::vector<RecordedRow>& record) {
     RecordIndex index;
-    for (const RecordedRow& row : record)
-        index[std::string(row.file)][std::string_view(row.key)].push_back(&row);
+    FileRecord* last = nullptr;
+    std::string_view last_file;
+    for (const RecordedRow& row : record) {
+        // The record lists each file's rows together: one look-up a file.
+        if (!last || std::string_view(row.file) != last_file) {
+            last_file = row.file;
+            auto found = index.find(last_file);
+            if (found == index.end()) found = index.emplace(std::string(last_file), FileRecord{}).first;
+            last = &found->second;
+        }
+        (*last)[std::string_view(row.key)].push_back(&row);
+    }
     return index;
 }
 
@@ -260,46 +270,81 @@ struct FieldHolders {
     Holder key, number, name;
 };
 
-// The new rows' fields by what old rows may hold of them: old rows are checked as they pass.
-struct NewKeys {
-    std::vector<FieldHolders> fields;
-    std::unordered_map<std::string_view, std::vector<std::size_t>> keys, numbers;
-    std::unordered_map<std::string, std::vector<std::size_t>> names;  // lower case
-
-    explicit NewKeys(const Blocks& blocks, std::size_t rows) {
-        for (std::size_t n = 0; n < rows; ++n)
-            for (const std::vector<NewRow>& block : blocks)
-                for (const Row& field : block[n].fields)
-                    if (is_row_key(field.key))
-                        fields.push_back({
-                            .row = n, .field
-                            = &field
-                        });
-        for (std::size_t i = 0; i < fields.size(); ++i) {
-            const Row& field
-            = *fields[i].field;
-            keys[field.key].push_back(i);
-            if (field.number) numbers[*field.number].push_back(i);
-            if (!field.name.empty()) names[lower(field.name)].push_back(i);
+// AegisNames compare without case: hashed and compared as their lower case, without a copy.
+struct LowerHash {
+    std::size_t operator()(std::string_view text) const {
+        std::size_t hash = 1469598103934665603ull;
+        for (char c : text) {
+            hash ^= static_cast<unsigned char>(c >= 'A' && c <= 'Z' ? c - 'A' + 'a' : c);
+            hash *= 1099511628211ull;
         }
+        return hash;
     }
+};
+struct LowerEqual {
+    bool operator()(std::string_view a, std::string_view b) const {
+        return a.size() == b.size() && std::equal(a.begin(), a.end(), b.begin(), [](char x, char y) {
+                   auto low = [](char c) {
+                       return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c;
+                   };
+                   return low(x) == low(y);
+               });
+    }
+};
+
+// The new rows' fields by what old rows may hold of them: old rows are checked as they pass.
+// Made when the first old row is checked: a new file has none.
+class NewKeys {
+   public:
+    NewKeys(const Blocks& blocks, std::size_t rows) : blocks_(blocks), rows_(rows) {}
 
     // An old row that stays: the first holder of each key, number and name a new field needs.
     void check(const Row& row, std::string_view bytes, bool by_key = true) {
-        if (auto at = by_key ? keys.find(row.key) : keys.end(); at != keys.end())
+        if (!made_) make();
+        if (auto at = by_key ? keys_.find(row.key) : keys_.end(); at != keys_.end())
             for (std::size_t i : at->second)
-                if (Holder& holder = fields[i].key; !holder.found)
+                if (Holder& holder = fields_[i].key; !holder.found)
                     holder = {true, row.number, row.key, shown_of(row, bytes)};
         if (row.number)
-            if (auto at = numbers.find(*row.number); at != numbers.end())
+            if (auto at = numbers_.find(*row.number); at != numbers_.end())
                 for (std::size_t i : at->second)
-                    if (Holder& holder = fields[i].number; !holder.found) holder = {true, {}, row.key, {}};
+                    if (Holder& holder = fields_[i].number; !holder.found) holder = {true, {}, row.key, {}};
         if (!row.name.empty())
-            if (auto at = names.find(lower(row.name)); at != names.end())
+            if (auto at = names_.find(row.name); at != names_.end())
                 for (std::size_t i : at->second)
-                    if (Holder& holder = fields[i].name; !holder.found)
+                    if (Holder& holder = fields_[i].name; !holder.found)
                         holder = {true, {}, {}, shown_of(row, bytes)};
     }
+
+    // Every new field that an old row holds something of, in the list's order.
+    const std::vector<FieldHolders>& fields() const { return fields_; }
+
+   private:
+    void make() {
+        made_ = true;
+        for (std::size_t n = 0; n < rows_; ++n)
+            for (const std::vector<NewRow>& block : blocks_)
+                for (const Row& field : block[n].fields)
+                    if (is_row_key(field.key))
+                        fields_.push_back({
+                            .row = n, .field
+                            = &field
+                        });
+        for (std::size_t i = 0; i < fields_.size(); ++i) {
+            const Row& field
+            = *fields_[i].field;
+            keys_[field.key].push_back(i);
+            if (field.number) numbers_[*field.number].push_back(i);
+            if (!field.name.empty()) names_[field.name].push_back(i);
+        }
+    }
+
+    const Blocks& blocks_;
+    std::size_t rows_;
+    bool made_ = false;
+    std::vector<FieldHolders> fields_;
+    std::unordered_map<std::string_view, std::vector<std::size_t>> keys_, numbers_;
+    std::unordered_map<std::string_view, std::vector<std::size_t>, LowerHash, LowerEqual> names_;
 };
 
 // Every row of another folder's item database holds its Id and AegisName: read in windows.
@@ -320,7 +365,7 @@ Result<void> check_other_databases(RunState& state, const fs::path& folder, cons
                 if (std::optional<std::uint64_t> id = id_number(row.key)) held.push_back(*id);
             });
         if (!scan) return scan.take_error();
-        for (const FieldHolders& field : keys.fields) {
+        for (const FieldHolders& field : keys.fields()) {
             if (field.key.found) {
                 state.refusals.push_back(refusal(kKeyHeld, state, field.row, {
                     other, "the item id " + field
@@ -424,7 +469,8 @@ class FilePlanner {
             return;
         }
         const std::string_view bytes = bytes_of(row, window);
-        const RecordedRow* owner = owner_of(row, bytes);
+        const auto entries = record_.find(row.key);
+        const RecordedRow* owner = owner_of(entries, bytes);
         auto same = owner ? state_.item_row.find(std::string_view(owner->item)) : state_.item_row.end();
         if (same != state_.item_row.end() && !blocks_.empty()) {
             const std::size_t n = same->second;
@@ -442,15 +488,15 @@ class FilePlanner {
             return;
         }
         kept_any_ = true;
-        if (record_.count(row.key)) held_keys_.insert(row.key);
+        if (entries != record_.end()) held_.push_back(&entries->second);
         keys_.check(row, bytes);
-        if (std::optional<std::uint64_t> id = id_number(id_of(spec_, row))) held_.push_back(*id);
+        if (std::optional<std::uint64_t> id = id_number(id_of(spec_, row))) held_ids_.push_back(*id);
     }
 
     // Rewritten (no append): counted, and the moves of the run's items noted.
     void counted_row(const Row& row, std::string_view window, std::uint64_t) {
         if (!is_row_key(row.key)) return;
-        const RecordedRow* owner = owner_of(row, bytes_of(row, window));
+        const RecordedRow* owner = owner_of(record_.find(row.key), bytes_of(row, window));
         auto same = owner ? state_.item_row.find(std::string_view(owner->item)) : state_.item_row.end();
         if (same != state_.item_row.end() && !blocks_.empty())
             if (std::optional<Move> move =
@@ -468,7 +514,7 @@ class FilePlanner {
     std::vector<bool>& placed() { return placed_; }
 
     // The file's part of the run: moves, held ids, clashes, and its rows in the record.
-    void finish(bool merged, const std::vector<RecordedRow>& record) {
+    void finish(bool merged) {
         for (Move& move : moves_) {
             std::vector<std::string>& files = state_.moves[move];
             if (std::find(files.begin(), files.end(), spec_.name) == files.end()) files.push_back(spec_.name);
@@ -479,8 +525,8 @@ class FilePlanner {
             return;
         }
         std::vector<std::uint64_t>& held = state_.held[spec_.id_what];
-        held.insert(held.end(), held_.begin(), held_.end());
-        for (const FieldHolders& holders : keys_.fields) {
+        held.insert(held.end(), held_ids_.begin(), held_ids_.end());
+        for (const FieldHolders& holders : keys_.fields()) {
             const Row& field
             = *holders.field;
             const std::size_t n = holders.row;
@@ -513,18 +559,23 @@ class FilePlanner {
         // Entries of rows the file still holds stay (every use checks their hash); those of rows
         // that went or gave way, and of keys the file no longer holds, go.
         std::sort(consumed_.begin(), consumed_.end());
-        for (const RecordedRow& entry : record)
-            if (std::string_view(entry.file) == spec_.name && held_keys_.count(std::string(entry.key)) &&
-                !std::binary_search(consumed_.begin(), consumed_.end(), &entry))
-                state_.record.push_back(entry);
+        std::sort(held_.begin(), held_.end());
+        held_.erase(std::unique(held_.begin(), held_.end()), held_.end());
+        std::vector<const RecordedRow*> carried;
+        for (const std::vector<const RecordedRow*>* entries : held_)
+            for (const RecordedRow* entry : *entries)
+                if (!std::binary_search(consumed_.begin(), consumed_.end(), entry)) carried.push_back(entry);
+        // In the record's order.
+        std::sort(carried.begin(), carried.end());
+        state_.record.reserve(state_.record.size() + carried.size() + state_.run.rows * blocks_.size());
+        for (const RecordedRow* entry : carried) state_.record.push_back(*entry);
         record_new_rows(state_, spec_, blocks_);
     }
 
    private:
     // The record's row for `row`, when the file still holds it as written. Only a key the record
     // gives to this list or to one of its items is worth its hash: no other entry decides anything.
-    const RecordedRow* owner_of(const Row& row, std::string_view bytes) const {
-        auto found = record_.find(row.key);
+    const RecordedRow* owner_of(FileRecord::const_iterator found, std::string_view bytes) const {
         if (found == record_.end()) return nullptr;
         const bool matters =
             std::any_of(found->second.begin(), found->second.end(), [&](const RecordedRow* e) {
@@ -546,9 +597,10 @@ class FilePlanner {
     std::vector<KeyedEdit> edits_;
     std::vector<bool> placed_;
     std::vector<Move> moves_;
-    std::vector<std::uint64_t> held_;
+    std::vector<std::uint64_t> held_ids_;
     std::vector<const RecordedRow*> consumed_;
-    std::set<std::string> held_keys_;
+    // The record's entries of keys that rows the file keeps still hold.
+    std::vector<const std::vector<const RecordedRow*>*> held_;
     bool kept_any_ = false;
     std::size_t others_ = 0;
 };
@@ -596,8 +648,7 @@ std::string edited_text(const std::string& text, std::vector<KeyedEdit>& edits, 
 
 // The whole new text of a file read whole (the client's own tables, the table modes).
 Result<KeyedFile> whole_file(RunState& state, const fs::path& folder, const OutputFileSpec& spec,
-                             const FileRecord& record, const std::vector<RecordedRow>& all_record,
-                             const ExistingText& existing, Blocks blocks) {
+                             const FileRecord& record, const ExistingText& existing, Blocks blocks) {
     const OutputRun& run = state.run;
     const fs::path file = folder / fs::path(spec.name);
     const std::string empty;
@@ -606,7 +657,7 @@ Result<KeyedFile> whole_file(RunState& state, const fs::path& folder, const Outp
     FilePlanner planner(state, spec, record, blocks);
     const std::vector<Row> old = existing ? old_rows(spec, text) : std::vector<Row>{};
     for (const Row& row : old) merged ? planner.merged_row(row, text, 0) : planner.counted_row(row, text, 0);
-    planner.finish(merged, all_record);
+    planner.finish(merged);
     KeyedFile out;
     if (!merged) {
         out.text = merge_by_mode(spec, ExistingText{}, fresh_text(spec, blocks, {}));
@@ -647,7 +698,7 @@ std::vector<std::vector<std::string>> row_bytes(Blocks& blocks) {
 
 // One keyed file: how it is written, its rows in the record, its clashes and moves.
 Result<KeyedFile> plan_file(RunState& state, const fs::path& folder, const OutputFileSpec& spec,
-                            const RecordIndex& index, const std::vector<RecordedRow>& record) {
+                            const RecordIndex& index) {
     const OutputRun& run = state.run;
     const fs::path file = folder / fs::path(spec.name);
     static const FileRecord kNone;
@@ -698,9 +749,9 @@ Result<KeyedFile> plan_file(RunState& state, const fs::path& folder, const Outpu
             const bool no_rows = scan.not_rows || !rows_read;
             if (no_rows) {
                 FilePlanner none(state, spec, own_record, *blocks);
-                none.finish(merged, record);
+                none.finish(merged);
             } else {
-                planner.finish(merged, record);
+                planner.finish(merged);
             }
             KeyedFile out;
             out.streamed = true;
@@ -729,7 +780,7 @@ Result<KeyedFile> plan_file(RunState& state, const fs::path& folder, const Outpu
         blocks = render_blocks(state, spec, encoding, file);
         if (!blocks) return blocks.take_error();
     }
-    return whole_file(state, folder, spec, own_record, record, *existing, std::move(*blocks));
+    return whole_file(state, folder, spec, own_record, *existing, std::move(*blocks));
 }
 
 // "The first free item id start is 25003." for a kind of id that clashed.
@@ -808,7 +859,7 @@ Result<KeyedPlan> plan_keyed_run(const fs::path& folder, const OutputRun& run) {
             report_written(state, spec, *blocks);
         }
         if (!is_keyed(spec)) continue;
-        Result<KeyedFile> planned = plan_file(state, folder, spec, index, record);
+        Result<KeyedFile> planned = plan_file(state, folder, spec, index);
         if (!planned) return planned.take_error();
         plan.files[i] = std::move(*planned);
     }

@@ -16,6 +16,27 @@ namespace {
 
 namespace fs = std::filesystem;
 
+bool is_ascii_space(char c) {
+    return c == ' ' || (c >= '\t' && c <= '\r');
+}
+
+// trim_white_space, quick over the ASCII white space every line has: the full reading only where
+// a byte outside ASCII stands at an end.
+std::string_view trimmed(std::string_view text) {
+    std::size_t begin = 0, end = text.size();
+    while (begin < end && is_ascii_space(text[begin])) ++begin;
+    while (end > begin && is_ascii_space(text[end - 1])) --end;
+    text = text.substr(begin, end - begin);
+    if (!text.empty() &&
+        (static_cast<unsigned char>(text.front()) >= 0x80 || static_cast<unsigned char>(text.back()) >= 0x80))
+        return trim_white_space(text);
+    return text;
+}
+
+bool blank(std::string_view text) {
+    return trimmed(text).empty();
+}
+
 std::size_t indent_of(std::string_view line) {
     std::size_t n = 0;
     while (n < line.size() && (line[n] == ' ' || line[n] == '\t')) ++n;
@@ -23,11 +44,11 @@ std::size_t indent_of(std::string_view line) {
 }
 
 std::string_view unquoted(std::string_view value) {
-    value = trim_white_space(value);
+    value = trimmed(value);
     if (value.size() >= 2 && (value.front() == '"' || value.front() == '\'') && value.back() == value.front())
         return value.substr(1, value.size() - 2);
     if (std::size_t comment = value.find(" #"); comment != std::string_view::npos)
-        value = trim_white_space(value.substr(0, comment));
+        value = trimmed(value.substr(0, comment));
     return value;
 }
 
@@ -60,14 +81,14 @@ std::size_t yaml_window(std::string_view text, std::size_t from, bool at_end,
         end = end == std::string_view::npos ? text.size() : end + 1;
         std::string_view line = text.substr(at, end - at);
         const std::size_t indent = indent_of(line);
-        std::string_view rest = trim_white_space(line);
+        std::string_view rest = trimmed(line);
         const bool starts_item = rest.substr(0, 2) == "- " || rest == "-";
         if (starts_item && (!item_indent || indent == *item_indent)) {
             item_indent = indent;
             rows.push_back({.begin = at, .end = end, .yaml = true});
             open = true;
             has_id = false;
-            std::string_view body = trim_white_space(rest.substr(1));
+            std::string_view body = trimmed(rest.substr(1));
             content_indent = indent + 2;
             if (!body.empty() && body.front() == '{') {
                 body.remove_prefix(1);
@@ -83,9 +104,9 @@ std::size_t yaml_window(std::string_view text, std::size_t from, bool at_end,
                 content_indent = static_cast<std::size_t>(body.data() - line.data());
                 yaml_field(rows.back(), body, has_id);
             }
-        } else if (open && (is_blank(line) || indent > *item_indent)) {
+        } else if (open && (rest.empty() || indent > *item_indent)) {
             rows.back().end = end;
-            if (indent == content_indent && !is_blank(line)) yaml_field(rows.back(), rest, has_id);
+            if (indent == content_indent && !rest.empty()) yaml_field(rows.back(), rest, has_id);
         } else {
             open = false;
         }
@@ -103,7 +124,7 @@ void line_window(std::string_view text, std::size_t from, std::vector<Row>& rows
     for (std::size_t at = from; at < text.size();) {
         std::size_t end = text.find('\n', at);
         end = end == std::string_view::npos ? text.size() : end + 1;
-        std::string_view line = trim_white_space(text.substr(at, end - at));
+        std::string_view line = trimmed(text.substr(at, end - at));
         if (!line.empty() && line.substr(0, 2) != "//" && line.front() != '#') {
             std::size_t word = line.find_first_of(" \t");
             rows.push_back({.begin = at, .end = end, .key = lua_key_text(line.substr(0, word))});
@@ -114,14 +135,17 @@ void line_window(std::string_view text, std::size_t from, std::vector<Row>& rows
 
 // The value of "[k] = v" when it is a number.
 std::optional<std::string> bracket_value(std::string_view field) {
-    field = trim_white_space(field);
-    while (!field.empty() && (field.back() == ',' || field.back() == ';')) field.remove_suffix(1);
-    std::size_t close = field.find(']');
+    field
+    = trimmed(field);
+    while (!field.empty() && (field.back() == ',' || field.back() == ';')) field
+    .remove_suffix(1);
+    std::size_t close = field
+    .find(']');
     if (field.empty() || field.front() != '[' || close == std::string_view::npos) return std::nullopt;
-    std::string_view rest = trim_white_space(field.substr(close + 1));
+    std::string_view rest = trimmed(field.substr(close + 1));
     if (rest.empty() || rest.front() != '=') return std::nullopt;
     // A table is no number: no copy of it.
-    if (std::string_view value = trim_white_space(rest.substr(1)); !value.empty() && value.front() == '{')
+    if (std::string_view value = trimmed(rest.substr(1)); !value.empty() && value.front() == '{')
         return std::nullopt;
     std::string value = lua_key_text(rest.substr(1));
     if (value.empty() || value.find_first_not_of("-0123456789") != std::string::npos) return std::nullopt;
@@ -130,10 +154,12 @@ std::optional<std::string> bracket_value(std::string_view field) {
 
 void add_lua_rows(std::string_view text, std::vector<LuaField>& fields, std::vector<Row>& rows) {
     for (LuaField& field : fields) {
-        Row row{.begin = field.begin,
-                .end = field.end,
-                .key = lua_key_text(field.key),
-                .table_value = field.table_value};
+        Row row {
+            .begin = field
+            .begin, .end = field
+            .end, .key = lua_key_text(field.key), .table_value = field
+            .table_value
+        };
         if (field.number)
             row.number = lua_key_text(*field.number);
         else
@@ -153,7 +179,7 @@ std::size_t mark_past_blanks(std::string_view text, std::vector<Row>& rows, bool
                 if (!at_end) return i;
                 break;
             }
-            if (!is_blank(text.substr(next, line_end - next))) break;
+            if (!blank(text.substr(next, line_end - next))) break;
             next = line_end + 1;
         }
         rows[i].past_blanks = next;
@@ -164,7 +190,7 @@ std::size_t mark_past_blanks(std::string_view text, std::vector<Row>& rows, bool
 }  // namespace
 
 std::string lua_key_text(std::string_view text) {
-    text = trim_white_space(text);
+    text = trimmed(text);
     if (text.size() >= 2 && (text.front() == '"' || text.front() == '\'') && text.back() == text.front())
         return std::string(text.substr(1, text.size() - 2));
     if (text.empty() ||
@@ -192,8 +218,9 @@ std::optional<std::vector<Row>> rows_of(std::string_view text, RowShape shape, s
         case RowShape::None:
             return std::nullopt;
         case RowShape::LuaFields: {
-            std::optional<std::vector<LuaField>> fields =
-                !table.empty() && find_lua_table(text, table) ? lua_fields(text, table) : lua_fields(text, "");
+            std::optional<std::vector<LuaField>> fields = !table.empty() && find_lua_table(text, table)
+                                                              ? lua_fields(text, table)
+                                                              : lua_fields(text, "");
             if (!fields) return std::nullopt;
             add_lua_rows(text, *fields, rows);
             break;
@@ -270,14 +297,15 @@ Result<FileScan> scan_file_rows(const files::Handle& in, const fs::path& file, R
     std::size_t window = std::max<std::size_t>(options.window, 1);
     const std::vector<std::string>& tables = options.tables;
     std::string buffer(window + 1, '\0');
-    std::uint64_t base = 0;    // the file's offset of buffer[0]
-    std::size_t used = 0;      // bytes of the buffer read
-    std::size_t start = 0;     // where the next window's rows start (one byte before it is kept)
-    std::size_t checked = 0;   // the bytes checked as UTF-8
+    std::uint64_t base = 0;   // the file's offset of buffer[0]
+    std::size_t used = 0;     // bytes of the buffer read
+    std::size_t start = 0;    // where the next window's rows start (one byte before it is kept)
+    std::size_t checked = 0;  // the bytes checked as UTF-8
     std::optional<std::size_t> item_indent;
     bool ended = false;
     auto read_more = [&]() -> Result<void> {
-        if (buffer.size() - used < window / 2 + 1) buffer.resize(std::max(buffer.size() * 2, used + window + 1));
+        if (buffer.size() - used < window / 2 + 1)
+            buffer.resize(std::max(buffer.size() * 2, used + window + 1));
         auto got = files::read(in, buffer.data() + used, buffer.size() - used);
         if (!got) return make_error(path_text(file) + ": " + io_error_text(got.error().code));
         ended = *got == 0;
@@ -286,7 +314,7 @@ Result<FileScan> scan_file_rows(const files::Handle& in, const fs::path& file, R
         const std::size_t cut = ended ? used : last_sequence_start(std::string_view(buffer.data(), used));
         std::string_view fresh(buffer.data() + checked, cut - checked);
         if (options.utf8 && !is_valid_utf8(fresh)) scan.not_utf8 = true;
-        if (scan.blank && !is_blank(fresh)) scan.blank = false;
+        if (scan.blank && !blank(fresh)) scan.blank = false;
         checked = cut;
         return {};
     };
@@ -321,16 +349,15 @@ Result<FileScan> scan_file_rows(const files::Handle& in, const fs::path& file, R
         }
         std::size_t gap = start;
         for (const Row& row : rows.rows) {
-            if (row.table_value &&
-                std::find(tables.begin(), tables.end(), row.key) != tables.end()) {
+            if (row.table_value && std::find(tables.begin(), tables.end(), row.key) != tables.end()) {
                 scan.table = row.key;
                 return scan;
             }
-            if (scan.gaps_blank && !is_blank(text.substr(gap, row.begin - gap))) scan.gaps_blank = false;
+            if (scan.gaps_blank && !blank(text.substr(gap, row.begin - gap))) scan.gaps_blank = false;
             gap = row.end;
             visit(row, text, base);
         }
-        if (scan.gaps_blank && rows.resume > gap && !is_blank(text.substr(gap, rows.resume - gap)))
+        if (scan.gaps_blank && rows.resume > gap && !blank(text.substr(gap, rows.resume - gap)))
             scan.gaps_blank = false;
         if (at_end) return scan;
         if (rows.resume <= start) {
