@@ -743,7 +743,10 @@ Result<KeyedFile> plan_file(RunState& state, const fs::path& folder, const Outpu
             if (run.append) return make_error(fill_text(kNotUtf8, {path_text(file)}));
             rows_read = false;
         }
-        if (!rows_read || (!scan.not_utf8 && scan.table.empty())) {
+        // A file that may hold a client's table (maybe in CP949, maybe inside code) is read whole
+        // when its bytes are not plain UTF-8 fields.
+        const bool client_table = !tables.empty() && (scan.not_utf8 || !scan.table.empty() || scan.not_rows);
+        if (!rows_read || !client_table) {
             const bool merged = run.append && !scan.blank && rows_read;
             // Not a list of rows: it has none, and what it holds is kept whole.
             const bool no_rows = scan.not_rows || !rows_read;
