@@ -118,14 +118,14 @@ struct NewRow {
 };
 
 // The folder's record by file, then by key (views of the record, which outlives them).
-using FileRecord = std::unordered_map<std::string_view, std::vector<const RecordedRow*>>;
+using FileRecord = std::unordered_map<std::string_view, std::vector<RecordedRow*>>;
 using RecordIndex = std::map<std::string, FileRecord, std::less<>>;
 
-RecordIndex index_record(const std::vector<RecordedRow>& record) {
+RecordIndex index_record(std::vector<RecordedRow>& record) {
     RecordIndex index;
     FileRecord* last = nullptr;
     std::string_view last_file;
-    for (const RecordedRow& row : record) {
+    for (RecordedRow& row : record) {
         // The record lists each file's rows together: one look-up a file.
         if (!last || std::string_view(row.file) != last_file) {
             last_file = row.file;
@@ -561,14 +561,13 @@ class FilePlanner {
         std::sort(consumed_.begin(), consumed_.end());
         std::sort(held_.begin(), held_.end());
         held_.erase(std::unique(held_.begin(), held_.end()), held_.end());
-        std::vector<const RecordedRow*> carried;
-        for (const std::vector<const RecordedRow*>* entries : held_)
-            for (const RecordedRow* entry : *entries)
+        std::vector<RecordedRow*> carried;
+        for (const std::vector<RecordedRow*>* entries : held_)
+            for (RecordedRow* entry : *entries)
                 if (!std::binary_search(consumed_.begin(), consumed_.end(), entry)) carried.push_back(entry);
-        // In the record's order.
+        // In the record's order, moved: the file's part of the record is not read again.
         std::sort(carried.begin(), carried.end());
-        state_.record.reserve(state_.record.size() + carried.size() + state_.run.rows * blocks_.size());
-        for (const RecordedRow* entry : carried) state_.record.push_back(*entry);
+        for (RecordedRow* entry : carried) state_.record.push_back(std::move(*entry));
         record_new_rows(state_, spec_, blocks_);
     }
 
@@ -600,7 +599,7 @@ class FilePlanner {
     std::vector<std::uint64_t> held_ids_;
     std::vector<const RecordedRow*> consumed_;
     // The record's entries of keys that rows the file keeps still hold.
-    std::vector<const std::vector<const RecordedRow*>*> held_;
+    std::vector<const std::vector<RecordedRow*>*> held_;
     bool kept_any_ = false;
     std::size_t others_ = 0;
 };
@@ -833,8 +832,11 @@ Result<KeyedPlan> plan_keyed_run(const fs::path& folder, const OutputRun& run) {
         state.items.push_back(std::move(item));
     }
     for (std::size_t n = 0; n < run.rows; ++n) state.item_row.emplace(state.items[n], n);
-    const std::vector<RecordedRow> record = read_row_record(folder);
+    std::vector<RecordedRow> record = read_row_record(folder);
     const RecordIndex index = index_record(record);
+    std::size_t keyed_files = 0;
+    for (const OutputFileSpec& spec : run.files) keyed_files += is_keyed(spec) ? spec.blocks.size() : 0;
+    state.record.reserve(record.size() + run.rows * keyed_files);
     // A file read whole that is too large is refused before any file is merged.
     if (run.append)
         for (const OutputFileSpec& spec : run.files) {
@@ -846,11 +848,11 @@ Result<KeyedPlan> plan_keyed_run(const fs::path& folder, const OutputRun& run) {
         }
     KeyedPlan plan;
     plan.files.resize(run.files.size());
-    for (const RecordedRow& row : record)
+    for (RecordedRow& row : record)
         if (std::none_of(run.files.begin(), run.files.end(), [&](const OutputFileSpec& spec) {
                 return spec.name == std::string_view(row.file) && is_keyed(spec);
             }))
-            state.record.push_back(row);
+            state.record.push_back(std::move(row));
     for (std::size_t i = 0; i < run.files.size(); ++i) {
         const OutputFileSpec& spec = run.files[i];
         // The files written anew by every run (the weapon table) are keyed for the report only.
