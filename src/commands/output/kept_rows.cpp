@@ -715,8 +715,9 @@ Result<KeyedFile> plan_file(RunState& state, const fs::path& folder, const Outpu
     // The generators' own files of rows are read in windows; the client's own tables (maybe
     // CP949) and the table modes whole, as they are small.
     const std::optional<const RowBlock*> reader = reading_block(spec);
-    if (spec.mode == MergeMode::AppendRows && reader && read) {
-        Result<files::OpenedFile> opened = open_merge_input(file, std::nullopt);
+    if (spec.mode == MergeMode::AppendRows && reader) {
+        Result<files::OpenedFile> opened =
+            read ? open_merge_input(file, std::nullopt) : Result<files::OpenedFile>(files::OpenedFile{});
         // Without append a file that cannot be read is not counted: the write that replaces it
         // says what is wrong.
         if (!opened && !run.append) opened = files::OpenedFile{};
