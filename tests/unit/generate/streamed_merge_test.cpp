@@ -5,6 +5,7 @@
 
 #include "commands/output/client_tables.hpp"
 #include "commands/output/output_run.hpp"
+#include "commands/output/row_record.hpp"
 #include "lib/file_io.hpp"
 #include "lib/text.hpp"
 #include "run_support.hpp"
@@ -54,7 +55,9 @@ std::vector<MergeCase> merge_cases() {
         "--[[ a long comment\nover { three\nlines ]]\n"
         "HAND_1 = [==[a long string\nwith ]] and } inside\n]==],\r\n"
         "{A}\n\n"
-        "HAND_2 = { \"" + kLongText + "\", { 1e-5, '}' }, -- }\n 7 },\r\n"
+        "HAND_2 = { \"" +
+        kLongText +
+        "\", { 1e-5, '}' }, -- }\n 7 },\r\n"
         "HAND_7 = 1, {B}\n\n\n"
         "HAND_3 = \"한국어 가나다라마바사\", HAND_4 = 0x10,\n"
         "HAND_5 = 5, HAND_6 = {\n 6,\n 7 },\n"
@@ -67,21 +70,22 @@ std::vector<MergeCase> merge_cases() {
                                            {"C", yaml_row("12", "Item_C", "    Buy: 5\n")},
                                            {"D", yaml_row("13", "Item_D")}};
     std::string long_item = "  - Id: 8\r\n    AegisName: Long\r\n";
-    for (int i = 0; i < 20; ++i) long_item += "    Script: |\r\n      bonus bStr," + std::to_string(i) + ";\r\n";
-    const std::string yaml_seeded = "Header:\n  Type: ITEM_DB\n  Version: 3\n\nBody:\n"
-                                    "  - {Id: 7, AegisName: Flow, Name: \"가, 나\"}\n"
-                                    "{A}\n" +
-                                    long_item +
-                                    "# a hand note\n"
-                                    "{B}"
-                                    "  - Name: 이름\n    AegisName: Id_Last\n    Id: 9\n"
-                                    "{C}";
-    const std::vector<Item> line_first = {
-        {"A", "1001 alpha\n"}, {"B", "1002 beta\n"}, {"C", "1003 gamma\n"}};
+    for (int i = 0; i < 20; ++i)
+        long_item += "    Script: |\r\n      bonus bStr," + std::to_string(i) + ";\r\n";
+    const std::string yaml_seeded =
+        "Header:\n  Type: ITEM_DB\n  Version: 3\n\nBody:\n"
+        "  - {Id: 7, AegisName: Flow, Name: \"가, 나\"}\n"
+        "{A}\n" +
+        long_item +
+        "# a hand note\n"
+        "{B}"
+        "  - Name: 이름\n    AegisName: Id_Last\n    Id: 9\n"
+        "{C}";
+    const std::vector<Item> line_first = {{"A", "1001 alpha\n"}, {"B", "1002 beta\n"}, {"C", "1003 gamma\n"}};
     const std::vector<Item> line_second = {
         {"A", "1001 alpha changed\n"}, {"C", "1003 gamma changed\n"}, {"D", "1004 delta\n"}};
-    const std::string line_seeded = "// hand rows\r\n900 hand\r\n{A}\n  \n{B}\t\n\n# note " + kLongText +
-                                    "\n901 명칭\n{C}902 last";
+    const std::string line_seeded =
+        "// hand rows\r\n900 hand\r\n{A}\n  \n{B}\t\n\n# note " + kLongText + "\n901 명칭\n{C}902 last";
     return {
         {"lua_fields", RowShape::LuaFields, "", lua_seeded, lua_first, lua_second},
         {"yaml_items", RowShape::YamlList, "Header:\n  Type: ITEM_DB\n  Version: 3\n\nBody:\n", yaml_seeded,
@@ -223,6 +227,43 @@ TEST_F(StagedFromTheFile, AFileOfRowsPastTheWholeReadBoundIsMergedAClientTableRe
     EXPECT_EQ(refused.error(), file_too_large_text(folder() / "table.lub", size));
 }
 
+nlohmann::json hat_list(const std::string& name, std::uint32_t item_id, std::uint32_t view_id,
+                        const std::string& list, const std::string& display = "") {
+    nlohmann::json items = test::plain_hat_rows({name});
+    if (!display.empty()) items[0]["display_name"] = display;
+    return {{"view_id_start", view_id}, {"item_id_start", item_id}, {"costume", false},
+            {"items", items},           {"append", true},           {"list", list}};
+}
+
+// Only the entries of keys the run's list or items may own are checked against the file; the
+// others stay as they are while the file holds their key, so another list still owns its rows.
+TEST(RecordThroughOtherRuns, AnotherListsRowsStayItsOwnAndARowGoneByHandLeavesTheRecord) {
+    test::GeneratorRun run;
+    ASSERT_TRUE(run.run("generate_all", hat_list("Dragon_Helm", 40100, 9000, "a")).ok);
+    ASSERT_TRUE(run.run("generate_all", hat_list("Angel_Hat", 40101, 9001, "b")).ok);
+    ASSERT_TRUE(run.run("generate_all", hat_list("Dragon_Helm", 40100, 9000, "a", "Dragon Helm II")).ok);
+    CallOutcome again = run.run("generate_all", hat_list("Angel_Hat", 40101, 9001, "b", "Angel Hat II"));
+    ASSERT_TRUE(again.ok) << again.payload;
+    const std::string db = run.file("headgear", "item_db_equip.yml");
+    EXPECT_NE(db.find("Name: Angel Hat II"), std::string::npos) << db;
+    EXPECT_EQ(db.find(" Name: Angel_Hat\n"), std::string::npos) << db;
+    EXPECT_NE(db.find("Name: Dragon Helm II"), std::string::npos) << db;
+
+    // Angel_Hat's item goes from the item database by hand; list a's next run drops its entry.
+    test::write_file(run.out("headgear") / "item_db_equip.yml",
+                     db.substr(0, db.rfind('\n', db.find("Id: 40101")) + 1));
+    ASSERT_TRUE(run.run("generate_all", hat_list("Dragon_Helm", 40100, 9000, "a")).ok);
+    std::vector<std::string> entries;
+    for (const RecordedRow& row : read_row_record(run.out("headgear")))
+        entries.push_back(std::string(row.list) + " " + std::string(row.file) + " " + std::string(row.key));
+    std::sort(entries.begin(), entries.end());
+    EXPECT_EQ(entries, (std::vector<std::string>{
+                           "a accessoryid.txt ACCESSORY_Dragon_Helm",
+                           "a accname.txt ACCESSORY_IDs.ACCESSORY_Dragon_Helm", "a itemInfo.lua 40100",
+                           "a item_db_equip.yml 40100", "b accessoryid.txt ACCESSORY_Angel_Hat",
+                           "b accname.txt ACCESSORY_IDs.ACCESSORY_Angel_Hat", "b itemInfo.lua 40101"}));
+}
+
 // The fields of bare Lua text as `lua_fields` reads them, each "key@begin-end"; values inside
 // nested tables are passed over without reading their tokens.
 struct FieldsCase {
@@ -250,7 +291,8 @@ TEST_P(LuaFieldReading, FindsEveryFieldAndItsBytes) {
 INSTANTIATE_TEST_SUITE_P(
     Cases, LuaFieldReading,
     testing::Values(
-        FieldsCase{"nested_braces_in_strings", "A = { \"}\", '{', { \"]\" } },\nB = 2,\n", {"A@0-27", "B@27-34"}},
+        FieldsCase{
+            "nested_braces_in_strings", "A = { \"}\", '{', { \"]\" } },\nB = 2,\n", {"A@0-27", "B@27-34"}},
         FieldsCase{"comments_inside", "A = { -- }\n 1, --[[ } ]] 2 },\nB = 2,\n", {"A@0-30", "B@30-37"}},
         FieldsCase{"long_bracket_inside", "[5] = { [==[ }]] ]==], x },\nB = 1\n", {"5@0-28", "B@28-34"}},
         FieldsCase{"exponent_is_no_comment", "A = { 1e--5, '}' },\nB = 1,\n", {"A@0-20", "B@20-27"}},
