@@ -267,7 +267,7 @@ struct FieldHolders {
     std::size_t row = 0;
     const Row* field
     = nullptr;
-    Holder key, number, name;
+    Holder key = {}, number = {}, name = {};
 };
 
 // AegisNames compare without case: hashed and compared as their lower case, without a copy.

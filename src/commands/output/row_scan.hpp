@@ -25,12 +25,12 @@ std::string lua_key_text(std::string_view text);
 // One row of a text: its bytes are text[begin, end).
 struct Row {
     std::size_t begin = 0, end = 0;
-    std::string key;                    // as the reader compares it
-    std::optional<std::string> number;  // the value of "NAME = v" when it is a number, as compared
-    std::string name;                   // a YAML item's AegisName, as written
-    bool yaml = false;                  // a YAML item, named by its Id and AegisName
-    bool table_value = false;           // a Lua field "NAME = { ... }"
-    std::size_t past_blanks = 0;        // past the blank lines after it (a dropped row takes them)
+    std::string key = {};                    // as the reader compares it
+    std::optional<std::string> number = {};  // the value of "NAME = v" when it is a number, as compared
+    std::string name = {};                   // a YAML item's AegisName, as written
+    bool yaml = false;                       // a YAML item, named by its Id and AegisName
+    bool table_value = false;                // a Lua field "NAME = { ... }"
+    std::size_t past_blanks = 0;             // past the blank lines after it (a dropped row takes them)
 };
 
 // The rows of a whole text; nullopt when it is not a list of rows of that shape. `table`: the
