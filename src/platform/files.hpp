@@ -113,6 +113,8 @@ OsResult<void> sync_data(const Handle& file);
 OsResult<void> truncate(const Handle& file, std::uint64_t size_in_bytes);
 // Back to the start of the file.
 OsResult<void> rewind(const Handle& file);
+// To byte `offset` of the file.
+OsResult<void> seek(const Handle& file, std::uint64_t offset);
 OsResult<void> set_permissions(const Handle& file, unsigned permissions);
 
 OsResult<void> rename(const std::filesystem::path& from, const std::filesystem::path& to);

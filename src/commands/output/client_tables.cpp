@@ -214,16 +214,80 @@ bool is_statement_word(std::string_view word) {
 
 }  // namespace
 
-std::optional<std::vector<LuaField>> lua_fields(std::string_view text, std::string_view table) {
-    std::size_t from = 0, to = text.size();
-    if (!table.empty()) {
-        std::optional<LuaTable> found = find_lua_table(text, table);
-        if (!found) return std::nullopt;
-        from = found->open;
-        to = found->close;
+namespace {
+
+// Just past the bracket that closes the one whose inside starts at `at` (braces, brackets and
+// parentheses counted alike, as the field reader counts them), or npos when the text ends first
+// or a string or comment there is never closed. Only what can hide or hold a bracket is read:
+// strings, comments, long brackets and numbers (whose exponent may hold a "-").
+std::size_t nested_end(std::string_view text, std::size_t at) {
+    int depth = 1;
+    std::size_t i = at;
+    const std::size_t size = text.size();
+    while (i < size) {
+        const char c = text[i];
+        switch (c) {
+            case '{':
+            case '(':
+                ++depth;
+                ++i;
+                break;
+            case '}':
+            case ')':
+            case ']':
+                ++i;
+                if (--depth == 0) return i;
+                break;
+            case '[':
+                if (int level = long_bracket_level(text, i); level >= 0) {
+                    i = long_bracket_end(text, i, level);
+                    if (i == std::string_view::npos) return i;
+                } else {
+                    ++depth;
+                    ++i;
+                }
+                break;
+            case '"':
+            case '\'':
+                i = quoted_end(text, i);
+                if (i == std::string_view::npos) return i;
+                break;
+            case '-':
+                if (i + 1 < size && text[i + 1] == '-') {
+                    if (int level = long_bracket_level(text, i + 2); level >= 0) {
+                        i = long_bracket_end(text, i + 2, level);
+                    } else {
+                        i = text.find('\n', i);
+                    }
+                    if (i == std::string_view::npos) return i;
+                } else {
+                    ++i;
+                }
+                break;
+            default:
+                if (c >= '0' && c <= '9') {
+                    ++i;
+                    while (i < size && (is_name_char(text[i]) || text[i] == '.' ||
+                                        ((text[i] == '+' || text[i] == '-') &&
+                                         (text[i - 1] == 'e' || text[i - 1] == 'E'))))
+                        ++i;
+                } else if (is_name_start(c)) {
+                    ++i;
+                    while (i < size && is_name_char(text[i])) ++i;
+                } else {
+                    ++i;
+                }
+        }
     }
+    return std::string_view::npos;
+}
+
+}  // namespace
+
+LuaFieldScan scan_lua_fields(std::string_view text, std::size_t from, std::size_t to, bool whole) {
     auto word = [&](const Token& t) { return text.substr(t.begin, t.end - t.begin); };
-    std::vector<LuaField> fields;
+    LuaFieldScan scan;
+    scan.resume = from;
     std::vector<Token> tokens;  // of the field being read
     int depth = 0;
     auto close_field = [&](std::size_t end) -> bool {
@@ -242,6 +306,7 @@ std::optional<std::vector<LuaField>> lua_fields(std::string_view text, std::stri
             if (is_statement_word(word(first))) return false;
             entry.key = std::string(word(first));
             if (tokens.size() == 3 && tokens[2].kind == '0') entry.number = std::string(word(tokens[2]));
+            entry.table_value = tokens.size() >= 3 && tokens[2].kind == '{';
         } else if (first.kind == '[' && tokens.size() >= 3) {
             std::size_t close = 1;
             int inner = 0;
@@ -259,27 +324,63 @@ std::optional<std::vector<LuaField>> lua_fields(std::string_view text, std::stri
         } else {
             entry.key = std::string(word(first));
         }
-        fields.push_back(std::move(entry));
+        scan.fields.push_back(std::move(entry));
+        scan.resume = scan.fields.back().end;
         tokens.clear();
         return true;
     };
-    for (std::optional<Token> token = next_token(text, from); token && token->begin < to;
-         token = next_token(text, token->end)) {
+    auto not_fields = [&] {
+        scan.status = LuaFieldScan::NotFields;
+        return scan;
+    };
+    std::optional<Token> token = next_token(text, from);
+    for (; token && token->begin < to; token = next_token(text, token->end)) {
         const char kind = token->kind;
         if (depth == 0 && (kind == ',' || kind == ';')) {
-            if (!close_field(token->end)) return std::nullopt;
+            if (!close_field(token->end)) return not_fields();
             continue;
         }
-        if (kind == '{' || kind == '(' || kind == '[') ++depth;
         if (kind == '}' || kind == ')' || kind == ']') {
-            if (depth == 0) return std::nullopt;
+            if (depth == 0) return not_fields();
             --depth;
         }
         tokens.push_back(*token);
+        if (kind == '{' && tokens.size() > 1) {
+            // The inside of a value's table: only its closing bracket matters here.
+            const std::size_t close = nested_end(text, token->end);
+            if (close == std::string_view::npos || close > to) {
+                token.reset();
+                ++depth;
+                break;
+            }
+            tokens.push_back(Token{close - 1, close, text[close - 1]});
+            token->end = close;
+            continue;
+        }
+        if (kind == '{' || kind == '(' || kind == '[') ++depth;
     }
-    if (depth != 0) return std::nullopt;
-    if (!tokens.empty() && !close_field(tokens.back().end)) return std::nullopt;
-    return fields;
+    // The text ended inside a field: in a window of a longer text the rest comes later.
+    if (!whole) {
+        scan.status = LuaFieldScan::More;
+        return scan;
+    }
+    if (depth != 0) return not_fields();
+    if (!tokens.empty() && !close_field(tokens.back().end)) return not_fields();
+    scan.resume = to;
+    return scan;
+}
+
+std::optional<std::vector<LuaField>> lua_fields(std::string_view text, std::string_view table) {
+    std::size_t from = 0, to = text.size();
+    if (!table.empty()) {
+        std::optional<LuaTable> found = find_lua_table(text, table);
+        if (!found) return std::nullopt;
+        from = found->open;
+        to = found->close;
+    }
+    LuaFieldScan scan = scan_lua_fields(text, from, to, true);
+    if (scan.status == LuaFieldScan::NotFields) return std::nullopt;
+    return std::move(scan.fields);
 }
 
 std::string insert_table_rows(std::string_view text, const LuaTable& table, std::string_view rows) {

@@ -46,7 +46,18 @@ struct LuaField {
     std::string key;                    // NAME of "NAME = v", the text inside "[...] = v", a positional
                                         // table's first value ("{ 5, ... }": "5")
     std::optional<std::string> number;  // v of "NAME = v" when v is a number: an id table's id
+    bool table_value = false;           // v of "NAME = v" is a table constructor
 };
+
+// The fields of text[from, to). `whole`: the text ends at `to`; else it is a window of a longer
+// text, cut at a line end, and a field still open there is left for the next window (which
+// starts at `resume`, where the reader's state is plain: just past the last field read).
+struct LuaFieldScan {
+    enum Status { Done, More, NotFields } status = Done;
+    std::vector<LuaField> fields;
+    std::size_t resume = 0;
+};
+LuaFieldScan scan_lua_fields(std::string_view text, std::size_t from, std::size_t to, bool whole);
 
 // The fields of the table named `table` (the last one, as find_lua_table), or of the whole text
 // when `table` is empty. nullopt when the table is missing or the text is not a list of fields.

@@ -44,180 +44,6 @@ constexpr std::string_view kMoveAsk =
     "Generate gives these rows, written before for the same items, this list's "
     "ids. Move them?";
 
-// One row of a file or of a new row's text.
-struct Row {
-    std::size_t begin = 0, end = 0;
-    std::string key;                    // as the reader compares it
-    std::optional<std::string> number;  // the value of "NAME = v" when it is a number, as compared
-    std::string name;                   // a YAML item's AegisName, as written
-    bool yaml = false;                  // a YAML item, named by its Id and AegisName
-};
-
-std::string lower(std::string_view text) {
-    std::string out(text);
-    for (char& c : out)
-        if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
-    return out;
-}
-
-std::size_t indent_of(std::string_view line) {
-    std::size_t n = 0;
-    while (n < line.size() && (line[n] == ' ' || line[n] == '\t')) ++n;
-    return n;
-}
-
-std::string_view unquoted(std::string_view value) {
-    value = trim_white_space(value);
-    if (value.size() >= 2 && (value.front() == '"' || value.front() == '\'') && value.back() == value.front())
-        return value.substr(1, value.size() - 2);
-    if (std::size_t comment = value.find(" #"); comment != std::string_view::npos)
-        value = trim_white_space(value.substr(0, comment));
-    return value;
-}
-
-std::string shown_text(std::string_view text) {
-    std::string_view line = trim_white_space(text);
-    line = line.substr(0, line.find('\n'));
-    line = trim_white_space(line);
-    if (line.size() > 60) return std::string(line.substr(0, 57)) + "...";
-    return std::string(line);
-}
-
-// How a refusal names a row of `text`: made only for a refusal.
-std::string shown_of(const Row& row, std::string_view text) {
-    if (row.yaml) return row.name.empty() ? "Id " + row.key : "Id " + row.key + " " + row.name;
-    return shown_text(text.substr(row.begin, row.end - row.begin));
-}
-
-// "Id: 5" of a YAML mapping line (or of a flow mapping's piece) applied to the row.
-// An item without an Id (item_packages.yml's "- Item: Box") is keyed by its first key's value.
-void yaml_field(Row& row, std::string_view pair, bool& has_id) {
-    std::size_t colon = pair.find(':');
-    if (colon == std::string_view::npos) return;
-    std::string_view key = unquoted(pair.substr(0, colon));
-    std::string_view value = unquoted(pair.substr(colon + 1));
-    if (key == "Id" && !value.empty()) {
-        row.key = lua_key_text(value);
-        has_id = true;
-    } else if (row.key.empty() && !has_id && !value.empty()) {
-        row.key = std::string(value);
-    }
-    if (key == "AegisName") row.name = std::string(value);
-}
-
-// The items of a YAML list in any of the forms rAthena reads: block items with Id anywhere among
-// their keys, or flow mappings ("- {Id: 1, AegisName: A}").
-std::vector<Row> yaml_rows(std::string_view text) {
-    std::vector<Row> rows;
-    std::optional<std::size_t> item_indent;
-    std::size_t content_indent = 0;
-    bool open = false, has_id = false;
-    for (std::size_t at = 0; at < text.size();) {
-        std::size_t end = text.find('\n', at);
-        end = end == std::string_view::npos ? text.size() : end + 1;
-        std::string_view line = text.substr(at, end - at);
-        const std::size_t indent = indent_of(line);
-        std::string_view rest = trim_white_space(line);
-        const bool starts_item = rest.substr(0, 2) == "- " || rest == "-";
-        if (starts_item && (!item_indent || indent == *item_indent)) {
-            item_indent = indent;
-            rows.push_back({.begin = at, .end = end});
-            open = true;
-            has_id = false;
-            std::string_view body = trim_white_space(rest.substr(1));
-            content_indent = indent + 2;
-            if (!body.empty() && body.front() == '{') {
-                body.remove_prefix(1);
-                if (std::size_t close = body.rfind('}'); close != std::string_view::npos)
-                    body = body.substr(0, close);
-                for (std::size_t piece = 0; piece <= body.size();) {
-                    std::size_t comma = body.find(',', piece);
-                    if (comma == std::string_view::npos) comma = body.size();
-                    yaml_field(rows.back(), body.substr(piece, comma - piece), has_id);
-                    piece = comma + 1;
-                }
-            } else if (!body.empty()) {
-                content_indent = static_cast<std::size_t>(body.data() - line.data());
-                yaml_field(rows.back(), body, has_id);
-            }
-        } else if (open && (is_blank(line) || indent > *item_indent)) {
-            rows.back().end = end;
-            if (indent == content_indent && !is_blank(line)) yaml_field(rows.back(), rest, has_id);
-        } else {
-            open = false;
-        }
-        at = end;
-    }
-    for (Row& row : rows) row.yaml = true;
-    return rows;
-}
-
-std::vector<Row> line_rows(std::string_view text) {
-    std::vector<Row> rows;
-    for (std::size_t at = 0; at < text.size();) {
-        std::size_t end = text.find('\n', at);
-        end = end == std::string_view::npos ? text.size() : end + 1;
-        std::string_view line = trim_white_space(text.substr(at, end - at));
-        if (!line.empty() && line.substr(0, 2) != "//" && line.front() != '#') {
-            std::size_t word = line.find_first_of(" \t");
-            rows.push_back({.begin = at, .end = end, .key = lua_key_text(line.substr(0, word))});
-        }
-        at = end;
-    }
-    return rows;
-}
-
-// The value of "[k] = v" when it is a number.
-std::optional<std::string> bracket_value(std::string_view field) {
-    field
-    = trim_white_space(field);
-    while (!field.empty() && (field.back() == ',' || field.back() == ';')) field
-    .remove_suffix(1);
-    std::size_t close = field
-    .find(']');
-    if (field.empty() || field.front() != '[' || close == std::string_view::npos) return std::nullopt;
-    std::string_view rest = trim_white_space(field.substr(close + 1));
-    if (rest.empty() || rest.front() != '=') return std::nullopt;
-    std::string value = lua_key_text(rest.substr(1));
-    if (value.empty() || value.find_first_not_of("-0123456789") != std::string::npos) return std::nullopt;
-    return value;
-}
-
-std::optional<std::vector<Row>> lua_rows(std::string_view text, std::string_view table) {
-    std::optional<std::vector<LuaField>> fields =
-        !table.empty() && find_lua_table(text, table) ? lua_fields(text, table) : lua_fields(text, "");
-    if (!fields) return std::nullopt;
-    std::vector<Row> rows;
-    for (LuaField& field : *fields) {
-        std::string_view whole = text.substr(field.begin, field.end - field.begin);
-        Row row {
-            .begin = field
-            .begin, .end = field
-            .end, .key = lua_key_text(field.key)
-        };
-        if (field.number)
-            row.number = lua_key_text(*field.number);
-        else
-            row.number = bracket_value(whole);
-        rows.push_back(std::move(row));
-    }
-    return rows;
-}
-
-std::optional<std::vector<Row>> rows_of(std::string_view text, RowShape shape, std::string_view table) {
-    switch (shape) {
-        case RowShape::None:
-            return std::nullopt;
-        case RowShape::LuaFields:
-            return lua_rows(text, table);
-        case RowShape::YamlList:
-            return yaml_rows(text);
-        case RowShape::Lines:
-            return line_rows(text);
-    }
-    return std::nullopt;
-}
-
 // The transparent list's terminator row "{ 0, 0, 0, 0 }" is no one's row.
 bool is_row_key(const std::string& key) {
     return !key.empty() && key != "0";
@@ -256,26 +82,77 @@ std::optional<std::uint64_t> id_number(const std::optional<std::string>& text) {
     return std::stoull(*text);
 }
 
+std::string lower(std::string_view text) {
+    std::string out(text);
+    for (char& c : out)
+        if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
+    return out;
+}
+
+std::string shown_text(std::string_view text) {
+    std::string_view line = trim_white_space(text);
+    line = line.substr(0, line.find('\n'));
+    line = trim_white_space(line);
+    if (line.size() > 60) return std::string(line.substr(0, 57)) + "...";
+    return std::string(line);
+}
+
+// How a refusal names a row whose bytes are `bytes`: made only for a refusal.
+std::string shown_of(const Row& row, std::string_view bytes) {
+    if (row.yaml) return row.name.empty() ? "Id " + row.key : "Id " + row.key + " " + row.name;
+    return shown_text(bytes);
+}
+
+std::string_view bytes_of(const Row& row, std::string_view text) {
+    return text.substr(row.begin, row.end - row.begin);
+}
+
 // One rendered row of the run in one file.
 struct NewRow {
     std::string utf8;     // as the row writer wrote it
     std::string encoded;  // in the file's encoding when it is not UTF-8
     std::vector<Row> fields;
     std::vector<std::uint64_t> hashes;  // of each field as the file will hold it
+    std::string& bytes() { return encoded.empty() ? utf8 : encoded; }
+    const std::string& bytes() const { return encoded.empty() ? utf8 : encoded; }
 };
+
+// The folder's record by file, then by key (views of the record, which outlives them).
+using FileRecord = std::unordered_map<std::string_view, std::vector<const RecordedRow*>>;
+using RecordIndex = std::map<std::string, FileRecord, std::less<>>;
+
+RecordIndex index_record(const RowRecord& record) {
+    RecordIndex index;
+    FileRecord* last = nullptr;
+    std::string_view last_file;
+    for (const RecordedRow& row : record) {
+        // The record lists each file's rows together: one look-up a file.
+        if (!last || std::string_view(row.file) != last_file) {
+            last_file = row.file;
+            auto found = index.find(last_file);
+            if (found == index.end()) found = index.emplace(std::string(last_file), FileRecord{}).first;
+            last = &found->second;
+        }
+        (*last)[std::string_view(row.key)].push_back(&row);
+    }
+    return index;
+}
 
 // What the whole run gathers over its files.
 struct RunState {
     const OutputRun& run;
     std::vector<std::string> items;
     std::vector<std::string>& refusals;
-    std::map<std::string, std::set<std::uint64_t>> held;    // ids per kind of id
-    std::map<std::string, std::set<std::uint64_t>> wanted;  // this run's ids per kind
-    std::set<std::string> clashed;                          // kinds with an id clash
+    // Each item's first row of the list (views of `items`).
+    std::unordered_map<std::string_view, std::size_t> item_row = {};
+    std::map<std::string, std::vector<std::uint64_t>> held = {};  // ids per kind of id, sorted at the end
+    std::map<std::string, std::set<std::uint64_t>> wanted = {};   // this run's ids per kind
+    std::set<std::string> clashed = {};                           // kinds with an id clash
     // item, what, old id, new id: the files it moves in
-    std::map<std::tuple<std::string, std::string, std::string, std::string>, std::vector<std::string>> moves;
-    std::vector<std::pair<std::string, std::size_t>> counts;
-    RowRecordWriter record;
+    std::map<std::tuple<std::string, std::string, std::string, std::string>, std::vector<std::string>> moves =
+        {};
+    std::vector<std::pair<std::string, std::size_t>> counts = {};
+    RowRecordWriter record = {};
 
     bool refused(std::size_t n) const { return n < run.refused_rows.size() && run.refused_rows[n]; }
 };
@@ -298,16 +175,6 @@ std::string refusal(std::string_view pattern, const RunState& state, std::size_t
     return out;
 }
 
-// The file's text for a keyed merge: nullopt when it is new. Client tables may be CP949, the
-// generators' own files are UTF-8.
-Result<ExistingText> keyed_input(const OutputFileSpec& spec, const fs::path& file) {
-    Result<ExistingText> existing = read_existing_bytes(file);
-    if (!existing || !*existing) return existing;
-    if (!has_table(spec) && !is_valid_utf8(**existing))
-        return make_error(fill_text(kNotUtf8, {path_text(file)}));
-    return existing;
-}
-
 // Renders the rows of `block` once, keyed, in `encoding`.
 Result<std::vector<NewRow>> render_rows(const RunState& state, const RowBlock& block, TextEncoding encoding,
                                         const fs::path& file) {
@@ -325,7 +192,7 @@ Result<std::vector<NewRow>> render_rows(const RunState& state, const RowBlock& b
         if (std::optional<std::vector<Row>> fields = rows_of(row.utf8, block.shape, ""))
             row.fields = std::move(*fields);
         for (const Row& field : row.fields) {
-            std::string_view piece = std::string_view(row.utf8).substr(field.begin, field.end - field.begin);
+            std::string_view piece = bytes_of(field, row.utf8);
             if (encoding == TextEncoding::Utf8) {
                 row.hashes.push_back(row_hash(piece));
                 continue;
@@ -335,6 +202,19 @@ Result<std::vector<NewRow>> render_rows(const RunState& state, const RowBlock& b
         }
     }
     return out;
+}
+
+using Blocks = std::vector<std::vector<NewRow>>;
+
+Result<Blocks> render_blocks(const RunState& state, const OutputFileSpec& spec, TextEncoding encoding,
+                             const fs::path& file) {
+    Blocks blocks;
+    for (const RowBlock& block : spec.blocks) {
+        Result<std::vector<NewRow>> rows = render_rows(state, block, encoding, file);
+        if (!rows) return rows.take_error();
+        blocks.push_back(std::move(*rows));
+    }
+    return blocks;
 }
 
 // "the item id 25001" for a key that is an id, else the key.
@@ -350,7 +230,7 @@ std::optional<std::string> id_of(const OutputFileSpec& spec, const Row& row) {
 }
 
 // The checks every run makes: a row the merge could never find again, two rows of the list with
-// one key, and the keys the other folders' item databases hold.
+// one key.
 void check_new_rows(RunState& state, const OutputFileSpec& spec, const std::vector<NewRow>& rows) {
     std::map<std::string, std::size_t> keys, numbers, names;
     std::set<std::size_t> named;  // rows named already: one line a row and file
@@ -375,68 +255,139 @@ void check_new_rows(RunState& state, const OutputFileSpec& spec, const std::vect
     }
 }
 
-// Every row of another folder's item database holds its Id and AegisName.
+// The first old row that holds what a new field needs.
+struct Holder {
+    bool found = false;
+    std::optional<std::string> number;  // the holder's number
+    std::string key;                    // the holder's key
+    std::string shown;                  // how a refusal names it
+};
+
+struct FieldHolders {
+    std::size_t row = 0;
+    const Row* field
+    = nullptr;
+    Holder key = {}, number = {}, name = {};
+};
+
+// AegisNames compare without case: hashed and compared as their lower case, without a copy.
+struct LowerHash {
+    std::size_t operator()(std::string_view text) const {
+        std::size_t hash = 1469598103934665603ull;
+        for (char c : text) {
+            hash ^= static_cast<unsigned char>(c >= 'A' && c <= 'Z' ? c - 'A' + 'a' : c);
+            hash *= 1099511628211ull;
+        }
+        return hash;
+    }
+};
+struct LowerEqual {
+    bool operator()(std::string_view a, std::string_view b) const {
+        return a.size() == b.size() && std::equal(a.begin(), a.end(), b.begin(), [](char x, char y) {
+                   auto low = [](char c) {
+                       return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c;
+                   };
+                   return low(x) == low(y);
+               });
+    }
+};
+
+// The new rows' fields by what old rows may hold of them: old rows are checked as they pass.
+// Made when the first old row is checked: a new file has none.
+class NewKeys {
+   public:
+    NewKeys(const Blocks& blocks, std::size_t rows) : blocks_(blocks), rows_(rows) {}
+
+    // An old row that stays: the first holder of each key, number and name a new field needs.
+    void check(const Row& row, std::string_view bytes, bool by_key = true) {
+        if (!made_) make();
+        if (auto at = by_key ? keys_.find(row.key) : keys_.end(); at != keys_.end())
+            for (std::size_t i : at->second)
+                if (Holder& holder = fields_[i].key; !holder.found)
+                    holder = {true, row.number, row.key, shown_of(row, bytes)};
+        if (row.number)
+            if (auto at = numbers_.find(*row.number); at != numbers_.end())
+                for (std::size_t i : at->second)
+                    if (Holder& holder = fields_[i].number; !holder.found) holder = {true, {}, row.key, {}};
+        if (!row.name.empty())
+            if (auto at = names_.find(row.name); at != names_.end())
+                for (std::size_t i : at->second)
+                    if (Holder& holder = fields_[i].name; !holder.found)
+                        holder = {true, {}, {}, shown_of(row, bytes)};
+    }
+
+    // Every new field that an old row holds something of, in the list's order.
+    const std::vector<FieldHolders>& fields() const { return fields_; }
+
+   private:
+    void make() {
+        made_ = true;
+        for (std::size_t n = 0; n < rows_; ++n)
+            for (const std::vector<NewRow>& block : blocks_)
+                for (const Row& field : block[n].fields)
+                    if (is_row_key(field.key))
+                        fields_.push_back({
+                            .row = n, .field
+                            = &field
+                        });
+        for (std::size_t i = 0; i < fields_.size(); ++i) {
+            const Row& field
+            = *fields_[i].field;
+            keys_[field.key].push_back(i);
+            if (field.number) numbers_[*field.number].push_back(i);
+            if (!field.name.empty()) names_[field.name].push_back(i);
+        }
+    }
+
+    const Blocks& blocks_;
+    std::size_t rows_;
+    bool made_ = false;
+    std::vector<FieldHolders> fields_;
+    std::unordered_map<std::string_view, std::vector<std::size_t>> keys_, numbers_;
+    std::unordered_map<std::string_view, std::vector<std::size_t>, LowerHash, LowerEqual> names_;
+};
+
+// Every row of another folder's item database holds its Id and AegisName: read in windows.
 Result<void> check_other_databases(RunState& state, const fs::path& folder, const OutputFileSpec& spec,
-                                   const std::vector<NewRow>& rows) {
+                                   const Blocks& blocks) {
     if (!spec.item_database) return {};
     for (const std::string& other : state.run.other_item_databases) {
         const fs::path file = folder.parent_path() / fs::path(other);
-        Result<ExistingText> text = read_existing_bytes(file);
-        if (!text) return text.take_error();
-        if (!*text) continue;
-        std::map<std::string, const Row*> ids, names;
-        const std::vector<Row> held = yaml_rows(**text);
-        for (const Row& row : held) {
-            if (is_row_key(row.key)) ids.emplace(row.key, &row);
-            if (!row.name.empty()) names.emplace(lower(row.name), &row);
-            if (std::optional<std::uint64_t> id = id_number(row.key)) state.held["item id"].insert(*id);
-        }
-        for (std::size_t n = 0; n < rows.size(); ++n)
-            for (const Row& field : rows[n].fields) {
-                if (auto at = ids.find(field.key); at != ids.end()) {
-                    state.refusals.push_back(refusal(kKeyHeld, state, n, {
-                        other, "the item id " + field
-                        .key, shown_of(*at->second, **text), state.items[n]
-                    }));
-                    state.clashed.insert("item id");
-                }
-                if (auto at = names.find(lower(field.name)); !field.name.empty() && at != names.end())
-                    state.refusals.push_back(refusal(kNameHeld, state, n, {
-                        other, field
-                        .name, shown_of(*at->second, **text), state.items[n]
-                    }));
+        Result<files::OpenedFile> opened = open_merge_input(file, std::nullopt);
+        if (!opened) return opened.take_error();
+        if (!opened->handle.is_open()) continue;
+        NewKeys keys(blocks, state.run.rows);
+        std::vector<std::uint64_t>& held = state.held["item id"];
+        Result<FileScan> scan = scan_file_rows(
+            opened->handle, file, RowShape::YamlList, {.window = state.run.merge_window, .utf8 = false},
+            [&](const Row& row, std::string_view window, std::uint64_t) {
+                keys.check(row, bytes_of(row, window), is_row_key(row.key));
+                if (std::optional<std::uint64_t> id = id_number(row.key)) held.push_back(*id);
+            });
+        if (!scan) return scan.take_error();
+        for (const FieldHolders& field : keys.fields()) {
+            if (field.key.found) {
+                state.refusals.push_back(refusal(kKeyHeld, state, field.row, {
+                    other, "the item id " + field
+                    .field
+                    ->key, field
+                    .key.shown, state.items[field.row]
+                }));
+                state.clashed.insert("item id");
             }
+            if (field.name.found)
+                state.refusals.push_back(refusal(kNameHeld, state, field.row, {
+                    other, field
+                    .field
+                    ->name, field
+                    .name.shown, state.items[field.row]
+                }));
+        }
     }
     return {};
 }
 
-// The rows of one file's text, each found once (blocks that read the same bare rows share them).
-std::vector<Row> old_rows(const OutputFileSpec& spec, std::string_view text) {
-    // One block reading rows: its rows as they are, in order.
-    if (std::count_if(spec.blocks.begin(), spec.blocks.end(),
-                      [](const RowBlock& block) { return block.shape != RowShape::None; }) == 1)
-        for (const RowBlock& block : spec.blocks)
-            if (block.shape != RowShape::None)
-                return rows_of(text, block.shape, block.table).value_or(std::vector<Row>{});
-    std::map<std::size_t, Row> found;
-    for (const RowBlock& block : spec.blocks) {
-        if (block.shape == RowShape::None) continue;
-        if (std::optional<std::vector<Row>> rows = rows_of(text, block.shape, block.table))
-            for (Row& row : *rows) found.emplace(row.begin, std::move(row));
-    }
-    std::vector<Row> rows;
-    for (auto& [begin, row] : found) rows.push_back(std::move(row));
-    return rows;
-}
-
-// The record's row for `row` of the file, when the file still holds it as written.
-const RecordedRow* recorded(const RowRecord& record, std::string_view file, std::string_view text,
-                            const Row& row) {
-    return record.find(file, row.key, row_hash(text.substr(row.begin, row.end - row.begin)));
-}
-
-void record_new_rows(RunState& state, const OutputFileSpec& spec,
-                     const std::vector<std::vector<NewRow>>& blocks) {
+void record_new_rows(RunState& state, const OutputFileSpec& spec, const Blocks& blocks) {
     for (const std::vector<NewRow>& rows : blocks)
         for (std::size_t n = 0; n < rows.size(); ++n)
             for (std::size_t f = 0; f < rows[n].fields.size(); ++f)
@@ -446,7 +397,7 @@ void record_new_rows(RunState& state, const OutputFileSpec& spec,
 }
 
 // The bytes of the rows that took no old row's place (all of them when `placed` is empty).
-std::size_t fresh_size(const OutputFileSpec& spec, const std::vector<std::vector<NewRow>>& blocks,
+void append_fresh_rows(std::string& all, const OutputFileSpec& spec, const Blocks& blocks,
                        const std::vector<bool>& placed) {
     std::size_t size = 0;
     for (std::size_t b = 0; b < spec.blocks.size(); ++b) {
@@ -454,13 +405,7 @@ std::size_t fresh_size(const OutputFileSpec& spec, const std::vector<std::vector
         for (std::size_t n = 0; n < blocks[b].size(); ++n)
             if (placed.empty() || !placed[n]) size += blocks[b][n].utf8.size();
     }
-    return size;
-}
-
-// Appends those rows to `all`.
-void append_fresh_rows(std::string& all, const OutputFileSpec& spec,
-                       const std::vector<std::vector<NewRow>>& blocks, const std::vector<bool>& placed) {
-    all.reserve(all.size() + fresh_size(spec, blocks, placed));
+    all.reserve(all.size() + size);
     for (std::size_t b = 0; b < spec.blocks.size(); ++b) {
         all += spec.blocks[b].lead;
         for (std::size_t n = 0; n < blocks[b].size(); ++n)
@@ -468,16 +413,14 @@ void append_fresh_rows(std::string& all, const OutputFileSpec& spec,
     }
 }
 
-std::string fresh_text(const OutputFileSpec& spec, const std::vector<std::vector<NewRow>>& blocks,
-                       const std::vector<bool>& placed) {
+std::string fresh_text(const OutputFileSpec& spec, const Blocks& blocks, const std::vector<bool>& placed) {
     std::string all;
     append_fresh_rows(all, spec, blocks, placed);
     return all;
 }
 
 // The keys of the rows the run writes into the file, each once, for the run's answer.
-void report_written(const RunState& state, const OutputFileSpec& spec,
-                    const std::vector<std::vector<NewRow>>& blocks) {
+void report_written(const RunState& state, const OutputFileSpec& spec, const Blocks& blocks) {
     if (!state.run.report) return;
     std::vector<std::string>& keys = state.run.report->written[spec.name];
     std::set<std::string> seen;
@@ -490,186 +433,357 @@ void report_written(const RunState& state, const OutputFileSpec& spec,
 // A row the record gives to the run's list. A run without a list (the runner's default) owns
 // nothing: it drops no row that is not of its items.
 bool is_own(const OutputRun& run, const RecordedRow& row) {
-    return !run.list.empty() && row.list == run.list;
+    return !run.list.empty() && std::string_view(row.list) == run.list;
 }
 
+using Move = std::tuple<std::string, std::string, std::string, std::string>;
+
 // A row written before for the same item that takes another id: a move the user is asked about.
-void note_move(RunState& state, const OutputFileSpec& spec, const Row& row, const NewRow& fresh,
-               std::size_t n) {
+std::optional<Move> move_of(const RunState& state, const OutputFileSpec& spec, const Row& row,
+                            const NewRow& fresh, std::size_t n) {
     const std::string word = spec.id_what.substr(0, spec.id_what.find(' '));
     const std::optional<std::string> was = id_of(spec, row);
     const std::optional<std::string> now =
         fresh.fields.empty() ? std::nullopt : id_of(spec, fresh.fields.front());
-    if (!was || !now || *was == *now) return;
-    std::vector<std::string>& files = state.moves[std::make_tuple(state.items[n], word, *was, *now)];
-    if (std::find(files.begin(), files.end(), spec.name) == files.end()) files.push_back(spec.name);
+    if (!was || !now || *was == *now) return std::nullopt;
+    return std::make_tuple(state.items[n], word, *was, *now);
 }
 
-// One keyed file: its new text, its rows in the record, its clashes and moves.
-Result<std::optional<std::string>> plan_file(RunState& state, const fs::path& folder,
-                                             const OutputFileSpec& spec, const RowRecord& record) {
-    const OutputRun& run = state.run;
-    const fs::path file = folder / fs::path(spec.name);
-    const bool read = run.append || !run.rewrite;
-    Result<ExistingText> existing = read ? keyed_input(spec, file) : Result<ExistingText>(ExistingText{});
-    // Without append a file that cannot be read is not counted: the write that replaces it says
-    // what is wrong.
-    if (!existing && !run.append) existing = ExistingText{};
-    if (!existing) return existing.take_error();
-    const std::string empty;
-    const std::string& text = *existing ? **existing : empty;
-    const TextEncoding encoding = client_text_encoding(text).value_or(TextEncoding::Utf8);
+// One keyed file's old rows, judged as they pass. Nothing of it reaches the run's state before
+// finish(): a text found not to be a list of rows has none.
+class FilePlanner {
+   public:
+    FilePlanner(RunState& state, const OutputFileSpec& spec, const FileRecord& record, Blocks& blocks)
+        : state_(state),
+          run_(state.run),
+          spec_(spec),
+          record_(record),
+          blocks_(blocks),
+          keys_(blocks, state.run.rows),
+          placed_(state.run.rows, false) {}
 
-    std::vector<std::vector<NewRow>> blocks;
-    for (const RowBlock& block : spec.blocks) {
-        Result<std::vector<NewRow>> rows = render_rows(state, block, encoding, file);
-        if (!rows) return rows.take_error();
-        check_new_rows(state, spec, *rows);
-        if (Result<void> checked = check_other_databases(state, folder, spec, *rows); !checked)
-            return checked.take_error();
-        blocks.push_back(std::move(*rows));
-    }
-    report_written(state, spec, blocks);
-    const std::vector<Row> old = *existing ? old_rows(spec, text) : std::vector<Row>{};
-    std::vector<const RecordedRow*> owner;
-    for (const Row& row : old) owner.push_back(recorded(record, spec.name, text, row));
-
-    if (!run.append || !*existing) {
-        std::size_t others = 0;
-        // The list's own rows and those of its items are rewritten, not dropped.
-        std::map<std::string, std::size_t, std::less<>> items;
-        for (std::size_t n = 0; n < run.rows; ++n) items.emplace(state.items[n], n);
-        for (std::size_t i = 0; i < old.size(); ++i)
-            if (auto same = owner[i] ? items.find(owner[i]->item) : items.end();
-                same != items.end() && !blocks.empty() && is_row_key(old[i].key))
-                note_move(state, spec, old[i], blocks.front()[same->second], same->second);
-        for (std::size_t i = 0; i < old.size(); ++i)
-            if (is_row_key(old[i].key) &&
-                !(owner[i] && (is_own(run, *owner[i]) || items.count(owner[i]->item))))
-                ++others;
-        state.counts.emplace_back(spec.name, others);
-        record_new_rows(state, spec, blocks);
-        const std::string all = fresh_text(spec, blocks, {});
-        if (spec.mode == MergeMode::Fresh)
-            return std::optional<std::string>(spec.opening + all + spec.closing);
-        return merge_by_mode(spec, ExistingText{}, all);
-    }
-
-    // Each list row's item, and which old row takes it in.
-    std::map<std::string, std::size_t, std::less<>> item_row;
-    for (std::size_t n = 0; n < run.rows; ++n) item_row.emplace(state.items[n], n);
-    struct Edit {
-        std::size_t begin, end;
-        const std::string* with;  // nullptr: the row goes
-    };
-    std::vector<Edit> edits;
-    std::vector<bool> placed(run.rows, false);
-    // Kept rows, by the keys of `old` (which outlives them).
-    std::unordered_map<std::string_view, std::size_t> by_key, by_number;
-    std::map<std::string, std::size_t> by_name;
-    by_key.reserve(old.size());
-    const NewRow* first_block_rows = blocks.empty() ? nullptr : blocks.front().data();
-    for (std::size_t i = 0; i < old.size(); ++i) {
-        const Row& row = old[i];
-        if (!is_row_key(row.key)) continue;
-        auto same = owner[i] ? item_row.find(owner[i]->item) : item_row.end();
-        if (same != item_row.end() && first_block_rows) {
+    // Merged into (append): the run's own rows and those of its items go or give way.
+    void merged_row(const Row& row, std::string_view window, std::uint64_t base) {
+        if (!is_row_key(row.key)) {
+            kept_any_ = true;
+            return;
+        }
+        const std::string_view bytes = bytes_of(row, window);
+        const auto entries = record_.find(row.key);
+        const RecordedRow* owner = owner_of(entries, bytes);
+        auto same = owner ? state_.item_row.find(std::string_view(owner->item)) : state_.item_row.end();
+        if (same != state_.item_row.end() && !blocks_.empty()) {
             const std::size_t n = same->second;
-            const NewRow& fresh = first_block_rows[n];
-            const std::string& bytes = fresh.encoded.empty() ? fresh.utf8 : fresh.encoded;
-            edits.push_back({row.begin, row.end, placed[n] ? nullptr : &bytes});
-            placed[n] = true;
-            note_move(state, spec, row, fresh, n);
-            continue;
+            edits_.push_back(
+                {base + row.begin, base + row.past_blanks, placed_[n] ? KeyedEdit::kDropped : n});
+            placed_[n] = true;
+            if (std::optional<Move> move = move_of(state_, spec_, row, blocks_.front()[n], n))
+                moves_.push_back(*move);
+            consumed_.push_back(owner);
+            return;
         }
-        if (owner[i] && is_own(run, *owner[i])) {
-            edits.push_back({row.begin, row.end, nullptr});
-            continue;
+        if (owner && is_own(run_, *owner)) {
+            edits_.push_back({base + row.begin, base + row.past_blanks, KeyedEdit::kDropped});
+            consumed_.push_back(owner);
+            return;
         }
-        if (owner[i]) state.record.add(*owner[i]);
-        by_key.emplace(row.key, i);
-        if (row.number) by_number.emplace(*row.number, i);
-        if (!row.name.empty()) by_name.emplace(lower(row.name), i);
-        if (std::optional<std::uint64_t> id = id_number(id_of(spec, row)))
-            state.held[spec.id_what].insert(*id);
+        kept_any_ = true;
+        if (entries != record_.end()) held_.push_back(&entries->second);
+        keys_.check(row, bytes);
+        if (std::optional<std::uint64_t> id = id_number(id_of(spec_, row))) held_ids_.push_back(*id);
     }
-    // Every other holder of a key the list needs is a clash.
-    for (std::size_t n = 0; n < run.rows; ++n)
-        for (const std::vector<NewRow>& rows : blocks)
-            for (const Row& field : rows[n].fields) {
-                if (!is_row_key(field.key)) continue;
-                if (auto at = by_key.find(field.key); at != by_key.end()) {
-                    const Row& held = old[at->second];
-                    if (held.number && field.number && *held.number != *field.number)
-                        state.refusals.push_back(refusal(kConstantHeld, state, n, {
-                            spec.name, field
-                            .key, *held.number, *field
-                            .number
-                        }));
-                    else
-                        state.refusals.push_back(refusal(kKeyHeld, state, n, {
-                            spec.name, key_text(spec, field.key), shown_of(held, text), state.items[n]
-                        }));
-                    if (!spec.id_in_value) state.clashed.insert(spec.id_what);
-                } else if (auto taken = field.number ? by_number.find(*field.number) : by_number.end();
-                           taken != by_number.end()) {
-                    state.refusals.push_back(refusal(kIdHeld, state, n, {
-                        spec.name, *field
-                        .number, old[taken->second].key, field
-                        .key
-                    }));
-                    if (spec.id_in_value) state.clashed.insert(spec.id_what);
-                }
-                if (auto at = field.name.empty() ? by_name.end() : by_name.find(lower(field.name));
-                    at != by_name.end())
-                    state.refusals.push_back(refusal(kNameHeld, state, n, {
-                        spec.name, field
-                        .name, shown_of(old[at->second], text), state.items[n]
-                    }));
-            }
-    record_new_rows(state, spec, blocks);
 
-    // The kept text in one pass, then the rows that took no old row's place merged as into any file.
-    // A row goes with the blank lines after it: the row that takes its place brings its own.
-    for (Edit& edit : edits)
-        for (std::size_t next = edit.end; next < text.size();) {
-            std::size_t line_end = text.find('\n', next);
-            if (line_end == std::string::npos ||
-                !is_blank(std::string_view(text).substr(next, line_end - next)))
-                break;
-            edit.end = next = line_end + 1;
+    // Rewritten (no append): counted, and the moves of the run's items noted.
+    void counted_row(const Row& row, std::string_view window, std::uint64_t) {
+        if (!is_row_key(row.key)) return;
+        const RecordedRow* owner = owner_of(record_.find(row.key), bytes_of(row, window));
+        auto same = owner ? state_.item_row.find(std::string_view(owner->item)) : state_.item_row.end();
+        if (same != state_.item_row.end() && !blocks_.empty())
+            if (std::optional<Move> move =
+                    move_of(state_, spec_, row, blocks_.front()[same->second], same->second))
+                moves_.push_back(*move);
+        if (!(owner && (is_own(run_, *owner) || same != state_.item_row.end()))) ++others_;
+    }
+
+    bool kept_blank(bool gaps_blank) const {
+        return !kept_any_ && gaps_blank &&
+               std::none_of(edits_.begin(), edits_.end(),
+                            [](const KeyedEdit& edit) { return edit.row != KeyedEdit::kDropped; });
+    }
+    std::vector<KeyedEdit>& edits() { return edits_; }
+    std::vector<bool>& placed() { return placed_; }
+
+    // The file's part of the run: moves, held ids, clashes, and its rows in the record.
+    void finish(bool merged) {
+        for (Move& move : moves_) {
+            std::vector<std::string>& files = state_.moves[move];
+            if (std::find(files.begin(), files.end(), spec_.name) == files.end()) files.push_back(spec_.name);
         }
-    std::sort(edits.begin(), edits.end(), [](const Edit& a, const Edit& b) { return a.begin < b.begin; });
+        if (!merged) {
+            state_.counts.emplace_back(spec_.name, others_);
+            record_new_rows(state_, spec_, blocks_);
+            return;
+        }
+        std::vector<std::uint64_t>& held = state_.held[spec_.id_what];
+        held.insert(held.end(), held_ids_.begin(), held_ids_.end());
+        for (const FieldHolders& holders : keys_.fields()) {
+            const Row& field
+            = *holders.field;
+            const std::size_t n = holders.row;
+            if (holders.key.found) {
+                if (holders.key.number && field.number && *holders.key.number != *field.number)
+                    state_.refusals.push_back(refusal(kConstantHeld, state_, n, {
+                        spec_.name, field
+                        .key, *holders.key.number, *field
+                        .number
+                    }));
+                else
+                    state_.refusals.push_back(refusal(kKeyHeld, state_, n, {
+                        spec_.name, key_text(spec_, field.key), holders.key.shown, state_.items[n]
+                    }));
+                if (!spec_.id_in_value) state_.clashed.insert(spec_.id_what);
+            } else if (field.number && holders.number.found) {
+                state_.refusals.push_back(refusal(kIdHeld, state_, n, {
+                    spec_.name, *field
+                    .number, holders.number.key, field
+                    .key
+                }));
+                if (spec_.id_in_value) state_.clashed.insert(spec_.id_what);
+            }
+            if (holders.name.found)
+                state_.refusals.push_back(refusal(kNameHeld, state_, n, {
+                    spec_.name, field
+                    .name, holders.name.shown, state_.items[n]
+                }));
+        }
+        // Entries of rows the file still holds stay (every use checks their hash); those of rows
+        // that went or gave way, and of keys the file no longer holds, go.
+        std::sort(consumed_.begin(), consumed_.end());
+        std::sort(held_.begin(), held_.end());
+        held_.erase(std::unique(held_.begin(), held_.end()), held_.end());
+        std::vector<const RecordedRow*> carried;
+        for (const std::vector<const RecordedRow*>* entries : held_)
+            for (const RecordedRow* entry : *entries)
+                if (!std::binary_search(consumed_.begin(), consumed_.end(), entry)) carried.push_back(entry);
+        // In the record's order: the file's part of the record is not read again.
+        std::sort(carried.begin(), carried.end());
+        for (const RecordedRow* entry : carried) state_.record.add(*entry);
+        record_new_rows(state_, spec_, blocks_);
+    }
+
+   private:
+    // The record's row for `row`, when the file still holds it as written. Only a key the record
+    // gives to this list or to one of its items is worth its hash: no other entry decides anything.
+    const RecordedRow* owner_of(FileRecord::const_iterator found, std::string_view bytes) const {
+        if (found == record_.end()) return nullptr;
+        const bool matters =
+            std::any_of(found->second.begin(), found->second.end(), [&](const RecordedRow* e) {
+                return is_own(run_, *e) || state_.item_row.count(std::string_view(e->item));
+            });
+        if (!matters) return nullptr;
+        const std::uint64_t hash = row_hash(bytes);
+        for (const RecordedRow* entry : found->second)
+            if (entry->hash == hash) return entry;
+        return nullptr;
+    }
+
+    RunState& state_;
+    const OutputRun& run_;
+    const OutputFileSpec& spec_;
+    const FileRecord& record_;
+    Blocks& blocks_;
+    NewKeys keys_;
+    std::vector<KeyedEdit> edits_;
+    std::vector<bool> placed_;
+    std::vector<Move> moves_;
+    std::vector<std::uint64_t> held_ids_;
+    std::vector<const RecordedRow*> consumed_;
+    // The record's entries of keys that rows the file keeps still hold.
+    std::vector<const std::vector<const RecordedRow*>*> held_;
+    bool kept_any_ = false;
+    std::size_t others_ = 0;
+};
+
+// The one shape and table the file's rows are read by; nullopt when its blocks read them
+// differently (the file is then read whole).
+std::optional<const RowBlock*> reading_block(const OutputFileSpec& spec) {
+    const RowBlock* found = nullptr;
+    for (const RowBlock& block : spec.blocks) {
+        if (block.shape == RowShape::None) continue;
+        if (found && (found->shape != block.shape || found->table != block.table)) return std::nullopt;
+        found = &block;
+    }
+    return found;
+}
+
+// The rows of one file's text, each found once (blocks that read the same bare rows share them).
+std::vector<Row> old_rows(const OutputFileSpec& spec, std::string_view text) {
+    std::map<std::size_t, Row> found;
+    for (const RowBlock& block : spec.blocks) {
+        if (block.shape == RowShape::None) continue;
+        if (std::optional<std::vector<Row>> rows = rows_of(text, block.shape, block.table))
+            for (Row& row : *rows) found.emplace(row.begin, std::move(row));
+    }
+    std::vector<Row> rows;
+    for (auto& [begin, row] : found) rows.push_back(std::move(row));
+    return rows;
+}
+
+// The kept text: `text` with the edits made.
+std::string edited_text(const std::string& text, std::vector<KeyedEdit>& edits, const Blocks& blocks) {
+    std::sort(edits.begin(), edits.end(),
+              [](const KeyedEdit& a, const KeyedEdit& b) { return a.begin < b.begin; });
     std::string kept;
-    // The rows appended after it are counted in too: the kept text is not copied again.
-    std::size_t size =
-        text.size() + (spec.mode == MergeMode::AppendRows ? fresh_size(spec, blocks, placed) : 0);
-    for (const Edit& edit : edits) size += edit.with ? edit.with->size() : 0;
-    kept.reserve(size);
     std::size_t at = 0;
-    for (const Edit& edit : edits) {
+    for (const KeyedEdit& edit : edits) {
         if (edit.begin < at) continue;
         kept.append(text, at, edit.begin - at);
-        if (edit.with) kept += *edit.with;
+        if (edit.row != KeyedEdit::kDropped) kept += blocks.front()[edit.row].bytes();
         at = edit.end;
     }
     kept.append(text, at, std::string::npos);
+    return kept;
+}
+
+// The whole new text of a file read whole (the client's own tables, the table modes).
+Result<KeyedFile> whole_file(RunState& state, const fs::path& folder, const OutputFileSpec& spec,
+                             const FileRecord& record, const ExistingText& existing, Blocks blocks) {
+    const OutputRun& run = state.run;
+    const fs::path file = folder / fs::path(spec.name);
+    const std::string empty;
+    const std::string& text = existing ? *existing : empty;
+    const bool merged = run.append && existing;
+    FilePlanner planner(state, spec, record, blocks);
+    const std::vector<Row> old = existing ? old_rows(spec, text) : std::vector<Row>{};
+    for (const Row& row : old) merged ? planner.merged_row(row, text, 0) : planner.counted_row(row, text, 0);
+    planner.finish(merged);
+    KeyedFile out;
+    if (!merged) {
+        out.text = merge_by_mode(spec, ExistingText{}, fresh_text(spec, blocks, {}));
+        return out;
+    }
+    std::vector<bool>& placed = planner.placed();
+    const std::string kept = edited_text(text, planner.edits(), blocks);
     OutputFileSpec rest = spec;
     for (std::size_t b = 0; b < rest.blocks.size(); ++b)
-        rest.blocks[b].row = [&rows = blocks[b], &placed](std::size_t n, std::string& out) {
-            if (!placed[n]) out += rows[n].utf8;
+        rest.blocks[b].row = [&rows = blocks[b], &placed](std::size_t n, std::string& into) {
+            if (!placed[n]) into += rows[n].utf8;
         };
     if (!is_blank(kept) && has_table(rest)) {
-        Result<std::optional<std::string>> merged = merge_client_text(rest, file, kept, run.rows);
-        if (!merged || *merged) return merged;
+        Result<std::optional<std::string>> merged_text = merge_client_text(rest, file, kept, run.rows);
+        if (!merged_text) return merged_text.take_error();
+        if (*merged_text) {
+            out.text = std::move(**merged_text);
+            return out;
+        }
     }
-    if (is_blank(kept)) return merge_by_mode(spec, ExistingText{}, fresh_text(spec, blocks, placed));
-    // Rows after the kept text: no copy of it.
-    if (spec.mode == MergeMode::AppendRows) {
-        append_fresh_rows(kept, spec, blocks, placed);
-        return std::optional<std::string>(std::move(kept));
+    if (is_blank(kept))
+        out.text = merge_by_mode(spec, ExistingText{}, fresh_text(spec, blocks, placed));
+    else
+        out.text = merge_by_mode(spec, ExistingText{kept}, fresh_text(spec, blocks, placed));
+    return out;
+}
+
+// The rows' bytes as the file takes them, and the plan no longer needs what it read them by.
+std::vector<std::vector<std::string>> row_bytes(Blocks& blocks) {
+    std::vector<std::vector<std::string>> out;
+    for (std::vector<NewRow>& rows : blocks) {
+        std::vector<std::string>& bytes = out.emplace_back();
+        bytes.reserve(rows.size());
+        for (NewRow& row : rows) bytes.push_back(std::move(row.bytes()));
     }
-    return merge_by_mode(spec, ExistingText{std::move(kept)}, fresh_text(spec, blocks, placed));
+    return out;
+}
+
+// One keyed file: how it is written, its rows in the record, its clashes and moves.
+Result<KeyedFile> plan_file(RunState& state, const fs::path& folder, const OutputFileSpec& spec,
+                            const RecordIndex& index) {
+    const OutputRun& run = state.run;
+    const fs::path file = folder / fs::path(spec.name);
+    static const FileRecord kNone;
+    const auto file_record = index.find(spec.name);
+    const FileRecord& own_record = file_record == index.end() ? kNone : file_record->second;
+    const bool read = run.append || !run.rewrite;
+
+    Result<Blocks> blocks = render_blocks(state, spec, TextEncoding::Utf8, file);
+    if (!blocks) return blocks.take_error();
+    for (const std::vector<NewRow>& rows : *blocks) check_new_rows(state, spec, rows);
+    if (Result<void> checked = check_other_databases(state, folder, spec, *blocks); !checked)
+        return checked.take_error();
+    report_written(state, spec, *blocks);
+
+    // The generators' own files of rows are read in windows; the client's own tables (maybe
+    // CP949) and the table modes whole, as they are small.
+    const std::optional<const RowBlock*> reader = reading_block(spec);
+    if (spec.mode == MergeMode::AppendRows && reader) {
+        Result<files::OpenedFile> opened =
+            read ? open_merge_input(file, std::nullopt) : Result<files::OpenedFile>(files::OpenedFile{});
+        // Without append a file that cannot be read is not counted: the write that replaces it
+        // says what is wrong.
+        if (!opened && !run.append) opened = files::OpenedFile{};
+        if (!opened) return opened.take_error();
+        std::vector<std::string> tables;
+        for (const RowBlock& block : spec.blocks)
+            if (!block.table.empty()) tables.push_back(block.table);
+        FilePlanner planner(state, spec, own_record, *blocks);
+        FileScan scan;
+        bool rows_read = true;  // else the file counts as new (without append: the write replaces it)
+        if (opened->handle.is_open()) {
+            Result<FileScan> scanned = scan_file_rows(
+                opened->handle, file, (*reader)->shape, {.window = run.merge_window, .tables = tables},
+                [&](const Row& row, std::string_view window, std::uint64_t base) {
+                    run.append ? planner.merged_row(row, window, base)
+                               : planner.counted_row(row, window, base);
+                });
+            if (!scanned && run.append) return scanned.take_error();
+            if (scanned) scan = *scanned;
+            rows_read = scanned.ok();
+        }
+        if (scan.not_utf8 && tables.empty()) {
+            if (run.append) return make_error(fill_text(kNotUtf8, {path_text(file)}));
+            rows_read = false;
+        }
+        // A file that may hold a client's table (maybe in CP949, maybe inside code) is read whole
+        // when its bytes are not plain UTF-8 fields.
+        const bool client_table = !tables.empty() && (scan.not_utf8 || !scan.table.empty() || scan.not_rows);
+        if (!rows_read || !client_table) {
+            const bool merged = run.append && !scan.blank && rows_read;
+            // Not a list of rows: it has none, and what it holds is kept whole.
+            const bool no_rows = scan.not_rows || !rows_read;
+            if (no_rows) {
+                FilePlanner none(state, spec, own_record, *blocks);
+                none.finish(merged);
+            } else {
+                planner.finish(merged);
+            }
+            KeyedFile out;
+            out.streamed = true;
+            if (merged && !(no_rows ? scan.blank : planner.kept_blank(scan.gaps_blank))) {
+                out.source = std::move(opened->handle);
+                out.seen = opened->info;
+                if (!no_rows) out.edits = std::move(planner.edits());
+            }
+            if (merged && !no_rows) out.placed = std::move(planner.placed());
+            out.rows = row_bytes(*blocks);
+            return out;
+        }
+        // A client's own table (or a file in its encoding): read whole below.
+    }
+    Result<ExistingText> existing =
+        read ? read_existing_bytes(file, run.whole_read_bound) : Result<ExistingText>(ExistingText{});
+    if (!existing && !run.append) existing = ExistingText{};
+    if (!existing) return existing.take_error();
+    if (*existing && !has_table(spec) && !is_valid_utf8(**existing)) {
+        if (run.append) return make_error(fill_text(kNotUtf8, {path_text(file)}));
+        existing = ExistingText{};
+    }
+    const TextEncoding encoding =
+        *existing ? client_text_encoding(**existing).value_or(TextEncoding::Utf8) : TextEncoding::Utf8;
+    if (encoding != TextEncoding::Utf8) {
+        blocks = render_blocks(state, spec, encoding, file);
+        if (!blocks) return blocks.take_error();
+    }
+    return whole_file(state, folder, spec, own_record, *existing, std::move(*blocks));
 }
 
 // "The first free item id start is 25003." for a kind of id that clashed.
@@ -677,12 +791,13 @@ std::string first_free(const RunState& state, const std::string& what) {
     auto wanted = state.wanted.find(what);
     if (wanted == state.wanted.end() || wanted->second.empty()) return {};
     const std::uint64_t low = *wanted->second.begin();
-    static const std::set<std::uint64_t> kNone;
+    static const std::vector<std::uint64_t> kNone;
     auto held_of = state.held.find(what);
-    const std::set<std::uint64_t>& held = held_of == state.held.end() ? kNone : held_of->second;
+    const std::vector<std::uint64_t>& held = held_of == state.held.end() ? kNone : held_of->second;
     for (std::uint64_t start = low; start < low + 10'000'000; ++start) {
-        bool free = std::none_of(wanted->second.begin(), wanted->second.end(),
-                                 [&](std::uint64_t id) { return held.count(id - low + start) > 0; });
+        bool free = std::none_of(wanted->second.begin(), wanted->second.end(), [&](std::uint64_t id) {
+            return std::binary_search(held.begin(), held.end(), id - low + start);
+        });
         if (free) return fill_text(kFirstFree, {what, std::to_string(start)});
     }
     return {};
@@ -698,29 +813,6 @@ std::string moves_question(const RunState& state) {
 }
 
 }  // namespace
-
-std::string lua_key_text(std::string_view text) {
-    text = trim_white_space(text);
-    if (text.size() >= 2 && (text.front() == '"' || text.front() == '\'') && text.back() == text.front())
-        return std::string(text.substr(1, text.size() - 2));
-    if (text.empty() ||
-        !((text.front() >= '0' && text.front() <= '9') || text.front() == '.' || text.front() == '-'))
-        return std::string(text);
-    const std::string number(text);
-    char* end = nullptr;
-    const bool hex =
-        number.size() > 2 && (number.compare(0, 2, "0x") == 0 || number.compare(0, 2, "0X") == 0);
-    if (hex) {
-        const unsigned long long value = std::strtoull(number.c_str() + 2, &end, 16);
-        if (end == number.c_str() + number.size()) return std::to_string(value);
-        return number;
-    }
-    const double value = std::strtod(number.c_str(), &end);
-    if (end != number.c_str() + number.size() || !std::isfinite(value) || value != std::floor(value) ||
-        std::fabs(value) > 9007199254740992.0)
-        return number;
-    return std::to_string(static_cast<long long>(value));
-}
 
 Result<KeyedPlan> plan_keyed_run(const fs::path& folder, const OutputRun& run) {
     std::vector<std::string> refusals = run.row_refusal_lines;
@@ -740,21 +832,29 @@ Result<KeyedPlan> plan_keyed_run(const fs::path& folder, const OutputRun& run) {
         }
         state.items.push_back(std::move(item));
     }
+    for (std::size_t n = 0; n < run.rows; ++n) state.item_row.emplace(state.items[n], n);
     const RowRecord record = read_row_record(folder);
-    state.record.reserve(record.text_size() + record.text_size() / 16);
-    // A merge input too large to read whole is refused before any file is merged.
+    const RecordIndex index = index_record(record);
+    std::size_t keyed_files = 0;
+    for (const OutputFileSpec& spec : run.files) keyed_files += is_keyed(spec) ? spec.blocks.size() : 0;
+    // The new rows' lines are about as long as the record's own.
+    const std::size_t line = record.empty() ? 64 : record.text_size() / record.size() + 1;
+    state.record.reserve(record.text_size() + run.rows * keyed_files * line);
+    // A file read whole that is too large is refused before any file is merged.
     if (run.append)
         for (const OutputFileSpec& spec : run.files) {
             std::error_code error;
             const std::uintmax_t size = fs::file_size(folder / fs::path(spec.name), error);
-            if (is_keyed(spec) && !error && size > kMaxReadFileBytes)
+            if (is_keyed(spec) && !(spec.mode == MergeMode::AppendRows && reading_block(spec)) && !error &&
+                size > run.whole_read_bound)
                 return make_error(file_too_large_text(folder / fs::path(spec.name), size));
         }
     KeyedPlan plan;
-    plan.texts.resize(run.files.size());
+    plan.files.resize(run.files.size());
     for (const RecordedRow& row : record)
-        if (std::none_of(run.files.begin(), run.files.end(),
-                         [&](const OutputFileSpec& spec) { return spec.name == row.file && is_keyed(spec); }))
+        if (std::none_of(run.files.begin(), run.files.end(), [&](const OutputFileSpec& spec) {
+                return spec.name == std::string_view(row.file) && is_keyed(spec);
+            }))
             state.record.add(row);
     for (std::size_t i = 0; i < run.files.size(); ++i) {
         const OutputFileSpec& spec = run.files[i];
@@ -762,18 +862,18 @@ Result<KeyedPlan> plan_keyed_run(const fs::path& folder, const OutputRun& run) {
         if (run.report && !is_keyed(spec) &&
             std::any_of(spec.blocks.begin(), spec.blocks.end(),
                         [](const RowBlock& block) { return block.shape != RowShape::None; })) {
-            std::vector<std::vector<NewRow>> blocks;
-            for (const RowBlock& block : spec.blocks) {
-                Result<std::vector<NewRow>> rows = render_rows(state, block, TextEncoding::Utf8, spec.name);
-                if (!rows) return rows.take_error();
-                blocks.push_back(std::move(*rows));
-            }
-            report_written(state, spec, blocks);
+            Result<Blocks> blocks = render_blocks(state, spec, TextEncoding::Utf8, spec.name);
+            if (!blocks) return blocks.take_error();
+            report_written(state, spec, *blocks);
         }
         if (!is_keyed(spec)) continue;
-        Result<std::optional<std::string>> text = plan_file(state, folder, spec, record);
-        if (!text) return text.take_error();
-        plan.texts[i] = std::move(*text);
+        Result<KeyedFile> planned = plan_file(state, folder, spec, index);
+        if (!planned) return planned.take_error();
+        plan.files[i] = std::move(*planned);
+    }
+    for (auto& [what, held] : state.held) {
+        std::sort(held.begin(), held.end());
+        held.erase(std::unique(held.begin(), held.end()), held.end());
     }
     if (run.row_refusal && refusals.size() == run.row_refusal_lines.size()) return *run.row_refusal;
     if (!refusals.empty()) {

@@ -5,6 +5,7 @@
 #pragma once
 
 #include <cstddef>
+#include <cstdint>
 #include <filesystem>
 #include <optional>
 #include <string>
@@ -14,19 +15,37 @@
 
 #include "commands/output/client_tables.hpp"
 #include "commands/output/output_run.hpp"
+#include "commands/output/row_scan.hpp"
 #include "lib/result.hpp"
+#include "platform/files.hpp"
 
 namespace tovik::generate {
 
-// A Lua key or number as Lua reads it: `["NAME"]` and `NAME` are one key, `0x7530`, `30000.0`
-// and `30000` one number (written in decimal).
-std::string lua_key_text(std::string_view text);
+// An old row's bytes a merge drops, or replaces by a new row's.
+struct KeyedEdit {
+    static constexpr std::size_t kDropped = static_cast<std::size_t>(-1);
+    std::uint64_t begin = 0, end = 0;
+    std::size_t row = kDropped;  // the new row (of the first block) written in its place
+};
+
+// How one keyed file is written.
+struct KeyedFile {
+    // Set: the file's whole new text (the client's own tables, and the table modes: small files).
+    std::optional<std::string> text;
+    // Else, when `streamed`: the file's own bytes copied from `source` (closed: it is written anew,
+    // `opening` first) with `edits` (in order, apart), then the rows that took no old row's place.
+    bool streamed = false;
+    files::Handle source;
+    files::FileInfo seen;  // the file as it was read: staging refuses it when it changed since
+    std::vector<KeyedEdit> edits;
+    std::vector<std::vector<std::string>> rows;  // per block, each row's bytes as the file takes them
+    std::vector<bool> placed;                    // rows written in an old row's place
+};
 
 // What a run writes, before anything is staged.
 struct KeyedPlan {
-    // Per file of the run, its whole new text; nullopt: the ordinary way (unkeyed files).
-    std::vector<std::optional<std::string>> texts;
-    std::string record;  // the folder's record after the run (row_record.hpp)
+    std::vector<KeyedFile> files;  // per file of the run; neither text nor streamed: unkeyed
+    std::string record;            // the folder's record after the run (row_record.hpp)
 };
 
 // Fills run.report (the keys written; the question, when a rewrite would drop rows that are not

@@ -66,30 +66,28 @@ Result<fs::path> generated_output_dir(App& app, std::string_view kind) {
     return folder;
 }
 
-namespace {
-
-// Opens a merge input as every input is opened: without waiting on a named pipe, a regular file
-// only, and of bounded size when it is to be read whole (one copied in pieces never sits in
-// memory). A closed handle when it does not exist.
-Result<files::Handle> open_merge_input(const fs::path& file, bool read_whole) {
+Result<files::OpenedFile> open_merge_input(const fs::path& file, std::optional<std::uint64_t> whole_bound) {
     auto opened = files::open_existing(file);
-    if (!opened && opened.error().code == ENOENT) return files::Handle();
+    if (!opened && opened.error().code == ENOENT) return files::OpenedFile{};
     if (!opened) return file_error(file, opened.error());
     const files::FileInfo& info = opened->info;
     if (info.kind == files::FileKind::Folder) return make_error(path_text(file) + std::string(kIsFolder));
     if (info.kind != files::FileKind::Regular) return make_error(not_regular_file_text(file));
-    if (read_whole && info.size_in_bytes > kMaxReadFileBytes)
+    if (whole_bound && info.size_in_bytes > *whole_bound)
         return make_error(file_too_large_text(file, info.size_in_bytes));
-    return std::move(opened->handle);
+    return std::move(*opened);
 }
+
+namespace {
 
 constexpr std::size_t kPieceSize = std::size_t{1} << 20;
 
 }  // namespace
 
 Result<files::Handle> open_kept_file(const fs::path& file) {
-    Result<files::Handle> opened = open_merge_input(file, false);
-    if (!opened) return opened.take_error();
+    Result<files::OpenedFile> opened_file = open_merge_input(file, std::nullopt);
+    if (!opened_file) return opened_file.take_error();
+    Result<files::Handle> opened = std::move(opened_file->handle);
     const files::Handle& in = *opened;
     if (!in.is_open()) return opened;
     std::string piece(kPieceSize + 4, '\0');
@@ -129,9 +127,10 @@ Result<ExistingText> read_existing_text(const fs::path& file) {
     return bytes;
 }
 
-Result<ExistingText> read_existing_bytes(const fs::path& file) {
-    Result<files::Handle> opened = open_merge_input(file, true);
-    if (!opened) return opened.take_error();
+Result<ExistingText> read_existing_bytes(const fs::path& file, std::uint64_t bound) {
+    Result<files::OpenedFile> opened_file = open_merge_input(file, bound);
+    if (!opened_file) return opened_file.take_error();
+    files::Handle* opened = &opened_file->handle;
     const files::Handle& in = *opened;
     if (!in.is_open()) return ExistingText{};
     // Read straight into the text: merge inputs can be large.
@@ -224,6 +223,43 @@ Result<void> StreamedFile::copy_from(const files::Handle& in, const fs::path& fi
     }
     pending_.clear();
     return copied;
+}
+
+Result<void> StreamedFile::copy_range(const files::Handle& in, std::uint64_t begin, std::uint64_t end,
+                                      const fs::path& file) {
+    if (end <= begin) return {};
+    // A short piece goes through the buffer: no calls of its own.
+    if (end - begin <= kFlushSize / 4) {
+        const std::size_t at = pending_.size();
+        pending_.resize(at + (end - begin));
+        auto n = files::read_at(in, pending_.data() + at, end - begin, begin);
+        if (!n || *n != end - begin) {
+            pending_.resize(at);
+            return file_error(file, n ? files::OsError{EIO} : n.error());
+        }
+        return flush_if_full();
+    }
+    if (Result<void> flushed = write({}); !flushed) return flushed;
+    if (auto moved = files::seek(in, begin); !moved) return file_error(file, moved.error());
+    std::uint64_t left = end - begin;
+    while (left > 0) {
+        auto n = files::copy_in_kernel(in, out_,
+                                       static_cast<std::size_t>(std::min<std::uint64_t>(left, 1u << 30)));
+        if (!n || *n == 0) break;
+        left -= *n;
+    }
+    // Where the kernel cannot copy, through the buffer.
+    std::string piece;
+    while (left > 0) {
+        piece.resize(static_cast<std::size_t>(std::min<std::uint64_t>(left, kPieceSize)));
+        auto n = files::read_at(in, piece.data(), piece.size(), end - left);
+        if (!n) return file_error(file, n.error());
+        if (*n == 0) return file_error(file, files::OsError{EIO});
+        if (Result<void> written = write_all(out_, std::string_view(piece.data(), *n), file_); !written)
+            return written;
+        left -= *n;
+    }
+    return {};
 }
 
 Result<void> StreamedFile::flush_if_full() {

@@ -5,6 +5,7 @@
 #pragma once
 
 #include <cstddef>
+#include <cstdint>
 #include <filesystem>
 #include <optional>
 #include <string>
@@ -13,6 +14,7 @@
 #include <vector>
 
 #include "lib/app.hpp"
+#include "lib/file_io.hpp"
 #include "lib/result.hpp"
 #include "platform/files.hpp"
 
@@ -40,8 +42,15 @@ using ExistingText = std::optional<std::string>;
 Result<ExistingText> read_existing_text(const std::filesystem::path& file);
 
 // The same reading without the UTF-8 check, for files whose encoding the caller judges (the
-// client's own tables, which are often CP949).
-Result<ExistingText> read_existing_bytes(const std::filesystem::path& file);
+// client's own tables, which are often CP949). A file over `bound` bytes is refused.
+Result<ExistingText> read_existing_bytes(const std::filesystem::path& file,
+                                         std::uint64_t bound = kMaxReadFileBytes);
+
+// Opens a merge input as every input is opened: without waiting on a named pipe, a regular file
+// only, and of at most `whole_bound` bytes when it is to be read whole. A closed handle when it
+// does not exist.
+Result<files::OpenedFile> open_merge_input(const std::filesystem::path& file,
+                                           std::optional<std::uint64_t> whole_bound);
 
 // The same reading for a merge input kept whole (an append): checked in pieces, never held in
 // memory. Open, at its start, when its bytes are kept (StreamedFile::copy_from writes them);
@@ -68,6 +77,9 @@ class StreamedFile {
     Result<void> write(std::string_view text);
     // Writes the rest of `in` (read errors name `file`) after what is pending.
     Result<void> copy_from(const files::Handle& in, const std::filesystem::path& file);
+    // Writes bytes [begin, end) of `in` after what is pending.
+    Result<void> copy_range(const files::Handle& in, std::uint64_t begin, std::uint64_t end,
+                            const std::filesystem::path& file);
     Result<void> flush_if_full();
     // Writes what is pending and closes the temporary file, which then holds the whole new text.
     Result<void> stage();

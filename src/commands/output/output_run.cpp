@@ -60,14 +60,68 @@ Result<Frame> frame_of(const OutputFileSpec& spec, const fs::path& file, bool ap
     return Frame{};
 }
 
+constexpr std::string_view kChangedSincePlan =
+    "{} was changed by another program while this run read it; nothing was written. Generate again.";
+
+// The file as the plan read it: same file, size and modification time.
+bool unchanged(const fs::path& file, const files::Handle& source, const files::FileInfo& seen) {
+    auto now = files::status(file);
+    auto open = files::status(source);
+    auto same = [&](const files::FileInfo& info) {
+        return info.size_in_bytes == seen.size_in_bytes && info.modified_seconds == seen.modified_seconds &&
+               info.modified_nanoseconds == seen.modified_nanoseconds && info.device == seen.device &&
+               info.inode == seen.inode;
+    };
+    return now && open && same(*now) && same(*open);
+}
+
+// A keyed file merged from its own bytes: the kept ranges copied from the file the plan read,
+// the new rows written between and after them.
+Result<void> stage_from_source(StreamedFile& out, const OutputFileSpec& spec, const fs::path& file,
+                               const KeyedFile& keyed) {
+    if (!keyed.source.is_open()) {
+        out.text() += spec.opening;
+    } else {
+        if (!unchanged(file, keyed.source, keyed.seen))
+            return make_error(fill_text(kChangedSincePlan, {path_text(file)}));
+        std::uint64_t at = 0;
+        for (const KeyedEdit& edit : keyed.edits) {
+            if (edit.begin < at) continue;
+            if (Result<void> copied = out.copy_range(keyed.source, at, edit.begin, file); !copied)
+                return copied;
+            if (edit.row != KeyedEdit::kDropped) out.text() += keyed.rows.front()[edit.row];
+            at = edit.end;
+        }
+        if (Result<void> copied = out.copy_range(keyed.source, at, keyed.seen.size_in_bytes, file); !copied)
+            return copied;
+    }
+    for (std::size_t b = 0; b < spec.blocks.size(); ++b) {
+        out.text() += spec.blocks[b].lead;
+        const std::vector<std::string>& rows = keyed.rows[b];
+        for (std::size_t n = 0; n < rows.size(); ++n) {
+            if (n < keyed.placed.size() && keyed.placed[n]) continue;
+            out.text() += rows[n];
+            if (Result<void> flushed = out.flush_if_full(); !flushed) return flushed;
+        }
+    }
+    return out.stage();
+}
+
 // Writes one file's whole new text into its staged file.
 Result<StreamedFile> stage_file(const OutputFileSpec& spec, const fs::path& folder, const OutputRun& run,
-                                const fs::path& staged, std::optional<std::string> keyed) {
+                                const fs::path& staged, KeyedFile keyed) {
     const fs::path file = folder / fs::path(spec.name);
+    if (keyed.streamed) {
+        Result<StreamedFile> out = StreamedFile::open(file, staged);
+        if (!out) return out.take_error();
+        if (Result<void> written = stage_from_source(*out, spec, file, keyed); !written)
+            return written.take_error();
+        return std::move(*out);
+    }
     // The client's own tables take the rows inside them, in the file's own encoding.
-    Result<std::optional<std::string>> merged = keyed || !run.append
-                                                    ? Result<std::optional<std::string>>(std::move(keyed))
-                                                    : merge_client_tables(spec, file, run.rows);
+    Result<std::optional<std::string>> merged =
+        keyed.text || !run.append ? Result<std::optional<std::string>>(std::move(keyed.text))
+                                  : merge_client_tables(spec, file, run.rows);
     if (!merged) return merged.take_error();
     if (*merged) {
         Result<StreamedFile> out = StreamedFile::open(file, staged);
@@ -127,6 +181,7 @@ Result<void> write_output_run(App& app, const OutputRun& run) {
     Result<KeyedPlan> keyed = plan_keyed_run(*folder, run);
     if (!keyed) return keyed.take_error();
     if (run.report && run.report->question) return {};
+    if (run.planned) run.planned();
     Result<StagedCommit> stage = StagedCommit::begin(*folder);
     if (!stage) return stage.take_error();
 
@@ -135,7 +190,7 @@ Result<void> write_output_run(App& app, const OutputRun& run) {
     auto next_staged = [&] { return stage->next_staged(); };
     for (std::size_t i = 0; i < run.files.size(); ++i) {
         const OutputFileSpec& spec = run.files[i];
-        Result<StreamedFile> file = stage_file(spec, *folder, run, next_staged(), std::move(keyed->texts[i]));
+        Result<StreamedFile> file = stage_file(spec, *folder, run, next_staged(), std::move(keyed->files[i]));
         if (!file) return file.take_error();
         staged_files.push_back(std::move(*file));
         stage->add(fs::path(spec.name), "{}: {}");

@@ -7,6 +7,7 @@
 
 #include <chrono>
 #include <cstddef>
+#include <cstdint>
 #include <filesystem>
 #include <functional>
 #include <map>
@@ -19,6 +20,7 @@
 #include "commands/output/journal.hpp"
 #include "commands/output/output.hpp"
 #include "lib/app.hpp"
+#include "lib/file_io.hpp"
 #include "lib/result.hpp"
 
 namespace tovik::generate {
@@ -165,6 +167,12 @@ struct OutputRun {
     RunReport* report = nullptr;
     // How long a run waits for another run on the same folder to finish.
     std::chrono::milliseconds lock_wait = std::chrono::seconds(10);
+    // A keyed merge reads its files in windows of this many bytes (more for a longer row); the
+    // files it must read whole (the client's own tables) may hold at most `whole_read_bound`.
+    std::size_t merge_window = std::size_t{4} << 20;
+    std::uint64_t whole_read_bound = kMaxReadFileBytes;
+    // Called once the run is planned, before anything is staged (tests change files there).
+    std::function<void()> planned = {};
 };
 
 // Writes the run's files and opens the folder. Nothing is replaced unless every file was staged.

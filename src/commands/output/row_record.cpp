@@ -2,7 +2,6 @@
 
 #include <algorithm>
 #include <array>
-#include <bit>
 #include <charconv>
 #include <cstring>
 #include <functional>
@@ -199,46 +198,15 @@ RowRecord RowRecord::parse(std::string bytes) {
                       : head == kHeadOne ? parse_format_one(rows_at, end, record.rows_)
                                          : false;
     if (!read) return {};
-    record.index();
+    record.measure();
     return record;
 }
 
-namespace {
-
-std::size_t slot_hash(std::string_view file, std::string_view key, std::uint64_t hash) {
-    constexpr std::uint64_t kMix = 0x9E3779B97F4A7C15ull;
-    std::uint64_t h = std::hash<std::string_view>{}(key) ^ (hash * kMix);
-    h ^= std::hash<std::string_view>{}(file) + kMix + (h << 6) + (h >> 2);
-    return static_cast<std::size_t>(h);
-}
-
-bool same_row(const RecordedRow& row, std::string_view file, std::string_view key, std::uint64_t hash) {
-    return row.hash == hash && row.key == key && row.file == file;
-}
-
-}  // namespace
-
-// A table of row numbers rather than a map of nodes: a few bytes a row.
-void RowRecord::index() {
-    slots_.assign(std::bit_ceil(std::max<std::size_t>(16, rows_.size() * 2)), 0);
-    const std::size_t mask = slots_.size() - 1;
+// About the bytes the rows take written again.
+void RowRecord::measure() {
     text_size_ = kHead.size() + 1;
-    for (std::size_t n = 0; n < rows_.size(); ++n) {
-        const RecordedRow& row = rows_[n];
-        text_size_ += row.item.size() + row.key.size() + 19;  // two spaces, the hash, the line's end
-        std::size_t at = slot_hash(row.file, row.key, row.hash) & mask;
-        while (slots_[at] != 0 && !same_row(rows_[slots_[at] - 1], row.file, row.key, row.hash))
-            at = (at + 1) & mask;
-        if (slots_[at] == 0) slots_[at] = static_cast<std::uint32_t>(n + 1);  // else the first stays
-    }
-}
-
-const RecordedRow* RowRecord::find(std::string_view file, std::string_view key, std::uint64_t hash) const {
-    if (slots_.empty()) return nullptr;
-    const std::size_t mask = slots_.size() - 1;
-    for (std::size_t at = slot_hash(file, key, hash) & mask; slots_[at] != 0; at = (at + 1) & mask)
-        if (const RecordedRow& row = rows_[slots_[at] - 1]; same_row(row, file, key, hash)) return &row;
-    return nullptr;
+    for (const RecordedRow& row : rows_)
+        text_size_ += row.item.size() + row.key.size() + 19;  // spaces, hash, end
 }
 
 RowRecordWriter::RowRecordWriter() {

@@ -43,15 +43,11 @@ class RowRecord {
     // About the bytes its rows take written again (the record after a run is about as long).
     std::size_t text_size() const { return text_size_; }
 
-    // The first row of `file` with `key` and `hash`; nullptr when there is none.
-    const RecordedRow* find(std::string_view file, std::string_view key, std::uint64_t hash) const;
-
    private:
-    void index();
+    void measure();
 
     std::unique_ptr<std::string> bytes_;  // apart, so that a move keeps it where the views point
     std::vector<RecordedRow> rows_;
-    std::vector<std::uint32_t> slots_;  // open addressing by file, key and hash: a row's number + 1
     std::size_t text_size_ = 0;
 };
 

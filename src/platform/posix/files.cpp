@@ -209,6 +209,11 @@ OsResult<void> rewind(const Handle& file) {
     return {};
 }
 
+OsResult<void> seek(const Handle& file, std::uint64_t offset) {
+    if (::lseek(file.native(), static_cast<off_t>(offset), SEEK_SET) < 0) return last_error();
+    return {};
+}
+
 OsResult<void> set_permissions(const Handle& file, unsigned permissions) {
     if (::fchmod(file.native(), static_cast<mode_t>(permissions)) != 0) return last_error();
     return {};

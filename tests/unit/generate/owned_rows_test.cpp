@@ -374,30 +374,6 @@ TEST(RowRecord, HostileFieldsComeBackAsWritten) {
     EXPECT_EQ(shown(taken), expected);
 }
 
-// A row is found by its file, key and bytes together; of two alike, the first.
-TEST(RowRecord, FindsARowByFileKeyAndHash) {
-    const RowRecord record = RowRecord::parse(row_record_text({{"a", "f", "Hat", "1", 10},
-                                                               {"b", "f", "Cap", "1", 10},
-                                                               {"a", "f", "Cap", "1", 11},
-                                                               {"a", "g", "Hat", "1", 10},
-                                                               {"a", "f", "", "", 0}}));
-    ASSERT_EQ(record.size(), 5u);
-    struct Case {
-        std::string_view file, key;
-        std::uint64_t hash;
-        const char* found;  // its list and item; nullptr: none
-    };
-    const Case cases[] = {{"f", "1", 10, "a Hat"}, {"f", "1", 11, "a Cap"}, {"g", "1", 10, "a Hat"},
-                          {"f", "", 0, "a "},      {"f", "1", 12, nullptr}, {"h", "1", 10, nullptr},
-                          {"f", "2", 10, nullptr}, {"", "", 0, nullptr}};
-    for (const Case& c : cases) {
-        const RecordedRow* row = record.find(c.file, c.key, c.hash);
-        ASSERT_EQ(row != nullptr, c.found != nullptr) << c.file << " " << c.key << " " << c.hash;
-        if (row) EXPECT_EQ(std::string(row->list) + " " + std::string(row->item), c.found);
-    }
-    EXPECT_EQ(RowRecord().find("f", "1", 10), nullptr);
-}
-
 // One line a row; a list or a file is named once for the rows after it.
 TEST(RowRecord, NamesEachGroupOnce) {
     const std::string text = row_record_text({{"monday", "accname.txt", "Dragon_Helm", "40100", 0xab},

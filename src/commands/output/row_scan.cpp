@@ -1,0 +1,377 @@
+#include "commands/output/row_scan.hpp"
+
+#include <algorithm>
+#include <cmath>
+#include <cstdlib>
+#include <cstring>
+#include <utility>
+
+#include "commands/generate/text_rules.hpp"
+#include "commands/output/client_tables.hpp"
+#include "lib/file_io.hpp"
+#include "lib/text.hpp"
+
+namespace tovik::generate {
+namespace {
+
+namespace fs = std::filesystem;
+
+bool is_ascii_space(char c) {
+    return c == ' ' || (c >= '\t' && c <= '\r');
+}
+
+// trim_white_space, quick over the ASCII white space every line has: the full reading only where
+// a byte outside ASCII stands at an end.
+std::string_view trimmed(std::string_view text) {
+    std::size_t begin = 0, end = text.size();
+    while (begin < end && is_ascii_space(text[begin])) ++begin;
+    while (end > begin && is_ascii_space(text[end - 1])) --end;
+    text = text.substr(begin, end - begin);
+    if (!text.empty() &&
+        (static_cast<unsigned char>(text.front()) >= 0x80 || static_cast<unsigned char>(text.back()) >= 0x80))
+        return trim_white_space(text);
+    return text;
+}
+
+bool blank(std::string_view text) {
+    return trimmed(text).empty();
+}
+
+std::size_t indent_of(std::string_view line) {
+    std::size_t n = 0;
+    while (n < line.size() && (line[n] == ' ' || line[n] == '\t')) ++n;
+    return n;
+}
+
+std::string_view unquoted(std::string_view value) {
+    value = trimmed(value);
+    if (value.size() >= 2 && (value.front() == '"' || value.front() == '\'') && value.back() == value.front())
+        return value.substr(1, value.size() - 2);
+    if (std::size_t comment = value.find(" #"); comment != std::string_view::npos)
+        value = trimmed(value.substr(0, comment));
+    return value;
+}
+
+// "Id: 5" of a YAML mapping line (or of a flow mapping's piece) applied to the row.
+// An item without an Id (item_packages.yml's "- Item: Box") is keyed by its first key's value.
+void yaml_field(Row& row, std::string_view pair, bool& has_id) {
+    std::size_t colon = pair.find(':');
+    if (colon == std::string_view::npos) return;
+    std::string_view key = unquoted(pair.substr(0, colon));
+    std::string_view value = unquoted(pair.substr(colon + 1));
+    if (key == "Id" && !value.empty()) {
+        row.key = lua_key_text(value);
+        has_id = true;
+    } else if (row.key.empty() && !has_id && !value.empty()) {
+        row.key = std::string(value);
+    }
+    if (key == "AegisName") row.name = std::string(value);
+}
+
+// The items of a YAML list in any of the forms rAthena reads: block items with Id anywhere among
+// their keys, or flow mappings ("- {Id: 1, AegisName: A}"). `item_indent`, the list's indent,
+// goes from one window to the next. An item still open at the end of a window that is not the
+// text's end is left for the next window: where it ends is not known yet.
+std::size_t yaml_window(std::string_view text, std::size_t from, bool at_end,
+                        std::optional<std::size_t>& item_indent, std::vector<Row>& rows) {
+    std::size_t content_indent = 0;
+    bool open = false, has_id = false;
+    for (std::size_t at = from; at < text.size();) {
+        std::size_t end = text.find('\n', at);
+        end = end == std::string_view::npos ? text.size() : end + 1;
+        std::string_view line = text.substr(at, end - at);
+        const std::size_t indent = indent_of(line);
+        std::string_view rest = trimmed(line);
+        const bool starts_item = rest.substr(0, 2) == "- " || rest == "-";
+        if (starts_item && (!item_indent || indent == *item_indent)) {
+            item_indent = indent;
+            rows.push_back({.begin = at, .end = end, .yaml = true});
+            open = true;
+            has_id = false;
+            std::string_view body = trimmed(rest.substr(1));
+            content_indent = indent + 2;
+            if (!body.empty() && body.front() == '{') {
+                body.remove_prefix(1);
+                if (std::size_t close = body.rfind('}'); close != std::string_view::npos)
+                    body = body.substr(0, close);
+                for (std::size_t piece = 0; piece <= body.size();) {
+                    std::size_t comma = body.find(',', piece);
+                    if (comma == std::string_view::npos) comma = body.size();
+                    yaml_field(rows.back(), body.substr(piece, comma - piece), has_id);
+                    piece = comma + 1;
+                }
+            } else if (!body.empty()) {
+                content_indent = static_cast<std::size_t>(body.data() - line.data());
+                yaml_field(rows.back(), body, has_id);
+            }
+        } else if (open && (rest.empty() || indent > *item_indent)) {
+            rows.back().end = end;
+            if (indent == content_indent && !rest.empty()) yaml_field(rows.back(), rest, has_id);
+        } else {
+            open = false;
+        }
+        at = end;
+    }
+    if (open && !at_end) {
+        const std::size_t resume = rows.back().begin;
+        rows.pop_back();
+        return resume;
+    }
+    return text.size();
+}
+
+void line_window(std::string_view text, std::size_t from, std::vector<Row>& rows) {
+    for (std::size_t at = from; at < text.size();) {
+        std::size_t end = text.find('\n', at);
+        end = end == std::string_view::npos ? text.size() : end + 1;
+        std::string_view line = trimmed(text.substr(at, end - at));
+        if (!line.empty() && line.substr(0, 2) != "//" && line.front() != '#') {
+            std::size_t word = line.find_first_of(" \t");
+            rows.push_back({.begin = at, .end = end, .key = lua_key_text(line.substr(0, word))});
+        }
+        at = end;
+    }
+}
+
+// The value of "[k] = v" when it is a number.
+std::optional<std::string> bracket_value(std::string_view field) {
+    field
+    = trimmed(field);
+    while (!field.empty() && (field.back() == ',' || field.back() == ';')) field
+    .remove_suffix(1);
+    std::size_t close = field
+    .find(']');
+    if (field.empty() || field.front() != '[' || close == std::string_view::npos) return std::nullopt;
+    std::string_view rest = trimmed(field.substr(close + 1));
+    if (rest.empty() || rest.front() != '=') return std::nullopt;
+    // A table is no number: no copy of it.
+    if (std::string_view value = trimmed(rest.substr(1)); !value.empty() && value.front() == '{')
+        return std::nullopt;
+    std::string value = lua_key_text(rest.substr(1));
+    if (value.empty() || value.find_first_not_of("-0123456789") != std::string::npos) return std::nullopt;
+    return value;
+}
+
+void add_lua_rows(std::string_view text, std::vector<LuaField>& fields, std::vector<Row>& rows) {
+    for (LuaField& field : fields) {
+        Row row {
+            .begin = field
+            .begin, .end = field
+            .end, .key = lua_key_text(field.key), .table_value = field
+            .table_value
+        };
+        if (field.number)
+            row.number = lua_key_text(*field.number);
+        else
+            row.number = bracket_value(text.substr(field.begin, field.end - field.begin));
+        rows.push_back(std::move(row));
+    }
+}
+
+// Sets each row's past_blanks; the index of the first row where the window ends before it is
+// known (rows.size() when all are).
+std::size_t mark_past_blanks(std::string_view text, std::vector<Row>& rows, bool at_end) {
+    for (std::size_t i = 0; i < rows.size(); ++i) {
+        std::size_t next = rows[i].end;
+        for (;;) {
+            std::size_t line_end = text.find('\n', next);
+            if (line_end == std::string_view::npos) {
+                if (!at_end) return i;
+                break;
+            }
+            if (!blank(text.substr(next, line_end - next))) break;
+            next = line_end + 1;
+        }
+        rows[i].past_blanks = next;
+    }
+    return rows.size();
+}
+
+}  // namespace
+
+std::string lua_key_text(std::string_view text) {
+    text = trimmed(text);
+    if (text.size() >= 2 && (text.front() == '"' || text.front() == '\'') && text.back() == text.front())
+        return std::string(text.substr(1, text.size() - 2));
+    if (text.empty() ||
+        !((text.front() >= '0' && text.front() <= '9') || text.front() == '.' || text.front() == '-'))
+        return std::string(text);
+    const std::string number(text);
+    char* end = nullptr;
+    const bool hex =
+        number.size() > 2 && (number.compare(0, 2, "0x") == 0 || number.compare(0, 2, "0X") == 0);
+    if (hex) {
+        const unsigned long long value = std::strtoull(number.c_str() + 2, &end, 16);
+        if (end == number.c_str() + number.size()) return std::to_string(value);
+        return number;
+    }
+    const double value = std::strtod(number.c_str(), &end);
+    if (end != number.c_str() + number.size() || !std::isfinite(value) || value != std::floor(value) ||
+        std::fabs(value) > 9007199254740992.0)
+        return number;
+    return std::to_string(static_cast<long long>(value));
+}
+
+std::optional<std::vector<Row>> rows_of(std::string_view text, RowShape shape, std::string_view table) {
+    std::vector<Row> rows;
+    switch (shape) {
+        case RowShape::None:
+            return std::nullopt;
+        case RowShape::LuaFields: {
+            std::optional<std::vector<LuaField>> fields = !table.empty() && find_lua_table(text, table)
+                                                              ? lua_fields(text, table)
+                                                              : lua_fields(text, "");
+            if (!fields) return std::nullopt;
+            add_lua_rows(text, *fields, rows);
+            break;
+        }
+        case RowShape::YamlList: {
+            std::optional<std::size_t> item_indent;
+            yaml_window(text, 0, true, item_indent, rows);
+            break;
+        }
+        case RowShape::Lines:
+            line_window(text, 0, rows);
+            break;
+    }
+    mark_past_blanks(text, rows, true);
+    return rows;
+}
+
+namespace {
+
+// The rows of one window text[from, ...): what comes after the last of them is read again by the
+// next window, from `resume`.
+struct WindowRows {
+    std::vector<Row> rows;
+    std::size_t resume = 0;
+    bool not_rows = false;
+};
+
+WindowRows window_rows(std::string_view text, std::size_t from, bool at_end, RowShape shape,
+                       std::optional<std::size_t>& item_indent) {
+    WindowRows out;
+    out.resume = text.size();
+    switch (shape) {
+        case RowShape::None:
+            break;
+        case RowShape::LuaFields: {
+            LuaFieldScan scan = scan_lua_fields(text, from, text.size(), at_end);
+            if (scan.status == LuaFieldScan::NotFields) {
+                out.not_rows = true;
+                return out;
+            }
+            add_lua_rows(text, scan.fields, out.rows);
+            out.resume = scan.resume;
+            break;
+        }
+        case RowShape::YamlList:
+            out.resume = yaml_window(text, from, at_end, item_indent, out.rows);
+            break;
+        case RowShape::Lines:
+            line_window(text, from, out.rows);
+            break;
+    }
+    // A row whose following blank lines run past the window waits for the next one.
+    if (std::size_t known = mark_past_blanks(text, out.rows, at_end); known < out.rows.size()) {
+        out.resume = out.rows[known].begin;
+        out.rows.resize(known);
+    }
+    return out;
+}
+
+// Where the last code point of `bytes` starts when it may be cut short (within its last four
+// bytes); bytes.size() when the last byte is ASCII.
+std::size_t last_sequence_start(std::string_view bytes) {
+    for (std::size_t back = 0; back < 4 && back < bytes.size(); ++back)
+        if ((static_cast<unsigned char>(bytes[bytes.size() - 1 - back]) & 0xC0) != 0x80)
+            return bytes.size() - 1 - back;
+    return bytes.size();
+}
+
+}  // namespace
+
+Result<FileScan> scan_file_rows(const files::Handle& in, const fs::path& file, RowShape shape,
+                                const ScanOptions& options, const RowVisitor& visit) {
+    FileScan scan;
+    std::size_t window = std::max<std::size_t>(options.window, 1);
+    const std::vector<std::string>& tables = options.tables;
+    std::string buffer(window + 1, '\0');
+    std::uint64_t base = 0;   // the file's offset of buffer[0]
+    std::size_t used = 0;     // bytes of the buffer read
+    std::size_t start = 0;    // where the next window's rows start (one byte before it is kept)
+    std::size_t checked = 0;  // the bytes checked as UTF-8
+    std::optional<std::size_t> item_indent;
+    bool ended = false;
+    auto read_more = [&]() -> Result<void> {
+        if (buffer.size() - used < window / 2 + 1)
+            buffer.resize(std::max(buffer.size() * 2, used + window + 1));
+        auto got = files::read(in, buffer.data() + used, buffer.size() - used);
+        if (!got) return make_error(path_text(file) + ": " + io_error_text(got.error().code));
+        ended = *got == 0;
+        used += *got;
+        // Checked up to the last code point start: a sequence cut between two reads reads whole.
+        const std::size_t cut = ended ? used : last_sequence_start(std::string_view(buffer.data(), used));
+        std::string_view fresh(buffer.data() + checked, cut - checked);
+        if (options.utf8 && !is_valid_utf8(fresh)) scan.not_utf8 = true;
+        if (scan.blank && !blank(fresh)) scan.blank = false;
+        checked = cut;
+        return {};
+    };
+    for (;;) {
+        while (!ended && !scan.not_utf8 && used - start < window)
+            if (Result<void> got = read_more(); !got) return got.take_error();
+        if (scan.not_utf8) return scan;
+        if (scan.not_rows) {
+            // Read on only to check the rest of the bytes.
+            if (ended) return scan;
+            std::memmove(buffer.data(), buffer.data() + checked, used - checked);
+            used -= checked;
+            checked = start = 0;
+            continue;
+        }
+        std::string_view text(buffer.data(), used);
+        std::size_t cut = used;
+        if (!ended) {
+            const std::size_t line_end = text.rfind('\n');
+            if (line_end == std::string_view::npos || line_end < start) {
+                window *= 2;  // one line longer than the window
+                continue;
+            }
+            cut = line_end + 1;
+        }
+        const bool at_end = ended && cut == used;
+        text = text.substr(0, cut);
+        WindowRows rows = window_rows(text, start, at_end, shape, item_indent);
+        if (rows.not_rows) {
+            scan.not_rows = true;
+            continue;
+        }
+        std::size_t gap = start;
+        for (const Row& row : rows.rows) {
+            if (row.table_value && std::find(tables.begin(), tables.end(), row.key) != tables.end()) {
+                scan.table = row.key;
+                return scan;
+            }
+            if (scan.gaps_blank && !blank(text.substr(gap, row.begin - gap))) scan.gaps_blank = false;
+            gap = row.end;
+            visit(row, text, base);
+        }
+        if (scan.gaps_blank && rows.resume > gap && !blank(text.substr(gap, rows.resume - gap)))
+            scan.gaps_blank = false;
+        if (at_end) return scan;
+        if (rows.resume <= start) {
+            window *= 2;  // one row longer than the window
+            continue;
+        }
+        // Keep the byte before the next window: a field's start reads its line's start there.
+        const std::size_t drop = rows.resume - 1;
+        std::memmove(buffer.data(), buffer.data() + drop, used - drop);
+        base += drop;
+        used -= drop;
+        checked -= drop;
+        start = 1;
+    }
+}
+
+}  // namespace tovik::generate

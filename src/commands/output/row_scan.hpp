@@ -1,0 +1,67 @@
+// Rows of a file found by their shape (RowShape): read from a whole text, or from a file through
+// windows of a few MiB, so that a long file never sits whole in memory. Rows are line-bounded: a
+// window ends at a line end, and a row still open there is read again by the next window.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <filesystem>
+#include <functional>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "commands/output/output_run.hpp"
+#include "lib/result.hpp"
+#include "platform/files.hpp"
+
+namespace tovik::generate {
+
+// A Lua key or number as Lua reads it: `["NAME"]` and `NAME` are one key, `0x7530`, `30000.0`
+// and `30000` one number (written in decimal).
+std::string lua_key_text(std::string_view text);
+
+// One row of a text: its bytes are text[begin, end).
+struct Row {
+    std::size_t begin = 0, end = 0;
+    std::string key = {};                    // as the reader compares it
+    std::optional<std::string> number = {};  // the value of "NAME = v" when it is a number, as compared
+    std::string name = {};                   // a YAML item's AegisName, as written
+    bool yaml = false;                       // a YAML item, named by its Id and AegisName
+    bool table_value = false;                // a Lua field "NAME = { ... }"
+    std::size_t past_blanks = 0;             // past the blank lines after it (a dropped row takes them)
+};
+
+// The rows of a whole text; nullopt when it is not a list of rows of that shape. `table`: the
+// fields of that Lua table when the text holds it.
+std::optional<std::vector<Row>> rows_of(std::string_view text, RowShape shape, std::string_view table);
+
+// What reading a whole file found besides its rows.
+struct FileScan {
+    bool blank = true;       // the file holds only white space
+    bool not_utf8 = false;   // reading stopped: the bytes are not UTF-8
+    bool not_rows = false;   // not a list of rows of the shape: it has none
+    bool gaps_blank = true;  // only white space stands outside its rows
+    // Reading stopped at a field "NAME = { ... }" of one of these names (a client's table).
+    std::string table;
+};
+
+// Each row with the window it stands in: row offsets are into `window`, whose first byte is the
+// file's byte `base`.
+using RowVisitor = std::function<void(const Row& row, std::string_view window, std::uint64_t base)>;
+
+struct ScanOptions {
+    std::size_t window = std::size_t{4} << 20;
+    // For bare Lua fields: the names of client tables that stop the reading.
+    std::vector<std::string> tables = {};
+    // Bytes that are not UTF-8 stop the reading (else they are read as they are).
+    bool utf8 = true;
+};
+
+// Reads the file `in` (at its start) in windows of at least `options.window` bytes (more when one
+// row is longer) and hands every row to `visit`, in order. Read errors name `file`.
+Result<FileScan> scan_file_rows(const files::Handle& in, const std::filesystem::path& file, RowShape shape,
+                                const ScanOptions& options, const RowVisitor& visit);
+
+}  // namespace tovik::generate
