@@ -1,11 +1,13 @@
 #include "commands/output/kept_rows.hpp"
 
 #include <algorithm>
+#include <bit>
 #include <cmath>
 #include <cstdint>
 #include <cstdlib>
 #include <map>
 #include <set>
+#include <span>
 #include <unordered_map>
 #include <utility>
 
@@ -117,23 +119,79 @@ struct NewRow {
     const std::string& bytes() const { return encoded.empty() ? utf8 : encoded; }
 };
 
+// The record's rows of one file by key, the rows of one key side by side in record order: a few
+// bytes a row, where a map of nodes took about a hundred (the record may hold 100,000s of rows).
+class FileRecord {
+   public:
+    using Entries = std::span<const RecordedRow* const>;
+
+    FileRecord() = default;
+    explicit FileRecord(const std::vector<const RecordedRow*>& rows) {
+        slots_.assign(std::bit_ceil(std::max<std::size_t>(16, rows.size() * 2)), 0);
+        std::vector<const RecordedRow*> first;  // each key's first row, while the groups are made
+        std::vector<std::uint32_t> count, group_of(rows.size());
+        for (std::size_t i = 0; i < rows.size(); ++i) {
+            std::uint32_t& slot =
+                slots_[slot_of(rows[i]->key, [&](std::uint32_t g) { return first[g]->key; })];
+            if (slot == 0) {
+                first.push_back(rows[i]);
+                count.push_back(0);
+                slot = static_cast<std::uint32_t>(first.size());
+            }
+            group_of[i] = slot - 1;
+            ++count[slot - 1];
+        }
+        std::vector<std::uint32_t> next(count.size());
+        for (std::size_t g = 1; g < count.size(); ++g) next[g] = next[g - 1] + count[g - 1];
+        rows_.resize(rows.size());
+        for (std::size_t g = 0; g < count.size(); ++g) groups_.emplace_back(rows_.data() + next[g], count[g]);
+        for (std::size_t i = 0; i < rows.size(); ++i) rows_[next[group_of[i]]++] = rows[i];
+    }
+    FileRecord(FileRecord&&) = default;  // the groups view rows_, whose buffer a move keeps
+    FileRecord& operator=(FileRecord&&) = default;
+
+    // The entries of `key`, nullptr when there are none; the pointer lives as long as the record.
+    const Entries* find(std::string_view key) const {
+        if (slots_.empty()) return nullptr;
+        const std::uint32_t slot =
+            slots_[slot_of(key, [&](std::uint32_t g) { return groups_[g].front()->key; })];
+        return slot == 0 ? nullptr : &groups_[slot - 1];
+    }
+
+   private:
+    // The slot of `key`: its group's number + 1, or 0 where it would go.
+    template <typename KeyOf>
+    std::size_t slot_of(std::string_view key, KeyOf key_of) const {
+        const std::size_t mask = slots_.size() - 1;
+        std::size_t at = std::hash<std::string_view>{}(key)&mask;
+        while (slots_[at] != 0 && key_of(slots_[at] - 1) != key) at = (at + 1) & mask;
+        return at;
+    }
+
+    std::vector<std::uint32_t> slots_;
+    std::vector<const RecordedRow*> rows_;
+    std::vector<Entries> groups_;
+};
+
 // The folder's record by file, then by key (views of the record, which outlives them).
-using FileRecord = std::unordered_map<std::string_view, std::vector<const RecordedRow*>>;
 using RecordIndex = std::map<std::string, FileRecord, std::less<>>;
 
 RecordIndex index_record(const RowRecord& record) {
-    RecordIndex index;
-    FileRecord* last = nullptr;
+    std::map<std::string_view, std::vector<const RecordedRow*>> by_file;
+    std::vector<const RecordedRow*>* last = nullptr;
     std::string_view last_file;
     for (const RecordedRow& row : record) {
         // The record lists each file's rows together: one look-up a file.
-        if (!last || std::string_view(row.file) != last_file) {
+        if (!last || row.file != last_file) {
             last_file = row.file;
-            auto found = index.find(last_file);
-            if (found == index.end()) found = index.emplace(std::string(last_file), FileRecord{}).first;
-            last = &found->second;
+            last = &by_file[last_file];
         }
-        (*last)[std::string_view(row.key)].push_back(&row);
+        last->push_back(&row);
+    }
+    RecordIndex index;
+    for (auto& [file, rows] : by_file) {
+        index.emplace(std::string(file), FileRecord(rows));
+        std::vector<const RecordedRow*>().swap(rows);
     }
     return index;
 }
@@ -469,7 +527,7 @@ class FilePlanner {
             return;
         }
         const std::string_view bytes = bytes_of(row, window);
-        const auto entries = record_.find(row.key);
+        const FileRecord::Entries* entries = record_.find(row.key);
         const RecordedRow* owner = owner_of(entries, bytes);
         auto same = owner ? state_.item_row.find(std::string_view(owner->item)) : state_.item_row.end();
         if (same != state_.item_row.end() && !blocks_.empty()) {
@@ -488,7 +546,7 @@ class FilePlanner {
             return;
         }
         kept_any_ = true;
-        if (entries != record_.end()) held_.push_back(&entries->second);
+        if (entries) held_.push_back(entries);
         keys_.check(row, bytes);
         if (std::optional<std::uint64_t> id = id_number(id_of(spec_, row))) held_ids_.push_back(*id);
     }
@@ -562,7 +620,7 @@ class FilePlanner {
         std::sort(held_.begin(), held_.end());
         held_.erase(std::unique(held_.begin(), held_.end()), held_.end());
         std::vector<const RecordedRow*> carried;
-        for (const std::vector<const RecordedRow*>* entries : held_)
+        for (const FileRecord::Entries* entries : held_)
             for (const RecordedRow* entry : *entries)
                 if (!std::binary_search(consumed_.begin(), consumed_.end(), entry)) carried.push_back(entry);
         // In the record's order: the file's part of the record is not read again.
@@ -574,15 +632,14 @@ class FilePlanner {
    private:
     // The record's row for `row`, when the file still holds it as written. Only a key the record
     // gives to this list or to one of its items is worth its hash: no other entry decides anything.
-    const RecordedRow* owner_of(FileRecord::const_iterator found, std::string_view bytes) const {
-        if (found == record_.end()) return nullptr;
-        const bool matters =
-            std::any_of(found->second.begin(), found->second.end(), [&](const RecordedRow* e) {
-                return is_own(run_, *e) || state_.item_row.count(std::string_view(e->item));
-            });
+    const RecordedRow* owner_of(const FileRecord::Entries* found, std::string_view bytes) const {
+        if (!found) return nullptr;
+        const bool matters = std::any_of(found->begin(), found->end(), [&](const RecordedRow* e) {
+            return is_own(run_, *e) || state_.item_row.count(std::string_view(e->item));
+        });
         if (!matters) return nullptr;
         const std::uint64_t hash = row_hash(bytes);
-        for (const RecordedRow* entry : found->second)
+        for (const RecordedRow* entry : *found)
             if (entry->hash == hash) return entry;
         return nullptr;
     }
@@ -599,7 +656,7 @@ class FilePlanner {
     std::vector<std::uint64_t> held_ids_;
     std::vector<const RecordedRow*> consumed_;
     // The record's entries of keys that rows the file keeps still hold.
-    std::vector<const std::vector<const RecordedRow*>*> held_;
+    std::vector<const FileRecord::Entries*> held_;
     bool kept_any_ = false;
     std::size_t others_ = 0;
 };
