@@ -169,7 +169,7 @@ struct OutputRun {
     std::chrono::milliseconds lock_wait = std::chrono::seconds(10);
     // A keyed merge reads its files in windows of this many bytes (more for a longer row); the
     // files it must read whole (the client's own tables) may hold at most `whole_read_bound`.
-    std::size_t merge_window = std::size_t{4} << 20;
+    std::size_t merge_window = std::size_t{1} << 20;
     std::uint64_t whole_read_bound = kMaxReadFileBytes;
     // Called once the run is planned, before anything is staged (tests change files there).
     std::function<void()> planned = {};
