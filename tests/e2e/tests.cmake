@@ -14,8 +14,10 @@ foreach(test_file ${TOVIK_E2E_TESTS})
     # The front-end modules a test imports read the build's command list as the unit tests do.
     add_test(NAME e2e_${test_name}
       COMMAND ${TOVIK_NODE} --import ${CMAKE_CURRENT_LIST_DIR}/../frontend/support/register.mjs ${test_file})
+    # Skia paints on the processor: under Xvfb its GPU worker runs on Mesa's software GL, which
+    # has crashed the page's process in the middle of a test.
     set_tests_properties(e2e_${test_name} PROPERTIES
-      ENVIRONMENT "TOVIK_BINARY_DIR=${CMAKE_BINARY_DIR};TOVIK_GENERATED_DIR=${TOVIK_GENERATED_FRONTEND}"
+      ENVIRONMENT "TOVIK_BINARY_DIR=${CMAKE_BINARY_DIR};TOVIK_GENERATED_DIR=${TOVIK_GENERATED_FRONTEND};WEBKIT_SKIA_ENABLE_CPU_RENDERING=1"
       SKIP_RETURN_CODE 77
       TIMEOUT 300
       # One real window at a time: the windows' frame timers starve each other on a loaded machine.
