@@ -238,4 +238,15 @@ test("adding items, their fields, and Generate", async () => {
   assert.equal(await app.count("#pkgDbTabs .pkg-db-tab"), 6);
   await app.screenshot("pages-package-picker");
   await app.closeOverlays();
+
+  // The new list is another list: a rewrite that would drop the earlier boxes asks first, and
+  // Cancel leaves every file as it was.
+  await app.type("[data-pkg-entry-aegis='0']", "Select_Box_C");
+  await app.click("#btnPkgGenerate");
+  assert.match(await idQuestion(), /^Item id 101060 is already/);
+  await answer(true);
+  await app.waitFor("return !!document.getElementById('modalReplaceCancel')");
+  assert.match(await app.text(".modal-confirm p"), /rows that are not in this list/);
+  await app.click("#modalReplaceCancel");
+  assert.equal(fs.readFileSync(path.join(folder, "item_db.yml"), "utf8"), itemDb);
 });

@@ -37,6 +37,17 @@ const styleOf = (selector, names, pseudo = null) =>
   );
 
 // Moves the real pointer onto the element's middle.
+// A fill that fades in over its transition, read once it has settled (or after 5 s): a loaded
+// machine may draw the transition's frames late.
+async function settledFill(selector, expected) {
+  let fill;
+  for (const end = Date.now() + 5000; Date.now() < end; await sleep(100)) {
+    fill = (await styleOf(selector, ["background-color"]))["background-color"];
+    if (fill === expected) break;
+  }
+  assert.equal(fill, expected, selector);
+}
+
 async function hover(selector) {
   const [x, y] = await middleOf(app, selector);
   await app.pointer([{ type: "pointerMove", x, y, origin: "viewport" }]);
@@ -103,19 +114,11 @@ test("the success greens, the option hover and the ticked GM command fill", asyn
   assert.equal(await app.text("tr[data-weapon-idx='0'] .col-status"), "Complete");
   assert.equal((await styleOf("tr[data-weapon-idx='0'] .col-status", ["color"])).color, green);
   await hover("[data-weapon-jobs='0']");
-  await sleep(400);
-  assert.equal(
-    (await styleOf("[data-weapon-jobs='0']", ["background-color"]))["background-color"],
-    "rgba(234, 179, 8, 0.2)",
-  );
+  await settledFill("[data-weapon-jobs='0']", "rgba(234, 179, 8, 0.2)");
 
   await importOne("costume-etc", "#btnEtcImport", "Green_Gem", "item");
   await hover("[data-etc-flags='0']");
-  await sleep(400);
-  assert.equal(
-    (await styleOf("[data-etc-flags='0']", ["background-color"]))["background-color"],
-    "rgba(234, 179, 8, 0.2)",
-  );
+  await settledFill("[data-etc-flags='0']", "rgba(234, 179, 8, 0.2)");
   await app.click("[data-etc-flags='0']");
   assert.deepEqual(await styleOf("#modalEtcFlagsAdd", ["background-color", "border-top-color"]), {
     "background-color": green,
@@ -126,12 +129,7 @@ test("the success greens, the option hover and the ticked GM command fill", asyn
   await app.click("[data-page='add-gm-commands']");
   await app.click('.gm-cmd-item:has([data-gm-cmd="me"])');
   await app.pointer([{ type: "pointerMove", x: 1, y: 1, origin: "viewport" }]);
-  // The fill fades in over its transition.
-  await sleep(400);
-  assert.equal(
-    (await styleOf('.gm-cmd-item:has([data-gm-cmd="me"])', ["background-color"]))["background-color"],
-    "rgba(234, 179, 8, 0.07)",
-  );
+  await settledFill('.gm-cmd-item:has([data-gm-cmd="me"])', "rgba(234, 179, 8, 0.07)");
 });
 
 test("the list body, the item rows and the monster thumbnails carry their hooks", async () => {
