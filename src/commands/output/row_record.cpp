@@ -250,10 +250,4 @@ RowRecord read_row_record(const std::filesystem::path& folder) {
     return RowRecord::parse(std::move(*text));
 }
 
-std::string row_record_text(const std::vector<RecordedRow>& rows) {
-    RowRecordWriter writer;
-    for (const RecordedRow& row : rows) writer.add(row);
-    return std::move(writer).text();
-}
-
 }  // namespace tovik::generate

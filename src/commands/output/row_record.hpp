@@ -78,6 +78,4 @@ std::uint64_t row_hash(std::string_view row);
 // The folder's record; empty when there is none or it cannot be read.
 RowRecord read_row_record(const std::filesystem::path& folder);
 
-std::string row_record_text(const std::vector<RecordedRow>& rows);
-
 }  // namespace tovik::generate

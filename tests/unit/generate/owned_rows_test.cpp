@@ -19,6 +19,12 @@ namespace {
 namespace fs = std::filesystem;
 using nlohmann::json;
 
+std::string row_record_text(const std::vector<RecordedRow>& rows) {
+    RowRecordWriter writer;
+    for (const RecordedRow& row : rows) writer.add(row);
+    return std::move(writer).text();
+}
+
 json hats(const std::vector<std::string>& names, std::uint32_t item_start, const std::string& list,
           bool append = true, std::uint32_t view_start = 9000) {
     json items = test::plain_hat_rows(names);
