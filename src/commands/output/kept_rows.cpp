@@ -691,14 +691,13 @@ std::string edited_text(const std::string& text, std::vector<KeyedEdit>& edits, 
     std::sort(edits.begin(), edits.end(),
               [](const KeyedEdit& a, const KeyedEdit& b) { return a.begin < b.begin; });
     std::string kept;
-    std::size_t at = 0;
-    for (const KeyedEdit& edit : edits) {
-        if (edit.begin < at) continue;
-        kept.append(text, at, edit.begin - at);
-        if (edit.row != KeyedEdit::kDropped) kept += blocks.front()[edit.row].bytes();
-        at = edit.end;
-    }
-    kept.append(text, at, std::string::npos);
+    (void)for_each_kept(
+        edits, text.size(),
+        [&](std::uint64_t begin, std::uint64_t end) {
+            kept.append(text, begin, end - begin);
+            return Result<void>{};
+        },
+        [&](std::size_t row) { kept += blocks.front()[row].bytes(); });
     return kept;
 }
 
@@ -720,7 +719,7 @@ Result<KeyedFile> whole_file(RunState& state, const fs::path& folder, const Outp
         return out;
     }
     std::vector<bool>& placed = planner.placed();
-    const std::string kept = edited_text(text, planner.edits(), blocks);
+    std::string kept = edited_text(text, planner.edits(), blocks);
     OutputFileSpec rest = spec;
     for (std::size_t b = 0; b < rest.blocks.size(); ++b)
         rest.blocks[b].row = [&rows = blocks[b], &placed](std::size_t n, std::string& into) {
@@ -734,10 +733,8 @@ Result<KeyedFile> whole_file(RunState& state, const fs::path& folder, const Outp
             return out;
         }
     }
-    if (is_blank(kept))
-        out.text = merge_by_mode(spec, ExistingText{}, fresh_text(spec, blocks, placed));
-    else
-        out.text = merge_by_mode(spec, ExistingText{kept}, fresh_text(spec, blocks, placed));
+    const ExistingText kept_text = is_blank(kept) ? ExistingText{} : ExistingText{std::move(kept)};
+    out.text = merge_by_mode(spec, kept_text, fresh_text(spec, blocks, placed));
     return out;
 }
 

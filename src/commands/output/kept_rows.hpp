@@ -28,6 +28,21 @@ struct KeyedEdit {
     std::size_t row = kDropped;  // the new row (of the first block) written in its place
 };
 
+// A text of `size` bytes with `edits` (in order) made, piece by piece: keep(begin, end) for each
+// range the edits leave, put(row) for each new row written in an old one's place. Stops at the
+// first range that cannot be kept.
+template <typename Keep, typename Put>
+Result<void> for_each_kept(const std::vector<KeyedEdit>& edits, std::uint64_t size, Keep keep, Put put) {
+    std::uint64_t at = 0;
+    for (const KeyedEdit& edit : edits) {
+        if (edit.begin < at) continue;
+        if (Result<void> kept = keep(at, edit.begin); !kept) return kept;
+        if (edit.row != KeyedEdit::kDropped) put(edit.row);
+        at = edit.end;
+    }
+    return keep(at, size);
+}
+
 // How one keyed file is written.
 struct KeyedFile {
     // Set: the file's whole new text (the client's own tables, and the table modes: small files).

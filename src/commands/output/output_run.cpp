@@ -84,16 +84,13 @@ Result<void> stage_from_source(StreamedFile& out, const OutputFileSpec& spec, co
     } else {
         if (!unchanged(file, keyed.source, keyed.seen))
             return make_error(fill_text(kChangedSincePlan, {path_text(file)}));
-        std::uint64_t at = 0;
-        for (const KeyedEdit& edit : keyed.edits) {
-            if (edit.begin < at) continue;
-            if (Result<void> copied = out.copy_range(keyed.source, at, edit.begin, file); !copied)
-                return copied;
-            if (edit.row != KeyedEdit::kDropped) out.text() += keyed.rows.front()[edit.row];
-            at = edit.end;
-        }
-        if (Result<void> copied = out.copy_range(keyed.source, at, keyed.seen.size_in_bytes, file); !copied)
-            return copied;
+        Result<void> copied = for_each_kept(
+            keyed.edits, keyed.seen.size_in_bytes,
+            [&](std::uint64_t begin, std::uint64_t end) {
+                return out.copy_range(keyed.source, begin, end, file);
+            },
+            [&](std::size_t row) { out.text() += keyed.rows.front()[row]; });
+        if (!copied) return copied;
     }
     for (std::size_t b = 0; b < spec.blocks.size(); ++b) {
         out.text() += spec.blocks[b].lead;
