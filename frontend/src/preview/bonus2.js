@@ -73,6 +73,10 @@ class Terms {
   get strictRace() {
     return races.has(this.a) ? races.get(this.a) || this.playerName : this.a;
   }
+  // A second race group (RC2_BioLab) by its own name, as the back end writes it.
+  get race2() {
+    return this.a.replace(/^(?:RC2_)+/, "");
+  }
   get class() {
     return className(this.a);
   }
@@ -126,11 +130,17 @@ const strictRace = (c) => (c.strictRace === "" ? undefined : c.strictRace);
 
 const ROWS = [
   row(
-    ["bSubRace", "bSubRace2"],
+    ["bSubRace"],
     "bSubRace",
     (c) => ({ V: c.Lp, ARG: c.strictRace }),
     (c) =>
       strictRace(c) === undefined ? null : fill("Adds {} tolerance against {} monster.", c.Lp, c.strictRace),
+  ),
+  row(
+    ["bSubRace2"],
+    "bSubRace",
+    (c) => ({ V: c.Lp, ARG: c.race2 }),
+    (c) => fill("Adds {} tolerance against {} monster.", c.Lp, c.race2),
   ),
   row(
     ["bAddRace"],
@@ -292,7 +302,7 @@ const ROWS = [
     null,
     null,
     (c) =>
-      `${c.name.includes("Magic") ? "Magic " : ""}${c.name.includes("Sub") ? "Damage from" : "Damage to"} ${c.a.replace("RC2_", "")} ${c.P}`,
+      `${c.name.includes("Magic") ? "Magic " : ""}${c.name.includes("Sub") ? "Damage from" : "Damage to"} ${c.race2} ${c.P}`,
     { anyCase: true },
   ),
   row(
@@ -455,8 +465,8 @@ const ROWS = [
   row(
     ["bAddSkillBlow"],
     "bAddSkillBlow",
-    (c) => ({ V: c.v, ARG: c.a }),
-    (c) => fill("Knockback by {} cells when using {}", c.v, c.a),
+    (c) => ({ V: c.v, ARG: c.skill }),
+    (c) => fill("Knockback by {} cells when using {}", c.v, c.skill),
   ),
   row(
     ["bAutoSpell"],
@@ -540,7 +550,7 @@ const ROWS = [
     c.a === "" ? null : fill("Disregards MDEF of {} monsters.", c.race),
   ),
   row(["bIgnoreMdefRace2Rate"], null, null, (c) =>
-    fill("Disregards {}% of the target's MDEF against {} monsters.", lenientOr(c.t), c.a.replace("RC2_", "")),
+    fill("Disregards {}% of the target's MDEF against {} monsters.", lenientOr(c.t), c.race2),
   ),
   row(["bIgnoreResRaceRate"], null, null, (c) =>
     c.a === "" ? null : fill("Disregards {}% of target's Res against {} monsters.", lenientOr(c.t), c.race),

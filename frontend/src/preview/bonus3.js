@@ -81,12 +81,29 @@ function triggerFlags(text) {
   return flags;
 }
 
-// What sets the bonus off, with rAthena's defaults for what the flags leave open: both ranges,
-// weapon attacks, and for weapon attacks both normal attacks and skills. A normal attack is a weapon
-// attack: the magical or misc damage of flags that name normal attacks alone is never dealt.
-function triggerFromFlags(text, whenHit) {
-  const flags = triggerFlags(text);
-  if (flags === undefined) return undefined;
+// An auto-spell's flags as rAthena completes them: no range is both, no attack type a weapon attack,
+// and without BF_NORMAL or BF_SKILL magic and misc take skills while a weapon attack takes normal
+// attacks alone. The hit must then match each of the three in turn, so a weapon attack with magic
+// added (which brings in skills) fires on weapon skills too.
+function autoSpellFlags(flags) {
+  let out = flags;
+  if (!(out & (SHORT | LONG))) out |= SHORT | LONG;
+  if (!(out & (WEAPON | MAGIC | MISC))) out |= WEAPON;
+  if (!(out & (SKILL | NORMAL))) {
+    if (out & (MAGIC | MISC)) out |= SKILL;
+    if (out & WEAPON) out |= NORMAL;
+  }
+  return out;
+}
+
+// What sets the bonus off, with the other bonuses' defaults for what the flags leave open (an
+// auto-spell's with `autoSpell`): both ranges, weapon attacks, and for weapon attacks both normal
+// attacks and skills. A normal attack is a weapon attack: the magical or misc damage of flags that
+// name normal attacks alone is never dealt.
+function triggerFromFlags(text, whenHit, autoSpell = false) {
+  const given = triggerFlags(text);
+  if (given === undefined) return undefined;
+  const flags = autoSpell ? autoSpellFlags(given) : given;
   const has = (bit) => (flags & bit) !== 0;
   const normalOnly = has(NORMAL) && !has(SKILL);
   const types = [
@@ -206,7 +223,7 @@ export function autoSpellLine(command, writtenName, args) {
   else target = untargetedCastTarget(name, skill);
   let trigger;
   if (onSkill) trigger = fill("when using ^009900{}^000000", skillNamePreview(args[0]));
-  else if (command === "bonus5") trigger = triggerFromFlags(args[3], name === "bAutoSpellWhenHit");
+  else if (command === "bonus5") trigger = triggerFromFlags(args[3], name === "bAutoSpellWhenHit", true);
   else trigger = AUTOSPELL_TRIGGERS[name];
   if (trigger === undefined) return undefined;
   return fill(

@@ -426,7 +426,7 @@ function valuePieces(ranged, use, lhs) {
   const cuts = new Set([use.lo, use.hi + 1]);
   for (const { range } of ranged) cuts.add(range.lo).add(range.hi + 1);
   const points = [...cuts].filter((c) => c >= use.lo && c <= use.hi + 1).sort((a, b) => a - b);
-  const refine = /^(?:getrefine\(\)|getequiprefinerycnt\(EQI_[A-Z0-9_]+\))$/.test(lhs);
+  const refine = REFINE_COUNT.test(lhs);
   const pieces = [];
   for (let i = 0; i + 1 < points.length; i++) {
     const range = { lhs, lo: points[i], hi: points[i + 1] - 1 };
@@ -642,9 +642,14 @@ function rangeCondition(range, original) {
 
 const NEVER = "\u0000never";
 
+// This item's refine count, or one slot's (the slot captured), written without blanks.
+const REFINE_COUNT = /^(?:getrefine\(\)|getequiprefinerycnt\((EQI_[A-Z0-9_]+)\))$/;
+// No refine count is below 0: a range of one that lies below is never reached.
+const belowAnyRefine = (range) => range.hi < 0 && REFINE_COUNT.test(range.lhs ?? "");
+
 // A refine count's range as the label names it ("+8 to +9", "< 8"); undefined for another quantity.
 function refineRangeLabel(range, lhs) {
-  const m = /^(?:getrefine\(\)|getequiprefinerycnt\((EQI_[A-Z0-9_]+)\))$/.exec(lhs.replace(/\s+/g, ""));
+  const m = REFINE_COUNT.exec(lhs.replace(/\s+/g, ""));
   if (!m) return undefined;
   const whose = m[1] ? `${slotName(m[1])} ` : "";
   // No refine count is below 0.
@@ -691,7 +696,7 @@ function armGuard(own, not) {
         return `[ ${[...(own ? [readableCondition(own)] : []), ...not.map(negatedCondition)].join(" and ")} ]`;
       range = range && rangeWithout(range, r);
     }
-    if (range && range.lo > range.hi) return undefined;
+    if (range && (range.lo > range.hi || belowAnyRefine(range))) return undefined;
     if (range && range.lo === whole.lo && range.hi === whole.hi && own !== null)
       return conditionLabelPreview(own);
     if (range) {
@@ -706,15 +711,15 @@ function armGuard(own, not) {
   return `[ ${withoutWeakerBounds(parts).join(" and ")} ]`;
 }
 
-// Whether the values' own conditions leave no whole number of their expression out.
+// Whether the values' own conditions leave no whole number of their expression out (no refine
+// level, for a refine count).
 function coverEverything(alts) {
   const ranges = alts.map((alt) => rangeOf(alt.own));
   if (ranges.some((r) => !r || r.lhs === null) || new Set(ranges.map((r) => r.lhs)).size !== 1) return false;
   const sorted = [...ranges].sort((x, y) => x.lo - y.lo);
-  let reach = -Infinity;
+  let reach = REFINE_COUNT.test(sorted[0].lhs) ? -1 : -Infinity;
   for (const r of sorted) {
-    if (r.lo > reach + 1 && reach !== -Infinity) return false;
-    if (reach === -Infinity && r.lo !== -Infinity) return false;
+    if (r.lo > reach + 1) return false;
     reach = Math.max(reach, r.hi);
   }
   return reach === Infinity;

@@ -154,6 +154,7 @@ constexpr std::array kSentences{
     S("bIgnoreDefClassRate", "Adds {}% defense bypassing on {} monster.", ValueNumber, ClassName),
     S("bIgnoreMdefRaceRate", "Adds {}% magical defense bypassing on {} monster.", ValueNumber, Race),
     S("bIgnoreMdefClassRate", "Adds {}% magical defense bypassing on {} monster.", ValueNumber, ClassName),
+    S("bIgnoreMdefRace2Rate", "Disregards {}% of the target's MDEF against {} monsters.", ValueNumber, Race2),
     // One monster by its id (a player's job id against players).
     S("bAddDamageClass", "Physical damage against monster #{} + {}%.", Argument, Value),
     S("bAddMagicDamageClass", "Magical damage against monster #{} + {}%.", Argument, Value),

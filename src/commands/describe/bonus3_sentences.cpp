@@ -267,7 +267,8 @@ Taken auto_spell_bonus(std::string_view statement) {
             trigger =
                 fill_text("when using ^009900{}^000000", {std::string_view(skill_display_name(pieces[1]))});
         } else if (form.command == "bonus5") {
-            auto from_flags = trigger_from_flags(pieces[4], form.name == "bAutoSpellWhenHit");
+            auto from_flags =
+                trigger_from_flags(pieces[4], form.name == "bAutoSpellWhenHit", TriggerDefaults::auto_spell);
             if (!from_flags) return std::nullopt;
             trigger = *from_flags;
         } else {

@@ -116,12 +116,13 @@ std::string without_blanks(std::string_view text) {
     return out;
 }
 
-// "x >= 7", "x < 9", "x == 3", and "!(x >= 7)": one quantity against a whole number.
+// "x >= 7", "x < 9", "x == 3", and "!(x >= 7)": one quantity against a whole number. A branch that
+// fails an earlier branch's "not" holds its test again: "!(!(x >= 5))" is "x >= 5".
 std::optional<Range> range_of_test(std::string_view test) {
     test = strip_enclosing_parentheses(test);
     bool negated = false;
-    if (test.starts_with('!') && !test.starts_with("!=")) {
-        negated = true;
+    while (test.starts_with('!') && !test.starts_with("!=")) {
+        negated = !negated;
         test = strip_enclosing_parentheses(test.substr(1));
     }
     const auto c = read_comparison(test);
@@ -284,10 +285,12 @@ class ArmTests {
         return true;
     }
 
-    // Whether a range is left no value, by this branch's tests or by those around the chain.
+    // Whether a range is left no value, by this branch's tests or by those around the chain; no
+    // refine count is below 0.
     bool leaves_nothing(const std::vector<std::string_view>& around) const {
-        return std::any_of(ranges_.begin(), ranges_.end(),
-                           [&around](const Range& r) { return r.empty() || ruled_out(r, around); });
+        return std::any_of(ranges_.begin(), ranges_.end(), [&around](const Range& r) {
+            return r.empty() || ruled_out(r, around) || (r.hi < 0 && refined_slot(r.quantity));
+        });
     }
 
     // The one range this branch is, when it is nothing else.

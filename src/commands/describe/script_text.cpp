@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <cctype>
 #include <map>
+#include <span>
 #include <vector>
 
 #include "commands/describe/conditions.hpp"
@@ -180,6 +181,40 @@ void drop_weaker_bounds(std::vector<std::string>& guard) {
     }
 }
 
+// A test and whether it stands negated: "!(x)" is x, negated.
+std::pair<std::string_view, bool> test_and_sign(std::string_view test) {
+    if (test.starts_with("!(") && matching_close(test, 1, '(', ')') == test.size() - 1)
+        return {test.substr(2, test.size() - 3), true};
+    return {test, false};
+}
+
+// Beyond this many tests the cases are not counted: the value otherwise stays.
+constexpr size_t kMaxCoverTests = 10;
+
+// Whether the conditions of the values leave no case out, as the branches of a chain that ends in an
+// else do: every way its tests may come out meets the conditions of one value.
+bool cover_every_case(std::span<const Alternative> alts) {
+    std::vector<std::string_view> tests;
+    for (const Alternative& alt : alts)
+        for (const std::string& g : alt.guard)
+            if (auto t = test_and_sign(g).first; std::find(tests.begin(), tests.end(), t) == tests.end())
+                tests.push_back(t);
+    if (tests.empty() || tests.size() > kMaxCoverTests) return false;
+    for (size_t truth = 0; truth < (size_t{1} << tests.size()); ++truth) {
+        const bool met = std::any_of(alts.begin(), alts.end(), [&](const Alternative& alt) {
+            return !alt.guard.empty() &&
+                   std::all_of(alt.guard.begin(), alt.guard.end(), [&](const std::string& g) {
+                       auto [t, negated] = test_and_sign(g);
+                       const size_t i =
+                           static_cast<size_t>(std::find(tests.begin(), tests.end(), t) - tests.begin());
+                       return (((truth >> i) & 1) != 0) != negated;
+                   });
+        });
+        if (!met) return false;
+    }
+    return true;
+}
+
 class Substitution {
    public:
     explicit Substitution(std::string_view text) : text_(text), scan_(scan_variables(text)) {
@@ -284,6 +319,10 @@ class Substitution {
             }
         }
         if (alts.empty()) return std::nullopt;
+        // The value from before (or unset) is never left when the conditional ones take every case.
+        if (alts.size() > 1 && alts.back().guard.empty() &&
+            cover_every_case(std::span(alts).first(alts.size() - 1)))
+            alts.pop_back();
         return alts;
     }
 

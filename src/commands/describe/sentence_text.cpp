@@ -73,14 +73,30 @@ std::optional<std::int64_t> trigger_bits(std::string_view text) {
     return flags;
 }
 
+// An auto-spell's flags as rAthena completes them: no range is both, no attack type a weapon attack,
+// and without BF_NORMAL or BF_SKILL magic and misc take skills while a weapon attack takes normal
+// attacks alone. The hit must then match each of the three in turn, so a weapon attack with magic
+// added (which brings in skills) fires on weapon skills too.
+std::int64_t auto_spell_flags(std::int64_t flags) {
+    if (!(flags & (kShort | kLong))) flags |= kShort | kLong;
+    if (!(flags & (kWeapon | kMagic | kMisc))) flags |= kWeapon;
+    if (!(flags & (kSkill | kNormal))) {
+        if (flags & (kMagic | kMisc)) flags |= kSkill;
+        if (flags & kWeapon) flags |= kNormal;
+    }
+    return flags;
+}
+
 }  // namespace
 
-// rAthena's defaults for what the flags leave open: both ranges, weapon attacks, and for weapon
-// attacks both normal attacks and skills. A normal attack is a weapon attack: the magical or misc
-// damage of flags that name normal attacks alone is never dealt.
-std::optional<std::string> trigger_from_flags(std::string_view text, bool when_hit) {
-    const auto flags = trigger_bits(text);
+// The other bonuses' defaults for what the flags leave open: both ranges, weapon attacks, and for
+// weapon attacks both normal attacks and skills. A normal attack is a weapon attack: the magical or
+// misc damage of flags that name normal attacks alone is never dealt.
+std::optional<std::string> trigger_from_flags(std::string_view text, bool when_hit,
+                                              TriggerDefaults defaults) {
+    auto flags = trigger_bits(text);
     if (!flags) return std::nullopt;
+    if (defaults == TriggerDefaults::auto_spell) flags = auto_spell_flags(*flags);
     const bool normal_only = (*flags & kNormal) && !(*flags & kSkill);
     const bool skill_only = (*flags & kSkill) && !(*flags & kNormal);
     const bool any_type = (*flags & (kWeapon | kMagic | kMisc)) != 0;

@@ -40,9 +40,14 @@ struct NamedFlag {
     std::int64_t value;
 };
 
+// Which of rAthena's defaults fill what BF_ flags leave open: an auto-spell's own, or those of the
+// other triggered bonuses (auto-bonuses, element and race bonuses, vanish rates).
+enum class TriggerDefaults { bonus, auto_spell };
+
 // What sets off a bonus with rAthena's BF_ trigger flags ("BF_MAGIC", "BF_SHORT|BF_NORMAL" or a
 // number): "when dealing melee physical damage from normal attacks", "when receiving ..." when hit;
 // nullopt for a flag it does not know.
-std::optional<std::string> trigger_from_flags(std::string_view flags, bool when_hit);
+std::optional<std::string> trigger_from_flags(std::string_view flags, bool when_hit,
+                                              TriggerDefaults defaults = TriggerDefaults::bonus);
 
 }  // namespace tovik::describe::sentences

@@ -224,7 +224,7 @@ table("two-argument bonuses", [
   ["bonus bFixedCast,.@val;", ["Increases fixed cast time of all skills by (.@val)ms."]],
   ["bonus2 bAddRace2,RC2_Goblin,5;", ["Damage to Goblin + 5%"]],
   ["bonus2 bMagicAddRace2,RC2_Orc,5;", ["Magic Damage to Orc + 5%"]],
-  ["bonus2 bSubRace2,RC2_Orc,5;", ["Adds 5% tolerance against RC2_Orc monster."]],
+  ["bonus2 bSubRace2,RC2_Orc,5;", ["Adds 5% tolerance against Orc monster."]],
   ["bonus2 bExpAddRace,RC_Brute,5;", ["EXP from Brute + 5%"]],
   ["bonus2 bExpAddClass,Class_Boss,5;", ["EXP from Boss + 5%"]],
   ["bonus2 bIgnoreDefRaceRate,RC_Boss,x;", ["Adds x% defense bypassing on RC_Boss monster."]],
@@ -254,7 +254,7 @@ table("two-argument bonuses", [
   ["bonus2 bDropAddRace,RC_Insect,5;", ["Drop Rate vs Insect + 5%"]],
   ["bonus2 bWeaponAtk,W_SWORD,10;", ["ATK with weapon type W_SWORD + 10"]],
   ["bonus2 bAddItemGroupHealRate,IG_Potion,10;", ["Item Group HP Recovery (group Potion) + 10%"]],
-  ["bonus2 bAddSkillBlow,SM_BASH,2;", ["Knockback by 2 cells when using SM_BASH"]],
+  ["bonus2 bAddSkillBlow,SM_BASH,2;", ["Knockback by 2 cells when using Bash"]],
   ['bonus2 bAutoSpell,"MG_FIREBOLT",3;', ["AutoSpell ^009900Fire Bolt^000000 Lv 3 on attack"]],
   ["bonus2 bMagicAtkEle,Ele_Fire,10;", ["Fire Magic Damage + 10%"]],
   ["bonus2 bComaRace,RC_Undead,100;", ["Coma vs Undead + 1%"]],
@@ -395,13 +395,45 @@ table("bonus3, bonus4, bonus5, autobonus, skill and sc_start", [
   [
     "bonus5 bAutoSpell,MG_FIREBOLT,3,100,BF_WEAPON,1;",
     [
-      "Add a 10% chance of auto casting Level 3 ^009900Fire Bolt^000000 on the enemy when dealing physical damage.",
+      "Add a 10% chance of auto casting Level 3 ^009900Fire Bolt^000000 on the enemy when dealing physical damage from normal attacks.",
     ],
   ],
   [
     "bonus5 bAutoSpell,MG_FIREBOLT,3,100,BF_MAGIC,0;",
     [
       "Add a 10% chance of auto casting Level 3 ^009900Fire Bolt^000000 on the user when dealing magical damage.",
+    ],
+  ],
+  // An auto-spell's own defaults: a weapon attack without BF_NORMAL or BF_SKILL is a normal attack,
+  // and magic added to it brings in skills of every kind.
+  [
+    'bonus5 bAutoSpell,"PR_LEXAETERNA",1,50,BF_LONG,1;',
+    [
+      "Add a 5% chance of auto casting Level 1 ^009900Lex Aeterna^000000 on the enemy when dealing ranged physical damage from normal attacks.",
+    ],
+  ],
+  [
+    "bonus5 bAutoSpell,MG_FIREBOLT,3,50,BF_SHORT|BF_WEAPON,1;",
+    [
+      "Add a 5% chance of auto casting Level 3 ^009900Fire Bolt^000000 on the enemy when dealing melee physical damage from normal attacks.",
+    ],
+  ],
+  [
+    "bonus5 bAutoSpellWhenHit,MG_FIREBOLT,3,50,0,1;",
+    [
+      "Add a 5% chance of auto casting Level 3 ^009900Fire Bolt^000000 on the attacker when receiving physical damage from normal attacks.",
+    ],
+  ],
+  [
+    "bonus5 bAutoSpell,MG_FIREBOLT,3,50,BF_WEAPON|BF_MAGIC,1;",
+    [
+      "Add a 5% chance of auto casting Level 3 ^009900Fire Bolt^000000 on the enemy when dealing physical or magical damage.",
+    ],
+  ],
+  [
+    "bonus5 bAutoSpell,MG_FIREBOLT,3,50,BF_WEAPON|BF_NORMAL|BF_SKILL,1;",
+    [
+      "Add a 5% chance of auto casting Level 3 ^009900Fire Bolt^000000 on the enemy when dealing physical damage.",
     ],
   ],
   [
@@ -690,9 +722,9 @@ describe("the shipped phrases", () => {
       '.@r = getrefine(); if (.@r>=5) .@val = .@r; bonus5 bAutoSpell,"NPC_WIDESTONE",2,5+.@val,BF_SHORT,0;',
       [
         G("[ Refine Rate +5 or higher ]"),
-        `Add a ((5 + Refine Rate) / 10)% chance of auto casting Level 2 ${G("NPC_WIDESTONE")} on the user when dealing melee physical damage.`,
+        `Add a ((5 + Refine Rate) / 10)% chance of auto casting Level 2 ${G("NPC_WIDESTONE")} on the user when dealing melee physical damage from normal attacks.`,
         G("[ Refine Rate < 5 ]"),
-        `Add a 0.5% chance of auto casting Level 2 ${G("NPC_WIDESTONE")} on the user when dealing melee physical damage.`,
+        `Add a 0.5% chance of auto casting Level 2 ${G("NPC_WIDESTONE")} on the user when dealing melee physical damage from normal attacks.`,
       ],
     ],
     ["bonus2 bAddItemGroupHealRate,IG_Potion,20;", ["Item Group HP Recovery (group Potion) + 20%"]],
@@ -712,12 +744,100 @@ describe("the shipped phrases", () => {
       "if (getenchantgrade(EQI_SHOES) && getenchantgrade(EQI_GARMENT) >= ENCHANTGRADE_A) bonus bPAtk,10;",
       [G("[ Shoes Enchant Grade >= D and Garment Enchant Grade >= A ]"), "PAtk + 10"],
     ],
+    // Phrases whose ARG is a skill or a second race group get its name.
+    ['bonus2 bAddSkillBlow,"MC_MAMMONITE",5;', ["Knockback by 5 cells when using Mammonite"]],
+    ["bonus2 bSubRace2,RC2_BioLab,5;", ["Adds 5% tolerance against BioLab monster."]],
   ]) {
     test(JSON.stringify(script), () => {
       setBonusTemplates(shipped);
       assert.deepEqual(translateScriptPreview(script), expected);
     });
   }
+});
+
+// Real scripts of the back end's regression table, as the preview reads them: the lines whose
+// meaning both translators now share (auto-spell triggers, names, cases a chain leaves).
+const REGRESSION_SCRIPTS = JSON.parse(
+  fs.readFileSync(new URL("../../unit/describe/regression_scripts.json", import.meta.url), "utf8"),
+).scripts;
+describe("real scripts of the regression table", () => {
+  const byId = (id) => REGRESSION_SCRIPTS.find((entry) => entry.id === id);
+  for (const [id, expected] of [
+    [
+      19111,
+      [
+        "DEX + 2",
+        "Ranged Damage + 10%",
+        `Add a 5% chance of auto casting Level 1 ${G("Lex Aeterna")} on the enemy when dealing ranged physical damage from normal attacks.`,
+      ],
+    ],
+    [
+      21038,
+      [
+        "Increases Basic ATK by ^6699FF10 * (Refine Rate / 2)^000000.",
+        `${G("Sonic Wave")} damage increased by (Refine Rate/3*10)%.`,
+        G("[ Refine Rate +9 or higher ]"),
+        `Add a 10% chance of auto casting Level max(2,Sonic Wave Level) ${G("Sonic Wave")} on the enemy when dealing melee physical damage from normal attacks.`,
+        G("[ Refine Rate +11 or higher ]"),
+        "Indestructible (except in upgrade attempts).",
+      ],
+    ],
+    [
+      2570,
+      [
+        "Flee Rate + 5",
+        `Add a 3% chance of auto casting Level max(2,Oratio Level) ${G("Oratio")} on the user when receiving physical damage from normal attacks.`,
+        `Add a 4% chance of auto casting Level max(2,Oratio Level) ${G("Oratio")} on the user when receiving magical damage.`,
+      ],
+    ],
+    [
+      5880,
+      [
+        `Add a 5% chance of auto casting Level 1 ${G("Magnificat")} on the user when dealing physical or magical damage.`,
+      ],
+    ],
+    [
+      2032,
+      [
+        "Magic Damage to BioLab + 40%",
+        "Adds 5% tolerance against BioLab monster.",
+        "Disregards ((Refine Rate-5)*10)% of the target's MDEF against BioLab monsters.",
+        G("[ Refine Rate +5 or higher ]"),
+        "Magic Damage to BioLab ((Refine Rate-5)*15+20)%",
+        "Adds (Refine Rate-5)% tolerance against BioLab monster.",
+      ],
+    ],
+    [
+      1364,
+      ["Knockback by 5 cells when using Mammonite", "Inflict ^CC5500Stun^000000 on target + 15% chance"],
+    ],
+    [
+      20931,
+      [
+        "Adds 5% tolerance against Demi-Human monster.",
+        "Adds 5% tolerance against Human players.",
+        `${G("Arrow Storm")} cooldown + -200ms.`,
+        `${G("Arrow Storm")} damage increased by (Aimed Bolt Level)%.`,
+        G("[ Refine Rate +7 or higher ]"),
+        "MaxHP + 10%",
+        "MaxSP + 10%",
+        "Increases Ranged Damage by ^6699FF10 + 2 * Aimed Bolt Level^000000%.",
+        G("[ Refine Rate +5 to +6 ]"),
+        "MaxHP + 5%",
+        "MaxSP + 5%",
+        "Increases Ranged Damage by ^6699FF5 + 2 * Aimed Bolt Level^000000%.",
+        G("[ Refine Rate < 5 ]"),
+        "MaxHP + 2%",
+        "MaxSP + 2%",
+        "Increases Ranged Damage by ^6699FF2 + 2 * Aimed Bolt Level^000000%.",
+        G("[ Warg Rider Level == 3 ]"),
+        `${G("Unlimited")} cooldown + -180000ms.`,
+        G("[ Camouflage Level == 5 ]"),
+        "Aftercast Delay - 10%.",
+      ],
+    ],
+  ])
+    test(`${id} ${byId(id).item}`, () => assert.deepEqual(translateScriptPreview(byId(id).script), expected));
 });
 
 table("meanings kept as rAthena has them", [
@@ -885,6 +1005,22 @@ table("conditions and variables", [
     ["Increases ATK by ^6699FF(Refine Rate + 3) * 2^000000."],
   ],
   [".@sum = getrefine()+3; bonus bAtk,.@sum/2;", ["Increases ATK by ^6699FF(Refine Rate + 3) / 2^000000."]],
+  // Branches that set the value in every case leave no case otherwise (Prism Rangers Scarf).
+  [
+    ".@r = getrefine(); if (.@r >= 7) .@v = 3; else if (.@r >= 5) .@v = 2; else .@v = 1; bonus bStr,.@v+1;",
+    [
+      G("[ Refine Rate +7 or higher ]"),
+      "STR + 4",
+      G("[ Refine Rate +5 to +6 ]"),
+      "STR + 3",
+      G("[ Refine Rate < 5 ]"),
+      "STR + 2",
+    ],
+  ],
+  [
+    ".@r = getrefine(); if (.@r >= 7) .@v = 3; else if (.@r >= 0) .@v = 1; bonus bStr,.@v+1;",
+    [G("[ Refine Rate +7 or higher ]"), "STR + 4", G("[ Refine Rate < 7 ]"), "STR + 2"],
+  ],
   // A value set under conditions: one line per value, each under the condition it holds in.
   [
     "if (getrefine() >= 9) .@a = 50; else if (getrefine() >= 7) .@a = 30; else .@a = 15; bonus bStr,.@a;",

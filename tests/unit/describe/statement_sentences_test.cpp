@@ -169,6 +169,23 @@ const StatementCase three_argument_cases[] = {
      Lines{
          "Add a 5% chance of auto casting Level 3 ^009900Fire Bolt^000000 on the enemy when dealing physical "
          "damage from normal attacks."}},
+    // An auto-spell's own defaults: a weapon attack without BF_NORMAL or BF_SKILL is a normal attack,
+    // and magic added to it brings in skills of every kind.
+    {"bonus5 bAutoSpell,\"PR_LEXAETERNA\",1,50,BF_LONG,1",
+     Lines{"Add a 5% chance of auto casting Level 1 ^009900Lex Aeterna^000000 on the enemy when dealing "
+           "ranged physical damage from normal attacks."}},
+    {"bonus5 bAutoSpell,\"MG_FIREBOLT\",3,50,BF_SHORT|BF_WEAPON,1",
+     Lines{"Add a 5% chance of auto casting Level 3 ^009900Fire Bolt^000000 on the enemy when dealing melee "
+           "physical damage from normal attacks."}},
+    {"bonus5 bAutoSpellWhenHit,\"MG_FIREBOLT\",3,50,0,1",
+     Lines{"Add a 5% chance of auto casting Level 3 ^009900Fire Bolt^000000 on the attacker when receiving "
+           "physical damage from normal attacks."}},
+    {"bonus5 bAutoSpell,\"MG_FIREBOLT\",3,50,BF_WEAPON|BF_MAGIC,1",
+     Lines{"Add a 5% chance of auto casting Level 3 ^009900Fire Bolt^000000 on the enemy when dealing "
+           "physical or magical damage."}},
+    {"bonus5 bAutoSpell,\"MG_FIREBOLT\",3,50,BF_WEAPON|BF_NORMAL|BF_SKILL,1",
+     Lines{"Add a 5% chance of auto casting Level 3 ^009900Fire Bolt^000000 on the enemy when dealing "
+           "physical damage."}},
     {"bonus5 bAutoSpell,\"MG_FIREBOLT\",3,50,BF_NOSUCH,1", not_taken},
     // bAutoSpellOnSkill's option &1 casts on the user instead of the skill's target.
     {"bonus5 bAutoSpellOnSkill,\"MG_FIREBOLT\",\"AL_HEAL\",3,250,1",
@@ -316,8 +333,10 @@ const StatementCase two_argument_cases[] = {
     {"bonus2 bAddItemGroupSPHealRate,IG_Potion,10", Lines{"Item Group SP Recovery (group Potion) + 10%"}},
     {"bonus2 bAddItemGroupHealRate,IG_Special_Potion,20",
      Lines{"Item Group HP Recovery (group Special Potion) + 20%"}},
-    // A bonus with no sentence keeps its unit: these values are percentages in rAthena.
-    {"bonus2 bIgnoreMdefRace2Rate,RC2_Golem,10", Lines{"bIgnoreMdefRace2Rate RC2_Golem + 10%"}},
+    // A second race group by its own name.
+    {"bonus2 bIgnoreMdefRace2Rate,RC2_Golem,10",
+     Lines{"Disregards 10% of the target's MDEF against Golem monsters."}},
+    // A bonus with no sentence keeps its unit: this value is a percentage in rAthena.
     {"bonus2 bIgnoreResRaceRate,RC_All,-20", Lines{"bIgnoreResRaceRate RC_All - 20%"}},
     // One monster by its id.
     {"bonus2 bAddDamageClass,1917,10", Lines{"Physical damage against monster #1917 + 10%."}},
