@@ -311,7 +311,8 @@ class ListPage {
     redrawApp();
     this.scrollToRow(i);
     const tr = this.window.body?.querySelector(`tr[data-idx="${i}"]`);
-    const at = field === null ? -1 : this.d.columns.findIndex((c) => c.field === field || c.shows?.includes(field));
+    const at =
+      field === null ? -1 : this.d.columns.findIndex((c) => c.field === field || c.shows?.includes(field));
     const td = at >= 0 ? tr?.children[at] : null;
     const focusable = (root) =>
       root?.querySelector("input:not([readonly])") ?? root?.querySelector("button, [tabindex='0']");

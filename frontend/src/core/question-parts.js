@@ -22,7 +22,8 @@ export function questionParts(answer) {
 }
 
 // The rows of other lists that each file held when the user chose Add to them.
-export const countsOf = (answer) => Object.fromEntries((answer.files ?? []).map(({ file, rows }) => [file, rows]));
+export const countsOf = (answer) =>
+  Object.fromEntries((answer.files ?? []).map(({ file, rows }) => [file, rows]));
 
 // True when the folder holds no more rows of other lists, file by file, than it did when the user
 // chose Add to them for this list: only rows that came into the folder since ask again.
@@ -30,4 +31,3 @@ export function answeredBefore(answer, added) {
   if (!added || !answer.files) return false;
   return answer.files.every(({ file, rows }) => rows <= (added[file] ?? 0));
 }
-

@@ -70,7 +70,10 @@ const REFUSED_FIELDS = [
   [/^the SubType /, "weapon_subtype"],
   [/^the flag |^"[^"]*" is a trade restriction, not an item flag/, "flags"],
   [/^the trade restriction /, "trade"],
-  [/^the sprite name |^the AegisName is empty|^"[^"]*" is not a Lua identifier|: the AegisName /, "sprite_name"],
+  [
+    /^the sprite name |^the AegisName is empty|^"[^"]*" is not a Lua identifier|: the AegisName /,
+    "sprite_name",
+  ],
 ];
 
 export function refusedField(fault) {

@@ -34,7 +34,9 @@ export function listIdentity(writtenKey, state = AppState) {
 const questionBody = (answer) => {
   const { summary, lines, prompt } = questionParts(answer);
   return html`${summary ? html`<p class="question-summary">${summary}</p>` : ""}${
-    lines.length > 0 ? html`<ol class="question-list">${lines.map((line) => html`<li>${line}</li>`)}</ol>` : ""
+    lines.length > 0
+      ? html`<ol class="question-list">${lines.map((line) => html`<li>${line}</li>`)}</ol>`
+      : ""
   }<p class="question-prompt">${prompt}</p>`;
 };
 

@@ -102,8 +102,7 @@ export function moveFloatingAside(overlay, element) {
     [b.left, e.top - gap - b.height],
   ].map(([x, y]) => reachablePosition(Math.round(x), Math.round(y), b.width, width, height));
   const inside = ([x, y]) => x >= 0 && y >= 0 && x + b.width <= width && y + b.height <= height;
-  const place =
-    places.find((p) => inside(p) && !covers(...p)) ?? places.find((p) => !covers(...p)) ?? null;
+  const place = places.find((p) => inside(p) && !covers(...p)) ?? places.find((p) => !covers(...p)) ?? null;
   if (!place) return;
   box.style.left = place[0] + "px";
   box.style.top = place[1] + "px";

@@ -64,7 +64,10 @@ function formHtml(config, values, on) {
     html`<textarea id=${id} class=${extra.className ?? "modal-textarea"} rows="4" placeholder=${extra.placeholder ?? nothing} .value=${live(values[key])} @input=${(
       event,
     ) =>
-      on.edit(key, event.target.value)} @keydown=${extra.keydown ?? nothing} @blur=${extra.blur ?? nothing} @focus=${extra.focus ?? nothing} @mouseup=${extra.mouseup ?? nothing} ${
+      on.edit(
+        key,
+        event.target.value,
+      )} @keydown=${extra.keydown ?? nothing} @blur=${extra.blur ?? nothing} @focus=${extra.focus ?? nothing} @mouseup=${extra.mouseup ?? nothing} ${
       extra.ref ? ref(extra.ref) : nothing
     }></textarea>`;
   const scriptBox = html`<label class="modal-label" for="${config.script}">Script</label>

@@ -876,8 +876,9 @@ std::string moves_summary(const std::vector<QuestionMove>& moves) {
         if (step && *step != by) same_step = false;
         step = by;
     }
-    std::string text = fill_text(kMovesSummary, {with_separators(items.size()), items.size() == 1 ? "item" : "items",
-                                                 items.size() == 1 ? "moves" : "move"});
+    std::string text =
+        fill_text(kMovesSummary, {with_separators(items.size()), items.size() == 1 ? "item" : "items",
+                                  items.size() == 1 ? "moves" : "move"});
     if (!same_step || !step) return text;
     const unsigned long long size = static_cast<unsigned long long>(*step < 0 ? -*step : *step);
     const std::string amount = size == 1 ? "one" : with_separators(size);
@@ -889,7 +890,8 @@ std::string moves_question(const RunState& state, QuestionParts& parts) {
     for (const auto& [key, files] : state.moves) {
         const auto& [item, what, was, now] = key;
         auto row = state.item_row.find(std::string_view(item));
-        parts.moves.push_back({row == state.item_row.end() ? 0 : row->second + 1, item, what, was, now, files});
+        parts.moves.push_back(
+            {row == state.item_row.end() ? 0 : row->second + 1, item, what, was, now, files});
     }
     std::stable_sort(parts.moves.begin(), parts.moves.end(),
                      [](const QuestionMove& a, const QuestionMove& b) { return a.row < b.row; });
@@ -995,8 +997,8 @@ QuestionParts rewrite_parts(const std::vector<std::pair<std::string, std::size_t
     for (const auto& file_count : counts)
         if (file_count.second > 0) parts.other_rows.push_back(file_count);
     const std::size_t files = parts.other_rows.size();
-    parts.summary = fill_text(kOtherRowsSummary,
-                              {with_separators(files), files == 1 ? "file" : "files", files == 1 ? "holds" : "hold"});
+    parts.summary = fill_text(kOtherRowsSummary, {with_separators(files), files == 1 ? "file" : "files",
+                                                  files == 1 ? "holds" : "hold"});
     parts.prompt = std::string(kRewriteAsk);
     return parts;
 }

@@ -132,7 +132,7 @@ struct QuestionMove {
 struct QuestionParts {
     std::string summary;
     std::vector<std::pair<std::string, std::size_t>> other_rows;  // file, rows not this list's
-    std::vector<QuestionMove> moves;                               // in the list's order
+    std::vector<QuestionMove> moves;                              // in the list's order
     std::string prompt;
 };
 

@@ -92,19 +92,29 @@ TEST_F(OwnedRows, AfterARestartAShiftedStartAsksBeforeTheItemsMove) {
     ASSERT_TRUE(asked.ok) << asked.payload;
     EXPECT_EQ(
         answer(asked),
-        json({{"ask", "moves"},
-              {"question",
-               "2 items move to new ids: each id one higher.\n"
-               "Dragon_Helm: item 40100 becomes 40101 in itemInfo.lua and item_db_equip.yml.\n"
-               "Poring_Cap: item 40101 becomes 40102 in itemInfo.lua and item_db_equip.yml.\n"
-               "Generate gives these rows, written before for the same items, this list's ids. Move them?"},
-              {"summary", "2 items move to new ids: each id one higher"},
-              {"moves",
-               {{{"row", 1}, {"item", "Dragon_Helm"}, {"what", "item"}, {"from", "40100"}, {"to", "40101"},
-                 {"files", {"itemInfo.lua", "item_db_equip.yml"}}},
-                {{"row", 2}, {"item", "Poring_Cap"}, {"what", "item"}, {"from", "40101"}, {"to", "40102"},
-                 {"files", {"itemInfo.lua", "item_db_equip.yml"}}}}},
-              {"prompt", "Generate gives these rows, written before for the same items, this list's ids. Move them?"}}));
+        json(
+            {{"ask", "moves"},
+             {"question",
+              "2 items move to new ids: each id one higher.\n"
+              "Dragon_Helm: item 40100 becomes 40101 in itemInfo.lua and item_db_equip.yml.\n"
+              "Poring_Cap: item 40101 becomes 40102 in itemInfo.lua and item_db_equip.yml.\n"
+              "Generate gives these rows, written before for the same items, this list's ids. Move them?"},
+             {"summary", "2 items move to new ids: each id one higher"},
+             {"moves",
+              {{{"row", 1},
+                {"item", "Dragon_Helm"},
+                {"what", "item"},
+                {"from", "40100"},
+                {"to", "40101"},
+                {"files", {"itemInfo.lua", "item_db_equip.yml"}}},
+               {{"row", 2},
+                {"item", "Poring_Cap"},
+                {"what", "item"},
+                {"from", "40101"},
+                {"to", "40102"},
+                {"files", {"itemInfo.lua", "item_db_equip.yml"}}}}},
+             {"prompt",
+              "Generate gives these rows, written before for the same items, this list's ids. Move them?"}}));
     EXPECT_EQ(headgear_files(), before);
     params["moves"] = true;
     CallOutcome moved = run.run("generate_all", params);
@@ -125,7 +135,10 @@ TEST_F(OwnedRows, TheMoveQuestionSaysInOneLineWhatHappensAndListsTheMovesInTheLi
         std::vector<std::string> order;
     };
     const std::vector<Case> cases = {
-        {{"Zeta_Hat", "Alpha_Cap"}, 40097, "2 items move to new ids: each id 3 lower", {"Zeta_Hat", "Alpha_Cap"}},
+        {{"Zeta_Hat", "Alpha_Cap"},
+         40097,
+         "2 items move to new ids: each id 3 lower",
+         {"Zeta_Hat", "Alpha_Cap"}},
         // Each of the two swaps its item id and its view id.
         {{"Alpha_Cap", "Zeta_Hat"},
          40100,

@@ -66,16 +66,14 @@ export function repeatedBoxIdMessage(ids) {
 export function emptyAegisNameFault(entries) {
   const faults = [];
   const blank = (text) => String(text ?? "").trim() === "";
-  entries.forEach((entry, e) => {
+  for (const [e, entry] of entries.entries()) {
     if (blank(entry.aegis_name))
       faults.push(`package row ${e + 1}: the AegisName is empty, and rAthena drops an entry without one`);
-    entry.groups.forEach((group, g) =>
-      group.items.forEach((item, k) => {
+    for (const [g, group] of entry.groups.entries())
+      for (const [k, item] of group.items.entries())
         if (blank(item.aegis_name))
           faults.push(`package row ${e + 1}, group ${g + 1}, item ${k + 1}: the item's AegisName is empty`);
-      }),
-    );
-  });
+  }
   if (faults.length === 0) return null;
   return faults.length === 1 ? faults[0] : `${faults[0]} (and ${faults.length - 1} more)`;
 }
