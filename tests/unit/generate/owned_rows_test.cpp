@@ -133,6 +133,7 @@ TEST_F(OwnedRows, TheMoveQuestionSaysInOneLineWhatHappensAndListsTheMovesInTheLi
         std::uint32_t start;
         std::string summary;
         std::vector<std::string> order;
+        std::uint32_t view_start = 9000;
     };
     const std::vector<Case> cases = {
         {{"Zeta_Hat", "Alpha_Cap"},
@@ -144,12 +145,12 @@ TEST_F(OwnedRows, TheMoveQuestionSaysInOneLineWhatHappensAndListsTheMovesInTheLi
          40100,
          "2 items move to new ids",
          {"Alpha_Cap", "Alpha_Cap", "Zeta_Hat", "Zeta_Hat"}},
-        {{"Zeta_Hat"}, 40101, "1 item moves to new ids: each id one higher", {"Zeta_Hat"}},
+        {{"Alpha_Cap"}, 40102, "1 item moves to new ids: each id one higher", {"Alpha_Cap"}, 9001},
     };
     for (const Case& c : cases) {
         test::GeneratorRun fresh;
         ASSERT_TRUE(fresh.run("generate_all", hats({"Zeta_Hat", "Alpha_Cap"}, 40100, "monday")).ok);
-        CallOutcome asked = fresh.run("generate_all", hats(c.names, c.start, "tuesday"));
+        CallOutcome asked = fresh.run("generate_all", hats(c.names, c.start, "tuesday", true, c.view_start));
         ASSERT_TRUE(asked.ok) << asked.payload;
         const json question = answer(asked);
         EXPECT_EQ(question["summary"], c.summary);
