@@ -100,15 +100,21 @@ test("every question takes the focus on its safe answer, keeps Tab inside and gi
   // Rows of another list in the folder: the rewrite question.
   await app.click("#btnGenerate");
   await waitForSuccess(app, "Generating Success.");
-  await app.run("__tovikTest.AppState.headgearWritten = {}");
+  await app.run(
+    `const s = __tovikTest.AppState;
+     s.headgearWritten = {}; s.headgearItemIdStart = arguments[0]; s.headgearViewIdStart = 9001;
+     s.headgearRows.splice(0, Infinity, arguments[1]);
+     __tovikTest.renderApp();`,
+    START + 1,
+    hat("Other_Key_Hat"),
+  );
   await keyboardRound("Replace", "#btnGenerate", ["modalReplaceCancel", "modalReplaceAdd", "modalReplaceOk"]);
 
-  // The same row from the next start: the move question.
-  await app.run("__tovikTest.AppState.headgearWritten = {}");
+  // The list's row from the next start: the move question.
   await app.click("#btnGenerate");
   await app.click("#modalReplaceOk");
   await waitForSuccess(app, "Generating Success.");
-  await commitCell(app, "#itemIdStart", String(START + 1));
+  await commitCell(app, "#itemIdStart", String(START + 2));
   await keyboardRound("Move", "#btnGenerate", ["modalMoveCancel", "modalMoveOk"]);
 
   // A sprite constant the client has: its name field is inside the round too.
@@ -318,7 +324,7 @@ test("the shop's item rows carry shop-drag-dragging and shop-drag-over while an 
     const [x, y] = at(handle);
     const [, y2] = at(document.querySelector("tr[data-shop-item-idx='2']"));
     const send = (target, type, cx, cy) => target.dispatchEvent(new MouseEvent(type, { bubbles: true, button: 0, clientX: cx, clientY: cy }));
-    const rows = () => [...document.querySelectorAll("tr[data-shop-item-idx]")].map((tr) => tr.className);
+    const rows = () => [...document.querySelectorAll("tr[data-shop-item-idx]:not(.drag-ghost)")].map((tr) => tr.className);
     send(handle, "mousedown", x, y);
     send(document, "mousemove", x + 2, y + 2);
     const nudged = rows();

@@ -51,7 +51,8 @@ function keepTabInside(event, entry) {
 
 // Before any other key handling: the overlay's Escape never reaches what lies below it.
 function onKey(event) {
-  if (event.key === "Tab") {
+  // GTK's Shift+Tab (ISO_Left_Tab) can reach the page as the key "Unidentified" on the Tab key.
+  if (event.key === "Tab" || event.code === "Tab") {
     const entry = trapTarget();
     if (entry) keepTabInside(event, entry);
     return;
