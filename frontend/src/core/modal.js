@@ -131,13 +131,13 @@ export function openOverlay({
   return { overlay, result, close, update };
 }
 
-// A dialog of buttons: `buttons` are { label, value, id, className, disabled, safe }; a value may
-// be a function of the dialog box, read at the click, `disabled` a function read at each render.
+// A dialog of buttons: `buttons` are { label, value, id, className, disabled }; a value may be a
+// function of the dialog box, read at the click, `disabled` a function read at each render.
 // `body` is a template or a function of { close, refresh } (refresh renders the dialog again).
 // Resolves with the pressed button's value, `cancelValue` for an outside click or Escape.
 // `setup(box, close)` wires fields and keys once it is shown. The dialog holds the keyboard while
-// it is open: unless `setup` put the focus on a field, it starts on the `safe` button, else the
-// first that is not destructive, never on Replace or Remove.
+// it is open: unless `setup` put the focus on a field, it starts on the first button that is not
+// destructive (Cancel before Replace or Remove).
 export function openModal({
   title,
   body = nothing,
@@ -170,17 +170,15 @@ export function openModal({
   const box = handle.overlay.firstElementChild;
   setup?.(box, handle.close);
   if (handle.overlay.isConnected && !box.contains(document.activeElement))
-    safeButton(box, buttons)?.focus({ preventScroll: true });
+    safeButton(box)?.focus({ preventScroll: true });
   return { ...handle, refresh: dialog.refresh };
 }
 
-// The answer that changes nothing, or the first one that destroys nothing.
-function safeButton(box, buttons) {
-  const shown = [...box.querySelectorAll("[data-modal-button]")];
-  const marked = buttons.findIndex((b) => b.safe);
-  if (marked >= 0 && !shown[marked]?.disabled) return shown[marked];
-  return shown.find((button) => !button.disabled && !button.classList.contains("btn-danger")) ?? null;
-}
+// The answers come safest first: the first one that destroys nothing.
+const safeButton = (box) =>
+  [...box.querySelectorAll("[data-modal-button]")].find(
+    (button) => !button.disabled && !button.classList.contains("btn-danger"),
+  ) ?? null;
 
 // A menu at the pointer (`className` gives its look and layer): an overlay of its own that a click
 // anywhere, or Escape, closes. Returns the overlay's handle.
