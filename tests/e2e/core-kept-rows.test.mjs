@@ -15,6 +15,7 @@ import {
   corpus,
   generatedDir,
   hasCorpus,
+  questionText,
   status,
   waitForSuccess,
 } from "./items-support.mjs";
@@ -41,7 +42,7 @@ const button = (text) =>
     `[...document.querySelectorAll(".modal-overlay .btn")].find((b) => b.textContent === arguments[0]).click()`,
     text,
   );
-const question = () => app.waitFor("return document.querySelector('.modal-confirm p')?.textContent");
+const question = () => questionText(app);
 
 // What Lua 5.1 prints for `tail` after both tables (CP949 bytes kept as they are).
 function lua(tail) {
@@ -70,8 +71,12 @@ test("a rewrite over the client's rows asks first, and Cancel writes nothing", a
   await app.click("#btnGenerate");
   assert.equal(
     await question(),
-    "accessoryid.txt and accname.txt hold 2,692 rows that are not in this list. Replace rewrites them with " +
-      "this list alone; Add to them keeps them and merges this list in.",
+    [
+      "2 files hold rows that are not in this list.",
+      "accessoryid.txt: 2,692 rows",
+      "accname.txt: 2,692 rows",
+      "Replace rewrites them with this list alone; Add to them keeps them and merges this list in.",
+    ].join("\n"),
   );
   await app.click("#modalReplaceCancel");
   await app.waitFor("return !document.querySelector('.modal-confirm')");

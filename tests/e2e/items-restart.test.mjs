@@ -9,9 +9,15 @@ import path from "node:path";
 import test from "node:test";
 
 import { openApp } from "./app-session.mjs";
-import { bmpFixtures, generatedDir, readItemEntries, status, waitForSuccess } from "./items-support.mjs";
+import {
+  bmpFixtures,
+  generatedDir,
+  questionText as question,
+  readItemEntries,
+  status,
+  waitForSuccess,
+} from "./items-support.mjs";
 
-const question = (app) => app.waitFor("return document.querySelector('.modal-confirm p')?.textContent");
 const entries = (app) =>
   readItemEntries(path.join(generatedDir(app, "headgear"), "item_db_equip.yml")).map(
     (entry) => `${entry.Id} ${entry.AegisName}`,
@@ -69,8 +75,14 @@ test("a rewrite after a restart offers Add to them, which keeps yesterday's rows
   await app.click("#btnGenerate");
   assert.equal(
     await question(app),
-    "accessoryid.txt, accname.txt, itemInfo.lua and item_db_equip.yml hold 2 rows that are not in this " +
-      "list. Replace rewrites them with this list alone; Add to them keeps them and merges this list in.",
+    [
+      "4 files hold rows that are not in this list.",
+      "accessoryid.txt: 2 rows",
+      "accname.txt: 2 rows",
+      "itemInfo.lua: 2 rows",
+      "item_db_equip.yml: 2 rows",
+      "Replace rewrites them with this list alone; Add to them keeps them and merges this list in.",
+    ].join("\n"),
   );
   await app.click("#modalReplaceAdd");
   await waitForSuccess(app, "Generating Success.");
@@ -85,9 +97,12 @@ test("the same hats from a shifted start ask before they move, and Cancel writes
   await app.click("#btnGenerate");
   assert.equal(
     await question(app),
-    "Dragon_Helm: item 40100 becomes 40101 in itemInfo.lua and item_db_equip.yml. Poring_Cap: item 40101 " +
-      "becomes 40102 in itemInfo.lua and item_db_equip.yml. Generate gives these rows, written before for " +
-      "the same items, this list's ids. Move them?",
+    [
+      "2 items move to new ids: each id one higher.",
+      "Row 1 · Dragon_Helm: item 40100 becomes 40101 in itemInfo.lua and item_db_equip.yml",
+      "Row 2 · Poring_Cap: item 40101 becomes 40102 in itemInfo.lua and item_db_equip.yml",
+      "Generate gives these rows, written before for the same items, this list's ids. Move them?",
+    ].join("\n"),
   );
   await app.click("#modalMoveCancel");
   await app.waitFor("return !document.querySelector('.modal-confirm')");

@@ -80,9 +80,17 @@ export async function waitForSuccess(app, text, timeoutMs = 15000) {
   await app.closeOverlays();
 }
 
+// The question a dialog asks, its lines joined by "\n": a question over rows gives its one line
+// on what happens, a line per row or file, and what the answers do.
+export const questionText = (app) =>
+  app.waitFor(`const box = document.querySelector(".modal-confirm");
+    if (!box) return null;
+    const parts = [...box.querySelectorAll(".question-summary, .question-list li, .question-prompt")];
+    return parts.length > 0 ? parts.map((part) => part.textContent).join("\\n") : box.querySelector("p")?.textContent;`);
+
 // Generate names the rows that would take other ids before it writes; Move lets them.
 export async function acceptMoves(app, pattern) {
-  const asked = await app.waitFor("return document.querySelector('.modal-confirm p')?.textContent");
+  const asked = await questionText(app);
   assert.match(asked, pattern);
   await app.click("#modalMoveOk");
 }

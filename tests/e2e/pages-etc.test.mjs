@@ -19,6 +19,7 @@ import {
   setEditorText,
   waitForSuccess,
   press,
+  questionText,
 } from "./items-support.mjs";
 
 const app = await openApp();
@@ -148,10 +149,7 @@ test("an open editor follows its row through a drag; a removed row's save is dro
 
   // Blue_Gem takes the first id now: Generate names the move before it writes.
   await app.click("#btnEtcGenerate");
-  assert.match(
-    await app.waitFor("return document.querySelector('.modal-confirm p')?.textContent"),
-    /^Blue_Gem: item 30001 becomes 30000 in item_db\.yml/,
-  );
+  assert.match(await questionText(app), /^Row 1 · Blue_Gem: item 30001 becomes 30000 in item_db\.yml/m);
   await app.click("#modalMoveOk");
   await waitForSuccess(app, "Etc generation success.");
   const entries = readItemEntries(path.join(dir(), "item_db.yml"));

@@ -139,7 +139,10 @@ test("an editor saves to its own row: moved rows keep it, a removed row's save i
 
   // BIG_WIG now takes the list's first ids: Generate names the move first.
   await app.click("#btnGenerate");
-  await acceptMoves(app, /^BIG_WIG: item 40069 becomes 40068 in itemInfo\.lua and item_db_equip\.yml\. /);
+  await acceptMoves(
+    app,
+    /^Row 1 · BIG_WIG: item 40069 becomes 40068 in itemInfo\.lua and item_db_equip\.yml$/m,
+  );
   await waitForSuccess(app, "Generating Success.");
   const lua = fs.readFileSync(path.join(generatedDir(app, "headgear"), "itemInfo.lua"), "utf8");
   assert.match(lua, /Moved but mine/);

@@ -35,7 +35,7 @@ const rowIds = () =>
 const question = () => app.waitFor("return document.querySelector('.modal-confirm p')?.textContent");
 const moveQuestion = () =>
   app.waitFor(
-    "const p = document.querySelector('.modal-confirm p'); return p && p.textContent.includes(' becomes ') ? p.textContent : null",
+    "const lines = [...document.querySelectorAll('.modal-question .question-list li')]; return lines.length > 0 ? lines.map((li) => li.textContent).join('\\n') : null",
   );
 const answer = (yes) => app.click(`.modal-confirm [data-modal-button='${yes ? 1 : 0}']`);
 const storedDefaults = () => app.run("return localStorage.getItem('wendral-mob-defaults')");
@@ -248,7 +248,7 @@ test("Generate All refuses a number the back end cannot take, asks about ids, wr
   );
   await answer(true);
   // The same monsters take the new ids only when the user lets them move.
-  assert.match(await moveQuestion(), /^Orc_Nine: monster 4001 becomes 1002 in /);
+  assert.match(await moveQuestion(), /^Row \d+ · Orc_Nine: monster 4001 becomes 1002 in /m);
   await app.click("#modalMoveOk");
   await app
     .waitFor("return document.getElementById('status').textContent === 'Mob files generated successfully!'", {

@@ -179,6 +179,14 @@ test("adding items, their fields, and Generate", async () => {
   await app.click("#btnPkgGenerate");
   assert.equal(await status(), "Two package entries have the box id 101060: give each box its own id.");
   await app.type("[data-pkg-entry-id='1']", "101061");
+  // A box without an AegisName is refused before any question.
+  await app.click("#btnPkgGenerate");
+  assert.equal(
+    await status(),
+    "package row 2: the AegisName is empty, and rAthena drops an entry without one",
+  );
+  assert.equal(await app.exists(".modal-confirm"), false);
+  await app.type("[data-pkg-entry-aegis='1']", "Select_Box_B");
   // The default box ids are items of a loaded database: asked first, Cancel sends nothing.
   const folder = path.join(app.resourceDir, "generated", "package");
   const idQuestion = () => app.waitFor("return document.querySelector('.modal-confirm p')?.textContent");
@@ -191,10 +199,12 @@ test("adding items, their fields, and Generate", async () => {
   await answer(false);
   assert.equal(fs.existsSync(folder), false);
   // The back end's refusal reaches the status line; nothing is written.
+  await app.type("[data-pkg-entry-id='1']", "2000001");
   await app.click("#btnPkgGenerate");
   await answer(true);
   assert.match(await waitStatus("^Error: "), /package row 2/);
-  await app.type("[data-pkg-entry-aegis='1']", "Select_Box_B");
+  assert.equal(fs.existsSync(folder), false);
+  await app.type("[data-pkg-entry-id='1']", "101061");
   await app.click("#btnPkgGenerate");
   await answer(true);
   await waitStatus("^Package files generated successfully!$");

@@ -142,7 +142,7 @@ test("an editor saves its costume and text to its own row after the rows above i
   await setEditorText(app, "modalWeaponDesc", "A rod of stars.");
   await app.click("#modalWeaponDescOk");
 
-  const entries = await generate(/^Moon_Bow: item 13001 becomes 13000 in itemdb\.yml/);
+  const entries = await generate(/^Row \d+ · Moon_Bow: item 13001 becomes 13000 in itemdb\.yml/m);
   assert.deepEqual(
     entries.map((e) => [e.AegisName, Object.keys(e.Locations)[0]]),
     [

@@ -151,6 +151,5 @@ function askSpriteNames(clashes, taken) {
       },
     ],
   });
-  handle.overlay.querySelector("#modalSpriteRenameOk")?.focus();
   return handle.result;
 }

@@ -301,17 +301,26 @@ class ListPage {
     if (i >= 0) this.scrollToRow(i);
   }
 
-  // Shows row i: its page, selected where rows are, scrolled into view, its first field focused.
-  goToRow(i) {
-    if (i < 0 || i >= this.rows().length) return;
+  // Shows row i: its page, selected where rows are, scrolled into view, the cell of the row
+  // member `field` focused (its first field when no column shows that member). Returns the
+  // focused element.
+  goToRow(i, field = null) {
+    if (i < 0 || i >= this.rows().length) return null;
     AppState.currentPage = this.d.key;
     if (this.d.selected) AppState[this.d.selected] = i;
     redrawApp();
     this.scrollToRow(i);
     const tr = this.window.body?.querySelector(`tr[data-idx="${i}"]`);
-    const field = tr?.querySelector("input:not([readonly])") ?? tr?.querySelector("button, [tabindex='0']");
-    (field ?? tr)?.focus({ preventScroll: true });
+    const at =
+      field === null ? -1 : this.d.columns.findIndex((c) => c.field === field || c.shows?.includes(field));
+    const td = at >= 0 ? tr?.children[at] : null;
+    const focusable = (root) =>
+      root?.querySelector("input:not([readonly])") ?? root?.querySelector("button, [tabindex='0']");
+    const target = (td && (td.matches("[tabindex='0']") ? td : focusable(td))) ?? focusable(tr) ?? tr;
+    target?.focus({ preventScroll: true });
     if (tr) this.reveal(tr);
+    if (td) target.scrollIntoView({ block: "nearest", inline: "nearest" });
+    return target ?? null;
   }
 
   // What a refusal's line shows of row i: { name, id, idNoun }.

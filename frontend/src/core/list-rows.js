@@ -137,10 +137,14 @@ function trAt(body, y, skip, index) {
   return null;
 }
 
+// The classes of the dragged row and of the row under the pointer.
+const ROW_MARKS = { dragging: "dragging", over: "drag-over" };
+
 // Drag by the "≡" handle of a row: a ghost follows the pointer, the row under it is marked, and
 // the drop calls `drop(to)` with the place of the row it was let go on, which the row's `index`
-// attribute holds.
-export function startRowDrag(event, drop, index = "data-idx") {
+// attribute holds. `marks` names the classes a list gives its rows ({ dragging, over }). The drag
+// starts past a few pixels, so a click on the handle never marks or moves a row.
+export function startRowDrag(event, drop, index = "data-idx", marks = ROW_MARKS) {
   if (event.button !== 0) return;
   const tr = event.currentTarget.closest("tr");
   const body = tr?.parentElement;
@@ -153,7 +157,7 @@ export function startRowDrag(event, drop, index = "data-idx") {
   const startY = event.clientY;
   let started = false;
   const clearMarks = () => {
-    for (const other of body.rows) other.classList.remove("drag-over");
+    for (const other of body.rows) other.classList.remove(marks.over);
   };
   const onMove = (move) => {
     if (!started) {
@@ -163,19 +167,19 @@ export function startRowDrag(event, drop, index = "data-idx") {
       )
         return;
       started = true;
-      tr.classList.add("dragging");
+      tr.classList.add(marks.dragging);
       ghost.classList.add("dragging");
       ghost.style.width = tr.getBoundingClientRect().width + "px";
     }
     ghost.style.left = move.clientX - 30 + "px";
     ghost.style.top = move.clientY - 10 + "px";
     clearMarks();
-    trAt(body, move.clientY, tr, index)?.classList.add("drag-over");
+    trAt(body, move.clientY, tr, index)?.classList.add(marks.over);
   };
   const onUp = (up) => {
     document.removeEventListener("mousemove", onMove);
     document.removeEventListener("mouseup", onUp);
-    tr.classList.remove("dragging");
+    tr.classList.remove(marks.dragging);
     clearMarks();
     ghost.remove();
     if (!started) return;

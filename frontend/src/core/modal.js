@@ -17,8 +17,46 @@ function escapeTarget() {
   return null;
 }
 
+// What Tab can reach inside a box, in the document's order.
+const FOCUSABLE =
+  "button, input, select, textarea, a[href], [tabindex]:not([tabindex='-1']), [contenteditable='true']";
+function focusables(box) {
+  return [...box.querySelectorAll(FOCUSABLE)].filter(
+    (element) => !element.disabled && element.getClientRects().length > 0,
+  );
+}
+
+// The latest overlay still in the document, when it holds the keyboard (a question: the page
+// behind its backdrop is out of reach, so Tab must be too).
+function trapTarget() {
+  for (let i = stack.length - 1; i >= 0; i--) {
+    const entry = stack[i];
+    if (entry.overlay.isConnected) return entry.trap ? entry : null;
+  }
+  return null;
+}
+
+// Tab and Shift+Tab go round the question's own fields and buttons.
+function keepTabInside(event, entry) {
+  const inside = focusables(entry.overlay);
+  if (inside.length === 0) {
+    event.preventDefault();
+    return;
+  }
+  const at = inside.indexOf(document.activeElement);
+  if (at >= 0 && !(event.shiftKey ? at === 0 : at === inside.length - 1)) return;
+  event.preventDefault();
+  inside[event.shiftKey ? inside.length - 1 : 0].focus();
+}
+
 // Before any other key handling: the overlay's Escape never reaches what lies below it.
 function onKey(event) {
+  // GTK's Shift+Tab (ISO_Left_Tab) can reach the page as the key "Unidentified" on the Tab key.
+  if (event.key === "Tab" || event.code === "Tab") {
+    const entry = trapTarget();
+    if (entry) keepTabInside(event, entry);
+    return;
+  }
   if (event.key !== "Escape") return;
   const entry = escapeTarget();
   if (!entry) return;
@@ -36,16 +74,20 @@ export function isTopOverlay(overlay) {
 // Opens an overlay holding `content` (a lit-html template). A press and release on the overlay
 // itself closes it when `outsideCloses`; Escape runs `onEscape`, by default the close with
 // `cancelValue`. `onClose(value)` runs once however it closes, also when removed by its owner
-// through `close`. Returns { overlay, result, close(value), update(content) }.
+// through `close`. With `trapFocus`, Tab stays inside while it is the latest overlay, and the
+// focus goes back where it was when it closes. Returns { overlay, result, close(value),
+// update(content) }.
 export function openOverlay({
   className,
   id,
   content = nothing,
   outsideCloses = true,
   cancelValue = null,
+  trapFocus = false,
   onEscape,
   onClose,
 }) {
+  const opener = trapFocus ? document.activeElement : null;
   const overlay = document.createElement("div");
   overlay.className = className;
   if (id) overlay.id = id;
@@ -59,11 +101,18 @@ export function openOverlay({
     closed = true;
     const at = stack.indexOf(entry);
     if (at >= 0) stack.splice(at, 1);
+    const hadFocus = overlay.contains(document.activeElement) || document.activeElement === document.body;
     overlay.remove();
+    if (opener?.isConnected && opener !== document.body && (hadFocus || !document.activeElement))
+      opener.focus({ preventScroll: true });
     onClose?.(value);
     resolve(value);
   };
-  const entry = { overlay, onEscape: () => (onEscape ? onEscape() : close(cancelValue)) };
+  const entry = {
+    overlay,
+    trap: trapFocus,
+    onEscape: () => (onEscape ? onEscape() : close(cancelValue)),
+  };
   let pressedOutside = false;
   overlay.addEventListener("mousedown", (event) => {
     pressedOutside = event.target === overlay;
@@ -83,9 +132,12 @@ export function openOverlay({
 }
 
 // A dialog of buttons: `buttons` are { label, value, id, className, disabled }; a value may be a
-// function of the dialog box, read at the click, `disabled` a function read at each render. `body`
-// is a template or a function of { close, refresh } (refresh renders the dialog again). Resolves
-// with the pressed button's value, `cancelValue` for an outside click or Escape. `setup(box, close)` wires fields and keys once it is shown.
+// function of the dialog box, read at the click, `disabled` a function read at each render.
+// `body` is a template or a function of { close, refresh } (refresh renders the dialog again).
+// Resolves with the pressed button's value, `cancelValue` for an outside click or Escape.
+// `setup(box, close)` wires fields and keys once it is shown. The dialog holds the keyboard while
+// it is open: unless `setup` put the focus on a field, it starts on the first button that is not
+// destructive (Cancel before Replace or Remove).
 export function openModal({
   title,
   body = nothing,
@@ -100,7 +152,7 @@ export function openModal({
   cancelValue = null,
   setup,
 }) {
-  const handle = openOverlay({ className: overlayClass, id, outsideCloses, cancelValue });
+  const handle = openOverlay({ className: overlayClass, id, outsideCloses, cancelValue, trapFocus: true });
   const pressed = (button) => (event) => {
     if (event.currentTarget.disabled) return;
     const box = handle.overlay.firstElementChild;
@@ -115,9 +167,18 @@ export function openModal({
         html`<button class=${b.className ?? "btn"} id=${b.id ?? nothing} data-modal-button=${i} ?disabled=${typeof b.disabled === "function" ? b.disabled() : Boolean(b.disabled)} @click=${pressed(b)}>${b.label}</button>`,
     )}</div></div>`);
   draw();
-  setup?.(handle.overlay.firstElementChild, handle.close);
+  const box = handle.overlay.firstElementChild;
+  setup?.(box, handle.close);
+  if (handle.overlay.isConnected && !box.contains(document.activeElement))
+    safeButton(box)?.focus({ preventScroll: true });
   return { ...handle, refresh: dialog.refresh };
 }
+
+// The answers come safest first: the first one that destroys nothing.
+const safeButton = (box) =>
+  [...box.querySelectorAll("[data-modal-button]")].find(
+    (button) => !button.disabled && !button.classList.contains("btn-danger"),
+  ) ?? null;
 
 // A menu at the pointer (`className` gives its look and layer): an overlay of its own that a click
 // anywhere, or Escape, closes. Returns the overlay's handle.

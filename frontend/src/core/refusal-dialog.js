@@ -4,9 +4,9 @@
 import { html, nothing } from "lit-html";
 import { openOverlay } from "./modal.js";
 import { setStatus } from "./status.js";
-import { makeFloatingModal } from "./widgets.js";
+import { makeFloatingModal, moveFloatingAside } from "./widgets.js";
 import { listPageByKey } from "./list-page.js";
-import { fitsStatusLine, readRefusal, refusalSummary, rowHeading } from "./refusals.js";
+import { fitsStatusLine, readRefusal, refusalSummary, refusedField, rowHeading } from "./refusals.js";
 
 export const REFUSAL_TITLE = "Generate Refused";
 const DIALOG_ID = "refusal-dialog";
@@ -18,7 +18,7 @@ export function showRefusal(text, pageKey, prefix = "") {
   const list = listPageByKey(pageKey);
   if (fitsStatusLine(refusal)) {
     setStatus(prefix + String(text).replace(/\n+/g, " ").trim(), true);
-    if (refusal.rows.length === 1) list?.goToRow(refusal.rows[0].row);
+    if (refusal.rows.length === 1) goToFault(list, refusal.rows[0]);
     return refusal;
   }
   const summary = refusalSummary(refusal);
@@ -26,6 +26,9 @@ export function showRefusal(text, pageKey, prefix = "") {
   openRefusalDialog(refusal, list, summary);
   return refusal;
 }
+
+// The refused row, on the cell its first fault names.
+const goToFault = (list, { row, faults }) => list?.goToRow(row, refusedField(faults[0]));
 
 // A new Generate makes the last refusal's list stale.
 export function closeRefusal() {
@@ -48,7 +51,7 @@ function openRefusalDialog(refusal, list, summary) {
     }</div>`;
   };
   const rowLine = ({ row, faults }) =>
-    html`<li class="refusal-row"><button type="button" class="refusal-row-link" data-refusal-row=${row} title="Go to this row" @click=${() => list?.goToRow(row)}>${rowHeading(row, list?.rowInfo(row))}</button>
+    html`<li class="refusal-row"><button type="button" class="refusal-row-link" data-refusal-row=${row} title="Go to this row" @click=${() => moveFloatingAside(handle.overlay, goToFault(list, { row, faults }))}>${rowHeading(row, list?.rowInfo(row))}</button>
       <ul class="refusal-faults">${faults.map((fault) => html`<li>${fault}</li>`)}</ul></li>`;
   handle.update(html`<div class="modal modal-refusals">
     <p class="refusal-summary">${summary}.</p>

@@ -57,3 +57,26 @@ export function rowHeading(row, info) {
   if (info?.id !== undefined) parts.push(`${info.idNoun ?? "id"} ${info.id}`);
   return parts.join(" · ");
 }
+
+// The row member a fault line refuses, as the generators name it; null when the line names none
+// (an id the list's start gives, a clash of files).
+const REFUSED_FIELDS = [
+  [/^the weight /, "weight"],
+  [/^the defence /, "defense"],
+  [/^the attack /, "attack"],
+  [/^the buy price /, "buy"],
+  [/^the armour level /, "armor_level"],
+  [/^the weapon type /, "weapon_type"],
+  [/^the SubType /, "weapon_subtype"],
+  [/^the flag |^"[^"]*" is a trade restriction, not an item flag/, "flags"],
+  [/^the trade restriction /, "trade"],
+  [
+    /^the sprite name |^the AegisName is empty|^"[^"]*" is not a Lua identifier|: the AegisName /,
+    "sprite_name",
+  ],
+];
+
+export function refusedField(fault) {
+  const text = String(fault ?? "");
+  return REFUSED_FIELDS.find(([pattern]) => pattern.test(text))?.[1] ?? null;
+}

@@ -6,7 +6,7 @@
 import { html } from "lit-html";
 import { openModal } from "./modal.js";
 import { AppState } from "./state.js";
-import { askConfirm } from "./widgets.js";
+import { answeredBefore, countsOf, questionParts } from "./question-parts.js";
 
 export const REPLACE_TITLE = "Replace Rows";
 export const REPLACE_LABEL = "Replace";
@@ -30,42 +30,55 @@ export function listIdentity(writtenKey, state = AppState) {
   return list;
 }
 
-// Replace, Add to them or Cancel: "replace", "add" or null.
-async function askRewrite(question) {
-  const { result } = openModal({
-    title: REPLACE_TITLE,
-    body: html`<p>${question}</p>`,
-    className: "modal-confirm",
-    buttons: [
-      { label: "Cancel", value: null, className: "btn", id: "modalReplaceCancel" },
-      { label: ADD_LABEL, value: "add", className: "btn btn-primary", id: "modalReplaceAdd" },
-      { label: REPLACE_LABEL, value: "replace", className: "btn btn-danger", id: "modalReplaceOk" },
-    ],
-  });
-  const answer = await result;
-  return answer === "add" || answer === "replace" ? answer : null;
+// The lines scroll inside the dialog, its buttons stay in view however many there are.
+const questionBody = (answer) => {
+  const { summary, lines, prompt } = questionParts(answer);
+  return html`${summary ? html`<p class="question-summary">${summary}</p>` : ""}${
+    lines.length > 0
+      ? html`<ol class="question-list">${lines.map((line) => html`<li>${line}</li>`)}</ol>`
+      : ""
+  }<p class="question-prompt">${prompt}</p>`;
+};
+
+function ask(title, answer, buttons) {
+  return openModal({ title, body: questionBody(answer), className: "modal-confirm modal-question", buttons })
+    .result;
 }
 
+// Replace, Add to them or Cancel: "replace", "add" or null.
+async function askRewrite(answer) {
+  const choice = await ask(REPLACE_TITLE, answer, [
+    { label: "Cancel", value: null, className: "btn", id: "modalReplaceCancel" },
+    { label: ADD_LABEL, value: "add", className: "btn btn-primary", id: "modalReplaceAdd" },
+    { label: REPLACE_LABEL, value: "replace", className: "btn btn-danger", id: "modalReplaceOk" },
+  ]);
+  return choice === "add" || choice === "replace" ? choice : null;
+}
+
+const askMoves = async (answer) =>
+  (await ask(MOVE_TITLE, answer, [
+    { label: "Cancel", value: false, className: "btn", id: "modalMoveCancel" },
+    { label: MOVE_LABEL, value: true, className: "btn btn-primary", id: "modalMoveOk" },
+  ])) === true;
+
 // The answer of the run that wrote, or null when the user chose Cancel. `writtenKey` names the
-// AppState member that keeps the list's identity.
-export async function generateKeepingRows(command, params, writtenKey) {
-  let sent = { ...params, list: listIdentity(writtenKey) };
+// AppState member that keeps the list's identity, and once the user chose Add to them, what the
+// folder held then: the list's later runs add to those rows as a list started with New List does.
+export async function generateKeepingRows(command, params, writtenKey, state = AppState) {
+  let sent = { ...params, list: listIdentity(writtenKey, state) };
   for (;;) {
     const answer = await command({ params: sent });
     if (!answer?.question) return answer ?? {};
     if (answer.ask === "moves") {
-      const move = await askConfirm(MOVE_TITLE, answer.question, {
-        confirm: MOVE_LABEL,
-        cancelId: "modalMoveCancel",
-        confirmId: "modalMoveOk",
-      });
-      if (!move) return null;
+      if (!(await askMoves(answer))) return null;
       sent = { ...sent, moves: true };
-    } else {
-      const choice = await askRewrite(answer.question);
-      if (choice === null) return null;
-      sent = choice === "add" ? { ...sent, append: true } : { ...sent, rewrite: true };
+      continue;
     }
+    const record = state[writtenKey];
+    const choice = answeredBefore(answer, record?.added) ? "add" : await askRewrite(answer);
+    if (choice === null) return null;
+    if (choice === "add") record.added = { ...record.added, ...countsOf(answer) };
+    sent = choice === "add" ? { ...sent, append: true } : { ...sent, rewrite: true };
   }
 }
 

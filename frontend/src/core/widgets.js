@@ -84,6 +84,30 @@ export function reachablePosition(left, top, width, viewWidth, viewHeight) {
   return [Math.min(maxLeft, Math.max(minLeft, left)), Math.min(maxTop, Math.max(0, top))];
 }
 
+// Moves a floating dialog off `element` when it covers it: beside it where the window has room,
+// else above or below it, its title bar kept in reach.
+export function moveFloatingAside(overlay, element) {
+  const box = overlay?.querySelector(".modal");
+  if (!box || !element) return;
+  const b = box.getBoundingClientRect();
+  const e = element.getBoundingClientRect();
+  const covers = (x, y) => x < e.right && x + b.width > e.left && y < e.bottom && y + b.height > e.top;
+  if (!covers(b.left, b.top)) return;
+  const gap = 16;
+  const [width, height] = [window.innerWidth, window.innerHeight];
+  const places = [
+    [e.right + gap, b.top],
+    [e.left - gap - b.width, b.top],
+    [b.left, e.bottom + gap],
+    [b.left, e.top - gap - b.height],
+  ].map(([x, y]) => reachablePosition(Math.round(x), Math.round(y), b.width, width, height));
+  const inside = ([x, y]) => x >= 0 && y >= 0 && x + b.width <= width && y + b.height <= height;
+  const place = places.find((p) => inside(p) && !covers(...p)) ?? places.find((p) => !covers(...p)) ?? null;
+  if (!place) return;
+  box.style.left = place[0] + "px";
+  box.style.top = place[1] + "px";
+}
+
 function raiseFloating(overlay) {
   for (const other of document.querySelectorAll(".modal-floating-raised"))
     other.classList.remove("modal-floating-raised");

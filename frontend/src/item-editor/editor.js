@@ -64,7 +64,10 @@ function formHtml(config, values, on) {
     html`<textarea id=${id} class=${extra.className ?? "modal-textarea"} rows="4" placeholder=${extra.placeholder ?? nothing} .value=${live(values[key])} @input=${(
       event,
     ) =>
-      on.edit(key, event.target.value)} @keydown=${extra.keydown ?? nothing} @blur=${extra.blur ?? nothing} ${
+      on.edit(
+        key,
+        event.target.value,
+      )} @keydown=${extra.keydown ?? nothing} @blur=${extra.blur ?? nothing} @focus=${extra.focus ?? nothing} @mouseup=${extra.mouseup ?? nothing} ${
       extra.ref ? ref(extra.ref) : nothing
     }></textarea>`;
   const scriptBox = html`<label class="modal-label" for="${config.script}">Script</label>
@@ -73,7 +76,12 @@ function formHtml(config, values, on) {
     ${config.toggle ? toggleHtml(config.toggle.label, config.toggle.id, values.costume, (checked) => on.setCostume(checked)) : nothing}
     <label class="modal-label" for="${config.desc}">${config.descLabel}</label>
     ${colourPickerHtml((hex) => on.colour(hex))}
-    ${box(config.desc, "description", { ref: on.descRef, keydown: (event) => on.undo(event) })}
+    ${box(config.desc, "description", {
+      ref: on.descRef,
+      keydown: (event) => on.undo(event),
+      focus: (event) => on.selectDefaultText(event.target),
+      mouseup: (event) => on.keepDefaultSelected(event),
+    })}
     ${
       config.hasScript
         ? html`${toggleHtml("Has Script", config.hasScript.id, values.hasScript, (checked) => on.setHasScript(checked))}
@@ -117,6 +125,7 @@ class DescriptionEditor {
     this.values = this.initialValues();
     this.history = textUndo(this.values.description);
     this.descRef = createRef();
+    this.selectedDefault = false;
     // Escape is the editor's Cancel, whatever Cancel does.
     // Keyboard work goes on where it was once the editor closes.
     this.opener = document.activeElement;
@@ -172,6 +181,18 @@ class DescriptionEditor {
   setHasScript(checked) {
     this.values.hasScript = checked;
     this.draw();
+  }
+
+  // The default text stands for no description: it is selected as the box takes the focus, so
+  // that typing replaces it (a click into the box would otherwise put the caret in it).
+  selectDefaultText(box) {
+    this.selectedDefault = box.value.trim() === SettingsStore.defaultDescriptionText();
+    if (this.selectedDefault) box.select();
+  }
+
+  keepDefaultSelected(event) {
+    if (this.selectedDefault) event.preventDefault();
+    this.selectedDefault = false;
   }
 
   colour(hex) {

@@ -31,6 +31,21 @@ Result<OrderedJson> run_answer(Result<void> done, const RunReport& report) {
     if (report.question) {
         answer["question"] = *report.question;
         answer["ask"] = report.question_kind == QuestionKind::Moves ? "moves" : "rewrite";
+        const QuestionParts& parts = report.question_parts;
+        answer["summary"] = parts.summary;
+        OrderedJson files = OrderedJson::array();
+        for (const auto& [file, rows] : parts.other_rows) files.push_back({{"file", file}, {"rows", rows}});
+        if (!files.empty()) answer["files"] = std::move(files);
+        OrderedJson moves = OrderedJson::array();
+        for (const QuestionMove& move : parts.moves)
+            moves.push_back({{"row", move.row},
+                             {"item", move.item},
+                             {"what", move.what},
+                             {"from", move.from},
+                             {"to", move.to},
+                             {"files", move.files}});
+        if (!moves.empty()) answer["moves"] = std::move(moves);
+        answer["prompt"] = parts.prompt;
         return answer;
     }
     OrderedJson written = OrderedJson::object();

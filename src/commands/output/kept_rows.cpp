@@ -42,6 +42,9 @@ constexpr std::string_view kOtherRows = "{} {} {} {} that {} not in this list.";
 constexpr std::string_view kRewriteAsk =
     "Replace rewrites them with this list alone; Add to them keeps them and merges this list in.";
 constexpr std::string_view kMove = "{}: {} {} becomes {} in {}.";
+constexpr std::string_view kMovesSummary = "{} {} {} to new ids";
+constexpr std::string_view kMovesStep = ": each id {} {}";
+constexpr std::string_view kOtherRowsSummary = "{} {} {} rows that are not in this list";
 constexpr std::string_view kMoveAsk =
     "Generate gives these rows, written before for the same items, this list's "
     "ids. Move them?";
@@ -857,13 +860,47 @@ std::string first_free(const RunState& state, const std::string& what) {
     return {};
 }
 
-std::string moves_question(const RunState& state) {
-    std::string text;
+// "1,000 items move to new ids: each id one higher" when every id moves by the same step.
+std::string moves_summary(const std::vector<QuestionMove>& moves) {
+    std::set<std::string_view> items;
+    std::optional<long long> step;
+    bool same_step = true;
+    for (const QuestionMove& move : moves) {
+        items.insert(move.item);
+        const std::optional<std::uint64_t> from = id_number(move.from), to = id_number(move.to);
+        if (!from || !to) {
+            same_step = false;
+            continue;
+        }
+        const long long by = static_cast<long long>(*to) - static_cast<long long>(*from);
+        if (step && *step != by) same_step = false;
+        step = by;
+    }
+    std::string text =
+        fill_text(kMovesSummary, {with_separators(items.size()), items.size() == 1 ? "item" : "items",
+                                  items.size() == 1 ? "moves" : "move"});
+    if (!same_step || !step) return text;
+    const unsigned long long size = static_cast<unsigned long long>(*step < 0 ? -*step : *step);
+    const std::string amount = size == 1 ? "one" : with_separators(size);
+    return text + fill_text(kMovesStep, {amount, *step < 0 ? "lower" : "higher"});
+}
+
+// The moves in the list's order, one line each, after a line on what happens.
+std::string moves_question(const RunState& state, QuestionParts& parts) {
     for (const auto& [key, files] : state.moves) {
         const auto& [item, what, was, now] = key;
-        text += fill_text(kMove, {item, what, was, now, name_list(files)}) + " ";
+        auto row = state.item_row.find(std::string_view(item));
+        parts.moves.push_back(
+            {row == state.item_row.end() ? 0 : row->second + 1, item, what, was, now, files});
     }
-    return text + std::string(kMoveAsk);
+    std::stable_sort(parts.moves.begin(), parts.moves.end(),
+                     [](const QuestionMove& a, const QuestionMove& b) { return a.row < b.row; });
+    parts.summary = moves_summary(parts.moves);
+    parts.prompt = std::string(kMoveAsk);
+    std::string text = parts.summary + ".\n";
+    for (const QuestionMove& move : parts.moves)
+        text += fill_text(kMove, {move.item, move.what, move.from, move.to, name_list(move.files)}) + "\n";
+    return text + parts.prompt;
 }
 
 }  // namespace
@@ -938,11 +975,12 @@ Result<KeyedPlan> plan_keyed_run(const fs::path& folder, const OutputRun& run) {
     if (!run.append && !run.rewrite && run.report)
         if (std::optional<std::string> question = rewrite_question(state.counts)) {
             run.report->question = std::move(question);
+            run.report->question_parts = rewrite_parts(state.counts);
             run.report->question_kind = QuestionKind::Rewrite;
             return plan;
         }
     if (!state.moves.empty() && !run.moves && run.report) {
-        run.report->question = moves_question(state);
+        run.report->question = moves_question(state, run.report->question_parts);
         run.report->question_kind = QuestionKind::Moves;
         return plan;
     }
@@ -952,6 +990,17 @@ Result<KeyedPlan> plan_keyed_run(const fs::path& folder, const OutputRun& run) {
 
 Error refusals_error(const std::vector<std::string>& refusals) {
     return make_error(first_lines(refusals) + "\n" + std::string(kNothingWritten));
+}
+
+QuestionParts rewrite_parts(const std::vector<std::pair<std::string, std::size_t>>& counts) {
+    QuestionParts parts;
+    for (const auto& file_count : counts)
+        if (file_count.second > 0) parts.other_rows.push_back(file_count);
+    const std::size_t files = parts.other_rows.size();
+    parts.summary = fill_text(kOtherRowsSummary, {with_separators(files), files == 1 ? "file" : "files",
+                                                  files == 1 ? "holds" : "hold"});
+    parts.prompt = std::string(kRewriteAsk);
+    return parts;
 }
 
 std::optional<std::string> rewrite_question(const std::vector<std::pair<std::string, std::size_t>>& counts) {

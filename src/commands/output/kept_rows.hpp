@@ -75,4 +75,8 @@ Error refusals_error(const std::vector<std::string>& refusals);
 // counts per file (files of equal count named together, in order); nullopt when all are 0.
 std::optional<std::string> rewrite_question(const std::vector<std::pair<std::string, std::size_t>>& counts);
 
+// The same question in parts: "4 files hold rows that are not in this list", each file with its
+// count, and what the answers do.
+QuestionParts rewrite_parts(const std::vector<std::pair<std::string, std::size_t>>& counts);
+
 }  // namespace tovik::generate

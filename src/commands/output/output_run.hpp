@@ -117,11 +117,31 @@ enum class QuestionKind {
     Moves,    // rows of the same items move to this list's ids: Move or Cancel
 };
 
+// A row written before for one of the list's items that would take this list's id.
+struct QuestionMove {
+    std::size_t row = 0;  // the list's row, from 1
+    std::string item;
+    std::string what;  // the kind of id ("item", "view")
+    std::string from;
+    std::string to;
+    std::vector<std::string> files;
+};
+
+// The question in parts, for a dialog that lists them: one line on what happens, the files or
+// moves it is about, and what the answers do.
+struct QuestionParts {
+    std::string summary;
+    std::vector<std::pair<std::string, std::size_t>> other_rows;  // file, rows not this list's
+    std::vector<QuestionMove> moves;                              // in the list's order
+    std::string prompt;
+};
+
 // What a run did besides writing.
 struct RunReport {
     // Set: nothing was written, as the run would drop or move rows; the text asks.
     std::optional<std::string> question;
     QuestionKind question_kind = QuestionKind::Rewrite;
+    QuestionParts question_parts;
     RowKeys written;                  // the keys of the rows the run wrote, per file
     std::optional<std::string> note;  // what the run left out, for the user
 };

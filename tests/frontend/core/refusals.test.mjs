@@ -5,6 +5,7 @@ import {
   fitsStatusLine,
   readRefusal,
   refusalSummary,
+  refusedField,
   rowHeading,
 } from "../../../frontend/src/core/refusals.js";
 
@@ -88,4 +89,32 @@ test("a refused row's heading: its number, name and id where the list has them",
   );
   assert.equal(rowHeading(0, { name: "", id: 4000, idNoun: "id" }), "Row 1 · id 4000");
   assert.equal(rowHeading(4, undefined), "Row 5");
+});
+
+test("a fault line leads to the cell it refuses, as the generators name it", () => {
+  for (const [fault, field] of [
+    ['the weight "abc" is not a whole number of 0 or more, as rAthena reads it', "weight"],
+    ['the defence "-1" is not a whole number of 0 or more, as rAthena reads it', "defense"],
+    ["the buy price -5 is below 0, which rAthena does not read", "buy"],
+    ['the armour level "3" is above 2, the highest rAthena knows', "armor_level"],
+    [
+      'the SubType "Laser" is not one of rAthena\'s weapon types (Fist, Dagger, 1hSword, ...)',
+      "weapon_subtype",
+    ],
+    ['the weapon type "9" is not a weapon type code of the client\'s weapon table', "weapon_type"],
+    ['"NoAuction" is a trade restriction, not an item flag; choose it under Trade Restrictions', "flags"],
+    ['the trade restriction "Sparkly" is not one rAthena knows (NoDrop)', "trade"],
+    ["the AegisName is empty, and rAthena drops an entry without one", "sprite_name"],
+    ['"ACCESSORY_Bad-Hat" is not a Lua identifier', "sprite_name"],
+    [
+      "item_db.yml: the AegisName Red_Stone is already there (Id 501 Red_Stone); this list's Red_Stone would write it again",
+      "sprite_name",
+    ],
+    // An id the list's start gives is no cell of the row.
+    [
+      "item_db.yml: the item id 40101 is already there (Id 40101 Poring_Cap); this list's Red_Stone would write it again",
+      null,
+    ],
+  ])
+    assert.equal(refusedField(fault), field, fault);
 });

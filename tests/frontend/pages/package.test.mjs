@@ -7,6 +7,7 @@ import { listIdentity } from "../../../frontend/src/core/rewrite-question.js";
 import {
   amountOf,
   choiceAfterRemoval,
+  emptyAegisNameFault,
   integerOf,
   nextEntryId,
   packageArgs,
@@ -122,6 +123,24 @@ test("repeated box ids are named", () => {
     repeatedBoxIdMessage([5, 6]),
     "Package entries share the box ids 5, 6: give each box its own id.",
   );
+});
+
+test("an empty AegisName is refused as the generator refuses it, before any question", () => {
+  const box = (aegis_name, ...items) => ({
+    item_id: 1,
+    aegis_name,
+    groups: [{ items: items.map((name) => ({ aegis_name: name })) }],
+  });
+  for (const [entries, want] of [
+    [[box("Box", "Apple")], null],
+    [[box("Box"), box(" ")], "package row 2: the AegisName is empty, and rAthena drops an entry without one"],
+    [[box("Box", "Apple", "")], "package row 1, group 1, item 2: the item's AegisName is empty"],
+    [
+      [box("", ""), box("")],
+      "package row 1: the AegisName is empty, and rAthena drops an entry without one (and 2 more)",
+    ],
+  ])
+    assert.equal(emptyAegisNameFault(entries), want);
 });
 
 test("New List empties the boxes and gives the next Generate another list's identity", () => {

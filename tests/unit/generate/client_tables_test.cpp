@@ -425,7 +425,13 @@ TEST_P(KeptClientRows, ARewriteOverTheClientsRowsAsksFirstAndWritesNothing) {
         json({{"ask", "rewrite"},
               {"question",
                "accessoryid.txt and accname.txt hold 2,692 rows that are not in this list. Replace "
-               "rewrites them with this list alone; Add to them keeps them and merges this list in."}}));
+               "rewrites them with this list alone; Add to them keeps them and merges this list in."},
+              {"summary", "2 files hold rows that are not in this list"},
+              {"files",
+               {{{"file", "accessoryid.txt"}, {"rows", 2692}}, {{"file", "accname.txt"}, {"rows", 2692}}}},
+              {"prompt",
+               "Replace rewrites them with this list alone; Add to them keeps them and merges this list "
+               "in."}}));
     EXPECT_EQ(tables(), before);
     EXPECT_FALSE(run.exists("headgear", "itemInfo.lua"));
     // Replace: the list alone; its next run rewrites its own rows without asking.

@@ -92,11 +92,29 @@ TEST_F(OwnedRows, AfterARestartAShiftedStartAsksBeforeTheItemsMove) {
     ASSERT_TRUE(asked.ok) << asked.payload;
     EXPECT_EQ(
         answer(asked),
-        json({{"ask", "moves"},
-              {"question",
-               "Dragon_Helm: item 40100 becomes 40101 in itemInfo.lua and item_db_equip.yml. Poring_Cap: "
-               "item 40101 becomes 40102 in itemInfo.lua and item_db_equip.yml. Generate gives these "
-               "rows, written before for the same items, this list's ids. Move them?"}}));
+        json(
+            {{"ask", "moves"},
+             {"question",
+              "2 items move to new ids: each id one higher.\n"
+              "Dragon_Helm: item 40100 becomes 40101 in itemInfo.lua and item_db_equip.yml.\n"
+              "Poring_Cap: item 40101 becomes 40102 in itemInfo.lua and item_db_equip.yml.\n"
+              "Generate gives these rows, written before for the same items, this list's ids. Move them?"},
+             {"summary", "2 items move to new ids: each id one higher"},
+             {"moves",
+              {{{"row", 1},
+                {"item", "Dragon_Helm"},
+                {"what", "item"},
+                {"from", "40100"},
+                {"to", "40101"},
+                {"files", {"itemInfo.lua", "item_db_equip.yml"}}},
+               {{"row", 2},
+                {"item", "Poring_Cap"},
+                {"what", "item"},
+                {"from", "40101"},
+                {"to", "40102"},
+                {"files", {"itemInfo.lua", "item_db_equip.yml"}}}}},
+             {"prompt",
+              "Generate gives these rows, written before for the same items, this list's ids. Move them?"}}));
     EXPECT_EQ(headgear_files(), before);
     params["moves"] = true;
     CallOutcome moved = run.run("generate_all", params);
@@ -106,6 +124,41 @@ TEST_F(OwnedRows, AfterARestartAShiftedStartAsksBeforeTheItemsMove) {
     EXPECT_EQ(item_infos(), 2u);
     EXPECT_EQ(run.file("headgear", "accessoryid.txt"),
               "    ACCESSORY_Dragon_Helm = 9000,\n    ACCESSORY_Poring_Cap = 9001,\n");
+}
+
+// The moves are listed in the list's order, not by name, after one line on what happens.
+TEST_F(OwnedRows, TheMoveQuestionSaysInOneLineWhatHappensAndListsTheMovesInTheListsOrder) {
+    struct Case {
+        std::vector<std::string> names;
+        std::uint32_t start;
+        std::string summary;
+        std::vector<std::string> order;
+        std::uint32_t view_start = 9000;
+    };
+    const std::vector<Case> cases = {
+        {{"Zeta_Hat", "Alpha_Cap"},
+         40097,
+         "2 items move to new ids: each id 3 lower",
+         {"Zeta_Hat", "Alpha_Cap"}},
+        // Each of the two swaps its item id and its view id.
+        {{"Alpha_Cap", "Zeta_Hat"},
+         40100,
+         "2 items move to new ids",
+         {"Alpha_Cap", "Alpha_Cap", "Zeta_Hat", "Zeta_Hat"}},
+        {{"Alpha_Cap"}, 40102, "1 item moves to new ids: each id one higher", {"Alpha_Cap"}, 9001},
+    };
+    for (const Case& c : cases) {
+        test::GeneratorRun fresh;
+        ASSERT_TRUE(fresh.run("generate_all", hats({"Zeta_Hat", "Alpha_Cap"}, 40100, "monday")).ok);
+        CallOutcome asked = fresh.run("generate_all", hats(c.names, c.start, "tuesday", true, c.view_start));
+        ASSERT_TRUE(asked.ok) << asked.payload;
+        const json question = answer(asked);
+        EXPECT_EQ(question["summary"], c.summary);
+        std::vector<std::string> order;
+        for (const json& move : question["moves"]) order.push_back(move["item"]);
+        EXPECT_EQ(order, c.order) << c.summary;
+        EXPECT_EQ(question["question"].get<std::string>().substr(0, c.summary.size() + 2), c.summary + ".\n");
+    }
 }
 
 // rAthena loads every item database into one table.

@@ -84,11 +84,13 @@ export default itemListPage({
     {
       head: "Flags",
       cls: "col-flags",
+      shows: ["flags"],
       cell: namesCell("col-flags", "data-etc-flags", "Select flags", "flags", openEtcFlagsDialog),
     },
     {
       head: "Trade",
       cls: "col-trade",
+      shows: ["trade"],
       cell: namesCell(
         "col-trade",
         "data-etc-trade",

@@ -11,6 +11,7 @@ import { openItemPicker } from "../../catalogue/picker.js";
 import {
   amountOf,
   choiceAfterRemoval,
+  emptyAegisNameFault,
   FIRST_PACKAGE_ID,
   integerOf,
   newEntry,
@@ -272,9 +273,12 @@ export function generatePackageFiles() {
   return runGenerate({
     page: PAGE,
     action: "package:generate",
+    // Refused before the id questions: a question whose answer cannot make the list write is
+    // asked for nothing.
     fault: () => {
       const repeated = repeatedBoxIds(AppState.packageEntries);
-      return repeated.length > 0 ? repeatedBoxIdMessage(repeated) : null;
+      if (repeated.length > 0) return repeatedBoxIdMessage(repeated);
+      return emptyAegisNameFault(AppState.packageEntries);
     },
     ids: itemIds(PAGE),
     params: () => packageArgs(AppState.packageEntries, AppState.packageAppend).params,

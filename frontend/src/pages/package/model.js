@@ -61,6 +61,23 @@ export function repeatedBoxIdMessage(ids) {
   return `Package entries share the box ids ${ids.join(", ")}: give each box its own id.`;
 }
 
+// What Generate refuses for a missing AegisName, as the generator says it: the first entry or
+// group item without one, and how many more there are; null when every one has a name.
+export function emptyAegisNameFault(entries) {
+  const faults = [];
+  const blank = (text) => String(text ?? "").trim() === "";
+  for (const [e, entry] of entries.entries()) {
+    if (blank(entry.aegis_name))
+      faults.push(`package row ${e + 1}: the AegisName is empty, and rAthena drops an entry without one`);
+    for (const [g, group] of entry.groups.entries())
+      for (const [k, item] of group.items.entries())
+        if (blank(item.aegis_name))
+          faults.push(`package row ${e + 1}, group ${g + 1}, item ${k + 1}: the item's AegisName is empty`);
+  }
+  if (faults.length === 0) return null;
+  return faults.length === 1 ? faults[0] : `${faults[0]} (and ${faults.length - 1} more)`;
+}
+
 const positiveOrNull = (n) => (n > 0 ? n : null);
 
 // The argument object of generate_package; the page-only item_type stays behind.

@@ -86,6 +86,9 @@ function shopsPane() {
   </div>`;
 }
 
+// The shop's own names for the dragged item row and the row under the pointer.
+const SHOP_ROW_MARKS = { dragging: "shop-drag-dragging", over: "shop-drag-over" };
+
 // The drop row takes the dragged item's place, and the item stays chosen.
 function moveShopItem(shop, from, to) {
   if (to === from) return;
@@ -124,7 +127,13 @@ function itemRow(shop, item, i, imageHost) {
     <td class="col-remove"><button class="shop-del-btn" data-shop-remove-item=${i} @click=${remove}>×</button></td>
     <td class="col-drag" title="Drag"><span class="shop-drag-handle" data-shop-drag-handle data-shop-item-idx=${i} @mousedown=${(
       event,
-    ) => startRowDrag(event, (to) => moveShopItem(shop, i, to), "data-shop-item-idx")}>≡</span></td>
+    ) =>
+      startRowDrag(
+        event,
+        (to) => moveShopItem(shop, i, to),
+        "data-shop-item-idx",
+        SHOP_ROW_MARKS,
+      )}>≡</span></td>
     <td class="col-item-icon" data-item-id=${id}>${keyed(id, html`<img class="shop-item-icon" src=${icon.src} alt="" ?hidden=${icon.hidden} @error=${() => shopIconNotDrawn(id)}>`)}</td>
     <td><span class="shop-item-name" title=${item.aegisName}>${item.displayName || item.aegisName}</span></td>
     <td><input type="number" min="0" class="shop-input shop-price-input" data-shop-item-price=${i} .value=${live(String(item.price))} @keydown=${priceKey} @change=${(

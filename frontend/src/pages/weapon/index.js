@@ -153,6 +153,7 @@ export default itemListPage({
     {
       head: "Options",
       cls: "col-wopt",
+      shows: ["weapon_type", "weapon_subtype"],
       cell: buttonCell(
         "col-wopt",
         "weapon-opt-btn",
