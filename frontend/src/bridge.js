@@ -1,7 +1,9 @@
 // The page side of the shell's script interface: one function per back-end command, in one object
 // per command family, back-end events, asset URLs. The commands, their families and their argument
-// keys come from the back end's command table, which the build lists (tovik-command-list).
+// keys come from the back end's command table, which the build lists (tovik-command-list), as it
+// lists the refusal codes.
 import commandListText from "tovik-generated/commands.tsv";
+import refusalCodesText from "tovik-generated/refusal_codes.tsv";
 import { tsvRows } from "./core/tsv.js";
 
 // Every command of the back end: { family, name, keys } in the table's order.
@@ -9,6 +11,12 @@ export const COMMANDS = Object.freeze(
   tsvRows(commandListText).map(([family, name, keys]) =>
     Object.freeze({ family, name, keys: Object.freeze(keys ? keys.split(",") : []) }),
   ),
+);
+
+// The codes of the refusals a page tells apart (a refusal's `code`), each named by the code in
+// capitals (REFUSAL_CODES.MODIFIED_EXTERNALLY).
+export const REFUSAL_CODES = Object.freeze(
+  Object.fromEntries(tsvRows(refusalCodesText).map(([code]) => [code.toUpperCase(), code])),
 );
 
 // A command's function name: its name less its family's prefix, in camel case

@@ -4,7 +4,6 @@ import { listen, update } from "./bridge.js";
 import { PENDING_UPDATE_KEY, showPendingUpdateNotice } from "./update-notice.js";
 import { startFrame } from "./app/frame.js";
 import { installWindowGuards } from "./core/window-close.js";
-import "./providers.js";
 import { AppState } from "./core/state.js";
 import { renderApp } from "./core/render.js";
 import { makeFloatingModal, openBulkProgress, showSuccess, showToast } from "./core/widgets.js";

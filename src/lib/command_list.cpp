@@ -1,5 +1,7 @@
 #include "lib/command_list.hpp"
 
+#include "lib/refusal_codes.hpp"
+
 namespace tovik {
 
 std::string command_list_text(const CommandTable& table) {
@@ -13,6 +15,12 @@ std::string command_list_text(const CommandTable& table) {
         for (size_t i = 0; i < keys.size(); ++i) out += (i ? "," : "") + keys[i];
         out += '\n';
     }
+    return out;
+}
+
+std::string refusal_codes_text() {
+    std::string out = "code\n";
+    for (std::string_view code : refusal_code::kAll) out += std::string(code) + '\n';
     return out;
 }
 

@@ -12,4 +12,7 @@ namespace tovik {
 // added them; keys are joined by ",". A command of no family (a test's own) is left out.
 std::string command_list_text(const CommandTable& table);
 
+// The refusal codes (refusal_codes.hpp) as a TSV table: heading "code", then one a row.
+std::string refusal_codes_text();
+
 }  // namespace tovik

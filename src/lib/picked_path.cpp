@@ -56,12 +56,9 @@ Result<std::filesystem::path> picked_path_to_file_path(const std::string& entry)
             path += rest[i];
             continue;
         }
-        int hi = i + 2 < rest.size() ? hex_digit_value(rest[i + 1]) : -1,
-            lo = hi >= 0 ? hex_digit_value(rest[i + 2]) : -1;
-        if (lo < 0) return refuse();
-        char byte = static_cast<char>(hi * 16 + lo);
-        if (byte == '\0') return refuse();
-        path += byte;
+        const int byte = percent_escape_at(rest, i);
+        if (byte <= 0) return refuse();  // not an escape, or a NUL
+        path += static_cast<char>(byte);
         i += 2;
     }
     return std::filesystem::path(path);

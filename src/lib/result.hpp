@@ -12,7 +12,7 @@ namespace tovik {
 
 struct Error {
     std::string text;
-    // Set where a refusal the page must tell apart is raised ("modified_externally"); the
+    // Set where a refusal the page must tell apart is raised (refusal_codes.hpp); the
     // bridge's reply then carries it beside the text. Empty for every other error.
     std::string code;
 };

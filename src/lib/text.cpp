@@ -97,13 +97,6 @@ void append_unicode_escape(std::string& out, char32_t code_point) {
     out += hex;
 }
 
-int hex_digit_value(char c) {
-    if (c >= '0' && c <= '9') return c - '0';
-    if (c >= 'a' && c <= 'f') return c - 'a' + 10;
-    if (c >= 'A' && c <= 'F') return c - 'A' + 10;
-    return -1;
-}
-
 bool is_valid_utf8(std::string_view bytes) {
     for (size_t i = skip_ascii(bytes, 0); i < bytes.size(); i = skip_ascii(bytes, i)) {
         long n = utf8_sequence_length(bytes, i);
@@ -162,15 +155,16 @@ bool white_space_at(std::string_view s, size_t i, long length) {
     return is_white_space(cp);
 }
 
-}  // namespace
+bool is_ascii_blank(char c) {
+    return c == ' ' || (c >= '\t' && c <= '\r');
+}
 
-std::string_view trim_white_space(std::string_view text) {
-    // An ASCII byte is a whole sequence at either end: rows are trimmed by the hundred thousand.
+// The full reading of both ends, for text that has a byte outside ASCII at an end.
+std::string_view trim_decoded_white_space(std::string_view text) {
     auto ascii = [](char c) { return static_cast<unsigned char>(c) < 0x80; };
-    auto ascii_blank = [](char c) { return c == ' ' || (c >= '\t' && c <= '\r'); };
     while (!text.empty()) {
         if (ascii(text.front())) {
-            if (!ascii_blank(text.front())) break;
+            if (!is_ascii_blank(text.front())) break;
             text.remove_prefix(1);
             continue;
         }
@@ -182,7 +176,7 @@ std::string_view trim_white_space(std::string_view text) {
     // decode to white space that ends exactly there.
     while (!text.empty()) {
         if (ascii(text.back())) {
-            if (!ascii_blank(text.back())) break;
+            if (!is_ascii_blank(text.back())) break;
             text.remove_suffix(1);
             continue;
         }
@@ -194,6 +188,21 @@ std::string_view trim_white_space(std::string_view text) {
         if (n < 0 || start + static_cast<size_t>(n) != text.size() || !white_space_at(text, start, n)) break;
         text.remove_suffix(static_cast<size_t>(n));
     }
+    return text;
+}
+
+}  // namespace
+
+std::string_view trim_white_space(std::string_view text) {
+    // Rows are trimmed by the hundred thousand: the ASCII white space every line has goes first,
+    // and the full reading runs only where a byte outside ASCII stands at an end.
+    size_t begin = 0, end = text.size();
+    while (begin < end && is_ascii_blank(text[begin])) ++begin;
+    while (end > begin && is_ascii_blank(text[end - 1])) --end;
+    text = text.substr(begin, end - begin);
+    if (!text.empty() &&
+        (static_cast<unsigned char>(text.front()) >= 0x80 || static_cast<unsigned char>(text.back()) >= 0x80))
+        return trim_decoded_white_space(text);
     return text;
 }
 

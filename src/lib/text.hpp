@@ -41,7 +41,20 @@ std::int32_t next_code_point(std::string_view text, std::size_t& i, Utf8Errors e
 void append_unicode_escape(std::string& out, char32_t code_point);
 
 // The value of one hexadecimal digit, either case; -1 for any other byte.
-int hex_digit_value(char c);
+constexpr int hex_digit_value(char c) {
+    if (c >= '0' && c <= '9') return c - '0';
+    if (c >= 'a' && c <= 'f') return c - 'a' + 10;
+    if (c >= 'A' && c <= 'F') return c - 'A' + 10;
+    return -1;
+}
+
+// The byte of the escape "%XX" (hexadecimal digits, either case) that starts at text[at]; -1 when
+// none starts there.
+constexpr int percent_escape_at(std::string_view text, std::size_t at) {
+    if (at >= text.size() || text[at] != '%' || text.size() - at < 3) return -1;
+    const int high = hex_digit_value(text[at + 1]), low = hex_digit_value(text[at + 2]);
+    return high < 0 || low < 0 ? -1 : high * 16 + low;
+}
 
 // Unicode White_Space.
 bool is_white_space(char32_t code_point);

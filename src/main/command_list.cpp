@@ -1,6 +1,6 @@
-// tovik-command-list: writes the command table (lib/command_list.hpp) to a file for the front
-// end's bundle, leaving the file untouched when its text is unchanged.
-//   tovik-command-list OUT_FILE
+// tovik-command-list: writes the command table (lib/command_list.hpp) and the refusal codes to
+// files for the front end's bundle, leaving a file untouched when its text is unchanged.
+//   tovik-command-list COMMANDS_FILE CODES_FILE
 #include "lib/command_list.hpp"
 
 #include <fstream>
@@ -8,21 +8,27 @@
 #include <iterator>
 #include <string>
 
-int main(int argc, char** argv) {
-    if (argc != 2) {
-        std::cerr << "usage: tovik-command-list OUT_FILE\n";
-        return 2;
-    }
-    const std::string text = tovik::command_list_text(tovik::command_table());
-    std::ifstream in(argv[1], std::ios::binary);
-    if (in && std::string(std::istreambuf_iterator<char>(in), {}) == text) return 0;
+namespace {
+
+bool write_if_changed(const char* path, const std::string& text) {
+    std::ifstream in(path, std::ios::binary);
+    if (in && std::string(std::istreambuf_iterator<char>(in), {}) == text) return true;
     in.close();
-    std::ofstream out(argv[1], std::ios::binary | std::ios::trunc);
+    std::ofstream out(path, std::ios::binary | std::ios::trunc);
     out << text;
     out.close();
-    if (!out) {
-        std::cerr << "tovik-command-list: cannot write " << argv[1] << "\n";
-        return 1;
+    if (!out) std::cerr << "tovik-command-list: cannot write " << path << "\n";
+    return static_cast<bool>(out);
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    if (argc != 3) {
+        std::cerr << "usage: tovik-command-list COMMANDS_FILE CODES_FILE\n";
+        return 2;
     }
-    return 0;
+    const bool written = write_if_changed(argv[1], tovik::command_list_text(tovik::command_table())) &&
+                         write_if_changed(argv[2], tovik::refusal_codes_text());
+    return written ? 0 : 1;
 }

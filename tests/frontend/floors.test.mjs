@@ -19,7 +19,7 @@ const FLOORS = [
   ["sprite-list/"],
   ["item-editor/"],
   ["pages/"],
-  ["app/", "providers.js"],
+  ["app/"],
   ["main.js"],
 ];
 

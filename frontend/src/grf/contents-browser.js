@@ -3,7 +3,7 @@
 import { html, nothing } from "lit-html";
 import { live } from "lit-html/directives/live.js";
 import { styleMap } from "lit-html/directives/style-map.js";
-import { grf, importer } from "../bridge.js";
+import { REFUSAL_CODES, grf, importer } from "../bridge.js";
 import { setStatus } from "../core/status.js";
 import { showSuccess, showToast } from "../core/widgets.js";
 import {
@@ -553,7 +553,7 @@ class GrfContentsBrowser {
       count = await grf.saveChanges(m.saveArgs(renameMap, force));
     } catch (error) {
       this.setSaving(false);
-      if (error?.code === "modified_externally") {
+      if (error?.code === REFUSAL_CODES.MODIFIED_EXTERNALLY) {
         const again = await grfDialog({
           alert: true,
           id: "grfModifiedDialog",

@@ -1,6 +1,5 @@
-// Loading the user's item_combos.yml into AppState.itemCombos; Settings opens it by name.
+// Loading the user's item_combos.yml into AppState.itemCombos; Settings starts it.
 import { AppState } from "../core/state.js";
-import { registerDialog } from "../core/dialogs.js";
 import { setStatus } from "../core/status.js";
 import { importer } from "../bridge.js";
 import { once } from "../core/pending.js";
@@ -24,5 +23,3 @@ async function loadCombos() {
   AppState.itemCombos = combos;
   setStatus("Loaded " + comboCount(combos) + " combo variants from item_combos.yml.");
 }
-
-registerDialog("combo-loader", loadItemCombos);

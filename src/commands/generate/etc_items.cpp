@@ -17,6 +17,8 @@
 namespace tovik::generate {
 namespace {
 
+constexpr std::string_view kKind = "etc";
+
 constexpr std::string_view kMoveTableHeader =
     "// ItemID | Drop | Trade | Storage | Cart | SelltoNPC | Mail | Auction | Guild Storage\n";
 constexpr std::string_view kUnidentifiedEtcDescription = "...";
@@ -112,9 +114,9 @@ void append_move_row(std::string& out, const EtcRow& row, const EtcValues& value
 
 void check_row(const EtcRow& row, const EtcValues& values, size_t index, RowRefusals& refused) {
     const std::string number = std::to_string(index + 1);
-    refused.check(index, check_aegis_name("etc", index, without_leading_underscores(row.sprite_name)));
-    refused.check(index, check_not_negative("etc", index, "buy price", values.buy));
-    refused.check(index, check_not_negative("etc", index, "weight", values.weight));
+    refused.check(index, check_aegis_name(kKind, index, without_leading_underscores(row.sprite_name)));
+    refused.check(index, check_not_negative(kKind, index, "buy price", values.buy));
+    refused.check(index, check_not_negative(kKind, index, "weight", values.weight));
     // The server reads only its own keys under Flags: any other name there would restrict nothing.
     for (const std::string& flag : comma_names(row.flags)) {
         const etc_names::Key* key = find_key(kFlagBlock, flag);
@@ -185,31 +187,24 @@ Result<void> generate_etc_items(App& app, const GenerateEtcParams& params, const
         append_move_row(out, params.etc_items[n], values[n]);
     };
 
-    OutputRun run{
-        .kind = "etc",
-        .append = params.append,
-        .rows = count,
-        .files = {item_database(keyed_by(rows_file(std::string(output_files::etc::item_db),
-                                                   MergeMode::AppendRows, "", item_db_row),
-                                         RowShape::YamlList)),
-                  ids_of(keyed_by(rows_file(std::string(output_files::etc::item_info), MergeMode::AppendRows,
-                                            "", item_info_row),
-                                  RowShape::LuaFields),
-                         "item id"),
-                  ids_of(keyed_by(rows_file(std::string(output_files::etc::move_rules), MergeMode::AppendRows,
-                                            std::string(kMoveTableHeader), move_row),
-                                  RowShape::Lines),
-                         "item id")},
-        .list = params.list,
-        .item_of =
-            [&](size_t n) {
-                return std::string(without_leading_underscores(params.etc_items[n].sprite_name));
-            },
-        .moves = params.moves,
-        .row_kind = "etc",
-        .rewrite = params.rewrite,
-        .other_item_databases = output_files::other_item_databases("etc"),
-        .report = report};
+    OutputRun run = list_run(kKind, kKind, params);
+    run.rows = count;
+    run.files = {item_database(keyed_by(rows_file(std::string(output_files::etc::item_db),
+                                                  MergeMode::AppendRows, "", item_db_row),
+                                        RowShape::YamlList)),
+                 ids_of(keyed_by(rows_file(std::string(output_files::etc::item_info), MergeMode::AppendRows,
+                                           "", item_info_row),
+                                 RowShape::LuaFields),
+                        "item id"),
+                 ids_of(keyed_by(rows_file(std::string(output_files::etc::move_rules), MergeMode::AppendRows,
+                                           std::string(kMoveTableHeader), move_row),
+                                 RowShape::Lines),
+                        "item id")};
+    run.item_of = [&](size_t n) {
+        return std::string(without_leading_underscores(params.etc_items[n].sprite_name));
+    };
+    run.other_item_databases = output_files::other_item_databases(kKind);
+    run.report = report;
     hand_refusals(refused, run);
     return write_output_run(app, run);
 }

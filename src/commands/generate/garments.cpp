@@ -19,6 +19,7 @@ namespace tovik::generate {
 namespace {
 
 namespace names = output_files::garment;
+constexpr std::string_view kKind = "garment";
 
 constexpr std::string_view kNoRobeTemplate =
     "The robe sprite folders were not written: {} holds no robe sprite template folder.";
@@ -58,13 +59,13 @@ Result<RowReadings<Garment>> read_garments(const GenerateGarmentsParams& params)
         // The client reads the robe's sprite folder from this row: it is the folder's own name.
         g.resource_name = std::string(trim_white_space(row.sprite_name));
         g.slots = std::min<std::uint32_t>(read_u32_text(row.slot).value_or(0), 4);
-        refused.check(i, check_lua_identifier(g.constant, "garment", i));
+        refused.check(i, check_lua_identifier(g.constant, kKind, i));
         refused.check(i, check_robe_folder_name(trim_white_space(row.sprite_name), i));
-        refused.check(i, check_aegis_name("garment", i, g.aegis_name));
+        refused.check(i, check_aegis_name(kKind, i, g.aegis_name));
         g.weight =
-            refused.value(i, unsigned_text_field("garment", i, "weight", row.weight)).value_or(std::nullopt);
-        g.defense = refused.value(i, unsigned_text_field("garment", i, "defence", row.defense))
-                        .value_or(std::nullopt);
+            refused.value(i, unsigned_text_field(kKind, i, "weight", row.weight)).value_or(std::nullopt);
+        g.defense =
+            refused.value(i, unsigned_text_field(kKind, i, "defence", row.defense)).value_or(std::nullopt);
         return g;
     });
 }
@@ -129,16 +130,10 @@ Result<void> generate_garments(App& app, const GenerateGarmentsParams& params,
     const std::vector<const ItemDescription*> entries =
         find_descriptions(params.descriptions, params.item_id_start, list.size());
 
-    OutputRun run;
-    run.kind = "garment";
-    run.append = params.append;
+    OutputRun run = list_run(kKind, kKind, params);
     run.rows = list.size();
-    run.list = params.list;
-    run.moves = params.moves;
-    run.rewrite = params.rewrite;
-    run.row_kind = "garment";
     run.item_of = [&](size_t n) { return list[n].aegis_name; };
-    run.other_item_databases = output_files::other_item_databases("garment");
+    run.other_item_databases = output_files::other_item_databases(kKind);
     run.report = report;
     run.files = {
         // The client's own table names: its robe tables read these and no others.

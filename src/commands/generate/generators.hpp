@@ -7,6 +7,7 @@
 #include <filesystem>
 #include <optional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "commands/generate/description_block.hpp"
@@ -21,6 +22,18 @@ namespace tovik::generate {
 
 // The one argument of the generators: their params record (rows.hpp).
 inline constexpr char kParamsKey[] = "params";
+
+// The run of a list page: its kind folder, what a row is called in a refusal, and the page's run
+// fields (TOVIK_LIST_RUN_FIELDS).
+template <class Params>
+OutputRun list_run(std::string_view kind, std::string_view row_kind, const Params& params) {
+    return {.kind = std::string(kind),
+            .append = params.append,
+            .list = params.list,
+            .moves = params.moves,
+            .row_kind = std::string(row_kind),
+            .rewrite = params.rewrite};
+}
 
 // The command bodies: arguments in, the generator run with the item script translator.
 Result<OrderedJson> generate_all(const Args& args, App& app);           // headgear.cpp

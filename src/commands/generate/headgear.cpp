@@ -16,6 +16,8 @@
 namespace tovik::generate {
 namespace {
 
+constexpr std::string_view kKind = "headgear";
+
 // The four characters U+00C7 U+00EF U+00B8 U+00A7 as the client expects them, in UTF-8.
 constexpr std::string_view kUnidentifiedMaskResource = "\xC3\x87\xC3\xAF\xC2\xB8\xC2\xA7";
 constexpr std::string_view kUnidentifiedMaskName = "Unidentified Mask";
@@ -64,9 +66,9 @@ struct ServerFields {
 
 ServerFields server_fields(const ItemRow& row, size_t index, RowRefusals& refused) {
     ServerFields fields;
-    fields.weight = refused.value(index, unsigned_text_field("headgear", index, "weight", row.weight))
-                        .value_or(std::nullopt);
-    fields.defense = refused.value(index, unsigned_text_field("headgear", index, "defence", row.defense))
+    fields.weight =
+        refused.value(index, unsigned_text_field(kKind, index, "weight", row.weight)).value_or(std::nullopt);
+    fields.defense = refused.value(index, unsigned_text_field(kKind, index, "defence", row.defense))
                          .value_or(std::nullopt);
     if (armor_level(row.armor_level) > kMaxArmorLevel)
         refused.add(index,
@@ -102,8 +104,8 @@ void append_yaml_entry(std::string& out, const ItemRow& row, const ServerFields&
 ServerFields check_row(const ItemRow& row, size_t i, bool costume, RowRefusals& refused) {
     std::string_view accessory = without_leading_underscores(row.sprite_name);
     if (!continues_lua_identifier(accessory))
-        refused.check(i, check_lua_identifier("ACCESSORY_" + std::string(accessory), "headgear", i));
-    if (!costume) refused.check(i, check_aegis_name("headgear", i, row.sprite_name));
+        refused.check(i, check_lua_identifier("ACCESSORY_" + std::string(accessory), kKind, i));
+    if (!costume) refused.check(i, check_aegis_name(kKind, i, row.sprite_name));
     return server_fields(row, i, refused);
 }
 
@@ -175,34 +177,27 @@ Result<void> generate_headgear(App& app, const GenerateParams& params, const Scr
                           entries[n]);
     };
 
-    OutputRun run{
-        .kind = "headgear",
-        .append = params.append,
-        .rows = count,
-        .files = {ids_of(
-                      keyed_by(in_client_table(rows_file(std::string(output_files::headgear::accessory_ids),
-                                                         MergeMode::AppendRows, "", accessory_id_row),
-                                               "ACCESSORY_IDs"),
-                               RowShape::LuaFields),
-                      "view id", true),
-                  keyed_by(in_client_table(rows_file(std::string(output_files::headgear::accessory_names),
-                                                     MergeMode::AppendRows, "", accessory_name_row),
-                                           "AccNameTable"),
-                           RowShape::LuaFields),
-                  ids_of(keyed_by(rows_file(std::string(output_files::headgear::item_info),
-                                            MergeMode::AppendRows, "", item_info_row),
-                                  RowShape::LuaFields),
-                         "item id"),
-                  item_database(keyed_by(rows_file(std::string(output_files::headgear::item_db),
-                                                   MergeMode::AppendRows, "", item_db_row),
-                                         RowShape::YamlList))},
-        .list = params.list,
-        .item_of = [&](size_t n) { return aegis_name(n); },
-        .moves = params.moves,
-        .row_kind = "headgear",
-        .rewrite = params.rewrite,
-        .other_item_databases = output_files::other_item_databases("headgear"),
-        .report = report};
+    OutputRun run = list_run(kKind, kKind, params);
+    run.rows = count;
+    run.files = {ids_of(keyed_by(in_client_table(rows_file(std::string(output_files::headgear::accessory_ids),
+                                                           MergeMode::AppendRows, "", accessory_id_row),
+                                                 "ACCESSORY_IDs"),
+                                 RowShape::LuaFields),
+                        "view id", true),
+                 keyed_by(in_client_table(rows_file(std::string(output_files::headgear::accessory_names),
+                                                    MergeMode::AppendRows, "", accessory_name_row),
+                                          "AccNameTable"),
+                          RowShape::LuaFields),
+                 ids_of(keyed_by(rows_file(std::string(output_files::headgear::item_info),
+                                           MergeMode::AppendRows, "", item_info_row),
+                                 RowShape::LuaFields),
+                        "item id"),
+                 item_database(keyed_by(rows_file(std::string(output_files::headgear::item_db),
+                                                  MergeMode::AppendRows, "", item_db_row),
+                                        RowShape::YamlList))};
+    run.item_of = [&](size_t n) { return aegis_name(n); };
+    run.other_item_databases = output_files::other_item_databases(kKind);
+    run.report = report;
     hand_refusals(checked->refusals, run);
     return write_output_run(app, run);
 }

@@ -12,6 +12,7 @@ namespace tovik::generate {
 namespace {
 
 namespace names = output_files::mob;
+constexpr std::string_view kRowKind = "monster";
 constexpr std::string_view kMobDbHeader = "Header:\n  Type: MOB_DB\n  Version: 5\n\nBody:\n";
 
 constexpr std::string_view kUnknownAi =
@@ -92,9 +93,9 @@ std::string mob_db_entry(const MobRow& row, std::uint32_t mob_id) {
 namespace {
 
 void check_mob(const MobRow& row, size_t index, RowRefusals& refused) {
-    refused.check(index, check_aegis_name("monster", index, row.sprite_name));
-    refused.check(index, check_not_negative("monster", index, "Resistance", row.resistance));
-    refused.check(index, check_not_negative("monster", index, "MagicResistance", row.magic_resistance));
+    refused.check(index, check_aegis_name(kRowKind, index, row.sprite_name));
+    refused.check(index, check_not_negative(kRowKind, index, "Resistance", row.resistance));
+    refused.check(index, check_not_negative(kRowKind, index, "MagicResistance", row.magic_resistance));
     if (row.damage_taken == 0)
         refused.add(index, make_error(fill_text(kNoDamageTaken, {std::to_string(index + 1)})));
     if (!mob_ai_text(row.ai))
@@ -111,18 +112,12 @@ Result<void> generate_mob(App& app, const GenerateMobParams& params, RunReport* 
     std::vector<std::string> sprite_names;
     for (const MobRow& row : params.mobs) sprite_names.push_back(row.sprite_name);
     Result<std::vector<IdentityRow>> rows =
-        identity_rows(sprite_names, params.mob_id_start, "monster", refused);
+        identity_rows(sprite_names, params.mob_id_start, kRowKind, refused);
     if (!rows) return rows.take_error();
 
-    OutputRun run;
-    run.kind = "mob";
-    run.append = params.append;
+    OutputRun run = list_run("mob", kRowKind, params);
     run.rows = params.mobs.size();
     run.folder_argument = FolderArgument::Utf8OrDot;
-    run.list = params.list;
-    run.moves = params.moves;
-    run.rewrite = params.rewrite;
-    run.row_kind = "monster";
     run.item_of = [&](size_t n) { return params.mobs[n].sprite_name; };
     run.report = report;
     run.files = {ids_of(npc_identity_file(*rows, names::npc_identities), "monster id", true),

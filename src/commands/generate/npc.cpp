@@ -9,6 +9,7 @@ namespace tovik::generate {
 namespace {
 
 namespace names = output_files::npc;
+constexpr std::string_view kRowKind = "NPC";
 
 }  // namespace
 
@@ -17,19 +18,14 @@ Result<void> generate_npc(App& app, const GenerateNpcParams& params, RunReport* 
     for (const NpcRow& row : params.npcs) sprite_names.push_back(row.sprite_name);
     // A suffix that makes "JT_" a Lua name also makes it a C++ name.
     RowRefusals refused;
-    Result<std::vector<IdentityRow>> rows = identity_rows(sprite_names, params.npc_id_start, "NPC", refused);
+    Result<std::vector<IdentityRow>> rows =
+        identity_rows(sprite_names, params.npc_id_start, kRowKind, refused);
     if (!rows) return rows.take_error();
 
     const std::vector<IdentityRow>& identities = *rows;
-    OutputRun run;
-    run.kind = "npc";
-    run.append = params.append;
+    OutputRun run = list_run("npc", kRowKind, params);
     run.rows = identities.size();
     run.folder_argument = FolderArgument::Utf8OrDot;
-    run.list = params.list;
-    run.moves = params.moves;
-    run.rewrite = params.rewrite;
-    run.row_kind = "NPC";
     run.item_of = [&](size_t n) { return identities[n].sprite_name; };
     run.report = report;
     // The server's own form: enum members named as the client tables name them, and the

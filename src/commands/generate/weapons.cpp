@@ -19,6 +19,7 @@ namespace tovik::generate {
 namespace {
 
 namespace names = output_files::weapon;
+constexpr std::string_view kKind = "weapon";
 constexpr std::string_view kShadowWeapon = "Shadow_Weapon";
 constexpr std::string_view kUnknownWeaponType =
     "weapon row {}: the weapon type \"{}\" is not a weapon type code of the client's weapon table";
@@ -154,19 +155,18 @@ Result<RowReadings<Weapon>> read_weapons(const GenerateWeaponsParams& params) {
         auto n = static_cast<std::uint32_t>(i);
         Weapon w =
             read_weapon(row, params.item_id_start + n, params.weapon_id_start + n, params.costume_prefix);
-        refused.check(i, check_lua_identifier(w.constant, "weapon", i));
+        refused.check(i, check_lua_identifier(w.constant, kKind, i));
         if (std::find(kWeaponTypeCodes.begin(), kWeaponTypeCodes.end(), row.weapon_type) ==
             kWeaponTypeCodes.end())
             refused.add(i,
                         make_error(fill_text(kUnknownWeaponType, {std::to_string(i + 1), row.weapon_type})));
-        refused.check(i, check_aegis_name("weapon", i, w.aegis_name));
+        refused.check(i, check_aegis_name(kKind, i, w.aegis_name));
         w.weight =
-            refused.value(i, unsigned_text_field("weapon", i, "weight", row.weight)).value_or(std::nullopt);
+            refused.value(i, unsigned_text_field(kKind, i, "weight", row.weight)).value_or(std::nullopt);
         if (!w.shadow_gear) {
             // The attack as rAthena reads it: a whole number, white space around it aside.
             std::optional<std::string_view> attack =
-                refused.value(i, unsigned_text_field("weapon", i, "attack", row.attack))
-                    .value_or(std::nullopt);
+                refused.value(i, unsigned_text_field(kKind, i, "attack", row.attack)).value_or(std::nullopt);
             w.attack = attack ? read_i32_text(*attack).value_or(0) : 0;
             if (!is_weapon_subtype(trim_white_space(row.weapon_subtype)))
                 refused.add(
@@ -266,16 +266,10 @@ Result<void> generate_weapons(App& app, const GenerateWeaponsParams& params,
     const std::vector<const ItemDescription*> entries =
         find_descriptions(params.descriptions, params.item_id_start, list.size());
 
-    OutputRun run;
-    run.kind = "weapon";
-    run.append = params.append;
+    OutputRun run = list_run(kKind, kKind, params);
     run.rows = list.size();
-    run.list = params.list;
-    run.moves = params.moves;
-    run.rewrite = params.rewrite;
-    run.row_kind = "weapon";
     run.item_of = [&](size_t n) { return list[n].aegis_name; };
-    run.other_item_databases = output_files::other_item_databases("weapon");
+    run.other_item_databases = output_files::other_item_databases(kKind);
     run.report = report;
     run.files = {
         keyed_by(weapon_table_file(list), RowShape::LuaFields),

@@ -12,6 +12,7 @@
 #include "commands/records/results.hpp"
 #include "lib/json_string_writer.hpp"
 #include "lib/picked_path.hpp"
+#include "lib/refusal_codes.hpp"
 #include "lib/text.hpp"
 #include "platform/files.hpp"
 
@@ -191,7 +192,7 @@ Result<std::uint32_t> save_grf_renames(const GrfSaveRequest& request, std::chron
         auto now = file_mtime_ms(request.grf_path);
         if (!now) return make_error(grf_text::kCannotVerify + now.error());
         if (*now != *request.expected_mtime)
-            return make_error(grf_text::kModifiedExternally, grf_text::kModifiedExternallyCode);
+            return make_error(grf_text::kModifiedExternally, refusal_code::kModifiedExternally);
     }
     if (!held) return make_error(kGrfReadFailed + held.error());
     // Opened again under the lock: what an earlier save left, its length included.

@@ -35,8 +35,6 @@ inline constexpr char kWriteFailed[] = "Failed to write GRF: ";
 inline constexpr char kChangedWhileSaving[] = "the file changed while saving";
 inline constexpr char kCompressFailed[] = "Compress error: ";
 inline constexpr char kModifiedExternally[] = "FILE_MODIFIED_EXTERNALLY";
-// The refusal's code: the page asks whether to save anyway.
-inline constexpr char kModifiedExternallyCode[] = "modified_externally";
 inline constexpr char kCannotVerify[] = "Cannot verify file: ";
 inline constexpr char kSaveBusy[] =
     "Another program, or another save, holds this archive; try again when it has let it go";

@@ -11,10 +11,8 @@ namespace {
 std::string percent_decoded(std::string_view segment) {
     std::string out;
     for (size_t i = 0; i < segment.size(); ++i) {
-        if (segment[i] == '%' && i + 2 < segment.size() && hex_digit_value(segment[i + 1]) >= 0 &&
-            hex_digit_value(segment[i + 2]) >= 0) {
-            out.push_back(
-                static_cast<char>(hex_digit_value(segment[i + 1]) * 16 + hex_digit_value(segment[i + 2])));
+        if (const int byte = percent_escape_at(segment, i); byte >= 0) {
+            out.push_back(static_cast<char>(byte));
             i += 2;
         } else {
             out.push_back(segment[i]);

@@ -112,15 +112,11 @@ std::string hex_of(std::string_view bytes) {
 }
 
 std::optional<std::string> bytes_of(std::string_view hex) {
-    if (hex.size() % 2 != 0) return std::nullopt;
-    auto digit = [](char c) -> int {
-        if (c >= '0' && c <= '9') return c - '0';
-        if (c >= 'a' && c <= 'f') return c - 'a' + 10;
-        return -1;
-    };
+    // Written in lower case: a capital digit is a damaged journal.
+    if (hex.size() % 2 != 0 || hex.find_first_of("ABCDEF") != std::string_view::npos) return std::nullopt;
     std::string out;
     for (size_t i = 0; i < hex.size(); i += 2) {
-        int high = digit(hex[i]), low = digit(hex[i + 1]);
+        int high = hex_digit_value(hex[i]), low = hex_digit_value(hex[i + 1]);
         if (high < 0 || low < 0) return std::nullopt;
         out += static_cast<char>(high * 16 + low);
     }

@@ -31,13 +31,6 @@ constexpr std::array<bool, 256> kEscaped = [] {
     return table;
 }();
 
-int hex_value(char c) {
-    if (c >= '0' && c <= '9') return c - '0';
-    if (c >= 'a' && c <= 'f') return c - 'a' + 10;
-    if (c >= 'A' && c <= 'F') return c - 'A' + 10;
-    return -1;
-}
-
 // Decoding writes each field over its own bytes (the decoded form is never longer), so the rows
 // view the buffer they were read from.
 using Field = std::optional<std::string_view>;
@@ -47,10 +40,9 @@ Field unescape_in_place(char* at, std::size_t size) {
     for (std::size_t i = 0; i < size; ++i) {
         const auto c = static_cast<unsigned char>(at[i]);
         if (c == '%') {
-            if (size - i < 3) return std::nullopt;
-            const int high = hex_value(at[i + 1]), low = hex_value(at[i + 2]);
-            if (high < 0 || low < 0) return std::nullopt;
-            at[out++] = static_cast<char>(high * 16 + low);
+            const int byte = percent_escape_at(std::string_view(at, size), i);
+            if (byte < 0) return std::nullopt;
+            at[out++] = static_cast<char>(byte);
             i += 2;
         } else if (kEscaped[c]) {
             return std::nullopt;  // written escaped by every writer: the record is damaged
@@ -64,7 +56,7 @@ Field unescape_in_place(char* at, std::size_t size) {
 Field unhex_in_place(char* at, std::size_t size) {
     if (size % 2 != 0) return std::nullopt;
     for (std::size_t i = 0; i < size; i += 2) {
-        const int high = hex_value(at[i]), low = hex_value(at[i + 1]);
+        const int high = hex_digit_value(at[i]), low = hex_digit_value(at[i + 1]);
         if (high < 0 || low < 0) return std::nullopt;
         at[i / 2] = static_cast<char>(high * 16 + low);
     }

@@ -16,25 +16,8 @@ namespace {
 
 namespace fs = std::filesystem;
 
-bool is_ascii_space(char c) {
-    return c == ' ' || (c >= '\t' && c <= '\r');
-}
-
-// trim_white_space, quick over the ASCII white space every line has: the full reading only where
-// a byte outside ASCII stands at an end.
-std::string_view trimmed(std::string_view text) {
-    std::size_t begin = 0, end = text.size();
-    while (begin < end && is_ascii_space(text[begin])) ++begin;
-    while (end > begin && is_ascii_space(text[end - 1])) --end;
-    text = text.substr(begin, end - begin);
-    if (!text.empty() &&
-        (static_cast<unsigned char>(text.front()) >= 0x80 || static_cast<unsigned char>(text.back()) >= 0x80))
-        return trim_white_space(text);
-    return text;
-}
-
 bool blank(std::string_view text) {
-    return trimmed(text).empty();
+    return trim_white_space(text).empty();
 }
 
 std::size_t indent_of(std::string_view line) {
@@ -44,11 +27,11 @@ std::size_t indent_of(std::string_view line) {
 }
 
 std::string_view unquoted(std::string_view value) {
-    value = trimmed(value);
+    value = trim_white_space(value);
     if (value.size() >= 2 && (value.front() == '"' || value.front() == '\'') && value.back() == value.front())
         return value.substr(1, value.size() - 2);
     if (std::size_t comment = value.find(" #"); comment != std::string_view::npos)
-        value = trimmed(value.substr(0, comment));
+        value = trim_white_space(value.substr(0, comment));
     return value;
 }
 
@@ -81,14 +64,14 @@ std::size_t yaml_window(std::string_view text, std::size_t from, bool at_end,
         end = end == std::string_view::npos ? text.size() : end + 1;
         std::string_view line = text.substr(at, end - at);
         const std::size_t indent = indent_of(line);
-        std::string_view rest = trimmed(line);
+        std::string_view rest = trim_white_space(line);
         const bool starts_item = rest.substr(0, 2) == "- " || rest == "-";
         if (starts_item && (!item_indent || indent == *item_indent)) {
             item_indent = indent;
             rows.push_back({.begin = at, .end = end, .yaml = true});
             open = true;
             has_id = false;
-            std::string_view body = trimmed(rest.substr(1));
+            std::string_view body = trim_white_space(rest.substr(1));
             content_indent = indent + 2;
             if (!body.empty() && body.front() == '{') {
                 body.remove_prefix(1);
@@ -124,7 +107,7 @@ void line_window(std::string_view text, std::size_t from, std::vector<Row>& rows
     for (std::size_t at = from; at < text.size();) {
         std::size_t end = text.find('\n', at);
         end = end == std::string_view::npos ? text.size() : end + 1;
-        std::string_view line = trimmed(text.substr(at, end - at));
+        std::string_view line = trim_white_space(text.substr(at, end - at));
         if (!line.empty() && line.substr(0, 2) != "//" && line.front() != '#') {
             std::size_t word = line.find_first_of(" \t");
             rows.push_back({.begin = at, .end = end, .key = lua_key_text(line.substr(0, word))});
@@ -136,16 +119,16 @@ void line_window(std::string_view text, std::size_t from, std::vector<Row>& rows
 // The value of "[k] = v" when it is a number.
 std::optional<std::string> bracket_value(std::string_view field) {
     field
-    = trimmed(field);
+    = trim_white_space(field);
     while (!field.empty() && (field.back() == ',' || field.back() == ';')) field
     .remove_suffix(1);
     std::size_t close = field
     .find(']');
     if (field.empty() || field.front() != '[' || close == std::string_view::npos) return std::nullopt;
-    std::string_view rest = trimmed(field.substr(close + 1));
+    std::string_view rest = trim_white_space(field.substr(close + 1));
     if (rest.empty() || rest.front() != '=') return std::nullopt;
     // A table is no number: no copy of it.
-    if (std::string_view value = trimmed(rest.substr(1)); !value.empty() && value.front() == '{')
+    if (std::string_view value = trim_white_space(rest.substr(1)); !value.empty() && value.front() == '{')
         return std::nullopt;
     std::string value = lua_key_text(rest.substr(1));
     if (value.empty() || value.find_first_not_of("-0123456789") != std::string::npos) return std::nullopt;
@@ -190,7 +173,7 @@ std::size_t mark_past_blanks(std::string_view text, std::vector<Row>& rows, bool
 }  // namespace
 
 std::string lua_key_text(std::string_view text) {
-    text = trimmed(text);
+    text = trim_white_space(text);
     if (text.size() >= 2 && (text.front() == '"' || text.front() == '\'') && text.back() == text.front())
         return std::string(text.substr(1, text.size() - 2));
     if (text.empty() ||

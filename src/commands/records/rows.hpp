@@ -172,6 +172,16 @@ TOVIK_RECORD(PackageGroup, TOVIK_PACKAGE_GROUP)
     field(std::vector<PackageGroup>, groups, Required)
 TOVIK_RECORD(PackageEntry, TOVIK_PACKAGE_ENTRY)
 
+// The fields of a list page's run, in every generator's parameters but the shop NPCs': merge
+// into the files (`append`), the list's identity, rewrite without asking, let rows move. Fields
+// given after `field` stand after `append` (the garments' array form has its robe folder there).
+#define TOVIK_LIST_RUN_FIELDS(field, ...) \
+    field(bool, append, Defaulted)        \
+    __VA_ARGS__                           \
+    field(std::string, list, Defaulted)   \
+    field(bool, rewrite, Defaulted)       \
+    field(bool, moves, Defaulted)
+
 #define TOVIK_GENERATE_PARAMS(field)                              \
     field(std::uint32_t, view_id_start, Required)                 \
     field(std::uint32_t, item_id_start, Required)                 \
@@ -180,10 +190,7 @@ TOVIK_RECORD(PackageEntry, TOVIK_PACKAGE_ENTRY)
     field(std::string, spacing_prefix, Defaulted, " ")            \
     field(std::vector<ItemRow>, items, Required)                  \
     field(ItemDescriptions, descriptions, Defaulted)              \
-    field(bool, append, Defaulted)                                \
-    field(std::string, list, Defaulted)                           \
-    field(bool, rewrite, Defaulted)                               \
-    field(bool, moves, Defaulted)
+    TOVIK_LIST_RUN_FIELDS(field)
 TOVIK_RECORD(GenerateParams, TOVIK_GENERATE_PARAMS)
 
 #define TOVIK_GENERATE_WEAPONS_PARAMS(field)                      \
@@ -192,10 +199,7 @@ TOVIK_RECORD(GenerateParams, TOVIK_GENERATE_PARAMS)
     field(std::string, costume_prefix, Defaulted, kCostumePrefix) \
     field(std::vector<WeaponRow>, weapons, Required)              \
     field(ItemDescriptions, descriptions, Defaulted)              \
-    field(bool, append, Defaulted)                                \
-    field(std::string, list, Defaulted)                           \
-    field(bool, rewrite, Defaulted)                               \
-    field(bool, moves, Defaulted)
+    TOVIK_LIST_RUN_FIELDS(field)
 TOVIK_RECORD(GenerateWeaponsParams, TOVIK_GENERATE_WEAPONS_PARAMS)
 
 // `robe_sprite_dir` is carried, read by nothing.
@@ -206,47 +210,31 @@ TOVIK_RECORD(GenerateWeaponsParams, TOVIK_GENERATE_WEAPONS_PARAMS)
     field(std::string, costume_prefix, Defaulted, kCostumePrefix) \
     field(std::vector<GarmentRow>, garments, Required)            \
     field(ItemDescriptions, descriptions, Defaulted)              \
-    field(bool, append, Defaulted)                                \
-    field(std::optional<std::string>, robe_sprite_dir, Defaulted) \
-    field(std::string, list, Defaulted)                           \
-    field(bool, rewrite, Defaulted)                               \
-    field(bool, moves, Defaulted)
+    TOVIK_LIST_RUN_FIELDS(field, field(std::optional<std::string>, robe_sprite_dir, Defaulted))
 TOVIK_RECORD(GenerateGarmentsParams, TOVIK_GENERATE_GARMENTS_PARAMS)
 
 #define TOVIK_GENERATE_ETC_PARAMS(field)             \
     field(std::uint32_t, item_id_start, Required)    \
     field(std::vector<EtcRow>, etc_items, Required)  \
     field(ItemDescriptions, descriptions, Defaulted) \
-    field(bool, append, Defaulted)                   \
-    field(std::string, list, Defaulted)              \
-    field(bool, rewrite, Defaulted)                  \
-    field(bool, moves, Defaulted)
+    TOVIK_LIST_RUN_FIELDS(field)
 TOVIK_RECORD(GenerateEtcParams, TOVIK_GENERATE_ETC_PARAMS)
 
 #define TOVIK_GENERATE_MOB_PARAMS(field)         \
     field(std::uint32_t, mob_id_start, Required) \
     field(std::vector<MobRow>, mobs, Required)   \
-    field(bool, append, Defaulted)               \
-    field(std::string, list, Defaulted)          \
-    field(bool, rewrite, Defaulted)              \
-    field(bool, moves, Defaulted)
+    TOVIK_LIST_RUN_FIELDS(field)
 TOVIK_RECORD(GenerateMobParams, TOVIK_GENERATE_MOB_PARAMS)
 
 #define TOVIK_GENERATE_NPC_PARAMS(field)         \
     field(std::uint32_t, npc_id_start, Required) \
     field(std::vector<NpcRow>, npcs, Required)   \
-    field(bool, append, Defaulted)               \
-    field(std::string, list, Defaulted)          \
-    field(bool, rewrite, Defaulted)              \
-    field(bool, moves, Defaulted)
+    TOVIK_LIST_RUN_FIELDS(field)
 TOVIK_RECORD(GenerateNpcParams, TOVIK_GENERATE_NPC_PARAMS)
 
 #define TOVIK_GENERATE_PACKAGE_PARAMS(field)            \
     field(std::vector<PackageEntry>, entries, Required) \
-    field(bool, append, Defaulted)                      \
-    field(std::string, list, Defaulted)                 \
-    field(bool, rewrite, Defaulted)                     \
-    field(bool, moves, Defaulted)
+    TOVIK_LIST_RUN_FIELDS(field)
 TOVIK_RECORD(GeneratePackageParams, TOVIK_GENERATE_PACKAGE_PARAMS)
 
 #define TOVIK_GENERATE_SHOP_NPC_PARAMS(field) field(std::vector<ShopEntryDto>, shops, Required)

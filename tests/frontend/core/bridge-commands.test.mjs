@@ -7,6 +7,7 @@ import path from "node:path";
 import test from "node:test";
 
 import commandListText from "tovik-generated/commands.tsv";
+import refusalCodesText from "tovik-generated/refusal_codes.tsv";
 import * as bridge from "../../../frontend/src/bridge.js";
 import { AppState } from "../../../frontend/src/core/state.js";
 import { tsvRows } from "../../../frontend/src/core/tsv.js";
@@ -218,4 +219,26 @@ test("each page's generate command is a generate command of the list, reached th
     );
     assert.equal(typeof generateFunction(page), "function", page.key);
   }
+});
+
+// A refusal code is named through REFUSAL_CODES, never by its text: a code the back end drops or
+// renames then fails here instead of never matching.
+test("the front end names each refusal code through the list the build writes", () => {
+  const codes = tsvRows(refusalCodesText).map(([code]) => code);
+  assert.ok(codes.includes("modified_externally"));
+  assert.deepEqual(Object.values(bridge.REFUSAL_CODES), codes);
+  const quoted = new RegExp(`["'\`](${codes.join("|")})["'\`]`, "g");
+  const wrong = [];
+  let seen = 0;
+  for (const file of frontEndFiles(path.join(root, "frontend"))) {
+    const name = path.relative(root, file);
+    const text = fs.readFileSync(file, "utf8");
+    for (const [quote] of text.matchAll(quoted)) wrong.push(`${name}: ${quote}`);
+    for (const [, key] of text.matchAll(/\bREFUSAL_CODES\.(\w+)/g)) {
+      seen++;
+      if (!Object.hasOwn(bridge.REFUSAL_CODES, key)) wrong.push(`${name}: REFUSAL_CODES.${key} is no code`);
+    }
+  }
+  assert.deepEqual(wrong, []);
+  assert.ok(seen > 0, "no refusal code named");
 });

@@ -80,6 +80,15 @@ TEST(CommandList, TheBuildsFileIsCurrent) {
     EXPECT_EQ(std::string(std::istreambuf_iterator<char>(in), {}), command_list_text(command_table()));
 }
 
+// The page reads the codes from the file the build wrote: one a row under the heading "code".
+TEST(CommandList, TheBuildListsTheRefusalCodes) {
+    EXPECT_EQ(refusal_codes_text(), "code\nmodified_externally\n");
+    std::ifstream in(std::string(TOVIK_BINARY_DIR) + "/generated_frontend/refusal_codes.tsv",
+                     std::ios::binary);
+    ASSERT_TRUE(in) << "tovik_command_list has not been built";
+    EXPECT_EQ(std::string(std::istreambuf_iterator<char>(in), {}), refusal_codes_text());
+}
+
 TEST(CommandList, ABodyReadsOnlyItsDeclaredKeys) {
     CommandTable table = small_table();
     struct Case {

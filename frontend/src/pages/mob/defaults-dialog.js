@@ -1,8 +1,6 @@
-// The "MOB DEFAULTS" dialog: the field texts new monster rows start with. Settings opens it
-// by name ("mob-defaults").
+// The "MOB DEFAULTS" dialog: the field texts new monster rows start with. Settings opens it.
 import { html } from "lit-html";
 import { live } from "lit-html/directives/live.js";
-import { registerDialog } from "../../core/dialogs.js";
 import { openOverlay } from "../../core/modal.js";
 import { MOB_FIELDS, MOB_GROUPS, builtinMobDefaults } from "./fields.js";
 import { readMobDefaults, writeMobDefaults } from "./defaults.js";
@@ -52,5 +50,3 @@ export function openMobDefaults() {
   </div>`);
   update();
 }
-
-registerDialog("mob-defaults", openMobDefaults);

@@ -1,13 +1,12 @@
 // The Settings dialog (gear button) and the Clear Cache dialog it leads to.
 import { html } from "lit-html";
 import { live } from "lit-html/directives/live.js";
-import { openModal, openOverlay } from "./modal.js";
-import { AppState } from "./state.js";
-import { renderApp } from "./render.js";
-import { openDialog } from "./dialogs.js";
-import { setStatus } from "./status.js";
-import { showSuccess, showToast } from "./widgets.js";
-import { once } from "./pending.js";
+import { openModal, openOverlay } from "../core/modal.js";
+import { AppState } from "../core/state.js";
+import { renderApp } from "../core/render.js";
+import { setStatus } from "../core/status.js";
+import { showSuccess, showToast } from "../core/widgets.js";
+import { once } from "../core/pending.js";
 import {
   KEYS,
   SettingsStore,
@@ -19,10 +18,12 @@ import {
   spacingPrefixChoices,
   windowSizes,
   writeKey,
-} from "./settings.js";
+} from "../core/settings.js";
 import { generate, importer } from "../bridge.js";
-import { clearedFolders } from "./output-files.js";
-import { closeWindow } from "./window-close.js";
+import { clearedFolders } from "../core/output-files.js";
+import { closeWindow } from "../core/window-close.js";
+import { openMobDefaults } from "../pages/mob/defaults-dialog.js";
+import { loadItemCombos } from "../item-editor/index.js";
 
 const option = (value, label, selected) =>
   html`<option value=${value} ?selected=${selected}>${label}</option>`;
@@ -148,17 +149,13 @@ class SettingsDialog {
     this.values.keyEdited = true;
   }
 
-  openMobDefaults() {
-    openDialog("mob-defaults").catch((error) => showToast(String(error)));
-  }
-
   openBonusTemplates() {
     importer.openBonusTemplatesFile().catch((error) => showToast("Could not open file: " + error));
   }
 
   loadCombos() {
     this.close();
-    openDialog("combo-loader").catch((error) => setStatus(String(error), true));
+    loadItemCombos();
   }
 
   clearCache() {
@@ -243,7 +240,7 @@ class SettingsDialog {
     const combos = this.combos;
     return html`<div class="settings-col settings-col-right">
         <div class="settings-heading">Tools</div>
-        ${toolRow("Mob Defaults", "Stats applied when adding new mobs", "btnOpenMobDefaults", "Edit", () => this.openMobDefaults())}
+        ${toolRow("Mob Defaults", "Stats applied when adding new mobs", "btnOpenMobDefaults", "Edit", () => openMobDefaults())}
         ${toolRow(
           "Bonus Templates",
           "Edit bonus_templates.yml to customize description phrases. Auto-reloads on save.",

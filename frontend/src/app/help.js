@@ -1,7 +1,7 @@
 // The Tutorial dialog (question-mark button): fixed text of our own.
 import { html } from "lit-html";
-import { openOverlay } from "./modal.js";
-import { filesOf } from "./output-files.js";
+import { openOverlay } from "../core/modal.js";
+import { filesOf } from "../core/output-files.js";
 
 const hl = (text) => html`<span class="tutorial-highlight">${text}</span>`;
 const code = (text) => html`<code>${text}</code>`;
