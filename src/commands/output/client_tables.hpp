@@ -56,12 +56,19 @@ struct LuaFieldScan {
     enum Status { Done, More, NotFields } status = Done;
     std::vector<LuaField> fields;
     std::size_t resume = 0;
+    std::size_t stop = 0;  // NotFields: where the piece that is no field starts
 };
 LuaFieldScan scan_lua_fields(std::string_view text, std::size_t from, std::size_t to, bool whole);
 
 // The fields of the table named `table` (the last one, as find_lua_table), or of the whole text
-// when `table` is empty. nullopt when the table is missing or the text is not a list of fields.
-std::optional<std::vector<LuaField>> lua_fields(std::string_view text, std::string_view table);
+// when `table` is empty. nullopt when the table is missing or the text is not a list of fields
+// (then `stop`, when given, is where the piece that is no field starts).
+std::optional<std::vector<LuaField>> lua_fields(std::string_view text, std::string_view table,
+                                                std::size_t* stop = nullptr);
+
+// Where the first token of `text` starts (comments and white space passed over); nullopt when it
+// holds none.
+std::optional<std::size_t> first_token(std::string_view text);
 
 // `rows` (whole lines) put on their own lines just before the table's closing brace, in the
 // text's line ends, after the comma the last old row needs.
