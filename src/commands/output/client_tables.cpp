@@ -299,7 +299,8 @@ LuaFieldScan scan_lua_fields(std::string_view text, std::size_t from, std::size_
         entry.begin = first.begin;
         std::size_t line = first.begin;
         while (line > from && is_blank_char(text[line - 1])) --line;
-        if (line == 0 || text[line - 1] == '\n') entry.begin = line;
+        if (line == 0 || text[line - 1] == '\n' || (line == 3 && text.substr(0, 3) == "\xEF\xBB\xBF"))
+            entry.begin = line;
         entry.end = end;
         std::size_t after = end;
         while (after < to && is_blank_char(text[after])) ++after;

@@ -98,6 +98,8 @@ std::size_t yaml_window(std::string_view text, std::size_t from, bool at_end,
                 yaml_field(rows.back(), body, has_id);
             }
         } else if (open && (rest.empty() || indent > *item_indent)) {
+            // A list under a scalar item ("- note" above the items) takes the items into it.
+            if (starts_item && stray && !*stray && indent == content_indent) *stray = rows.back().begin;
             rows.back().end = end;
             if (indent == content_indent && !rest.empty()) yaml_field(rows.back(), rest, has_id);
         } else {
@@ -280,9 +282,9 @@ std::optional<std::vector<Row>> rows_of(std::string_view text, RowShape shape, s
         case RowShape::YamlList: {
             std::optional<std::size_t> item_indent, stray;
             yaml_window(text, 0, true, item_indent, rows, not_row ? &stray : nullptr);
-            if (stray) return stop(*stray);
-            if (std::optional<std::size_t> foreign = foreign_row(rows, shape); not_row && foreign)
-                return stop(*foreign);
+            std::optional<std::size_t> foreign = not_row ? foreign_row(rows, shape) : std::nullopt;
+            if (stray || foreign)
+                return stop(std::min(stray.value_or(text.size()), foreign.value_or(text.size())));
             break;
         }
         case RowShape::Lines:
@@ -330,7 +332,6 @@ WindowRows window_rows(std::string_view text, std::size_t from, bool at_end, Row
             if (stray && *stray < out.resume) {
                 out.not_rows = true;
                 out.stop = *stray;
-                return out;
             }
             break;
         }
@@ -344,7 +345,8 @@ WindowRows window_rows(std::string_view text, std::size_t from, bool at_end, Row
         out.rows.resize(known);
     }
     if (options.strict)
-        if (std::optional<std::size_t> foreign = foreign_row(out.rows, shape)) {
+        if (std::optional<std::size_t> foreign = foreign_row(out.rows, shape);
+            foreign && (!out.not_rows || *foreign < out.stop)) {
             out.not_rows = true;
             out.stop = *foreign;
         }
