@@ -326,6 +326,7 @@ LuaFieldScan scan_lua_fields(std::string_view text, std::size_t from, std::size_
             return false;
         } else {
             entry.key = std::string(word(first));
+            entry.named_value = first.kind == 'a';
         }
         scan.fields.push_back(std::move(entry));
         scan.resume = scan.fields.back().end;

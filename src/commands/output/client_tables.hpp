@@ -47,6 +47,7 @@ struct LuaField {
                                         // table's first value ("{ 5, ... }": "5")
     std::optional<std::string> number;  // v of "NAME = v" when v is a number: an id table's id
     bool table_value = false;           // v of "NAME = v" is a table constructor
+    bool named_value = false;           // a value without a key that starts with a name ("f(x)", "a.b")
 };
 
 // The fields of text[from, to). `whole`: the text ends at `to`; else it is a window of a longer

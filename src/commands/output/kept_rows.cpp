@@ -48,7 +48,7 @@ constexpr std::string_view kOtherRowsSummary = "{} {} {} rows that are not in th
 constexpr std::string_view kNotARow =
     "{} line {} is not a row of this file: {}. Remove that line (or the file) and Generate again.";
 constexpr std::string_view kRowTooLong =
-    "{} line {} is longer than {} MiB, and no row this program writes is: {}. Remove that line (or the "
+    "{} line {} is longer than {}, and no row this program writes is: {}. Remove that line (or the "
     "file) and Generate again.";
 constexpr std::string_view kRecordIsLink =
     "{}: this record of the folder's rows cannot be used (it is a symbolic link); remove the link to go "
@@ -81,9 +81,12 @@ bool by_table(const OutputFileSpec& spec) {
 
 // The refusal of a file that holds what is not a row of it, or a row too long for any.
 std::string not_a_row(const std::string& file, const NotRow& where, bool too_long, std::size_t max_row) {
-    if (too_long)
-        return fill_text(kRowTooLong, {file, std::to_string(where.line),
-                                       std::to_string(std::max<std::size_t>(max_row >> 20, 1)), where.text});
+    if (too_long) {
+        const bool mib = max_row >= (std::size_t{1} << 20);
+        const std::string bound =
+            mib ? std::to_string(max_row >> 20) + " MiB" : std::to_string(max_row) + " bytes";
+        return fill_text(kRowTooLong, {file, std::to_string(where.line), bound, where.text});
+    }
     return fill_text(kNotARow, {file, std::to_string(where.line), where.text});
 }
 
@@ -915,15 +918,16 @@ Result<KeyedFile> plan_file(RunState& state, const fs::path& folder, const Outpu
         // What the reading cannot take for rows of this file (a line of code, a wrapper table, a
         // row too long for any): a merge would add rows that may already stand in it.
         const bool foreign = !scan.not_utf8 && (scan.too_long || (scan.not_rows && tables.empty()));
-        if (foreign && run.append && !scan.blank) {
-            state.refusals.push_back(not_a_row(spec.name, scan.not_row, scan.too_long, run.max_row));
-            return KeyedFile{};
-        }
-        if (std::optional<std::uint64_t> wrapped = planner.wrapped();
-            wrapped && run.append && rows_read && !foreign && scan.table.empty()) {
-            Result<NotRow> where = not_row_in_file(opened->handle, file, *wrapped);
+        const std::optional<std::uint64_t> wrapped =
+            rows_read && scan.table.empty() ? planner.wrapped() : std::nullopt;
+        if ((foreign || wrapped) && run.append && !scan.blank) {
+            // The first of them is named.
+            const bool first_wrapped = wrapped && !(foreign && scan.not_row.at < *wrapped);
+            Result<NotRow> where =
+                not_row_in_file(opened->handle, file, first_wrapped ? *wrapped : scan.not_row.at);
             if (!where) return where.take_error();
-            state.refusals.push_back(not_a_row(spec.name, *where, false, run.max_row));
+            state.refusals.push_back(
+                not_a_row(spec.name, *where, !first_wrapped && scan.too_long, run.max_row));
             return KeyedFile{};
         }
         // A file that may hold a client's table (maybe in CP949, maybe inside code) is read whole

@@ -154,7 +154,8 @@ void add_lua_rows(std::string_view text, std::vector<LuaField>& fields, std::vec
             .begin = field
             .begin, .end = field
             .end, .key = lua_key_text(field.key), .table_value = field
-            .table_value
+            .table_value, .named_value = field
+            .named_value
         };
         if (field.number)
             row.number = lua_key_text(*field.number);
@@ -183,11 +184,13 @@ std::size_t mark_past_blanks(std::string_view text, std::vector<Row>& rows, bool
     return rows.size();
 }
 
-// The first row that is of another shape than the program's own (ScanOptions::strict): a YAML
-// item without a key.
+// The first row that is of another shape than the program's own (ScanOptions::strict): a Lua
+// value without a key that starts with a name, a YAML item without a key.
 std::optional<std::size_t> foreign_row(const std::vector<Row>& rows, RowShape shape) {
     for (const Row& row : rows)
-        if (shape == RowShape::YamlList && row.key.empty()) return row.begin;
+        if ((shape == RowShape::YamlList && row.key.empty()) ||
+            (shape == RowShape::LuaFields && row.named_value))
+            return row.begin;
     return std::nullopt;
 }
 
@@ -277,6 +280,10 @@ std::optional<std::vector<Row>> rows_of(std::string_view text, RowShape shape, s
             std::optional<std::vector<LuaField>> fields = lua_fields(text, in_table ? table : "", &at);
             if (!fields) return stop(at);
             add_lua_rows(text, *fields, rows);
+            // Inside a table a value may be any expression; the program's own bare rows have keys.
+            if (std::optional<std::size_t> foreign = foreign_row(rows, shape);
+                not_row && !in_table && foreign)
+                return stop(*foreign);
             break;
         }
         case RowShape::YamlList: {
@@ -315,13 +322,12 @@ WindowRows window_rows(std::string_view text, std::size_t from, bool at_end, Row
             break;
         case RowShape::LuaFields: {
             LuaFieldScan scan = scan_lua_fields(text, from, text.size(), at_end);
+            add_lua_rows(text, scan.fields, out.rows);
+            out.resume = scan.resume;
             if (scan.status == LuaFieldScan::NotFields) {
                 out.not_rows = true;
                 out.stop = scan.stop;
-                return out;
             }
-            add_lua_rows(text, scan.fields, out.rows);
-            out.resume = scan.resume;
             break;
         }
         case RowShape::YamlList: {
@@ -374,12 +380,10 @@ Result<FileScan> scan_file_rows(const files::Handle& in, const fs::path& file, R
     std::size_t used = 0;     // bytes of the buffer read
     std::size_t start = 0;    // where the next window's rows start (one byte before it is kept)
     std::size_t checked = 0;  // the bytes checked as UTF-8
-    std::uint64_t lines = 0;  // the line breaks before buffer[0]
+    std::size_t bounded = 0;  // the lines before this offset are checked against max_row
     std::optional<std::size_t> item_indent;
     bool ended = false;
-    auto stop_at = [&](std::size_t at) {
-        scan.not_row = not_row_at(std::string_view(buffer.data(), used), at, base, lines);
-    };
+    auto stop_at = [&](std::size_t at) { scan.not_row.at = base + at; };
     // A window grows to hold one row, never past the longest row allowed.
     auto grow = [&]() -> bool {
         if (used - start > options.max_row) {
@@ -387,7 +391,7 @@ Result<FileScan> scan_file_rows(const files::Handle& in, const fs::path& file, R
             stop_at(start);
             return false;
         }
-        window *= 2;
+        window = std::min(window * 2, options.max_row + 1);
         return true;
     };
     auto read_more = [&]() -> Result<void> {
@@ -430,8 +434,23 @@ Result<FileScan> scan_file_rows(const files::Handle& in, const fs::path& file, R
         }
         const bool at_end = ended && cut == used;
         text = text.substr(0, cut);
+        // Every line is bounded, whatever the window holds.
+        for (std::size_t at = std::max(bounded, start); at < cut;) {
+            std::size_t end = text.find('\n', at);
+            if (end == std::string_view::npos) end = cut;
+            if (end - at > options.max_row) {
+                scan.too_long = true;
+                stop_at(at);
+                return scan;
+            }
+            at = end + 1;
+        }
+        bounded = cut;
         WindowRows rows = window_rows(text, start, at_end, shape, item_indent, options);
         if (rows.not_rows) {
+            // The rows before it are read still: what they are tells whether one wraps others.
+            for (const Row& row : rows.rows)
+                if (row.end <= rows.stop) visit(row, text, base);
             scan.not_rows = true;
             stop_at(rows.stop);
             continue;
@@ -455,11 +474,11 @@ Result<FileScan> scan_file_rows(const files::Handle& in, const fs::path& file, R
         }
         // Keep the byte before the next window: a field's start reads its line's start there.
         const std::size_t drop = rows.resume - 1;
-        lines += static_cast<std::uint64_t>(std::count(buffer.data(), buffer.data() + drop, '\n'));
         std::memmove(buffer.data(), buffer.data() + drop, used - drop);
         base += drop;
         used -= drop;
         checked -= drop;
+        bounded -= drop;
         start = 1;
     }
 }

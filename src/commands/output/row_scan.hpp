@@ -32,6 +32,7 @@ struct Row {
     bool table_value = false;                // a Lua field "NAME = { ... }"
     std::size_t past_blanks = 0;             // past the blank lines after it (a dropped row takes them)
     std::size_t block = 0;                   // the file's block whose table it stands in
+    bool named_value = false;                // a Lua value without a key that starts with a name
 };
 
 // Where a text stops being a list of rows of its shape: the byte, its line (from 1) and that line.
@@ -60,7 +61,7 @@ struct FileScan {
     bool not_utf8 = false;   // reading stopped: the bytes are not UTF-8
     bool not_rows = false;   // not a list of rows of the shape: it has none
     bool too_long = false;   // reading stopped at a row longer than ScanOptions::max_row
-    NotRow not_row = {};     // where either stopped the reading
+    NotRow not_row = {};     // where either stopped the reading: its `at` (not_row_in_file tells the rest)
     bool gaps_blank = true;  // only white space stands outside its rows
     // Reading stopped at a field "NAME = { ... }" of one of these names (a client's table).
     std::string table;
@@ -77,8 +78,9 @@ struct ScanOptions {
     // Bytes that are not UTF-8 stop the reading (else they are read as they are).
     bool utf8 = true;
     // The rows are the program's own, so that rows of another shape make the text no list of
-    // rows: a YAML item without a key or at another indent than the list's. Else they are read
-    // as rows, or passed over.
+    // rows: a Lua value without a key that starts with a name (a call such as "print(x)"), a YAML
+    // item without a key or at another indent than the list's. Else they are read as rows, or
+    // passed over.
     bool strict = false;
     // A row (or line) longer than this stops the reading: a window never grows past it.
     std::size_t max_row = std::size_t{16} << 20;

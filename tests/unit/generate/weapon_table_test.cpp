@@ -43,22 +43,28 @@ class ClientWeaponTable : public ::testing::Test {
                              const json& more = json::object()) {
         json row = test::plain_weapon_row();
         row["sprite_name"] = "Inferno_Blade";
-        json params = {{"item_id_start", 20000}, {"weapon_id_start", weapon_id}, {"weapons", {row}},
-                       {"list", list},           {"append", append}};
+        json params = {{"item_id_start", 20000},
+                       {"weapon_id_start", weapon_id},
+                       {"weapons", {row}},
+                       {"list", list},
+                       {"append", append}};
         params.update(more);
-        return test::run_invoke_limited(dir.path(), "export PATH=" + test::shell_quoted((dir.path() / "bin").string()) + ":\"$PATH\"",
-                                        "generate_weapons", json{{"params", params}}.dump());
+        return test::run_invoke_limited(
+            dir.path(), "export PATH=" + test::shell_quoted((dir.path() / "bin").string()) + ":\"$PATH\"",
+            "generate_weapons", json{{"params", params}}.dump());
     }
 
     // What Lua 5.1 prints for `tail` after the table: it must load as the client loads it.
     std::string lua(const std::string& tail) const {
         test::LuaRun out = test::run_lua(
-            table() + "local function count(t) local n = 0 for _ in pairs(t) do n = n + 1 end return n end\n" + tail);
+            table() +
+            "local function count(t) local n = 0 for _ in pairs(t) do n = n + 1 end return n end\n" + tail);
         EXPECT_TRUE(out.ok) << out.output.substr(0, 400);
         return out.output;
     }
     std::string counts() const {
-        return lua("print(count(Weapon_IDs), count(WeaponNameTable), count(Expansion_Weapon_IDs), #BowTypeList)\n");
+        return lua(
+            "print(count(Weapon_IDs), count(WeaponNameTable), count(Expansion_Weapon_IDs), #BowTypeList)\n");
     }
     static std::string counts_of(int added) {
         return std::to_string(kStockIds + added) + "\t" + std::to_string(kStockNames + added) + "\t" +
@@ -100,7 +106,8 @@ TEST_F(ClientWeaponTable, APlainRunOfANewListAsksAndAddToThemKeepsTheClientsRows
     test::InvokeRun replaced = generate("new", false, 104, {{"rewrite", true}});
     ASSERT_EQ(replaced.exit_code, 0) << replaced.err << replaced.out;
     EXPECT_EQ(lua("print(count(Weapon_IDs), count(WeaponNameTable), BowTypeList)\n"), "1\t1\tnil\n");
-    EXPECT_EQ(count_of(table(), "[Weapon_IDs.WEAPONTYPE_Wep_Inferno_Blade] = Weapon_IDs.WEAPONTYPE_SWORD,"), 1u);
+    EXPECT_EQ(count_of(table(), "[Weapon_IDs.WEAPONTYPE_Wep_Inferno_Blade] = Weapon_IDs.WEAPONTYPE_SWORD,"),
+              1u);
 }
 
 TEST_F(ClientWeaponTable, AChangedViewIdIsAMoveAskedAndNamed) {
@@ -124,10 +131,11 @@ TEST_F(ClientWeaponTable, AChangedViewIdIsAMoveAskedAndNamed) {
 TEST_F(ClientWeaponTable, AViewIdTheClientUsesIsRefused) {
     test::InvokeRun refused = generate("mine", true, 102);
     ASSERT_EQ(refused.exit_code, 1);
-    EXPECT_EQ(refused.err,
-              "weapon row 1: weapontable.lub: the table already gives the id 102 to WEAPONTYPE_FOXTAIL_METAL; "
-              "this list would give it to WEAPONTYPE_Wep_Inferno_Blade\nThe first free view id start is 103.\n"
-              "Nothing was written.\n");
+    EXPECT_EQ(
+        refused.err,
+        "weapon row 1: weapontable.lub: the table already gives the id 102 to WEAPONTYPE_FOXTAIL_METAL; "
+        "this list would give it to WEAPONTYPE_Wep_Inferno_Blade\nThe first free view id start is 103.\n"
+        "Nothing was written.\n");
     EXPECT_EQ(table(), stock);
 }
 
