@@ -117,8 +117,10 @@ TEST_F(ClientWeaponTable, AChangedViewIdIsAMoveAskedAndNamed) {
     ASSERT_EQ(asked.exit_code, 3) << asked.err << asked.out;
     const json answer = json::parse(asked.out);
     EXPECT_EQ(answer["ask"], "moves");
-    EXPECT_EQ(answer["question"].get<std::string>().substr(0, 63),
-              "Inferno_Blade: view 104 becomes 110 in weapontable.lub. Generat");
+    EXPECT_NE(answer["question"].get<std::string>().find(
+                  "\nInferno_Blade: view 104 becomes 110 in weapontable.lub.\n"),
+              std::string::npos)
+        << answer;
     EXPECT_EQ(table(), merged);
     test::InvokeRun moved = generate("mine", true, 110, {{"moves", true}});
     ASSERT_EQ(moved.exit_code, 0) << moved.err << moved.out;
