@@ -9,7 +9,14 @@ import path from "node:path";
 import test from "node:test";
 
 import { openApp } from "./app-session.mjs";
-import { bmpFixtures, corpus, generatedDir, hasCorpus, waitForSuccess } from "./items-support.mjs";
+import {
+  bmpFixtures,
+  corpus,
+  generatedDir,
+  hasCorpus,
+  questionText,
+  waitForSuccess,
+} from "./items-support.mjs";
 
 if (!hasCorpus) {
   console.log("SKIP: the corpus client tables are not here");
@@ -20,10 +27,11 @@ if (spawnSync("lua5.1", ["-v"]).error) {
   process.exit(77);
 }
 
-const question = (app) => app.waitFor("return document.querySelector('.modal-confirm p')?.textContent");
-const asked =
-  "weapontable.lub holds 277 rows that are not in this list. Replace rewrites them with this list " +
-  "alone; Add to them keeps them and merges this list in.";
+const asked = [
+  "1 file holds rows that are not in this list.",
+  "weapontable.lub: 277 rows",
+  "Replace rewrites them with this list alone; Add to them keeps them and merges this list in.",
+].join("\n");
 
 // What Lua 5.1 prints for the counts of the client's tables (CP949 bytes kept as they are).
 function counts(folder, home) {
@@ -49,7 +57,7 @@ async function generateAdding(app, names) {
   await waitForSuccess(app, `Import complete. Added ${names.length} weapon${names.length > 1 ? "s" : ""}.`);
   await app.closeOverlays();
   await app.click("#btnWeaponGenerate");
-  const text = await question(app);
+  const text = await questionText(app);
   await app.click("#modalReplaceAdd");
   await waitForSuccess(app, "Weapon generation success.");
   await app.closeOverlays();
@@ -84,6 +92,6 @@ test("after a restart the same weapon again asks, and stands once", async () => 
     assert.equal(table.split("WEAPONTYPE_Wep_Inferno_Blade = ").length, 2);
   } finally {
     await app.close();
-    fs.rmSync(yesterday, { recursive: true, force: true });
+    if (yesterday) fs.rmSync(yesterday, { recursive: true, force: true });
   }
 });
