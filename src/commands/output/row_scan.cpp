@@ -213,7 +213,7 @@ NotRow not_row_at(std::string_view text, std::size_t at, std::uint64_t base, std
         while (size > 0 && (static_cast<unsigned char>(bytes[size]) & 0xC0) == 0x80) --size;
         return bytes.substr(0, size);
     };
-    std::string_view line = trimmed(cut(text.substr(begin, end - begin), 240));
+    std::string_view line = trim_white_space(cut(text.substr(begin, end - begin), 240));
     out.text = line.size() > 60 ? std::string(cut(line, 57)) + "..." : std::string(line);
     return out;
 }
