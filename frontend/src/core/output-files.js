@@ -1,5 +1,6 @@
 // The generators' file names, as the back end declares them once
-// (src/commands/generate/data/output_files.tsv: generator, folder, key, file, cleared).
+// (src/commands/generate/data/output_files.tsv: generator, folder, key, file, cleared,
+// item_database).
 import outputFilesText from "../../../src/commands/generate/data/output_files.tsv";
 import { tsvRows } from "./tsv.js";
 

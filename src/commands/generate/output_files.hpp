@@ -4,7 +4,6 @@
 
 #include <string>
 #include <string_view>
-#include <utility>
 #include <vector>
 
 // Generated: output_files::<generator>::<key> for each file, output_files::kAll for every row.
@@ -23,14 +22,10 @@ inline std::vector<std::string> names_of(std::string_view generator) {
 // rAthena loads every item database into one table: those of the other kind folders than `kind`,
 // each as "folder/file".
 inline std::vector<std::string> other_item_databases(std::string_view kind) {
-    const std::pair<std::string_view, std::string_view> all[] = {{"headgear", headgear::item_db},
-                                                                 {"etc", etc::item_db},
-                                                                 {"weapon", weapon::item_db},
-                                                                 {"garment", garment::item_db},
-                                                                 {"package", package::item_db}};
     std::vector<std::string> others;
-    for (const auto& [folder, file] : all)
-        if (folder != kind) others.push_back(std::string(folder) + "/" + std::string(file));
+    for (const Listed& file : kAll)
+        if (file.item_database && file.folder != kind)
+            others.push_back(std::string(file.folder) + "/" + std::string(file.name));
     return others;
 }
 

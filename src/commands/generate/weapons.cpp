@@ -108,7 +108,6 @@ Weapon read_weapon(const WeaponRow& row, std::uint32_t item_id, std::uint32_t we
     w.row = &row;
     w.item_id = item_id;
     w.weapon_id = weapon_id;
-    w.constant = weapon_constant_name(row.sprite_name);
     std::string_view table_name = trim_white_space(row.weapon_name_table);
     if (table_name.empty()) {
         w.name_text = "_" + std::string(without_leading_underscores(row.sprite_name));
@@ -118,6 +117,8 @@ Weapon read_weapon(const WeaponRow& row, std::uint32_t item_id, std::uint32_t we
     // Costume and plain weapons of one sprite need distinct AegisNames; the plain one is found by
     // its sprite name, as headgear and garments are.
     w.aegis_name = row.costume_weapon ? "Costume_" + row.sprite_name : row.sprite_name;
+    // Named after the item, as its view id is its own: the client's table keeps one id a constant.
+    w.constant = weapon_constant_name(w.aegis_name);
     w.display_name = row.costume_weapon ? std::string(prefix) + row.display_name : row.display_name;
     w.attack = read_i32_text(row.attack).value_or(0);
     w.range = read_u32_text(row.range).value_or(1);
@@ -180,10 +181,10 @@ Result<RowReadings<Weapon>> read_weapons(const GenerateWeaponsParams& params) {
 OutputFileSpec weapon_table_file(const std::vector<Weapon>& weapons) {
     OutputFileSpec spec;
     spec.name = names::weapon_table;
-    spec.mode = MergeMode::Fresh;
+    spec.mode = MergeMode::ClientTables;
     spec.opening = "-- Custom weapons - merge into your weapontable.lub\n";
-    // Written anew unless merged into the client's own weapontable.lub: then each block goes
-    // into the table it names.
+    // Each block is a table of the client's weapontable.lub: merged into that file (placed in
+    // the folder), the rows go into their tables; a file of their own holds the three tables.
     spec.blocks = {
         {.lead = "-- Add to Weapon_IDs:\n",
          .row =
@@ -206,7 +207,6 @@ OutputFileSpec weapon_table_file(const std::vector<Weapon>& weapons) {
              },
          .table = "Expansion_Weapon_IDs"},
     };
-    spec.closing = "\n";
     return spec;
 }
 
@@ -272,7 +272,7 @@ Result<void> generate_weapons(App& app, const GenerateWeaponsParams& params,
     run.other_item_databases = output_files::other_item_databases(kKind);
     run.report = report;
     run.files = {
-        keyed_by(weapon_table_file(list), RowShape::LuaFields),
+        ids_of(keyed_by(weapon_table_file(list), RowShape::LuaFields), "view id", true),
         item_database(keyed_by(
             rows_file(std::string(names::item_db), MergeMode::AppendRows, "",
                       [&](size_t n, std::string& out) { append_server_entry(out, list[n], entries[n]); }),

@@ -72,6 +72,8 @@ struct Token {
 // text or at a string or comment that is never closed.
 std::optional<Token> next_token(std::string_view text, std::size_t at) {
     std::size_t i = at;
+    // A byte order mark at the start of the text is white space.
+    if (i == 0 && text.substr(0, 3) == "\xEF\xBB\xBF") i = 3;
     for (;;) {
         while (i < text.size() && (text[i] == ' ' || text[i] == '\t' || text[i] == '\r' || text[i] == '\n' ||
                                    text[i] == '\f' || text[i] == '\v'))
@@ -297,7 +299,8 @@ LuaFieldScan scan_lua_fields(std::string_view text, std::size_t from, std::size_
         entry.begin = first.begin;
         std::size_t line = first.begin;
         while (line > from && is_blank_char(text[line - 1])) --line;
-        if (line == 0 || text[line - 1] == '\n') entry.begin = line;
+        if (line == 0 || text[line - 1] == '\n' || (line == 3 && text.substr(0, 3) == "\xEF\xBB\xBF"))
+            entry.begin = line;
         entry.end = end;
         std::size_t after = end;
         while (after < to && is_blank_char(text[after])) ++after;
@@ -323,25 +326,27 @@ LuaFieldScan scan_lua_fields(std::string_view text, std::size_t from, std::size_
             return false;
         } else {
             entry.key = std::string(word(first));
+            entry.named_value = first.kind == 'a';
         }
         scan.fields.push_back(std::move(entry));
         scan.resume = scan.fields.back().end;
         tokens.clear();
         return true;
     };
-    auto not_fields = [&] {
+    auto not_fields = [&](std::size_t at) {
         scan.status = LuaFieldScan::NotFields;
+        scan.stop = tokens.empty() ? at : tokens.front().begin;
         return scan;
     };
     std::optional<Token> token = next_token(text, from);
     for (; token && token->begin < to; token = next_token(text, token->end)) {
         const char kind = token->kind;
         if (depth == 0 && (kind == ',' || kind == ';')) {
-            if (!close_field(token->end)) return not_fields();
+            if (!close_field(token->end)) return not_fields(token->begin);
             continue;
         }
         if (kind == '}' || kind == ')' || kind == ']') {
-            if (depth == 0) return not_fields();
+            if (depth == 0) return not_fields(token->begin);
             --depth;
         }
         tokens.push_back(*token);
@@ -364,13 +369,20 @@ LuaFieldScan scan_lua_fields(std::string_view text, std::size_t from, std::size_
         scan.status = LuaFieldScan::More;
         return scan;
     }
-    if (depth != 0) return not_fields();
-    if (!tokens.empty() && !close_field(tokens.back().end)) return not_fields();
+    if (depth != 0) return not_fields(to);
+    if (!tokens.empty() && !close_field(tokens.back().end)) return not_fields(to);
     scan.resume = to;
     return scan;
 }
 
-std::optional<std::vector<LuaField>> lua_fields(std::string_view text, std::string_view table) {
+std::optional<std::size_t> first_token(std::string_view text) {
+    std::optional<Token> token = next_token(text, 0);
+    if (!token) return std::nullopt;
+    return token->begin;
+}
+
+std::optional<std::vector<LuaField>> lua_fields(std::string_view text, std::string_view table,
+                                                std::size_t* stop) {
     std::size_t from = 0, to = text.size();
     if (!table.empty()) {
         std::optional<LuaTable> found = find_lua_table(text, table);
@@ -379,7 +391,10 @@ std::optional<std::vector<LuaField>> lua_fields(std::string_view text, std::stri
         to = found->close;
     }
     LuaFieldScan scan = scan_lua_fields(text, from, to, true);
-    if (scan.status == LuaFieldScan::NotFields) return std::nullopt;
+    if (scan.status == LuaFieldScan::NotFields) {
+        if (stop) *stop = scan.stop;
+        return std::nullopt;
+    }
     return std::move(scan.fields);
 }
 
@@ -400,6 +415,7 @@ std::optional<std::string> merge_by_mode(const OutputFileSpec& spec, const Exist
         case MergeMode::TerminatorRow:
             return insert_before_terminator_row(existing, rows);
         case MergeMode::Fresh:
+        case MergeMode::ClientTables:
             break;
     }
     return std::nullopt;

@@ -47,6 +47,7 @@ struct LuaField {
                                         // table's first value ("{ 5, ... }": "5")
     std::optional<std::string> number;  // v of "NAME = v" when v is a number: an id table's id
     bool table_value = false;           // v of "NAME = v" is a table constructor
+    bool named_value = false;           // a value without a key that starts with a name ("f(x)", "a.b")
 };
 
 // The fields of text[from, to). `whole`: the text ends at `to`; else it is a window of a longer
@@ -56,12 +57,19 @@ struct LuaFieldScan {
     enum Status { Done, More, NotFields } status = Done;
     std::vector<LuaField> fields;
     std::size_t resume = 0;
+    std::size_t stop = 0;  // NotFields: where the piece that is no field starts
 };
 LuaFieldScan scan_lua_fields(std::string_view text, std::size_t from, std::size_t to, bool whole);
 
 // The fields of the table named `table` (the last one, as find_lua_table), or of the whole text
-// when `table` is empty. nullopt when the table is missing or the text is not a list of fields.
-std::optional<std::vector<LuaField>> lua_fields(std::string_view text, std::string_view table);
+// when `table` is empty. nullopt when the table is missing or the text is not a list of fields
+// (then `stop`, when given, is where the piece that is no field starts).
+std::optional<std::vector<LuaField>> lua_fields(std::string_view text, std::string_view table,
+                                                std::size_t* stop = nullptr);
+
+// Where the first token of `text` starts (comments and white space passed over); nullopt when it
+// holds none.
+std::optional<std::size_t> first_token(std::string_view text);
 
 // `rows` (whole lines) put on their own lines just before the table's closing brace, in the
 // text's line ends, after the comma the last old row needs.

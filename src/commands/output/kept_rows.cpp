@@ -45,6 +45,14 @@ constexpr std::string_view kMove = "{}: {} {} becomes {} in {}.";
 constexpr std::string_view kMovesSummary = "{} {} {} to new ids";
 constexpr std::string_view kMovesStep = ": each id {} {}";
 constexpr std::string_view kOtherRowsSummary = "{} {} {} rows that are not in this list";
+constexpr std::string_view kNotARow =
+    "{} line {} is not a row of this file: {}. Remove that line (or the file) and Generate again.";
+constexpr std::string_view kRowTooLong =
+    "{} line {} is longer than {}, and no row this program writes is: {}. Remove that line (or the "
+    "file) and Generate again.";
+constexpr std::string_view kRecordIsLink =
+    "{}: this record of the folder's rows cannot be used (it is a symbolic link); remove the link to go "
+    "on. Nothing was written.";
 constexpr std::string_view kMoveAsk =
     "Generate gives these rows, written before for the same items, this list's "
     "ids. Move them?";
@@ -63,6 +71,23 @@ bool is_keyed(const OutputFileSpec& spec) {
 bool has_table(const OutputFileSpec& spec) {
     return std::any_of(spec.blocks.begin(), spec.blocks.end(),
                        [](const RowBlock& block) { return !block.table.empty(); });
+}
+
+// The file's blocks read different tables: a row counts only for the blocks of its own table.
+bool by_table(const OutputFileSpec& spec) {
+    return std::any_of(spec.blocks.begin(), spec.blocks.end(),
+                       [&](const RowBlock& block) { return block.table != spec.blocks.front().table; });
+}
+
+// The refusal of a file that holds what is not a row of it, or a row too long for any.
+std::string not_a_row(const std::string& file, const NotRow& where, bool too_long, std::size_t max_row) {
+    if (too_long) {
+        const bool mib = max_row >= (std::size_t{1} << 20);
+        const std::string bound =
+            mib ? std::to_string(max_row >> 20) + " MiB" : std::to_string(max_row) + " bytes";
+        return fill_text(kRowTooLong, {file, std::to_string(where.line), bound, where.text});
+    }
+    return fill_text(kNotARow, {file, std::to_string(where.line), where.text});
 }
 
 std::string with_separators(std::size_t n) {
@@ -329,6 +354,7 @@ struct FieldHolders {
     const Row* field
     = nullptr;
     Holder key = {}, number = {}, name = {};
+    std::size_t block = 0;
 };
 
 // AegisNames compare without case: hashed and compared as their lower case, without a copy.
@@ -357,23 +383,27 @@ struct LowerEqual {
 // Made when the first old row is checked: a new file has none.
 class NewKeys {
    public:
-    NewKeys(const Blocks& blocks, std::size_t rows) : blocks_(blocks), rows_(rows) {}
+    // `by_table`: an old row holds only what the fields of its own block's table need.
+    NewKeys(const Blocks& blocks, std::size_t rows, bool by_table = false)
+        : blocks_(blocks), rows_(rows), by_table_(by_table) {}
 
     // An old row that stays: the first holder of each key, number and name a new field needs.
     void check(const Row& row, std::string_view bytes, bool by_key = true) {
         if (!made_) make();
+        auto held = [&](std::size_t i) { return !by_table_ || fields_[i].block == row.block; };
         if (auto at = by_key ? keys_.find(row.key) : keys_.end(); at != keys_.end())
             for (std::size_t i : at->second)
-                if (Holder& holder = fields_[i].key; !holder.found)
+                if (Holder& holder = fields_[i].key; !holder.found && held(i))
                     holder = {true, row.number, row.key, shown_of(row, bytes)};
         if (row.number)
             if (auto at = numbers_.find(*row.number); at != numbers_.end())
                 for (std::size_t i : at->second)
-                    if (Holder& holder = fields_[i].number; !holder.found) holder = {true, {}, row.key, {}};
+                    if (Holder& holder = fields_[i].number; !holder.found && held(i))
+                        holder = {true, {}, row.key, {}};
         if (!row.name.empty())
             if (auto at = names_.find(row.name); at != names_.end())
                 for (std::size_t i : at->second)
-                    if (Holder& holder = fields_[i].name; !holder.found)
+                    if (Holder& holder = fields_[i].name; !holder.found && held(i))
                         holder = {true, {}, {}, shown_of(row, bytes)};
     }
 
@@ -384,12 +414,13 @@ class NewKeys {
     void make() {
         made_ = true;
         for (std::size_t n = 0; n < rows_; ++n)
-            for (const std::vector<NewRow>& block : blocks_)
-                for (const Row& field : block[n].fields)
+            for (std::size_t b = 0; b < blocks_.size(); ++b)
+                for (const Row& field : blocks_[b][n].fields)
                     if (is_row_key(field.key))
                         fields_.push_back({
                             .row = n, .field
                             = &field
+                            , .block = b
                         });
         for (std::size_t i = 0; i < fields_.size(); ++i) {
             const Row& field
@@ -402,6 +433,7 @@ class NewKeys {
 
     const Blocks& blocks_;
     std::size_t rows_;
+    bool by_table_;
     bool made_ = false;
     std::vector<FieldHolders> fields_;
     std::unordered_map<std::string_view, std::vector<std::size_t>> keys_, numbers_;
@@ -419,13 +451,18 @@ Result<void> check_other_databases(RunState& state, const fs::path& folder, cons
         if (!opened->handle.is_open()) continue;
         NewKeys keys(blocks, state.run.rows);
         std::vector<std::uint64_t>& held = state.held["item id"];
-        Result<FileScan> scan = scan_file_rows(
-            opened->handle, file, RowShape::YamlList, {.window = state.run.merge_window, .utf8 = false},
-            [&](const Row& row, std::string_view window, std::uint64_t) {
-                keys.check(row, bytes_of(row, window), is_row_key(row.key));
-                if (std::optional<std::uint64_t> id = id_number(row.key)) held.push_back(*id);
-            });
+        Result<FileScan> scan =
+            scan_file_rows(opened->handle, file, RowShape::YamlList,
+                           {.window = state.run.merge_window, .utf8 = false, .max_row = state.run.max_row},
+                           [&](const Row& row, std::string_view window, std::uint64_t) {
+                               keys.check(row, bytes_of(row, window), is_row_key(row.key));
+                               if (std::optional<std::uint64_t> id = id_number(row.key)) held.push_back(*id);
+                           });
         if (!scan) return scan.take_error();
+        if (scan->too_long) {
+            state.refusals.push_back(not_a_row(other, scan->not_row, true, state.run.max_row));
+            continue;
+        }
         for (const FieldHolders& field : keys.fields()) {
             if (field.key.found) {
                 state.refusals.push_back(refusal(kKeyHeld, state, field.row, {
@@ -457,24 +494,35 @@ void record_new_rows(RunState& state, const OutputFileSpec& spec, const Blocks& 
                                       rows[n].hashes[f]});
 }
 
-// The bytes of the rows that took no old row's place (all of them when `placed` is empty).
+// Per block, the rows written in an old row's place (none when empty).
+using Placed = std::vector<std::vector<bool>>;
+
+bool is_placed(const Placed& placed, std::size_t block, std::size_t n) {
+    return block < placed.size() && placed[block][n];
+}
+
+// The bytes of the rows that took no old row's place; for MergeMode::ClientTables each block as
+// its table.
 void append_fresh_rows(std::string& all, const OutputFileSpec& spec, const Blocks& blocks,
-                       const std::vector<bool>& placed) {
+                       const Placed& placed) {
+    const bool tables = spec.mode == MergeMode::ClientTables;
     std::size_t size = 0;
     for (std::size_t b = 0; b < spec.blocks.size(); ++b) {
-        size += spec.blocks[b].lead.size();
+        size += spec.blocks[b].lead.size() + (tables ? spec.blocks[b].table.size() + 8 : 0);
         for (std::size_t n = 0; n < blocks[b].size(); ++n)
-            if (placed.empty() || !placed[n]) size += blocks[b][n].utf8.size();
+            if (!is_placed(placed, b, n)) size += blocks[b][n].utf8.size();
     }
     all.reserve(all.size() + size);
     for (std::size_t b = 0; b < spec.blocks.size(); ++b) {
         all += spec.blocks[b].lead;
+        if (tables) all += spec.blocks[b].table + " = {\n";
         for (std::size_t n = 0; n < blocks[b].size(); ++n)
-            if (placed.empty() || !placed[n]) all += blocks[b][n].utf8;
+            if (!is_placed(placed, b, n)) all += blocks[b][n].utf8;
+        if (tables) all += "}\n";
     }
 }
 
-std::string fresh_text(const OutputFileSpec& spec, const Blocks& blocks, const std::vector<bool>& placed) {
+std::string fresh_text(const OutputFileSpec& spec, const Blocks& blocks, const Placed& placed) {
     std::string all;
     append_fresh_rows(all, spec, blocks, placed);
     return all;
@@ -520,11 +568,16 @@ class FilePlanner {
           spec_(spec),
           record_(record),
           blocks_(blocks),
-          keys_(blocks, state.run.rows),
-          placed_(state.run.rows, false) {}
+          keys_(blocks, state.run.rows, by_table(spec)),
+          placed_(std::max<std::size_t>(blocks.size(), 1), std::vector<bool>(state.run.rows, false)) {
+        for (const std::vector<NewRow>& rows : blocks)
+            for (const NewRow& row : rows)
+                for (const Row& field : row.fields) new_keys_.insert(field.key);
+    }
 
     // Merged into (append): the run's own rows and those of its items go or give way.
     void merged_row(const Row& row, std::string_view window, std::uint64_t base) {
+        if (wraps_rows(row, window, base)) return;
         if (!is_row_key(row.key)) {
             kept_any_ = true;
             return;
@@ -533,12 +586,12 @@ class FilePlanner {
         const FileRecord::Entries* entries = record_.find(row.key);
         const RecordedRow* owner = owner_of(entries, bytes);
         auto same = owner ? state_.item_row.find(std::string_view(owner->item)) : state_.item_row.end();
-        if (same != state_.item_row.end() && !blocks_.empty()) {
-            const std::size_t n = same->second;
+        if (same != state_.item_row.end() && row.block < blocks_.size()) {
+            const std::size_t n = same->second, b = row.block;
             edits_.push_back(
-                {base + row.begin, base + row.past_blanks, placed_[n] ? KeyedEdit::kDropped : n});
-            placed_[n] = true;
-            if (std::optional<Move> move = move_of(state_, spec_, row, blocks_.front()[n], n))
+                {base + row.begin, base + row.past_blanks, placed_[b][n] ? KeyedEdit::kDropped : n, b});
+            placed_[b][n] = true;
+            if (std::optional<Move> move = move_of(state_, spec_, row, blocks_[b][n], n))
                 moves_.push_back(*move);
             consumed_.push_back(owner);
             return;
@@ -555,13 +608,14 @@ class FilePlanner {
     }
 
     // Rewritten (no append): counted, and the moves of the run's items noted.
-    void counted_row(const Row& row, std::string_view window, std::uint64_t) {
+    void counted_row(const Row& row, std::string_view window, std::uint64_t base) {
+        wraps_rows(row, window, base);
         if (!is_row_key(row.key)) return;
         const RecordedRow* owner = owner_of(record_.find(row.key), bytes_of(row, window));
         auto same = owner ? state_.item_row.find(std::string_view(owner->item)) : state_.item_row.end();
-        if (same != state_.item_row.end() && !blocks_.empty())
+        if (same != state_.item_row.end() && row.block < blocks_.size())
             if (std::optional<Move> move =
-                    move_of(state_, spec_, row, blocks_.front()[same->second], same->second))
+                    move_of(state_, spec_, row, blocks_[row.block][same->second], same->second))
                 moves_.push_back(*move);
         if (!(owner && (is_own(run_, *owner) || same != state_.item_row.end()))) ++others_;
     }
@@ -572,7 +626,12 @@ class FilePlanner {
                             [](const KeyedEdit& edit) { return edit.row != KeyedEdit::kDropped; });
     }
     std::vector<KeyedEdit>& edits() { return edits_; }
-    std::vector<bool>& placed() { return placed_; }
+    // Per block, the rows written in an old row's place.
+    std::vector<std::vector<bool>>& placed() { return placed_; }
+    // Counts as a row that is not this list's (a rewrite would drop what could not be read).
+    void count_other() { ++others_; }
+    // Where the first row stands that wraps rows of this file (wraps_rows).
+    std::optional<std::uint64_t> wrapped() const { return wrapped_; }
 
     // The file's part of the run: moves, held ids, clashes, and its rows in the record.
     void finish(bool merged) {
@@ -633,6 +692,20 @@ class FilePlanner {
     }
 
    private:
+    // A field "NAME = { ... }" of a file of bare rows that is no row of this file but holds fields
+    // keyed as its rows (a table wrapped around them): which of its rows stand there already
+    // cannot be told.
+    bool wraps_rows(const Row& row, std::string_view window, std::uint64_t base) {
+        auto ours = [&](const std::string& key) { return new_keys_.count(key) || record_.find(key); };
+        if (spec_.mode != MergeMode::AppendRows || !row.table_value || ours(row.key)) return false;
+        const std::optional<std::vector<LuaField>> inside = lua_fields(bytes_of(row, window), row.key);
+        if (!inside || std::none_of(inside->begin(), inside->end(),
+                                    [&](const LuaField& field) { return ours(lua_key_text(field.key)); }))
+            return false;
+        if (!wrapped_) wrapped_ = base + row.begin;
+        return true;
+    }
+
     // The record's row for `row`, when the file still holds it as written. Only a key the record
     // gives to this list or to one of its items is worth its hash: no other entry decides anything.
     const RecordedRow* owner_of(const FileRecord::Entries* found, std::string_view bytes) const {
@@ -654,7 +727,7 @@ class FilePlanner {
     Blocks& blocks_;
     NewKeys keys_;
     std::vector<KeyedEdit> edits_;
-    std::vector<bool> placed_;
+    std::vector<std::vector<bool>> placed_;
     std::vector<Move> moves_;
     std::vector<std::uint64_t> held_ids_;
     std::vector<const RecordedRow*> consumed_;
@@ -662,6 +735,8 @@ class FilePlanner {
     std::vector<const FileRecord::Entries*> held_;
     bool kept_any_ = false;
     std::size_t others_ = 0;
+    std::set<std::string, std::less<>> new_keys_;
+    std::optional<std::uint64_t> wrapped_;
 };
 
 // The one shape and table the file's rows are read by; nullopt when its blocks read them
@@ -676,13 +751,21 @@ std::optional<const RowBlock*> reading_block(const OutputFileSpec& spec) {
     return found;
 }
 
-// The rows of one file's text, each found once (blocks that read the same bare rows share them).
-std::vector<Row> old_rows(const OutputFileSpec& spec, std::string_view text) {
+// The rows of one file's text, each found once (blocks that read the same bare rows share them)
+// with the block whose table holds it. nullopt, `not_row` set, when it holds what is no row.
+std::optional<std::vector<Row>> old_rows(const OutputFileSpec& spec, std::string_view text, NotRow& not_row) {
     std::map<std::size_t, Row> found;
-    for (const RowBlock& block : spec.blocks) {
+    for (std::size_t b = 0; b < spec.blocks.size(); ++b) {
+        const RowBlock& block = spec.blocks[b];
         if (block.shape == RowShape::None) continue;
-        if (std::optional<std::vector<Row>> rows = rows_of(text, block.shape, block.table))
-            for (Row& row : *rows) found.emplace(row.begin, std::move(row));
+        // The client's tables hold their rows inside them: a table that is not there holds none.
+        if (spec.mode == MergeMode::ClientTables && !find_lua_table(text, block.table)) continue;
+        std::optional<std::vector<Row>> rows = rows_of(text, block.shape, block.table, &not_row);
+        if (!rows) return std::nullopt;
+        for (Row& row : *rows) {
+            row.block = b;
+            found.emplace(row.begin, std::move(row));
+        }
     }
     std::vector<Row> rows;
     for (auto& [begin, row] : found) rows.push_back(std::move(row));
@@ -700,7 +783,7 @@ std::string edited_text(const std::string& text, std::vector<KeyedEdit>& edits, 
             kept.append(text, begin, end - begin);
             return Result<void>{};
         },
-        [&](std::size_t row) { kept += blocks.front()[row].bytes(); });
+        [&](const KeyedEdit& edit) { kept += blocks[edit.block][edit.row].bytes(); });
     return kept;
 }
 
@@ -712,21 +795,48 @@ Result<KeyedFile> whole_file(RunState& state, const fs::path& folder, const Outp
     const std::string empty;
     const std::string& text = existing ? *existing : empty;
     const bool merged = run.append && existing;
+    const bool tables = spec.mode == MergeMode::ClientTables;
     FilePlanner planner(state, spec, record, blocks);
-    const std::vector<Row> old = existing ? old_rows(spec, text) : std::vector<Row>{};
-    for (const Row& row : old) merged ? planner.merged_row(row, text, 0) : planner.counted_row(row, text, 0);
-    planner.finish(merged);
+    NotRow not_row;
+    const std::optional<std::vector<Row>> old = existing ? old_rows(spec, text, not_row) : std::vector<Row>{};
     KeyedFile out;
-    if (!merged) {
-        out.text = merge_by_mode(spec, ExistingText{}, fresh_text(spec, blocks, {}));
+    if (!old) {
+        // A merge would add rows that may already stand in what it cannot read; a rewrite drops it.
+        if (merged) {
+            state.refusals.push_back(not_a_row(spec.name, not_row, false, run.max_row));
+            return out;
+        }
+        planner.count_other();
+    }
+    for (const Row& row : old ? *old : std::vector<Row>{})
+        merged ? planner.merged_row(row, text, 0) : planner.counted_row(row, text, 0);
+    if (std::optional<std::uint64_t> wrapped = planner.wrapped(); wrapped && merged) {
+        state.refusals.push_back(not_a_row(spec.name, not_row_at(text, *wrapped), false, run.max_row));
         return out;
     }
-    std::vector<bool>& placed = planner.placed();
+    planner.finish(merged);
+    if (!merged) {
+        out.text = tables ? spec.opening + fresh_text(spec, blocks, {})
+                          : merge_by_mode(spec, ExistingText{}, fresh_text(spec, blocks, {}));
+        return out;
+    }
+    Placed& placed = planner.placed();
     std::string kept = edited_text(text, planner.edits(), blocks);
+    if (tables && !is_blank(kept) &&
+        std::none_of(spec.blocks.begin(), spec.blocks.end(),
+                     [&](const RowBlock& block) { return find_lua_table(kept, block.table); })) {
+        // Its rows stand in none of the tables: what it holds is not rows of this file.
+        if (std::optional<std::size_t> code = first_token(kept)) {
+            state.refusals.push_back(not_a_row(spec.name, not_row_at(kept, *code), false, run.max_row));
+            return out;
+        }
+        out.text = kept + fresh_text(spec, blocks, placed);
+        return out;
+    }
     OutputFileSpec rest = spec;
     for (std::size_t b = 0; b < rest.blocks.size(); ++b)
-        rest.blocks[b].row = [&rows = blocks[b], &placed](std::size_t n, std::string& into) {
-            if (!placed[n]) into += rows[n].utf8;
+        rest.blocks[b].row = [&rows = blocks[b], &placed, b](std::size_t n, std::string& into) {
+            if (!is_placed(placed, b, n)) into += rows[n].utf8;
         };
     if (!is_blank(kept) && has_table(rest)) {
         Result<std::optional<std::string>> merged_text = merge_client_text(rest, file, kept, run.rows);
@@ -735,6 +845,10 @@ Result<KeyedFile> whole_file(RunState& state, const fs::path& folder, const Outp
             out.text = std::move(**merged_text);
             return out;
         }
+    }
+    if (tables) {
+        out.text = spec.opening + fresh_text(spec, blocks, placed);
+        return out;
     }
     const ExistingText kept_text = is_blank(kept) ? ExistingText{} : ExistingText{std::move(kept)};
     out.text = merge_by_mode(spec, kept_text, fresh_text(spec, blocks, placed));
@@ -787,7 +901,8 @@ Result<KeyedFile> plan_file(RunState& state, const fs::path& folder, const Outpu
         bool rows_read = true;  // else the file counts as new (without append: the write replaces it)
         if (opened->handle.is_open()) {
             Result<FileScan> scanned = scan_file_rows(
-                opened->handle, file, (*reader)->shape, {.window = run.merge_window, .tables = tables},
+                opened->handle, file, (*reader)->shape,
+                {.window = run.merge_window, .tables = tables, .strict = true, .max_row = run.max_row},
                 [&](const Row& row, std::string_view window, std::uint64_t base) {
                     run.append ? planner.merged_row(row, window, base)
                                : planner.counted_row(row, window, base);
@@ -800,15 +915,33 @@ Result<KeyedFile> plan_file(RunState& state, const fs::path& folder, const Outpu
             if (run.append) return make_error(fill_text(kNotUtf8, {path_text(file)}));
             rows_read = false;
         }
+        // What the reading cannot take for rows of this file (a line of code, a wrapper table, a
+        // row too long for any): a merge would add rows that may already stand in it.
+        const bool foreign = !scan.not_utf8 && (scan.too_long || (scan.not_rows && tables.empty()));
+        const std::optional<std::uint64_t> wrapped =
+            rows_read && scan.table.empty() ? planner.wrapped() : std::nullopt;
+        if ((foreign || wrapped) && run.append && !scan.blank) {
+            // The first of them is named.
+            const bool first_wrapped = wrapped && !(foreign && scan.not_row.at < *wrapped);
+            Result<NotRow> where =
+                not_row_in_file(opened->handle, file, first_wrapped ? *wrapped : scan.not_row.at);
+            if (!where) return where.take_error();
+            state.refusals.push_back(
+                not_a_row(spec.name, *where, !first_wrapped && scan.too_long, run.max_row));
+            return KeyedFile{};
+        }
         // A file that may hold a client's table (maybe in CP949, maybe inside code) is read whole
         // when its bytes are not plain UTF-8 fields.
-        const bool client_table = !tables.empty() && (scan.not_utf8 || !scan.table.empty() || scan.not_rows);
+        const bool client_table =
+            !tables.empty() && !scan.too_long && (scan.not_utf8 || !scan.table.empty() || scan.not_rows);
         if (!rows_read || !client_table) {
             const bool merged = run.append && !scan.blank && rows_read;
             // Not a list of rows: it has none, and what it holds is kept whole.
-            const bool no_rows = scan.not_rows || !rows_read;
+            const bool no_rows = scan.not_rows || scan.too_long || !rows_read;
             if (no_rows) {
                 FilePlanner none(state, spec, own_record, *blocks);
+                // A rewrite drops what could not be read.
+                if (foreign) none.count_other();
                 none.finish(merged);
             } else {
                 planner.finish(merged);
@@ -820,7 +953,7 @@ Result<KeyedFile> plan_file(RunState& state, const fs::path& folder, const Outpu
                 out.seen = opened->info;
                 if (!no_rows) out.edits = std::move(planner.edits());
             }
-            if (merged && !no_rows) out.placed = std::move(planner.placed());
+            if (merged && !no_rows) out.placed = std::move(planner.placed().front());
             out.rows = row_bytes(*blocks);
             return out;
         }
@@ -924,6 +1057,10 @@ Result<KeyedPlan> plan_keyed_run(const fs::path& folder, const OutputRun& run) {
         state.items.push_back(std::move(item));
     }
     for (std::size_t n = 0; n < run.rows; ++n) state.item_row.emplace(state.items[n], n);
+    // Read only from the folder itself, as the commit's journal is: a link would lead elsewhere.
+    const fs::path record_file = folder / std::string(kRecordName);
+    if (std::error_code error; fs::symlink_status(record_file, error).type() == fs::file_type::symlink)
+        return make_error(fill_text(kRecordIsLink, {path_text(record_file)}));
     const RowRecord record = read_row_record(folder);
     const RecordIndex index = index_record(record);
     std::size_t keyed_files = 0;

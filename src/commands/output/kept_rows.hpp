@@ -25,11 +25,12 @@ namespace tovik::generate {
 struct KeyedEdit {
     static constexpr std::size_t kDropped = static_cast<std::size_t>(-1);
     std::uint64_t begin = 0, end = 0;
-    std::size_t row = kDropped;  // the new row (of the first block) written in its place
+    std::size_t row = kDropped;  // the new row written in its place
+    std::size_t block = 0;       // the block of that row
 };
 
 // A text of `size` bytes with `edits` (in order) made, piece by piece: keep(begin, end) for each
-// range the edits leave, put(row) for each new row written in an old one's place. Stops at the
+// range the edits leave, put(edit) for each new row written in an old one's place. Stops at the
 // first range that cannot be kept.
 template <typename Keep, typename Put>
 Result<void> for_each_kept(const std::vector<KeyedEdit>& edits, std::uint64_t size, Keep keep, Put put) {
@@ -37,7 +38,7 @@ Result<void> for_each_kept(const std::vector<KeyedEdit>& edits, std::uint64_t si
     for (const KeyedEdit& edit : edits) {
         if (edit.begin < at) continue;
         if (Result<void> kept = keep(at, edit.begin); !kept) return kept;
-        if (edit.row != KeyedEdit::kDropped) put(edit.row);
+        if (edit.row != KeyedEdit::kDropped) put(edit);
         at = edit.end;
     }
     return keep(at, size);
@@ -54,7 +55,7 @@ struct KeyedFile {
     files::FileInfo seen;  // the file as it was read: staging refuses it when it changed since
     std::vector<KeyedEdit> edits;
     std::vector<std::vector<std::string>> rows;  // per block, each row's bytes as the file takes them
-    std::vector<bool> placed;                    // rows written in an old row's place
+    std::vector<bool> placed;                    // rows (of the first block) written in an old row's place
 };
 
 // What a run writes, before anything is staged.

@@ -33,6 +33,7 @@ Result<ExistingText> merge_input(const fs::path& file, bool append) {
 Result<Frame> frame_of(const OutputFileSpec& spec, const fs::path& file, bool append) {
     switch (spec.mode) {
         case MergeMode::Fresh:
+        case MergeMode::ClientTables:  // keyed: its whole text is planned (kept_rows.hpp)
             return Frame{false, spec.opening, spec.closing};
         case MergeMode::AppendRows: {
             if (!append) return Frame{false, spec.opening, {}};
@@ -89,7 +90,7 @@ Result<void> stage_from_source(StreamedFile& out, const OutputFileSpec& spec, co
             [&](std::uint64_t begin, std::uint64_t end) {
                 return out.copy_range(keyed.source, begin, end, file);
             },
-            [&](std::size_t row) { out.text() += keyed.rows.front()[row]; });
+            [&](const KeyedEdit& edit) { out.text() += keyed.rows[edit.block][edit.row]; });
         if (!copied) return copied;
     }
     for (std::size_t b = 0; b < spec.blocks.size(); ++b) {
@@ -151,22 +152,46 @@ Result<StreamedFile> stage_file(const OutputFileSpec& spec, const fs::path& fold
     return std::move(*out);
 }
 
+// The run's folder, not made.
+Result<fs::path> run_folder(App& app, const OutputRun& run) {
+    Result<fs::path> resources = app.resources->resource_dir();
+    if (!resources) return resources.take_error();
+    fs::path folder = *resources / "generated";
+    if (!run.kind.empty()) folder /= fs::path(run.kind);
+    return folder;
+}
+
 // A run whose rows were refused writes nothing, nor makes a folder: it only reads what the
 // folders hold, so that its refusal also names the clashes.
 Result<void> refuse_rows(App& app, const OutputRun& run) {
-    Result<fs::path> resources = app.resources->resource_dir();
-    if (!resources) return *run.row_refusal;
-    fs::path folder = *resources / "generated";
-    if (!run.kind.empty()) folder /= fs::path(run.kind);
-    Result<KeyedPlan> keyed = plan_keyed_run(folder, run);
+    Result<fs::path> folder = run_folder(app, run);
+    if (!folder) return *run.row_refusal;
+    Result<KeyedPlan> keyed = plan_keyed_run(*folder, run);
     if (!keyed) return keyed.take_error();
     return *run.row_refusal;
+}
+
+// A folder not made yet holds nothing to merge: a run refused there (a clash with another
+// folder's item database) or asking first makes no folder. False: the run goes on.
+Result<bool> ends_before_folder(App& app, const OutputRun& run) {
+    Result<fs::path> folder = run_folder(app, run);
+    if (!folder) return false;  // generated_output_dir says why
+    std::error_code error;
+    if (fs::symlink_status(*folder, error).type() != fs::file_type::not_found) return false;
+    Result<KeyedPlan> keyed = plan_keyed_run(*folder, run);
+    if (!keyed) return keyed.take_error();
+    if (run.report && run.report->question) return true;
+    if (run.report) run.report->written.clear();  // the run plans again in its folder
+    return false;
 }
 
 }  // namespace
 
 Result<void> write_output_run(App& app, const OutputRun& run) {
     if (run.row_refusal) return refuse_rows(app, run);
+    Result<bool> ended = ends_before_folder(app, run);
+    if (!ended) return ended.take_error();
+    if (*ended) return {};
     Result<fs::path> folder = generated_output_dir(app, run.kind);
     if (!folder) return folder.take_error();
     Result<FolderLock> lock = FolderLock::acquire(*folder, run.lock_wait);

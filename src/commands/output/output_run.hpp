@@ -51,6 +51,10 @@ enum class MergeMode {
     AppendRows,     // append_rows: the kept text (or `opening` when the file is new), the blocks
     BraceTable,     // insert_before_last_brace by `cut`, after the client tables' comma rule
     TerminatorRow,  // insert_before_terminator_row
+    // The client's own tables, one a block (weapontable.lub): a new file is `opening`, then each
+    // block's `lead` and its table ("Name = {\n", the rows, "}\n"); merged, each block's rows go
+    // inside the file's table of its name.
+    ClientTables,
 };
 
 struct OutputFileSpec {
@@ -190,6 +194,9 @@ struct OutputRun {
     // A keyed merge reads its files in windows of this many bytes (more for a longer row); the
     // files it must read whole (the client's own tables) may hold at most `whole_read_bound`.
     std::size_t merge_window = std::size_t{1} << 20;
+    // No row the program writes is longer: a longer line of a merged file is refused, so that a
+    // window never grows to hold it.
+    std::size_t max_row = std::size_t{16} << 20;
     std::uint64_t whole_read_bound = kMaxReadFileBytes;
     // Called once the run is planned, before anything is staged (tests change files there).
     std::function<void()> planned = {};

@@ -20,6 +20,13 @@ bool blank(std::string_view text) {
     return trim_white_space(text).empty();
 }
 
+constexpr std::string_view kByteOrderMark = "\xEF\xBB\xBF";
+
+// Past a byte order mark at the start of the text (read as white space), else `at`.
+std::size_t past_mark(std::string_view text, std::size_t at) {
+    return at == 0 && text.substr(0, 3) == kByteOrderMark ? 3 : at;
+}
+
 std::size_t indent_of(std::string_view line) {
     std::size_t n = 0;
     while (n < line.size() && (line[n] == ' ' || line[n] == '\t')) ++n;
@@ -55,11 +62,14 @@ void yaml_field(Row& row, std::string_view pair, bool& has_id) {
 // their keys, or flow mappings ("- {Id: 1, AegisName: A}"). `item_indent`, the list's indent,
 // goes from one window to the next. An item still open at the end of a window that is not the
 // text's end is left for the next window: where it ends is not known yet.
+// `stray`, when given, is set to the first item that stands at another indent than the list's
+// outside an item (one the list's reading would pass over or take into another item).
 std::size_t yaml_window(std::string_view text, std::size_t from, bool at_end,
-                        std::optional<std::size_t>& item_indent, std::vector<Row>& rows) {
+                        std::optional<std::size_t>& item_indent, std::vector<Row>& rows,
+                        std::optional<std::size_t>* stray = nullptr) {
     std::size_t content_indent = 0;
     bool open = false, has_id = false;
-    for (std::size_t at = from; at < text.size();) {
+    for (std::size_t at = past_mark(text, from); at < text.size();) {
         std::size_t end = text.find('\n', at);
         end = end == std::string_view::npos ? text.size() : end + 1;
         std::string_view line = text.substr(at, end - at);
@@ -88,9 +98,12 @@ std::size_t yaml_window(std::string_view text, std::size_t from, bool at_end,
                 yaml_field(rows.back(), body, has_id);
             }
         } else if (open && (rest.empty() || indent > *item_indent)) {
+            // A list under a scalar item ("- note" above the items) takes the items into it.
+            if (starts_item && stray && !*stray && indent == content_indent) *stray = rows.back().begin;
             rows.back().end = end;
             if (indent == content_indent && !rest.empty()) yaml_field(rows.back(), rest, has_id);
         } else {
+            if (starts_item && stray && !*stray) *stray = at;
             open = false;
         }
         at = end;
@@ -104,7 +117,7 @@ std::size_t yaml_window(std::string_view text, std::size_t from, bool at_end,
 }
 
 void line_window(std::string_view text, std::size_t from, std::vector<Row>& rows) {
-    for (std::size_t at = from; at < text.size();) {
+    for (std::size_t at = past_mark(text, from); at < text.size();) {
         std::size_t end = text.find('\n', at);
         end = end == std::string_view::npos ? text.size() : end + 1;
         std::string_view line = trim_white_space(text.substr(at, end - at));
@@ -141,7 +154,8 @@ void add_lua_rows(std::string_view text, std::vector<LuaField>& fields, std::vec
             .begin = field
             .begin, .end = field
             .end, .key = lua_key_text(field.key), .table_value = field
-            .table_value
+            .table_value, .named_value = field
+            .named_value
         };
         if (field.number)
             row.number = lua_key_text(*field.number);
@@ -170,7 +184,62 @@ std::size_t mark_past_blanks(std::string_view text, std::vector<Row>& rows, bool
     return rows.size();
 }
 
+// The first row that is of another shape than the program's own (ScanOptions::strict): a Lua
+// value without a key that starts with a name, a YAML item without a key.
+std::optional<std::size_t> foreign_row(const std::vector<Row>& rows, RowShape shape) {
+    for (const Row& row : rows)
+        if ((shape == RowShape::YamlList && row.key.empty()) ||
+            (shape == RowShape::LuaFields && row.named_value))
+            return row.begin;
+    return std::nullopt;
+}
+
 }  // namespace
+
+NotRow not_row_at(std::string_view text, std::size_t at, std::uint64_t base, std::uint64_t lines_before) {
+    at = std::min(at, text.size());
+    NotRow out;
+    out.at = base + at;
+    out.line =
+        lines_before + 1 + static_cast<std::uint64_t>(std::count(text.begin(), text.begin() + at, '\n'));
+    std::size_t begin = at;
+    while (begin > 0 && text[begin - 1] != '\n') --begin;
+    if (base == 0) begin = past_mark(text, begin);
+    std::size_t end = text.find('\n', begin);
+    if (end == std::string_view::npos) end = text.size();
+    // Only the start of a long line is shown, cut between two characters.
+    auto cut = [](std::string_view bytes, std::size_t size) {
+        if (bytes.size() <= size) return bytes;
+        while (size > 0 && (static_cast<unsigned char>(bytes[size]) & 0xC0) == 0x80) --size;
+        return bytes.substr(0, size);
+    };
+    std::string_view line = trim_white_space(cut(text.substr(begin, end - begin), 240));
+    out.text = line.size() > 60 ? std::string(cut(line, 57)) + "..." : std::string(line);
+    return out;
+}
+
+Result<NotRow> not_row_in_file(const files::Handle& in, const fs::path& file, std::uint64_t at) {
+    std::uint64_t lines = 0, offset = 0, line_start = 0;
+    std::string chunk(std::size_t{1} << 16, '\0');
+    while (offset < at) {
+        auto got = files::read_at(
+            in, chunk.data(), static_cast<std::size_t>(std::min<std::uint64_t>(chunk.size(), at - offset)),
+            offset);
+        if (!got) return make_error(path_text(file) + ": " + io_error_text(got.error().code));
+        if (*got == 0) break;
+        for (std::size_t i = 0; i < *got; ++i)
+            if (chunk[i] == '\n') {
+                ++lines;
+                line_start = offset + i + 1;
+            }
+        offset += *got;
+    }
+    // The line itself, as far as it is shown.
+    auto got = files::read_at(in, chunk.data(), 512, line_start);
+    if (!got) return make_error(path_text(file) + ": " + io_error_text(got.error().code));
+    return not_row_at(std::string_view(chunk.data(), *got), static_cast<std::size_t>(at - line_start),
+                      line_start, lines);
+}
 
 std::string lua_key_text(std::string_view text) {
     text = trim_white_space(text);
@@ -195,22 +264,34 @@ std::string lua_key_text(std::string_view text) {
     return std::to_string(static_cast<long long>(value));
 }
 
-std::optional<std::vector<Row>> rows_of(std::string_view text, RowShape shape, std::string_view table) {
+std::optional<std::vector<Row>> rows_of(std::string_view text, RowShape shape, std::string_view table,
+                                        NotRow* not_row) {
     std::vector<Row> rows;
+    auto stop = [&](std::size_t at) -> std::optional<std::vector<Row>> {
+        if (not_row) *not_row = not_row_at(text, at);
+        return std::nullopt;
+    };
     switch (shape) {
         case RowShape::None:
             return std::nullopt;
         case RowShape::LuaFields: {
-            std::optional<std::vector<LuaField>> fields = !table.empty() && find_lua_table(text, table)
-                                                              ? lua_fields(text, table)
-                                                              : lua_fields(text, "");
-            if (!fields) return std::nullopt;
+            const bool in_table = !table.empty() && find_lua_table(text, table);
+            std::size_t at = 0;
+            std::optional<std::vector<LuaField>> fields = lua_fields(text, in_table ? table : "", &at);
+            if (!fields) return stop(at);
             add_lua_rows(text, *fields, rows);
+            // Inside a table a value may be any expression; the program's own bare rows have keys.
+            if (std::optional<std::size_t> foreign = foreign_row(rows, shape);
+                not_row && !in_table && foreign)
+                return stop(*foreign);
             break;
         }
         case RowShape::YamlList: {
-            std::optional<std::size_t> item_indent;
-            yaml_window(text, 0, true, item_indent, rows);
+            std::optional<std::size_t> item_indent, stray;
+            yaml_window(text, 0, true, item_indent, rows, not_row ? &stray : nullptr);
+            std::optional<std::size_t> foreign = not_row ? foreign_row(rows, shape) : std::nullopt;
+            if (stray || foreign)
+                return stop(std::min(stray.value_or(text.size()), foreign.value_or(text.size())));
             break;
         }
         case RowShape::Lines:
@@ -229,10 +310,11 @@ struct WindowRows {
     std::vector<Row> rows;
     std::size_t resume = 0;
     bool not_rows = false;
+    std::size_t stop = 0;  // not_rows: where the piece that is no row starts
 };
 
 WindowRows window_rows(std::string_view text, std::size_t from, bool at_end, RowShape shape,
-                       std::optional<std::size_t>& item_indent) {
+                       std::optional<std::size_t>& item_indent, const ScanOptions& options) {
     WindowRows out;
     out.resume = text.size();
     switch (shape) {
@@ -240,17 +322,25 @@ WindowRows window_rows(std::string_view text, std::size_t from, bool at_end, Row
             break;
         case RowShape::LuaFields: {
             LuaFieldScan scan = scan_lua_fields(text, from, text.size(), at_end);
-            if (scan.status == LuaFieldScan::NotFields) {
-                out.not_rows = true;
-                return out;
-            }
             add_lua_rows(text, scan.fields, out.rows);
             out.resume = scan.resume;
+            if (scan.status == LuaFieldScan::NotFields) {
+                out.not_rows = true;
+                out.stop = scan.stop;
+            }
             break;
         }
-        case RowShape::YamlList:
-            out.resume = yaml_window(text, from, at_end, item_indent, out.rows);
+        case RowShape::YamlList: {
+            std::optional<std::size_t> stray;
+            out.resume =
+                yaml_window(text, from, at_end, item_indent, out.rows, options.strict ? &stray : nullptr);
+            // An item left for the next window may hold the stray line: it is read again there.
+            if (stray && *stray < out.resume) {
+                out.not_rows = true;
+                out.stop = *stray;
+            }
             break;
+        }
         case RowShape::Lines:
             line_window(text, from, out.rows);
             break;
@@ -260,6 +350,12 @@ WindowRows window_rows(std::string_view text, std::size_t from, bool at_end, Row
         out.resume = out.rows[known].begin;
         out.rows.resize(known);
     }
+    if (options.strict)
+        if (std::optional<std::size_t> foreign = foreign_row(out.rows, shape);
+            foreign && (!out.not_rows || *foreign < out.stop)) {
+            out.not_rows = true;
+            out.stop = *foreign;
+        }
     return out;
 }
 
@@ -284,8 +380,20 @@ Result<FileScan> scan_file_rows(const files::Handle& in, const fs::path& file, R
     std::size_t used = 0;     // bytes of the buffer read
     std::size_t start = 0;    // where the next window's rows start (one byte before it is kept)
     std::size_t checked = 0;  // the bytes checked as UTF-8
+    std::size_t bounded = 0;  // the lines before this offset are checked against max_row
     std::optional<std::size_t> item_indent;
     bool ended = false;
+    auto stop_at = [&](std::size_t at) { scan.not_row.at = base + at; };
+    // A window grows to hold one row, never past the longest row allowed.
+    auto grow = [&]() -> bool {
+        if (used - start > options.max_row) {
+            scan.too_long = true;
+            stop_at(start);
+            return false;
+        }
+        window = std::min(window * 2, options.max_row + 1);
+        return true;
+    };
     auto read_more = [&]() -> Result<void> {
         if (buffer.size() - used < window / 2 + 1)
             buffer.resize(std::max(buffer.size() * 2, used + window + 1));
@@ -297,6 +405,7 @@ Result<FileScan> scan_file_rows(const files::Handle& in, const fs::path& file, R
         const std::size_t cut = ended ? used : last_sequence_start(std::string_view(buffer.data(), used));
         std::string_view fresh(buffer.data() + checked, cut - checked);
         if (options.utf8 && !is_valid_utf8(fresh)) scan.not_utf8 = true;
+        if (base == 0 && checked == 0) fresh.remove_prefix(past_mark(fresh, 0));
         if (scan.blank && !blank(fresh)) scan.blank = false;
         checked = cut;
         return {};
@@ -318,16 +427,32 @@ Result<FileScan> scan_file_rows(const files::Handle& in, const fs::path& file, R
         if (!ended) {
             const std::size_t line_end = text.rfind('\n');
             if (line_end == std::string_view::npos || line_end < start) {
-                window *= 2;  // one line longer than the window
+                if (!grow()) return scan;  // one line longer than the window
                 continue;
             }
             cut = line_end + 1;
         }
         const bool at_end = ended && cut == used;
         text = text.substr(0, cut);
-        WindowRows rows = window_rows(text, start, at_end, shape, item_indent);
+        // Every line is bounded, whatever the window holds.
+        for (std::size_t at = std::max(bounded, start); at < cut;) {
+            std::size_t end = text.find('\n', at);
+            if (end == std::string_view::npos) end = cut;
+            if (end - at > options.max_row) {
+                scan.too_long = true;
+                stop_at(at);
+                return scan;
+            }
+            at = end + 1;
+        }
+        bounded = cut;
+        WindowRows rows = window_rows(text, start, at_end, shape, item_indent, options);
         if (rows.not_rows) {
+            // The rows before it are read still: what they are tells whether one wraps others.
+            for (const Row& row : rows.rows)
+                if (row.end <= rows.stop) visit(row, text, base);
             scan.not_rows = true;
+            stop_at(rows.stop);
             continue;
         }
         std::size_t gap = start;
@@ -344,7 +469,7 @@ Result<FileScan> scan_file_rows(const files::Handle& in, const fs::path& file, R
             scan.gaps_blank = false;
         if (at_end) return scan;
         if (rows.resume <= start) {
-            window *= 2;  // one row longer than the window
+            if (!grow()) return scan;  // one row longer than the window
             continue;
         }
         // Keep the byte before the next window: a field's start reads its line's start there.
@@ -353,6 +478,7 @@ Result<FileScan> scan_file_rows(const files::Handle& in, const fs::path& file, R
         base += drop;
         used -= drop;
         checked -= drop;
+        bounded -= drop;
         start = 1;
     }
 }

@@ -165,9 +165,7 @@ void read_back(const std::string& name, const std::string& text) {
     } else if (name == "iteminfo.lua" || name == "custom_iteminfo.lua") {
         EXPECT_FALSE(test::lua_item_info_entries(text).empty()) << name;
     } else if (name.ends_with(".lua") || name.ends_with(".lub")) {
-        // The name tables index the client's id tables, stood in for here. The weapon table
-        // snippet is read back block by block by the weapon tests.
-        if (name == "weapontable.lub") return;
+        // The name tables index the client's id tables, stood in for here.
         test::LuaRun lua = test::run_lua(
             "local any = {__index = function() return 1 end}\n"
             "jobtbl = setmetatable({}, any)\nSPRITE_ROBE_IDs = setmetatable({}, any)\n" +

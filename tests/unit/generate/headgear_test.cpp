@@ -233,11 +233,12 @@ TEST_F(HeadgearRun, AnEmptyRowListWritesEmptyFilesOrKeepsTheOldText) {
     write_file(dir.path() / "x", "");
     ASSERT_TRUE(run(GenerateParams{}));
     for (const std::string& name : kFiles) EXPECT_EQ(file(name), "") << name;
-    write_file(folder() / "accname.txt", "kept");
+    // (A bare word would be no row of the file: its merge is refused.)
+    write_file(folder() / "accname.txt", "-- kept");
     GenerateParams params;
     params.append = true;
     ASSERT_TRUE(run(params));
-    EXPECT_EQ(file("accname.txt"), "kept");
+    EXPECT_EQ(file("accname.txt"), "-- kept");
 }
 
 TEST_F(HeadgearRun, ANameThatIsNoLuaIdentifierFailsBeforeAnythingIsWritten) {

@@ -343,8 +343,9 @@ TEST_F(OwnedRows, TwoPackageBoxesWithOneItemIdAreRefused) {
     EXPECT_EQ(sizes[1], sizes[2]);
 }
 
-// The weapon table is written anew by every run: a rewrite drops nothing of it.
-TEST_F(OwnedRows, TheWeaponTableIsNotCountedAndItsKeysAreNamedOnce) {
+// Another list's rows of the same weapon give way to this list's in the weapon table too: no
+// question, and each key is named once.
+TEST_F(OwnedRows, TheSameWeaponOfAnotherListAsksNothingAndItsKeysAreNamedOnce) {
     json params = {
         {"item_id_start", 20000}, {"weapon_id_start", 2000}, {"weapons", {test::plain_weapon_row()}}};
     ASSERT_TRUE(run.run("generate_weapons", params).ok);

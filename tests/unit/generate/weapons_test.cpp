@@ -130,7 +130,8 @@ INSTANTIATE_TEST_SUITE_P(
         CellCase{"subtype", {{"weapon_subtype", "Katar"}}, "SubType", "Katar", "Class:^6666CC Katar^000000"}),
     [](const auto& info) { return std::string(info.param.name); });
 
-TEST(WeaponGenerator, WritesTheTableSnippetAnew) {
+// The file holds the client's three tables, and a merge of the same list writes each row once.
+TEST(WeaponGenerator, WritesTheClientsThreeTablesEachRowOnce) {
     test::GeneratorRun run;
     json rows = {weapon({{"weapon_name_table", " Saber \"x\" "}}), weapon({{"sprite_name", "__Blade"}})};
     json params = weapon_params(rows);
@@ -139,26 +140,17 @@ TEST(WeaponGenerator, WritesTheTableSnippetAnew) {
     ASSERT_TRUE(run.run("generate_weapons", params).ok);
     const std::string table = run.file("weapon", "weapontable.lub");
     EXPECT_EQ(table,
-              "-- Custom weapons - merge into your weapontable.lub\n-- Add to Weapon_IDs:\n"
-              "\tWEAPONTYPE_Wep_mysword2 = 2000,\n\tWEAPONTYPE_Wep___Blade = 2001,\n\n"
-              "-- Add to WeaponNameTable:\n"
+              "-- Custom weapons - merge into your weapontable.lub\n-- Add to Weapon_IDs:\nWeapon_IDs = {\n"
+              "\tWEAPONTYPE_Wep_mysword2 = 2000,\n\tWEAPONTYPE_Wep___Blade = 2001,\n}\n\n"
+              "-- Add to WeaponNameTable:\nWeaponNameTable = {\n"
               "\t[Weapon_IDs.WEAPONTYPE_Wep_mysword2] = \"_Saber \\\"x\\\"\",\n"
-              "\t[Weapon_IDs.WEAPONTYPE_Wep___Blade] = \"_Blade\",\n\n"
-              "-- Add to Expansion_Weapon_IDs:\n"
+              "\t[Weapon_IDs.WEAPONTYPE_Wep___Blade] = \"_Blade\",\n}\n\n"
+              "-- Add to Expansion_Weapon_IDs:\nExpansion_Weapon_IDs = {\n"
               "\t[Weapon_IDs.WEAPONTYPE_Wep_mysword2] = Weapon_IDs.WEAPONTYPE_SWORD,\n"
-              "\t[Weapon_IDs.WEAPONTYPE_Wep___Blade] = Weapon_IDs.WEAPONTYPE_SWORD,\n\n");
-    // Each block pasted into its table of the client's weapontable.lub loads.
-    auto block = [&](const std::string& after) {
-        size_t start = table.find(after) + after.size();
-        return table.substr(start, table.find("\n\n", start) - start + 1);
-    };
-    test::LuaRun lua =
-        test::run_lua("Weapon_IDs = { WEAPONTYPE_SWORD = 2,\n" + block("-- Add to Weapon_IDs:\n") + "}\n" +
-                      "WeaponNameTable = {\n" + block("-- Add to WeaponNameTable:\n") + "}\n" +
-                      "Expansion_Weapon_IDs = {\n" + block("-- Add to Expansion_Weapon_IDs:\n") + "}\n" +
-                      "print(WeaponNameTable[2000], WeaponNameTable[2001], Expansion_Weapon_IDs[2001])\n");
+              "\t[Weapon_IDs.WEAPONTYPE_Wep___Blade] = Weapon_IDs.WEAPONTYPE_SWORD,\n}\n");
+    test::LuaRun lua = test::run_lua(table + "print(WeaponNameTable[2000], WeaponNameTable[2001])\n");
     EXPECT_TRUE(lua.ok) << lua.output;
-    EXPECT_EQ(lua.output, "_Saber \"x\"\t_Blade\t2\n");
+    EXPECT_EQ(lua.output, "_Saber \"x\"\t_Blade\n");
     // The second run's rows took the places of the first run's: each stands once.
     EXPECT_EQ(test::parse_yaml(run.file("weapon", "itemdb.yml")).size(), 2u);
 }
@@ -200,8 +192,8 @@ TEST(WeaponGenerator, DescriptionLinesInOrder) {
     EXPECT_EQ(run.fake.launcher.folders, std::vector<std::filesystem::path>{run.out("weapon")});
 }
 
-// A plain and a costume weapon of one sprite: rAthena needs two AegisNames, and the client's
-// entry marks the costume one.
+// A plain and a costume weapon of one sprite: rAthena needs two AegisNames, the client's entry
+// marks the costume one, and each view id keeps a constant of its own in the client's table.
 TEST(WeaponGenerator, PlainAndCostumeWeaponsOfOneSpriteStayApart) {
     test::GeneratorRun run;
     ASSERT_TRUE(
@@ -214,14 +206,21 @@ TEST(WeaponGenerator, PlainAndCostumeWeaponsOfOneSpriteStayApart) {
     ASSERT_EQ(client.size(), 2u);
     EXPECT_EQ(client[0].substr(0, 35), "20000|Blade|my sword-2|1|2000|false");
     EXPECT_EQ(client[1].substr(0, 41), "20001|[C] : Blade|my sword-2|1|2001|true|");
+    test::LuaRun lua =
+        test::run_lua(run.file("weapon", "weapontable.lub") +
+                      "print(Weapon_IDs.WEAPONTYPE_Wep_mysword2, Weapon_IDs.WEAPONTYPE_Wep_Costume_mysword2, "
+                      "WeaponNameTable[2000], WeaponNameTable[2001])\n");
+    EXPECT_EQ(lua.output, "2000\t2001\t_my sword-2\t_my sword-2\n");
 }
 
 TEST(WeaponGenerator, EmptyListWritesHeadersOnly) {
     test::GeneratorRun run;
     ASSERT_TRUE(run.run("generate_weapons", weapon_params(json::array())).ok);
-    EXPECT_EQ(run.file("weapon", "weapontable.lub"),
-              "-- Custom weapons - merge into your weapontable.lub\n-- Add to Weapon_IDs:\n\n"
-              "-- Add to WeaponNameTable:\n\n-- Add to Expansion_Weapon_IDs:\n\n");
+    EXPECT_EQ(
+        run.file("weapon", "weapontable.lub"),
+        "-- Custom weapons - merge into your weapontable.lub\n-- Add to Weapon_IDs:\nWeapon_IDs = {\n}\n\n"
+        "-- Add to WeaponNameTable:\nWeaponNameTable = {\n}\n\n"
+        "-- Add to Expansion_Weapon_IDs:\nExpansion_Weapon_IDs = {\n}\n");
     EXPECT_EQ(run.file("weapon", "itemdb.yml"), "");
     EXPECT_EQ(run.file("weapon", "custom_iteminfo.lua"), "");
 }
