@@ -154,7 +154,8 @@ Result<OrderedJson> grf_extract_files(const Args& args, App&) {
         args.has(grf_arg::kListingToken) ? std::optional(args.text(grf_arg::kListingToken)) : std::nullopt;
     auto file = open_grf_file(grf_path);
     if (!file) return file.take_error();
-    auto archive = parse_grf(*file);
+    // Only places in a listing are checked against its token.
+    auto archive = parse_grf(*file, indices ? GrfToken::Make : GrfToken::Skip);
     if (!archive) return archive.take_error();
     std::vector<std::string> paths;
     if (indices) {

@@ -153,7 +153,7 @@ TEST(GrfListing, ColumnsHoldTheRecordsInAsciiText) {
         const auto columns = nlohmann::json::parse(text);
         const auto records = nlohmann::json::parse(listing_as_document(source));
         ASSERT_EQ(columns.size(), 5u);
-        EXPECT_EQ(columns["token"], parse_grf(source)->listing_token);
+        EXPECT_EQ(columns["token"], parse_grf(source, GrfToken::Make)->listing_token);
         const auto& folders = columns["folders"];
         ASSERT_EQ(columns["folder"].size(), records.size());
         ASSERT_EQ(columns["names"].size(), records.size());
@@ -213,7 +213,7 @@ TEST(GrfListing, TheFirstPieceIsTheFirstRowsOfTheWholeOrder) {
             EXPECT_TRUE(std::all_of(text.begin(), text.end(),
                                     [](char c) { return static_cast<unsigned char>(c) < 0x80; }));
             const auto first = nlohmann::json::parse(text);
-            EXPECT_EQ(first["token"], parse_grf(source)->listing_token);
+            EXPECT_EQ(first["token"], parse_grf(source, GrfToken::Make)->listing_token);
             EXPECT_EQ(first["total"], records.size());
             const std::size_t n = std::min(count, records.size());
             ASSERT_EQ(first["indices"].size(), n) << count;
