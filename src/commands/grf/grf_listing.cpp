@@ -1,9 +1,6 @@
 // The listing answer written by hand, straight from the file table.
 #include "commands/grf/grf_listing.hpp"
 
-#include <unicode/coll.h>
-#include <unicode/locid.h>
-
 #include <algorithm>
 #include <charconv>
 #include <cstring>
@@ -272,7 +269,7 @@ class FirstInOrder {
         std::uint32_t index;
         std::uint32_t size;
     };
-    FirstInOrder(std::size_t count, const icu::Collator& order) : count_(count), order_(order) {}
+    FirstInOrder(std::size_t count, const TextOrder& order) : count_(count), order_(order) {}
     void offer(std::string_view path, std::uint32_t index, std::uint32_t size) {
         if (count_ == 0) return;
         // Of equal names the earlier in the table comes first, as a stable sort leaves them.
@@ -285,42 +282,21 @@ class FirstInOrder {
     const std::vector<Row>& rows() const { return rows_; }
 
    private:
-    bool before(std::string_view a, std::string_view b) const {
-        UErrorCode status = U_ZERO_ERROR;
-        return order_.compareUTF8(icu::StringPiece(a.data(), static_cast<std::int32_t>(a.size())),
-                                  icu::StringPiece(b.data(), static_cast<std::int32_t>(b.size())),
-                                  status) == UCOL_LESS;
-    }
+    bool before(std::string_view a, std::string_view b) const { return order_.before(a, b); }
     std::size_t count_;
-    const icu::Collator& order_;
+    const TextOrder& order_;
     std::vector<Row> rows_;
 };
-
-// The collation of a locale as a page's string comparison sets it up (canonically equivalent
-// texts equal); the root collation when the locale names none ICU knows.
-std::unique_ptr<icu::Collator> page_collator(const std::string& locale) {
-    UErrorCode status = U_ZERO_ERROR;
-    icu::Locale named = icu::Locale::forLanguageTag(locale, status);
-    if (U_FAILURE(status)) named = icu::Locale::getRoot();
-    status = U_ZERO_ERROR;
-    std::unique_ptr<icu::Collator> collator(icu::Collator::createInstance(named, status));
-    if (U_FAILURE(status) || !collator) {
-        status = U_ZERO_ERROR;
-        collator.reset(icu::Collator::createInstance(icu::Locale::getRoot(), status));
-    }
-    if (collator) collator->setAttribute(UCOL_NORMALIZATION_MODE, UCOL_ON, status);
-    return collator;
-}
 
 }  // namespace
 
 Result<void> write_grf_listing_first_rows(const ByteSource& source, std::size_t count,
-                                          const std::string& locale, AnswerWriter& out) {
+                                          const std::string& locale, TextOrders* orders, AnswerWriter& out) {
     // Refused exactly when the whole listing is. No rows asked for (a page that wants the token
     // and the count) sort nothing: no collation is set up and no name decoded.
-    std::unique_ptr<icu::Collator> collator;
+    std::unique_ptr<TextOrder> collator;
     if (count > 0) {
-        collator = page_collator(locale);
+        if (orders) collator = orders->open(locale);
         if (!collator) return make_error(kNoCollation);
     }
     std::optional<FirstInOrder> first;
