@@ -12,6 +12,7 @@
 // ratios are printed as lines of the data file.
 #include <fcntl.h>
 #include <spawn.h>
+#include <sys/resource.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -39,6 +40,7 @@ namespace {
 
 struct Run {
     double seconds = 0;
+    double cpu_seconds = 0;  // the process's own processor time, user and system
 };
 
 // One process, its output dropped; the time includes `sync` when asked. Started by
@@ -59,9 +61,12 @@ Run run(const std::vector<std::string>& argv, bool then_sync = false) {
     }
     posix_spawn_file_actions_destroy(&actions);
     int status = 0;
-    waitpid(child, &status, 0);
+    struct rusage usage {};
+    wait4(child, &status, 0, &usage);
     if (then_sync) ::sync();
-    Run r{std::chrono::duration<double>(Steady::now() - start).count()};
+    const auto seconds_of = [](const timeval& t) { return static_cast<double>(t.tv_sec) + t.tv_usec * 1e-6; };
+    Run r{std::chrono::duration<double>(Steady::now() - start).count(),
+          seconds_of(usage.ru_utime) + seconds_of(usage.ru_stime)};
     if (!WIFEXITED(status) || WEXITSTATUS(status) != 0)
         std::fprintf(stderr, "%s failed (%d)\n", argv[0].c_str(), status);
     return r;
@@ -84,6 +89,14 @@ long peak_memory_kb(const std::vector<std::string>& argv, const fs::path& work) 
 Run median(std::vector<Run> runs) {
     std::sort(runs.begin(), runs.end(), [](const Run& a, const Run& b) { return a.seconds < b.seconds; });
     return runs[runs.size() / 2];
+}
+
+// The median processor time: on a shared machine the wait for a core stays out of it.
+double median_cpu(const std::vector<Run>& runs) {
+    std::vector<double> cpu;
+    for (const Run& r : runs) cpu.push_back(r.cpu_seconds);
+    std::sort(cpu.begin(), cpu.end());
+    return cpu[cpu.size() / 2];
 }
 
 // The earlier ratios to the floor, by command, from the data file beside this source.
@@ -241,15 +254,19 @@ int main(int argc, char** argv) {
         "  floor of a rename", rename_floor.seconds * 1e3, rename_floor.seconds / table_deflate.seconds,
         rename_floor.seconds / script_deflate.seconds);
 
-    // Each held command's ratio to its floor beside the earlier one.
+    // Each held command's ratio to its floor beside the earlier one, in processor time.
     const auto earlier = earlier_ratios(TOVIK_BENCH_SOURCE_DIR "/grf_process_earlier.tsv");
-    std::printf("%s\n", entries == 250000 ? "against the earlier figures (grf_process_earlier.tsv):"
-                                          : "(the earlier figures are of 250,000 entries: not compared)");
+    std::printf("%s\n", entries == 250000
+                            ? "processor time, against the earlier figures (grf_process_earlier.tsv):"
+                            : "processor time (the earlier figures are of 250,000 entries: not compared):");
+    const auto cpu_ratio = [&](std::size_t at, std::size_t floor) {
+        return median_cpu(timed[at].runs) / median_cpu(timed[floor].runs);
+    };
     for (std::size_t i = 0; i < held.size(); ++i) {
-        const Run took = median(timed[held_at[i]].runs), floor = median(timed[held[i].floor].runs);
-        const double ratio = took.seconds / floor.seconds;
-        std::printf("%-26s %8.1f ms | floor %8.1f ms | ratio %5.2f", held[i].what, took.seconds * 1e3,
-                    floor.seconds * 1e3, ratio);
+        const double took = median_cpu(timed[held_at[i]].runs), floor = median_cpu(timed[held[i].floor].runs);
+        const double ratio = took / floor;
+        std::printf("%-26s %8.1f ms | floor %8.1f ms | ratio %5.2f", held[i].what, took * 1e3, floor * 1e3,
+                    ratio);
         auto before = earlier.find(held[i].what);
         if (entries == 250000 && before != earlier.end())
             std::printf(" | earlier %5.2f, now / earlier %5.2f %s", before->second, ratio / before->second,
@@ -260,9 +277,7 @@ int main(int argc, char** argv) {
         std::printf("the build of %s, as lines of the data file:\n", earlier_invoke);
         for (std::size_t i = 0; i < held.size(); ++i)
             if (held[i].earlier)
-                std::printf(
-                    "%s\t%.3f\n", held[i].what,
-                    median(timed[earlier_at + i].runs).seconds / median(timed[held[i].floor].runs).seconds);
+                std::printf("%s\t%.3f\n", held[i].what, cpu_ratio(earlier_at + i, held[i].floor));
     }
 
     if (argc > 4 && std::string(argv[4]) == "no-extract") return 0;  // the archive is kept
