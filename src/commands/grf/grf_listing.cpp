@@ -294,13 +294,10 @@ Result<void> write_grf_listing_first_rows(const ByteSource& source, std::size_t 
                                           const std::string& locale, TextOrders* orders, AnswerWriter& out) {
     // Refused exactly when the whole listing is. No rows asked for (a page that wants the token
     // and the count) sort nothing: no collation is set up and no name decoded.
-    std::unique_ptr<TextOrder> collator;
-    if (count > 0) {
-        if (orders) collator = orders->open(locale);
-        if (!collator) return make_error(kNoCollation);
-    }
+    std::unique_ptr<TextOrder> order;
+    if (count > 0 && orders) order = orders->open(locale);
     std::optional<FirstInOrder> first;
-    if (collator) first.emplace(count, *collator);
+    if (order) first.emplace(count, *order);
     std::uint32_t index = 0;
     ListedNames offer(
         [&](std::string_view name, std::uint32_t real_size) { first->offer(name, index++, real_size); });
@@ -309,6 +306,7 @@ Result<void> write_grf_listing_first_rows(const ByteSource& source, std::size_t 
                                              if (first) offer(r);
                                          });
     if (!listing) return listing.take_error();
+    if (count > 0 && !order) return make_error(kNoCollation);
     static const std::vector<FirstInOrder::Row> kNoRows;
     const auto& rows = first ? first->rows() : kNoRows;
     std::size_t longest = 0;
