@@ -3,10 +3,16 @@
 // measured in the same run: the plain read and inflation of the file table, that read plus a
 // zlib level-6 deflate of the table, and `tar -xf` of the same tree. Extraction and tar are
 // each followed by sync. Prints the median of a few runs, the ratios and the peak memory.
+// The commands a page calls at every open (the listings, one entry, the listing of a 2-entry
+// archive, against the same read of its table) are also held to this build's earlier ratios in
+// grf_process_earlier.tsv: one slower than its figure there shows as such.
 //   tovik_grf_process_bench [entries] [folder] [runs] [no-extract]
-// (no-extract keeps the archive in the folder)
+// (no-extract keeps the archive in the folder). With TOVIK_BENCH_EARLIER_INVOKE naming the
+// tovik-invoke of another build, that build runs the same commands in the same rounds, and its
+// ratios are printed as lines of the data file.
 #include <fcntl.h>
 #include <spawn.h>
+#include <sys/resource.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -17,6 +23,7 @@
 #include <filesystem>
 #include <fstream>
 #include <functional>
+#include <map>
 #include <nlohmann/json.hpp>
 #include <string>
 #include <vector>
@@ -33,6 +40,7 @@ namespace {
 
 struct Run {
     double seconds = 0;
+    double cpu_seconds = 0;  // the process's own processor time, user and system
 };
 
 // One process, its output dropped; the time includes `sync` when asked. Started by
@@ -53,9 +61,12 @@ Run run(const std::vector<std::string>& argv, bool then_sync = false) {
     }
     posix_spawn_file_actions_destroy(&actions);
     int status = 0;
-    waitpid(child, &status, 0);
+    struct rusage usage {};
+    wait4(child, &status, 0, &usage);
     if (then_sync) ::sync();
-    Run r{std::chrono::duration<double>(Steady::now() - start).count()};
+    const auto seconds_of = [](const timeval& t) { return static_cast<double>(t.tv_sec) + t.tv_usec * 1e-6; };
+    Run r{std::chrono::duration<double>(Steady::now() - start).count(),
+          seconds_of(usage.ru_utime) + seconds_of(usage.ru_stime)};
     if (!WIFEXITED(status) || WEXITSTATUS(status) != 0)
         std::fprintf(stderr, "%s failed (%d)\n", argv[0].c_str(), status);
     return r;
@@ -79,6 +90,30 @@ Run median(std::vector<Run> runs) {
     std::sort(runs.begin(), runs.end(), [](const Run& a, const Run& b) { return a.seconds < b.seconds; });
     return runs[runs.size() / 2];
 }
+
+// The median processor time: on a shared machine the wait for a core stays out of it.
+double median_cpu(const std::vector<Run>& runs) {
+    std::vector<double> cpu;
+    for (const Run& r : runs) cpu.push_back(r.cpu_seconds);
+    std::sort(cpu.begin(), cpu.end());
+    return cpu[cpu.size() / 2];
+}
+
+// The earlier ratios to the floor, by command, from the data file beside this source.
+std::map<std::string, double> earlier_ratios(const fs::path& file) {
+    std::map<std::string, double> ratios;
+    std::ifstream in(file);
+    for (std::string line; std::getline(in, line);) {
+        const std::size_t tab = line.find('\t');
+        if (line.empty() || line[0] == '#' || tab == std::string::npos) continue;
+        ratios[line.substr(0, tab)] = std::stod(line.substr(tab + 1));
+    }
+    return ratios;
+}
+
+// Within this much of an earlier ratio a command counts as no slower: the spread of medians
+// between runs of one build on a quiet machine.
+constexpr double kEarlierNoise = 0.05;
 
 void report(const char* what, const Run& took, const char* base_what, const Run& base, double target) {
     double ratio = took.seconds / base.seconds;
@@ -116,7 +151,14 @@ int main(int argc, char** argv) {
         return run({invoke, command, args}, then_sync);
     };
 
+    // The 2-entry archive of a page opened on a small patch: start-up is most of what it takes.
+    const fs::path small_grf = work / "small.grf";
+    write_archive(small_grf, 2, make_payloads(8000));
     const std::string grf_only = args_file("list.json", {{"grfPath", grf.string()}});
+    const std::string columns = args_file("columns.json", {{"grfPath", grf.string()}, {"columns", true}});
+    const std::string first_rows =
+        args_file("first.json", {{"grfPath", grf.string()}, {"firstRows", 64}, {"locale", "en-US"}});
+    const std::string small_only = args_file("small.json", {{"grfPath", small_grf.string()}});
     const std::string last =
         args_file("read.json", {{"grfPath", grf.string()}, {"path", entry_name(entries - 1)}});
     // Renames one entry there and back again, one call each round.
@@ -157,7 +199,39 @@ int main(int argc, char** argv) {
         {[&](int) { return tovik("grf_list_all_files", grf_only); }, {}},
         {[&](int) { return tovik("grf_read_file", last); }, {}},
         {[&](int round) { return tovik("grf_save_changes", round % 2 == 0 ? there : back); }, {}},
+        {[&](int) {
+             return run({baseline, small_grf.string()});
+         },
+         {}},
     };
+    // The commands held to earlier ratios, each beside its floor (0: the large table's read, 8:
+    // the small one's); the first two are timed above.
+    struct Held {
+        const char* what;
+        std::size_t floor;
+        std::string command, args;
+        bool earlier;  // the earlier builds have the command (theirs had no first rows)
+    };
+    const std::vector<Held> held = {
+        {"list records", 0, "grf_list_all_files", grf_only, true},
+        {"read one entry", 0, "grf_read_file", last, true},
+        {"list columns", 0, "grf_list_all_files", columns, true},
+        {"first 64 rows", 0, "grf_list_all_files", first_rows, false},
+        {"list 2 entries", 8, "grf_list_all_files", small_only, true},
+    };
+    std::vector<std::size_t> held_at = {5, 6};  // where each held command's runs are
+    for (std::size_t i = held_at.size(); i < held.size(); ++i) {
+        held_at.push_back(timed.size());
+        timed.push_back({[&, i](int) { return tovik(held[i].command, held[i].args); }, {}});
+    }
+    const char* earlier_invoke = std::getenv("TOVIK_BENCH_EARLIER_INVOKE");
+    const std::size_t earlier_at = timed.size();
+    if (earlier_invoke)
+        for (const Held& h : held)
+            timed.push_back({[&, h](int) {
+                                 return h.earlier ? run({earlier_invoke, h.command, h.args}) : Run{};
+                             },
+                             {}});
     for (int round = 0; round < runs; ++round)
         for (Timed& t : timed) t.runs.push_back(t.once(round));
     if (runs % 2 == 1) tovik("grf_save_changes", back);
@@ -179,6 +253,32 @@ int main(int argc, char** argv) {
         "script\n",
         "  floor of a rename", rename_floor.seconds * 1e3, rename_floor.seconds / table_deflate.seconds,
         rename_floor.seconds / script_deflate.seconds);
+
+    // Each held command's ratio to its floor beside the earlier one, in processor time.
+    const auto earlier = earlier_ratios(TOVIK_BENCH_SOURCE_DIR "/grf_process_earlier.tsv");
+    std::printf("%s\n", entries == 250000
+                            ? "processor time, against the earlier figures (grf_process_earlier.tsv):"
+                            : "processor time (the earlier figures are of 250,000 entries: not compared):");
+    const auto cpu_ratio = [&](std::size_t at, std::size_t floor) {
+        return median_cpu(timed[at].runs) / median_cpu(timed[floor].runs);
+    };
+    for (std::size_t i = 0; i < held.size(); ++i) {
+        const double took = median_cpu(timed[held_at[i]].runs), floor = median_cpu(timed[held[i].floor].runs);
+        const double ratio = took / floor;
+        std::printf("%-26s %8.1f ms | floor %8.1f ms | ratio %5.2f", held[i].what, took * 1e3, floor * 1e3,
+                    ratio);
+        auto before = earlier.find(held[i].what);
+        if (entries == 250000 && before != earlier.end())
+            std::printf(" | earlier %5.2f, now / earlier %5.2f %s", before->second, ratio / before->second,
+                        ratio <= before->second * (1 + kEarlierNoise) ? "no slower" : "SLOWER");
+        std::printf("\n");
+    }
+    if (earlier_invoke) {
+        std::printf("the build of %s, as lines of the data file:\n", earlier_invoke);
+        for (std::size_t i = 0; i < held.size(); ++i)
+            if (held[i].earlier)
+                std::printf("%s\t%.3f\n", held[i].what, cpu_ratio(earlier_at + i, held[i].floor));
+    }
 
     if (argc > 4 && std::string(argv[4]) == "no-extract") return 0;  // the archive is kept
     // Extraction of everything beside tar of the very tree it wrote.

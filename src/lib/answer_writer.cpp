@@ -1,5 +1,6 @@
 #include "lib/answer_writer.hpp"
 
+#include <algorithm>
 #include <cstring>
 
 #include "platform/memory.hpp"
@@ -15,8 +16,10 @@ constexpr std::size_t kPieceSlack = 64 << 10;
 
 void AnswerWriter::expect(std::size_t bytes) {
     if (stream_) {
-        // Sized once, so the piece stays in place (and in the caches) for the whole answer.
-        if (text_.size() < kPieceBytes + kPieceSlack) text_.resize(kPieceBytes + kPieceSlack);
+        // Sized once, so the piece stays in place (and in the caches) for the whole answer; a
+        // short answer touches no more fresh memory than it takes.
+        const std::size_t piece = std::min(bytes, kPieceBytes) + kPieceSlack;
+        if (text_.size() < piece) text_.resize(piece);
         return;
     }
     text_.reserve(bytes);

@@ -26,7 +26,8 @@ class AnswerWriter {
 
     explicit AnswerWriter(AnswerStream* stream = nullptr) : stream_(stream) {}
     bool streamed() const { return stream_ != nullptr; }
-    // Before writing: the whole answer's length, about (a streamed one needs a piece's room).
+    // Before writing: the whole answer's length, about (a streamed one takes a piece's room at
+    // most).
     void expect(std::size_t bytes);
     // Room for up to `n` more bytes of the answer: write them there, then call wrote with
     // their end. A streamed answer is written in place; a whole one goes through a small room.

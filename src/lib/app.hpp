@@ -36,6 +36,7 @@ struct App {
     ProgramControl* program = nullptr;
     SplashTiming* splash = nullptr;
     ApiKeyStore* api_key = nullptr;  // the item service key (secret store or session memory)
+    TextOrders* text_orders = nullptr;
 };
 
 }  // namespace tovik

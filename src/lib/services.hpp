@@ -6,8 +6,10 @@
 #include <cstdint>
 #include <filesystem>
 #include <functional>
+#include <memory>
 #include <optional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "lib/result.hpp"
@@ -90,6 +92,23 @@ class ProgramControl {
     // Replaces the running program by a fresh start of program_file; returns only on failure
     // (a fake in the tests records the call and returns).
     virtual Result<void> restart(const std::filesystem::path& program_file) = 0;
+};
+
+// Texts in the order a page's collation of one locale gives them (canonically equivalent
+// texts equal), for a listing that sorts.
+class TextOrder {
+   public:
+    virtual ~TextOrder() = default;
+    virtual bool before(std::string_view a, std::string_view b) const = 0;
+};
+
+// The collation library: only a command that sorts opens it.
+class TextOrders {
+   public:
+    virtual ~TextOrders() = default;
+    // The order of `locale` (a language tag), the root order for a locale none is known for;
+    // null without collation data.
+    virtual std::unique_ptr<TextOrder> open(const std::string& locale) = 0;
 };
 
 }  // namespace tovik

@@ -7,6 +7,7 @@
 #include <optional>
 
 #include "lib/service_settings.hpp"
+#include "main/invoke_collation.hpp"
 #include "main/invoke_services.hpp"
 #include "platform/program_control.hpp"
 
@@ -106,6 +107,23 @@ class ModuleSecretBackend : public SecretBackend {
     std::string missing_;
 };
 
+// ICU's collation, its module loaded by the first listing that sorts; without the module no
+// order opens.
+class ModuleTextOrders : public TextOrders {
+   public:
+    std::unique_ptr<TextOrder> open(const std::string& locale) override {
+        std::call_once(opened_, [&] {
+            if (void* module = open_module(kInvokeCollationModule))
+                open_ = reinterpret_cast<TovikCollationOpen>(dlsym(module, "tovik_collation_open"));
+        });
+        return std::unique_ptr<TextOrder>(open_ ? open_(locale.c_str()) : nullptr);
+    }
+
+   private:
+    std::once_flag opened_;
+    TovikCollationOpen open_ = nullptr;
+};
+
 #ifdef TOVIK_HAVE_GTK
 // The toolkit clipboard, its module loaded on the first write.
 class ModuleClipboard : public Clipboard {
@@ -147,6 +165,7 @@ struct InvokePlatform::Extra {
     std::unique_ptr<SecretBackend> secrets =
         secret_backend_from_environment([] { return std::make_unique<ModuleSecretBackend>(); });
     std::optional<ApiKeyStore> api_key;
+    ModuleTextOrders text_orders;
 #ifdef TOVIK_HAVE_GTK
     ModuleClipboard clipboard;
 #endif
@@ -176,6 +195,7 @@ InvokePlatform::InvokePlatform(ResourceLocator& resources, Dialogs& dialogs)
     app_.program = extra_->program.get();
     extra_->api_key.emplace(extra_->secrets.get());
     app_.api_key = &*extra_->api_key;
+    app_.text_orders = &extra_->text_orders;
 #ifdef TOVIK_HAVE_GTK
     // The locale the toolkit's start-up set before it was loaded on demand.
     std::setlocale(LC_ALL, "");

@@ -29,6 +29,7 @@
 #include "platform/gtk/main_thread.hpp"
 #include "platform/gtk/shell.hpp"
 #include "platform/http_curl.hpp"
+#include "platform/icu_text_order.hpp"
 #include "platform/posix_services.hpp"
 #include "platform/program_control.hpp"
 #include "platform/secret_service.hpp"
@@ -140,6 +141,7 @@ struct Services {
     std::optional<ApiKeyStore> api_key;
     std::optional<CurlHttpClient> http;
     std::optional<ExecProgramControl> program;
+    IcuTextOrders text_orders;
     SplashTiming splash;
 };
 
@@ -206,6 +208,7 @@ void run(int argc, char** argv) {
     services.secrets = make_secret_backend();
     services.api_key.emplace(services.secrets.get());
     app.api_key = &*services.api_key;
+    app.text_orders = &services.text_orders;
     app.clipboard = &services.clipboard_on_main;
     app.launcher = &services.launcher;
     app.clock = &services.clock;

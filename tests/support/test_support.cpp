@@ -56,6 +56,7 @@ FakeApp::FakeApp() {
     app.clock = &clock;
     app.tasks = &tasks;
     app.splash = &splash;
+    app.text_orders = &text_orders;
 }
 
 CallOutcome call(App& app, const std::string& name, const std::string& args_json) {

@@ -9,6 +9,7 @@
 
 #include "lib/app.hpp"
 #include "lib/dispatcher.hpp"
+#include "platform/icu_text_order.hpp"
 
 namespace tovik::test {
 
@@ -115,6 +116,7 @@ struct FakeApp {
     FakeClock clock;
     InlineTasks tasks;
     SplashTiming splash;
+    IcuTextOrders text_orders;
     App app;
 };
 

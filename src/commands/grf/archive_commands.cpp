@@ -54,13 +54,13 @@ Result<OrderedJson> pick_grf_file(const Args&, App& app) {
     return OrderedJson(path_text(*path));
 }
 
-Result<void> grf_list_all_files(const Args& args, App&, AnswerWriter& out) {
+Result<void> grf_list_all_files(const Args& args, App& app, AnswerWriter& out) {
     auto file = open_grf_file(args.text(grf_arg::kGrfPath));
     if (!file) return file.take_error();
     if (auto first = args.optional_u64(grf_arg::kFirstRows))
         return write_grf_listing_first_rows(
             *file, static_cast<std::size_t>(std::min<std::uint64_t>(*first, 1 << 16)),
-            args.has(grf_arg::kLocale) ? args.text(grf_arg::kLocale) : "", out);
+            args.has(grf_arg::kLocale) ? args.text(grf_arg::kLocale) : "", app.text_orders, out);
     if (args.optional_flag(grf_arg::kColumns).value_or(false)) return write_grf_listing_columns(*file, out);
     return write_grf_listing(*file, out);
 }
@@ -154,7 +154,8 @@ Result<OrderedJson> grf_extract_files(const Args& args, App&) {
         args.has(grf_arg::kListingToken) ? std::optional(args.text(grf_arg::kListingToken)) : std::nullopt;
     auto file = open_grf_file(grf_path);
     if (!file) return file.take_error();
-    auto archive = parse_grf(*file);
+    // Only places in a listing are checked against its token.
+    auto archive = parse_grf(*file, indices ? GrfToken::Make : GrfToken::Skip);
     if (!archive) return archive.take_error();
     std::vector<std::string> paths;
     if (indices) {

@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <array>
+#include <bit>
 #include <cstdint>
 #include <cstring>
 #include <string>
@@ -141,6 +142,26 @@ inline void decode_grf_into(std::string_view bytes, Part& part, std::uint64_t ba
     });
 }
 
+// The part's size in bytes at `at`, which the caller has found there, into its fields: the
+// table walk's decode of every record, with no reader (and no check) per field.
+template <class Part>
+inline void decode_grf_fixed(const char* at, Part& part) {
+    GrfLayout<Part>::each(part, [&at](auto field, auto& member) {
+        constexpr std::size_t W = decltype(field)::width;
+        using Member = std::remove_reference_t<decltype(member)>;
+        if constexpr (!std::is_integral_v<Member>) {
+            member.assign(at, W);
+        } else if constexpr (std::endian::native == std::endian::little) {
+            std::memcpy(&member, at, W);  // a number is as wide as its type
+        } else {
+            std::uint64_t v = 0;
+            for (std::size_t k = W; k-- > 0;) v = v << 8 | static_cast<unsigned char>(at[k]);
+            member = static_cast<Member>(v);
+        }
+        at += W;
+    });
+}
+
 template <class Part>
 inline Part decode_grf(std::string_view bytes, std::uint64_t base_offset = 0) {
     Part part;
@@ -194,9 +215,13 @@ inline GrfHeader decode_grf_header(std::string_view bytes46) {
 inline GrfTableHead decode_grf_table_head(std::string_view bytes8, std::uint64_t position) {
     return decode_grf<GrfTableHead>(bytes8, position);
 }
-// The 17 fixed bytes of a record into its fields (the name is the caller's).
+// The 17 fixed bytes of a record into its fields (the name is the caller's); fewer bytes give
+// zeros for the fields past them.
 inline void decode_grf_record_tail(std::string_view bytes17, GrfTableRecord& record) {
-    decode_grf_into<GrfRecordTail>(bytes17, record);
+    if (bytes17.size() >= kGrfRecordTail)
+        decode_grf_fixed<GrfRecordTail>(bytes17.data(), record);
+    else
+        decode_grf_into<GrfRecordTail>(bytes17, record);
 }
 // The 17 fixed bytes of a record, as decode_grf_record_tail reads them back.
 inline std::string encode_grf_record_tail(const GrfTableRecord& record) {

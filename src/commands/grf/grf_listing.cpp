@@ -1,14 +1,12 @@
 // The listing answer written by hand, straight from the file table.
 #include "commands/grf/grf_listing.hpp"
 
-#include <unicode/coll.h>
-#include <unicode/locid.h>
-
 #include <algorithm>
 #include <charconv>
 #include <cstring>
 #include <deque>
 #include <memory>
+#include <optional>
 #include <unordered_map>
 
 #include "commands/grf/grf_texts.hpp"
@@ -69,18 +67,48 @@ struct ListingCosts {
     std::uint64_t korean_per_byte_halves;  // in halves of the name's bytes
 };
 
+// Each file record's name (decoded from EUC-KR unless plain) and size, as `visit` takes them.
+template <class Visit>
+class ListedNames {
+   public:
+    explicit ListedNames(Visit visit) : visit_(std::move(visit)) {}
+    void operator()(const GrfTableRecord& r) {
+        if (r.ascii_name) {
+            visit_(std::string_view(r.raw_name), r.real_size);
+        } else {
+            decoded_ = decode_euc_kr(r.raw_name);
+            visit_(std::string_view(decoded_), r.real_size);
+        }
+    }
+
+   private:
+    Visit visit_;
+    std::string decoded_;
+};
+
+// Each file record's name and size, in table order.
+template <class Visit>
+void for_each_listed(std::string_view table, Visit visit) {
+    ListedNames<Visit> listed(std::move(visit));
+    walk_grf_table(table, [&](const GrfTableRecord& r) {
+        if (grf_is_file(r.flags)) listed(r);
+        return true;
+    });
+}
+
 // A first walk finds a broken table before anything is written and sizes the answer: a whole one
 // is neither copied as it grows nor held twice, a streamed one needs one piece, and neither
-// passes the answer budget.
+// passes the answer budget. `file(record)` sees each file record of that walk.
 // Gives the archive with its inflated table, and the answer's length about.
 struct ListingTable {
     GrfArchive archive;
     std::uint64_t estimate = 0;
     std::uint64_t files = 0;
 };
-Result<ListingTable> checked_listing_table(const ByteSource& source, ListingCosts costs,
-                                           std::uint64_t fixed) {
-    auto archive = read_grf_table(source);
+template <class File>
+Result<ListingTable> checked_listing_table(const ByteSource& source, ListingCosts costs, std::uint64_t fixed,
+                                           GrfToken token, File file) {
+    auto archive = read_grf_table(source, token);
     if (!archive) return archive.take_error();
     const std::string_view table = archive->table;
     std::uint64_t estimate = fixed;
@@ -90,6 +118,7 @@ Result<ListingTable> checked_listing_table(const ByteSource& source, ListingCost
         ++files;
         estimate += costs.per_entry + r.raw_name.size() +
                     (r.ascii_name ? 0 : r.raw_name.size() * costs.korean_per_byte_halves / 2);
+        file(r);
         return true;
     });
     if (walk != GrfWalk::Complete) return make_error(grf_walk_error(walk, grf_text::kReaderUnterminated));
@@ -99,27 +128,11 @@ Result<ListingTable> checked_listing_table(const ByteSource& source, ListingCost
 }
 
 Result<GrfArchive> table_for_listing(const ByteSource& source, ListingCosts costs, std::uint64_t fixed,
-                                     AnswerWriter& out) {
-    auto listing = checked_listing_table(source, costs, fixed);
+                                     GrfToken token, AnswerWriter& out) {
+    auto listing = checked_listing_table(source, costs, fixed, token, [](const GrfTableRecord&) {});
     if (!listing) return listing.take_error();
-    out.expect(out.streamed() ? 2 : static_cast<std::size_t>(listing->estimate));
+    out.expect(static_cast<std::size_t>(listing->estimate));
     return std::move(listing->archive);
-}
-
-// Each file record's name (decoded from EUC-KR unless plain) and size, in table order.
-template <class Visit>
-void for_each_listed(std::string_view table, Visit visit) {
-    std::string decoded;
-    walk_grf_table(table, [&](const GrfTableRecord& r) {
-        if (!grf_is_file(r.flags)) return true;
-        if (r.ascii_name) {
-            visit(std::string_view(r.raw_name), r.real_size);
-        } else {
-            decoded = decode_euc_kr(r.raw_name);
-            visit(std::string_view(decoded), r.real_size);
-        }
-        return true;
-    });
 }
 
 // The items of one JSON array, opened with `open` and closed with `close`, commas between.
@@ -159,7 +172,7 @@ void write_listed_array(std::string_view table, AnswerWriter& out, std::string_v
 
 Result<void> write_grf_listing(const ByteSource& source, AnswerWriter& out) {
     // Names decoded from EUC-KR take at most half as much again, but for broken bytes.
-    auto archive = table_for_listing(source, {kListingBytesPerEntry, 1}, 2, out);
+    auto archive = table_for_listing(source, {kListingBytesPerEntry, 1}, 2, GrfToken::Skip, out);
     if (!archive) return archive.take_error();
     write_listed_array(
         archive->table, out, "[",
@@ -217,7 +230,7 @@ void write_array(AnswerWriter& out, std::string_view open, const Items& items, s
 constexpr ListingCosts kColumnsCosts{kColumnsBytesPerEntry, 4};
 
 Result<void> write_grf_listing_columns(const ByteSource& source, AnswerWriter& out) {
-    auto archive = table_for_listing(source, kColumnsCosts, 64 + kTokenRoom, out);
+    auto archive = table_for_listing(source, kColumnsCosts, 64 + kTokenRoom, GrfToken::Make, out);
     if (!archive) return archive.take_error();
     // One walk writes the names (decoding each once) and keeps the rest for after them.
     FolderPlaces folders;
@@ -256,7 +269,7 @@ class FirstInOrder {
         std::uint32_t index;
         std::uint32_t size;
     };
-    FirstInOrder(std::size_t count, const icu::Collator& order) : count_(count), order_(order) {}
+    FirstInOrder(std::size_t count, const TextOrder& order) : count_(count), order_(order) {}
     void offer(std::string_view path, std::uint32_t index, std::uint32_t size) {
         if (count_ == 0) return;
         // Of equal names the earlier in the table comes first, as a stable sort leaves them.
@@ -269,48 +282,33 @@ class FirstInOrder {
     const std::vector<Row>& rows() const { return rows_; }
 
    private:
-    bool before(std::string_view a, std::string_view b) const {
-        UErrorCode status = U_ZERO_ERROR;
-        return order_.compareUTF8(icu::StringPiece(a.data(), static_cast<std::int32_t>(a.size())),
-                                  icu::StringPiece(b.data(), static_cast<std::int32_t>(b.size())),
-                                  status) == UCOL_LESS;
-    }
+    bool before(std::string_view a, std::string_view b) const { return order_.before(a, b); }
     std::size_t count_;
-    const icu::Collator& order_;
+    const TextOrder& order_;
     std::vector<Row> rows_;
 };
-
-// The collation of a locale as a page's string comparison sets it up (canonically equivalent
-// texts equal); the root collation when the locale names none ICU knows.
-std::unique_ptr<icu::Collator> page_collator(const std::string& locale) {
-    UErrorCode status = U_ZERO_ERROR;
-    icu::Locale named = icu::Locale::forLanguageTag(locale, status);
-    if (U_FAILURE(status)) named = icu::Locale::getRoot();
-    status = U_ZERO_ERROR;
-    std::unique_ptr<icu::Collator> collator(icu::Collator::createInstance(named, status));
-    if (U_FAILURE(status) || !collator) {
-        status = U_ZERO_ERROR;
-        collator.reset(icu::Collator::createInstance(icu::Locale::getRoot(), status));
-    }
-    if (collator) collator->setAttribute(UCOL_NORMALIZATION_MODE, UCOL_ON, status);
-    return collator;
-}
 
 }  // namespace
 
 Result<void> write_grf_listing_first_rows(const ByteSource& source, std::size_t count,
-                                          const std::string& locale, AnswerWriter& out) {
-    // Refused exactly when the whole listing is.
-    auto listing = checked_listing_table(source, kColumnsCosts, 64 + kTokenRoom);
-    if (!listing) return listing.take_error();
-    auto collator = page_collator(locale);
-    if (!collator) return make_error(kNoCollation);
-    FirstInOrder first(std::min<std::uint64_t>(count, listing->files), *collator);
+                                          const std::string& locale, TextOrders* orders, AnswerWriter& out) {
+    // Refused exactly when the whole listing is. No rows asked for (a page that wants the token
+    // and the count) sort nothing: no collation is set up and no name decoded.
+    std::unique_ptr<TextOrder> order;
+    if (count > 0 && orders) order = orders->open(locale);
+    std::optional<FirstInOrder> first;
+    if (order) first.emplace(count, *order);
     std::uint32_t index = 0;
-    for_each_listed(listing->archive.table, [&](std::string_view name, std::uint32_t real_size) {
-        first.offer(name, index++, real_size);
-    });
-    const auto& rows = first.rows();
+    ListedNames offer(
+        [&](std::string_view name, std::uint32_t real_size) { first->offer(name, index++, real_size); });
+    auto listing = checked_listing_table(source, kColumnsCosts, 64 + kTokenRoom, GrfToken::Make,
+                                         [&](const GrfTableRecord& r) {
+                                             if (first) offer(r);
+                                         });
+    if (!listing) return listing.take_error();
+    if (count > 0 && !order) return make_error(kNoCollation);
+    static const std::vector<FirstInOrder::Row> kNoRows;
+    const auto& rows = first ? first->rows() : kNoRows;
     std::size_t longest = 0;
     for (const auto& row : rows) longest = std::max(longest, row.path.size());
     out.append("{");

@@ -9,6 +9,7 @@
 #include "commands/records/results.hpp"
 #include "lib/answer_writer.hpp"
 #include "lib/result.hpp"
+#include "lib/services.hpp"
 
 namespace tovik {
 
@@ -29,11 +30,11 @@ Result<void> write_grf_listing(const ByteSource& source, AnswerWriter& out);
 // A "token" member (grf_listing_token) ends it.
 Result<void> write_grf_listing_columns(const ByteSource& source, AnswerWriter& out);
 // The first `count` files in the order the content browser shows them at opening (by name, as
-// the collation of `locale` orders texts; equal names in table order), so a page can draw them
+// the order `orders` opens for `locale`; equal names in table order), so a page can draw them
 // before the whole listing has come: {"token":...,"total":N,"indices":[...],"paths":[...],
 // "sizes":[...]} in ASCII, each index the file's place in the columns' listing. Refused as the
-// columns' listing is.
+// columns' listing is. No rows asked for open no order.
 Result<void> write_grf_listing_first_rows(const ByteSource& source, std::size_t count,
-                                          const std::string& locale, AnswerWriter& out);
+                                          const std::string& locale, TextOrders* orders, AnswerWriter& out);
 
 }  // namespace tovik

@@ -112,18 +112,18 @@ std::string grf_listing_token(const GrfTableRead& read) {
     return token;
 }
 
-Result<GrfArchive> read_grf_table(const ByteSource& source) {
+Result<GrfArchive> read_grf_table(const ByteSource& source, GrfToken token) {
     auto read = read_checked_grf_table(source, kGrfReaderTexts);
     if (!read) return read.take_error();
     GrfArchive archive;
     archive.header = read->header;
-    archive.listing_token = grf_listing_token(*read);
+    if (token == GrfToken::Make) archive.listing_token = grf_listing_token(*read);
     archive.table = std::move(read->table);
     return archive;
 }
 
-Result<GrfArchive> parse_grf(const ByteSource& source) {
-    auto read = read_grf_table(source);
+Result<GrfArchive> parse_grf(const ByteSource& source, GrfToken token) {
+    auto read = read_grf_table(source, token);
     if (!read) return read;
     GrfArchive archive = std::move(read).value();
     const GrfHeader& h = archive.header;

@@ -32,7 +32,7 @@ struct GrfArchive {
     GrfHeader header;
     ByteBuffer table;  // the inflated file table
     std::vector<GrfEntry> entries;
-    std::string listing_token;  // grf_listing_token of the table read
+    std::string listing_token;  // grf_listing_token of the table read; empty unless asked for
 };
 
 // The texts a caller gives the shared header and table checks (reader and rename writer word
@@ -72,10 +72,14 @@ inline constexpr std::uint64_t kGrfTableBytesPerArchiveByte = 64;
 inline constexpr std::uint64_t kGrfMaxTableBytes = 512ull << 20;
 std::uint64_t grf_table_bound(std::uint64_t archive_length);
 
+// Whether a read makes the archive's listing_token: only what answers with a token or checks
+// one hashes the table.
+enum class GrfToken { Skip, Make };
+
 // Header and table checks of the reader (steps up to the inflated table).
-Result<GrfArchive> read_grf_table(const ByteSource& source);
+Result<GrfArchive> read_grf_table(const ByteSource& source, GrfToken token = GrfToken::Skip);
 // The file entries of the archive, in table order.
-Result<GrfArchive> parse_grf(const ByteSource& source);
+Result<GrfArchive> parse_grf(const ByteSource& source, GrfToken token = GrfToken::Skip);
 // One entry's inflated bytes, whatever their length against real_size, up to `limit`.
 Result<std::string> read_grf_entry(const ByteSource& source, const GrfEntry& entry,
                                    std::uint64_t limit = kMaxInflatedBytes);

@@ -201,6 +201,28 @@ TEST_F(GrfCommands, ExtractsByListingIndexAsByPath) {
               std::string::npos);
 }
 
+// The first rows come in the page's order, from the window's table and from the runner, which
+// loads its collation for them; no rows asked for need no collation at all and still give the
+// listing's token and count.
+TEST_F(GrfCommands, FirstRowsSortWithTheCollationOnlyWhenRowsAreAsked) {
+    const json args = {{"grfPath", grf}, {"firstRows", 4}, {"locale", "en-US"}};
+    const json first = ok("grf_list_all_files", args);
+    EXPECT_EQ(first["paths"], json({"..\\..\\x.txt", "a\\b.act", "a\\b.spr", "A\\z.act"}));
+    const test::InvokeRun runner = test::run_invoke(json::object(), "grf_list_all_files", args.dump());
+    ASSERT_EQ(runner.exit_code, 0) << runner.err;
+    EXPECT_EQ(json::parse(runner.out), first);
+
+    const json columns = ok("grf_list_all_files", {{"grfPath", grf}, {"columns", true}});
+    fake.app.text_orders = nullptr;
+    EXPECT_EQ(ok("grf_list_all_files", {{"grfPath", grf}, {"firstRows", 0}}),
+              json({{"token", columns["token"]},
+                    {"total", 17},
+                    {"indices", json::array()},
+                    {"paths", json::array()},
+                    {"sizes", json::array()}}));
+    EXPECT_EQ(error("grf_list_all_files", args), "The listing's order cannot be set up (no collation data)");
+}
+
 // The token stands for the table, not for the file's time: an archive replaced by another that
 // carries its time over (cp -p, touch -r, an unpacked patch), or rewritten within the second of
 // a file system with whole-second times, refuses the places listed before; a copy of the same

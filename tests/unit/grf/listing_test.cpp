@@ -11,6 +11,7 @@
 #include "commands/grf/archive_commands.hpp"
 #include "grf_fixture.hpp"
 #include "lib/json_string_writer.hpp"
+#include "platform/icu_text_order.hpp"
 #include "support/run_invoke.hpp"
 #include "support/test_support.hpp"
 
@@ -153,7 +154,7 @@ TEST(GrfListing, ColumnsHoldTheRecordsInAsciiText) {
         const auto columns = nlohmann::json::parse(text);
         const auto records = nlohmann::json::parse(listing_as_document(source));
         ASSERT_EQ(columns.size(), 5u);
-        EXPECT_EQ(columns["token"], parse_grf(source)->listing_token);
+        EXPECT_EQ(columns["token"], parse_grf(source, GrfToken::Make)->listing_token);
         const auto& folders = columns["folders"];
         ASSERT_EQ(columns["folder"].size(), records.size());
         ASSERT_EQ(columns["names"].size(), records.size());
@@ -192,6 +193,7 @@ TEST(GrfListing, TheFirstPieceIsTheFirstRowsOfTheWholeOrder) {
     // Names that collate equal or by case only, in table order.
     for (const char* name : {"A.txt", "a.txt", "A.txt", "\xEA\xB0\x80.txt", "0.txt"})
         many.entries.emplace_back(name, "x");
+    IcuTextOrders orders;
     for (const test::GrfFixture& f : {awkward_names(), many}) {
         const std::string bytes = f.build();
         MemorySource source(bytes);
@@ -208,12 +210,12 @@ TEST(GrfListing, TheFirstPieceIsTheFirstRowsOfTheWholeOrder) {
         });
         for (std::size_t count : {std::size_t{0}, std::size_t{7}, std::size_t{64}, records.size() + 5}) {
             AnswerWriter out;
-            ASSERT_TRUE(write_grf_listing_first_rows(source, count, "en-US", out));
+            ASSERT_TRUE(write_grf_listing_first_rows(source, count, "en-US", &orders, out));
             const std::string text = out.take();
             EXPECT_TRUE(std::all_of(text.begin(), text.end(),
                                     [](char c) { return static_cast<unsigned char>(c) < 0x80; }));
             const auto first = nlohmann::json::parse(text);
-            EXPECT_EQ(first["token"], parse_grf(source)->listing_token);
+            EXPECT_EQ(first["token"], parse_grf(source, GrfToken::Make)->listing_token);
             EXPECT_EQ(first["total"], records.size());
             const std::size_t n = std::min(count, records.size());
             ASSERT_EQ(first["indices"].size(), n) << count;

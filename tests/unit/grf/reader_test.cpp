@@ -122,6 +122,31 @@ TEST(GrfReader, TableEdges) {
     }
 }
 
+// The table walk decodes each record's fixed bytes without a reader: every field, each byte in
+// its place, as the checked reader gives it; fewer bytes give zeros past them, as it does.
+TEST(GrfReader, TheWalksDecodeOfARecordTailIsTheCheckedReaders) {
+    std::string distinct;
+    for (int k = 0; k < 17; ++k) distinct += static_cast<char>(0x81 + k * 7);
+    const std::string cases[] = {std::string(17, '\0'), std::string(17, '\xFF'), distinct,
+                                 distinct.substr(0, 9), ""};
+    for (const std::string& bytes : cases) {
+        GrfTableRecord walked, checked;
+        decode_grf_record_tail(bytes, walked);
+        decode_grf_into<GrfRecordTail>(bytes, checked);
+        const auto fields = [](const GrfTableRecord& r) {
+            return std::vector<std::uint64_t>{r.compressed_size, r.aligned_size, r.real_size, r.flags,
+                                              r.data_offset};
+        };
+        EXPECT_EQ(fields(walked), fields(checked)) << bytes.size();
+    }
+    GrfTableRecord r;
+    decode_grf_record_tail(distinct, r);
+    EXPECT_EQ(r.compressed_size, 0x968F8881u);
+    EXPECT_EQ(r.flags, 0xD5u);
+    EXPECT_EQ(r.data_offset, 0xF1EAE3DCu);
+    EXPECT_EQ(encode_grf_record_tail(r), distinct);
+}
+
 TEST(GrfReader, EntryBoundsAndSizes) {
     struct Case {
         const char* what;
