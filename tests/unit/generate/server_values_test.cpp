@@ -211,7 +211,9 @@ TEST_P(RewrittenValue, TakesTheFormRathenaReads) {
     ASSERT_TRUE(outcome.ok) << outcome.payload;
     std::string text = test::read_file(run.out("") / GetParam().file);
     EXPECT_NE(text.find(GetParam().written), std::string::npos) << text;
-    if (!GetParam().dropped.empty()) EXPECT_EQ(text.find(GetParam().dropped), std::string::npos) << text;
+    if (!GetParam().dropped.empty()) {
+        EXPECT_EQ(text.find(GetParam().dropped), std::string::npos) << text;
+    }
     if (GetParam().file.ends_with(".yml")) test::parse_yaml(text);
 }
 

@@ -440,7 +440,7 @@ TEST_F(GrfCommands, ASaveHoldsTheArchiveForItsWholeRun) {
 TEST_F(GrfCommands, SpritePairs) {
     ordered_json all = ordered_json::parse(call("grf_list_all_sprites", {{"grfPath", grf}}).payload);
     std::vector<std::string> order;
-    for (const json& p : all)
+    for (const ordered_json& p : all)
         order.push_back(p["folder"].get<std::string>() + "|" + p["name"].get<std::string>());
     // UTF-8 byte order: the folder's U+00B8 sorts after "npc".
     EXPECT_EQ(order, (std::vector<std::string>{
