@@ -300,7 +300,10 @@ std::uint64_t lua_meaning(std::string_view row) {
             i += 2;
             continue;
         }
-        if (token.kind == 'p' && token.text == ";") {
+        const bool separator = token.kind == 'p' && (token.text == "," || token.text == ";");
+        // "{ a = 1, }" is "{ a = 1 }".
+        if (separator && i + 1 < end && tokens[i + 1].kind == 'p' && tokens[i + 1].text == "}") continue;
+        if (separator) {
             hash.add('p', ",");
         } else if (token.kind == 'd') {
             hash.add('d', lua_key_text(token.text));

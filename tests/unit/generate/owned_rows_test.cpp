@@ -12,6 +12,7 @@
 
 #include "commands/output/kept_rows.hpp"
 #include "commands/output/row_record.hpp"
+#include "commands/output/row_scan.hpp"
 #include "lib/text.hpp"
 #include "run_support.hpp"
 
@@ -290,6 +291,38 @@ TEST(LuaKeyText, ReadsKeysAndNumbersAsLuaDoes) {
                                                           {"30000.5", "30000.5"},
                                                           {"jobtbl.JT_A", "jobtbl.JT_A"}})
         EXPECT_EQ(lua_key_text(text), key) << text;
+}
+
+// Rows compared as their file's reader reads them: line ends, indentation, comments and the
+// spelling of keys and numbers aside; values, strings and YAML nesting count.
+TEST(RowMeaning, IsOneForTheSameReadingOnly) {
+    struct Case {
+        RowShape shape;
+        std::string a, b;
+        bool same;
+    };
+    const std::string info = "[40100] = {\n\t\tidentifiedDisplayName = \"Hat\",\n\t\tslotCount = 0,\n\t},\n";
+    const std::vector<Case> cases = {
+        {RowShape::LuaFields, "ACCESSORY_X = 9000,\n", "\t[\"ACCESSORY_X\"] = 9000,\r\n", true},
+        {RowShape::LuaFields, "ACCESSORY_X = 9000,", "ACCESSORY_X=0x2328;", true},
+        {RowShape::LuaFields, "ACCESSORY_X = 9000,", "ACCESSORY_X = 9001,", false},
+        {RowShape::LuaFields, info,
+         "[0x9CA4] = { -- hand\r\n    identifiedDisplayName = \"Hat\",\r\n    [\"slotCount\"] = 0\r\n},\r\n",
+         true},
+        {RowShape::LuaFields, info,
+         "[40100] = {\n\t\tidentifiedDisplayName = \"Hat \",\n\t\tslotCount = 0,\n\t},\n", false},
+        {RowShape::LuaFields, "[A.B] = \"x\",", "[A.B] = 'x',", true},
+        {RowShape::YamlList, "  - Id: 5\n    AegisName: A\n", "- Id: 5\r\n  AegisName: A\r\n\r\n", true},
+        {RowShape::YamlList, "  - Id: 5\n    AegisName: A\n", "  - Id: 5\n    # by hand\n    AegisName: A\n",
+         true},
+        {RowShape::YamlList, "  - Id: 5\n    Flags:\n      BuyingStore: true\n",
+         "  - Id: 5\n    Flags:\n    BuyingStore: true\n", false},
+        {RowShape::YamlList, "  - Id: 5\n    AegisName: A\n", "  - Id: 5\n    AegisName: B\n", false},
+        {RowShape::Lines, "40100 1 0 1\n", "40100\t1  0 1\r\n", true},
+        {RowShape::Lines, "40100 1 0 1\n", "40100 1 0 0\n", false},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(row_meaning(c.a, c.shape) == row_meaning(c.b, c.shape), c.same) << c.a << "\n" << c.b;
 }
 
 // The rows of rAthena's own database, put in the folder, are no list's.
