@@ -130,13 +130,14 @@ test("an id another folder's item database holds is refused, naming the first fr
     "const s = document.querySelector('.modal-refusals')?.textContent ?? ''; return s.includes('first free') ? s : null",
   );
   assert.match(refused, /etc\/item_db\.yml: the item id 40104 is already there \(Id 40104 Red_Stone\)/);
-  assert.match(refused, /The first free item id start is 40105\./);
+  assert.match(refused, /The first free item id start is 40106\./);
   assert.deepEqual(files(), before);
-  // One press takes the free start; the next Generate writes there.
+  // One free id stays after the other folder's row, for it to grow. One press takes the free
+  // start; the next Generate writes there.
   await app.click("[data-refusal-start='item id']");
-  assert.equal(await app.run("return document.querySelector('#itemIdStart').value"), "40105");
+  assert.equal(await app.run("return document.querySelector('#itemIdStart').value"), "40106");
   await app.click("#btnGenerate");
   await waitForSuccess(app, "Generating Success.");
   await app.closeOverlays();
-  assert.ok(entries(app).includes("40105 Poring_Band"));
+  assert.ok(entries(app).includes("40106 Poring_Band"));
 });

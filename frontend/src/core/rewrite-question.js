@@ -2,7 +2,8 @@
 // (`list`), never keys: the output folder's own record says which rows this list wrote. The back
 // end answers { written }, or { question, ask } when it wrote nothing: "rewrite" (a rewrite would
 // drop rows that are not this list's: Replace, Add to them or Cancel) or "moves" (rows written
-// before for the same items would take this list's ids: Move or Cancel). Cancel sends nothing more.
+// before for the same items would take this list's ids: Move or Cancel; Move sends back the
+// answer's `moves_asked`, so that moves the question did not name ask again). Cancel sends nothing more.
 import { html } from "lit-html";
 import { openModal } from "./modal.js";
 import { AppState } from "./state.js";
@@ -71,7 +72,8 @@ export async function generateKeepingRows(command, params, writtenKey, state = A
     if (!answer?.question) return answer ?? {};
     if (answer.ask === "moves") {
       if (!(await askMoves(answer))) return null;
-      sent = { ...sent, moves: true };
+      // The moves answered: ones of another holder since (another window's run) ask again.
+      sent = { ...sent, moves: true, moves_asked: answer.moves_asked };
       continue;
     }
     const record = state[writtenKey];

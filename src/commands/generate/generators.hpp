@@ -31,6 +31,7 @@ OutputRun list_run(std::string_view kind, std::string_view row_kind, const Param
             .append = params.append,
             .list = params.list,
             .moves = params.moves,
+            .moves_asked = params.moves_asked,
             .row_kind = std::string(row_kind),
             .rewrite = params.rewrite};
 }

@@ -46,6 +46,7 @@ Result<OrderedJson> run_answer(Result<void> done, const RunReport& report) {
                              {"files", move.files}});
         if (!moves.empty()) answer["moves"] = std::move(moves);
         answer["prompt"] = parts.prompt;
+        if (report.question_kind == QuestionKind::Moves) answer["moves_asked"] = report.moves_asked;
         return answer;
     }
     OrderedJson written = OrderedJson::object();

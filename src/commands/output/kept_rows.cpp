@@ -8,6 +8,7 @@
 #include <map>
 #include <set>
 #include <span>
+#include <tuple>
 #include <unordered_map>
 #include <utility>
 
@@ -16,6 +17,7 @@
 #include "commands/output/output.hpp"
 #include "commands/output/row_record.hpp"
 #include "commands/output/table_rows.hpp"
+#include "lib/euc_kr.hpp"
 #include "lib/file_io.hpp"
 #include "lib/text.hpp"
 
@@ -53,6 +55,15 @@ constexpr std::string_view kRowTooLong =
 constexpr std::string_view kRecordIsLink =
     "{}: this record of the folder's rows cannot be used (it is a symbolic link); remove the link to go "
     "on. Nothing was written.";
+constexpr std::string_view kRecordMissing =
+    "{}, the folder's record of the rows this program wrote there, is missing (a copy with \"cp dir/*\" "
+    "leaves it out), so only rows that stand as this list writes them count as its own. Copy the "
+    "record back beside the files, or remove the rows named above from the files, and Generate again.";
+constexpr std::string_view kRecordUnreadable =
+    "{}, the folder's record of the rows this program wrote there, cannot be read ({}), so only rows "
+    "that stand as this list writes them count as its own. Put a good copy of the record in its place, "
+    "or remove the rows named above from the files, and Generate again; a run that writes keeps the "
+    "record aside under a name of its own.";
 constexpr std::string_view kMoveAsk =
     "Generate gives these rows, written before for the same items, this list's "
     "ids. Move them?";
@@ -131,9 +142,10 @@ std::string shown_text(std::string_view text) {
     return std::string(line);
 }
 
-// How a refusal names a row whose bytes are `bytes`: made only for a refusal.
-std::string shown_of(const Row& row, std::string_view bytes) {
+// How a refusal names a row whose bytes are `bytes` (in `encoding`): made only for a refusal.
+std::string shown_of(const Row& row, std::string_view bytes, TextEncoding encoding = TextEncoding::Utf8) {
     if (row.yaml) return row.name.empty() ? "Id " + row.key : "Id " + row.key + " " + row.name;
+    if (encoding == TextEncoding::Cp949) return shown_text(euc_kr_to_utf8(bytes));
     return shown_text(bytes);
 }
 
@@ -146,7 +158,8 @@ struct NewRow {
     std::string utf8;     // as the row writer wrote it
     std::string encoded;  // in the file's encoding when it is not UTF-8
     std::vector<Row> fields;
-    std::vector<std::uint64_t> hashes;  // of each field as the file will hold it
+    std::vector<std::uint64_t> hashes;    // of each field as the file will hold it
+    std::vector<std::uint64_t> meanings;  // of each field as the file's reader reads it
     std::string& bytes() { return encoded.empty() ? utf8 : encoded; }
     const std::string& bytes() const { return encoded.empty() ? utf8 : encoded; }
 };
@@ -243,6 +256,12 @@ struct RunState {
         {};
     std::vector<std::pair<std::string, std::size_t>> counts = {};
     RowRecordWriter record = {};
+    // Clashes with rows of this folder's files that a list may have written (not a client's table).
+    std::size_t clashes_here = 0;
+    // Without append: the clashes a merge would meet (Add to them), named when the run is refused.
+    std::vector<std::string> merge_refusals = {};
+    std::size_t merge_clashes_here = 0;
+    std::set<std::string> merge_clashed = {};
 
     bool refused(std::size_t n) const { return n < run.refused_rows.size() && run.refused_rows[n]; }
 };
@@ -285,10 +304,13 @@ Result<std::vector<NewRow>> render_rows(const RunState& state, const RowBlock& b
             std::string_view piece = bytes_of(field, row.utf8);
             if (encoding == TextEncoding::Utf8) {
                 row.hashes.push_back(row_hash(piece));
+                row.meanings.push_back(row_meaning(piece, block.shape));
                 continue;
             }
             Result<std::string> bytes = encode_rows(piece, encoding, file);
-            row.hashes.push_back(row_hash(bytes ? *bytes : std::string(piece)));
+            const std::string_view encoded = bytes ? std::string_view(*bytes) : piece;
+            row.hashes.push_back(row_hash(encoded));
+            row.meanings.push_back(row_meaning(encoded, block.shape));
         }
     }
     return out;
@@ -330,15 +352,17 @@ void check_new_rows(RunState& state, const OutputFileSpec& spec, const std::vect
             state.refusals.push_back(refusal(kNoKey, state, n, {spec.name}));
         for (const Row& field : row.fields) {
             if (!is_row_key(field.key)) continue;
-            auto twice = [&](std::map<std::string, std::size_t>& seen, const std::string& value) {
+            // `value` as compared, `shown` as written.
+            auto twice = [&](std::map<std::string, std::size_t>& seen, const std::string& value,
+                             const std::string& shown) {
                 auto [at, added] = seen.emplace(value, n);
                 if (!added && at->second != n && named.insert(n).second)
                     state.refusals.push_back(
-                        refusal(kListTwice, state, n, {spec.name, std::to_string(at->second + 1), value}));
+                        refusal(kListTwice, state, n, {spec.name, std::to_string(at->second + 1), shown}));
             };
-            twice(keys, field.key);
-            if (spec.id_in_value && field.number) twice(numbers, *field.number);
-            if (!field.name.empty()) twice(names, lower(field.name));
+            twice(keys, field.key, field.key);
+            if (spec.id_in_value && field.number) twice(numbers, *field.number, *field.number);
+            if (!field.name.empty()) twice(names, lower(field.name), field.name);
             if (std::optional<std::uint64_t> id = id_number(id_of(spec, field)))
                 state.wanted[spec.id_what].insert(*id);
         }
@@ -390,6 +414,8 @@ class NewKeys {
     // `by_table`: an old row holds only what the fields of its own block's table need.
     NewKeys(const Blocks& blocks, std::size_t rows, bool by_table = false)
         : blocks_(blocks), rows_(rows), by_table_(by_table) {}
+    // The old rows' bytes are in `encoding` (a client's table in CP949).
+    void read_as(TextEncoding encoding) { encoding_ = encoding; }
 
     // An old row that stays: the first holder of each key, number and name a new field needs.
     void check(const Row& row, std::string_view bytes, bool by_key = true) {
@@ -398,7 +424,7 @@ class NewKeys {
         if (auto at = by_key ? keys_.find(row.key) : keys_.end(); at != keys_.end())
             for (std::size_t i : at->second)
                 if (Holder& holder = fields_[i].key; !holder.found && held(i))
-                    holder = {true, row.number, row.key, shown_of(row, bytes)};
+                    holder = {true, row.number, row.key, shown_of(row, bytes, encoding_)};
         if (row.number)
             if (auto at = numbers_.find(*row.number); at != numbers_.end())
                 for (std::size_t i : at->second)
@@ -408,7 +434,7 @@ class NewKeys {
             if (auto at = names_.find(row.name); at != names_.end())
                 for (std::size_t i : at->second)
                     if (Holder& holder = fields_[i].name; !holder.found && held(i))
-                        holder = {true, {}, {}, shown_of(row, bytes)};
+                        holder = {true, {}, {}, shown_of(row, bytes, encoding_)};
     }
 
     // Every new field that an old row holds something of, in the list's order.
@@ -438,6 +464,7 @@ class NewKeys {
     const Blocks& blocks_;
     std::size_t rows_;
     bool by_table_;
+    TextEncoding encoding_ = TextEncoding::Utf8;
     bool made_ = false;
     std::vector<FieldHolders> fields_;
     std::unordered_map<std::string_view, std::vector<std::size_t>> keys_, numbers_;
@@ -489,11 +516,17 @@ Result<void> check_other_databases(RunState& state, const fs::path& folder, cons
     return {};
 }
 
-void record_new_rows(RunState& state, const OutputFileSpec& spec, const Blocks& blocks) {
-    for (const std::vector<NewRow>& rows : blocks)
-        for (std::size_t n = 0; n < rows.size(); ++n)
-            for (std::size_t f = 0; f < rows[n].fields.size(); ++f)
-                if (is_row_key(rows[n].fields[f].key))
+// `unrecorded`: the keys of rows the file held as this run writes them without the record
+// giving them to anyone (a client's own rows), by row: they stay no one's.
+using Unrecorded = std::set<std::tuple<std::size_t, std::size_t, std::string_view>>;  // block, row, key
+
+void record_new_rows(RunState& state, const OutputFileSpec& spec, const Blocks& blocks,
+                     const Unrecorded& unrecorded = {}) {
+    for (std::size_t b = 0; b < blocks.size(); ++b)
+        for (std::size_t n = 0; n < blocks[b].size(); ++n)
+            for (std::size_t f = 0; f < blocks[b][n].fields.size(); ++f)
+                if (const std::vector<NewRow>& rows = blocks[b];
+                    is_row_key(rows[n].fields[f].key) && !unrecorded.contains({b, n, rows[n].fields[f].key}))
                     state.record.add({state.run.list, spec.name, state.items[n], rows[n].fields[f].key,
                                       rows[n].hashes[f]});
 }
@@ -579,6 +612,13 @@ class FilePlanner {
                 for (const Row& field : row.fields) new_keys_.insert(field.key);
     }
 
+    // The old rows are read in `encoding`, and the file holds a client's own table (its rows
+    // that stand as this run writes them stay no one's: never taken over).
+    void read_as(TextEncoding encoding, bool client_table) {
+        keys_.read_as(encoding);
+        client_table_ = client_table;
+    }
+
     // Merged into (append): the run's own rows and those of its items go or give way.
     void merged_row(const Row& row, std::string_view window, std::uint64_t base) {
         if (wraps_rows(row, window, base)) return;
@@ -600,6 +640,17 @@ class FilePlanner {
             consumed_.push_back(owner);
             return;
         }
+        // What this run writes for the same key, spelled otherwise at most: this list's row,
+        // whoever the record gives it to (or when there is no record). No other list keeps it.
+        if (std::optional<std::pair<std::size_t, std::size_t>> found = as_written(row, bytes)) {
+            const auto [b, n] = *found;
+            edits_.push_back(
+                {base + row.begin, base + row.past_blanks, placed_[b][n] ? KeyedEdit::kDropped : n, b});
+            placed_[b][n] = true;
+            if (owner) consumed_.push_back(owner);
+            if (client_table_) unrecorded_.insert({b, n, row_key(b, n, row.key)});
+            return;
+        }
         if (owner && is_own(run_, *owner)) {
             edits_.push_back({base + row.begin, base + row.past_blanks, KeyedEdit::kDropped});
             consumed_.push_back(owner);
@@ -615,13 +666,19 @@ class FilePlanner {
     void counted_row(const Row& row, std::string_view window, std::uint64_t base) {
         wraps_rows(row, window, base);
         if (!is_row_key(row.key)) return;
-        const RecordedRow* owner = owner_of(record_.find(row.key), bytes_of(row, window));
+        const std::string_view bytes = bytes_of(row, window);
+        const RecordedRow* owner = owner_of(record_.find(row.key), bytes);
         auto same = owner ? state_.item_row.find(std::string_view(owner->item)) : state_.item_row.end();
         if (same != state_.item_row.end() && row.block < blocks_.size())
             if (std::optional<Move> move =
                     move_of(state_, spec_, row, blocks_[row.block][same->second], same->second))
                 moves_.push_back(*move);
-        if (!(owner && (is_own(run_, *owner) || same != state_.item_row.end()))) ++others_;
+        const bool ours = owner && (is_own(run_, *owner) || same != state_.item_row.end());
+        if (ours || as_written(row, bytes)) return;
+        ++others_;
+        // As Add to them would keep it.
+        keys_.check(row, bytes);
+        if (std::optional<std::uint64_t> id = id_number(id_of(spec_, row))) held_ids_.push_back(*id);
     }
 
     bool kept_blank(bool gaps_blank) const {
@@ -643,45 +700,62 @@ class FilePlanner {
             std::vector<std::string>& files = state_.moves[move];
             if (std::find(files.begin(), files.end(), spec_.name) == files.end()) files.push_back(spec_.name);
         }
+        std::vector<std::uint64_t>& held = state_.held[spec_.id_what];
+        held.insert(held.end(), held_ids_.begin(), held_ids_.end());
+        // Rows of a client's own table are no list's, record or not.
+        const bool maybe_listed = !client_table_;
         if (!merged) {
             state_.counts.emplace_back(spec_.name, others_);
+            // Named only when the run is refused anyway: what Add to them would meet.
+            const std::size_t before = state_.merge_refusals.size();
+            add_clashes(state_.merge_refusals, state_.merge_clashed);
+            if (maybe_listed) state_.merge_clashes_here += state_.merge_refusals.size() - before;
             record_new_rows(state_, spec_, blocks_);
             return;
         }
-        std::vector<std::uint64_t>& held = state_.held[spec_.id_what];
-        held.insert(held.end(), held_ids_.begin(), held_ids_.end());
+        const std::size_t before = state_.refusals.size();
+        add_clashes(state_.refusals, state_.clashed);
+        if (maybe_listed) state_.clashes_here += state_.refusals.size() - before;
+        carry_record();
+    }
+
+    // A clash for every new field that an old row the file keeps holds something of.
+    void add_clashes(std::vector<std::string>& into, std::set<std::string>& clashed) const {
         for (const FieldHolders& holders : keys_.fields()) {
             const Row& field
             = *holders.field;
             const std::size_t n = holders.row;
             if (holders.key.found) {
                 if (holders.key.number && field.number && *holders.key.number != *field.number)
-                    state_.refusals.push_back(refusal(kConstantHeld, state_, n, {
+                    into.push_back(refusal(kConstantHeld, state_, n, {
                         spec_.name, field
                         .key, *holders.key.number, *field
                         .number
                     }));
                 else
-                    state_.refusals.push_back(refusal(kKeyHeld, state_, n, {
+                    into.push_back(refusal(kKeyHeld, state_, n, {
                         spec_.name, key_text(spec_, field.key), holders.key.shown, state_.items[n]
                     }));
-                if (!spec_.id_in_value) state_.clashed.insert(spec_.id_what);
+                if (!spec_.id_in_value) clashed.insert(spec_.id_what);
             } else if (field.number && holders.number.found) {
-                state_.refusals.push_back(refusal(kIdHeld, state_, n, {
+                into.push_back(refusal(kIdHeld, state_, n, {
                     spec_.name, *field
                     .number, holders.number.key, field
                     .key
                 }));
-                if (spec_.id_in_value) state_.clashed.insert(spec_.id_what);
+                if (spec_.id_in_value) clashed.insert(spec_.id_what);
             }
             if (holders.name.found)
-                state_.refusals.push_back(refusal(kNameHeld, state_, n, {
+                into.push_back(refusal(kNameHeld, state_, n, {
                     spec_.name, field
                     .name, holders.name.shown, state_.items[n]
                 }));
         }
-        // Entries of rows the file still holds stay (every use checks their hash); those of rows
-        // that went or gave way, and of keys the file no longer holds, go.
+    }
+
+    // Entries of rows the file still holds stay (every use checks their hash); those of rows
+    // that went or gave way, and of keys the file no longer holds, go.
+    void carry_record() {
         std::sort(consumed_.begin(), consumed_.end());
         std::sort(held_.begin(), held_.end());
         held_.erase(std::unique(held_.begin(), held_.end()), held_.end());
@@ -692,7 +766,7 @@ class FilePlanner {
         // In the record's order: the file's part of the record is not read again.
         std::sort(carried.begin(), carried.end());
         for (const RecordedRow* entry : carried) state_.record.add(*entry);
-        record_new_rows(state_, spec_, blocks_);
+        record_new_rows(state_, spec_, blocks_, unrecorded_);
     }
 
    private:
@@ -724,12 +798,57 @@ class FilePlanner {
         return nullptr;
     }
 
+    // The block and list row whose field of the old row's key reads as the old row does: in the
+    // row's own block, or where the file has no tables of its own, in any.
+    std::optional<std::pair<std::size_t, std::size_t>> as_written(const Row& row, std::string_view bytes) {
+        if (!written_made_) {
+            written_made_ = true;
+            for (std::size_t b = 0; b < blocks_.size(); ++b)
+                for (std::size_t n = 0; n < blocks_[b].size(); ++n)
+                    for (std::size_t f = 0; f < blocks_[b][n].fields.size(); ++f)
+                        if (const NewRow& fresh = blocks_[b][n]; is_row_key(fresh.fields[f].key))
+                            written_[fresh.fields[f].key].push_back({b, n, fresh.meanings[f]});
+        }
+        const auto found = written_.find(row.key);
+        if (found == written_.end()) return std::nullopt;
+        const std::uint64_t meaning = row_meaning(bytes, row.yaml ? RowShape::YamlList : shape_of());
+        const bool any_block = !has_table(spec_);
+        for (const Written& written : found->second)
+            if (written.meaning == meaning && (any_block || written.block == row.block))
+                return std::make_pair(written.block, written.row);
+        return std::nullopt;
+    }
+
+    // The shape the file's rows are read by.
+    RowShape shape_of() const {
+        for (const RowBlock& block : spec_.blocks)
+            if (block.shape != RowShape::None) return block.shape;
+        return RowShape::None;
+    }
+
+    // The view of `key` the row's own field holds (it outlives the plan's record).
+    std::string_view row_key(std::size_t b, std::size_t n, const std::string& key) const {
+        for (const Row& field : blocks_[b][n].fields)
+            if (field.key == key) return field
+        .key;
+        return {};
+    }
+
+    struct Written {
+        std::size_t block, row;
+        std::uint64_t meaning;
+    };
+
     RunState& state_;
     const OutputRun& run_;
     const OutputFileSpec& spec_;
     const FileRecord& record_;
     Blocks& blocks_;
     NewKeys keys_;
+    bool client_table_ = false;
+    bool written_made_ = false;
+    std::unordered_map<std::string_view, std::vector<Written>> written_;
+    Unrecorded unrecorded_;
     std::vector<KeyedEdit> edits_;
     std::vector<std::vector<bool>> placed_;
     std::vector<Move> moves_;
@@ -793,7 +912,8 @@ std::string edited_text(const std::string& text, std::vector<KeyedEdit>& edits, 
 
 // The whole new text of a file read whole (the client's own tables, the table modes).
 Result<KeyedFile> whole_file(RunState& state, const fs::path& folder, const OutputFileSpec& spec,
-                             const FileRecord& record, const ExistingText& existing, Blocks blocks) {
+                             const FileRecord& record, const ExistingText& existing, Blocks blocks,
+                             TextEncoding encoding) {
     const OutputRun& run = state.run;
     const fs::path file = folder / fs::path(spec.name);
     const std::string empty;
@@ -803,6 +923,10 @@ Result<KeyedFile> whole_file(RunState& state, const fs::path& folder, const Outp
     FilePlanner planner(state, spec, record, blocks);
     NotRow not_row;
     const std::optional<std::vector<Row>> old = existing ? old_rows(spec, text, not_row) : std::vector<Row>{};
+    bool client_table = false;
+    for (const RowBlock& block : spec.blocks)
+        client_table = client_table || (!block.table.empty() && find_lua_table(text, block.table));
+    planner.read_as(encoding, client_table);
     KeyedFile out;
     if (!old) {
         // A merge would add rows that may already stand in what it cannot read; a rewrite drops it.
@@ -977,24 +1101,76 @@ Result<KeyedFile> plan_file(RunState& state, const fs::path& folder, const Outpu
         blocks = render_blocks(state, spec, encoding, file);
         if (!blocks) return blocks.take_error();
     }
-    return whole_file(state, folder, spec, own_record, *existing, std::move(*blocks));
+    return whole_file(state, folder, spec, own_record, *existing, std::move(*blocks), encoding);
 }
 
-// "The first free item id start is 25003." for a kind of id that clashed.
+// "The first free item id start is 25003." for a kind of id that clashed: a start the run
+// accepts, whose whole list stands clear of the held ids with as many free ids again on each
+// side, so that this list and the one below it can each grow by as much before they meet.
 std::string first_free(const RunState& state, const std::string& what) {
     auto wanted = state.wanted.find(what);
     if (wanted == state.wanted.end() || wanted->second.empty()) return {};
     const std::uint64_t low = *wanted->second.begin();
+    const std::uint64_t span = std::max<std::uint64_t>(*wanted->second.rbegin() - low + 1, state.run.rows);
+    // Item ids as the generators check them; other ids are 32-bit.
+    const std::uint64_t least = what == "item id" ? 1 : 0;
+    const std::uint64_t most = what == "item id" ? kMaxItemId : 0xFFFFFFFFull;
     static const std::vector<std::uint64_t> kNone;
     auto held_of = state.held.find(what);
     const std::vector<std::uint64_t>& held = held_of == state.held.end() ? kNone : held_of->second;
-    for (std::uint64_t start = low; start < low + 10'000'000; ++start) {
-        bool free = std::none_of(wanted->second.begin(), wanted->second.end(), [&](std::uint64_t id) {
-            return std::binary_search(held.begin(), held.end(), id - low + start);
-        });
-        if (free) return fill_text(kFirstFree, {what, std::to_string(start)});
+    // The first start from `from` whose room [start - span, start + 2 span) holds no held id.
+    auto clear_from = [&](std::uint64_t start) -> std::optional<std::uint64_t> {
+        while (start + span - 1 <= most) {
+            const std::uint64_t room = start - std::min(start - least, span);
+            auto in_room = std::lower_bound(held.begin(), held.end(), room);
+            if (in_room == held.end() || *in_room >= start + 2 * span) return start;
+            start = std::max(start + 1, *in_room + span + 1);
+        }
+        return std::nullopt;
+    };
+    // Else the last such start below the list's own, in the ids the run takes.
+    auto clear_below = [&](std::uint64_t start) -> std::optional<std::uint64_t> {
+        while (start >= least) {
+            const std::uint64_t room = start - std::min(start - least, span);
+            auto in_room = std::lower_bound(held.begin(), held.end(), room);
+            if (in_room == held.end() || *in_room >= start + 2 * span) return start;
+            if (*in_room < least + 2 * span) return std::nullopt;
+            start = std::min(start - 1, *in_room - 2 * span);
+        }
+        return std::nullopt;
+    };
+    std::optional<std::uint64_t> start = clear_from(std::max(low, least));
+    if (!start && span <= most - least + 1)
+        start = clear_below(std::min(std::max(low, least), most - span + 1));
+    if (!start) return {};
+    return fill_text(kFirstFree, {what, std::to_string(*start)});
+}
+
+// Why no row of the folder counted as this list's, and what the user can do.
+std::string record_note(const fs::path& folder, const FolderRecord& read) {
+    const std::string record = path_text(folder / std::string(kRecordName));
+    if (read.state == FolderRecord::Missing) return fill_text(kRecordMissing, {record});
+    return fill_text(kRecordUnreadable, {record, read.why});
+}
+
+// Names the run's moves, each with the id it moves from: a move answered for one holder is not
+// one for another.
+std::string moves_token(const RunState& state) {
+    std::uint64_t hash = 1469598103934665603ull;  // FNV-1a
+    auto add = [&](std::string_view text) {
+        for (unsigned char c : text) hash = (hash ^ c) * 1099511628211ull;
+        hash = (hash ^ 0xFF) * 1099511628211ull;
+    };
+    for (const auto& [key, files] : state.moves) {
+        const auto& [item, what, was, now] = key;
+        for (std::string_view part :
+             {std::string_view(item), std::string_view(what), std::string_view(was), std::string_view(now)})
+            add(part);
+        for (const std::string& file : files) add(file);
     }
-    return {};
+    std::string text(16, '0');
+    for (std::size_t i = 16; i-- > 0; hash >>= 4) text[i] = "0123456789abcdef"[hash & 15];
+    return text;
 }
 
 // "1,000 items move to new ids: each id one higher" when every id moves by the same step.
@@ -1065,7 +1241,8 @@ Result<KeyedPlan> plan_keyed_run(const fs::path& folder, const OutputRun& run) {
     const fs::path record_file = folder / std::string(kRecordName);
     if (std::error_code error; fs::symlink_status(record_file, error).type() == fs::file_type::symlink)
         return make_error(fill_text(kRecordIsLink, {path_text(record_file)}));
-    const RowRecord record = read_row_record(folder);
+    const FolderRecord read = read_folder_record(folder);
+    const RowRecord& record = read.rows;
     const RecordIndex index = index_record(record);
     std::size_t keyed_files = 0;
     for (const OutputFileSpec& spec : run.files) keyed_files += is_keyed(spec) ? spec.blocks.size() : 0;
@@ -1107,11 +1284,20 @@ Result<KeyedPlan> plan_keyed_run(const fs::path& folder, const OutputRun& run) {
         std::sort(held.begin(), held.end());
         held.erase(std::unique(held.begin(), held.end()), held.end());
     }
+    // One refusal names every fault: also the clashes Add to them would meet next.
+    if (!refusals.empty()) {
+        refusals.insert(refusals.end(), state.merge_refusals.begin(), state.merge_refusals.end());
+        state.clashes_here += state.merge_clashes_here;
+        state.clashed.insert(state.merge_clashed.begin(), state.merge_clashed.end());
+    }
     if (run.row_refusal && refusals.size() == run.row_refusal_lines.size()) return *run.row_refusal;
     if (!refusals.empty()) {
+        std::vector<std::string> after;
         for (const std::string& what : state.clashed)
-            if (std::string free = first_free(state, what); !free.empty()) refusals.push_back(free);
-        return refusals_error(refusals);
+            if (std::string free = first_free(state, what); !free.empty()) after.push_back(free);
+        if (state.clashes_here > 0 && read.state != FolderRecord::Read)
+            after.push_back(record_note(folder, read));
+        return refusals_error(refusals, after);
     }
     if (!run.append && !run.rewrite && run.report)
         if (std::optional<std::string> question = rewrite_question(state.counts)) {
@@ -1120,17 +1306,24 @@ Result<KeyedPlan> plan_keyed_run(const fs::path& folder, const OutputRun& run) {
             run.report->question_kind = QuestionKind::Rewrite;
             return plan;
         }
-    if (!state.moves.empty() && !run.moves && run.report) {
-        run.report->question = moves_question(state, run.report->question_parts);
-        run.report->question_kind = QuestionKind::Moves;
-        return plan;
+    if (!state.moves.empty() && run.report) {
+        const std::string asked = moves_token(state);
+        if (!run.moves || (!run.moves_asked.empty() && run.moves_asked != asked)) {
+            run.report->question = moves_question(state, run.report->question_parts);
+            run.report->question_kind = QuestionKind::Moves;
+            run.report->moves_asked = asked;
+            return plan;
+        }
     }
     plan.record = std::move(state.record).text();
+    if (read.state == FolderRecord::Unreadable) plan.unreadable_record = true;
     return plan;
 }
 
-Error refusals_error(const std::vector<std::string>& refusals) {
-    return make_error(first_lines(refusals) + "\n" + std::string(kNothingWritten));
+Error refusals_error(const std::vector<std::string>& refusals, const std::vector<std::string>& after) {
+    std::string text = first_lines(refusals);
+    for (const std::string& line : after) text += "\n" + line;
+    return make_error(text + "\n" + std::string(kNothingWritten));
 }
 
 QuestionParts rewrite_parts(const std::vector<std::pair<std::string, std::size_t>>& counts) {

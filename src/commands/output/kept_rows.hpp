@@ -62,6 +62,8 @@ struct KeyedFile {
 struct KeyedPlan {
     std::vector<KeyedFile> files;  // per file of the run; neither text nor streamed: unkeyed
     std::string record;            // the folder's record after the run (row_record.hpp)
+    // The folder's record could not be read: the commit keeps it aside (row_record.hpp).
+    bool unreadable_record = false;
 };
 
 // Fills run.report (the keys written; the question, when a rewrite would drop rows that are not
@@ -69,8 +71,8 @@ struct KeyedPlan {
 // the lines of the run's own row refusal (which stands alone when nothing clashes).
 Result<KeyedPlan> plan_keyed_run(const std::filesystem::path& folder, const OutputRun& run);
 
-// One error naming the first 50 refusals and how many more there are.
-Error refusals_error(const std::vector<std::string>& refusals);
+// One error naming the first 50 refusals and how many more there are, then every line of `after`.
+Error refusals_error(const std::vector<std::string>& refusals, const std::vector<std::string>& after = {});
 
 // "accessoryid.txt and accname.txt hold 2,692 rows that are not in this list. ..." for the
 // counts per file (files of equal count named together, in order); nullopt when all are 0.

@@ -76,21 +76,29 @@ bool unchanged(const fs::path& file, const files::Handle& source, const files::F
     return now && open && same(*now) && same(*open);
 }
 
+// Fails when a file the run copies its kept bytes from changed since the plan read it.
+Result<void> check_unchanged(const fs::path& file, const KeyedFile& keyed) {
+    if (!keyed.streamed || !keyed.source.is_open() || unchanged(file, keyed.source, keyed.seen)) return {};
+    return make_error(fill_text(kChangedSincePlan, {path_text(file)}));
+}
+
 // A keyed file merged from its own bytes: the kept ranges copied from the file the plan read,
 // the new rows written between and after them.
 Result<void> stage_from_source(StreamedFile& out, const OutputFileSpec& spec, const fs::path& file,
-                               const KeyedFile& keyed) {
+                               const KeyedFile& keyed, const OutputRun& run) {
     if (!keyed.source.is_open()) {
         out.text() += spec.opening;
     } else {
-        if (!unchanged(file, keyed.source, keyed.seen))
-            return make_error(fill_text(kChangedSincePlan, {path_text(file)}));
+        if (Result<void> same = check_unchanged(file, keyed); !same) return same;
         Result<void> copied = for_each_kept(
             keyed.edits, keyed.seen.size_in_bytes,
             [&](std::uint64_t begin, std::uint64_t end) {
+                if (run.copying) run.copying(file);
                 return out.copy_range(keyed.source, begin, end, file);
             },
             [&](const KeyedEdit& edit) { out.text() += keyed.rows[edit.block][edit.row]; });
+        // A file cut short while it was copied reads short: that is the change, not a read error.
+        if (Result<void> same = check_unchanged(file, keyed); !same) return same;
         if (!copied) return copied;
     }
     for (std::size_t b = 0; b < spec.blocks.size(); ++b) {
@@ -105,14 +113,15 @@ Result<void> stage_from_source(StreamedFile& out, const OutputFileSpec& spec, co
     return out.stage();
 }
 
-// Writes one file's whole new text into its staged file.
+// Writes one file's whole new text into its staged file. A file staged from its own bytes keeps
+// `keyed` open, to be checked again before the commit.
 Result<StreamedFile> stage_file(const OutputFileSpec& spec, const fs::path& folder, const OutputRun& run,
-                                const fs::path& staged, KeyedFile keyed) {
+                                const fs::path& staged, KeyedFile& keyed) {
     const fs::path file = folder / fs::path(spec.name);
     if (keyed.streamed) {
         Result<StreamedFile> out = StreamedFile::open(file, staged);
         if (!out) return out.take_error();
-        if (Result<void> written = stage_from_source(*out, spec, file, keyed); !written)
+        if (Result<void> written = stage_from_source(*out, spec, file, keyed, run); !written)
             return written.take_error();
         return std::move(*out);
     }
@@ -150,6 +159,27 @@ Result<StreamedFile> stage_file(const OutputFileSpec& spec, const fs::path& fold
     }
     if (!written) return written.take_error();
     return std::move(*out);
+}
+
+constexpr std::string_view kRecordKeptAside =
+    "The folder's record of the rows could not be read; it is kept as {}, and the new record holds "
+    "only this run's rows and those found as written.";
+constexpr std::string_view kRecordNotKept =
+    "{} cannot be read, nor kept aside ({}); remove it and Generate again.";
+
+// The record that could not be read moves to a name of its own (.tovik-rows.unreadable-N), so
+// that the new record never silently takes its place. Its path there.
+Result<fs::path> keep_record_aside(const fs::path& folder) {
+    const fs::path record = folder / std::string(kRecordName);
+    for (int n = 1;; ++n) {
+        const fs::path aside = folder / (std::string(kRecordName) + ".unreadable-" + std::to_string(n));
+        std::error_code error;
+        if (fs::exists(fs::symlink_status(aside, error))) continue;
+        if (auto moved = files::rename(record, aside); !moved)
+            return make_error(
+                fill_text(kRecordNotKept, {path_text(record), io_error_text(moved.error().code)}));
+        return aside;
+    }
 }
 
 // The run's folder, not made.
@@ -212,7 +242,7 @@ Result<void> write_output_run(App& app, const OutputRun& run) {
     auto next_staged = [&] { return stage->next_staged(); };
     for (std::size_t i = 0; i < run.files.size(); ++i) {
         const OutputFileSpec& spec = run.files[i];
-        Result<StreamedFile> file = stage_file(spec, *folder, run, next_staged(), std::move(keyed->files[i]));
+        Result<StreamedFile> file = stage_file(spec, *folder, run, next_staged(), keyed->files[i]);
         if (!file) return file.take_error();
         staged_files.push_back(std::move(*file));
         stage->add(fs::path(spec.name), "{}: {}");
@@ -245,7 +275,25 @@ Result<void> write_output_run(App& app, const OutputRun& run) {
         if (!staged) return make_error(copy.error + staged.error());
         stage->add(copy.relative, copy.folder_error);
     }
-    if (Result<void> committed = stage->commit(); !committed) return committed;
+    // A writer (an editor saving the file) may have come in while the rest was staged.
+    for (std::size_t i = 0; i < run.files.size(); ++i)
+        if (Result<void> same = check_unchanged(*folder / fs::path(run.files[i].name), keyed->files[i]);
+            !same)
+            return same;
+    std::optional<fs::path> aside;
+    if (keyed->unreadable_record) {
+        Result<fs::path> kept = keep_record_aside(*folder);
+        if (!kept) return kept.take_error();
+        aside = *kept;
+    }
+    if (Result<void> committed = stage->commit(); !committed) {
+        if (aside) (void)files::rename(*aside, *folder / std::string(kRecordName));
+        return committed;
+    }
+    if (aside && run.report) {
+        std::string kept = fill_text(kRecordKeptAside, {path_text(*aside)});
+        run.report->note = run.report->note ? *run.report->note + " " + kept : kept;
+    }
     open_output_folder(app, *folder, run.folder_argument);
     return {};
 }

@@ -146,6 +146,7 @@ struct RunReport {
     std::optional<std::string> question;
     QuestionKind question_kind = QuestionKind::Rewrite;
     QuestionParts question_parts;
+    std::string moves_asked;          // Moves: what names the moves asked, for the answer to send back
     RowKeys written;                  // the keys of the rows the run wrote, per file
     std::optional<std::string> note;  // what the run left out, for the user
 };
@@ -175,6 +176,9 @@ struct OutputRun {
     std::function<std::string(std::size_t)> item_of = {};
     // Rows of the same items may move to this run's ids (else the run asks first).
     bool moves = false;
+    // The moves the answered question named (RunReport::moves_asked): other moves ask again, as
+    // when another window moved the rows since. Empty: any moves.
+    std::string moves_asked = {};
     // What a row is called in a refusal: "headgear" gives "headgear row 3: ...".
     std::string row_kind = "list";
     // Without append: rewrite files that hold rows of no one's list without asking first.
@@ -200,6 +204,9 @@ struct OutputRun {
     std::uint64_t whole_read_bound = kMaxReadFileBytes;
     // Called once the run is planned, before anything is staged (tests change files there).
     std::function<void()> planned = {};
+    // Called before each range of a file's kept bytes is copied into its staged file (tests
+    // write into the file there, as another program would).
+    std::function<void(const std::filesystem::path& file)> copying = {};
 };
 
 // Writes the run's files and opens the folder. Nothing is replaced unless every file was staged.

@@ -7,6 +7,7 @@
 #include <functional>
 #include <optional>
 
+#include "commands/output/output.hpp"
 #include "lib/file_io.hpp"
 #include "lib/text.hpp"
 
@@ -169,19 +170,35 @@ void append_escaped(std::string& out, std::string_view bytes) {
 std::uint64_t row_hash(std::string_view row) {
     row = trim_white_space(row);
     std::uint64_t hash = 1469598103934665603ull;  // FNV-1a
-    for (unsigned char c : row) {
-        hash ^= c;
+    for (std::size_t i = 0; i < row.size(); ++i) {
+        if (row[i] == '\r' && i + 1 < row.size() && row[i + 1] == '\n') continue;
+        hash ^= static_cast<unsigned char>(row[i]);
         hash *= 1099511628211ull;
     }
     return hash;
 }
 
 RowRecord RowRecord::parse(std::string bytes) {
+    std::optional<RowRecord> record = read(std::move(bytes));
+    return record ? std::move(*record) : RowRecord{};
+}
+
+std::optional<RowRecord> RowRecord::read(std::string bytes) {
     RowRecord record;
     record.bytes_ = std::make_unique<std::string>(std::move(bytes));
     std::string& all = *record.bytes_;
-    const std::size_t head_end = all.find('\n');
-    if (head_end == std::string::npos) return {};
+    std::size_t head_end = all.find('\n');
+    if (head_end == std::string::npos) return std::nullopt;
+    // Every field's CR is written escaped: a CR is a line end's, and then every line's.
+    if (head_end > 0 && all[head_end - 1] == '\r') {
+        const auto lines = std::count(all.begin(), all.end(), '\n');
+        std::size_t out = 0;
+        for (std::size_t i = 0; i < all.size(); ++i)
+            if (!(all[i] == '\r' && i + 1 < all.size() && all[i + 1] == '\n')) all[out++] = all[i];
+        if (static_cast<std::size_t>(lines) != all.size() - out) return std::nullopt;
+        all.resize(out);
+        head_end = all.find('\n');
+    }
     const std::string_view head(all.data(), head_end);
     char* const rows_at = all.data() + head_end + 1;
     char* const end = all.data() + all.size();
@@ -189,7 +206,7 @@ RowRecord RowRecord::parse(std::string bytes) {
     const bool read = head == kHead      ? parse_format_two(rows_at, end, record.rows_)
                       : head == kHeadOne ? parse_format_one(rows_at, end, record.rows_)
                                          : false;
-    if (!read) return {};
+    if (!read) return std::nullopt;
     record.measure();
     return record;
 }
@@ -236,10 +253,35 @@ std::string RowRecordWriter::text() && {
     return std::move(text_);
 }
 
+FolderRecord read_folder_record(const std::filesystem::path& folder) {
+    const std::filesystem::path file = folder / std::string(kRecordName);
+    FolderRecord out;
+    // As every merge input: a named pipe is not waited on, and a record read whole is bounded.
+    Result<files::OpenedFile> opened = open_merge_input(file, kMaxReadFileBytes);
+    if (opened && !opened->handle.is_open()) return out;
+    out.state = FolderRecord::Unreadable;
+    if (!opened) {
+        out.why = opened.error();
+        return out;
+    }
+    opened->handle.reset();
+    Result<std::string> text = read_whole_file(file);
+    if (!text) {
+        out.why = text.error();
+        return out;
+    }
+    std::optional<RowRecord> rows = RowRecord::read(std::move(*text));
+    if (!rows) {
+        out.why = "it is cut short or not a record this program writes";
+        return out;
+    }
+    out.state = FolderRecord::Read;
+    out.rows = std::move(*rows);
+    return out;
+}
+
 RowRecord read_row_record(const std::filesystem::path& folder) {
-    Result<std::string> text = read_whole_file(folder / std::string(kRecordName));
-    if (!text) return {};
-    return RowRecord::parse(std::move(*text));
+    return std::move(read_folder_record(folder).rows);
 }
 
 }  // namespace tovik::generate

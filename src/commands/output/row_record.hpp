@@ -7,6 +7,7 @@
 #include <cstdint>
 #include <filesystem>
 #include <memory>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -34,6 +35,9 @@ class RowRecord {
     // The rows of a record's bytes; no rows when they are not a whole record this program
     // writes (its rows then count as no one's: they are kept and clash, never dropped).
     static RowRecord parse(std::string bytes);
+    // The same, nullopt when the bytes are no whole record. Line ends of CR LF throughout (a
+    // Windows editor, a checkout that converts them) read as line feeds.
+    static std::optional<RowRecord> read(std::string bytes);
 
     const std::vector<RecordedRow>& rows() const { return rows_; }
     std::vector<RecordedRow>::const_iterator begin() const { return rows_.begin(); }
@@ -72,8 +76,17 @@ class RowRecordWriter {
 // The record's name inside a kind folder.
 inline constexpr std::string_view kRecordName = ".tovik-rows";
 
-// The row's bytes as the record knows them.
+// The row's bytes as the record knows them: white space around it and the CR of CR LF line
+// ends aside.
 std::uint64_t row_hash(std::string_view row);
+
+// The folder's record as read.
+struct FolderRecord {
+    enum State { Read, Missing, Unreadable } state = Missing;
+    RowRecord rows;
+    std::string why;  // Unreadable: what is wrong with it
+};
+FolderRecord read_folder_record(const std::filesystem::path& folder);
 
 // The folder's record; empty when there is none or it cannot be read.
 RowRecord read_row_record(const std::filesystem::path& folder);

@@ -22,6 +22,11 @@ namespace tovik::generate {
 // and `30000` one number (written in decimal).
 std::string lua_key_text(std::string_view text);
 
+// A row's bytes as its file's reader reads them: Lua rows token by token (white space, line ends,
+// comments, `["NAME"]` for `NAME` and the spelling of numbers aside), YAML items line by line with
+// their indentation as its nesting only, lines word by word. Two rows of one meaning give one value.
+std::uint64_t row_meaning(std::string_view row, RowShape shape);
+
 // One row of a text: its bytes are text[begin, end).
 struct Row {
     std::size_t begin = 0, end = 0;

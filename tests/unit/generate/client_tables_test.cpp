@@ -457,7 +457,8 @@ TEST_P(KeptClientRows, AStockConstantOrIdIsRefusedBeforeAnythingIsWritten) {
     CallOutcome refused = run.run("generate_all", params);
     ASSERT_FALSE(refused.ok);
     // Each fault of each row on a line of its own, the name table's row of the same constant too
-    // (its text in the file's own encoding), then the first free start.
+    // (its text in the file's own encoding), then the first free start, with room past the
+    // client's last ids.
     const std::string& text = refused.payload;
     EXPECT_EQ(
         text.substr(0, text.find("headgear row 2: accname.txt: ")),
@@ -469,7 +470,7 @@ TEST_P(KeptClientRows, AStockConstantOrIdIsRefusedBeforeAnythingIsWritten) {
         text.find("headgear row 2: accname.txt: ACCESSORY_IDs.ACCESSORY_Gemmed_Sallet is already there"),
         std::string::npos);
     EXPECT_EQ(text.substr(text.find("\nThe first free")),
-              "\nThe first free view id start is 2710.\nNothing was written.");
+              "\nThe first free view id start is 2712.\nNothing was written.");
     EXPECT_EQ(tables(), before);
     EXPECT_FALSE(run.exists("headgear", "item_db_equip.yml"));
 }
@@ -477,7 +478,8 @@ TEST_P(KeptClientRows, AStockConstantOrIdIsRefusedBeforeAnythingIsWritten) {
 INSTANTIATE_TEST_SUITE_P(Corpus, KeptClientRows, testing::Bool(),
                          [](const auto& info) { return std::string(info.param ? "utf8" : "cp949"); });
 
-// The garment page's first robe id is the client's ROBE_WINGS.
+// The garment page's first robe id is the client's ROBE_WINGS. The free start offered is past the
+// client's last robe id, not the one-id gap at 168 that the table's next row would take.
 TEST(KeptClientRows, ARobeIdTheClientUsesIsRefused) {
     TOVIK_REQUIRE_CORPUS(corpus);
     test::GeneratorRun run;
@@ -489,7 +491,7 @@ TEST(KeptClientRows, ARobeIdTheClientUsesIsRefused) {
     ASSERT_FALSE(refused.ok);
     EXPECT_EQ(refused.payload,
               "garment row 1: spriterobeid.lua: the table already gives the id 1 to ROBE_WINGS; this list "
-              "would give it to ROBE_My_Wing\nThe first free robe id start is 168.\nNothing was written.");
+              "would give it to ROBE_My_Wing\nThe first free robe id start is 272.\nNothing was written.");
     EXPECT_FALSE(run.exists("garment", "itemdb.yml"));
 }
 

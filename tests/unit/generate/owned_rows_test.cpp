@@ -2,14 +2,17 @@
 // program wrote and for which list, the keys as their readers read them, and every item database
 // the program writes.
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 
 #include <algorithm>
 #include <cstdio>
 #include <cstdlib>
+#include <functional>
 #include <set>
 
 #include "commands/output/kept_rows.hpp"
 #include "commands/output/row_record.hpp"
+#include "commands/output/row_scan.hpp"
 #include "lib/text.hpp"
 #include "run_support.hpp"
 
@@ -90,8 +93,11 @@ TEST_F(OwnedRows, AfterARestartAShiftedStartAsksBeforeTheItemsMove) {
     json params = hats({"Dragon_Helm", "Poring_Cap"}, 40101, "tuesday");
     CallOutcome asked = run.run("generate_all", params);
     ASSERT_TRUE(asked.ok) << asked.payload;
+    json asked_answer = answer(asked);
+    EXPECT_EQ(asked_answer["moves_asked"].get<std::string>().size(), 16u);
+    asked_answer.erase("moves_asked");
     EXPECT_EQ(
-        answer(asked),
+        asked_answer,
         json(
             {{"ask", "moves"},
              {"question",
@@ -172,7 +178,7 @@ TEST_F(OwnedRows, AnEtcListOverHeadgearIdsIsRefusedWithTheFirstFreeStart) {
         "this list's Red_Stone would write it again\n"
         "etc row 2: headgear/item_db_equip.yml: the AegisName Poring_Cap is already there (Id 40101 "
         "Poring_Cap); this list's Poring_Cap would write it again\n"
-        "The first free item id start is 40102.\n"
+        "The first free item id start is 40104.\n"
         "Nothing was written.");
     EXPECT_FALSE(run.exists("etc", "item_db.yml"));
 }
@@ -287,6 +293,38 @@ TEST(LuaKeyText, ReadsKeysAndNumbersAsLuaDoes) {
         EXPECT_EQ(lua_key_text(text), key) << text;
 }
 
+// Rows compared as their file's reader reads them: line ends, indentation, comments and the
+// spelling of keys and numbers aside; values, strings and YAML nesting count.
+TEST(RowMeaning, IsOneForTheSameReadingOnly) {
+    struct Case {
+        RowShape shape;
+        std::string a, b;
+        bool same;
+    };
+    const std::string info = "[40100] = {\n\t\tidentifiedDisplayName = \"Hat\",\n\t\tslotCount = 0,\n\t},\n";
+    const std::vector<Case> cases = {
+        {RowShape::LuaFields, "ACCESSORY_X = 9000,\n", "\t[\"ACCESSORY_X\"] = 9000,\r\n", true},
+        {RowShape::LuaFields, "ACCESSORY_X = 9000,", "ACCESSORY_X=0x2328;", true},
+        {RowShape::LuaFields, "ACCESSORY_X = 9000,", "ACCESSORY_X = 9001,", false},
+        {RowShape::LuaFields, info,
+         "[0x9CA4] = { -- hand\r\n    identifiedDisplayName = \"Hat\",\r\n    [\"slotCount\"] = 0\r\n},\r\n",
+         true},
+        {RowShape::LuaFields, info,
+         "[40100] = {\n\t\tidentifiedDisplayName = \"Hat \",\n\t\tslotCount = 0,\n\t},\n", false},
+        {RowShape::LuaFields, "[A.B] = \"x\",", "[A.B] = 'x',", true},
+        {RowShape::YamlList, "  - Id: 5\n    AegisName: A\n", "- Id: 5\r\n  AegisName: A\r\n\r\n", true},
+        {RowShape::YamlList, "  - Id: 5\n    AegisName: A\n", "  - Id: 5\n    # by hand\n    AegisName: A\n",
+         true},
+        {RowShape::YamlList, "  - Id: 5\n    Flags:\n      BuyingStore: true\n",
+         "  - Id: 5\n    Flags:\n    BuyingStore: true\n", false},
+        {RowShape::YamlList, "  - Id: 5\n    AegisName: A\n", "  - Id: 5\n    AegisName: B\n", false},
+        {RowShape::Lines, "40100 1 0 1\n", "40100\t1  0 1\r\n", true},
+        {RowShape::Lines, "40100 1 0 1\n", "40100 1 0 0\n", false},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(row_meaning(c.a, c.shape) == row_meaning(c.b, c.shape), c.same) << c.a << "\n" << c.b;
+}
+
 // The rows of rAthena's own database, put in the folder, are no list's.
 TEST_F(OwnedRows, RathenasOwnItemsClashAndStay) {
     TOVIK_REQUIRE_CORPUS(corpus);
@@ -369,7 +407,7 @@ TEST_F(OwnedRows, RowFaultsAndClashesAreOneRefusal) {
         "headgear row 1: the armour level \"5\" is above 2, the highest rAthena knows\n"
         "headgear row 2: etc/item_db.yml: the item id 40101 is already there (Id 40101 Red_Stone); this "
         "list's Good_Hat would write it again\n"
-        "The first free item id start is 40102.\nNothing was written.");
+        "The first free item id start is 40104.\nNothing was written.");
     EXPECT_FALSE(run.exists("headgear", "item_db_equip.yml"));
     // A row fault alone stands as the checks gave it, and makes no folder.
     params["item_id_start"] = 40200;
@@ -379,6 +417,8 @@ TEST_F(OwnedRows, RowFaultsAndClashesAreOneRefusal) {
     EXPECT_EQ(alone.payload, "headgear row 1: the armour level \"5\" is above 2, the highest rAthena knows");
     EXPECT_FALSE(fs::exists(fresh.out("")));
 }
+
+std::vector<std::string> shown(const RowRecord& record);
 
 TEST(RowRecord, ReadsBackWhatItWrote) {
     test::TempDir dir;
@@ -390,6 +430,12 @@ TEST(RowRecord, ReadsBackWhatItWrote) {
     EXPECT_EQ(read.rows()[0].file, "a b.txt");
     EXPECT_EQ(read.rows()[0].key, "[\"X\"]\n");
     EXPECT_EQ(read.rows()[0].hash, row_hash("row,"));
+    // Line ends of CR LF throughout, as a Windows editor or a checkout leaves them, read the same.
+    std::string crlf;
+    for (char c : row_record_text(rows)) crlf += c == '\n' ? std::string("\r\n") : std::string(1, c);
+    EXPECT_EQ(shown(RowRecord::parse(crlf)), shown(read));
+    EXPECT_EQ(row_hash("[1] = {\r\n\tA = 1,\r\n},\r\n"), row_hash("[1] = {\n\tA = 1,\n},\n"));
+    EXPECT_NE(row_hash("A = \"\r\","), row_hash("A = \"\","));
     // A damaged record gives no rows: they are then no one's and stay.
     test::write_file(dir.path() / std::string(kRecordName), row_record_text(rows) + "row zz\n");
     EXPECT_TRUE(read_row_record(dir.path()).empty());
@@ -514,23 +560,307 @@ TEST_F(OwnedRows, ARecordOfTheEarlierFormGivesTheListItsRows) {
     EXPECT_EQ(read_row_record(run.out("headgear")).size(), 4u);
 }
 
-// A record cut short gives the list nothing: its rows are no one's, kept, and clash.
-TEST_F(OwnedRows, ARecordCutShortGivesTheListNoRows) {
+// A record cut short gives no row to anyone: the rows the list writes as they stand are found
+// again, every other row stays and clashes, and the refusal says the record cannot be read. The
+// run that writes keeps the cut record aside, never replacing it silently.
+TEST_F(OwnedRows, ARecordCutShortGivesNoRowsAndIsKeptAside) {
     ASSERT_TRUE(run.run("generate_all", hats({"Dragon_Helm", "Poring_Cap"}, 40100, "monday")).ok);
     const fs::path record = run.out("headgear") / std::string(kRecordName);
     const std::string whole = test::read_file(record);
-    test::write_file(record, whole.substr(0, whole.rfind("end ")));
+    const std::string cut = whole.substr(0, whole.rfind("end "));
+    test::write_file(record, cut);
     const std::string before = headgear_files();
-    CallOutcome refused = run.run("generate_all", hats({"Dragon_Helm"}, 40100, "monday"));
+    CallOutcome refused = run.run("generate_all", hats({"Dragon_Helm"}, 40200, "monday"));
     ASSERT_FALSE(refused.ok);
     EXPECT_EQ(
-        refused.payload.substr(0, refused.payload.find('\n')),
-        "headgear row 1: accessoryid.txt: ACCESSORY_Dragon_Helm is already there (ACCESSORY_Dragon_Helm "
-        "= 9000,); this list's Dragon_Helm would write it again");
-    EXPECT_NE(refused.payload.find("item_db_equip.yml: the item id 40100 is already there"),
-              std::string::npos);
-    EXPECT_TRUE(refused.payload.ends_with("The first free item id start is 40102.\nNothing was written."));
+        refused.payload,
+        "headgear row 1: item_db_equip.yml: the AegisName Dragon_Helm is already there (Id 40100 "
+        "Dragon_Helm); this list's Dragon_Helm would write it again\n" +
+            path_text(record) +
+            ", the folder's record of the rows this program wrote there, cannot be read (it is cut short "
+            "or not a record this program writes), so only rows that stand as this list writes them "
+            "count as its own. Put a good copy of the record in its place, or remove the rows named above "
+            "from the files, and Generate again; a run that writes keeps the record aside under a name of "
+            "its own.\nNothing was written.");
     EXPECT_EQ(headgear_files(), before);
+    EXPECT_EQ(test::read_file(record), cut);
+
+    CallOutcome written = run.run("generate_all", hats({"Dragon_Helm"}, 40100, "monday"));
+    ASSERT_TRUE(written.ok) << written.payload;
+    const fs::path aside = run.out("headgear") / (std::string(kRecordName) + ".unreadable-1");
+    EXPECT_EQ(answer(written)["note"],
+              "The folder's record of the rows could not be read; it is kept as " + path_text(aside) +
+                  ", and the new record holds only this run's rows and those found as written.");
+    EXPECT_EQ(test::read_file(aside), cut);
+    // Poring_Cap's rows were the list's, but nothing says so any more: they stay.
+    EXPECT_EQ(entries("headgear", "item_db_equip.yml"),
+              (std::vector<std::string>{"40100 Dragon_Helm", "40101 Poring_Cap"}));
+    EXPECT_EQ(read_row_record(run.out("headgear")).size(), 4u);
+}
+
+// The folder's files as another editor, a copy or a checkout leaves them.
+void to_crlf(const fs::path& file) {
+    std::string text = test::read_file(file), out;
+    for (char c : text) out += c == '\n' ? std::string("\r\n") : std::string(1, c);
+    test::write_file(file, out);
+}
+
+// Every line's indentation doubled (tabs become four spaces): Lua and YAML read it as before.
+void reindent(const fs::path& file) {
+    std::string text = test::read_file(file), out;
+    bool line_start = true;
+    for (char c : text) {
+        if (line_start && (c == ' ' || c == '\t')) {
+            out += c == '\t' ? "    " : "  ";
+            continue;
+        }
+        line_start = c == '\n';
+        out += c;
+    }
+    test::write_file(file, out);
+}
+
+const std::vector<std::string> kHeadgearFiles = {"accessoryid.txt", "accname.txt", "itemInfo.lua",
+                                                 "item_db_equip.yml"};
+
+// What became of the folder's files and of its record since the first run.
+enum class Resaved { As, CrLf, Reindented };
+enum class Record { Kept, Deleted, Cut, Garbage, OverTheBound, Fifo, CrLf };
+
+struct RecordDamage {
+    const char* name;
+    Resaved files;
+    Record record;
+    bool kept_aside() const {
+        return record != Record::Kept && record != Record::Deleted && record != Record::CrLf;
+    }
+    void apply(const fs::path& folder) const {
+        for (const std::string& name : kHeadgearFiles) {
+            if (files == Resaved::CrLf) to_crlf(folder / name);
+            if (files == Resaved::Reindented) reindent(folder / name);
+        }
+        const fs::path file = folder / std::string(kRecordName);
+        switch (record) {
+            case Record::Kept:
+                break;
+            case Record::Deleted:
+                fs::remove(file);
+                break;
+            case Record::Cut:
+                test::write_file(file, test::read_file(file).substr(0, 40));
+                break;
+            case Record::Garbage:
+                test::write_file(file, "\x89PNG\r\n\x1a\n garbage");
+                break;
+            case Record::OverTheBound:
+                fs::resize_file(file, kMaxReadFileBytes + 1);
+                break;
+            case Record::Fifo:
+                fs::remove(file);
+                ASSERT_EQ(mkfifo(file.c_str(), 0600), 0);
+                break;
+            case Record::CrLf:
+                to_crlf(file);
+                break;
+        }
+    }
+};
+
+class RecordLostOrFilesResaved : public OwnedRows, public testing::WithParamInterface<RecordDamage> {};
+
+// The list's own rows stand as the run writes them: found again whatever became of the record or
+// of the files' line ends and indentation; the client's row stays as it was.
+TEST_P(RecordLostOrFilesResaved, TheListsRowsAreItsOwnAndTheClientsStay) {
+    fs::create_directories(run.out("headgear"));
+    test::write_file(run.out("headgear") / "accessoryid.txt",
+                     "ACCESSORY_IDs = {\n\tACCESSORY_Stock = 5,\n}\n");
+    ASSERT_TRUE(run.run("generate_all", hats({"Dragon_Helm", "Poring_Cap"}, 40100, "monday")).ok);
+    const fs::path record = run.out("headgear") / std::string(kRecordName);
+    const std::string recorded = test::read_file(record);
+    GetParam().apply(run.out("headgear"));
+
+    // Without append the question counts the client's row alone.
+    CallOutcome asked = run.run("generate_all", hats({"Dragon_Helm", "Poring_Cap"}, 40100, "monday", false));
+    ASSERT_TRUE(asked.ok) << asked.payload;
+    EXPECT_EQ(answer(asked)["question"],
+              "accessoryid.txt holds 1 row that is not in this list. Replace rewrites them with this list "
+              "alone; Add to them keeps them and merges this list in.");
+    // Add to them.
+    CallOutcome added = run.run("generate_all", hats({"Dragon_Helm", "Poring_Cap"}, 40100, "monday"));
+    ASSERT_TRUE(added.ok) << added.payload;
+    EXPECT_EQ(entries("headgear", "item_db_equip.yml"),
+              (std::vector<std::string>{"40100 Dragon_Helm", "40101 Poring_Cap"}));
+    EXPECT_EQ(item_infos(), 2u);
+    test::LuaRun lua = test::run_lua(run.file("headgear", "accessoryid.txt") +
+                                     "\nlocal n = 0 for _ in pairs(ACCESSORY_IDs) do n = n + 1 end print(n, "
+                                     "ACCESSORY_IDs.ACCESSORY_Stock, ACCESSORY_IDs.ACCESSORY_Poring_Cap)\n");
+    ASSERT_TRUE(lua.ok) << lua.output;
+    EXPECT_EQ(lua.output, "3\t5\t9001\n");
+    const fs::path aside = run.out("headgear") / (std::string(kRecordName) + ".unreadable-1");
+    if (GetParam().kept_aside()) {
+        EXPECT_EQ(answer(added)["note"],
+                  "The folder's record of the rows could not be read; it is kept as " + path_text(aside) +
+                      ", and the new record holds only this run's rows and those found as written.");
+        EXPECT_TRUE(fs::exists(fs::symlink_status(aside)));
+    } else {
+        EXPECT_FALSE(answer(added).contains("note"));
+        EXPECT_FALSE(fs::exists(aside));
+    }
+    // The record is whole again: the list's own rows go once the list drops them.
+    ASSERT_TRUE(run.run("generate_all", hats({"Poring_Cap"}, 40101, "monday", true, 9001)).ok);
+    EXPECT_EQ(entries("headgear", "item_db_equip.yml"), (std::vector<std::string>{"40101 Poring_Cap"}));
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, RecordLostOrFilesResaved,
+    testing::Values(RecordDamage{"RecordDeleted", Resaved::As, Record::Deleted},
+                    RecordDamage{"RecordCut", Resaved::As, Record::Cut},
+                    RecordDamage{"RecordGarbage", Resaved::As, Record::Garbage},
+                    RecordDamage{"RecordOverTheBound", Resaved::As, Record::OverTheBound},
+                    RecordDamage{"RecordAFifo", Resaved::As, Record::Fifo},
+                    RecordDamage{"FilesCrLf", Resaved::CrLf, Record::Kept},
+                    RecordDamage{"FilesAndRecordCrLf", Resaved::CrLf, Record::CrLf},
+                    RecordDamage{"FilesReindented", Resaved::Reindented, Record::Kept},
+                    RecordDamage{"FilesReindentedAndRecordDeleted", Resaved::Reindented, Record::Deleted}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+// A row of the list's key that means something else is still a clash; without the record the
+// refusal says why no row counted as the list's and what to do.
+TEST_F(OwnedRows, ARowOfOtherMeaningClashesAndTheRefusalNamesTheMissingRecord) {
+    ASSERT_TRUE(run.run("generate_all", hats({"Dragon_Helm", "Poring_Cap"}, 40100, "monday")).ok);
+    fs::remove(run.out("headgear") / std::string(kRecordName));
+    const std::string before = headgear_files();
+    CallOutcome refused =
+        run.run("generate_all", hats({"Dragon_Helm", "Poring_Cap"}, 40100, "monday", true, 9001));
+    ASSERT_FALSE(refused.ok);
+    const std::string record = path_text(run.out("headgear") / std::string(kRecordName));
+    // The ids moved (the rows hold the view id), and nothing says the old rows are the list's.
+    EXPECT_EQ(
+        refused.payload,
+        "headgear row 1: accessoryid.txt: the table already gives ACCESSORY_Dragon_Helm the id 9000; this "
+        "list would give it 9001\n"
+        "headgear row 2: accessoryid.txt: the table already gives ACCESSORY_Poring_Cap the id 9001; this "
+        "list would give it 9002\n"
+        "headgear row 1: itemInfo.lua: the item id 40100 is already there ([40100] = {); this list's "
+        "Dragon_Helm would write it again\n"
+        "headgear row 2: itemInfo.lua: the item id 40101 is already there ([40101] = {); this list's "
+        "Poring_Cap would write it again\n"
+        "headgear row 1: item_db_equip.yml: the item id 40100 is already there (Id 40100 Dragon_Helm); "
+        "this list's Dragon_Helm would write it again\n"
+        "headgear row 1: item_db_equip.yml: the AegisName Dragon_Helm is already there (Id 40100 "
+        "Dragon_Helm); this list's Dragon_Helm would write it again\n"
+        "headgear row 2: item_db_equip.yml: the item id 40101 is already there (Id 40101 Poring_Cap); "
+        "this list's Poring_Cap would write it again\n"
+        "headgear row 2: item_db_equip.yml: the AegisName Poring_Cap is already there (Id 40101 "
+        "Poring_Cap); this list's Poring_Cap would write it again\n"
+        "The first free item id start is 40104.\n" +
+            record +
+            ", the folder's record of the rows this program wrote there, is missing (a copy with \"cp "
+            "dir/*\" leaves it out), so only rows that stand as this list writes them count as its own. "
+            "Copy the record back beside the files, or remove the rows named above from the files, and "
+            "Generate again.\nNothing was written.");
+    EXPECT_EQ(headgear_files(), before);
+}
+
+// The client's own tables copied with the list's rows but not the record ("cp dir/*"): the
+// question counts the client's rows alone, and Add to them keeps all of them.
+TEST_F(OwnedRows, WithoutTheRecordAddToThemKeepsTheClientsTableAndTheListsRows) {
+    TOVIK_REQUIRE_CORPUS(corpus);
+    run.place(corpus / "client" / "accessoryid.lub", "headgear", "accessoryid.txt");
+    run.place(corpus / "client" / "accname.lub", "headgear", "accname.txt");
+    ASSERT_TRUE(
+        run.run("generate_all", hats({"Dragon_Helm", "Poring_Cap"}, 40100, "monday", true, 30000)).ok);
+    fs::remove(run.out("headgear") / std::string(kRecordName));
+    const std::string before = headgear_files();
+    CallOutcome asked =
+        run.run("generate_all", hats({"Dragon_Helm", "Poring_Cap"}, 40100, "monday", false, 30000));
+    ASSERT_TRUE(asked.ok) << asked.payload;
+    EXPECT_EQ(
+        answer(asked)["question"],
+        "accessoryid.txt and accname.txt hold 2,692 rows that are not in this list. Replace rewrites them "
+        "with this list alone; Add to them keeps them and merges this list in.");
+    CallOutcome added =
+        run.run("generate_all", hats({"Dragon_Helm", "Poring_Cap"}, 40100, "monday", true, 30000));
+    ASSERT_TRUE(added.ok) << added.payload;
+    EXPECT_EQ(headgear_files(), before);
+}
+
+// A refused run names every fault it finds: the ids another kind's folder holds, and the
+// clashes with the client's tables that Add to them would meet; the client's text is quoted as
+// the client reads it (CP949), names as they are written.
+TEST_F(OwnedRows, ARefusalNamesTheOtherFoldersAndTheClientTablesClashesInTheClientsText) {
+    TOVIK_REQUIRE_CORPUS(corpus);
+    run.place(corpus / "client" / "accessoryid.lub", "headgear", "accessoryid.txt");
+    run.place(corpus / "client" / "accname.lub", "headgear", "accname.txt");
+    fs::create_directories(run.out("etc"));
+    test::write_file(run.out("etc") / "item_db.yml", "  - Id: 40100\n    AegisName: Red_Stone\n");
+    json params = hats({"Gemmed_Sallet", "GEMMED_SALLET"}, 40100, "list", false, 30000);
+    CallOutcome refused = run.run("generate_all", params);
+    ASSERT_FALSE(refused.ok);
+    // No note of a missing record: only the client's own tables clash, and no list's rows are there.
+    EXPECT_EQ(
+        refused.payload,
+        "headgear row 2: item_db_equip.yml: row 1 of this list writes GEMMED_SALLET too\n"
+        "headgear row 1: etc/item_db.yml: the item id 40100 is already there (Id 40100 Red_Stone); this "
+        "list's Gemmed_Sallet would write it again\n"
+        "headgear row 1: accessoryid.txt: the table already gives ACCESSORY_Gemmed_Sallet the id 2211; this "
+        "list would give it 30000\n"
+        "headgear row 1: accname.txt: ACCESSORY_IDs.ACCESSORY_Gemmed_Sallet is already there "
+        "([ACCESSORY_IDs.ACCESSORY_Gemmed_Sallet] = \"_\xEC\xA5\xAC\xEC\x96\xBC\xED\x97\xAC\xEB\xA6\x84\",); "
+        "this list's Gemmed_Sallet would write it again\n"
+        "The first free item id start is 40103.\nNothing was written.");
+}
+
+// Two windows answer the move question at one moment: the second one's moves are no longer
+// those it asked about, so it asks again.
+TEST_F(OwnedRows, AMoveWhoseHolderChangedSinceTheQuestionAsksAgain) {
+    ASSERT_TRUE(run.run("generate_all", hats({"Dragon_Helm"}, 40100, "monday")).ok);
+    json first = hats({"Dragon_Helm"}, 41100, "window1");
+    json second = hats({"Dragon_Helm"}, 42100, "window2");
+    CallOutcome asked_first = run.run("generate_all", first);
+    CallOutcome asked_second = run.run("generate_all", second);
+    ASSERT_EQ(answer(asked_first)["ask"], "moves");
+    ASSERT_EQ(answer(asked_second)["ask"], "moves");
+    first["moves"] = true;
+    first["moves_asked"] = answer(asked_first)["moves_asked"];
+    ASSERT_TRUE(run.run("generate_all", first).ok);
+    second["moves"] = true;
+    second["moves_asked"] = answer(asked_second)["moves_asked"];
+    CallOutcome again = run.run("generate_all", second);
+    ASSERT_TRUE(again.ok) << again.payload;
+    EXPECT_EQ(answer(again)["moves"], json::parse(R"([{"row": 1, "item": "Dragon_Helm", "what": "item",
+        "from": "41100", "to": "42100", "files": ["itemInfo.lua", "item_db_equip.yml"]}])"));
+    EXPECT_EQ(entries("headgear", "item_db_equip.yml"), (std::vector<std::string>{"41100 Dragon_Helm"}));
+    // Answered for what it names now, it moves.
+    second["moves_asked"] = answer(again)["moves_asked"];
+    ASSERT_TRUE(run.run("generate_all", second).ok);
+    EXPECT_EQ(entries("headgear", "item_db_equip.yml"), (std::vector<std::string>{"42100 Dragon_Helm"}));
+}
+
+// The first free start a refusal offers is one the run accepts, clear of the other rows with
+// room for this list and the one below it to grow.
+TEST_F(OwnedRows, TheFirstFreeStartIsOneTheRunAcceptsWithRoomForTheList) {
+    fs::create_directories(run.out("etc"));
+    std::string held;
+    for (std::uint32_t id : {40100u, 40101u, 40104u, 1999999u, 2000000u})
+        held += "  - Id: " + std::to_string(id) + "\n    AegisName: Held_" + std::to_string(id) + "\n";
+    test::write_file(run.out("etc") / "item_db.yml", held);
+    struct Case {
+        std::uint32_t start;
+        std::size_t rows;
+        std::string free;
+    };
+    for (const Case& c :
+         std::vector<Case>{{40101, 2, "40107"}, {1999999, 2, "1999995"}, {40100, 1, "40106"}}) {
+        std::vector<std::string> names;
+        for (std::size_t n = 0; n < c.rows; ++n) names.push_back("Hat_" + std::to_string(n));
+        CallOutcome refused = run.run("generate_all", hats(names, c.start, "list"));
+        ASSERT_FALSE(refused.ok);
+        EXPECT_NE(refused.payload.find("\nThe first free item id start is " + c.free + ".\n"),
+                  std::string::npos)
+            << c.start << "\n"
+            << refused.payload;
+    }
 }
 
 }  // namespace

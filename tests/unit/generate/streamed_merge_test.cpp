@@ -3,6 +3,8 @@
 // a file changed between reading and staging is refused; a file past the whole-read bound appends.
 #include <gtest/gtest.h>
 
+#include <map>
+
 #include "commands/output/client_tables.hpp"
 #include "commands/output/output_run.hpp"
 #include "commands/output/row_record.hpp"
@@ -208,6 +210,63 @@ TEST_F(StagedFromTheFile, AFileChangedAfterItWasReadIsRefusedAndNothingIsWritten
     EXPECT_EQ(file("table.lub"), table);
     EXPECT_EQ(file(".tovik-rows"), record);
 }
+
+// Another program writing while the run copies the kept bytes (an editor saving the file during
+// Generate): the hook writes at a set point of the copy, so each case hits the same moment.
+struct WriterCase {
+    const char* name;
+    const char* file;  // written while the copy of `during` is under way
+    const char* during;
+    int at_range;  // the kept range before which it writes (0: the first)
+    bool cut;      // cut short, else appended to
+};
+
+class WriterDuringTheCopy : public StagedFromTheFile, public testing::WithParamInterface<WriterCase> {};
+
+TEST_P(WriterDuringTheCopy, IsRefusedWithTheChangedTextAndNothingIsWritten) {
+    const WriterCase& c = GetParam();
+    auto run_of_two = [&](std::vector<std::string> keys) {
+        OutputRun run = run_of(keys);
+        run.files.push_back(keyed_by(
+            rows_file("more.lua", MergeMode::AppendRows, "",
+                      [keys](std::size_t n, std::string& out) { out += "M_" + keys[n] + " = 1,\n"; }),
+            RowShape::LuaFields));
+        return run;
+    };
+    ASSERT_TRUE(write_output_run(fake.app, run_of_two({"A", "B", "C"})));
+    // Hand-written lines around the rows: the copy keeps bytes before and after them.
+    for (const char* name : {"rows.lua", "more.lua"})
+        test::write_file(folder() / name, "-- hand\n" + file(name) + "-- end\n");
+    std::map<std::string, std::string> before;
+    for (const char* name : {"rows.lua", "more.lua", "table.lub", ".tovik-rows"}) before[name] = file(name);
+    // A and C take their rows' places and B goes: the kept ranges are the hand line (0), the
+    // empty ones between the rows (1 and 2) and the last line (3).
+    OutputRun run = run_of_two({"A", "C"});
+    int ranges = 0;
+    std::string written;
+    run.copying = [&](const fs::path& copied) {
+        if (copied.filename() != c.during || ranges++ != c.at_range) return;
+        const fs::path target = folder() / c.file;
+        written = c.cut ? file(c.file).substr(0, 3) : file(c.file) + "HAND = 2,\n";
+        test::write_file(target, written);
+    };
+    Result<void> refused = write_output_run(fake.app, run);
+    ASSERT_FALSE(refused);
+    EXPECT_EQ(refused.error(), path_text(folder() / c.file) +
+                                   " was changed by another program while this run read it; nothing was "
+                                   "written. Generate again.");
+    before[c.file] = written;
+    for (const auto& [name, bytes] : before) EXPECT_EQ(file(name), bytes) << name;
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, WriterDuringTheCopy,
+    testing::Values(WriterCase{"AppendedBeforeTheLastRange", "rows.lua", "rows.lua", 3, false},
+                    WriterCase{"CutBeforeTheLastRange", "rows.lua", "rows.lua", 3, true},
+                    WriterCase{"CutBeforeTheFirstRange", "rows.lua", "rows.lua", 0, true},
+                    // Staged already: only the check before the commit sees it.
+                    WriterCase{"AppendedAfterItsCopy", "rows.lua", "more.lua", 0, false}),
+    [](const auto& info) { return std::string(info.param.name); });
 
 // The bound of files read whole holds for the client's tables only: a file of rows is read in
 // windows however long it is.

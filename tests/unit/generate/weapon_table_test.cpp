@@ -129,14 +129,15 @@ TEST_F(ClientWeaponTable, AChangedViewIdIsAMoveAskedAndNamed) {
     EXPECT_EQ(counts(), counts_of(1));
 }
 
-// A view id the client's table gives another weapon is a clash, with the first free start.
+// A view id the client's table gives another weapon is a clash, with the first free start (one
+// free id left after the client's 102 for its table to grow).
 TEST_F(ClientWeaponTable, AViewIdTheClientUsesIsRefused) {
     test::InvokeRun refused = generate("mine", true, 102);
     ASSERT_EQ(refused.exit_code, 1);
     EXPECT_EQ(
         refused.err,
         "weapon row 1: weapontable.lub: the table already gives the id 102 to WEAPONTYPE_FOXTAIL_METAL; "
-        "this list would give it to WEAPONTYPE_Wep_Inferno_Blade\nThe first free view id start is 103.\n"
+        "this list would give it to WEAPONTYPE_Wep_Inferno_Blade\nThe first free view id start is 104.\n"
         "Nothing was written.\n");
     EXPECT_EQ(table(), stock);
 }
