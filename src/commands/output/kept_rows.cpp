@@ -10,6 +10,7 @@
 #include <span>
 #include <tuple>
 #include <unordered_map>
+#include <unordered_set>
 #include <utility>
 
 #include "commands/generate/server_values.hpp"
@@ -120,11 +121,16 @@ std::string name_list(const std::vector<std::string>& names) {
     return text;
 }
 
-std::optional<std::uint64_t> id_number(const std::optional<std::string>& text) {
-    if (!text || text->empty() || text->find_first_not_of("0123456789") != std::string::npos ||
-        text->size() > 18)
+std::optional<std::uint64_t> decimal_id(std::string_view text) {
+    if (text.empty() || text.find_first_not_of("0123456789") != std::string_view::npos || text.size() > 18)
         return std::nullopt;
-    return std::stoull(*text);
+    std::uint64_t id = 0;
+    for (char c : text) id = id * 10 + static_cast<std::uint64_t>(c - '0');
+    return id;
+}
+
+std::optional<std::uint64_t> id_number(const std::optional<std::string>& text) {
+    return text ? decimal_id(*text) : std::nullopt;
 }
 
 std::string lower(std::string_view text) {
@@ -288,10 +294,14 @@ std::string refusal(std::string_view pattern, const RunState& state, std::size_t
 Result<std::vector<NewRow>> render_rows(const RunState& state, const RowBlock& block, TextEncoding encoding,
                                         const fs::path& file) {
     std::vector<NewRow> out(state.run.rows);
+    std::size_t last_size = 0;
     for (std::size_t n = 0; n < out.size(); ++n) {
         if (state.refused(n)) continue;  // its cells did not read
         NewRow& row = out[n];
+        // A block's rows are about as long as each other: one allocation a row, not one a doubling.
+        row.utf8.reserve(last_size);
         block.row(n, row.utf8);
+        last_size = row.utf8.size();
         // A UTF-8 file takes the row as written: no copy of it.
         if (encoding != TextEncoding::Utf8) {
             Result<std::string> encoded = encode_rows(row.utf8, encoding, file);
@@ -342,10 +352,12 @@ std::optional<std::string> id_of(const OutputFileSpec& spec, const Row& row) {
 }
 
 // The checks every run makes: a row the merge could never find again, two rows of the list with
-// one key.
+// one key. The rows are fresh: their keys are looked up by view, in tables of hashes.
 void check_new_rows(RunState& state, const OutputFileSpec& spec, const std::vector<NewRow>& rows) {
-    std::map<std::string, std::size_t> keys, numbers, names;
+    std::unordered_map<std::string_view, std::size_t> keys, numbers;
+    std::unordered_map<std::string, std::size_t> names;
     std::set<std::size_t> named;  // rows named already: one line a row and file
+    std::set<std::uint64_t>* wanted = nullptr;
     for (std::size_t n = 0; n < rows.size(); ++n) {
         const NewRow& row = rows[n];
         if (row.fields.empty() && !is_blank(row.utf8))
@@ -353,18 +365,24 @@ void check_new_rows(RunState& state, const OutputFileSpec& spec, const std::vect
         for (const Row& field : row.fields) {
             if (!is_row_key(field.key)) continue;
             // `value` as compared, `shown` as written.
-            auto twice = [&](std::map<std::string, std::size_t>& seen, const std::string& value,
-                             const std::string& shown) {
+            auto twice = [&](auto& seen, auto value, std::string_view shown) {
                 auto [at, added] = seen.emplace(value, n);
                 if (!added && at->second != n && named.insert(n).second)
                     state.refusals.push_back(
-                        refusal(kListTwice, state, n, {spec.name, std::to_string(at->second + 1), shown}));
+                        refusal(kListTwice, state, n,
+                                {spec.name, std::to_string(at->second + 1), std::string(shown)}));
             };
-            twice(keys, field.key, field.key);
-            if (spec.id_in_value && field.number) twice(numbers, *field.number, *field.number);
+            twice(keys, std::string_view(field.key), field.key);
+            if (spec.id_in_value && field.number)
+                twice(numbers, std::string_view(*field.number), *field.number);
             if (!field.name.empty()) twice(names, lower(field.name), field.name);
-            if (std::optional<std::uint64_t> id = id_number(id_of(spec, field)))
-                state.wanted[spec.id_what].insert(*id);
+            if (spec.id_what.empty()) continue;
+            if (std::optional<std::uint64_t> id =
+                    spec.id_in_value ? id_number(field.number) : decimal_id(field.key)) {
+                if (!wanted) wanted = &state.wanted[spec.id_what];
+                // The ids mostly come in ascending order: each goes in at the end.
+                wanted->insert(wanted->end(), *id);
+            }
         }
     }
 }
@@ -569,7 +587,7 @@ std::string fresh_text(const OutputFileSpec& spec, const Blocks& blocks, const P
 void report_written(const RunState& state, const OutputFileSpec& spec, const Blocks& blocks) {
     if (!state.run.report) return;
     std::vector<std::string>& keys = state.run.report->written[spec.name];
-    std::set<std::string> seen;
+    std::unordered_set<std::string_view> seen;
     for (const std::vector<NewRow>& rows : blocks)
         for (const NewRow& row : rows)
             for (const Row& field : row.fields)
