@@ -3,7 +3,9 @@
 // second pass of a list (its rows edited, merged over what it wrote before other lists' rows) is
 // measured against reading and writing the same files durably, as the run must write them (see
 // read_and_write_seconds): its `ratio` should stay under 3, and its peak memory near one copy of
-// the bytes merged (`peak_copies`).
+// the bytes merged (`peak_copies`). A run of the command itself, its arguments given as the page
+// sends them and the rows scripted from the renewal database, is measured the same way: into an
+// empty folder its `ratio` should stay under 3, into one that holds 100,000 rows under 2.
 #include <benchmark/benchmark.h>
 #include <fcntl.h>
 #include <malloc.h>
@@ -22,6 +24,8 @@
 #include "commands/describe/translate.hpp"
 #include "commands/generate/generators.hpp"
 #include "commands/output/row_record.hpp"
+#include "item_scripts.hpp"
+#include "lib/dispatcher.hpp"
 
 namespace {
 
@@ -228,6 +232,90 @@ void BM_SecondPass(benchmark::State& state) {
     state.counters["read_write_s"] = baseline / runs;
 }
 BENCHMARK(BM_SecondPass)->Args({10000, 100000})->Unit(benchmark::kMillisecond)->Iterations(3);
+
+// The script fields of the renewal equipment database, in file order; empty without the corpus.
+const std::vector<std::string>& renewal_scripts() {
+    static const std::vector<std::string> scripts = [] {
+        std::vector<std::string> texts;
+        auto read = tools::read_item_scripts_file(fs::path(TOVIK_SHARED_DIR) / "corpus" / "rathena" / "re" /
+                                                  "item_db_equip.yml");
+        if (read)
+            for (tools::ItemScript& script : *read) texts.push_back(std::move(script.text));
+        return texts;
+    }();
+    return scripts;
+}
+
+// `rows` headgears of the list `list`, each scripted from the database in turn, as the JSON text
+// of a `generate_all` call.
+std::string scripted_call_text(std::size_t rows, std::uint32_t first_row, const std::string& list) {
+    const std::vector<std::string>& scripts = renewal_scripts();
+    GenerateParams params = headgear_params(rows);
+    params.item_id_start += first_row;
+    params.view_id_start += first_row;
+    params.list = list;
+    params.append = true;
+    params.descriptions.clear();
+    for (std::size_t n = 0; n < rows; ++n) {
+        params.items[n].sprite_name = list + "_" + params.items[n].sprite_name;
+        params.descriptions.emplace(std::to_string(params.item_id_start + n),
+                                    ItemDescription{"A hat for the bench.", scripts[n % scripts.size()], ""});
+    }
+    OrderedJson call = OrderedJson::object();
+    call[generate::kParamsKey] = encode_value(params);
+    return call.dump();
+}
+
+// The command as the window runs it: the arguments' text parsed, then dispatched.
+bool run_call(benchmark::State& state, App& app, const std::string& call_text) {
+    const nlohmann::json args = nlohmann::json::parse(call_text);
+    const CallOutcome outcome = invoke_blocking(command_table(), app, "generate_all", args);
+    if (!outcome.ok) state.SkipWithError(outcome.payload.c_str());
+    return outcome.ok;
+}
+
+// `rows` scripted headgears of a list of their own, added to a folder that holds `existing` rows
+// of another list (none: a fresh folder).
+void BM_ScriptedRun(benchmark::State& state) {
+    const auto rows = static_cast<std::size_t>(state.range(0));
+    const auto existing = static_cast<std::size_t>(state.range(1));
+    if (renewal_scripts().empty()) {
+        state.SkipWithError("the shared corpus is absent");
+        return;
+    }
+    BenchDir dir;
+    BenchResources resources(dir.path);
+    QuietLauncher launcher;
+    App app;
+    app.resources = &resources;
+    app.launcher = &launcher;
+    const std::string earlier = existing ? scripted_call_text(existing, 0, "earlier") : std::string();
+    const std::string added = scripted_call_text(rows, static_cast<std::uint32_t>(existing), "added");
+    const fs::path folder = dir.path / "generated" / "headgear";
+    double run_seconds = 0, baseline = 0;
+    for (auto _ : state) {
+        state.PauseTiming();
+        fs::remove_all(dir.path / "generated");
+        if (existing && !run_call(state, app, earlier)) break;
+        state.ResumeTiming();
+        const auto start = std::chrono::steady_clock::now();
+        run_call(state, app, added);
+        run_seconds += std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+        state.PauseTiming();
+        baseline += read_and_write_seconds(folder);
+        state.ResumeTiming();
+    }
+    state.counters["written_mb"] = folder_bytes(folder) / 1e6;
+    state.counters["ratio"] = baseline > 0 ? run_seconds / baseline : 0;
+    const double runs = static_cast<double>(state.iterations());
+    state.counters["run_s"] = run_seconds / runs;
+    state.counters["read_write_s"] = baseline / runs;
+}
+BENCHMARK(BM_ScriptedRun)
+    ->Args({10000, 0})
+    ->Args({10000, 100000})
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(5);
 
 #define TOVIK_ROWS \
     ->Arg(25000)->Arg(50000)->Arg(100000)->Unit(benchmark::kMillisecond)->Complexity(benchmark::oN)
