@@ -26,6 +26,7 @@
 #include "commands/output/row_record.hpp"
 #include "item_scripts.hpp"
 #include "lib/dispatcher.hpp"
+#include "lib/json_read.hpp"
 
 namespace {
 
@@ -268,7 +269,7 @@ std::string scripted_call_text(std::size_t rows, std::uint32_t first_row, const 
 
 // The command as the window runs it: the arguments' text parsed, then dispatched.
 bool run_call(benchmark::State& state, App& app, const std::string& call_text) {
-    const nlohmann::json args = nlohmann::json::parse(call_text);
+    const nlohmann::json args = read_json(call_text);
     const CallOutcome outcome = invoke_blocking(command_table(), app, "generate_all", args);
     if (!outcome.ok) state.SkipWithError(outcome.payload.c_str());
     return outcome.ok;
