@@ -212,7 +212,9 @@ Result<void> generate_etc_items(App& app, const GenerateEtcParams& params, const
 Result<OrderedJson> generate_etc(const Args& args, App& app) {
     GenerateEtcParams params = args.record<GenerateEtcParams>(kParamsKey);
     RunReport report;
-    return run_answer(generate_etc_items(app, params, translate_item_script, &report), report);
+    return run_answer(generate_etc_items(
+                          app, params, translated_ahead(params.descriptions, translate_item_script), &report),
+                      report);
 }
 
 }  // namespace tovik::generate

@@ -196,7 +196,8 @@ Result<OrderedJson> generate_garments(const Args& args, App& app) {
     auto params = args.record<GenerateGarmentsParams>(kParamsKey);
     RunReport report;
     return run_answer(
-        generate_garments(app, params, translate_item_script, default_robe_template_roots(), &report),
+        generate_garments(app, params, translated_ahead(params.descriptions, translate_item_script),
+                          default_robe_template_roots(), &report),
         report);
 }
 

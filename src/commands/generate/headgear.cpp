@@ -205,7 +205,9 @@ Result<void> generate_headgear(App& app, const GenerateParams& params, const Scr
 Result<OrderedJson> generate_all(const Args& args, App& app) {
     GenerateParams params = args.record<GenerateParams>(kParamsKey);
     RunReport report;
-    return run_answer(generate_headgear(app, params, translate_item_script, &report), report);
+    return run_answer(
+        generate_headgear(app, params, translated_ahead(params.descriptions, translate_item_script), &report),
+        report);
 }
 
 }  // namespace tovik::generate

@@ -304,7 +304,9 @@ Result<void> generate_weapons(App& app, const GenerateWeaponsParams& params,
 Result<OrderedJson> generate_weapons(const Args& args, App& app) {
     auto params = args.record<GenerateWeaponsParams>(kParamsKey);
     RunReport report;
-    return run_answer(generate_weapons(app, params, translate_item_script, &report), report);
+    return run_answer(
+        generate_weapons(app, params, translated_ahead(params.descriptions, translate_item_script), &report),
+        report);
 }
 
 }  // namespace tovik::generate
