@@ -259,8 +259,11 @@ std::string scripted_call_text(std::size_t rows, std::uint32_t first_row, const 
     params.descriptions.clear();
     for (std::size_t n = 0; n < rows; ++n) {
         params.items[n].sprite_name = list + "_" + params.items[n].sprite_name;
+        // Each row's script is its own (a line feed more at each round through the database), as
+        // in a list of distinct items, though the database has fewer.
+        const std::string script = scripts[n % scripts.size()] + std::string(n / scripts.size(), '\n');
         params.descriptions.emplace(std::to_string(params.item_id_start + n),
-                                    ItemDescription{"A hat for the bench.", scripts[n % scripts.size()], ""});
+                                    ItemDescription{"A hat for the bench.", script, ""});
     }
     OrderedJson call = OrderedJson::object();
     call[generate::kParamsKey] = encode_value(params);

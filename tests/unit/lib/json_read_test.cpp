@@ -35,8 +35,8 @@ bool same_value(const Json& a, const Json& b) {
 void expect_as_nlohmann(const std::string& text) {
     const Json expected = Json::parse(text, nullptr, false);
     const Json read = read_json(text);
-    EXPECT_TRUE(same_value(read, expected)) << "text: " << text << "\nread: " << read.dump()
-                                             << "\nnlohmann: " << expected.dump();
+    EXPECT_TRUE(same_value(read, expected))
+        << "text: " << text << "\nread: " << read.dump() << "\nnlohmann: " << expected.dump();
 }
 
 TEST(JsonRead, GivesNlohmannsValueOrRefusal) {
@@ -114,9 +114,22 @@ std::string random_text(std::mt19937& random, int depth) {
     auto pick = [&](int n) { return static_cast<int>(random() % static_cast<unsigned>(n)); };
     const char* spaces[] = {"", "", " ", "\n", "\t", "\r\n "};
     auto space = [&] { return std::string(spaces[pick(6)]); };
-    const char* scalars[] = {"0", "-0", "7", "-12", "123456789012345678", "1234567890123456789", "3.25",
-                             "1e2", "true", "false", "null", "\"\"", "\"a\\\"b\"", "\"\\u0041\"",
-                             "\"\xC3\xA9\"", "\"line\\n\""};
+    const char* scalars[] = {"0",
+                             "-0",
+                             "7",
+                             "-12",
+                             "123456789012345678",
+                             "1234567890123456789",
+                             "3.25",
+                             "1e2",
+                             "true",
+                             "false",
+                             "null",
+                             "\"\"",
+                             "\"a\\\"b\"",
+                             "\"\\u0041\"",
+                             "\"\xC3\xA9\"",
+                             "\"line\\n\""};
     switch (depth > 3 ? 2 : pick(3)) {
         case 0: {
             std::string text = "{" + space();
