@@ -255,8 +255,9 @@ struct RunState {
     // Each item's first row of the list (views of `items`).
     std::unordered_map<std::string_view, std::size_t> item_row = {};
     std::map<std::string, std::vector<std::uint64_t>> held = {};  // ids per kind of id, sorted at the end
-    std::map<std::string, std::set<std::uint64_t>> wanted = {};   // this run's ids per kind
-    std::set<std::string> clashed = {};                           // kinds with an id clash
+    std::map<std::string, std::vector<std::uint64_t>> wanted =
+        {};                              // this run's ids per kind, sorted at the end
+    std::set<std::string> clashed = {};  // kinds with an id clash
     // item, what, old id, new id: the files it moves in
     std::map<std::tuple<std::string, std::string, std::string, std::string>, std::vector<std::string>> moves =
         {};
@@ -356,8 +357,9 @@ std::optional<std::string> id_of(const OutputFileSpec& spec, const Row& row) {
 void check_new_rows(RunState& state, const OutputFileSpec& spec, const std::vector<NewRow>& rows) {
     std::unordered_map<std::string_view, std::size_t> keys, numbers;
     std::unordered_map<std::string, std::size_t> names;
+    keys.reserve(rows.size());
     std::set<std::size_t> named;  // rows named already: one line a row and file
-    std::set<std::uint64_t>* wanted = nullptr;
+    std::vector<std::uint64_t>* wanted = nullptr;
     for (std::size_t n = 0; n < rows.size(); ++n) {
         const NewRow& row = rows[n];
         if (row.fields.empty() && !is_blank(row.utf8))
@@ -380,8 +382,7 @@ void check_new_rows(RunState& state, const OutputFileSpec& spec, const std::vect
             if (std::optional<std::uint64_t> id =
                     spec.id_in_value ? id_number(field.number) : decimal_id(field.key)) {
                 if (!wanted) wanted = &state.wanted[spec.id_what];
-                // The ids mostly come in ascending order: each goes in at the end.
-                wanted->insert(wanted->end(), *id);
+                wanted->push_back(*id);
             }
         }
     }
@@ -1298,10 +1299,11 @@ Result<KeyedPlan> plan_keyed_run(const fs::path& folder, const OutputRun& run) {
         if (!planned) return planned.take_error();
         plan.files[i] = std::move(*planned);
     }
-    for (auto& [what, held] : state.held) {
-        std::sort(held.begin(), held.end());
-        held.erase(std::unique(held.begin(), held.end()), held.end());
-    }
+    for (auto* ids : {&state.held, &state.wanted})
+        for (auto& [what, held] : *ids) {
+            std::sort(held.begin(), held.end());
+            held.erase(std::unique(held.begin(), held.end()), held.end());
+        }
     // One refusal names every fault: also the clashes Add to them would meet next.
     if (!refusals.empty()) {
         refusals.insert(refusals.end(), state.merge_refusals.begin(), state.merge_refusals.end());
