@@ -1,17 +1,13 @@
 #include "commands/generate/description_block.hpp"
 
-#include <algorithm>
 #include <array>
 #include <atomic>
-#include <exception>
 #include <memory>
-#include <mutex>
-#include <system_error>
-#include <thread>
 #include <unordered_map>
 #include <utility>
 
 #include "commands/generate/text_rules.hpp"
+#include "lib/parallel.hpp"
 
 namespace tovik::generate {
 namespace {
@@ -33,37 +29,11 @@ constexpr std::array<PositionLine, 7> kPositionLines = {{
 
 // Fewer scripts a thread are not worth starting it for.
 constexpr std::size_t kScriptsPerThread = 64;
-constexpr unsigned kMaxTranslatingThreads = 8;
 
 struct AheadLines {
     std::unordered_map<std::string_view, std::size_t> index;  // script: its lines' place
     std::vector<std::vector<std::string>> lines;
 };
-
-// Runs work() on up to `threads` threads, this one included; the first exception is rethrown here.
-void on_threads(unsigned threads, const std::function<void()>& work) {
-    std::exception_ptr failure;
-    std::mutex failure_lock;
-    auto guarded = [&] {
-        try {
-            work();
-        } catch (...) {
-            std::lock_guard<std::mutex> hold(failure_lock);
-            if (!failure) failure = std::current_exception();
-        }
-    };
-    std::vector<std::thread> pool;
-    for (unsigned t = 1; t < threads; ++t) {
-        try {
-            pool.emplace_back(guarded);
-        } catch (const std::system_error&) {
-            break;  // no more threads to be had: the ones started and this one do the rest
-        }
-    }
-    guarded();
-    for (std::thread& thread : pool) thread.join();
-    if (failure) std::rethrow_exception(failure);
-}
 
 std::string_view position_line(std::string_view code) {
     for (const PositionLine& entry : kPositionLines)
@@ -93,11 +63,8 @@ ScriptTranslator translated_ahead(const ItemDescriptions& descriptions, const Sc
         if (!entry.script.empty() && ahead->index.emplace(entry.script, scripts.size()).second)
             scripts.push_back(entry.script);
     ahead->lines.resize(scripts.size());
-    const unsigned threads =
-        std::min<std::size_t>(std::clamp(std::thread::hardware_concurrency(), 1u, kMaxTranslatingThreads),
-                              std::max<std::size_t>(1, scripts.size() / kScriptsPerThread));
     std::atomic<std::size_t> next{0};
-    on_threads(threads, [&] {
+    run_on_threads(worker_count(scripts.size(), kScriptsPerThread), [&] {
         for (std::size_t i = next++; i < scripts.size(); i = next++) ahead->lines[i] = translate(scripts[i]);
     });
     return [ahead, translate](std::string_view script) {

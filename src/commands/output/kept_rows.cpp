@@ -1,6 +1,7 @@
 #include "commands/output/kept_rows.hpp"
 
 #include <algorithm>
+#include <atomic>
 #include <bit>
 #include <cmath>
 #include <cstdint>
@@ -20,6 +21,7 @@
 #include "commands/output/table_rows.hpp"
 #include "lib/euc_kr.hpp"
 #include "lib/file_io.hpp"
+#include "lib/parallel.hpp"
 #include "lib/text.hpp"
 
 namespace tovik::generate {
@@ -291,13 +293,15 @@ std::string refusal(std::string_view pattern, const RunState& state, std::size_t
     return out;
 }
 
-// Renders the rows of `block` once, keyed, in `encoding`.
+// Rows rendered a chunk at a time; a block of fewer is rendered on this thread alone.
+constexpr std::size_t kRowsPerChunk = 256;
+
+// Renders the rows of `block` once, keyed, in `encoding`. Each row is written, read for its keys
+// and hashed on its own (the row writers are pure), so chunks of rows go to several threads.
 Result<std::vector<NewRow>> render_rows(const RunState& state, const RowBlock& block, TextEncoding encoding,
                                         const fs::path& file) {
     std::vector<NewRow> out(state.run.rows);
-    std::size_t last_size = 0;
-    for (std::size_t n = 0; n < out.size(); ++n) {
-        if (state.refused(n)) continue;  // its cells did not read
+    auto render = [&](std::size_t n, std::size_t& last_size) -> Result<void> {
         NewRow& row = out[n];
         // A block's rows are about as long as each other: one allocation a row, not one a doubling.
         row.utf8.reserve(last_size);
@@ -323,7 +327,27 @@ Result<std::vector<NewRow>> render_rows(const RunState& state, const RowBlock& b
             row.hashes.push_back(row_hash(encoded));
             row.meanings.push_back(row_meaning(encoded, block.shape));
         }
-    }
+        return {};
+    };
+    const std::size_t chunks = (out.size() + kRowsPerChunk - 1) / kRowsPerChunk;
+    std::vector<std::optional<Error>> failed(chunks);  // each chunk's first failure
+    std::atomic<std::size_t> next{0};
+    run_on_threads(worker_count(out.size(), kRowsPerChunk), [&] {
+        for (std::size_t chunk = next++; chunk < chunks; chunk = next++) {
+            std::size_t last_size = 0;
+            const std::size_t end = std::min(out.size(), (chunk + 1) * kRowsPerChunk);
+            for (std::size_t n = chunk * kRowsPerChunk; n < end; ++n) {
+                if (state.refused(n)) continue;  // its cells did not read
+                if (Result<void> done = render(n, last_size); !done) {
+                    failed[chunk] = done.take_error();
+                    break;
+                }
+            }
+        }
+    });
+    // The first row that failed, as rendering row by row would stop at it.
+    for (std::optional<Error>& error : failed)
+        if (error) return std::move(*error);
     return out;
 }
 
