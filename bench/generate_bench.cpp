@@ -61,6 +61,18 @@ struct BenchDir {
     fs::path path;
 };
 
+// The program's handle over a folder of its own.
+struct BenchApp {
+    BenchApp() {
+        app.resources = &resources;
+        app.launcher = &launcher;
+    }
+    BenchDir dir;
+    BenchResources resources{dir.path};
+    QuietLauncher launcher;
+    App app;
+};
+
 GenerateParams headgear_params(std::size_t rows) {
     GenerateParams params;
     params.view_id_start = 3000;
@@ -90,24 +102,16 @@ void run_or_fail(benchmark::State& state, App& app, const GenerateParams& params
 }
 
 void BM_GenerateHeadgear(benchmark::State& state, generate::ScriptTranslator translate) {
-    BenchDir dir;
-    BenchResources resources(dir.path);
-    QuietLauncher launcher;
-    App app;
-    app.resources = &resources;
-    app.launcher = &launcher;
+    BenchApp bench;
+    App& app = bench.app;
     const GenerateParams params = headgear_params(static_cast<std::size_t>(state.range(0)));
     for (auto _ : state) run_or_fail(state, app, params, translate);
     state.SetComplexityN(state.range(0));
 }
 
 void BM_AppendHeadgear(benchmark::State& state, generate::ScriptTranslator translate) {
-    BenchDir dir;
-    BenchResources resources(dir.path);
-    QuietLauncher launcher;
-    App app;
-    app.resources = &resources;
-    app.launcher = &launcher;
+    BenchApp bench;
+    App& app = bench.app;
     GenerateParams params = headgear_params(static_cast<std::size_t>(state.range(0)));
     for (auto _ : state) {
         state.PauseTiming();
@@ -180,12 +184,9 @@ std::optional<double> peak_growth_bytes(const std::function<bool()>& work) {
 void BM_SecondPass(benchmark::State& state) {
     const auto edited = static_cast<std::size_t>(state.range(0));
     const auto others = static_cast<std::size_t>(state.range(1));
-    BenchDir dir;
-    BenchResources resources(dir.path);
-    QuietLauncher launcher;
-    App app;
-    app.resources = &resources;
-    app.launcher = &launcher;
+    BenchApp bench;
+    BenchDir& dir = bench.dir;
+    App& app = bench.app;
     GenerateParams list = headgear_params(edited);
     list.list = "edited";
     list.append = true;
@@ -287,12 +288,9 @@ void BM_ScriptedRun(benchmark::State& state) {
         state.SkipWithError("the shared corpus is absent");
         return;
     }
-    BenchDir dir;
-    BenchResources resources(dir.path);
-    QuietLauncher launcher;
-    App app;
-    app.resources = &resources;
-    app.launcher = &launcher;
+    BenchApp bench;
+    BenchDir& dir = bench.dir;
+    App& app = bench.app;
     const std::string earlier = existing ? scripted_call_text(existing, 0, "earlier") : std::string();
     const std::string added = scripted_call_text(rows, static_cast<std::uint32_t>(existing), "added");
     const fs::path folder = dir.path / "generated" / "headgear";
