@@ -3,7 +3,9 @@
 // second pass of a list (its rows edited, merged over what it wrote before other lists' rows) is
 // measured against reading and writing the same files durably, as the run must write them (see
 // read_and_write_seconds): its `ratio` should stay under 3, and its peak memory near one copy of
-// the bytes merged (`peak_copies`).
+// the bytes merged (`peak_copies`). A run of the command itself, its arguments given as the page
+// sends them and the rows scripted from the renewal database, is measured the same way: into an
+// empty folder its `ratio` should stay under 3, into one that holds 100,000 rows under 2.
 #include <benchmark/benchmark.h>
 #include <fcntl.h>
 #include <malloc.h>
@@ -22,6 +24,9 @@
 #include "commands/describe/translate.hpp"
 #include "commands/generate/generators.hpp"
 #include "commands/output/row_record.hpp"
+#include "item_scripts.hpp"
+#include "lib/dispatcher.hpp"
+#include "lib/json_read.hpp"
 
 namespace {
 
@@ -56,6 +61,18 @@ struct BenchDir {
     fs::path path;
 };
 
+// The program's handle over a folder of its own.
+struct BenchApp {
+    BenchApp() {
+        app.resources = &resources;
+        app.launcher = &launcher;
+    }
+    BenchDir dir;
+    BenchResources resources{dir.path};
+    QuietLauncher launcher;
+    App app;
+};
+
 GenerateParams headgear_params(std::size_t rows) {
     GenerateParams params;
     params.view_id_start = 3000;
@@ -85,24 +102,16 @@ void run_or_fail(benchmark::State& state, App& app, const GenerateParams& params
 }
 
 void BM_GenerateHeadgear(benchmark::State& state, generate::ScriptTranslator translate) {
-    BenchDir dir;
-    BenchResources resources(dir.path);
-    QuietLauncher launcher;
-    App app;
-    app.resources = &resources;
-    app.launcher = &launcher;
+    BenchApp bench;
+    App& app = bench.app;
     const GenerateParams params = headgear_params(static_cast<std::size_t>(state.range(0)));
     for (auto _ : state) run_or_fail(state, app, params, translate);
     state.SetComplexityN(state.range(0));
 }
 
 void BM_AppendHeadgear(benchmark::State& state, generate::ScriptTranslator translate) {
-    BenchDir dir;
-    BenchResources resources(dir.path);
-    QuietLauncher launcher;
-    App app;
-    app.resources = &resources;
-    app.launcher = &launcher;
+    BenchApp bench;
+    App& app = bench.app;
     GenerateParams params = headgear_params(static_cast<std::size_t>(state.range(0)));
     for (auto _ : state) {
         state.PauseTiming();
@@ -175,12 +184,9 @@ std::optional<double> peak_growth_bytes(const std::function<bool()>& work) {
 void BM_SecondPass(benchmark::State& state) {
     const auto edited = static_cast<std::size_t>(state.range(0));
     const auto others = static_cast<std::size_t>(state.range(1));
-    BenchDir dir;
-    BenchResources resources(dir.path);
-    QuietLauncher launcher;
-    App app;
-    app.resources = &resources;
-    app.launcher = &launcher;
+    BenchApp bench;
+    BenchDir& dir = bench.dir;
+    App& app = bench.app;
     GenerateParams list = headgear_params(edited);
     list.list = "edited";
     list.append = true;
@@ -228,6 +234,93 @@ void BM_SecondPass(benchmark::State& state) {
     state.counters["read_write_s"] = baseline / runs;
 }
 BENCHMARK(BM_SecondPass)->Args({10000, 100000})->Unit(benchmark::kMillisecond)->Iterations(3);
+
+// The script fields of the renewal equipment database, in file order; empty without the corpus.
+const std::vector<std::string>& renewal_scripts() {
+    static const std::vector<std::string> scripts = [] {
+        std::vector<std::string> texts;
+        auto read = tools::read_item_scripts_file(fs::path(TOVIK_SHARED_DIR) / "corpus" / "rathena" / "re" /
+                                                  "item_db_equip.yml");
+        if (read)
+            for (tools::ItemScript& script : *read) texts.push_back(std::move(script.text));
+        return texts;
+    }();
+    return scripts;
+}
+
+// `rows` headgears of the list `list`, each scripted from the database in turn, as the JSON text
+// of a `generate_all` call.
+std::string scripted_call_text(std::size_t rows, std::uint32_t first_row, const std::string& list) {
+    const std::vector<std::string>& scripts = renewal_scripts();
+    GenerateParams params = headgear_params(rows);
+    params.item_id_start += first_row;
+    params.view_id_start += first_row;
+    params.list = list;
+    params.append = true;
+    params.descriptions.clear();
+    for (std::size_t n = 0; n < rows; ++n) {
+        params.items[n].sprite_name = list + "_" + params.items[n].sprite_name;
+        // Each row's script is its own (a line feed more at each round through the database), as
+        // in a list of distinct items, though the database has fewer.
+        const std::string script = scripts[n % scripts.size()] + std::string(n / scripts.size(), '\n');
+        params.descriptions.emplace(std::to_string(params.item_id_start + n),
+                                    ItemDescription{"A hat for the bench.", script, ""});
+    }
+    OrderedJson call = OrderedJson::object();
+    call[generate::kParamsKey] = encode_value(params);
+    return call.dump();
+}
+
+// The command as the window runs it: the arguments' text parsed into `args`, then dispatched.
+bool run_call(benchmark::State& state, App& app, const std::string& call_text, nlohmann::json& args) {
+    args = read_json(call_text);
+    const CallOutcome outcome = invoke_blocking(command_table(), app, "generate_all", args);
+    if (!outcome.ok) state.SkipWithError(outcome.payload.c_str());
+    return outcome.ok;
+}
+
+// `rows` scripted headgears of a list of their own, added to a folder that holds `existing` rows
+// of another list (none: a fresh folder).
+void BM_ScriptedRun(benchmark::State& state) {
+    const auto rows = static_cast<std::size_t>(state.range(0));
+    const auto existing = static_cast<std::size_t>(state.range(1));
+    if (renewal_scripts().empty()) {
+        state.SkipWithError("the shared corpus is absent");
+        return;
+    }
+    BenchApp bench;
+    BenchDir& dir = bench.dir;
+    App& app = bench.app;
+    const std::string earlier = existing ? scripted_call_text(existing, 0, "earlier") : std::string();
+    const std::string added = scripted_call_text(rows, static_cast<std::uint32_t>(existing), "added");
+    const fs::path folder = dir.path / "generated" / "headgear";
+    double run_seconds = 0, baseline = 0;
+    for (auto _ : state) {
+        state.PauseTiming();
+        fs::remove_all(dir.path / "generated");
+        nlohmann::json args;
+        if (existing && !run_call(state, app, earlier, args)) break;
+        state.ResumeTiming();
+        // Timed to the answer: the window's worker frees the arguments after it has answered.
+        const auto start = std::chrono::steady_clock::now();
+        run_call(state, app, added, args);
+        run_seconds += std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+        state.PauseTiming();
+        args = nullptr;
+        baseline += read_and_write_seconds(folder);
+        state.ResumeTiming();
+    }
+    state.counters["written_mb"] = folder_bytes(folder) / 1e6;
+    state.counters["ratio"] = baseline > 0 ? run_seconds / baseline : 0;
+    const double runs = static_cast<double>(state.iterations());
+    state.counters["run_s"] = run_seconds / runs;
+    state.counters["read_write_s"] = baseline / runs;
+}
+BENCHMARK(BM_ScriptedRun)
+    ->Args({10000, 0})
+    ->Args({10000, 100000})
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(5);
 
 #define TOVIK_ROWS \
     ->Arg(25000)->Arg(50000)->Arg(100000)->Unit(benchmark::kMillisecond)->Complexity(benchmark::oN)

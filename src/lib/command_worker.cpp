@@ -3,6 +3,8 @@
 #include <new>
 #include <utility>
 
+#include "lib/json_read.hpp"
+
 namespace tovik {
 namespace {
 
@@ -77,7 +79,7 @@ bool CommandWorker::stop(std::chrono::milliseconds limit) {
 void serve_bridge_call(const CommandTable& table, App& app, BridgeCall& call) {
     if (!call.args_text.empty()) {
         try {
-            call.args = nlohmann::json::parse(call.args_text, nullptr, false);
+            call.args = read_json(call.args_text);
         } catch (const std::bad_alloc&) {
             // As the dispatcher answers a body's: the window stays, the page learns why.
             call.respond(false, out_of_memory_text(call.name));

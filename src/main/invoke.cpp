@@ -7,6 +7,7 @@
 
 #include "lib/dispatcher.hpp"
 #include "lib/file_io.hpp"
+#include "lib/json_read.hpp"
 #include "main/invoke_platform.hpp"
 #include "platform/files.hpp"
 #include "platform/posix_services.hpp"
@@ -62,7 +63,7 @@ int run(int argc, char** argv) {
         }
         args_text = std::move(bytes).value();
     }
-    nlohmann::json args = nlohmann::json::parse(args_text, nullptr, false);
+    nlohmann::json args = tovik::read_json(args_text);
     if (args.is_discarded()) {
         std::cerr << "JSON_ARGS is not valid JSON\n";
         return 2;

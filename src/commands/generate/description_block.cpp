@@ -1,9 +1,13 @@
 #include "commands/generate/description_block.hpp"
 
 #include <array>
+#include <atomic>
+#include <memory>
+#include <unordered_map>
 #include <utility>
 
 #include "commands/generate/text_rules.hpp"
+#include "lib/parallel.hpp"
 
 namespace tovik::generate {
 namespace {
@@ -22,6 +26,14 @@ constexpr std::array<PositionLine, 7> kPositionLines = {{
     {"ML", "Position: ^6666CCMiddle & Lower^000000"},
     {"UML", "Position: ^6666CCUpper, Middle & Lower^000000"},
 }};
+
+// Fewer scripts a thread are not worth starting it for.
+constexpr std::size_t kScriptsPerThread = 64;
+
+struct AheadLines {
+    std::unordered_map<std::string_view, std::size_t> index;  // script: its lines' place
+    std::vector<std::vector<std::string>> lines;
+};
 
 std::string_view position_line(std::string_view code) {
     for (const PositionLine& entry : kPositionLines)
@@ -42,6 +54,23 @@ std::vector<const ItemDescription*> find_descriptions(const ItemDescriptions& de
     for (std::size_t n = 0; n < count; ++n)
         entries[n] = find_description(descriptions, first_id + static_cast<std::uint32_t>(n));
     return entries;
+}
+
+ScriptTranslator translated_ahead(const ItemDescriptions& descriptions, const ScriptTranslator& translate) {
+    auto ahead = std::make_shared<AheadLines>();
+    std::vector<std::string_view> scripts;
+    for (const auto& [id, entry] : descriptions)
+        if (!entry.script.empty() && ahead->index.emplace(entry.script, scripts.size()).second)
+            scripts.push_back(entry.script);
+    ahead->lines.resize(scripts.size());
+    std::atomic<std::size_t> next{0};
+    run_on_threads(worker_count(scripts.size(), kScriptsPerThread), [&] {
+        for (std::size_t i = next++; i < scripts.size(); i = next++) ahead->lines[i] = translate(scripts[i]);
+    });
+    return [ahead, translate](std::string_view script) {
+        const auto found = ahead->index.find(script);
+        return found == ahead->index.end() ? translate(script) : ahead->lines[found->second];
+    };
 }
 
 std::vector<std::string> combo_item_names(std::string_view names_part) {

@@ -168,9 +168,9 @@ void append_yaml_value(std::string& out, std::string_view text) {
 }
 
 void append_yaml_literal_block(std::string& out, std::string_view indent, std::string_view key,
-                               const std::vector<std::string>& lines) {
+                               std::span<const std::string_view> lines) {
     bool needs_indicator = false;
-    for (const std::string& line : lines) {
+    for (std::string_view line : lines) {
         if (!line.empty() && is_yaml_space(line.front())) {
             needs_indicator = true;
             break;
@@ -180,12 +180,18 @@ void append_yaml_literal_block(std::string& out, std::string_view indent, std::s
     out += indent;
     out += key;
     out += needs_indicator ? ": |2\n" : ": |\n";
-    for (const std::string& line : lines) {
+    for (std::string_view line : lines) {
         out += indent;
         out += "  ";
         out += line;
         out += '\n';
     }
+}
+
+void append_yaml_literal_block(std::string& out, std::string_view indent, std::string_view key,
+                               const std::vector<std::string>& lines) {
+    const std::vector<std::string_view> views(lines.begin(), lines.end());
+    append_yaml_literal_block(out, indent, key, views);
 }
 
 }  // namespace tovik::generate

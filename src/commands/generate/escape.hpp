@@ -4,6 +4,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <span>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -42,6 +43,8 @@ void append_yaml_value(std::string& out, std::string_view text);
 // "{indent}{key}: |\n" then each line after indent + 2 spaces. When a leading line starts with
 // white space the header carries the indentation indicator 2, or the reader would take the
 // content's own indentation for the block's.
+void append_yaml_literal_block(std::string& out, std::string_view indent, std::string_view key,
+                               std::span<const std::string_view> lines);
 void append_yaml_literal_block(std::string& out, std::string_view indent, std::string_view key,
                                const std::vector<std::string>& lines);
 

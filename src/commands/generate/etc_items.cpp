@@ -209,10 +209,14 @@ Result<void> generate_etc_items(App& app, const GenerateEtcParams& params, const
     return write_output_run(app, run);
 }
 
-Result<OrderedJson> generate_etc(const Args& args, App& app) {
+Result<void> generate_etc(const Args& args, App& app, AnswerWriter& out) {
     GenerateEtcParams params = args.record<GenerateEtcParams>(kParamsKey);
     RunReport report;
-    return run_answer(generate_etc_items(app, params, translate_item_script, &report), report);
+    return write_run_answer(
+        out,
+        generate_etc_items(app, params, translated_ahead(params.descriptions, translate_item_script),
+                           &report),
+        report);
 }
 
 }  // namespace tovik::generate

@@ -192,11 +192,13 @@ Result<void> generate_garments(App& app, const GenerateGarmentsParams& params,
     return write_output_run(app, run);
 }
 
-Result<OrderedJson> generate_garments(const Args& args, App& app) {
+Result<void> generate_garments(const Args& args, App& app, AnswerWriter& out) {
     auto params = args.record<GenerateGarmentsParams>(kParamsKey);
     RunReport report;
-    return run_answer(
-        generate_garments(app, params, translate_item_script, default_robe_template_roots(), &report),
+    return write_run_answer(
+        out,
+        generate_garments(app, params, translated_ahead(params.descriptions, translate_item_script),
+                          default_robe_template_roots(), &report),
         report);
 }
 

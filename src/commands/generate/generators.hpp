@@ -37,16 +37,16 @@ OutputRun list_run(std::string_view kind, std::string_view row_kind, const Param
 }
 
 // The command bodies: arguments in, the generator run with the item script translator.
-Result<OrderedJson> generate_all(const Args& args, App& app);           // headgear.cpp
-Result<OrderedJson> generate_etc(const Args& args, App& app);           // etc_items.cpp
-Result<OrderedJson> read_last_ids(const Args& args, App& app);          // last_ids.cpp
-Result<OrderedJson> clear_generated_files(const Args& args, App& app);  // clear_files.cpp
-Result<OrderedJson> generate_package(const Args& args, App& app);       // package.cpp
-Result<OrderedJson> generate_weapons(const Args& args, App& app);       // weapons.cpp
-Result<OrderedJson> generate_mob(const Args& args, App& app);           // mob.cpp
-Result<OrderedJson> generate_npc(const Args& args, App& app);           // npc.cpp
-Result<OrderedJson> generate_garments(const Args& args, App& app);      // garments.cpp
-Result<OrderedJson> generate_shop_npc(const Args& args, App& app);      // shop_npc.cpp
+Result<void> generate_all(const Args& args, App& app, AnswerWriter& out);       // headgear.cpp
+Result<void> generate_etc(const Args& args, App& app, AnswerWriter& out);       // etc_items.cpp
+Result<OrderedJson> read_last_ids(const Args& args, App& app);                  // last_ids.cpp
+Result<OrderedJson> clear_generated_files(const Args& args, App& app);          // clear_files.cpp
+Result<void> generate_package(const Args& args, App& app, AnswerWriter& out);   // package.cpp
+Result<void> generate_weapons(const Args& args, App& app, AnswerWriter& out);   // weapons.cpp
+Result<void> generate_mob(const Args& args, App& app, AnswerWriter& out);       // mob.cpp
+Result<void> generate_npc(const Args& args, App& app, AnswerWriter& out);       // npc.cpp
+Result<void> generate_garments(const Args& args, App& app, AnswerWriter& out);  // garments.cpp
+Result<OrderedJson> generate_shop_npc(const Args& args, App& app);              // shop_npc.cpp
 
 // generate_all: accessoryid.txt, accname.txt, itemInfo.lua, item_db_equip.yml in generated/headgear.
 Result<void> generate_headgear(App& app, const GenerateParams& params, const ScriptTranslator& translate,
@@ -91,8 +91,9 @@ Result<void> generate_garments(App& app, const GenerateGarmentsParams& params,
 // generated/shop_npc.txt, always anew.
 Result<void> generate_shop_npc(App& app, const GenerateShopNpcParams& params);
 
-// A generator's answer: {"written": keys per file} ({"question": text} when it asked instead).
-Result<OrderedJson> run_answer(Result<void> done, const RunReport& report);
+// A generator's answer: {"written": keys per file} ({"question": text} when it asked instead),
+// written straight out: a long list's keys run to megabytes.
+Result<void> write_run_answer(AnswerWriter& out, Result<void> done, const RunReport& report);
 
 // Text builders (pure).
 std::string mob_db_entry(const MobRow& row, std::uint32_t mob_id);

@@ -202,10 +202,13 @@ Result<void> generate_headgear(App& app, const GenerateParams& params, const Scr
     return write_output_run(app, run);
 }
 
-Result<OrderedJson> generate_all(const Args& args, App& app) {
+Result<void> generate_all(const Args& args, App& app, AnswerWriter& out) {
     GenerateParams params = args.record<GenerateParams>(kParamsKey);
     RunReport report;
-    return run_answer(generate_headgear(app, params, translate_item_script, &report), report);
+    return write_run_answer(
+        out,
+        generate_headgear(app, params, translated_ahead(params.descriptions, translate_item_script), &report),
+        report);
 }
 
 }  // namespace tovik::generate

@@ -68,7 +68,7 @@ void append_yaml_flag(std::string& out, std::string_view name) {
 
 void append_yaml_script(std::string& out, std::string_view script) {
     if (script.empty()) return;
-    append_yaml_literal_block(out, "    ", "Script", normalized_lines(script));
+    append_yaml_literal_block(out, "    ", "Script", normalized_line_views(script));
 }
 
 }  // namespace tovik::generate

@@ -133,10 +133,10 @@ Result<void> generate_mob(App& app, const GenerateMobParams& params, RunReport* 
     return write_output_run(app, run);
 }
 
-Result<OrderedJson> generate_mob(const Args& args, App& app) {
+Result<void> generate_mob(const Args& args, App& app, AnswerWriter& out) {
     auto params = args.record<GenerateMobParams>(kParamsKey);
     RunReport report;
-    return run_answer(generate_mob(app, params, &report), report);
+    return write_run_answer(out, generate_mob(app, params, &report), report);
 }
 
 }  // namespace tovik::generate

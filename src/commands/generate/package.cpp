@@ -134,10 +134,10 @@ Result<void> generate_package(App& app, const GeneratePackageParams& params, Run
     return write_output_run(app, run);
 }
 
-Result<OrderedJson> generate_package(const Args& args, App& app) {
+Result<void> generate_package(const Args& args, App& app, AnswerWriter& out) {
     auto params = args.record<GeneratePackageParams>(kParamsKey);
     RunReport report;
-    return run_answer(generate_package(app, params, &report), report);
+    return write_run_answer(out, generate_package(app, params, &report), report);
 }
 
 }  // namespace tovik::generate

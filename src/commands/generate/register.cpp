@@ -2,6 +2,8 @@
 // file named beside it.
 #include "commands/generate/generators.hpp"
 #include "lib/command_modules.hpp"
+#include "lib/json_string_writer.hpp"
+#include "lib/text.hpp"
 
 namespace tovik {
 namespace {
@@ -25,35 +27,76 @@ constexpr CommandEntry kCommands[] = {
 
 namespace generate {
 
-Result<OrderedJson> run_answer(Result<void> done, const RunReport& report) {
-    if (!done) return done.take_error();
-    OrderedJson answer = OrderedJson::object();
-    if (report.question) {
-        answer["question"] = *report.question;
-        answer["ask"] = report.question_kind == QuestionKind::Moves ? "moves" : "rewrite";
-        const QuestionParts& parts = report.question_parts;
-        answer["summary"] = parts.summary;
-        OrderedJson files = OrderedJson::array();
-        for (const auto& [file, rows] : parts.other_rows) files.push_back({{"file", file}, {"rows", rows}});
-        if (!files.empty()) answer["files"] = std::move(files);
-        OrderedJson moves = OrderedJson::array();
-        for (const QuestionMove& move : parts.moves)
-            moves.push_back({{"row", move.row},
-                             {"item", move.item},
-                             {"what", move.what},
-                             {"from", move.from},
-                             {"to", move.to},
-                             {"files", move.files}});
-        if (!moves.empty()) answer["moves"] = std::move(moves);
-        answer["prompt"] = parts.prompt;
-        if (report.question_kind == QuestionKind::Moves) answer["moves_asked"] = report.moves_asked;
-        return answer;
+namespace {
+
+// A text as the dispatcher's encoder writes it: put straight out when it is UTF-8, else with its
+// bad bytes replaced as the encoder replaces them.
+void write_json_text(AnswerWriter& out, std::string_view text) {
+    if (!is_valid_utf8(text)) {
+        out.append(OrderedJson(text).dump(-1, ' ', false, nlohmann::json::error_handler_t::replace));
+        return;
     }
-    OrderedJson written = OrderedJson::object();
-    for (const auto& [file, keys] : report.written) written[file] = keys;
-    answer["written"] = std::move(written);
-    if (report.note) answer["note"] = *report.note;
+    char* at = out.room(json_string_room(text.size()));
+    out.wrote(put_json_string(at, text));
+}
+
+// The answer of a run that asked instead of writing.
+OrderedJson question_answer(const RunReport& report) {
+    OrderedJson answer = OrderedJson::object();
+    answer["question"] = *report.question;
+    answer["ask"] = report.question_kind == QuestionKind::Moves ? "moves" : "rewrite";
+    const QuestionParts& parts = report.question_parts;
+    answer["summary"] = parts.summary;
+    OrderedJson files = OrderedJson::array();
+    for (const auto& [file, rows] : parts.other_rows) files.push_back({{"file", file}, {"rows", rows}});
+    if (!files.empty()) answer["files"] = std::move(files);
+    OrderedJson moves = OrderedJson::array();
+    for (const QuestionMove& move : parts.moves)
+        moves.push_back({{"row", move.row},
+                         {"item", move.item},
+                         {"what", move.what},
+                         {"from", move.from},
+                         {"to", move.to},
+                         {"files", move.files}});
+    if (!moves.empty()) answer["moves"] = std::move(moves);
+    answer["prompt"] = parts.prompt;
+    if (report.question_kind == QuestionKind::Moves) answer["moves_asked"] = report.moves_asked;
     return answer;
+}
+
+}  // namespace
+
+Result<void> write_run_answer(AnswerWriter& out, Result<void> done, const RunReport& report) {
+    if (!done) return done.take_error();
+    if (report.question) {
+        out.append(question_answer(report).dump(-1, ' ', false, nlohmann::json::error_handler_t::replace));
+        return {};
+    }
+    std::size_t bytes = 32;
+    for (const auto& [file, keys] : report.written)
+        for (const std::string& key : keys) bytes += key.size() + 3;
+    out.expect(bytes);
+    out.append("{\"written\":{");
+    bool first_file = true;
+    for (const auto& [file, keys] : report.written) {
+        if (!first_file) out.append(",");
+        first_file = false;
+        write_json_text(out, file);
+        out.append(":[");
+        for (std::size_t k = 0; k < keys.size(); ++k) {
+            if (k > 0) out.append(",");
+            write_json_text(out, keys[k]);
+            out.part_done();
+        }
+        out.append("]");
+    }
+    out.append("}");
+    if (report.note) {
+        out.append(",\"note\":");
+        write_json_text(out, *report.note);
+    }
+    out.append("}");
+    return {};
 }
 
 }  // namespace generate

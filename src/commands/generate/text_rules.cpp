@@ -34,19 +34,23 @@ std::vector<std::string_view> text_lines(std::string_view text) {
     return lines;
 }
 
-std::vector<std::string> normalized_lines(std::string_view text) {
-    std::string unified;
-    unified.reserve(text.size());
-    for (size_t i = 0; i < text.size(); ++i) {
-        if (text[i] != '\r') {
-            unified += text[i];
-        } else {
-            unified += '\n';
-            if (i + 1 < text.size() && text[i + 1] == '\n') ++i;
+std::vector<std::string_view> normalized_line_views(std::string_view text) {
+    std::vector<std::string_view> lines;
+    for (size_t start = 0; start < text.size();) {
+        const size_t end = text.find_first_of("\r\n", start);
+        if (end == std::string_view::npos) {
+            lines.push_back(text.substr(start));
+            break;
         }
+        lines.push_back(text.substr(start, end - start));
+        start = end + (text[end] == '\r' && end + 1 < text.size() && text[end + 1] == '\n' ? 2 : 1);
     }
+    return lines;
+}
+
+std::vector<std::string> normalized_lines(std::string_view text) {
     std::vector<std::string> lines;
-    for (std::string_view line : text_lines(unified)) lines.emplace_back(line);
+    for (std::string_view line : normalized_line_views(text)) lines.emplace_back(line);
     return lines;
 }
 

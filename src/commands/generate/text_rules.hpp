@@ -22,6 +22,8 @@ std::vector<std::string_view> text_lines(std::string_view text);
 
 // "\r\n" then every remaining "\r" turned into "\n", then text_lines.
 std::vector<std::string> normalized_lines(std::string_view text);
+// The same lines as views of `text`.
+std::vector<std::string_view> normalized_line_views(std::string_view text);
 
 // The text without its leading "_" characters (underscores after another character stay).
 std::string_view without_leading_underscores(std::string_view text);

@@ -301,10 +301,13 @@ Result<void> generate_weapons(App& app, const GenerateWeaponsParams& params,
     return write_output_run(app, run);
 }
 
-Result<OrderedJson> generate_weapons(const Args& args, App& app) {
+Result<void> generate_weapons(const Args& args, App& app, AnswerWriter& out) {
     auto params = args.record<GenerateWeaponsParams>(kParamsKey);
     RunReport report;
-    return run_answer(generate_weapons(app, params, translate_item_script, &report), report);
+    return write_run_answer(
+        out,
+        generate_weapons(app, params, translated_ahead(params.descriptions, translate_item_script), &report),
+        report);
 }
 
 }  // namespace tovik::generate

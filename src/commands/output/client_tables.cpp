@@ -291,6 +291,7 @@ LuaFieldScan scan_lua_fields(std::string_view text, std::size_t from, std::size_
     LuaFieldScan scan;
     scan.resume = from;
     std::vector<Token> tokens;  // of the field being read
+    tokens.reserve(8);          // a row's field has a handful
     int depth = 0;
     auto close_field = [&](std::size_t end) -> bool {
         if (tokens.empty()) return true;

@@ -1,6 +1,7 @@
 #include "commands/output/kept_rows.hpp"
 
 #include <algorithm>
+#include <atomic>
 #include <bit>
 #include <cmath>
 #include <cstdint>
@@ -10,6 +11,7 @@
 #include <span>
 #include <tuple>
 #include <unordered_map>
+#include <unordered_set>
 #include <utility>
 
 #include "commands/generate/server_values.hpp"
@@ -19,6 +21,7 @@
 #include "commands/output/table_rows.hpp"
 #include "lib/euc_kr.hpp"
 #include "lib/file_io.hpp"
+#include "lib/parallel.hpp"
 #include "lib/text.hpp"
 
 namespace tovik::generate {
@@ -120,11 +123,16 @@ std::string name_list(const std::vector<std::string>& names) {
     return text;
 }
 
-std::optional<std::uint64_t> id_number(const std::optional<std::string>& text) {
-    if (!text || text->empty() || text->find_first_not_of("0123456789") != std::string::npos ||
-        text->size() > 18)
+std::optional<std::uint64_t> decimal_id(std::string_view text) {
+    if (text.empty() || text.find_first_not_of("0123456789") != std::string_view::npos || text.size() > 18)
         return std::nullopt;
-    return std::stoull(*text);
+    std::uint64_t id = 0;
+    for (char c : text) id = id * 10 + static_cast<std::uint64_t>(c - '0');
+    return id;
+}
+
+std::optional<std::uint64_t> id_number(const std::optional<std::string>& text) {
+    return text ? decimal_id(*text) : std::nullopt;
 }
 
 std::string lower(std::string_view text) {
@@ -249,8 +257,9 @@ struct RunState {
     // Each item's first row of the list (views of `items`).
     std::unordered_map<std::string_view, std::size_t> item_row = {};
     std::map<std::string, std::vector<std::uint64_t>> held = {};  // ids per kind of id, sorted at the end
-    std::map<std::string, std::set<std::uint64_t>> wanted = {};   // this run's ids per kind
-    std::set<std::string> clashed = {};                           // kinds with an id clash
+    std::map<std::string, std::vector<std::uint64_t>> wanted =
+        {};                              // this run's ids per kind, sorted at the end
+    std::set<std::string> clashed = {};  // kinds with an id clash
     // item, what, old id, new id: the files it moves in
     std::map<std::tuple<std::string, std::string, std::string, std::string>, std::vector<std::string>> moves =
         {};
@@ -284,14 +293,20 @@ std::string refusal(std::string_view pattern, const RunState& state, std::size_t
     return out;
 }
 
-// Renders the rows of `block` once, keyed, in `encoding`.
+// Rows rendered a chunk at a time; a block of fewer is rendered on this thread alone.
+constexpr std::size_t kRowsPerChunk = 256;
+
+// Renders the rows of `block` once, keyed, in `encoding`. Each row is written, read for its keys
+// and hashed on its own (the row writers are pure), so chunks of rows go to several threads.
 Result<std::vector<NewRow>> render_rows(const RunState& state, const RowBlock& block, TextEncoding encoding,
                                         const fs::path& file) {
     std::vector<NewRow> out(state.run.rows);
-    for (std::size_t n = 0; n < out.size(); ++n) {
-        if (state.refused(n)) continue;  // its cells did not read
+    auto render = [&](std::size_t n, std::size_t& last_size) -> Result<void> {
         NewRow& row = out[n];
+        // A block's rows are about as long as each other: one allocation a row, not one a doubling.
+        row.utf8.reserve(last_size);
         block.row(n, row.utf8);
+        last_size = row.utf8.size();
         // A UTF-8 file takes the row as written: no copy of it.
         if (encoding != TextEncoding::Utf8) {
             Result<std::string> encoded = encode_rows(row.utf8, encoding, file);
@@ -312,7 +327,27 @@ Result<std::vector<NewRow>> render_rows(const RunState& state, const RowBlock& b
             row.hashes.push_back(row_hash(encoded));
             row.meanings.push_back(row_meaning(encoded, block.shape));
         }
-    }
+        return {};
+    };
+    const std::size_t chunks = (out.size() + kRowsPerChunk - 1) / kRowsPerChunk;
+    std::vector<std::optional<Error>> failed(chunks);  // each chunk's first failure
+    std::atomic<std::size_t> next{0};
+    run_on_threads(worker_count(out.size(), kRowsPerChunk), [&] {
+        for (std::size_t chunk = next++; chunk < chunks; chunk = next++) {
+            std::size_t last_size = 0;
+            const std::size_t end = std::min(out.size(), (chunk + 1) * kRowsPerChunk);
+            for (std::size_t n = chunk * kRowsPerChunk; n < end; ++n) {
+                if (state.refused(n)) continue;  // its cells did not read
+                if (Result<void> done = render(n, last_size); !done) {
+                    failed[chunk] = done.take_error();
+                    break;
+                }
+            }
+        }
+    });
+    // The first row that failed, as rendering row by row would stop at it.
+    for (std::optional<Error>& error : failed)
+        if (error) return std::move(*error);
     return out;
 }
 
@@ -342,10 +377,13 @@ std::optional<std::string> id_of(const OutputFileSpec& spec, const Row& row) {
 }
 
 // The checks every run makes: a row the merge could never find again, two rows of the list with
-// one key.
+// one key. The rows are fresh: their keys are looked up by view, in tables of hashes.
 void check_new_rows(RunState& state, const OutputFileSpec& spec, const std::vector<NewRow>& rows) {
-    std::map<std::string, std::size_t> keys, numbers, names;
+    std::unordered_map<std::string_view, std::size_t> keys, numbers;
+    std::unordered_map<std::string, std::size_t> names;
+    keys.reserve(rows.size());
     std::set<std::size_t> named;  // rows named already: one line a row and file
+    std::vector<std::uint64_t>* wanted = nullptr;
     for (std::size_t n = 0; n < rows.size(); ++n) {
         const NewRow& row = rows[n];
         if (row.fields.empty() && !is_blank(row.utf8))
@@ -353,18 +391,23 @@ void check_new_rows(RunState& state, const OutputFileSpec& spec, const std::vect
         for (const Row& field : row.fields) {
             if (!is_row_key(field.key)) continue;
             // `value` as compared, `shown` as written.
-            auto twice = [&](std::map<std::string, std::size_t>& seen, const std::string& value,
-                             const std::string& shown) {
+            auto twice = [&](auto& seen, auto value, std::string_view shown) {
                 auto [at, added] = seen.emplace(value, n);
                 if (!added && at->second != n && named.insert(n).second)
                     state.refusals.push_back(
-                        refusal(kListTwice, state, n, {spec.name, std::to_string(at->second + 1), shown}));
+                        refusal(kListTwice, state, n,
+                                {spec.name, std::to_string(at->second + 1), std::string(shown)}));
             };
-            twice(keys, field.key, field.key);
-            if (spec.id_in_value && field.number) twice(numbers, *field.number, *field.number);
+            twice(keys, std::string_view(field.key), field.key);
+            if (spec.id_in_value && field.number)
+                twice(numbers, std::string_view(*field.number), *field.number);
             if (!field.name.empty()) twice(names, lower(field.name), field.name);
-            if (std::optional<std::uint64_t> id = id_number(id_of(spec, field)))
-                state.wanted[spec.id_what].insert(*id);
+            if (spec.id_what.empty()) continue;
+            if (std::optional<std::uint64_t> id =
+                    spec.id_in_value ? id_number(field.number) : decimal_id(field.key)) {
+                if (!wanted) wanted = &state.wanted[spec.id_what];
+                wanted->push_back(*id);
+            }
         }
     }
 }
@@ -569,7 +612,7 @@ std::string fresh_text(const OutputFileSpec& spec, const Blocks& blocks, const P
 void report_written(const RunState& state, const OutputFileSpec& spec, const Blocks& blocks) {
     if (!state.run.report) return;
     std::vector<std::string>& keys = state.run.report->written[spec.name];
-    std::set<std::string> seen;
+    std::unordered_set<std::string_view> seen;
     for (const std::vector<NewRow>& rows : blocks)
         for (const NewRow& row : rows)
             for (const Row& field : row.fields)
@@ -1280,10 +1323,11 @@ Result<KeyedPlan> plan_keyed_run(const fs::path& folder, const OutputRun& run) {
         if (!planned) return planned.take_error();
         plan.files[i] = std::move(*planned);
     }
-    for (auto& [what, held] : state.held) {
-        std::sort(held.begin(), held.end());
-        held.erase(std::unique(held.begin(), held.end()), held.end());
-    }
+    for (auto* ids : {&state.held, &state.wanted})
+        for (auto& [what, held] : *ids) {
+            std::sort(held.begin(), held.end());
+            held.erase(std::unique(held.begin(), held.end()), held.end());
+        }
     // One refusal names every fault: also the clashes Add to them would meet next.
     if (!refusals.empty()) {
         refusals.insert(refusals.end(), state.merge_refusals.begin(), state.merge_refusals.end());

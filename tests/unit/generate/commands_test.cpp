@@ -1,6 +1,7 @@
 // The four commands through the program's dispatcher, with the real translator.
 #include <gtest/gtest.h>
 
+#include "commands/generate/generators.hpp"
 #include "readers.hpp"
 #include "support/test_support.hpp"
 
@@ -66,6 +67,37 @@ TEST_F(GenerateCommands, ErrorsReachTheCaller) {
     CallOutcome unresolved = test::call(fake.app, "clear_generated_files", "{}");
     ASSERT_FALSE(unresolved.ok);
     EXPECT_EQ(unresolved.payload, "unable to resolve the resource directory");
+}
+
+// The answer written straight out is the text the dispatcher's encoder gives the same answer.
+TEST(GenerateAnswer, IsTheEncodersTextOfTheWrittenKeys) {
+    using generate::RunReport;
+    auto encoded = [](const RunReport& report) {
+        OrderedJson written = OrderedJson::object();
+        for (const auto& [file, keys] : report.written) written[file] = keys;
+        OrderedJson answer = {{"written", written}};
+        if (report.note) answer["note"] = *report.note;
+        return answer.dump(-1, ' ', false, nlohmann::json::error_handler_t::replace);
+    };
+    RunReport none;
+    RunReport noted;
+    noted.written = {{"b.txt", {}}, {"a.lua", {"1", "2"}}};
+    noted.note = "left \"out\"\n";
+    RunReport odd;
+    odd.written = {{"x.txt",
+                    {"quote\" back\\ tab\t",
+                     std::string("nul\0bell\x07"
+                                 "del\x7F",
+                                 13),
+                     "\xEC\x95\x88", "cut \xEC\x95", "\xFF\xFE lone", std::string(40, 'k') + "\x1F"}}};
+    for (const RunReport* report : {&none, &noted, &odd}) {
+        AnswerWriter out;
+        ASSERT_TRUE(generate::write_run_answer(out, Result<void>{}, *report));
+        EXPECT_EQ(out.take(), encoded(*report));
+    }
+    AnswerWriter refused;
+    EXPECT_FALSE(generate::write_run_answer(refused, make_error("no"), odd));
+    EXPECT_EQ(refused.take(), "");
 }
 
 }  // namespace

@@ -150,5 +150,29 @@ TEST(FindDescription, LooksUpTheDecimalTextExactly) {
     EXPECT_EQ(find_description(descriptions, 502)->description, "found");
 }
 
+// Enough scripts for the translation to run on threads, some repeated, some empty.
+TEST(TranslatedAhead, GivesTheTranslatorsLinesForEveryScriptSeenOrNot) {
+    ItemDescriptions descriptions;
+    for (int n = 0; n < 1000; ++n)
+        descriptions[std::to_string(n)] = {
+            "", n % 7 == 0 ? "" : "bonus bStr," + std::to_string(n % 300) + ";", ""};
+    const ScriptTranslator translate = translated_ahead(descriptions, test::fake_translate);
+    for (const auto& [id, entry] : descriptions) {
+        if (entry.script.empty()) continue;
+        EXPECT_EQ(translate(entry.script), test::fake_translate(entry.script)) << id;
+    }
+    EXPECT_EQ(translate("bonus bLuk,1; bonus bDex,2;"), test::fake_translate("bonus bLuk,1; bonus bDex,2;"));
+}
+
+TEST(TranslatedAhead, AFailingTranslationReachesTheCaller) {
+    ItemDescriptions descriptions;
+    for (int n = 0; n < 1000; ++n) descriptions[std::to_string(n)] = {"", "script " + std::to_string(n), ""};
+    const ScriptTranslator failing = [](std::string_view script) -> std::vector<std::string> {
+        if (script == "script 777") throw std::bad_alloc();
+        return {std::string(script)};
+    };
+    EXPECT_THROW(translated_ahead(descriptions, failing), std::bad_alloc);
+}
+
 }  // namespace
 }  // namespace tovik::generate

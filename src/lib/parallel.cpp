@@ -1,0 +1,47 @@
+#include "lib/parallel.hpp"
+
+#include <algorithm>
+#include <exception>
+#include <mutex>
+#include <system_error>
+#include <thread>
+#include <vector>
+
+namespace tovik {
+namespace {
+
+constexpr unsigned kMaxThreads = 8;
+
+}  // namespace
+
+unsigned worker_count(std::size_t items, std::size_t per_thread) {
+    const unsigned cores = std::clamp(std::thread::hardware_concurrency(), 1u, kMaxThreads);
+    return static_cast<unsigned>(
+        std::clamp<std::size_t>(items / std::max<std::size_t>(per_thread, 1), 1, cores));
+}
+
+void run_on_threads(unsigned threads, const std::function<void()>& work) {
+    std::exception_ptr failure;
+    std::mutex failure_lock;
+    auto guarded = [&] {
+        try {
+            work();
+        } catch (...) {
+            std::lock_guard<std::mutex> hold(failure_lock);
+            if (!failure) failure = std::current_exception();
+        }
+    };
+    std::vector<std::thread> pool;
+    for (unsigned t = 1; t < threads; ++t) {
+        try {
+            pool.emplace_back(guarded);
+        } catch (const std::system_error&) {
+            break;  // the threads started and this one do the rest
+        }
+    }
+    guarded();
+    for (std::thread& thread : pool) thread.join();
+    if (failure) std::rethrow_exception(failure);
+}
+
+}  // namespace tovik

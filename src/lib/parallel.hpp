@@ -1,0 +1,17 @@
+// Pure work shared out over a few threads of this process: the machine's cores, at most eight.
+#pragma once
+
+#include <cstddef>
+#include <functional>
+
+namespace tovik {
+
+// Threads for `items` pieces of work, a thread being worth starting for `per_thread` of them; at
+// least one (this thread).
+unsigned worker_count(std::size_t items, std::size_t per_thread);
+
+// Runs work() on `threads` threads, this one among them, and waits for all of them; the first
+// exception thrown on any is rethrown here. Fewer run when the system gives no more threads.
+void run_on_threads(unsigned threads, const std::function<void()>& work);
+
+}  // namespace tovik
