@@ -121,7 +121,8 @@ TEST(IncludeFloors, EveryIncludeStaysInItsFolderOrGoesDownAFloor) {
 TEST(IncludeFloors, EveryDeclaredNameIsAFolderOrFileOfSrc) {
     for (const auto& floor : kFloors)
         for (const std::string& name : floor)
-            EXPECT_TRUE(name.ends_with('/') ? fs::is_directory(kSrc / name) : fs::is_regular_file(kSrc / name))
+            EXPECT_TRUE(name.ends_with('/') ? fs::is_directory(kSrc / name)
+                                            : fs::is_regular_file(kSrc / name))
                 << name;
 }
 
