@@ -9,7 +9,7 @@
 #include "lib/file_io.hpp"
 #include "lib/text.hpp"
 
-namespace tovik::generate {
+namespace tovik::output {
 namespace {
 
 namespace fs = std::filesystem;
@@ -485,4 +485,4 @@ Result<std::optional<std::string>> merge_client_text(const OutputFileSpec& spec,
     return std::optional<std::string>(std::move(merged));
 }
 
-}  // namespace tovik::generate
+}  // namespace tovik::output

@@ -1,6 +1,6 @@
 #include "commands/output/file_planner.hpp"
 
-namespace tovik::generate::keyed {
+namespace tovik::output::keyed {
 namespace {
 
 void record_new_rows(RunState& state, const OutputFileSpec& spec, const Blocks& blocks,
@@ -173,4 +173,4 @@ std::optional<std::pair<std::size_t, std::size_t>> FilePlanner::as_written(const
     return std::nullopt;
 }
 
-}  // namespace tovik::generate::keyed
+}  // namespace tovik::output::keyed

@@ -17,7 +17,7 @@
 #include "commands/output/record_index.hpp"
 #include "commands/output/row_clashes.hpp"
 
-namespace tovik::generate::keyed {
+namespace tovik::output::keyed {
 
 // One keyed file's old rows, judged as they pass. Nothing of it reaches the run's state before
 // finish(): a text found not to be a list of rows has none.
@@ -126,4 +126,4 @@ class FilePlanner {
     std::optional<std::uint64_t> wrapped_;
 };
 
-}  // namespace tovik::generate::keyed
+}  // namespace tovik::output::keyed

@@ -14,7 +14,7 @@
 #include "lib/text.hpp"
 #include "platform/files.hpp"
 
-namespace tovik::generate {
+namespace tovik::output {
 namespace {
 
 using namespace journal;
@@ -472,7 +472,7 @@ void StagedCommit::add(fs::path relative, std::string folder_error) {
 }
 
 Result<void> StagedCommit::commit() {
-    return tovik::generate::commit(state_->folder, state_->stage, state_->journal, state_->folder_errors);
+    return tovik::output::commit(state_->folder, state_->stage, state_->journal, state_->folder_errors);
 }
 
-}  // namespace tovik::generate
+}  // namespace tovik::output

@@ -3,11 +3,11 @@
 #include <algorithm>
 #include <charconv>
 
-#include "commands/generate/output_files.hpp"
+#include "commands/output/output_files.hpp"
 #include "commands/output/row_record.hpp"
 #include "lib/text.hpp"
 
-namespace tovik::generate::journal {
+namespace tovik::output::journal {
 namespace {
 
 namespace fs = std::filesystem;
@@ -172,4 +172,4 @@ std::optional<Journal> parse_journal(std::string_view text, const std::vector<st
     return journal;
 }
 
-}  // namespace tovik::generate::journal
+}  // namespace tovik::output::journal

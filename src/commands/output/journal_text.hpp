@@ -11,7 +11,7 @@
 
 #include "platform/files.hpp"
 
-namespace tovik::generate::journal {
+namespace tovik::output::journal {
 
 // The staging folders' names start so.
 inline constexpr std::string_view kStagePrefix = ".tovik-stage-";
@@ -64,4 +64,4 @@ bool is_output_name(const std::filesystem::path& relative, const std::vector<std
 // The journal `text` holds; nullopt when it is damaged or names what no run writes.
 std::optional<Journal> parse_journal(std::string_view text, const std::vector<std::string>& own_names);
 
-}  // namespace tovik::generate::journal
+}  // namespace tovik::output::journal

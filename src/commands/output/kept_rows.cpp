@@ -7,18 +7,18 @@
 #include <unordered_set>
 #include <utility>
 
-#include "commands/generate/text_rules.hpp"
 #include "commands/output/file_planner.hpp"
 #include "commands/output/output.hpp"
 #include "commands/output/record_index.hpp"
 #include "commands/output/row_clashes.hpp"
 #include "commands/output/row_record.hpp"
 #include "commands/output/table_rows.hpp"
+#include "commands/output/text_rules.hpp"
 #include "lib/file_io.hpp"
 #include "lib/parallel.hpp"
 #include "lib/text.hpp"
 
-namespace tovik::generate {
+namespace tovik::output {
 
 using namespace keyed;
 
@@ -529,4 +529,4 @@ Result<KeyedPlan> plan_keyed_run(const fs::path& folder, const OutputRun& run) {
     return plan;
 }
 
-}  // namespace tovik::generate
+}  // namespace tovik::output

@@ -20,7 +20,7 @@
 #include "commands/output/row_record.hpp"
 #include "commands/output/row_scan.hpp"
 
-namespace tovik::generate::keyed {
+namespace tovik::output::keyed {
 
 // The transparent list's terminator row "{ 0, 0, 0, 0 }" is no one's row.
 inline bool is_row_key(const std::string& key) {
@@ -107,4 +107,4 @@ struct RunState {
     bool refused(std::size_t n) const { return n < run.refused_rows.size() && run.refused_rows[n]; }
 };
 
-}  // namespace tovik::generate::keyed
+}  // namespace tovik::output::keyed

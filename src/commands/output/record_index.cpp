@@ -2,7 +2,7 @@
 
 #include <bit>
 
-namespace tovik::generate {
+namespace tovik::output {
 
 FileRecord::FileRecord(const std::vector<const RecordedRow*>& rows) {
     slots_.assign(std::bit_ceil(std::max<std::size_t>(16, rows.size() * 2)), 0);
@@ -45,4 +45,4 @@ RecordIndex index_record(const RowRecord& record) {
     return index;
 }
 
-}  // namespace tovik::generate
+}  // namespace tovik::output

@@ -13,7 +13,7 @@
 
 #include "commands/output/row_record.hpp"
 
-namespace tovik::generate {
+namespace tovik::output {
 
 // The record's rows of one file by key, the rows of one key side by side in record order: a few
 // bytes a row, where a map of nodes took about a hundred (the record may hold 100,000s of rows).
@@ -54,4 +54,4 @@ using RecordIndex = std::map<std::string, FileRecord, std::less<>>;
 
 RecordIndex index_record(const RowRecord& record);
 
-}  // namespace tovik::generate
+}  // namespace tovik::output

@@ -3,13 +3,13 @@
 #include <algorithm>
 #include <map>
 
-#include "commands/generate/server_values.hpp"
-#include "commands/generate/text_rules.hpp"
 #include "commands/output/kept_rows.hpp"
+#include "commands/output/server_values.hpp"
+#include "commands/output/text_rules.hpp"
 #include "lib/euc_kr.hpp"
 #include "lib/text.hpp"
 
-namespace tovik::generate::keyed {
+namespace tovik::output::keyed {
 namespace {
 
 namespace fs = std::filesystem;
@@ -385,9 +385,9 @@ std::string moves_question(const RunState& state, QuestionParts& parts) {
     return text + parts.prompt;
 }
 
-}  // namespace tovik::generate::keyed
+}  // namespace tovik::output::keyed
 
-namespace tovik::generate {
+namespace tovik::output {
 
 using namespace keyed;
 
@@ -432,4 +432,4 @@ std::optional<std::string> rewrite_question(const std::vector<std::pair<std::str
     return text + std::string(kRewriteAsk);
 }
 
-}  // namespace tovik::generate
+}  // namespace tovik::output

@@ -14,7 +14,7 @@
 #include "commands/output/keyed_run.hpp"
 #include "lib/result.hpp"
 
-namespace tovik::generate::keyed {
+namespace tovik::output::keyed {
 
 // The first old row that holds what a new field needs.
 struct Holder {
@@ -113,4 +113,4 @@ std::string moves_token(const RunState& state);
 // The moves in the list's order, one line each, after a line on what happens.
 std::string moves_question(const RunState& state, QuestionParts& parts);
 
-}  // namespace tovik::generate::keyed
+}  // namespace tovik::output::keyed

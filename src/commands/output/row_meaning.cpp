@@ -7,7 +7,7 @@
 
 #include "lib/text.hpp"
 
-namespace tovik::generate {
+namespace tovik::output {
 namespace {
 
 // FNV-1a over the pieces of a row's reading, each closed by a byte no piece holds.
@@ -211,4 +211,4 @@ std::string lua_key_text(std::string_view text) {
     return std::to_string(static_cast<long long>(value));
 }
 
-}  // namespace tovik::generate
+}  // namespace tovik::output

@@ -9,7 +9,7 @@
 
 #include "commands/output/output_run.hpp"
 
-namespace tovik::generate {
+namespace tovik::output {
 
 // A Lua key or number as Lua reads it: `["NAME"]` and `NAME` are one key, `0x7530`, `30000.0`
 // and `30000` one number (written in decimal).
@@ -23,4 +23,4 @@ std::uint64_t row_meaning(std::string_view row, RowShape shape);
 // The spaces and tabs a line starts with.
 std::size_t indent_of(std::string_view line);
 
-}  // namespace tovik::generate
+}  // namespace tovik::output

@@ -6,12 +6,12 @@
 #include <cstring>
 #include <utility>
 
-#include "commands/generate/text_rules.hpp"
 #include "commands/output/client_tables.hpp"
+#include "commands/output/text_rules.hpp"
 #include "lib/file_io.hpp"
 #include "lib/text.hpp"
 
-namespace tovik::generate {
+namespace tovik::output {
 namespace {
 
 namespace fs = std::filesystem;
@@ -476,4 +476,4 @@ Result<FileScan> scan_file_rows(const files::Handle& in, const fs::path& file, R
     }
 }
 
-}  // namespace tovik::generate
+}  // namespace tovik::output

@@ -17,7 +17,7 @@
 #include "lib/result.hpp"
 #include "platform/files.hpp"
 
-namespace tovik::generate {
+namespace tovik::output {
 
 // One row of a text: its bytes are text[begin, end).
 struct Row {
@@ -88,4 +88,4 @@ struct ScanOptions {
 Result<FileScan> scan_file_rows(const files::Handle& in, const std::filesystem::path& file, RowShape shape,
                                 const ScanOptions& options, const RowVisitor& visit);
 
-}  // namespace tovik::generate
+}  // namespace tovik::output

@@ -35,15 +35,8 @@ const std::vector<std::vector<std::string>> kFloors = {
     {"main/"},
 };
 
-// The includes that climb, as "from -> to".
-const std::vector<std::string> kClimbing = {
-    "commands/output/journal.cpp -> commands/generate/output_files.hpp",
-    "commands/output/kept_rows.cpp -> commands/generate/server_values.hpp",
-    "commands/output/kept_rows.cpp -> commands/generate/text_rules.hpp",
-    "commands/output/output.cpp -> commands/generate/text_rules.hpp",
-    "commands/output/row_scan.cpp -> commands/generate/text_rules.hpp",
-    "commands/output/table_rows.cpp -> commands/generate/text_rules.hpp",
-};
+// The includes that climb, as "from -> to": none.
+const std::vector<std::string> kClimbing = {};
 
 const fs::path kSrc = fs::path(TOVIK_SOURCE_DIR) / "src";
 const std::set<std::string> kSourceKinds = {".cpp", ".hpp", ".inc"};
