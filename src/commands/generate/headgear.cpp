@@ -128,19 +128,17 @@ void append_item_info(std::string& out, const GenerateParams& params, const Item
         build_description_block(entry, headgear_kind_lines(row, params.costume), translate);
     const std::string display_name =
         params.costume ? params.costume_prefix + row.display_name : row.display_name;
-    ItemInfoEntry info;
-    info.item_id = item_id;
-    info.indent_key = false;
-    info.unidentified_display_name = kUnidentifiedMaskName;
-    info.unidentified_resource_name = kUnidentifiedMaskResource;
-    info.unidentified_description = kUnidentifiedMagnifierLine;
-    info.identified_display_name = display_name;
-    info.identified_resource_name = row.sprite_name;
-    info.description = &block;
-    info.slot_count = slot_count(row.slot);
-    info.class_num = view_id;
-    info.costume = params.costume;
-    append_item_info_entry(out, info);
+    append_item_info_entry(out, {.item_id = item_id,
+                                 .indent_key = false,
+                                 .unidentified_display_name = kUnidentifiedMaskName,
+                                 .unidentified_resource_name = kUnidentifiedMaskResource,
+                                 .unidentified_description = kUnidentifiedMagnifierLine,
+                                 .identified_display_name = display_name,
+                                 .identified_resource_name = row.sprite_name,
+                                 .description = &block,
+                                 .slot_count = slot_count(row.slot),
+                                 .class_num = view_id,
+                                 .costume = params.costume});
 }
 
 }  // namespace
