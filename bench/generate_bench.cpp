@@ -227,7 +227,7 @@ void BM_SecondPass(benchmark::State& state) {
     state.counters["peak_copies"] = bytes > 0 ? peak.value_or(0) / bytes : 0;
     std::error_code error;
     state.counters["record_mb"] =
-        static_cast<double>(fs::file_size(folder / generate::kRecordName, error)) / 1e6;
+        static_cast<double>(fs::file_size(folder / output::kRecordName, error)) / 1e6;
     state.counters["ratio"] = baseline > 0 ? merged / baseline : 0;
     const double runs = static_cast<double>(state.iterations());
     state.counters["pass_s"] = merged / runs;

@@ -67,7 +67,7 @@ test("the reader sees each form of import", () => {
     ['export { y } from "../bridge.js";', [["core/x.js", "bridge.js"]]],
     ['import {\n  a,\n  b,\n} from "../grf/index.js";', [["core/x.js", "grf/index.js"]]],
     ['import { html } from "lit-html";', []],
-    ['import text from "../../../src/commands/generate/data/output_files.tsv";', []],
+    ['import text from "../../../src/commands/output/data/output_files.tsv";', []],
   ];
   for (const [text, want] of cases) assert.deepEqual(imports(text, "core/x.js"), want, text);
 });

@@ -1,7 +1,7 @@
 // The generators' file names, as the back end declares them once
-// (src/commands/generate/data/output_files.tsv: generator, folder, key, file, cleared,
+// (src/commands/output/data/output_files.tsv: generator, folder, key, file, cleared,
 // item_database).
-import outputFilesText from "../../../src/commands/generate/data/output_files.tsv";
+import outputFilesText from "../../../src/commands/output/data/output_files.tsv";
 import { tsvRows } from "./tsv.js";
 
 const rows = tsvRows(outputFilesText).map(([generator, folder, , file, cleared]) => ({

@@ -2,8 +2,8 @@
 #include <vector>
 
 #include "commands/generate/generators.hpp"
-#include "commands/generate/output_files.hpp"
 #include "commands/output/output.hpp"
+#include "commands/output/output_files.hpp"
 #include "commands/output/output_run.hpp"
 
 namespace tovik::generate {

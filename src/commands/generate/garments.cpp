@@ -7,12 +7,12 @@
 #include "commands/generate/escape.hpp"
 #include "commands/generate/generators.hpp"
 #include "commands/generate/item_entries.hpp"
-#include "commands/generate/output_files.hpp"
 #include "commands/generate/robe_sprites.hpp"
-#include "commands/generate/server_values.hpp"
-#include "commands/generate/text_rules.hpp"
 #include "commands/generate/wear_descriptions.hpp"
+#include "commands/output/output_files.hpp"
 #include "commands/output/output_run.hpp"
+#include "commands/output/server_values.hpp"
+#include "commands/output/text_rules.hpp"
 #include "lib/file_io.hpp"
 
 namespace tovik::generate {
@@ -104,38 +104,11 @@ DescriptionBlock garment_description(const Garment& g, const ItemDescription* en
     return wear_description_block(text, std::move(user_lines), entry, std::move(kind_lines), translate);
 }
 
-}  // namespace
-
-RobeTemplateRoots default_robe_template_roots() {
-    return {};
-}
-
-Result<void> generate_garments(App& app, const GenerateGarmentsParams& params,
-                               const ScriptTranslator& translate, const RobeTemplateRoots& templates,
-                               RunReport* report) {
-    Result<RowReadings<Garment>> garments = read_garments(params);
-    if (!garments) return garments.take_error();
-    Result<std::filesystem::path> resource_dir = app.resources->resource_dir();
-    if (!resource_dir) return resource_dir.take_error();
-    // Templates and SPR files are read before any file is written, so a bad one changes nothing.
-    Result<std::optional<RobeTemplates>> robe_templates = find_robe_templates(*resource_dir, templates);
-    if (!robe_templates) return robe_templates.take_error();
-    std::vector<RobeSprite> sprites;
-    if (*robe_templates) {
-        Result<std::vector<RobeSprite>> loaded = load_robe_sprites(params.garments);
-        if (!loaded) return loaded.take_error();
-        sprites = std::move(*loaded);
-    }
-    const std::vector<Garment>& list = garments->rows;
-    const std::vector<const ItemDescription*> entries =
-        find_descriptions(params.descriptions, params.item_id_start, list.size());
-
-    OutputRun run = list_run(kKind, kKind, params);
-    run.rows = list.size();
-    run.item_of = [&](size_t n) { return list[n].aegis_name; };
-    run.other_item_databases = output_files::other_item_databases(kKind);
-    run.report = report;
-    run.files = {
+// The run's files; their rows read `list`, `entries` and `translate` while the run writes.
+std::vector<OutputFileSpec> garment_files(const std::vector<Garment>& list,
+                                          const std::vector<const ItemDescription*>& entries,
+                                          const ScriptTranslator& translate) {
+    std::vector<OutputFileSpec> files = {
         // The client's own table names: its robe tables read these and no others.
         in_client_table(rows_file(
                             std::string(names::robe_ids), MergeMode::BraceTable, "SPRITE_ROBE_IDs = {\n",
@@ -178,11 +151,46 @@ Result<void> generate_garments(App& app, const GenerateGarmentsParams& params,
                                                    .costume = g.costume});
                   }),
     };
-    for (OutputFileSpec& spec : run.files) spec = keyed_by(std::move(spec), RowShape::LuaFields);
-    run.files[3] = item_database(keyed_by(std::move(run.files[3]), RowShape::YamlList));
-    run.files[0] = ids_of(std::move(run.files[0]), "robe id", true);
-    run.files[2] = ids_of(std::move(run.files[2]), "robe id");
-    run.files[4] = ids_of(std::move(run.files[4]), "item id");
+    for (OutputFileSpec& spec : files) spec = keyed_by(std::move(spec), RowShape::LuaFields);
+    files[3] = item_database(keyed_by(std::move(files[3]), RowShape::YamlList));
+    files[0] = ids_of(std::move(files[0]), "robe id", true);
+    files[2] = ids_of(std::move(files[2]), "robe id");
+    files[4] = ids_of(std::move(files[4]), "item id");
+    return files;
+}
+
+}  // namespace
+
+RobeTemplateRoots default_robe_template_roots() {
+    return {};
+}
+
+Result<void> generate_garments(App& app, const GenerateGarmentsParams& params,
+                               const ScriptTranslator& translate, const RobeTemplateRoots& templates,
+                               RunReport* report) {
+    Result<RowReadings<Garment>> garments = read_garments(params);
+    if (!garments) return garments.take_error();
+    Result<std::filesystem::path> resource_dir = app.resources->resource_dir();
+    if (!resource_dir) return resource_dir.take_error();
+    // Templates and SPR files are read before any file is written, so a bad one changes nothing.
+    Result<std::optional<RobeTemplates>> robe_templates = find_robe_templates(*resource_dir, templates);
+    if (!robe_templates) return robe_templates.take_error();
+    std::vector<RobeSprite> sprites;
+    if (*robe_templates) {
+        Result<std::vector<RobeSprite>> loaded = load_robe_sprites(params.garments);
+        if (!loaded) return loaded.take_error();
+        sprites = std::move(*loaded);
+    }
+    const std::vector<Garment>& list = garments->rows;
+    const std::vector<const ItemDescription*> entries =
+        find_descriptions(params.descriptions, params.item_id_start, list.size());
+
+    OutputRun run = list_run(kKind, kKind, params);
+    run.rows = list.size();
+    run.item_of = [&](size_t n) { return list[n].aegis_name; };
+    run.other_item_databases = output_files::other_item_databases(kKind);
+    run.report = report;
+    run.files = garment_files(list, entries, translate);
     if (*robe_templates)
         run.copied = robe_sprite_files(**robe_templates, sprites);
     else if (report)

@@ -20,6 +20,9 @@
 
 namespace tovik::generate {
 
+// The generators write through the output engine, in its terms.
+using namespace output;
+
 // The one argument of the generators: their params record (rows.hpp).
 inline constexpr char kParamsKey[] = "params";
 

@@ -7,10 +7,10 @@
 #include "commands/generate/escape.hpp"
 #include "commands/generate/generators.hpp"
 #include "commands/generate/item_entries.hpp"
-#include "commands/generate/output_files.hpp"
-#include "commands/generate/server_values.hpp"
-#include "commands/generate/text_rules.hpp"
+#include "commands/output/output_files.hpp"
 #include "commands/output/output_run.hpp"
+#include "commands/output/server_values.hpp"
+#include "commands/output/text_rules.hpp"
 #include "lib/text.hpp"
 
 namespace tovik::generate {
@@ -120,6 +120,27 @@ Result<RowReadings<ServerFields>> check_rows(const GenerateParams& params) {
     });
 }
 
+// One hat's entry of the client's item table.
+void append_item_info(std::string& out, const GenerateParams& params, const ItemRow& row,
+                      std::uint32_t item_id, std::uint32_t view_id, const ItemDescription* entry,
+                      const ScriptTranslator& translate) {
+    DescriptionBlock block =
+        build_description_block(entry, headgear_kind_lines(row, params.costume), translate);
+    const std::string display_name =
+        params.costume ? params.costume_prefix + row.display_name : row.display_name;
+    append_item_info_entry(out, {.item_id = item_id,
+                                 .indent_key = false,
+                                 .unidentified_display_name = kUnidentifiedMaskName,
+                                 .unidentified_resource_name = kUnidentifiedMaskResource,
+                                 .unidentified_description = kUnidentifiedMagnifierLine,
+                                 .identified_display_name = display_name,
+                                 .identified_resource_name = row.sprite_name,
+                                 .description = &block,
+                                 .slot_count = slot_count(row.slot),
+                                 .class_num = view_id,
+                                 .costume = params.costume});
+}
+
 }  // namespace
 
 Result<void> generate_headgear(App& app, const GenerateParams& params, const ScriptTranslator& translate,
@@ -153,24 +174,7 @@ Result<void> generate_headgear(App& app, const GenerateParams& params, const Scr
         out += "\",\n";
     };
     RowWriter item_info_row = [&](size_t n, std::string& out) {
-        const ItemRow& row = params.items[n];
-        DescriptionBlock block =
-            build_description_block(entries[n], headgear_kind_lines(row, params.costume), translate);
-        const std::string display_name =
-            params.costume ? params.costume_prefix + row.display_name : row.display_name;
-        ItemInfoEntry info;
-        info.item_id = item_id(n);
-        info.indent_key = false;
-        info.unidentified_display_name = kUnidentifiedMaskName;
-        info.unidentified_resource_name = kUnidentifiedMaskResource;
-        info.unidentified_description = kUnidentifiedMagnifierLine;
-        info.identified_display_name = display_name;
-        info.identified_resource_name = row.sprite_name;
-        info.description = &block;
-        info.slot_count = slot_count(row.slot);
-        info.class_num = view_id(n);
-        info.costume = params.costume;
-        append_item_info_entry(out, info);
+        append_item_info(out, params, params.items[n], item_id(n), view_id(n), entries[n], translate);
     };
     RowWriter item_db_row = [&](size_t n, std::string& out) {
         append_yaml_entry(out, params.items[n], fields[n], params.costume, item_id(n), view_id(n),

@@ -2,9 +2,11 @@
 
 #include "commands/generate/constant_names.hpp"
 #include "commands/generate/escape.hpp"
-#include "commands/generate/server_values.hpp"
+#include "commands/output/server_values.hpp"
 
 namespace tovik::generate {
+
+using namespace output;
 
 Result<std::vector<IdentityRow>> identity_rows(const std::vector<std::string>& sprite_names,
                                                std::uint32_t id_start, std::string_view row_kind,

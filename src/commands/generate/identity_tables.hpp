@@ -9,6 +9,10 @@
 #include "commands/output/output_run.hpp"
 #include "lib/result.hpp"
 
+namespace tovik::output {
+class RowRefusals;
+}  // namespace tovik::output
+
 namespace tovik::generate {
 
 struct IdentityRow {
@@ -17,20 +21,18 @@ struct IdentityRow {
     std::uint32_t id = 0;
 };
 
-class RowRefusals;
-
 // Numbers the sprite names from `id_start`. Fails before anything is written when an id would
 // pass 4294967295; a "JT_" constant that would not be a Lua name is a fault of its row in `refused`.
 Result<std::vector<IdentityRow>> identity_rows(const std::vector<std::string>& sprite_names,
                                                std::uint32_t id_start, std::string_view row_kind,
-                                               RowRefusals& refused);
+                                               output::RowRefusals& refused);
 
 // "jobtbl = {\n" ... "\tJT_{} = {},\n" ... "}\n" as the file `name`, merged by
 // CutRule::LastBrace (inside the client's jobtbl when the file holds it).
-OutputFileSpec npc_identity_file(const std::vector<IdentityRow>& rows, std::string_view name);
+output::OutputFileSpec npc_identity_file(const std::vector<IdentityRow>& rows, std::string_view name);
 
 // "JobNameTable = {\n" ... "\t[jobtbl.JT_{}] = \"{}\",\n" ... "}\n" as the file `name`, merged by
 // CutRule::LastBrace (inside the client's JobNameTable when the file holds it).
-OutputFileSpec job_name_file(const std::vector<IdentityRow>& rows, std::string_view name);
+output::OutputFileSpec job_name_file(const std::vector<IdentityRow>& rows, std::string_view name);
 
 }  // namespace tovik::generate

@@ -1,9 +1,9 @@
 // read_last_ids: the largest view id in accessoryid.txt and item id in item_db_equip.yml.
 #include "commands/generate/generators.hpp"
-#include "commands/generate/output_files.hpp"
-#include "commands/generate/text_rules.hpp"
 #include "commands/output/output.hpp"
+#include "commands/output/output_files.hpp"
 #include "commands/output/output_run.hpp"
+#include "commands/output/text_rules.hpp"
 
 namespace tovik::generate {
 namespace {

@@ -2,10 +2,10 @@
 #include "commands/generate/escape.hpp"
 #include "commands/generate/generators.hpp"
 #include "commands/generate/identity_tables.hpp"
-#include "commands/generate/output_files.hpp"
-#include "commands/generate/server_values.hpp"
 #include "commands/output/kept_rows.hpp"
+#include "commands/output/output_files.hpp"
 #include "commands/output/output_run.hpp"
+#include "commands/output/server_values.hpp"
 #include "lib/text.hpp"
 
 namespace tovik::generate {

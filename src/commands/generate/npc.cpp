@@ -1,9 +1,9 @@
 // The NPC generator: identity and job name rows and the server's NPC identity constants.
 #include "commands/generate/generators.hpp"
 #include "commands/generate/identity_tables.hpp"
-#include "commands/generate/output_files.hpp"
-#include "commands/generate/server_values.hpp"
+#include "commands/output/output_files.hpp"
 #include "commands/output/output_run.hpp"
+#include "commands/output/server_values.hpp"
 
 namespace tovik::generate {
 namespace {

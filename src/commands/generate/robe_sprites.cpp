@@ -3,8 +3,8 @@
 #include <algorithm>
 #include <array>
 
-#include "commands/generate/text_rules.hpp"
 #include "commands/output/output.hpp"
+#include "commands/output/text_rules.hpp"
 #include "lib/base64.hpp"
 #include "lib/byte_reader.hpp"
 #include "lib/file_io.hpp"

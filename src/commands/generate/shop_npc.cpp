@@ -1,8 +1,8 @@
 // The shop NPC generator: one rAthena `shop` script line per shop, in generated/shop_npc.txt.
 #include "commands/generate/generators.hpp"
-#include "commands/generate/output_files.hpp"
-#include "commands/generate/server_values.hpp"
+#include "commands/output/output_files.hpp"
 #include "commands/output/output_run.hpp"
+#include "commands/output/server_values.hpp"
 #include "lib/text.hpp"
 
 namespace tovik::generate {

@@ -8,11 +8,11 @@
 #include "commands/generate/escape.hpp"
 #include "commands/generate/generators.hpp"
 #include "commands/generate/item_entries.hpp"
-#include "commands/generate/output_files.hpp"
-#include "commands/generate/server_values.hpp"
-#include "commands/generate/text_rules.hpp"
 #include "commands/generate/wear_descriptions.hpp"
+#include "commands/output/output_files.hpp"
 #include "commands/output/output_run.hpp"
+#include "commands/output/server_values.hpp"
+#include "commands/output/text_rules.hpp"
 #include "lib/text.hpp"
 
 namespace tovik::generate {

@@ -9,7 +9,7 @@
 #include "lib/file_io.hpp"
 #include "lib/text.hpp"
 
-namespace tovik::generate {
+namespace tovik::output {
 namespace {
 
 namespace fs = std::filesystem;
@@ -284,10 +284,51 @@ std::size_t nested_end(std::string_view text, std::size_t at) {
     return std::string_view::npos;
 }
 
+// The field that `tokens` (at least one) make, ending at `end`: from its line's start when only
+// blanks come before it there, to past the line's end when only blanks follow. nullopt: a
+// statement, not a field.
+std::optional<LuaField> field_of(std::string_view text, const std::vector<Token>& tokens, std::size_t end,
+                                 std::size_t from, std::size_t to) {
+    auto word = [&](const Token& t) { return text.substr(t.begin, t.end - t.begin); };
+    const Token& first = tokens.front();
+    LuaField entry;
+    entry.begin = first.begin;
+    std::size_t line = first.begin;
+    while (line > from && is_blank_char(text[line - 1])) --line;
+    if (line == 0 || text[line - 1] == '\n' || (line == 3 && text.substr(0, 3) == "\xEF\xBB\xBF"))
+        entry.begin = line;
+    entry.end = end;
+    std::size_t after = end;
+    while (after < to && is_blank_char(text[after])) ++after;
+    if (after < to && text[after] == '\n') entry.end = after + 1;
+    if (first.kind == 'a' && tokens.size() >= 2 && tokens[1].kind == '=') {
+        if (is_statement_word(word(first))) return std::nullopt;
+        entry.key = std::string(word(first));
+        if (tokens.size() == 3 && tokens[2].kind == '0') entry.number = std::string(word(tokens[2]));
+        entry.table_value = tokens.size() >= 3 && tokens[2].kind == '{';
+    } else if (first.kind == '[' && tokens.size() >= 3) {
+        std::size_t close = 1;
+        int inner = 0;
+        for (; close < tokens.size(); ++close) {
+            if (tokens[close].kind == '[') ++inner;
+            if (tokens[close].kind == ']' && inner-- == 0) break;
+        }
+        if (close == tokens.size()) return std::nullopt;
+        entry.key = std::string(trim_white_space(text.substr(first.end, tokens[close].begin - first.end)));
+    } else if (first.kind == '{' && tokens.size() >= 2) {
+        entry.key = std::string(word(tokens[1]));
+    } else if (first.kind == 'a' && is_statement_word(word(first))) {
+        return std::nullopt;
+    } else {
+        entry.key = std::string(word(first));
+        entry.named_value = first.kind == 'a';
+    }
+    return entry;
+}
+
 }  // namespace
 
 LuaFieldScan scan_lua_fields(std::string_view text, std::size_t from, std::size_t to, bool whole) {
-    auto word = [&](const Token& t) { return text.substr(t.begin, t.end - t.begin); };
     LuaFieldScan scan;
     scan.resume = from;
     std::vector<Token> tokens;  // of the field being read
@@ -295,41 +336,9 @@ LuaFieldScan scan_lua_fields(std::string_view text, std::size_t from, std::size_
     int depth = 0;
     auto close_field = [&](std::size_t end) -> bool {
         if (tokens.empty()) return true;
-        const Token& first = tokens.front();
-        LuaField entry;
-        entry.begin = first.begin;
-        std::size_t line = first.begin;
-        while (line > from && is_blank_char(text[line - 1])) --line;
-        if (line == 0 || text[line - 1] == '\n' || (line == 3 && text.substr(0, 3) == "\xEF\xBB\xBF"))
-            entry.begin = line;
-        entry.end = end;
-        std::size_t after = end;
-        while (after < to && is_blank_char(text[after])) ++after;
-        if (after < to && text[after] == '\n') entry.end = after + 1;
-        if (first.kind == 'a' && tokens.size() >= 2 && tokens[1].kind == '=') {
-            if (is_statement_word(word(first))) return false;
-            entry.key = std::string(word(first));
-            if (tokens.size() == 3 && tokens[2].kind == '0') entry.number = std::string(word(tokens[2]));
-            entry.table_value = tokens.size() >= 3 && tokens[2].kind == '{';
-        } else if (first.kind == '[' && tokens.size() >= 3) {
-            std::size_t close = 1;
-            int inner = 0;
-            for (; close < tokens.size(); ++close) {
-                if (tokens[close].kind == '[') ++inner;
-                if (tokens[close].kind == ']' && inner-- == 0) break;
-            }
-            if (close == tokens.size()) return false;
-            entry.key =
-                std::string(trim_white_space(text.substr(first.end, tokens[close].begin - first.end)));
-        } else if (first.kind == '{' && tokens.size() >= 2) {
-            entry.key = std::string(word(tokens[1]));
-        } else if (first.kind == 'a' && is_statement_word(word(first))) {
-            return false;
-        } else {
-            entry.key = std::string(word(first));
-            entry.named_value = first.kind == 'a';
-        }
-        scan.fields.push_back(std::move(entry));
+        std::optional<LuaField> entry = field_of(text, tokens, end, from, to);
+        if (!entry) return false;
+        scan.fields.push_back(std::move(*entry));
         scan.resume = scan.fields.back().end;
         tokens.clear();
         return true;
@@ -476,4 +485,4 @@ Result<std::optional<std::string>> merge_client_text(const OutputFileSpec& spec,
     return std::optional<std::string>(std::move(merged));
 }
 
-}  // namespace tovik::generate
+}  // namespace tovik::output

@@ -14,7 +14,7 @@
 #include "commands/output/output_run.hpp"
 #include "lib/result.hpp"
 
-namespace tovik::generate {
+namespace tovik::output {
 
 enum class TextEncoding { Utf8, Cp949 };
 
@@ -92,4 +92,4 @@ Result<std::optional<std::string>> merge_client_text(const OutputFileSpec& spec,
                                                      const std::filesystem::path& file,
                                                      const std::string& text, std::size_t rows);
 
-}  // namespace tovik::generate
+}  // namespace tovik::output

@@ -14,7 +14,7 @@
 #include "lib/result.hpp"
 #include "platform/files.hpp"
 
-namespace tovik::generate {
+namespace tovik::output {
 
 // Holds the output folder's lock file (an OS lock, so runs of other processes wait too).
 class FolderLock {
@@ -66,4 +66,4 @@ class StagedCommit {
     std::unique_ptr<State> state_;
 };
 
-}  // namespace tovik::generate
+}  // namespace tovik::output

@@ -19,7 +19,7 @@
 #include "lib/result.hpp"
 #include "platform/files.hpp"
 
-namespace tovik::generate {
+namespace tovik::output {
 
 // An old row's bytes a merge drops, or replaces by a new row's.
 struct KeyedEdit {
@@ -82,4 +82,4 @@ std::optional<std::string> rewrite_question(const std::vector<std::pair<std::str
 // count, and what the answers do.
 QuestionParts rewrite_parts(const std::vector<std::pair<std::string, std::size_t>>& counts);
 
-}  // namespace tovik::generate
+}  // namespace tovik::output

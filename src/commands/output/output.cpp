@@ -6,12 +6,12 @@
 #include <cstring>
 #include <utility>
 
-#include "commands/generate/text_rules.hpp"
+#include "commands/output/text_rules.hpp"
 #include "lib/file_io.hpp"
 #include "lib/text.hpp"
 #include "platform/files.hpp"
 
-namespace tovik::generate {
+namespace tovik::output {
 namespace {
 
 namespace fs = std::filesystem;
@@ -361,4 +361,4 @@ void open_output_folder(App& app, const fs::path& folder, FolderArgument argumen
     (void)app.launcher->open_folder(folder);
 }
 
-}  // namespace tovik::generate
+}  // namespace tovik::output

@@ -18,7 +18,7 @@
 #include "lib/result.hpp"
 #include "platform/files.hpp"
 
-namespace tovik::generate {
+namespace tovik::output {
 
 // Why a name of the output tree cannot be written into.
 inline constexpr std::string_view kOutputFolderIsLink =
@@ -134,4 +134,4 @@ enum class FolderArgument {
 void open_output_folder(App& app, const std::filesystem::path& folder,
                         FolderArgument argument = FolderArgument::OsPath);
 
-}  // namespace tovik::generate
+}  // namespace tovik::output

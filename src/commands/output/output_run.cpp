@@ -11,7 +11,7 @@
 #include "lib/file_io.hpp"
 #include "lib/text.hpp"
 
-namespace tovik::generate {
+namespace tovik::output {
 namespace {
 
 namespace fs = std::filesystem;
@@ -297,4 +297,4 @@ Result<void> write_output_run(App& app, const OutputRun& run) {
     open_output_folder(app, *folder, run.folder_argument);
     return {};
 }
-}  // namespace tovik::generate
+}  // namespace tovik::output

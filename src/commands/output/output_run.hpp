@@ -23,7 +23,7 @@
 #include "lib/file_io.hpp"
 #include "lib/result.hpp"
 
-namespace tovik::generate {
+namespace tovik::output {
 
 // Appends the text of row `index` to `out`. Pure: rows are checked before the run starts.
 using RowWriter = std::function<void(std::size_t index, std::string& out)>;
@@ -212,4 +212,4 @@ struct OutputRun {
 // Writes the run's files and opens the folder. Nothing is replaced unless every file was staged.
 Result<void> write_output_run(App& app, const OutputRun& run);
 
-}  // namespace tovik::generate
+}  // namespace tovik::output

@@ -11,7 +11,7 @@
 #include "lib/file_io.hpp"
 #include "lib/text.hpp"
 
-namespace tovik::generate {
+namespace tovik::output {
 namespace {
 
 // Format 1 (still read): "row <list> <file> <item> <key> <hash>" per row, fields in hexadecimal.
@@ -284,4 +284,4 @@ RowRecord read_row_record(const std::filesystem::path& folder) {
     return std::move(read_folder_record(folder).rows);
 }
 
-}  // namespace tovik::generate
+}  // namespace tovik::output

@@ -12,7 +12,7 @@
 #include <string_view>
 #include <vector>
 
-namespace tovik::generate {
+namespace tovik::output {
 
 // One row of the record. The views point into the RowRecord it was read from, or into the
 // caller's strings for a row the run writes.
@@ -91,4 +91,4 @@ FolderRecord read_folder_record(const std::filesystem::path& folder);
 // The folder's record; empty when there is none or it cannot be read.
 RowRecord read_row_record(const std::filesystem::path& folder);
 
-}  // namespace tovik::generate
+}  // namespace tovik::output

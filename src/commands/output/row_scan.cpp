@@ -6,12 +6,12 @@
 #include <cstring>
 #include <utility>
 
-#include "commands/generate/text_rules.hpp"
 #include "commands/output/client_tables.hpp"
+#include "commands/output/text_rules.hpp"
 #include "lib/file_io.hpp"
 #include "lib/text.hpp"
 
-namespace tovik::generate {
+namespace tovik::output {
 namespace {
 
 namespace fs = std::filesystem;
@@ -25,12 +25,6 @@ constexpr std::string_view kByteOrderMark = "\xEF\xBB\xBF";
 // Past a byte order mark at the start of the text (read as white space), else `at`.
 std::size_t past_mark(std::string_view text, std::size_t at) {
     return at == 0 && text.substr(0, 3) == kByteOrderMark ? 3 : at;
-}
-
-std::size_t indent_of(std::string_view line) {
-    std::size_t n = 0;
-    while (n < line.size() && (line[n] == ' ' || line[n] == '\t')) ++n;
-    return n;
 }
 
 std::string_view unquoted(std::string_view value) {
@@ -194,163 +188,6 @@ std::optional<std::size_t> foreign_row(const std::vector<Row>& rows, RowShape sh
     return std::nullopt;
 }
 
-// FNV-1a over the pieces of a row's reading, each closed by a byte no piece holds.
-class MeaningHash {
-   public:
-    void add(char kind, std::string_view piece) {
-        mix(static_cast<unsigned char>(kind));
-        for (unsigned char c : piece) mix(c);
-        mix(0);
-    }
-    std::uint64_t value() const { return hash_; }
-
-   private:
-    void mix(unsigned char c) {
-        hash_ ^= c;
-        hash_ *= 1099511628211ull;
-    }
-    std::uint64_t hash_ = 1469598103934665603ull;
-};
-
-// The white space between Lua tokens and YAML words.
-bool is_space_byte(char c) {
-    return c == ' ' || (c >= '\t' && c <= '\r');
-}
-
-bool is_name_start(char c) {
-    return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || c == '_';
-}
-bool is_name_char(char c) {
-    return is_name_start(c) || (c >= '0' && c <= '9');
-}
-
-struct LuaToken {
-    char kind = 0;  // 'n' name, 'd' number, 's' string, 'p' punctuation
-    std::string_view text;
-};
-
-// The tokens of Lua text; a comment or white space is none.
-std::vector<LuaToken> lua_tokens(std::string_view text) {
-    std::vector<LuaToken> out;
-    for (std::size_t at = 0; at < text.size();) {
-        const char c = text[at];
-        if (is_space_byte(c)) {
-            ++at;
-        } else if (text.substr(at, 2) == "--") {
-            const std::size_t long_end =
-                text.substr(at, 4) == "--[[" ? text.find("]]", at + 4) : std::string_view::npos;
-            if (long_end != std::string_view::npos) {
-                at = long_end + 2;
-            } else {
-                const std::size_t line_end = text.find('\n', at);
-                at = line_end == std::string_view::npos ? text.size() : line_end + 1;
-            }
-        } else if (c == '"' || c == '\'') {
-            std::size_t end = at + 1;
-            while (end < text.size() && text[end] != c && text[end] != '\n') end += text[end] == '\\' ? 2 : 1;
-            end = std::min(end, text.size());
-            out.push_back({'s', text.substr(at + 1, end - at - 1)});
-            at = end + 1;
-        } else if ((c >= '0' && c <= '9') ||
-                   (c == '.' && at + 1 < text.size() && text[at + 1] >= '0' && text[at + 1] <= '9')) {
-            std::size_t end = at + 1;
-            while (end < text.size() && (is_name_char(text[end]) || text[end] == '.' ||
-                                         ((text[end] == '+' || text[end] == '-') &&
-                                          (text[end - 1] == 'e' || text[end - 1] == 'E' ||
-                                           text[end - 1] == 'p' || text[end - 1] == 'P'))))
-                ++end;
-            out.push_back({'d', text.substr(at, end - at)});
-            at = end;
-        } else if (is_name_start(c)) {
-            std::size_t end = at + 1;
-            while (end < text.size() && is_name_char(text[end])) ++end;
-            out.push_back({'n', text.substr(at, end - at)});
-            at = end;
-        } else {
-            out.push_back({'p', text.substr(at, 1)});
-            ++at;
-        }
-    }
-    return out;
-}
-
-bool is_lua_name(std::string_view text) {
-    return !text.empty() && is_name_start(text.front()) &&
-           std::all_of(text.begin(), text.end(), is_name_char);
-}
-
-std::uint64_t lua_meaning(std::string_view row) {
-    const std::vector<LuaToken> tokens = lua_tokens(row);
-    MeaningHash hash;
-    std::size_t end = tokens.size();
-    // The separator after the last field: "," and ";" alike, or none.
-    if (end > 0 && tokens[end - 1].kind == 'p' &&
-        (tokens[end - 1].text == "," || tokens[end - 1].text == ";"))
-        --end;
-    for (std::size_t i = 0; i < end; ++i) {
-        const LuaToken& token = tokens[i];
-        // A field key ["NAME"] = is NAME =.
-        const bool field_start =
-            i == 0 || (tokens[i - 1].kind == 'p' &&
-                       (tokens[i - 1].text == "{" || tokens[i - 1].text == "," || tokens[i - 1].text == ";"));
-        if (field_start && token.kind == 'p' && token.text == "[" && i + 3 < end &&
-            tokens[i + 1].kind == 's' && is_lua_name(tokens[i + 1].text) && tokens[i + 2].text == "]" &&
-            tokens[i + 3].text == "=") {
-            hash.add('n', tokens[i + 1].text);
-            i += 2;
-            continue;
-        }
-        const bool separator = token.kind == 'p' && (token.text == "," || token.text == ";");
-        // "{ a = 1, }" is "{ a = 1 }".
-        if (separator && i + 1 < end && tokens[i + 1].kind == 'p' && tokens[i + 1].text == "}") continue;
-        if (separator) {
-            hash.add('p', ",");
-        } else if (token.kind == 'd') {
-            hash.add('d', lua_key_text(token.text));
-        } else {
-            hash.add(token.kind, token.text);
-        }
-    }
-    return hash.value();
-}
-
-// Lines without their line ends and surrounding blanks; YAML lines keep their indentation's rank
-// among the row's indentations (a re-indented item nests as before).
-std::uint64_t lines_meaning(std::string_view row, bool yaml) {
-    std::vector<std::pair<std::size_t, std::string_view>> lines;
-    std::vector<std::size_t> indents;
-    for (std::size_t at = 0; at < row.size();) {
-        std::size_t end = row.find('\n', at);
-        end = end == std::string_view::npos ? row.size() : end + 1;
-        const std::string_view line = row.substr(at, end - at);
-        const std::string_view rest = trim_white_space(line);
-        at = end;
-        if (rest.empty() || (yaml && rest.front() == '#')) continue;
-        lines.emplace_back(indent_of(line), rest);
-        indents.push_back(indent_of(line));
-    }
-    std::sort(indents.begin(), indents.end());
-    indents.erase(std::unique(indents.begin(), indents.end()), indents.end());
-    MeaningHash hash;
-    for (const auto& [indent, rest] : lines) {
-        if (yaml) {
-            const auto rank = std::lower_bound(indents.begin(), indents.end(), indent) - indents.begin();
-            hash.add('i', std::to_string(rank));
-            hash.add('l', rest);
-            continue;
-        }
-        for (std::size_t at = 0; at < rest.size();) {
-            while (at < rest.size() && is_space_byte(rest[at])) ++at;
-            std::size_t end = at;
-            while (end < rest.size() && !is_space_byte(rest[end])) ++end;
-            if (end > at) hash.add('w', rest.substr(at, end - at));
-            at = end;
-        }
-        hash.add('l', {});
-    }
-    return hash.value();
-}
-
 }  // namespace
 
 NotRow not_row_at(std::string_view text, std::size_t at, std::uint64_t base, std::uint64_t lines_before) {
@@ -396,42 +233,6 @@ Result<NotRow> not_row_in_file(const files::Handle& in, const fs::path& file, st
     if (!got) return make_error(path_text(file) + ": " + io_error_text(got.error().code));
     return not_row_at(std::string_view(chunk.data(), *got), static_cast<std::size_t>(at - line_start),
                       line_start, lines);
-}
-
-std::uint64_t row_meaning(std::string_view row, RowShape shape) {
-    switch (shape) {
-        case RowShape::LuaFields:
-            return lua_meaning(row);
-        case RowShape::YamlList:
-            return lines_meaning(row, true);
-        case RowShape::Lines:
-        case RowShape::None:
-            break;
-    }
-    return lines_meaning(row, false);
-}
-
-std::string lua_key_text(std::string_view text) {
-    text = trim_white_space(text);
-    if (text.size() >= 2 && (text.front() == '"' || text.front() == '\'') && text.back() == text.front())
-        return std::string(text.substr(1, text.size() - 2));
-    if (text.empty() ||
-        !((text.front() >= '0' && text.front() <= '9') || text.front() == '.' || text.front() == '-'))
-        return std::string(text);
-    const std::string number(text);
-    char* end = nullptr;
-    const bool hex =
-        number.size() > 2 && (number.compare(0, 2, "0x") == 0 || number.compare(0, 2, "0X") == 0);
-    if (hex) {
-        const unsigned long long value = std::strtoull(number.c_str() + 2, &end, 16);
-        if (end == number.c_str() + number.size()) return std::to_string(value);
-        return number;
-    }
-    const double value = std::strtod(number.c_str(), &end);
-    if (end != number.c_str() + number.size() || !std::isfinite(value) || value != std::floor(value) ||
-        std::fabs(value) > 9007199254740992.0)
-        return number;
-    return std::to_string(static_cast<long long>(value));
 }
 
 std::optional<std::vector<Row>> rows_of(std::string_view text, RowShape shape, std::string_view table,
@@ -538,119 +339,141 @@ std::size_t last_sequence_start(std::string_view bytes) {
     return bytes.size();
 }
 
-}  // namespace
-
-Result<FileScan> scan_file_rows(const files::Handle& in, const fs::path& file, RowShape shape,
-                                const ScanOptions& options, const RowVisitor& visit) {
-    FileScan scan;
-    std::size_t window = std::max<std::size_t>(options.window, 1);
-    const std::vector<std::string>& tables = options.tables;
-    std::string buffer(window + 1, '\0');
+// The buffer a file is read into, window by window.
+struct ScanWindow {
+    std::string buffer;
+    std::size_t size = 0;     // the least the window holds
     std::uint64_t base = 0;   // the file's offset of buffer[0]
     std::size_t used = 0;     // bytes of the buffer read
     std::size_t start = 0;    // where the next window's rows start (one byte before it is kept)
     std::size_t checked = 0;  // the bytes checked as UTF-8
     std::size_t bounded = 0;  // the lines before this offset are checked against max_row
-    std::optional<std::size_t> item_indent;
     bool ended = false;
-    auto stop_at = [&](std::size_t at) { scan.not_row.at = base + at; };
-    // A window grows to hold one row, never past the longest row allowed.
-    auto grow = [&]() -> bool {
-        if (used - start > options.max_row) {
-            scan.too_long = true;
-            stop_at(start);
+};
+
+Result<void> read_more(ScanWindow& w, const files::Handle& in, const fs::path& file,
+                       const ScanOptions& options, FileScan& scan) {
+    if (w.buffer.size() - w.used < w.size / 2 + 1)
+        w.buffer.resize(std::max(w.buffer.size() * 2, w.used + w.size + 1));
+    auto got = files::read(in, w.buffer.data() + w.used, w.buffer.size() - w.used);
+    if (!got) return make_error(path_text(file) + ": " + io_error_text(got.error().code));
+    w.ended = *got == 0;
+    w.used += *got;
+    // Checked up to the last code point start: a sequence cut between two reads reads whole.
+    const std::size_t cut = w.ended ? w.used : last_sequence_start(std::string_view(w.buffer.data(), w.used));
+    std::string_view fresh(w.buffer.data() + w.checked, cut - w.checked);
+    if (options.utf8 && !is_valid_utf8(fresh)) scan.not_utf8 = true;
+    if (w.base == 0 && w.checked == 0) fresh.remove_prefix(past_mark(fresh, 0));
+    if (scan.blank && !blank(fresh)) scan.blank = false;
+    w.checked = cut;
+    return {};
+}
+
+// Where the first line of text[from, end of text) starts that is longer than `max_row`.
+std::optional<std::size_t> long_line(std::string_view text, std::size_t from, std::size_t max_row) {
+    for (std::size_t at = from; at < text.size();) {
+        std::size_t end = text.find('\n', at);
+        if (end == std::string_view::npos) end = text.size();
+        if (end - at > max_row) return at;
+        at = end + 1;
+    }
+    return std::nullopt;
+}
+
+// Visits the window's rows, noting whether only blanks stand between them; false, `scan.table`
+// set, at a row whose value is a table of `tables` (the file is then read whole).
+bool visit_rows(const WindowRows& rows, std::string_view text, std::size_t start, std::uint64_t base,
+                const std::vector<std::string>& tables, const RowVisitor& visit, FileScan& scan) {
+    std::size_t gap = start;
+    for (const Row& row : rows.rows) {
+        if (row.table_value && std::find(tables.begin(), tables.end(), row.key) != tables.end()) {
+            scan.table = row.key;
             return false;
         }
-        window = std::min(window * 2, options.max_row + 1);
+        if (scan.gaps_blank && !blank(text.substr(gap, row.begin - gap))) scan.gaps_blank = false;
+        gap = row.end;
+        visit(row, text, base);
+    }
+    if (scan.gaps_blank && rows.resume > gap && !blank(text.substr(gap, rows.resume - gap)))
+        scan.gaps_blank = false;
+    return true;
+}
+
+}  // namespace
+
+Result<FileScan> scan_file_rows(const files::Handle& in, const fs::path& file, RowShape shape,
+                                const ScanOptions& options, const RowVisitor& visit) {
+    FileScan scan;
+    ScanWindow w;
+    w.size = std::max<std::size_t>(options.window, 1);
+    w.buffer.assign(w.size + 1, '\0');
+    std::optional<std::size_t> item_indent;
+    auto stop_at = [&](std::size_t at) { scan.not_row.at = w.base + at; };
+    // A window grows to hold one row, never past the longest row allowed.
+    auto grow = [&]() -> bool {
+        if (w.used - w.start > options.max_row) {
+            scan.too_long = true;
+            stop_at(w.start);
+            return false;
+        }
+        w.size = std::min(w.size * 2, options.max_row + 1);
         return true;
     };
-    auto read_more = [&]() -> Result<void> {
-        if (buffer.size() - used < window / 2 + 1)
-            buffer.resize(std::max(buffer.size() * 2, used + window + 1));
-        auto got = files::read(in, buffer.data() + used, buffer.size() - used);
-        if (!got) return make_error(path_text(file) + ": " + io_error_text(got.error().code));
-        ended = *got == 0;
-        used += *got;
-        // Checked up to the last code point start: a sequence cut between two reads reads whole.
-        const std::size_t cut = ended ? used : last_sequence_start(std::string_view(buffer.data(), used));
-        std::string_view fresh(buffer.data() + checked, cut - checked);
-        if (options.utf8 && !is_valid_utf8(fresh)) scan.not_utf8 = true;
-        if (base == 0 && checked == 0) fresh.remove_prefix(past_mark(fresh, 0));
-        if (scan.blank && !blank(fresh)) scan.blank = false;
-        checked = cut;
-        return {};
-    };
     for (;;) {
-        while (!ended && !scan.not_utf8 && used - start < window)
-            if (Result<void> got = read_more(); !got) return got.take_error();
+        while (!w.ended && !scan.not_utf8 && w.used - w.start < w.size)
+            if (Result<void> got = read_more(w, in, file, options, scan); !got) return got.take_error();
         if (scan.not_utf8) return scan;
         if (scan.not_rows) {
             // Read on only to check the rest of the bytes.
-            if (ended) return scan;
-            std::memmove(buffer.data(), buffer.data() + checked, used - checked);
-            used -= checked;
-            checked = start = 0;
+            if (w.ended) return scan;
+            std::memmove(w.buffer.data(), w.buffer.data() + w.checked, w.used - w.checked);
+            w.used -= w.checked;
+            w.checked = w.start = 0;
             continue;
         }
-        std::string_view text(buffer.data(), used);
-        std::size_t cut = used;
-        if (!ended) {
+        std::string_view text(w.buffer.data(), w.used);
+        std::size_t cut = w.used;
+        if (!w.ended) {
             const std::size_t line_end = text.rfind('\n');
-            if (line_end == std::string_view::npos || line_end < start) {
+            if (line_end == std::string_view::npos || line_end < w.start) {
                 if (!grow()) return scan;  // one line longer than the window
                 continue;
             }
             cut = line_end + 1;
         }
-        const bool at_end = ended && cut == used;
+        const bool at_end = w.ended && cut == w.used;
         text = text.substr(0, cut);
         // Every line is bounded, whatever the window holds.
-        for (std::size_t at = std::max(bounded, start); at < cut;) {
-            std::size_t end = text.find('\n', at);
-            if (end == std::string_view::npos) end = cut;
-            if (end - at > options.max_row) {
-                scan.too_long = true;
-                stop_at(at);
-                return scan;
-            }
-            at = end + 1;
+        if (std::optional<std::size_t> at = long_line(text, std::max(w.bounded, w.start), options.max_row)) {
+            scan.too_long = true;
+            stop_at(*at);
+            return scan;
         }
-        bounded = cut;
-        WindowRows rows = window_rows(text, start, at_end, shape, item_indent, options);
+        w.bounded = cut;
+        WindowRows rows = window_rows(text, w.start, at_end, shape, item_indent, options);
         if (rows.not_rows) {
             // The rows before it are read still: what they are tells whether one wraps others.
             for (const Row& row : rows.rows)
-                if (row.end <= rows.stop) visit(row, text, base);
+                if (row.end <= rows.stop) visit(row, text, w.base);
             scan.not_rows = true;
             stop_at(rows.stop);
             continue;
         }
-        std::size_t gap = start;
-        for (const Row& row : rows.rows) {
-            if (row.table_value && std::find(tables.begin(), tables.end(), row.key) != tables.end()) {
-                scan.table = row.key;
-                return scan;
-            }
-            if (scan.gaps_blank && !blank(text.substr(gap, row.begin - gap))) scan.gaps_blank = false;
-            gap = row.end;
-            visit(row, text, base);
-        }
-        if (scan.gaps_blank && rows.resume > gap && !blank(text.substr(gap, rows.resume - gap)))
-            scan.gaps_blank = false;
+        if (!visit_rows(rows, text, w.start, w.base, options.tables, visit, scan)) return scan;
         if (at_end) return scan;
-        if (rows.resume <= start) {
+        if (rows.resume <= w.start) {
             if (!grow()) return scan;  // one row longer than the window
             continue;
         }
         // Keep the byte before the next window: a field's start reads its line's start there.
         const std::size_t drop = rows.resume - 1;
-        std::memmove(buffer.data(), buffer.data() + drop, used - drop);
-        base += drop;
-        used -= drop;
-        checked -= drop;
-        bounded -= drop;
-        start = 1;
+        std::memmove(w.buffer.data(), w.buffer.data() + drop, w.used - drop);
+        w.base += drop;
+        w.used -= drop;
+        w.checked -= drop;
+        w.bounded -= drop;
+        w.start = 1;
     }
 }
 
-}  // namespace tovik::generate
+}  // namespace tovik::output

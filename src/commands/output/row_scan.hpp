@@ -13,19 +13,11 @@
 #include <vector>
 
 #include "commands/output/output_run.hpp"
+#include "commands/output/row_meaning.hpp"
 #include "lib/result.hpp"
 #include "platform/files.hpp"
 
-namespace tovik::generate {
-
-// A Lua key or number as Lua reads it: `["NAME"]` and `NAME` are one key, `0x7530`, `30000.0`
-// and `30000` one number (written in decimal).
-std::string lua_key_text(std::string_view text);
-
-// A row's bytes as its file's reader reads them: Lua rows token by token (white space, line ends,
-// comments, `["NAME"]` for `NAME` and the spelling of numbers aside), YAML items line by line with
-// their indentation as its nesting only, lines word by word. Two rows of one meaning give one value.
-std::uint64_t row_meaning(std::string_view row, RowShape shape);
+namespace tovik::output {
 
 // One row of a text: its bytes are text[begin, end).
 struct Row {
@@ -96,4 +88,4 @@ struct ScanOptions {
 Result<FileScan> scan_file_rows(const files::Handle& in, const std::filesystem::path& file, RowShape shape,
                                 const ScanOptions& options, const RowVisitor& visit);
 
-}  // namespace tovik::generate
+}  // namespace tovik::output

@@ -1,8 +1,8 @@
 #include "commands/output/table_rows.hpp"
 
-#include "commands/generate/text_rules.hpp"
+#include "commands/output/text_rules.hpp"
 
-namespace tovik::generate {
+namespace tovik::output {
 namespace {
 
 bool ends_a_value(char c) {
@@ -35,4 +35,4 @@ std::string merge_table_rows(const ExistingText& existing, std::string_view head
     return text;
 }
 
-}  // namespace tovik::generate
+}  // namespace tovik::output

@@ -7,7 +7,7 @@
 
 #include "commands/output/output.hpp"
 
-namespace tovik::generate {
+namespace tovik::output {
 
 // insert_before_last_brace, and then, when what the merge kept ends in a row value (a number, a
 // quoted string or a closing brace or bracket), a "," after it so the first new row is separated.
@@ -16,4 +16,4 @@ namespace tovik::generate {
 std::string merge_table_rows(const ExistingText& existing, std::string_view header_line,
                              std::string_view rows, CutRule rule);
 
-}  // namespace tovik::generate
+}  // namespace tovik::output

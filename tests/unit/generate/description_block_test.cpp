@@ -3,7 +3,7 @@
 
 #include <gtest/gtest.h>
 
-#include "readers.hpp"
+#include "support/readers.hpp"
 #include "support/test_support.hpp"
 
 namespace tovik::generate {

@@ -6,7 +6,7 @@
 #include <sstream>
 
 #include "commands/generate/generators.hpp"
-#include "readers.hpp"
+#include "support/readers.hpp"
 #include "support/test_support.hpp"
 
 namespace tovik::generate {

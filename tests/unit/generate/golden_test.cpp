@@ -5,8 +5,8 @@
 #include <algorithm>
 
 #include "commands/generate/generators.hpp"
-#include "commands/generate/output_files.hpp"
-#include "run_support.hpp"
+#include "commands/output/output_files.hpp"
+#include "support/run_support.hpp"
 
 namespace tovik::generate {
 namespace {

@@ -3,8 +3,8 @@
 #include <gtest/gtest.h>
 
 #include "commands/generate/generators.hpp"
-#include "commands/generate/output_files.hpp"
-#include "readers.hpp"
+#include "commands/output/output_files.hpp"
+#include "support/readers.hpp"
 #include "support/test_support.hpp"
 
 namespace tovik::generate {

@@ -3,7 +3,7 @@
 
 #include "commands/generate/constant_names.hpp"
 #include "commands/generate/generators.hpp"
-#include "run_support.hpp"
+#include "support/run_support.hpp"
 #include "support/test_support.hpp"
 
 namespace tovik::generate {

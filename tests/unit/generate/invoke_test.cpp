@@ -5,7 +5,7 @@
 #include <cstdlib>
 
 #include "lib/text.hpp"
-#include "run_support.hpp"
+#include "support/run_support.hpp"
 
 namespace tovik::generate {
 namespace {

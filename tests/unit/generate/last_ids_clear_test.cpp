@@ -2,7 +2,7 @@
 #include <gtest/gtest.h>
 
 #include "commands/generate/generators.hpp"
-#include "readers.hpp"
+#include "support/readers.hpp"
 #include "support/test_support.hpp"
 
 namespace tovik::generate {

@@ -1,7 +1,7 @@
 // Item package generator: the boxes' entries, the package database and the package box table.
 #include <gtest/gtest.h>
 
-#include "run_support.hpp"
+#include "support/run_support.hpp"
 
 namespace tovik::generate {
 namespace {

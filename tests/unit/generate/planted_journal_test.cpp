@@ -6,7 +6,7 @@
 
 #include "commands/generate/generators.hpp"
 #include "commands/output/output_run.hpp"
-#include "run_support.hpp"
+#include "support/run_support.hpp"
 
 namespace tovik::generate {
 namespace {

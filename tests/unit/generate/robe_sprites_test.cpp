@@ -3,7 +3,7 @@
 
 #include <gtest/gtest.h>
 
-#include "run_support.hpp"
+#include "support/run_support.hpp"
 #include "support/test_support.hpp"
 
 namespace tovik::generate {

@@ -2,7 +2,7 @@
 // anything is written, or written in the form it reads as the user meant.
 #include <gtest/gtest.h>
 
-#include "run_support.hpp"
+#include "support/run_support.hpp"
 
 namespace tovik::generate {
 namespace {

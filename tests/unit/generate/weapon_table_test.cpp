@@ -3,8 +3,8 @@
 // before it drops them; a changed view id is a move, asked and named.
 #include <gtest/gtest.h>
 
-#include "run_support.hpp"
 #include "support/run_invoke.hpp"
+#include "support/run_support.hpp"
 
 namespace tovik::generate {
 namespace {

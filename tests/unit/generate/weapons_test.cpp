@@ -2,7 +2,7 @@
 #include <gtest/gtest.h>
 
 #include "commands/generate/generators.hpp"
-#include "run_support.hpp"
+#include "support/run_support.hpp"
 
 namespace tovik::generate {
 namespace {

@@ -1,13 +1,13 @@
-#include "commands/generate/server_values.hpp"
+#include "commands/output/server_values.hpp"
 
 #include <algorithm>
 #include <array>
 
-#include "commands/generate/text_rules.hpp"
 #include "commands/output/output_run.hpp"
+#include "commands/output/text_rules.hpp"
 #include "lib/text.hpp"
 
-namespace tovik::generate {
+namespace tovik::output {
 namespace {
 
 constexpr std::string_view kItemIdsOutside =
@@ -135,4 +135,4 @@ std::optional<std::string_view> weapon_gender(std::string_view subtype) {
     return std::nullopt;
 }
 
-}  // namespace tovik::generate
+}  // namespace tovik::output

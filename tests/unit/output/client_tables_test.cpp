@@ -8,9 +8,9 @@
 #include <cstdlib>
 
 #include "commands/generate/generators.hpp"
-#include "run_support.hpp"
+#include "support/run_support.hpp"
 
-namespace tovik::generate {
+namespace tovik::output {
 namespace {
 
 namespace fs = std::filesystem;
@@ -498,4 +498,4 @@ TEST(KeptClientRows, ARobeIdTheClientUsesIsRefused) {
 }  // namespace kept
 
 }  // namespace
-}  // namespace tovik::generate
+}  // namespace tovik::output

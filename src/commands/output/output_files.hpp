@@ -9,7 +9,7 @@
 // Generated: output_files::<generator>::<key> for each file, output_files::kAll for every row.
 #include "output_file_names.hpp"
 
-namespace tovik::generate::output_files {
+namespace tovik::output::output_files {
 
 // The names of one generator's files, in the order the program lists them (and clears them).
 inline std::vector<std::string> names_of(std::string_view generator) {
@@ -29,4 +29,4 @@ inline std::vector<std::string> other_item_databases(std::string_view kind) {
     return others;
 }
 
-}  // namespace tovik::generate::output_files
+}  // namespace tovik::output::output_files

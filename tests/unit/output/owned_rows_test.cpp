@@ -14,9 +14,9 @@
 #include "commands/output/row_record.hpp"
 #include "commands/output/row_scan.hpp"
 #include "lib/text.hpp"
-#include "run_support.hpp"
+#include "support/run_support.hpp"
 
-namespace tovik::generate {
+namespace tovik::output {
 namespace {
 
 namespace fs = std::filesystem;
@@ -864,4 +864,4 @@ TEST_F(OwnedRows, TheFirstFreeStartIsOneTheRunAcceptsWithRoomForTheList) {
 }
 
 }  // namespace
-}  // namespace tovik::generate
+}  // namespace tovik::output

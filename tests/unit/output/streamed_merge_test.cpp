@@ -10,9 +10,9 @@
 #include "commands/output/row_record.hpp"
 #include "lib/file_io.hpp"
 #include "lib/text.hpp"
-#include "run_support.hpp"
+#include "support/run_support.hpp"
 
-namespace tovik::generate {
+namespace tovik::output {
 namespace {
 
 namespace fs = std::filesystem;
@@ -364,4 +364,4 @@ INSTANTIATE_TEST_SUITE_P(
     [](const auto& info) { return info.param.name; });
 
 }  // namespace
-}  // namespace tovik::generate
+}  // namespace tovik::output

@@ -1,9 +1,9 @@
-#include "commands/generate/text_rules.hpp"
+#include "commands/output/text_rules.hpp"
 
 #include <charconv>
 #include <limits>
 
-namespace tovik::generate {
+namespace tovik::output {
 namespace {
 
 bool all_digits(std::string_view text) {
@@ -103,4 +103,4 @@ std::optional<std::uint32_t> read_u32_text(std::string_view text) {
     return value;
 }
 
-}  // namespace tovik::generate
+}  // namespace tovik::output

@@ -6,14 +6,14 @@
 #include <map>
 #include <set>
 
-#include "commands/generate/output_files.hpp"
 #include "commands/output/journal.hpp"
+#include "commands/output/output_files.hpp"
 #include "commands/output/output_run.hpp"
 #include "commands/output/row_record.hpp"
 #include "lib/text.hpp"
-#include "run_support.hpp"
+#include "support/run_support.hpp"
 
-namespace tovik::generate {
+namespace tovik::output {
 namespace {
 
 using nlohmann::json;
@@ -323,4 +323,4 @@ TEST(KeptFolders, ARecordThatIsALinkIsRefused) {
 }
 
 }  // namespace
-}  // namespace tovik::generate
+}  // namespace tovik::output

@@ -2,7 +2,7 @@
 
 #include <gtest/gtest.h>
 
-namespace tovik::generate {
+namespace tovik::output {
 namespace {
 
 struct MergeCase {
@@ -42,4 +42,4 @@ INSTANTIATE_TEST_SUITE_P(
     [](const auto& info) { return std::string(info.param.name); });
 
 }  // namespace
-}  // namespace tovik::generate
+}  // namespace tovik::output

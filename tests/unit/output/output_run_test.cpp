@@ -11,10 +11,10 @@
 #include <thread>
 
 #include "platform/files.hpp"
-#include "run_support.hpp"
 #include "support/run_invoke.hpp"
+#include "support/run_support.hpp"
 
-namespace tovik::generate {
+namespace tovik::output {
 namespace {
 
 using nlohmann::json;
@@ -328,4 +328,4 @@ TEST(OutputEngineProcesses, ConcurrentAppendsKeepEveryRow) {
 }
 
 }  // namespace
-}  // namespace tovik::generate
+}  // namespace tovik::output

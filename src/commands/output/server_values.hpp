@@ -13,7 +13,7 @@
 
 #include "lib/result.hpp"
 
-namespace tovik::generate {
+namespace tovik::output {
 
 // The highest item id the generators write. rAthena's own items end near 1,230,000; much larger
 // ids make its map-server size its tables by them and run out of memory at start.
@@ -111,4 +111,4 @@ bool is_weapon_subtype(std::string_view text);
 // instruments, nullopt for the rest.
 std::optional<std::string_view> weapon_gender(std::string_view subtype);
 
-}  // namespace tovik::generate
+}  // namespace tovik::output

@@ -10,10 +10,10 @@
 
 #include "commands/output/output_run.hpp"
 #include "lib/text.hpp"
-#include "run_support.hpp"
 #include "support/run_invoke.hpp"
+#include "support/run_support.hpp"
 
-namespace tovik::generate {
+namespace tovik::output {
 namespace {
 
 using nlohmann::json;
@@ -437,4 +437,4 @@ INSTANTIATE_TEST_SUITE_P(Generators, KilledRun,
                          [](const auto& info) { return std::string(info.param.name); });
 
 }  // namespace
-}  // namespace tovik::generate
+}  // namespace tovik::output

@@ -3,10 +3,10 @@
 
 #include <gtest/gtest.h>
 
-#include "readers.hpp"
+#include "support/readers.hpp"
 #include "support/test_support.hpp"
 
-namespace tovik::generate {
+namespace tovik::output {
 namespace {
 
 namespace fs = std::filesystem;
@@ -247,9 +247,9 @@ TEST(OpenOutputFolder, PassesThePathOrADotAndIgnoresFailures) {
 }
 
 }  // namespace
-}  // namespace tovik::generate
+}  // namespace tovik::output
 
-namespace tovik::generate {
+namespace tovik::output {
 namespace {
 
 // An append checks kept files in pieces; around the piece boundary it must judge a file exactly as
@@ -291,4 +291,4 @@ INSTANTIATE_TEST_SUITE_P(
     [](const auto& info) { return std::string(info.param.name); });
 
 }  // namespace
-}  // namespace tovik::generate
+}  // namespace tovik::output

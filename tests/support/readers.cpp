@@ -1,4 +1,4 @@
-#include "readers.hpp"
+#include "support/readers.hpp"
 
 #include <gtest/gtest.h>
 

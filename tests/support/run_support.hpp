@@ -8,7 +8,7 @@
 #include <string>
 #include <vector>
 
-#include "readers.hpp"
+#include "support/readers.hpp"
 #include "support/test_support.hpp"
 
 namespace tovik::test {
