@@ -88,8 +88,8 @@ Result<void> generate_garments(App& app, const GenerateGarmentsParams& params,
                                const ScriptTranslator& translate, const RobeTemplateRoots& templates,
                                RunReport* report = nullptr);
 
-// generated/shop_npc.txt, always anew.
-Result<void> generate_shop_npc(App& app, const GenerateShopNpcParams& params);
+// generated/shop_npc.txt, written anew; asks before it drops lines that are not the list's.
+Result<void> generate_shop_npc(App& app, const GenerateShopNpcParams& params, RunReport* report = nullptr);
 
 // A generator's answer: {"written": keys per file} ({"question": text} when it asked instead),
 // written straight out: a long list's keys run to megabytes.

@@ -2,6 +2,7 @@
 // prices, written by generate_shop_npc. Looks up the NPC sprite preview, item icons and (with
 // the user's key) item details in the background.
 import { generateFunction } from "../../core/unsaved.js";
+import { generateKeepingRows } from "../../core/rewrite-question.js";
 import { html, nothing } from "lit-html";
 import { keyed } from "lit-html/directives/keyed.js";
 import { live } from "lit-html/directives/live.js";
@@ -267,8 +268,13 @@ export async function generateShopFile() {
   await once("shop:generate", async () => {
     setStatus("Generating...");
     try {
-      await generateFunction(PAGE)(built.args);
-      setStatus("Shop NPC file generated successfully!");
+      // Lines the file holds that this list did not write are asked about before they go.
+      const answer = await generateKeepingRows(
+        generateFunction(PAGE),
+        built.args.params,
+        PAGE.fields.written,
+      );
+      setStatus(answer === null ? "Ready" : "Shop NPC file generated successfully!");
     } catch (error) {
       setStatus("Error: " + error, true);
     }
@@ -289,6 +295,7 @@ export default {
     npcSpriteCache: new Map(),
     spritePreview: null,
     itemDetailCache: new Map(),
+    shopWritten: {},
   }),
   render: () => html`${shopsPane()}${itemsPane()}${detailsPane()}`,
   // Started after every render and not awaited; on other pages they find nothing.
