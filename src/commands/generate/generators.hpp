@@ -46,7 +46,7 @@ Result<void> generate_weapons(const Args& args, App& app, AnswerWriter& out);   
 Result<void> generate_mob(const Args& args, App& app, AnswerWriter& out);       // mob.cpp
 Result<void> generate_npc(const Args& args, App& app, AnswerWriter& out);       // npc.cpp
 Result<void> generate_garments(const Args& args, App& app, AnswerWriter& out);  // garments.cpp
-Result<OrderedJson> generate_shop_npc(const Args& args, App& app);              // shop_npc.cpp
+Result<void> generate_shop_npc(const Args& args, App& app, AnswerWriter& out);  // shop_npc.cpp
 
 // generate_all: accessoryid.txt, accname.txt, itemInfo.lua, item_db_equip.yml in generated/headgear.
 Result<void> generate_headgear(App& app, const GenerateParams& params, const ScriptTranslator& translate,
