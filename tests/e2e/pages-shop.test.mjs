@@ -253,7 +253,7 @@ test("Generate: items by hand get their ids, an item without one is named", asyn
   const written = fs.readFileSync(path.join(app.resourceDir, "generated", "shop_npc.txt"), "utf8");
   assert.equal(
     written,
-    "prontera,150,150,2\tshop\tPotion Shop\t46,504:0,505:20,501:50\nprontera,12,34,0\tshop\tSecond\t46,501:7",
+    "prontera,150,150,2\tshop\tPotion Shop\t46,504:0,505:20,501:50\nprontera,12,34,0\tshop\tSecond\t46,501:7\n",
   );
 
   // Delete asks first; the choice moves to the new last shop.
@@ -266,6 +266,28 @@ test("Generate: items by hand get their ids, an item without one is named", asyn
   assert.equal(await app.count(".shop-row"), 1);
   assert.equal(await app.text(".shop-row-active"), "Potion Shop");
   await app.screenshot("pages-shop");
+});
+
+test("Generate asks before it drops a line added by hand, and Add to them keeps it", async () => {
+  const file = path.join(app.resourceDir, "generated", "shop_npc.txt");
+  const hand = "geffen,100,100,0\tshop\tHand Shop\t46,501:10";
+  fs.appendFileSync(file, hand);
+  await app.click("#btnShopGenerate");
+  const asked = await app.waitFor(`const box = document.querySelector(".modal-question");
+    return box && [...box.querySelectorAll(".question-summary, .question-list li")].map((p) => p.textContent);`);
+  assert.deepEqual(asked, ["1 file holds rows that are not in this list.", "shop_npc.txt: 1 row"]);
+  assert.equal(await app.run("return document.activeElement.id"), "modalReplaceCancel");
+  assert.equal(fs.readFileSync(file, "utf8").endsWith(hand), true, "nothing is written while it asks");
+  await app.click("#modalReplaceAdd");
+  await app.waitFor(
+    "return document.getElementById('status').textContent === 'Shop NPC file generated successfully!'",
+    { timeoutMs: 10000 },
+  );
+  // The list's shop stands once, the shop it no longer has is gone, the hand line stays.
+  assert.equal(
+    fs.readFileSync(file, "utf8"),
+    `prontera,150,150,2\tshop\tPotion Shop\t46,504:0,505:20,501:50\n${hand}\n`,
+  );
 });
 
 test("offline, the sprite preview says so and the status line carries the back end's text", async () => {

@@ -2,7 +2,7 @@
 export default {
   key: "add-shop-npc",
   label: "Add Shop NPC",
-  fields: { rows: "shops" },
+  fields: { rows: "shops", written: "shopWritten" },
   generate: "generate_shop_npc",
   noun: ["shop", "shops"],
 };

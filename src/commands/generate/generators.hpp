@@ -49,7 +49,7 @@ Result<void> generate_weapons(const Args& args, App& app, AnswerWriter& out);   
 Result<void> generate_mob(const Args& args, App& app, AnswerWriter& out);       // mob.cpp
 Result<void> generate_npc(const Args& args, App& app, AnswerWriter& out);       // npc.cpp
 Result<void> generate_garments(const Args& args, App& app, AnswerWriter& out);  // garments.cpp
-Result<OrderedJson> generate_shop_npc(const Args& args, App& app);              // shop_npc.cpp
+Result<void> generate_shop_npc(const Args& args, App& app, AnswerWriter& out);  // shop_npc.cpp
 
 // generate_all: accessoryid.txt, accname.txt, itemInfo.lua, item_db_equip.yml in generated/headgear.
 Result<void> generate_headgear(App& app, const GenerateParams& params, const ScriptTranslator& translate,
@@ -91,8 +91,8 @@ Result<void> generate_garments(App& app, const GenerateGarmentsParams& params,
                                const ScriptTranslator& translate, const RobeTemplateRoots& templates,
                                RunReport* report = nullptr);
 
-// generated/shop_npc.txt, always anew.
-Result<void> generate_shop_npc(App& app, const GenerateShopNpcParams& params);
+// generated/shop_npc.txt, written anew; asks before it drops lines that are not the list's.
+Result<void> generate_shop_npc(App& app, const GenerateShopNpcParams& params, RunReport* report = nullptr);
 
 // A generator's answer: {"written": keys per file} ({"question": text} when it asked instead),
 // written straight out: a long list's keys run to megabytes.

@@ -1,4 +1,6 @@
 // The shop NPC generator: one rAthena `shop` script line per shop, in generated/shop_npc.txt.
+// The file is the list's shops, written anew; lines it did not write (a shop added by hand,
+// another list's) are kept when the user adds to them, keyed by the NPC's unique name.
 #include "commands/generate/generators.hpp"
 #include "commands/output/output_files.hpp"
 #include "commands/output/output_run.hpp"
@@ -44,6 +46,7 @@ Result<void> check_shops(const std::vector<ShopEntryDto>& shops) {
     return {};
 }
 
+// One line, closed: the rows of a line-keyed merge each end their own line.
 void append_shop_line(std::string& out, const ShopEntryDto& shop) {
     // A floating shop has no position: rAthena reads "-" alone in the place field.
     if (shop.map == kFloatingMap)
@@ -56,6 +59,7 @@ void append_shop_line(std::string& out, const ShopEntryDto& shop) {
         if (k > 0) out += ',';
         out += std::to_string(shop.items[k].item_id) + ":" + std::to_string(shop.items[k].price);
     }
+    out += '\n';
 }
 
 }  // namespace
@@ -63,29 +67,28 @@ void append_shop_line(std::string& out, const ShopEntryDto& shop) {
 Result<std::string> shop_npc_text(const std::vector<ShopEntryDto>& shops) {
     if (Result<void> checked = check_shops(shops); !checked) return checked.take_error();
     std::string text;
-    for (size_t i = 0; i < shops.size(); ++i) {
-        if (i > 0) text += '\n';
-        append_shop_line(text, shops[i]);
-    }
+    for (const ShopEntryDto& shop : shops) append_shop_line(text, shop);
     return text;
 }
 
-Result<void> generate_shop_npc(App& app, const GenerateShopNpcParams& params) {
+Result<void> generate_shop_npc(App& app, const GenerateShopNpcParams& params, RunReport* report) {
     if (Result<void> checked = check_shops(params.shops); !checked) return checked;
-    OutputRun run;
+    // No kind folder: the shop file stands in `generated` itself.
+    OutputRun run = list_run("", "shop", params);
     run.rows = params.shops.size();
     run.folder_argument = FolderArgument::Utf8OrDot;
-    run.files = {rows_file(std::string(output_files::shop::shop_npcs), MergeMode::Fresh, "",
-                           [&](size_t n, std::string& out) {
-                               if (n > 0) out += '\n';
-                               append_shop_line(out, params.shops[n]);
-                           })};
+    run.report = report;
+    run.files = {
+        keyed_by(rows_file(std::string(output_files::shop::shop_npcs), MergeMode::AppendRows, "",
+                           [&](size_t n, std::string& out) { append_shop_line(out, params.shops[n]); }),
+                 RowShape::ScriptLines)};
     return write_output_run(app, run);
 }
 
-Result<OrderedJson> generate_shop_npc(const Args& args, App& app) {
+Result<void> generate_shop_npc(const Args& args, App& app, AnswerWriter& out) {
     auto params = args.record<GenerateShopNpcParams>(kParamsKey);
-    return null_answer(generate_shop_npc(app, params));
+    RunReport report;
+    return write_run_answer(out, generate_shop_npc(app, params, &report), report);
 }
 
 }  // namespace tovik::generate

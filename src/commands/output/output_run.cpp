@@ -90,16 +90,28 @@ Result<void> stage_from_source(StreamedFile& out, const OutputFileSpec& spec, co
         out.text() += spec.opening;
     } else {
         if (Result<void> same = check_unchanged(file, keyed); !same) return same;
+        std::uint64_t kept_end = 0;  // where the last kept range ends, when nothing was put after it
         Result<void> copied = for_each_kept(
             keyed.edits, keyed.seen.size_in_bytes,
             [&](std::uint64_t begin, std::uint64_t end) {
                 if (run.copying) run.copying(file);
+                if (end > begin) kept_end = end;
                 return out.copy_range(keyed.source, begin, end, file);
             },
-            [&](const KeyedEdit& edit) { out.text() += keyed.rows[edit.block][edit.row]; });
+            [&](const KeyedEdit& edit) {
+                out.text() += keyed.rows[edit.block][edit.row];
+                kept_end = 0;
+            });
         // A file cut short while it was copied reads short: that is the change, not a read error.
         if (Result<void> same = check_unchanged(file, keyed); !same) return same;
         if (!copied) return copied;
+        if (kept_end > 0 && spec.blocks.front().shape == RowShape::ScriptLines) {
+            // A script line the rows follow must end first, or the first row would continue it.
+            char last = '\n';
+            auto got = files::read_at(keyed.source, &last, 1, kept_end - 1);
+            if (!got) return make_error(path_text(file) + ": " + io_error_text(got.error().code));
+            if (last != '\n') out.text() += '\n';
+        }
     }
     for (std::size_t b = 0; b < spec.blocks.size(); ++b) {
         out.text() += spec.blocks[b].lead;

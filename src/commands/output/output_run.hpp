@@ -34,6 +34,10 @@ enum class RowShape {
     LuaFields,  // fields of the block's table, or bare fields ("NAME = 5,", "[40068] = { ... },")
     YamlList,   // list items ("  - Id: 40068" and the lines below it, or "- {Id: 1, ...}"): the Id
     Lines,      // one row a line: its first word ("//" and "#" lines are no rows)
+    // rAthena script lines: an NPC's line ("place\ttype\tname\t...") keyed by its unique name
+    // (after "::" when the name has one), as the map-server keys NPCs; any other line as Lines.
+    // A kept last line without a line break gets one before the rows that follow it.
+    ScriptLines,
 };
 
 // Fixed text, then the rows (every row of the run, in order).

@@ -110,14 +110,32 @@ std::size_t yaml_window(std::string_view text, std::size_t from, bool at_end,
     return text.size();
 }
 
-void line_window(std::string_view text, std::size_t from, std::vector<Row>& rows) {
+// The unique name of an rAthena NPC line ("prontera,150,150,4\tshop\tName::unique\t..."), or
+// nullopt for a line of another shape (a script's body, a comment).
+std::optional<std::string_view> npc_name(std::string_view line) {
+    const std::size_t type = line.find('\t');
+    if (type == std::string_view::npos) return std::nullopt;
+    const std::size_t name = line.find('\t', type + 1);
+    if (name == std::string_view::npos) return std::nullopt;
+    const std::size_t end = line.find('\t', name + 1);
+    if (end == std::string_view::npos) return std::nullopt;
+    std::string_view full = line.substr(name + 1, end - name - 1);
+    if (std::size_t unique = full.find("::"); unique != std::string_view::npos)
+        full.remove_prefix(unique + 2);
+    return full;
+}
+
+void line_window(std::string_view text, std::size_t from, std::vector<Row>& rows, bool script = false) {
     for (std::size_t at = past_mark(text, from); at < text.size();) {
         std::size_t end = text.find('\n', at);
         end = end == std::string_view::npos ? text.size() : end + 1;
         std::string_view line = trim_white_space(text.substr(at, end - at));
         if (!line.empty() && line.substr(0, 2) != "//" && line.front() != '#') {
+            std::optional<std::string_view> name = script ? npc_name(line) : std::nullopt;
             std::size_t word = line.find_first_of(" \t");
-            rows.push_back({.begin = at, .end = end, .key = lua_key_text(line.substr(0, word))});
+            rows.push_back({.begin = at,
+                            .end = end,
+                            .key = name ? std::string(*name) : lua_key_text(line.substr(0, word))});
         }
         at = end;
     }
@@ -266,7 +284,8 @@ std::optional<std::vector<Row>> rows_of(std::string_view text, RowShape shape, s
             break;
         }
         case RowShape::Lines:
-            line_window(text, 0, rows);
+        case RowShape::ScriptLines:
+            line_window(text, 0, rows, shape == RowShape::ScriptLines);
             break;
     }
     mark_past_blanks(text, rows, true);
@@ -313,7 +332,8 @@ WindowRows window_rows(std::string_view text, std::size_t from, bool at_end, Row
             break;
         }
         case RowShape::Lines:
-            line_window(text, from, out.rows);
+        case RowShape::ScriptLines:
+            line_window(text, from, out.rows, shape == RowShape::ScriptLines);
             break;
     }
     // A row whose following blank lines run past the window waits for the next one.

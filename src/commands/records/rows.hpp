@@ -239,7 +239,9 @@ TOVIK_RECORD(GenerateNpcParams, TOVIK_GENERATE_NPC_PARAMS)
     TOVIK_LIST_RUN_FIELDS(field)
 TOVIK_RECORD(GeneratePackageParams, TOVIK_GENERATE_PACKAGE_PARAMS)
 
-#define TOVIK_GENERATE_SHOP_NPC_PARAMS(field) field(std::vector<ShopEntryDto>, shops, Required)
+#define TOVIK_GENERATE_SHOP_NPC_PARAMS(field)         \
+    field(std::vector<ShopEntryDto>, shops, Required) \
+    TOVIK_LIST_RUN_FIELDS(field)
 TOVIK_RECORD(GenerateShopNpcParams, TOVIK_GENERATE_SHOP_NPC_PARAMS)
 
 }  // namespace tovik

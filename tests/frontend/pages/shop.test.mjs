@@ -1,5 +1,5 @@
 // The shop page's rules: addresses, the id an item is known by, picker and bulk additions,
-// Item Info lines, image data checks and the generate_shop_npc arguments.
+// Item Info lines, image data checks, the generate_shop_npc arguments and what Generate sends.
 import assert from "node:assert/strict";
 import test from "node:test";
 
@@ -24,6 +24,9 @@ import {
   resolveShopItemId,
   shopArgs,
 } from "../../../frontend/src/pages/shop/model.js";
+import { generateShopFile } from "../../../frontend/src/pages/shop/generate.js";
+import { AppState } from "../../../frontend/src/core/state.js";
+import { fakeStatusLine } from "../catalogue/fake-status.mjs";
 
 const entry = (id, aegis_name, display_name = "", item_type = "Etc") => ({
   id,
@@ -274,4 +277,48 @@ test("a shop takes an item once: by id, or by AegisName in any case when an id i
     "Already in the shop, not added again: Blue_Potion (505), RED_POTION (501), blue_potion, Orange_Potion (502)",
   );
   assert.equal(shopDuplicatesText([]), null);
+});
+
+// Generate sends the list's identity, the same on every run of the page's list; a rewrite
+// question the user answered Add to them before, over no more rows, adds again without asking.
+test("Generate sends the shops with the list's identity and adds where the user chose so", async () => {
+  const line = fakeStatusLine();
+  const question = {
+    question: "shop_npc.txt holds 1 row that is not in this list.",
+    ask: "rewrite",
+    summary: "1 file holds rows that are not in this list",
+    files: [{ file: "shop_npc.txt", rows: 1 }],
+  };
+  const sent = [];
+  let answers = [];
+  globalThis.window = {
+    tovik: {
+      invokeCommand: async (name, args) => {
+        sent.push({ name, params: args.params });
+        return answers.shift() ?? { written: {} };
+      },
+    },
+  };
+  AppState.shops = [
+    { ...newShop(), items: [{ itemId: 501, aegisName: "Red_Potion", displayName: "", price: 5 }] },
+  ];
+  AppState.shopWritten = {};
+  await generateShopFile();
+  await generateShopFile();
+  assert.equal(sent.length, 2);
+  assert.equal(sent[0].name, "generate_shop_npc");
+  assert.match(sent[0].params.list, /^[0-9a-f]{32}$/);
+  assert.equal(sent[1].params.list, sent[0].params.list);
+  assert.equal(sent[0].params.append, undefined);
+  assert.equal(line.text, "Shop NPC file generated successfully!");
+
+  AppState.shopWritten.added = { "shop_npc.txt": 1 };
+  answers = [question];
+  sent.length = 0;
+  await generateShopFile();
+  assert.deepEqual(
+    sent.map((s) => s.params.append),
+    [undefined, true],
+  );
+  assert.equal(line.text, "Shop NPC file generated successfully!");
 });

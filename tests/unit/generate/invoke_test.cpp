@@ -84,7 +84,10 @@ INSTANTIATE_TEST_SUITE_P(
             R"("spriterobename.lua":["SPRITE_ROBE_IDs.ROBE_wing"],"transparentitem.lua":["1"]},)"
             R"("note":"The robe sprite folders were not written: {}/sprite_template/data/sprite holds no robe )"
             R"(sprite template folder."})"},
-        InvokeCase{"generate_shop_npc", {{"shops", json::array()}}, "shop_npc.txt", "null"}),
+        InvokeCase{"generate_shop_npc",
+                   {{"shops", json::array()}},
+                   "shop_npc.txt",
+                   R"({"written":{"shop_npc.txt":[]}})"}),
     [](const auto& info) { return std::string(info.param.command); });
 
 // A run that asks instead of writing exits with a status of its own.

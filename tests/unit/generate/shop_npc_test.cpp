@@ -37,12 +37,12 @@ INSTANTIATE_TEST_SUITE_P(
     Cases, ShopNpcText,
     ::testing::Values(
         ShopCase{"two_items", json::array({shop("Tool Dealer", "prontera", {item(501, 50), item(502, 200)})}),
-                 "prontera,150,180,4\tshop\tTool Dealer\t83,501:50,502:200"},
+                 "prontera,150,180,4\tshop\tTool Dealer\t83,501:50,502:200\n"},
         ShopCase{"floating", json::array({shop("Tool Dealer", "-", {item(501, 50)})}),
-                 "-\tshop\tTool Dealer\t83,501:50"},
+                 "-\tshop\tTool Dealer\t83,501:50\n"},
         ShopCase{"two_shops",
                  json::array({shop("A", "prontera", {item(1, 0)}), shop("B", "geffen", {item(2, 9)})}),
-                 "prontera,150,180,4\tshop\tA\t83,1:0\ngeffen,150,180,4\tshop\tB\t83,2:9"},
+                 "prontera,150,180,4\tshop\tA\t83,1:0\ngeffen,150,180,4\tshop\tB\t83,2:9\n"},
         ShopCase{"none", json::array(), ""}),
     [](const auto& info) { return std::string(info.param.name); });
 
@@ -94,13 +94,97 @@ INSTANTIATE_TEST_SUITE_P(
 
 TEST(ShopNpcCommand, ReplacesTheFileAndOpensGenerated) {
     test::GeneratorRun run;
-    ASSERT_TRUE(run.run("generate_shop_npc", {{"shops", {shop("A", "prontera", {item(1, 2)})}}}).ok);
-    CallOutcome outcome = run.run("generate_shop_npc", {{"shops", json::array()}});
+    const json first = {{"shops", {shop("A", "prontera", {item(1, 2)})}}, {"list", "mine"}};
+    ASSERT_TRUE(run.run("generate_shop_npc", first).ok);
+    CallOutcome outcome = run.run("generate_shop_npc", {{"shops", json::array()}, {"list", "mine"}});
     ASSERT_TRUE(outcome.ok) << outcome.payload;
-    EXPECT_EQ(outcome.payload, "null");
+    EXPECT_EQ(outcome.payload, R"({"written":{"shop_npc.txt":[]}})");
     EXPECT_EQ(run.file("", "shop_npc.txt"), "");
     ASSERT_EQ(run.fake.launcher.folders.size(), 2u);
     EXPECT_EQ(run.fake.launcher.folders[1], run.out(""));
+}
+
+// Lines the file holds that the list did not write (a shop added by hand, another program's
+// script) make a plain run ask first; Add to them keeps them, and the list's shops stand once
+// by their NPC name however often they are written, edited or not.
+class ShopNpcKept : public ::testing::Test {
+   protected:
+    const std::string hand = "prontera,1,1,0\tshop\tHand Shop\t46,501:10";
+    json params(json shops, const std::string& list = "mine") const {
+        return {{"shops", std::move(shops)}, {"list", list}};
+    }
+    json two() const {
+        return {shop("Tools", "prontera", {item(501, 50)}), shop("Arms", "geffen", {item(1101, 900)})};
+    }
+    CallOutcome generate(json sent) { return run.run("generate_shop_npc", sent); }
+    std::string text() const { return run.file("", "shop_npc.txt"); }
+    void put(const std::string& content) {
+        std::filesystem::create_directories(run.out(""));
+        test::write_file(run.out("") / "shop_npc.txt", content);
+    }
+    test::GeneratorRun run;
+};
+
+TEST_F(ShopNpcKept, AHandLineIsAskedAboutKeptByAddAndDroppedOnlyByReplace) {
+    // A line of a person's, without a line feed after it as an earlier version wrote the file.
+    put(hand);
+    CallOutcome asked = generate(params(two()));
+    ASSERT_TRUE(asked.ok) << asked.payload;
+    const json answer = json::parse(asked.payload);
+    EXPECT_EQ(answer.value("ask", ""), "rewrite");
+    EXPECT_EQ(answer.value("question", ""),
+              "shop_npc.txt holds 1 row that is not in this list. Replace rewrites them with this list "
+              "alone; Add to them keeps them and merges this list in.");
+    EXPECT_EQ(text(), hand);
+
+    // Add to them, three times, with a price changed between: each shop stands once.
+    json sent = params(two());
+    sent["append"] = true;
+    for (int price : {50, 50, 60}) {
+        sent["shops"][0]["items"][0]["price"] = price;
+        CallOutcome added = generate(sent);
+        ASSERT_TRUE(added.ok) << added.payload;
+    }
+    EXPECT_EQ(
+        text(),
+        hand + "\nprontera,150,180,4\tshop\tTools\t83,501:60\ngeffen,150,180,4\tshop\tArms\t83,1101:900\n");
+    // A shop the list no longer has goes; the hand line stays.
+    sent["shops"] = {sent["shops"][0]};
+    ASSERT_TRUE(generate(sent).ok);
+    EXPECT_EQ(text(), hand + "\nprontera,150,180,4\tshop\tTools\t83,501:60\n");
+    // A plain run of the same list still asks about the hand line before it would drop it.
+    CallOutcome own = generate(params({sent["shops"][0]}));
+    EXPECT_NE(own.payload.find("holds 1 row that is not in this list"), std::string::npos) << own.payload;
+
+    // Another list's plain run asks about the hand line and the first list's shop; Replace drops them.
+    json other = params({shop("Arms", "geffen", {item(1101, 900)})}, "other");
+    CallOutcome again = generate(other);
+    ASSERT_TRUE(again.ok);
+    EXPECT_NE(again.payload.find("shop_npc.txt holds 2 rows that are not in this list."), std::string::npos)
+        << again.payload;
+    other["rewrite"] = true;
+    ASSERT_TRUE(generate(other).ok);
+    EXPECT_EQ(text(), "geffen,150,180,4\tshop\tArms\t83,1101:900\n");
+}
+
+// rAthena keys an NPC by its unique name (after "::"): a line of another holder with it is a
+// clash, and two shops of one list with one name are refused.
+TEST_F(ShopNpcKept, ANameAnotherLineHoldsIsRefused) {
+    put("-\tshop\tShown::Tools\t46,501:10\n");
+    json sent = params({shop("Tools", "prontera", {item(501, 50)})});
+    sent["append"] = true;
+    CallOutcome refused = generate(sent);
+    ASSERT_FALSE(refused.ok);
+    EXPECT_EQ(refused.payload.substr(0, refused.payload.find(" (")),
+              "shop row 1: shop_npc.txt: Tools is already there");
+    EXPECT_EQ(text(), "-\tshop\tShown::Tools\t46,501:10\n");
+
+    CallOutcome twice =
+        generate(params({shop("A", "prontera", {item(1, 2)}), shop("A", "geffen", {item(1, 2)})}));
+    ASSERT_FALSE(twice.ok);
+    EXPECT_NE(twice.payload.find("shop row 2: shop_npc.txt: row 1 of this list writes A too"),
+              std::string::npos)
+        << twice.payload;
 }
 
 }  // namespace

@@ -58,6 +58,20 @@ std::map<std::string, GeneratorCase> generator_cases() {
         {"npc",
          {"generate_npc",
           {{"npc_id_start", 10000}, {"npcs", {{{"sprite_name", "a"}, {"npc_name", "A"}, {"npc_id", 0}}}}}}},
+        {"shop",
+         {"generate_shop_npc",
+          {{"shops",
+            {{{"shop_name", "Tools"},
+              {"map", "prontera"},
+              {"x", 150},
+              {"y", 180},
+              {"direction", 4},
+              {"sprite_id", 83},
+              {"items",
+               {{{"item_id", 501},
+                 {"aegis_name", "Red_Potion"},
+                 {"display_name", "R"},
+                 {"price", 50}}}}}}}}}},
     };
 }
 
@@ -67,6 +81,7 @@ enum class Shape {
     Yaml,     // list items: an item without a key is no row
     Lines,    // a row a line: every line is a row
     Table,    // fields inside a table: what stands outside it is kept
+    Script,   // rAthena script lines: an NPC's line is a row by its name
 };
 
 // Every file the generators write, by name and folder; a file missing here fails the walk.
@@ -98,6 +113,7 @@ const std::map<std::string, Shape>& shapes() {
         {"npc/jobname.lub", Shape::Table},
         {"npc/npc.hpp", Shape::Lines},
         {"npc/script_constants.hpp", Shape::Lines},
+        {"/shop_npc.txt", Shape::Script},  // in generated itself
     };
     return all;
 }
@@ -111,6 +127,8 @@ std::string with_hand_row(const std::string& text, Shape shape) {
             return "  - Id: 7\n    AegisName: Hand_Row\n" + text;
         case Shape::Lines:
             return "HAND_ROW 1\n" + text;
+        case Shape::Script:
+            return "prontera,1,1,0\tshop\tHand Shop\t46,501:10\n" + text;
         case Shape::Table: {
             const std::size_t open = text.find("{\n") + 2;
             return text.substr(0, open) + "\tHAND_ROW = 1,\n" + text.substr(open);
@@ -152,8 +170,6 @@ TEST_F(KeptFiles, EveryFileOfTheTableFollowsTheRules) {
     std::set<std::string> walked;
     for (const output_files::Listed& listed : output_files::kAll) {
         const std::string generator(listed.generator), folder(listed.folder), name(listed.name);
-        // The shop page's file is its whole list, written anew: it holds no one else's rows.
-        if (generator == "shop") continue;
         const std::string key = folder + "/" + name;
         SCOPED_TRACE(key);
         auto shape = shapes().find(key);

@@ -269,19 +269,20 @@ json packages(int run) {
 }
 
 json shops(int run) {
-    return {{"shops", rows(2, [&](int n) {
-                 return json{{"shop_name", "Shop" + std::to_string(run) + std::to_string(n)},
-                             {"map", "prontera"},
-                             {"x", 150},
-                             {"y", 180},
-                             {"direction", 4},
-                             {"sprite_id", 83},
-                             {"items",
-                              {{{"item_id", 501},
-                                {"aegis_name", "Red_Potion"},
-                                {"display_name", "Red Potion"},
-                                {"price", 50 + run}}}}};
-             })}};
+    return {{"list", "shops"}, {"shops", rows(2, [&](int n) {
+                                    return json{
+                                        {"shop_name", "Shop" + std::to_string(run) + std::to_string(n)},
+                                        {"map", "prontera"},
+                                        {"x", 150},
+                                        {"y", 180},
+                                        {"direction", 4},
+                                        {"sprite_id", 83},
+                                        {"items",
+                                         {{{"item_id", 501},
+                                           {"aegis_name", "Red_Potion"},
+                                           {"display_name", "Red Potion"},
+                                           {"price", 50 + run}}}}};
+                                })}};
 }
 
 // Reading the last ids or clearing after a killed run first undoes it, so no file keeps half of

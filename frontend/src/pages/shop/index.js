@@ -1,27 +1,16 @@
 // The "Add Shop NPC" page: shops with a map position, a facing, an NPC sprite and items with
 // prices, written by generate_shop_npc. Looks up the NPC sprite preview, item icons and (with
 // the user's key) item details in the background.
-import { generateFunction } from "../../core/unsaved.js";
 import { html, nothing } from "lit-html";
 import { keyed } from "lit-html/directives/keyed.js";
 import { live } from "lit-html/directives/live.js";
 import { repeat } from "lit-html/directives/repeat.js";
-import { once } from "../../core/pending.js";
 import { renderApp } from "../../core/render.js";
 import { AppState } from "../../core/state.js";
-import { setStatus } from "../../core/status.js";
 import { askConfirm } from "../../core/widgets.js";
 import { startRowDrag } from "../../core/list-rows.js";
 import { serviceHosts } from "../../catalogue/hosts.js";
-import {
-  directionOf,
-  missingIdMessage,
-  moveItem,
-  newShop,
-  nonNegative,
-  npcListPageUrl,
-  shopArgs,
-} from "./model.js";
+import { directionOf, moveItem, newShop, nonNegative, npcListPageUrl } from "./model.js";
 import { leadingInt as integerOf } from "../../core/rows.js";
 import {
   loadShopItemIcons,
@@ -35,6 +24,7 @@ import {
 } from "./loaders.js";
 import { openShopItemPicker } from "./picker.js";
 import { openShopItemInfo } from "./item-info.js";
+import { generateShopFile } from "./generate.js";
 import { shopItemId } from "./names.js";
 import PAGE from "../../page-table/shop.js";
 import "./shop.css";
@@ -253,28 +243,6 @@ function detailsPane() {
   </aside>`;
 }
 
-export async function generateShopFile() {
-  const shops = AppState.shops;
-  if (shops.length === 0) {
-    setStatus("Add at least one shop.", true);
-    return;
-  }
-  const built = shopArgs(shops, shopItemId);
-  if (built.missing) {
-    setStatus(missingIdMessage(built.missing), true);
-    return;
-  }
-  await once("shop:generate", async () => {
-    setStatus("Generating...");
-    try {
-      await generateFunction(PAGE)(built.args);
-      setStatus("Shop NPC file generated successfully!");
-    } catch (error) {
-      setStatus("Error: " + error, true);
-    }
-  });
-}
-
 export default {
   ...PAGE,
   layoutClass: "page-shop-npc",
@@ -289,6 +257,7 @@ export default {
     npcSpriteCache: new Map(),
     spritePreview: null,
     itemDetailCache: new Map(),
+    shopWritten: {},
   }),
   render: () => html`${shopsPane()}${itemsPane()}${detailsPane()}`,
   // Started after every render and not awaited; on other pages they find nothing.
