@@ -105,8 +105,12 @@ Result<void> stage_from_source(StreamedFile& out, const OutputFileSpec& spec, co
         // A file cut short while it was copied reads short: that is the change, not a read error.
         if (Result<void> same = check_unchanged(file, keyed); !same) return same;
         if (!copied) return copied;
-        if (kept_end > 0 && spec.blocks.front().shape == RowShape::ScriptLines) {
-            // A script line the rows follow must end first, or the first row would continue it.
+        const RowShape shape = spec.blocks.front().shape;
+        const bool rows_are_lines =
+            shape == RowShape::ScriptLines || shape == RowShape::Lines || shape == RowShape::YamlList;
+        if (kept_end > 0 && rows_are_lines) {
+            // A line the rows follow must end first (a person may have saved the file without its
+            // last line break), or the first row would continue it.
             char last = '\n';
             auto got = files::read_at(keyed.source, &last, 1, kept_end - 1);
             if (!got) return make_error(path_text(file) + ": " + io_error_text(got.error().code));

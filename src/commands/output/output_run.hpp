@@ -28,7 +28,9 @@ namespace tovik::output {
 // Appends the text of row `index` to `out`. Pure: rows are checked before the run starts.
 using RowWriter = std::function<void(std::size_t index, std::string& out)>;
 
-// How the rows of a block stand in a file, so that a merge can find them again by their key.
+// How the rows of a block stand in a file, so that a merge can find them again by their key. In
+// the shapes of lines (YAML lists, lines, script lines) a kept last line without its line break
+// gets one before the rows that follow it.
 enum class RowShape {
     None,       // not looked for: every merge adds the rows
     LuaFields,  // fields of the block's table, or bare fields ("NAME = 5,", "[40068] = { ... },")
@@ -36,7 +38,6 @@ enum class RowShape {
     Lines,      // one row a line: its first word ("//" and "#" lines are no rows)
     // rAthena script lines: an NPC's line ("place\ttype\tname\t...") keyed by its unique name
     // (after "::" when the name has one), as the map-server keys NPCs; any other line as Lines.
-    // A kept last line without a line break gets one before the rows that follow it.
     ScriptLines,
 };
 

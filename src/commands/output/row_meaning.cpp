@@ -182,6 +182,7 @@ std::uint64_t row_meaning(std::string_view row, RowShape shape) {
         case RowShape::YamlList:
             return lines_meaning(row, true);
         case RowShape::Lines:
+        case RowShape::ScriptLines:
         case RowShape::None:
             break;
     }

@@ -219,6 +219,17 @@ TEST_F(KeptFiles, EveryFileOfTheTableFollowsTheRules) {
             ASSERT_TRUE(merged.ok) << merged.payload;
         }
         EXPECT_EQ(test::read_file(file), edited);
+
+        // A file of lines saved without its last line break: the rows follow on lines of their own.
+        if (shape->second == Shape::Lines || shape->second == Shape::Script) {
+            std::string hand_line = with_hand_row("", shape->second);
+            hand_line.pop_back();
+            test::write_file(file, hand_line);
+            CallOutcome added = generate(c->second, "mine", true);
+            ASSERT_TRUE(added.ok) << added.payload;
+            const std::string joined = test::read_file(file);
+            EXPECT_EQ(joined.substr(0, hand_line.size() + 1), hand_line + "\n") << joined;
+        }
     }
     EXPECT_EQ(walked.size(), shapes().size());
 }
