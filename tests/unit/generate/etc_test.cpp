@@ -162,7 +162,7 @@ INSTANTIATE_TEST_SUITE_P(
                   "// ItemID | Drop | Trade | Storage | Cart | SelltoNPC | Mail | Auction | Guild Storage\n"},
         MergeCase{"existing", std::string("// old\n1\t1\t1\t1\t1\t1\t1\t1\t1\t// X\n"),
                   "// old\n1\t1\t1\t1\t1\t1\t1\t1\t1\t// X\n"},
-        MergeCase{"no_final_line_break", std::string("// old"), "// old"}),
+        MergeCase{"no_final_line_break", std::string("// old"), "// old\n"}),
     [](const auto& info) { return std::string(info.param.name); });
 
 TEST_F(EtcRun, AppendingTheSameRowsLeavesEachOnce) {
