@@ -187,7 +187,7 @@ Result<void> generate_etc_items(App& app, const GenerateEtcParams& params, const
         append_move_row(out, params.etc_items[n], values[n]);
     };
 
-    OutputRun run = list_run(kKind, kKind, params);
+    OutputRun run = item_list_run(kKind, params);
     run.rows = count;
     run.files = {item_database(keyed_by(rows_file(std::string(output_files::etc::item_db),
                                                   MergeMode::AppendRows, "", item_db_row),
@@ -203,7 +203,6 @@ Result<void> generate_etc_items(App& app, const GenerateEtcParams& params, const
     run.item_of = [&](size_t n) {
         return std::string(without_leading_underscores(params.etc_items[n].sprite_name));
     };
-    run.other_item_databases = output_files::other_item_databases(kKind);
     run.report = report;
     hand_refusals(refused, run);
     return write_output_run(app, run);

@@ -185,10 +185,9 @@ Result<void> generate_garments(App& app, const GenerateGarmentsParams& params,
     const std::vector<const ItemDescription*> entries =
         find_descriptions(params.descriptions, params.item_id_start, list.size());
 
-    OutputRun run = list_run(kKind, kKind, params);
+    OutputRun run = item_list_run(kKind, params);
     run.rows = list.size();
     run.item_of = [&](size_t n) { return list[n].aegis_name; };
-    run.other_item_databases = output_files::other_item_databases(kKind);
     run.report = report;
     run.files = garment_files(list, entries, translate);
     if (*robe_templates)

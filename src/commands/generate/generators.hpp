@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "commands/generate/description_block.hpp"
+#include "commands/output/output_files.hpp"
 #include "commands/output/output_run.hpp"
 #include "commands/records/results.hpp"
 #include "commands/records/rows.hpp"
@@ -37,6 +38,15 @@ OutputRun list_run(std::string_view kind, std::string_view row_kind, const Param
             .moves_asked = params.moves_asked,
             .row_kind = std::string(row_kind),
             .rewrite = params.rewrite};
+}
+
+// The run of an item list page: rAthena loads the other item folders' databases into the same
+// table, so the run checks its ids and names against them too.
+template <class Params>
+OutputRun item_list_run(std::string_view kind, const Params& params) {
+    OutputRun run = list_run(kind, kind, params);
+    run.other_item_databases = output_files::other_item_databases(kind);
+    return run;
 }
 
 // The command bodies: arguments in, the generator run with the item script translator.

@@ -181,7 +181,7 @@ Result<void> generate_headgear(App& app, const GenerateParams& params, const Scr
                           entries[n]);
     };
 
-    OutputRun run = list_run(kKind, kKind, params);
+    OutputRun run = item_list_run(kKind, params);
     run.rows = count;
     run.files = {ids_of(keyed_by(in_client_table(rows_file(std::string(output_files::headgear::accessory_ids),
                                                            MergeMode::AppendRows, "", accessory_id_row),
@@ -200,7 +200,6 @@ Result<void> generate_headgear(App& app, const GenerateParams& params, const Scr
                                                   MergeMode::AppendRows, "", item_db_row),
                                         RowShape::YamlList))};
     run.item_of = [&](size_t n) { return aegis_name(n); };
-    run.other_item_databases = output_files::other_item_databases(kKind);
     run.report = report;
     hand_refusals(checked->refusals, run);
     return write_output_run(app, run);

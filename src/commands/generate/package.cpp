@@ -98,11 +98,10 @@ Result<void> generate_package(App& app, const GeneratePackageParams& params, Run
     // Refused boxes are still checked against the files with the others: one refusal names all.
     RowRefusals refused;
     for (size_t i = 0; i < params.entries.size(); ++i) check_entry(params.entries[i], i, refused);
-    OutputRun run = list_run(kKind, kKind, params);
+    OutputRun run = item_list_run(kKind, params);
     run.rows = params.entries.size();
     run.folder_argument = FolderArgument::Utf8OrDot;
     run.item_of = [&](size_t n) { return params.entries[n].aegis_name; };
-    run.other_item_databases = output_files::other_item_databases(kKind);
     run.report = report;
     // Rows are found again by the box: its item id, its AegisName (the package database's key),
     // and in the box table the box id that starts each of its group rows.
