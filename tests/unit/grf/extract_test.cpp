@@ -1,9 +1,10 @@
 // Extraction straight through extract_grf_entries, on a source that counts what it is asked for.
+#include "commands/grf/extract.hpp"
+
 #include <gtest/gtest.h>
 
 #include <mutex>
 
-#include "commands/grf/extract.hpp"
 #include "grf_fixture.hpp"
 #include "support/test_support.hpp"
 
@@ -42,8 +43,9 @@ TEST(Extraction, ReadsEachStoredByteAboutOnce) {
     constexpr std::size_t kFiles = 1200, kFolders = 6;
     GrfFixture f;
     for (std::size_t i = 0; i < kFiles; ++i)
-        f.entries.emplace_back("data\\folder" + std::to_string(i % kFolders) + "\\" + std::to_string(i) + ".bin",
-                               incompressible(2000, static_cast<unsigned>(i)));
+        f.entries.emplace_back(
+            "data\\folder" + std::to_string(i % kFolders) + "\\" + std::to_string(i) + ".bin",
+            incompressible(2000, static_cast<unsigned>(i)));
     const std::string bytes = f.build();
     CountingSource source(bytes);
     auto archive = parse_grf(source);
@@ -89,7 +91,8 @@ TEST(Extraction, ReadsEachStoredByteAboutOnce) {
 TEST(Extraction, OneNameTakesTheLastFileGivenWhereverItLies) {
     GrfFixture f;
     for (std::size_t i = 0; i < 900; ++i)
-        f.entries.emplace_back("data\\" + std::to_string(i) + ".bin", incompressible(2000, static_cast<unsigned>(i)));
+        f.entries.emplace_back("data\\" + std::to_string(i) + ".bin",
+                               incompressible(2000, static_cast<unsigned>(i)));
     const std::string bytes = f.build();
     CountingSource source(bytes);
     auto archive = parse_grf(source);
