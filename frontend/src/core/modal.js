@@ -22,8 +22,12 @@ const shown = (element) => !element.disabled && element.getClientRects().length 
 // What Tab can reach inside a box, in the document's order.
 const FOCUSABLE =
   "button, input, select, textarea, a[href], [tabindex]:not([tabindex='-1']), [contenteditable='true']";
+// Of a group of radio buttons Tab reaches only the chosen one (the arrows move within it).
+const tabStop = (element, box) =>
+  !(element.type === "radio" && !element.checked && element.name) ||
+  ![...box.querySelectorAll("input[type='radio']")].some((r) => r.name === element.name && r.checked);
 function focusables(box) {
-  return [...box.querySelectorAll(FOCUSABLE)].filter(shown);
+  return [...box.querySelectorAll(FOCUSABLE)].filter((element) => shown(element) && tabStop(element, box));
 }
 
 // Where the keyboard starts in a dialog: its first field, else its first button that destroys
