@@ -9,6 +9,7 @@ import { after, before, beforeEach, test } from "node:test";
 
 import { ENTER, openApp, TAB } from "./app-session.mjs";
 import { generatedDir, status } from "./items-support.mjs";
+import { resetWeaponRow } from "../../frontend/src/pages/weapon/rules.js";
 
 const ESCAPE = "\uE00C";
 const SHIFT = "\uE008";
@@ -20,22 +21,9 @@ before(async () => {
 after(() => app?.close());
 beforeEach(() => app.closeOverlays());
 
+// A weapon row as Reset leaves it, then `changes`.
 const weapon = (changes = {}) => ({
-  sprite_name: "Key_Axe",
-  display_name: "Key Axe",
-  weapon_name_table: "",
-  jobs: "",
-  weapon_type: "WEAPONTYPE_SWORD",
-  weapon_subtype: "1hSword",
-  weapon_location: "Right_Hand",
-  weapon_level: "1",
-  slot: "0",
-  attack: "0",
-  range: "1",
-  weight: "0",
-  refineable: "0",
-  costume_weapon: false,
-  image_path: "",
+  ...resetWeaponRow({ sprite_name: "Key_Axe", image_path: "" }),
   ...changes,
 });
 
