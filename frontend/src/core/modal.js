@@ -60,7 +60,7 @@ function trapTarget() {
   return null;
 }
 
-// Tab and Shift+Tab go round the question's own fields and buttons.
+// Tab and Shift+Tab go round the dialog's own fields and buttons.
 function keepTabInside(event, entry) {
   const inside = focusables(entry.overlay);
   if (inside.length === 0) {
