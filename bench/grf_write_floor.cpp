@@ -41,7 +41,8 @@ void make_folders(const std::string& path) {
     const std::size_t leaf = path.rfind('/');
     std::lock_guard<std::mutex> lock(folders_lock);
     if (folders_made.count(path.substr(0, leaf))) return;
-    for (std::size_t cut = path.find('/'); cut != std::string::npos && cut <= leaf; cut = path.find('/', cut + 1)) {
+    for (std::size_t cut = path.find('/'); cut != std::string::npos && cut <= leaf;
+         cut = path.find('/', cut + 1)) {
         const std::string folder = path.substr(0, cut);
         if (folders_made.insert(folder).second) ::mkdir(folder.c_str(), 0755);
     }
@@ -60,8 +61,8 @@ int main(int argc, char** argv) {
     if (::pread(fd, stream.data(), stream.size(), table_pos + 8) != static_cast<ssize_t>(stream.size()))
         return 1;
     std::size_t got = 0;
-    if (libdeflate_zlib_decompress(libdeflate_alloc_decompressor(), stream.data(), stream.size(), table.data(),
-                                   table.size(), &got) != LIBDEFLATE_SUCCESS)
+    if (libdeflate_zlib_decompress(libdeflate_alloc_decompressor(), stream.data(), stream.size(),
+                                   table.data(), table.size(), &got) != LIBDEFLATE_SUCCESS)
         return 1;
     const std::string out = std::string(argv[2]) + "/";
     ::mkdir(argv[2], 0755);
@@ -72,14 +73,18 @@ int main(int argc, char** argv) {
         const unsigned char* tail = zero + 1;
         std::string name(reinterpret_cast<const char*>(table.data() + p), zero - (table.data() + p));
         std::replace(name.begin(), name.end(), '\\', '/');
-        if (tail[12] & 1) entries.push_back({46 + std::uint64_t{le32(tail + 13)}, le32(tail + 4), le32(tail + 8), out + name});
+        if (tail[12] & 1)
+            entries.push_back(
+                {46 + std::uint64_t{le32(tail + 13)}, le32(tail + 4), le32(tail + 8), out + name});
         p = static_cast<std::size_t>(tail + 17 - table.data());
     }
-    std::sort(entries.begin(), entries.end(), [](const Entry& a, const Entry& b) { return a.offset < b.offset; });
+    std::sort(entries.begin(), entries.end(),
+              [](const Entry& a, const Entry& b) { return a.offset < b.offset; });
     // Stretches: [first, last) entries whose bytes lie within kStretch of the first's.
     std::vector<std::size_t> starts;
     for (std::size_t i = 0; i < entries.size(); ++i)
-        if (starts.empty() || entries[i].offset + entries[i].stored - entries[starts.back()].offset > kStretch)
+        if (starts.empty() ||
+            entries[i].offset + entries[i].stored - entries[starts.back()].offset > kStretch)
             starts.push_back(i);
     starts.push_back(entries.size());
     std::atomic<std::size_t> next{0};
@@ -92,14 +97,15 @@ int main(int argc, char** argv) {
             const Entry& last = entries[starts[s + 1] - 1];
             const std::uint64_t from = first.offset;
             piece.resize(std::max(last.offset + last.stored, first.offset + first.stored) - from);
-            if (::pread(fd, piece.data(), piece.size(), static_cast<off_t>(from)) != static_cast<ssize_t>(piece.size()))
+            if (::pread(fd, piece.data(), piece.size(), static_cast<off_t>(from)) !=
+                static_cast<ssize_t>(piece.size()))
                 failed = true;
             for (std::size_t i = starts[s]; i < starts[s + 1]; ++i) {
                 const Entry& e = entries[i];
                 data.resize(e.real);
                 std::size_t n = 0;
-                if (libdeflate_zlib_decompress(d, piece.data() + (e.offset - from), e.stored, data.data(), data.size(),
-                                               &n) != LIBDEFLATE_SUCCESS)
+                if (libdeflate_zlib_decompress(d, piece.data() + (e.offset - from), e.stored, data.data(),
+                                               data.size(), &n) != LIBDEFLATE_SUCCESS)
                     failed = true;
                 make_folders(e.name);
                 const int file = ::open(e.name.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
@@ -110,7 +116,8 @@ int main(int argc, char** argv) {
         libdeflate_free_decompressor(d);
     };
     std::vector<std::thread> threads;
-    for (unsigned t = 1; t < std::max(1u, std::thread::hardware_concurrency()); ++t) threads.emplace_back(work);
+    for (unsigned t = 1; t < std::max(1u, std::thread::hardware_concurrency()); ++t)
+        threads.emplace_back(work);
     work();
     for (auto& t : threads) t.join();
     return failed ? 1 : 0;
