@@ -79,7 +79,7 @@ function mutations(bytes, count, seed) {
 }
 
 const sweepDigest = (read, files, budget) =>
-  digest(files.map((bytes) => outcome(read, bytes, budget && new ReadBudget(budget))).join("\n"));
+  digest(files.map((bytes) => outcome(read, bytes, budget ? new ReadBudget(budget) : undefined)).join("\n"));
 
 // Built files of each version whose every field holds a value of its own.
 const builtSpr = [
@@ -310,12 +310,12 @@ test("mutated corpus sprites meet the same records and refusals", {
   const files = corpusSprites();
   const take = (name) => files.find((f) => f.name === name).data;
   const cases = [
-    ["high_orc.spr", parseSpr, 300, 0, "721268a86f0e1021"],
+    ["high_orc.spr", parseSpr, 300, 0, "de625296ec4d42b5"],
     ["high_orc.spr", parseSpr, 60, 1, "6da23c9be54fe550"],
-    ["high_orc.act", parseAct, 300, 0, "641e5106e5d10f40"],
+    ["high_orc.act", parseAct, 300, 0, "34f18bdd69802052"],
     ["high_orc.act", parseAct, 60, 1, "1076ce1d5f1d948a"],
-    ["raglite_v0204.act", parseAct, 200, 0, "d39968747616fd95"],
-    ["raglite_rle-bmp-tga-paletted.spr", parseSpr, 200, 0, "a82c87902241bab7"],
+    ["raglite_v0204.act", parseAct, 200, 0, "9806a90ef1255560"],
+    ["raglite_rle-bmp-tga-paletted.spr", parseSpr, 200, 0, "d336ffb6780c22e7"],
   ];
   const got = cases.map(([name, read, count, budget]) =>
     sweepDigest(read, mutations(Uint8Array.from(take(name)), count, count + budget), budget),
