@@ -10,7 +10,15 @@ import { parseAct } from "../../../frontend/src/sprites/act.js";
 import { ReadBudget } from "../../../frontend/src/sprites/bytes.js";
 import { sprFramePixels } from "../../../frontend/src/sprites/geometry.js";
 import { parseSpr } from "../../../frontend/src/sprites/spr.js";
-import { buildAct, buildSpr, corpusDir, grfEntries } from "./fixtures.mjs";
+import {
+  buildAct,
+  buildSpr,
+  corpusDir,
+  grfEntries,
+  seededRandom,
+  syntheticAct,
+  syntheticSpr,
+} from "./fixtures.mjs";
 
 // One text for a record whatever its keys' order: typed arrays as their bytes, numbers with NaN,
 // infinities and -0 told apart.
@@ -40,21 +48,9 @@ function outcome(read, bytes, budget) {
   }
 }
 
-// A small generator of its own, so the mutated files are the same at every run.
-function random(seed) {
-  let state = seed >>> 0;
-  return (limit) => {
-    state = (state + 0x6d2b79f5) >>> 0;
-    let t = state;
-    t = Math.imul(t ^ (t >>> 15), t | 1);
-    t ^= t + Math.imul(t ^ (t >>> 7), t | 61);
-    return (((t ^ (t >>> 14)) >>> 0) / 4294967296) * limit;
-  };
-}
-
 // Cuts, single bytes, and counts or sizes set to their extremes, more of them near the header.
 function mutations(bytes, count, seed) {
-  const pick = random(seed);
+  const pick = seededRandom(seed);
   const out = [];
   const extremes = [0, 1, 0x7f, 0x80, 0xff, 0xffff, 0x7fff, 0x8000, 0xffffffff, 0x7fffffff];
   for (let i = 0; i < count; i++) {
@@ -260,6 +256,15 @@ test("refusal texts of cut and mutated files", () => {
   ];
   for (const [read, bytes, text, budget] of cases)
     assert.equal(outcome(read, bytes, budget), `Error: ${text}`);
+});
+
+test("synthetic sprites of many frames and layers", () => {
+  const spr = parseSpr(syntheticSpr(12, 96));
+  const act = parseAct(syntheticAct(20, 6, 5, 12));
+  assert.deepEqual(
+    [digest(canonical(spr)), sprPixels(spr), digest(canonical(act))],
+    ["2b0acf526768a766", "21b3eb3b48fa9280", "e5cb11a60a032ccc"],
+  );
 });
 
 const corpus = corpusDir();
