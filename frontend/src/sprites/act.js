@@ -45,26 +45,33 @@ export function layerLayout(tenths) {
 const frameName = (a, f) => `action ${a} frame ${f}`;
 
 // The frame's layer table is checked against the file once, before its layers are read from it.
-function readLayers(reader, layout, count) {
-  const { bytes, view } = reader;
+// Layers of one colour share one array of its bytes (`colours`, by their 32-bit value, for the
+// whole file): a colour is read, never written, and most layers of a file have one or two.
+function readLayers(reader, layout, count, colours) {
+  const { view } = reader;
   const { size, x, y, spriteIndex, flags, color, xScale, yScale, rotation, sprType } = layout;
   const layers = new Array(count);
   let at = reader.offset;
+  let lastKey = 0;
+  let lastColour = null;
   for (let i = 0; i < count; i++, at += size) {
-    const c = at + color;
-    const colour = new Uint8Array(4);
-    colour[0] = bytes[c];
-    colour[1] = bytes[c + 1];
-    colour[2] = bytes[c + 2];
-    colour[3] = bytes[c + 3];
+    const key = view.getInt32(at + color, true);
+    if (key !== lastKey || lastColour === null) {
+      lastKey = key;
+      lastColour = colours.get(key);
+      if (lastColour === undefined) {
+        lastColour = reader.bytes.slice(at + color, at + color + 4);
+        colours.set(key, lastColour);
+      }
+    }
     const scale = view.getFloat32(at + xScale, true);
     layers[i] = {
       x: view.getInt32(at + x, true),
       y: view.getInt32(at + y, true),
       spriteIndex: view.getInt32(at + spriteIndex, true),
       sprType: view.getInt32(at + sprType, true),
-      flipped: (bytes[at + flags] & 1) === 1,
-      color: colour,
+      flipped: (view.getUint8(at + flags) & 1) === 1,
+      color: lastColour,
       xScale: scale,
       yScale: yScale < 0 ? scale : view.getFloat32(at + yScale, true),
       rotation: view.getFloat32(at + rotation, true),
@@ -83,7 +90,7 @@ function frameTailSize(tenths) {
   return (tenths >= 20 ? 4 : 0) + (tenths >= 23 ? 4 : 0);
 }
 
-function readFrame(reader, tenths, layout, a, f, budget) {
+function readFrame(reader, tenths, layout, a, f, budget, colours) {
   if (reader.left < 36) {
     // Cut inside the frame's head: the labelled reads name the field that is missing.
     reader.skip(32, `${frameName(a, f)} header`);
@@ -98,7 +105,7 @@ function readFrame(reader, tenths, layout, a, f, budget) {
     );
   const kept = Math.min(layerCount, MAX_LAYERS_DRAWN);
   if (!budget.charge(kept * LAYER_BYTES)) budget.refuse(`ACT: ${frameName(a, f)} layers`);
-  const layers = readLayers(reader, layout, kept);
+  const layers = readLayers(reader, layout, kept, colours);
   // The layers past those drawn are skipped unread; the check above holds them too.
   reader.offset += (layerCount - kept) * size;
   if (reader.left < frameTailSize(tenths)) {
@@ -138,6 +145,7 @@ export function parseAct(buffer, budget = new ReadBudget()) {
   budget.take(actionCount * ACTION_BYTES, "ACT: actions");
   const minFrame = frameMinSize(tenths);
   const layout = layerLayout(tenths);
+  const colours = new Map();
   const actions = [];
   for (let a = 0; a < actionCount; a++) {
     const frameCount = reader.u32(`action ${a} frame count`);
@@ -147,7 +155,7 @@ export function parseAct(buffer, budget = new ReadBudget()) {
       );
     if (!budget.charge(frameCount * FRAME_BYTES)) budget.refuse(`ACT: action ${a} frames`);
     const frames = new Array(frameCount);
-    for (let f = 0; f < frameCount; f++) frames[f] = readFrame(reader, tenths, layout, a, f, budget);
+    for (let f = 0; f < frameCount; f++) frames[f] = readFrame(reader, tenths, layout, a, f, budget, colours);
     actions.push({ frames, interval: DEFAULT_INTERVAL_MS });
   }
   if (tenths >= 21) {

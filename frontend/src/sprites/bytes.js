@@ -8,16 +8,13 @@ export class ByteReader {
       ? new Uint8Array(bytes.buffer, bytes.byteOffset, bytes.byteLength)
       : new Uint8Array(bytes);
     this.view = new DataView(this.bytes.buffer, this.bytes.byteOffset, this.bytes.byteLength);
+    this.length = this.bytes.byteLength;
     this.offset = 0;
     this.what = what;
   }
 
-  get length() {
-    return this.bytes.byteLength;
-  }
-
   get left() {
-    return this.bytes.byteLength - this.offset;
+    return this.length - this.offset;
   }
 
   fail(text) {

@@ -52,7 +52,7 @@ function readRleFrame(reader, index, decoding) {
   const end = at + codeLength;
   let out = 0;
   // The output starts as zeros, so a run of them only moves on.
-  while (at < end) {
+  code: while (at < end) {
     // Four pixels at a time while none of them is a 0 and all four land in the frame.
     while (at + 4 <= end && out + 4 <= pixels) {
       const word = view.getInt32(at, true);
@@ -62,11 +62,13 @@ function readRleFrame(reader, index, decoding) {
       out += 4;
     }
     if (at >= end) break;
-    const b = bytes[at++];
-    if (b !== 0) {
+    // Then one at a time up to the next 0.
+    let b = bytes[at++];
+    while (b !== 0) {
       if (out < pixels) data[out] = b;
       out++;
-      continue;
+      if (at >= end) break code;
+      b = bytes[at++];
     }
     // The count after a 0 is read even when it lies past the code's stated length.
     if (at >= length) {
