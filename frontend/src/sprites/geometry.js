@@ -9,10 +9,13 @@ export const PLACEHOLDER_SIZE = 64;
 export const MAX_CANVAS_SIDE = 4096;
 export const THUMBNAIL_ACTION = 8;
 const LITTLE_ENDIAN = new Uint8Array(Uint16Array.of(1).buffer)[0] === 1;
+// The palette of the frame being drawn, converted again for each draw into one table. Signed
+// words: an opaque colour stays a small integer for the engine, never a boxed number.
+const paletteBytes = new Uint8ClampedArray(256 * 4);
+const paletteWords = new Int32Array(paletteBytes.buffer);
 
 // 256 colours as canvas bytes (red, green, blue, alpha); entry 0 transparent, the rest opaque.
-export function paletteToArgb(palette) {
-  const colours = new Uint8ClampedArray(256 * 4);
+export function paletteToArgb(palette, colours = new Uint8ClampedArray(256 * 4)) {
   for (let i = 0; i < 256 * 4; i += 4) {
     colours[i] = palette[i];
     colours[i + 1] = palette[i + 1];
@@ -56,8 +59,8 @@ export function writeFramePixels(spr, frame, rgba) {
     }
     return;
   }
-  // Signed words: an opaque colour stays a small integer for the engine, never a boxed number.
-  const colours = new Int32Array(paletteToArgb(spr.palette).buffer);
+  paletteToArgb(spr.palette, paletteBytes);
+  const colours = paletteWords;
   const pixels = new Int32Array(rgba.buffer, rgba.byteOffset, width * height);
   let p = 0;
   if (LITTLE_ENDIAN && data.byteOffset % 4 === 0) {

@@ -189,14 +189,15 @@ export function syntheticPicture(width, height, random) {
   return pixels;
 }
 
-// An SPR 2.1 of `frameCount` coded frames of `side` x `side` pixels.
-export function syntheticSpr(frameCount, side, seed = 1) {
+// An SPR 2.1 of `frameCount` coded frames of `width` x `height` pixels.
+export function syntheticSpr(frameCount, width, height = width, seed = 1) {
   const random = seededRandom(seed);
-  const indexed = Array.from({ length: frameCount }, () => ({
-    width: side,
-    height: side,
-    code: rleCode(syntheticPicture(side, side, random)),
-  }));
+  const indexed = Array.from({ length: frameCount }, () => {
+    const code = rleCode(syntheticPicture(width, height, random));
+    if (code.length > 0xffff)
+      throw new Error(`${width} x ${height} pixels take more code than a frame holds`);
+    return { width, height, code };
+  });
   return buildSpr({ major: 2, minor: 1, indexed });
 }
 
