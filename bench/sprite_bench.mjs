@@ -18,10 +18,10 @@ import { parseSpr } from "../frontend/src/sprites/spr.js";
 import { corpusDir, grfEntries, syntheticAct, syntheticSpr } from "../tests/frontend/sprites/fixtures.mjs";
 
 const [roundsArgument, caseArgument] = process.argv.slice(2);
-const rounds = Number(roundsArgument ?? 25);
+const rounds = Number(roundsArgument ?? 40);
 // A block of runs of a measure takes about this long; warming one, blocks of this long until
 // three in a row are no faster, for at most this long.
-const BLOCK_MS = 4;
+const BLOCK_MS = 10;
 const WARM_BLOCK_MS = 20;
 const WARM_MAX_MS = 3000;
 
@@ -182,22 +182,33 @@ function warm(run) {
 }
 
 // One case's paired rounds: each measure warmed first and given a block size from its warmed
-// time, then the rounds; the medians go back to the parent as a line of JSON.
+// time; then in each round every measure's block right after a block of the floor, its ratio
+// taken to that floor, so a round the machine runs slower counts for both. The medians go back
+// to the parent as a line of JSON.
 function timeCase(c) {
-  const counts = {};
-  const runs = [["floor", c.floor], ...Object.entries(c.measures)];
-  for (const [name, run] of runs)
+  const counts = { floor: Math.max(1, Math.ceil(BLOCK_MS / Math.max(warm(c.floor), 0.001))) };
+  for (const [name, run] of Object.entries(c.measures))
     counts[name] = Math.max(1, Math.ceil(BLOCK_MS / Math.max(warm(run), 0.001)));
-  const times = Object.fromEntries(runs.map(([name]) => [name, []]));
+  const floor = [];
+  const measures = Object.fromEntries(Object.keys(c.measures).map((name) => [name, { ms: [], ratio: [] }]));
   for (let round = 0; round < rounds; round++)
-    for (const [name, run] of runs) times[name].push(block(run, counts[name]));
+    for (const [name, run] of Object.entries(c.measures)) {
+      const floorMs = block(c.floor, counts.floor);
+      const ms = block(run, counts[name]);
+      floor.push(floorMs);
+      measures[name].ms.push(ms);
+      measures[name].ratio.push(ms / floorMs);
+    }
   const median = (values) => values.toSorted((a, b) => a - b)[values.length >> 1];
   return {
     kind: c.kind,
     name: c.name,
     detail: c.detail,
     per: c.per,
-    ms: Object.fromEntries(Object.entries(times).map(([name, values]) => [name, median(values)])),
+    floor: median(floor),
+    measures: Object.fromEntries(
+      Object.entries(measures).map(([name, m]) => [name, { ms: median(m.ms), ratio: median(m.ratio) }]),
+    ),
   };
 }
 
@@ -207,7 +218,7 @@ if (caseArgument !== undefined) {
 }
 
 if (!corpus) console.log("shared corpus not found: synthetic files only");
-console.log(`${rounds} paired rounds; ms a run (ratio to the floor), us a frame or a layer`);
+console.log(`${rounds} paired rounds; medians: ms a run (its ratio to the floor), us a frame or a layer`);
 for (let i = 0; i < cases.length; i++) {
   const child = spawnSync(process.execPath, [process.argv[1], String(rounds), String(i)], {
     encoding: "utf8",
@@ -215,12 +226,10 @@ for (let i = 0; i < cases.length; i++) {
   if (child.status !== 0) throw new Error(`case ${i} failed: ${child.stderr}`);
   const c = JSON.parse(child.stdout);
   const [unit, count] = Object.entries(c.per)[0];
-  const parts = [`floor ${c.ms.floor.toFixed(3)}`];
-  for (const [name, ms] of Object.entries(c.ms)) {
-    if (name === "floor") continue;
+  const parts = [`floor ${c.floor.toFixed(3)}`];
+  for (const [name, m] of Object.entries(c.measures))
     parts.push(
-      `${name} ${ms.toFixed(3)} (${(ms / c.ms.floor).toFixed(2)}x, ${((ms * 1000) / count).toFixed(3)} us a ${unit})`,
+      `${name} ${m.ms.toFixed(3)} (${m.ratio.toFixed(2)}x, ${((m.ms * 1000) / count).toFixed(3)} us a ${unit})`,
     );
-  }
   console.log(`${c.kind} ${c.name} [${c.detail}]: ${parts.join(", ")}`);
 }
