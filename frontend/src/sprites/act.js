@@ -32,7 +32,7 @@ const LAYER_FIELDS = [
 ];
 
 // Where each field of a layer sits at this version (-1: not in the file), and the layer's size.
-export function layerLayout(tenths) {
+function layerLayout(tenths) {
   const at = { size: 0 };
   for (const field of LAYER_FIELDS) {
     const present = !field.since || tenths >= field.since;
