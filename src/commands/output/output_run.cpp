@@ -34,9 +34,8 @@ Result<ExistingText> merge_input(const fs::path& file, bool append) {
 
 Result<Frame> frame_of(const OutputFileSpec& spec, const fs::path& file, bool append) {
     switch (spec.mode) {
-        case MergeMode::Fresh:
         case MergeMode::ClientTables:  // keyed: its whole text is planned (kept_rows.hpp)
-            return Frame{false, spec.opening, spec.closing};
+            return Frame{false, spec.opening, {}};
         case MergeMode::AppendRows: {
             if (!append) return Frame{false, spec.opening, {}};
             // Checked in pieces and copied when staged: a long file never sits whole in memory.

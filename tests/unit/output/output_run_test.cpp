@@ -25,15 +25,22 @@ using namespace std::chrono_literals;
 // Three files of `rows` rows each; the last one's rows are long.
 OutputRun three_files(std::size_t rows, bool append) {
     OutputRun run{.kind = "etc", .append = append, .rows = rows};
-    run.files = {rows_file("a.txt", MergeMode::AppendRows, "",
-                           [](size_t n, std::string& out) { out += "a" + std::to_string(n) + "\n"; }),
-                 rows_file("b.lub", MergeMode::BraceTable, "T = {\n",
-                           [](size_t n, std::string& out) {
-                               out += "\tB" + std::to_string(n) + " = " + std::to_string(n) + ",\n";
-                           }),
-                 rows_file("c.txt", MergeMode::AppendRows, "", [](size_t n, std::string& out) {
-                     out += std::string(1000, 'c') + std::to_string(n) + "\n";
-                 })};
+    run.files = {
+        {{.name = "a.txt"},
+         {.blocks = {{.row = [](size_t n, std::string& out) { out += "a" + std::to_string(n) + "\n"; }}}}},
+        {{.name = "b.lub"},
+         {.mode = MergeMode::BraceTable,
+          .opening = "T = {\n",
+          .blocks = {{.row =
+                          [](size_t n, std::string& out) {
+                              out += "\tB" + std::to_string(n) + " = " + std::to_string(n) + ",\n";
+                          }}}}},
+        {{.name = "c.txt"},
+         {.blocks = {{.row =
+                          [](size_t n, std::string& out) {
+                              out += std::string(1000, 'c') + std::to_string(n) + "\n";
+                          }}}}},
+    };
     return run;
 }
 
