@@ -122,9 +122,10 @@ TEST(HeadlessRunner, ARunThatAsksExitsWithItsOwnStatus) {
 TEST(HeadlessRunner, ALongQuestionExitsAsAQuestion) {
     if (!std::filesystem::exists(TOVIK_BINARY_DIR "/tovik-invoke")) GTEST_SKIP() << "tovik-invoke not built";
     std::vector<std::string> names;
-    for (int n = 0; n < 3000; ++n) names.push_back("Hat_" + std::to_string(n));
+    for (int n = 0; n < 3000; ++n) names.push_back("Wide_Hat_" + std::to_string(n));
+    // Each item moves its item id and its view id.
     const auto hats = [&](std::uint32_t item_start, const std::string& list) {
-        return json{{"view_id_start", 9000}, {"item_id_start", item_start},
+        return json{{"view_id_start", item_start - 31100}, {"item_id_start", item_start},
                     {"costume", false},      {"items", test::plain_hat_rows(names)},
                     {"append", true},        {"list", list}};
     };

@@ -94,16 +94,20 @@ TEST_P(BlockedGenerate, SaysWhereAndWhyAndChangesNothing) {
     test::GeneratorRun run;
     OwnMounts mounts;
     fs::create_directories(run.out(""));
-    if (blocked == Blocked::FullDisk) ASSERT_TRUE(mounts.small_disk(run.out(""), 256 * 1024));
+    if (blocked == Blocked::FullDisk) {
+        ASSERT_TRUE(mounts.small_disk(run.out(""), 256 * 1024));
+    }
     ASSERT_TRUE(run.run("generate_npc", npcs({"a"})["params"]).ok);
     const std::map<std::string, std::string> before = snapshot(run.out("npc"));
-    if (blocked == Blocked::ReadOnlyDisk) ASSERT_TRUE(mounts.read_only(run.out("")));
+    if (blocked == Blocked::ReadOnlyDisk) {
+        ASSERT_TRUE(mounts.read_only(run.out("")));
+    }
     if (blocked == Blocked::FullDisk) {
         // Filled to the last byte beside the kind folder.
-        files::Handle filler =
-            std::move(*files::open(run.out("") / "filler", {.access = files::Access::Write, .create = true}));
+        auto filler = files::open(run.out("") / "filler", {.access = files::Access::Write, .create = true});
+        ASSERT_TRUE(filler);
         const std::string block(4096, 'x');
-        while (files::write_all(filler, block)) {
+        while (files::write_all(*filler, block)) {
         }
     }
 
