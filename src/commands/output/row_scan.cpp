@@ -8,7 +8,6 @@
 
 #include "commands/output/client_tables.hpp"
 #include "commands/output/file_failures.hpp"
-#include "commands/output/text_rules.hpp"
 #include "lib/file_io.hpp"
 #include "lib/text.hpp"
 
