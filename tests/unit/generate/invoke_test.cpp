@@ -125,9 +125,12 @@ TEST(HeadlessRunner, ALongQuestionExitsAsAQuestion) {
     for (int n = 0; n < 3000; ++n) names.push_back("Wide_Hat_" + std::to_string(n));
     // Each item moves its item id and its view id.
     const auto hats = [&](std::uint32_t item_start, const std::string& list) {
-        return json{{"view_id_start", item_start - 31100}, {"item_id_start", item_start},
-                    {"costume", false},      {"items", test::plain_hat_rows(names)},
-                    {"append", true},        {"list", list}};
+        return json{{"view_id_start", item_start - 31100},
+                    {"item_id_start", item_start},
+                    {"costume", false},
+                    {"items", test::plain_hat_rows(names)},
+                    {"append", true},
+                    {"list", list}};
     };
     test::GeneratorRun run;
     ASSERT_TRUE(run.run("generate_all", hats(40100, "monday")).ok);
