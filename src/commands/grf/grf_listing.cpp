@@ -186,8 +186,9 @@ namespace {
 
 // Where a listed name's folder ends: after its last backslash (0 for a name without one).
 std::size_t folder_end(std::string_view name) {
-    const std::size_t cut = name.rfind('\\');
-    return cut == std::string_view::npos ? 0 : cut + 1;
+    // memrchr takes many bytes a step where rfind takes one: every listed name passes here.
+    const void* cut = name.empty() ? nullptr : ::memrchr(name.data(), '\\', name.size());
+    return cut ? static_cast<std::size_t>(static_cast<const char*>(cut) - name.data()) + 1 : 0;
 }
 
 // The listed files' folders, each kept once in the order first met and known by its place.
