@@ -31,6 +31,7 @@ constexpr std::string_view kListingTooLarge =
     "The GRF lists {} files, whose listing comes to more than the 256 MiB a listing answers with";
 
 constexpr char kNoCollation[] = "The listing's order cannot be set up (no collation data)";
+constexpr std::string_view kNoCollationLibrary = "The listing's order cannot be set up: {}";
 
 // The listing token's member, ASCII only: "token":"{length}:{hex}".
 constexpr std::size_t kTokenRoom = 80;
@@ -326,7 +327,11 @@ Result<void> write_grf_listing_first_rows(const ByteSource& source, std::size_t 
                                              if (first) offer(r);
                                          });
     if (!listing) return listing.take_error();
-    if (count > 0 && !order) return make_error(kNoCollation);
+    if (count > 0 && !order) {
+        const std::string library = orders ? orders->unavailable() : std::string();
+        return make_error(library.empty() ? std::string(kNoCollation)
+                                          : fill_text(kNoCollationLibrary, {library}));
+    }
     static const std::vector<FirstInOrder::Row> kNoRows;
     const std::vector<FirstInOrder::Row>& rows = first ? first->rows() : kNoRows;
     std::size_t longest = 0;

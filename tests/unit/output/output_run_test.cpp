@@ -112,7 +112,9 @@ TEST_F(OutputEngine, AFailedRunChangesNothingAndARetryAddsItsRowsOnce) {
     ::setrlimit(RLIMIT_FSIZE, &old_limit);
 
     ASSERT_FALSE(failed);
-    EXPECT_EQ(failed.error(), (folder() / "c.txt").string() + ": File too large (os error 27)");
+    EXPECT_EQ(failed.error(),
+              "generated/etc/c.txt cannot be written to: the file would be larger than this system allows. "
+              "Nothing was changed.");
     EXPECT_EQ(file("a.txt"), "old a\n");
     EXPECT_EQ(file("b.lub"), "T = {\n\tOLD = 1,\n}\n");
     EXPECT_EQ(file("c.txt"), "old c\n");
@@ -135,7 +137,9 @@ TEST(OutputEngineProcesses, AFileSizeLimitGivesTheWriteErrorNotASignal) {
                                  json{{"params", {{"npc_id_start", 10000}, {"npcs", npcs}}}}.dump());
     EXPECT_EQ(run.exit_code, 1);
     const fs::path out = dir.path() / "generated" / "npc";
-    EXPECT_EQ(run.err, (out / "npcidentity.lub").string() + ": File too large (os error 27)\n");
+    EXPECT_EQ(run.err,
+              "generated/npc/npcidentity.lub cannot be written to: the file would be larger than this system "
+              "allows. Nothing was changed.\n");
     std::vector<std::string> left;
     for (const auto& entry : fs::directory_iterator(out)) left.push_back(entry.path().filename().string());
     EXPECT_EQ(left, std::vector<std::string>{std::string(kLockFileName)});
