@@ -447,6 +447,28 @@ test("Load from GRF: browse pairs, preview animated, add the ticked pairs", asyn
     "const c = document.querySelector('#grfSpriteCanvas'); return [c.width, c.height]",
   );
   assert.ok(size[0] > 1 && size[1] > 1, JSON.stringify(size));
+  // The animation's steps change the frame line and the canvas, nothing else of the window.
+  const touched = await app.runAsync(
+    `const done = arguments[arguments.length - 1];
+     const overlay = document.querySelector("#grfSpriteOverlay");
+     const line = document.querySelector("#grfSpriteFrame").textContent;
+     const seen = new Set();
+     const watch = new MutationObserver((records) => {
+       for (const r of records) {
+         const at = r.target.nodeType === 1 ? r.target : r.target.parentElement;
+         seen.add(at.closest("#grfSpriteFrameHost") ? "frame line" : at.id || at.className);
+       }
+     });
+     watch.observe(overlay, { subtree: true, childList: true, attributes: true, characterData: true });
+     const wait = () => document.querySelector("#grfSpriteFrame").textContent !== line
+       ? setTimeout(() => { watch.disconnect(); done([...seen].sort()); }, 500)
+       : setTimeout(wait, 20);
+     wait();`,
+  );
+  assert.deepEqual(
+    touched.filter((t) => t !== "grfSpriteCanvas"),
+    ["frame line"],
+  );
 
   await app.type("#grfSpriteSearch", "zzz", { commit: false });
   assert.equal(await app.text("#grfSpriteEmpty"), "No sprites match your search.");

@@ -60,7 +60,15 @@ export function buildSpriteFolderTree(rootName, pairs) {
     }
     at.pairs.push(pair);
   }
+  sortChildren(root, new Intl.Collator().compare);
   return root;
+}
+
+// The tree draws each node's children by their shown name; sorted here, once, so that a redraw
+// (the preview's animation among them) costs no comparison.
+function sortChildren(node, compare) {
+  node.sorted = [...node.children.values()].sort((a, b) => compare(a.label, b.label));
+  for (const child of node.sorted) sortChildren(child, compare);
 }
 
 // Opens the way to the first folder (depth first, first-met order) that holds pairs.

@@ -41,6 +41,16 @@ test("folders, the tree and its first expansion", () => {
     ["top"],
   );
   assert.deepEqual([...root.children.keys()], ["data", "data/x"]);
+  // The tree draws children in the locale's order of their shown names, sorted when it is built.
+  const named = buildSpriteFolderTree(
+    "x.grf",
+    ["b", "A", "a", "몬스터", "B"].map((f) => pair(f, "p")),
+  );
+  assert.deepEqual(
+    named.sorted.map((n) => n.label),
+    ["a", "A", "b", "B", "몬스터"],
+  );
+  assert.deepEqual(named.sorted[0].sorted, []);
   const npc = root.children.get("data").children.get("sprite").children.get("npc");
   assert.equal(npc.fullPath, "data\\sprite\\npc");
   // A folder listed as its stored bytes shows the decoded name of its pair's path.
