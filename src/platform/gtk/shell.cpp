@@ -8,6 +8,7 @@
 #include "lib/window_icon.hpp"
 #include "platform/gtk/bridge_script.hpp"
 #include "platform/gtk/main_thread.hpp"
+#include "platform/gtk/offscreen_stage.hpp"
 #include "platform/gtk/owned.hpp"
 #include "platform/gtk/scheme.hpp"
 #include "platform/gtk/shell_view.hpp"
@@ -324,10 +325,12 @@ Result<void> Shell::build_window(const WindowSpec& spec) {
     view->uri = std::string(kAppScheme) + "://localhost/" + spec.page;
     webkit_web_view_load_uri(view->web, view->uri.c_str());
     gtk_widget_show(GTK_WIDGET(view->web));
-    if (spec.visible)
+    if (spec.visible) {
         gtk_widget_show(view->window);
-    else
+    } else {
         gtk_widget_realize(view->window);
+        view->staged = stage_offscreen(view->window);
+    }
     views_.push_back(std::move(view));
     return {};
 }
@@ -429,6 +432,8 @@ void Shell::close_splash_and_show_main() {
     dispatch_to_main([this] {
         if (View* splash = find("splashscreen")) gtk_window_close(GTK_WINDOW(splash->window));
         if (View* main = find("main")) {
+            // Its page has drawn off the screen, so its first frame on the screen holds the page.
+            if (std::exchange(main->staged, false)) leave_stage(main->window);
             gtk_widget_show(main->window);
             gtk_window_present(GTK_WINDOW(main->window));
         }
