@@ -248,6 +248,9 @@ void settle_web_view(Shell::View& view, const std::string& background_colour) {
     WebKitSettings* settings = webkit_web_view_get_settings(view.web);
     webkit_settings_set_enable_developer_extras(settings, FALSE);
     webkit_settings_set_javascript_can_open_windows_automatically(settings, FALSE);
+    // The pages' canvases hold small sprite pictures written pixel by pixel: drawn on the CPU, the
+    // first one costs no graphics context (most of a second the first time without a GPU).
+    webkit_settings_set_enable_2d_canvas_acceleration(settings, FALSE);
     g_signal_connect(view.web, "decide-policy", G_CALLBACK(on_decide_policy), &view);
     g_signal_connect(view.web, "load-changed", G_CALLBACK(on_load_changed), &view);
     g_signal_connect(view.web, "context-menu", G_CALLBACK(on_context_menu), &view);
