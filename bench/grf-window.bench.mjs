@@ -2,10 +2,11 @@
 // its main window is on the screen, and when the main page first painted against when its window
 // came onto the screen); the sprite browser's first "Load from GRF" of the session against later
 // ones (tree drawn, first preview drawn); the preview's animation step against the number of
-// folders in the tree; the sprite pairs' listing through the window's bridge against the same
-// command as a runner process (paired, alternating rounds); and the SPR/ACT readers on the corpus
-// monster in the page, as ratios to a loop that touches each byte once. Medians throughout. Not
-// run by ctest; the load of the machine counts, so run it on a quiet one.
+// folders in the tree; the sprite pairs' listing through the window's bridge (in columns, made
+// into pairs, as the browser asks for it) against the runner process's records, in alternating
+// rounds; and the SPR/ACT readers on the corpus monster in the page, as ratios to a loop that
+// touches each byte once. Medians throughout. Not run by ctest; the load of the machine counts,
+// so run it on a quiet one.
 //   TOVIK_BINARY_DIR=build node bench/grf-window.bench.mjs [ROUNDS]
 import { spawnSync } from "node:child_process";
 import fs from "node:fs";
@@ -169,12 +170,14 @@ function runnerMs(grfPath) {
   return Number(process.hrtime.bigint() - t0) / 1e6;
 }
 
+// As the sprite browser lists: the columns' answer, made into the pairs.
 const bridgeMs = (app, grfPath) =>
   app.runAsync(
     `const done = arguments[arguments.length - 1];
      const t0 = performance.now();
-     window.tovik.invokeCommand("grf_list_all_sprites", { grfPath: arguments[0] })
-       .then((pairs) => done([performance.now() - t0, pairs.length]), (e) => done([null, String(e)]));`,
+     window.tovik.invokeCommand("grf_list_all_sprites", { grfPath: arguments[0], columns: true })
+       .then((columns) => { const pairs = window.__pairsOfColumns(columns); done([performance.now() - t0, pairs.length]); },
+         (e) => done([null, String(e)]));`,
     grfPath,
   );
 
@@ -241,6 +244,9 @@ try {
   }
 
   figures.listing = {};
+  await app.runModule(
+    'import { pairsOfColumns } from "./frontend/src/grf/sprite-model.js"; window.__pairsOfColumns = pairsOfColumns;',
+  );
   for (const pairs of [1000, 10000, 30000]) {
     const grfPath = spriteArchive(`pairs-${pairs}.grf`, 100, pairs);
     const bridge = [];

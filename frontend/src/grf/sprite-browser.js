@@ -20,6 +20,7 @@ import {
   frameLine,
   groupPairs,
   importStatus,
+  pairsOfColumns,
   SKIPPED_LISTED,
   importTitle,
   visiblePairs,
@@ -66,7 +67,8 @@ async function openBrowser({ kind, addRow }) {
       return;
     }
     setStatus("Reading GRF index…");
-    pairs = await sprite.grfListAllSprites({ grfPath });
+    // As columns: a listing of many pairs reaches the page some three times smaller.
+    pairs = pairsOfColumns(await sprite.grfListAllSprites({ grfPath, columns: true }));
   } catch (error) {
     setStatus(`GRF load error: ${error}`, true);
     return;

@@ -84,6 +84,21 @@ export function expandFirstWithPairs(root) {
   walk(root, []);
 }
 
+// The listing's columns ({ names, folder, paths, folders }) as the pairs the records would be.
+export function pairsOfColumns({ names, folder, paths, folders }) {
+  const pairs = new Array(names.length);
+  for (let i = 0; i < names.length; i++) {
+    const act = paths[i];
+    pairs[i] = {
+      name: names[i],
+      folder: folders[folder[i]],
+      act_path: act,
+      spr_path: `${act.slice(0, -3)}spr`,
+    };
+  }
+  return pairs;
+}
+
 export function groupPairs(pairs) {
   const byFolder = new Map();
   for (const pair of pairs) {
