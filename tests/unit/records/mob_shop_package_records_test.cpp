@@ -72,7 +72,7 @@ const DecodeCase kMobShopPackageCases[] = {
     {"npc lacks name", npc, R"({"sprite_name":"a","npc_id":1})", "missing field `npc_name`"},
 
     {"mobs array", mobs, "[5,[]]",
-     R"({"mob_id_start":5,"mobs":[],"append":false,"list":"","rewrite":false,"moves":false,"moves_asked":""})"},
+     R"({"mob_id_start":5,"mobs":[],"append":false,"list":"","rewrite":false,"moves":false,"moves_asked":"","edits":"","edits_asked":""})"},
     {"mobs array of 1", mobs, "[5]", "invalid length 1, expected struct GenerateMobParams with 7 elements"},
     {"mobs lacks both", mobs, "{}", "missing field `mob_id_start`"},
     {"mobs number append", mobs, R"({"append":1})", "invalid type: integer `1`, expected a boolean"},
@@ -80,7 +80,7 @@ const DecodeCase kMobShopPackageCases[] = {
     {"mobs bad row", mobs, R"({"mob_id_start":1,"mobs":[{)" PORING_REQUIRED R"(},{"hp":-5}]})",
      "invalid value: integer `-5`, expected u32"},
     {"npcs array", npcs, R"([5,[["a","b",1]],true])",
-     R"({"npc_id_start":5,"npcs":[{"sprite_name":"a","npc_name":"b","npc_id":1}],"append":true,"list":"","rewrite":false,"moves":false,"moves_asked":""})"},
+     R"({"npc_id_start":5,"npcs":[{"sprite_name":"a","npc_name":"b","npc_id":1}],"append":true,"list":"","rewrite":false,"moves":false,"moves_asked":"","edits":"","edits_asked":""})"},
     {"npcs array of 1", npcs, "[5]", "invalid length 1, expected struct GenerateNpcParams with 7 elements"},
 
     {"shop item array", shop_item, R"([501,"Red_Potion","Red Potion",50])", POTION},
@@ -103,7 +103,7 @@ const DecodeCase kMobShopPackageCases[] = {
     {"shops array of 7", shops, R"([[],false,"",false,false,"",1])",
      "invalid length 7, expected fewer elements in array"},
     {"shops extra member", shops, R"({"shops":[],"other":1})",
-     R"({"shops":[],"append":false,"list":"","rewrite":false,"moves":false,"moves_asked":""})"},
+     R"({"shops":[],"append":false,"list":"","rewrite":false,"moves":false,"moves_asked":"","edits":"","edits_asked":""})"},
     {"shops bad nested price", shops, R"({"shops":[["T","m",1,2,3,4,[[501,"R","R",-50]]]]})",
      "invalid value: integer `-50`, expected u32"},
 
@@ -133,9 +133,9 @@ const DecodeCase kMobShopPackageCases[] = {
     {"package entry array of 2", package_entry, R"([1,"Box"])",
      "invalid length 3, expected struct PackageEntry with 4 elements"},
     {"packages entries only", packages, R"({"entries":[]})",
-     R"({"entries":[],"append":false,"list":"","rewrite":false,"moves":false,"moves_asked":""})"},
+     R"({"entries":[],"append":false,"list":"","rewrite":false,"moves":false,"moves_asked":"","edits":"","edits_asked":""})"},
     {"packages array of 1", packages, "[[]]",
-     R"({"entries":[],"append":false,"list":"","rewrite":false,"moves":false,"moves_asked":""})"},
+     R"({"entries":[],"append":false,"list":"","rewrite":false,"moves":false,"moves_asked":"","edits":"","edits_asked":""})"},
     {"packages array of 6", packages, R"([[],true,"",false,false,"",1])",
      "invalid length 7, expected fewer elements in array"},
     {"packages null append", packages, R"({"entries":[],"append":null})",
