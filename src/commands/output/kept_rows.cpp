@@ -214,14 +214,17 @@ Result<KeyedFile> whole_file(RunState& state, const fs::path& folder, const Outp
         client_table = client_table || (!block.table.empty() && find_lua_table(text, block.table));
     planner.read_as(encoding, client_table);
     KeyedFile out;
-    if (!old) {
-        // A merge would add rows that may already stand in what it cannot read, and Replace, one
-        // key away, would drop it: refused before any question.
+    // A merge would add rows that may already stand in what it cannot read, and Replace, one key
+    // away, would drop it: refused before any question (a rewrite asked for drops it).
+    const bool refuse_foreign = run.append || (!run.rewrite && run.report);
+    if (!old && refuse_foreign) {
         state.refusals.push_back(not_a_row(spec.name, not_row, false, run.max_row));
         return out;
     }
-    for (const Row& row : *old) merged ? planner.merged_row(row, text, 0) : planner.counted_row(row, text, 0);
-    if (std::optional<std::uint64_t> wrapped = planner.wrapped(); wrapped && existing) {
+    if (!old) planner.count_other();
+    for (const Row& row : old ? *old : std::vector<Row>{})
+        merged ? planner.merged_row(row, text, 0) : planner.counted_row(row, text, 0);
+    if (std::optional<std::uint64_t> wrapped = planner.wrapped(); wrapped && refuse_foreign) {
         state.refusals.push_back(not_a_row(spec.name, not_row_at(text, *wrapped), false, run.max_row));
         return out;
     }
@@ -317,7 +320,7 @@ Result<std::optional<KeyedFile>> streamed_file(RunState& state, const fs::path& 
     const std::optional<std::uint64_t> wrapped =
         rows_read && scan.table.empty() ? planner.wrapped() : std::nullopt;
     // Refused before any question: Replace, one key away, would drop what it cannot tell apart.
-    if ((foreign || wrapped) && opened->handle.is_open() && !scan.blank) {
+    if ((foreign || wrapped) && (run.append || run.report) && opened->handle.is_open() && !scan.blank) {
         // The first of them is named.
         const bool first_wrapped = wrapped && !(foreign && scan.not_row.at < *wrapped);
         Result<NotRow> where =

@@ -105,7 +105,13 @@ Result<void> stage_from_source(StreamedFile& out, const OutputFileSpec& spec, co
         // A file cut short while it was copied reads short: that is the change, not a read error.
         if (Result<void> same = check_unchanged(file, keyed); !same) return same;
         if (!copied) return copied;
-        if (kept_end > 0) {
+        bool rows_follow = false;
+        for (std::size_t b = 0; b < spec.blocks.size() && !rows_follow; ++b) {
+            rows_follow = !spec.blocks[b].lead.empty();
+            for (std::size_t n = 0; n < keyed.rows[b].size() && !rows_follow; ++n)
+                rows_follow = !(n < keyed.placed.size() && keyed.placed[n]);
+        }
+        if (kept_end > 0 && rows_follow) {
             // A line the rows follow must end first (a person may have saved the file without its
             // last line break), or the first row would continue it, inside a comment there.
             char last = '\n';

@@ -19,8 +19,8 @@ using nlohmann::json;
 json hat(const std::string& armor_level = "1", bool append = true, const std::string& list = "tvk") {
     json items = test::plain_hat_rows({"Tvk_Hat"});
     items[0]["armor_level"] = armor_level;
-    return {{"view_id_start", 30000}, {"item_id_start", 40100}, {"costume", false}, {"items", items},
-            {"append", append},       {"list", list}};
+    return {{"view_id_start", 30000}, {"item_id_start", 40100}, {"costume", false},
+            {"items", items},         {"append", append},       {"list", list}};
 }
 
 void replace_once(std::string& text, const std::string& from, const std::string& to) {
@@ -48,7 +48,8 @@ class HandEdits : public testing::Test {
     std::string client_rows() const {
         test::LuaRun lua = test::run_lua(
             run.file("headgear", "accessoryid.txt") + "\n" + run.file("headgear", "accname.txt") +
-            "\nlocal a, b = 0, 0 for _ in pairs(ACCESSORY_IDs) do a = a + 1 end for _ in pairs(AccNameTable) do "
+            "\nlocal a, b = 0, 0 for _ in pairs(ACCESSORY_IDs) do a = a + 1 end for _ in pairs(AccNameTable) "
+            "do "
             "b = b + 1 end print(a, b, ACCESSORY_IDs.ACCESSORY_Tvk_Hat, AccNameTable[30000])\n");
         EXPECT_TRUE(lua.ok) << lua.output.substr(0, 300);
         return lua.output;
@@ -69,8 +70,8 @@ class HandEdits : public testing::Test {
     }
     // The client's tables in the folder, the list's rows added to them, then `name` edited by hand
     // and the list generated again: its answer.
-    CallOutcome edited_in_client_folder(const fs::path& corpus, const std::string& name, const std::string& from,
-                                        const std::string& to) {
+    CallOutcome edited_in_client_folder(const fs::path& corpus, const std::string& name,
+                                        const std::string& from, const std::string& to) {
         run.place(corpus / "client" / "accessoryid.lub", "headgear", "accessoryid.txt");
         run.place(corpus / "client" / "accname.lub", "headgear", "accname.txt");
         EXPECT_TRUE(run.run("generate_all", hat()).ok);
@@ -82,32 +83,34 @@ class HandEdits : public testing::Test {
 
 TEST_F(HandEdits, TheListsRowChangedInTheItemDatabaseIsAskedAndEachAnswerHolds) {
     TOVIK_REQUIRE_CORPUS(corpus);
-    CallOutcome asked = edited_in_client_folder(corpus, "item_db_equip.yml", "ArmorLevel: 1", "ArmorLevel: 7");
+    CallOutcome asked =
+        edited_in_client_folder(corpus, "item_db_equip.yml", "ArmorLevel: 1", "ArmorLevel: 7");
     const std::string edited = files();
     ASSERT_TRUE(asked.ok) << asked.payload;
     json question = answer(asked);
     EXPECT_EQ(question["edits_asked"].get<std::string>().size(), 16u);
     question.erase("edits_asked");
-    EXPECT_EQ(question,
-              json({{"question",
-                     "1 row of this list was changed by hand since it wrote it.\n"
-                     "item_db_equip.yml: Tvk_Hat (row 1) stands as \"ArmorLevel: 7\", where this list writes "
-                     "\"ArmorLevel: 1\".\n"
-                     "Write over puts this list's rows in their place; Keep the edits leaves those rows as they "
-                     "stand (they are not asked about again while this list writes them the same) and writes "
-                     "the list's other rows."},
-                    {"ask", "edits"},
-                    {"summary", "1 row of this list was changed by hand since it wrote it"},
-                    {"edits",
-                     {{{"row", 1},
-                       {"item", "Tvk_Hat"},
-                       {"file", "item_db_equip.yml"},
-                       {"standing", {"ArmorLevel: 7"}},
-                       {"written", {"ArmorLevel: 1"}}}}},
-                    {"prompt",
-                     "Write over puts this list's rows in their place; Keep the edits leaves those rows as they "
-                     "stand (they are not asked about again while this list writes them the same) and writes "
-                     "the list's other rows."}}));
+    EXPECT_EQ(
+        question,
+        json({{"question",
+               "1 row of this list was changed by hand since it wrote it.\n"
+               "item_db_equip.yml: Tvk_Hat (row 1) stands as \"ArmorLevel: 7\", where this list writes "
+               "\"ArmorLevel: 1\".\n"
+               "Write over puts this list's rows in their place; Keep the edits leaves those rows as they "
+               "stand (they are not asked about again while this list writes them the same) and writes "
+               "the list's other rows."},
+              {"ask", "edits"},
+              {"summary", "1 row of this list was changed by hand since it wrote it"},
+              {"edits",
+               {{{"row", 1},
+                 {"item", "Tvk_Hat"},
+                 {"file", "item_db_equip.yml"},
+                 {"standing", {"ArmorLevel: 7"}},
+                 {"written", {"ArmorLevel: 1"}}}}},
+              {"prompt",
+               "Write over puts this list's rows in their place; Keep the edits leaves those rows as they "
+               "stand (they are not asked about again while this list writes them the same) and writes "
+               "the list's other rows."}}));
     EXPECT_EQ(files(), edited);  // asking writes nothing, so Cancel leaves the files as they are
 
     // Keep the edit: it stays, and the runs after it do not ask while the list's row is the same.
@@ -138,11 +141,11 @@ TEST_F(HandEdits, TheListsRowChangedInTheItemDatabaseIsAskedAndEachAnswerHolds) 
 
 TEST_F(HandEdits, TheListsRowChangedInTheClientsOwnTableIsAskedInTheClientsText) {
     TOVIK_REQUIRE_CORPUS(corpus);
-    CallOutcome asked = edited_in_client_folder(corpus, "accname.txt", "] = \"_Tvk_Hat\",", "] = \"_Tvk_Hat_Blue\",");
+    CallOutcome asked =
+        edited_in_client_folder(corpus, "accname.txt", "] = \"_Tvk_Hat\",", "] = \"_Tvk_Hat_Blue\",");
     const std::string edited = files();
     ASSERT_TRUE(asked.ok) << asked.payload;
-    EXPECT_EQ(answer(asked)["edits"],
-              json::parse(R"([{"row": 1, "item": "Tvk_Hat", "file": "accname.txt",
+    EXPECT_EQ(answer(asked)["edits"], json::parse(R"([{"row": 1, "item": "Tvk_Hat", "file": "accname.txt",
         "standing": ["[ACCESSORY_IDs.ACCESSORY_Tvk_Hat] = \"_Tvk_Hat_Blue\","],
         "written": ["[ACCESSORY_IDs.ACCESSORY_Tvk_Hat] = \"_Tvk_Hat\","]}])"));
     ASSERT_TRUE(answered(hat(), asked, "keep").ok);

@@ -13,8 +13,9 @@ namespace fs = std::filesystem;
 using nlohmann::json;
 
 json hats(const std::vector<std::string>& names, bool append, std::uint32_t item_start = 40100) {
-    return {{"view_id_start", 30000}, {"item_id_start", item_start}, {"costume", false},
-            {"items", test::plain_hat_rows(names)}, {"append", append}, {"list", "tvk"}};
+    return {{"view_id_start", 30000}, {"item_id_start", item_start},
+            {"costume", false},       {"items", test::plain_hat_rows(names)},
+            {"append", append},       {"list", "tvk"}};
 }
 
 TEST(HandSaved, AYamlDatabaseAPersonBrokeIsRefusedByFileAndLine) {
@@ -56,11 +57,12 @@ TEST(HandSaved, ARowLongerThanTheBoundIsRefusedBeforeWritingNamingRowAndField) {
     params["items"][0]["display_name"] = std::string((std::size_t{17} << 20), 'x');
     CallOutcome refused = run.run("generate_all", params);
     ASSERT_FALSE(refused.ok);
-    EXPECT_EQ(refused.payload,
-              "headgear row 1: itemInfo.lua: its identifiedDisplayName makes the row longer than 16 MiB, which "
-              "no later run reads back; shorten it\n"
-              "headgear row 1: item_db_equip.yml: its Name makes the row longer than 16 MiB, which no later "
-              "run reads back; shorten it\nNothing was written.");
+    EXPECT_EQ(
+        refused.payload,
+        "headgear row 1: itemInfo.lua: its identifiedDisplayName makes the row longer than 16 MiB, which "
+        "no later run reads back; shorten it\n"
+        "headgear row 1: item_db_equip.yml: its Name makes the row longer than 16 MiB, which no later "
+        "run reads back; shorten it\nNothing was written.");
     EXPECT_FALSE(fs::exists(run.out("headgear")));
 }
 
@@ -68,7 +70,9 @@ TEST(HandSaved, ARowLongerThanTheBoundIsRefusedBeforeWritingNamingRowAndField) {
 TEST(HandSaved, AClientTableLongerThanARowMerges) {
     test::GeneratorRun run;
     std::string table = "-- the client's table\nACCESSORY_IDs = {\n";
-    for (int n = 1; n <= 400000; ++n) table += "\tACCESSORY_A_RATHER_LONG_SPRITE_NAME_" + std::to_string(n) + " = " + std::to_string(n) + ",\n";
+    for (int n = 1; n <= 400000; ++n)
+        table +=
+            "\tACCESSORY_A_RATHER_LONG_SPRITE_NAME_" + std::to_string(n) + " = " + std::to_string(n) + ",\n";
     table += "}\n";
     ASSERT_GT(table.size(), std::size_t{16} << 20);
     fs::create_directories(run.out("headgear"));
@@ -77,9 +81,10 @@ TEST(HandSaved, AClientTableLongerThanARowMerges) {
     params["view_id_start"] = 500000;
     CallOutcome done = run.run("generate_all", params);
     ASSERT_TRUE(done.ok) << done.payload.substr(0, 300);
-    const test::LuaRun lua = test::run_lua(run.file("headgear", "accessoryid.txt") +
-                                           "\nlocal n = 0 for _ in pairs(ACCESSORY_IDs) do n = n + 1 end print(n, "
-                                           "ACCESSORY_IDs.ACCESSORY_Tvk_Hat)\n");
+    const test::LuaRun lua =
+        test::run_lua(run.file("headgear", "accessoryid.txt") +
+                      "\nlocal n = 0 for _ in pairs(ACCESSORY_IDs) do n = n + 1 end print(n, "
+                      "ACCESSORY_IDs.ACCESSORY_Tvk_Hat)\n");
     EXPECT_EQ(lua.output, "400001\t500000\n");
 }
 
@@ -92,20 +97,22 @@ TEST(HandSaved, TheFirstFreeStartIsOfferedOnlyWhereItClearsEveryClash) {
                      "  - Id: 40100\n    AegisName: Red_Stone\n  - Id: 50000\n    AegisName: Tvk_Cap\n");
     CallOutcome named = run.run("generate_all", hats({"Tvk_Hat", "Tvk_Cap"}, true));
     ASSERT_FALSE(named.ok);
-    EXPECT_EQ(named.payload,
-              "headgear row 1: etc/item_db.yml: the item id 40100 is already there (Id 40100 Red_Stone); this "
-              "list's Tvk_Hat would write it again\n"
-              "headgear row 2: etc/item_db.yml: the AegisName Tvk_Cap is already there (Id 50000 Tvk_Cap); "
-              "this list's Tvk_Cap would write it again\n"
-              "No id start clears these clashes: a name above (an AegisName, a constant or an NPC name) is "
-              "held whatever the ids are. Rename this list's rows that would write it, or remove the rows "
-              "that hold it from the files, and Generate again.\nNothing was written.");
+    EXPECT_EQ(
+        named.payload,
+        "headgear row 1: etc/item_db.yml: the item id 40100 is already there (Id 40100 Red_Stone); this "
+        "list's Tvk_Hat would write it again\n"
+        "headgear row 2: etc/item_db.yml: the AegisName Tvk_Cap is already there (Id 50000 Tvk_Cap); "
+        "this list's Tvk_Cap would write it again\n"
+        "No id start clears these clashes: a name above (an AegisName, a constant or an NPC name) is "
+        "held whatever the ids are. Rename this list's rows that would write it, or remove the rows "
+        "that hold it from the files, and Generate again.\nNothing was written.");
     CallOutcome ids = run.run("generate_all", hats({"Tvk_Hat", "Tvk_Hood"}, true));
     ASSERT_FALSE(ids.ok);
     const std::string offered = "The first free item id start is ";
     const std::size_t at = ids.payload.find(offered);
     ASSERT_NE(at, std::string::npos) << ids.payload;
-    const std::uint32_t start = static_cast<std::uint32_t>(std::stoul(ids.payload.substr(at + offered.size())));
+    const std::uint32_t start =
+        static_cast<std::uint32_t>(std::stoul(ids.payload.substr(at + offered.size())));
     CallOutcome taken = run.run("generate_all", hats({"Tvk_Hat", "Tvk_Hood"}, true, start));
     EXPECT_TRUE(taken.ok) << taken.payload;
 }

@@ -118,8 +118,8 @@ const DecodeCase kHeadgearCases[] = {
      "invalid length 2, expected struct GenerateParams with 12 elements"},
     {"params array of 6", params, R"([1,2,true,"C ","-",[]])",
      R"({"view_id_start":1,"item_id_start":2,"costume":true,"costume_prefix":"C ","spacing_prefix":"-","items":[],"descriptions":{},"append":false,"list":"","rewrite":false,"moves":false,"moves_asked":"","edits":"","edits_asked":""})"},
-    {"params array of 11", params, R"([1,2,true,"C ","-",[],{},false,"",false,false,"",0])",
-     "invalid length 13, expected fewer elements in array"},
+    {"params array of 11", params, R"([1,2,true,"C ","-",[],{},false,"",false,false,"","","",0])",
+     "invalid length 15, expected fewer elements in array"},
 };
 
 INSTANTIATE_TEST_SUITE_P(Headgear, RecordDecoding, ::testing::ValuesIn(kHeadgearCases),
