@@ -185,7 +185,8 @@ test("Generate All refuses a number the back end cannot take, asks about ids, wr
   await app.click("#mob-info-close");
   await app.click("#btnMobGenerate");
   assert.equal(await status(), 'Mob 2: HP "-5" must be a whole number from 0 to 4294967295.');
-  await app.click(".mob-preview-cell[data-mob-preview='1']");
+  // The refusal opens the row's Monster Info on the refused field.
+  await app.waitFor("return document.activeElement?.matches('.mob-stat-input[data-stat-key=hp]')");
   await app.type(".mob-stat-input[data-stat-key=hp]", "0", { commit: false });
   await app.click("#mob-info-close");
 

@@ -1,5 +1,6 @@
 // read_last_ids: the largest view id in accessoryid.txt and item id in item_db_equip.yml.
 #include "commands/generate/generators.hpp"
+#include "commands/output/journal.hpp"
 #include "commands/output/output.hpp"
 #include "commands/output/output_files.hpp"
 #include "commands/output/output_run.hpp"

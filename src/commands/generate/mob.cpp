@@ -2,7 +2,6 @@
 #include "commands/generate/escape.hpp"
 #include "commands/generate/generators.hpp"
 #include "commands/generate/identity_tables.hpp"
-#include "commands/output/kept_rows.hpp"
 #include "commands/output/output_files.hpp"
 #include "commands/output/output_run.hpp"
 #include "commands/output/server_values.hpp"

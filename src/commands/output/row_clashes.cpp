@@ -3,7 +3,6 @@
 #include <algorithm>
 #include <map>
 
-#include "commands/output/kept_rows.hpp"
 #include "commands/output/server_values.hpp"
 #include "commands/output/text_rules.hpp"
 #include "lib/euc_kr.hpp"

@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <array>
 
-#include "commands/output/output_run.hpp"
+#include "commands/output/run_description.hpp"
 #include "commands/output/text_rules.hpp"
 #include "lib/text.hpp"
 
