@@ -69,10 +69,11 @@ TEST(HandSaved, ARowLongerThanTheBoundIsRefusedBeforeWritingNamingRowAndField) {
 // A client's own table longer than the longest row is read whole, as the client's tables are.
 TEST(HandSaved, AClientTableLongerThanARowMerges) {
     test::GeneratorRun run;
+    // Long names and one value: Lua 5.1 holds at most 2^18 constants in one table constructor.
     std::string table = "-- the client's table\nACCESSORY_IDs = {\n";
-    for (int n = 1; n <= 400000; ++n)
-        table +=
-            "\tACCESSORY_A_RATHER_LONG_SPRITE_NAME_" + std::to_string(n) + " = " + std::to_string(n) + ",\n";
+    const std::string name =
+        "\tACCESSORY_A_RATHER_LONG_SPRITE_NAME_OF_A_CLIENT_THAT_NAMES_EVERY_HAT_AT_LENGTH_";
+    for (int n = 1; n <= 200000; ++n) table += name + std::to_string(n) + " = 7,\n";
     table += "}\n";
     ASSERT_GT(table.size(), std::size_t{16} << 20);
     fs::create_directories(run.out("headgear"));
@@ -85,7 +86,7 @@ TEST(HandSaved, AClientTableLongerThanARowMerges) {
         test::run_lua(run.file("headgear", "accessoryid.txt") +
                       "\nlocal n = 0 for _ in pairs(ACCESSORY_IDs) do n = n + 1 end print(n, "
                       "ACCESSORY_IDs.ACCESSORY_Tvk_Hat)\n");
-    EXPECT_EQ(lua.output, "400001\t500000\n");
+    EXPECT_EQ(lua.output, "200001\t500000\n");
 }
 
 // An AegisName held elsewhere stays held whatever the ids: no start is offered for it, and the

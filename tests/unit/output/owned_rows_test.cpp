@@ -211,9 +211,12 @@ TEST_F(OwnedRows, AClientTablePutInAfterAFirstRunIsNotTheLists) {
     const std::string stock = run.file("headgear", "accessoryid.txt");
     CallOutcome refused = run.run("generate_all", hats({"Gemmed_Sallet"}, 40100, "list", true, 30000));
     ASSERT_FALSE(refused.ok);
-    EXPECT_EQ(refused.payload,
-              "headgear row 1: accessoryid.txt: the table already gives ACCESSORY_Gemmed_Sallet the id 2211; "
-              "this list would give it 30000\nNothing was written.");
+    EXPECT_EQ(
+        refused.payload,
+        "headgear row 1: accessoryid.txt: the table already gives ACCESSORY_Gemmed_Sallet the id 2211; "
+        "this list would give it 30000\nNo id start clears these clashes: a name above (an AegisName, a "
+        "constant or an NPC name) is held whatever the ids are. Rename this list's rows that would write "
+        "it, or remove the rows that hold it from the files, and Generate again.\nNothing was written.");
     EXPECT_EQ(run.file("headgear", "accessoryid.txt"), stock);
 }
 
@@ -622,7 +625,11 @@ void reindent(const fs::path& file) {
             out += c == '\t' ? "    " : "  ";
             continue;
         }
-        if (line_start && c == '-' && i + 1 < text.size() && text[i + 1] == ' ') out += "- ";
+        if (line_start && c == '-' && i + 1 < text.size() && text[i + 1] == ' ') {
+            out += "-  ";
+            line_start = false;
+            continue;
+        }
         line_start = c == '\n';
         out += c;
     }
