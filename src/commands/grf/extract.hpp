@@ -24,15 +24,16 @@ inline constexpr std::uint64_t kStreamedEntryBytes = 16ull << 20;
 // Which side a failure of inflate_entry_to came from: the entry's bytes, or the sink.
 enum class EntryFault { None, Entry, Sink };
 // The entry's inflated bytes into `sink`: in one piece while they stay within
-// kStreamedEntryBytes, else in pieces of at most 1 MiB. `window` and `read_to` as
+// kStreamedEntryBytes, else in pieces of at most 1 MiB. `window` and `span` as
 // StoredWindow::stored takes them.
-Result<void> inflate_entry_to(const ByteSource& source, StoredWindow& window, std::uint64_t read_to,
+Result<void> inflate_entry_to(const ByteSource& source, StoredWindow& window, StoredSpan span,
                               const GrfEntry& entry, const InflateSink& sink, EntryFault& fault);
 
+// The texts are the caller's, kept for the call.
 struct ExtractJob {
     const GrfEntry* entry = nullptr;
-    std::string path;         // the caller's path text (for the error text)
-    std::string output_name;  // before the separator change
+    std::string_view path;         // the caller's path text (for the error text)
+    std::string_view output_name;  // before the separator change
 };
 
 // The name a file is written under until it is complete: beside it, ".{leaf}.{tag}.tovik-part",
