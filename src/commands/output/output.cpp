@@ -316,6 +316,9 @@ Result<void> write_whole_file(const fs::path& file, std::string_view text, std::
 
 std::string append_rows(const ExistingText& existing, std::string_view header, std::string_view rows) {
     std::string text = existing ? *existing : std::string(header);
+    // The rows start a line of their own: a last line saved without its line break (a person's
+    // comment) would take the first row into it.
+    if (existing && !existing->empty() && existing->back() != '\n' && !rows.empty()) text += '\n';
     text += rows;
     return text;
 }

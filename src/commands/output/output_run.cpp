@@ -107,12 +107,15 @@ Result<void> stage_from_source(StreamedFile& out, const OutputFileSpec& spec, co
         // A file cut short while it was copied reads short: that is the change, not a read error.
         if (Result<void> same = check_unchanged(file, keyed); !same) return same;
         if (!copied) return copied;
-        const RowShape shape = spec.blocks.front().shape;
-        const bool rows_are_lines =
-            shape == RowShape::ScriptLines || shape == RowShape::Lines || shape == RowShape::YamlList;
-        if (kept_end > 0 && rows_are_lines) {
+        bool rows_follow = false;
+        for (std::size_t b = 0; b < spec.blocks.size() && !rows_follow; ++b) {
+            rows_follow = !spec.blocks[b].lead.empty();
+            for (std::size_t n = 0; n < keyed.rows[b].size() && !rows_follow; ++n)
+                rows_follow = !(n < keyed.placed.size() && keyed.placed[n]);
+        }
+        if (kept_end > 0 && rows_follow) {
             // A line the rows follow must end first (a person may have saved the file without its
-            // last line break), or the first row would continue it.
+            // last line break), or the first row would continue it, inside a comment there.
             char last = '\n';
             auto got = files::read_at(keyed.source, &last, 1, kept_end - 1);
             if (!got) return read_failed(file, got.error().code);
@@ -234,21 +237,31 @@ Result<bool> ends_before_folder(App& app, const OutputRun& run) {
     return false;
 }
 
-Result<void> write_run(App& app, const OutputRun& run) {
-    if (run.row_refusal) return refuse_rows(app, run);
-    Result<bool> ended = ends_before_folder(app, run);
+Result<void> write_run(App& app, const OutputRun& given) {
+    if (given.row_refusal) return refuse_rows(app, given);
+    Result<bool> ended = ends_before_folder(app, given);
     if (!ended) return ended.take_error();
     if (*ended) return {};
-    Result<fs::path> folder = generated_output_dir(app, run.kind);
+    Result<fs::path> folder = generated_output_dir(app, given.kind);
     if (!folder) return folder.take_error();
-    Result<FolderLock> lock = FolderLock::acquire(*folder, run.lock_wait);
+    Result<FolderLock> lock = FolderLock::acquire(*folder, given.lock_wait);
     if (!lock) return lock.take_error();
     std::vector<std::string> own_names;
-    for (const OutputFileSpec& spec : run.files) own_names.push_back(spec.name);
+    for (const OutputFileSpec& spec : given.files) own_names.push_back(spec.name);
     if (Result<void> finished = finish_earlier_run(*folder, own_names); !finished) return finished;
     // Rows found again by their key, and every clash, before anything is staged.
-    Result<KeyedPlan> keyed = plan_keyed_run(*folder, run);
+    Result<KeyedPlan> keyed = plan_keyed_run(*folder, given);
     if (!keyed) return keyed.take_error();
+    // Rows changed by hand that stay as they stand: only a merge keeps them.
+    std::optional<OutputRun> merged;
+    if (keyed->merge_again) {
+        merged.emplace(given);
+        merged->append = true;
+        if (given.report) given.report->written.clear();
+        keyed = plan_keyed_run(*folder, *merged);
+        if (!keyed) return keyed.take_error();
+    }
+    const OutputRun& run = merged ? *merged : given;
     if (run.report && run.report->question) return {};
     if (run.planned) run.planned();
     Result<StagedCommit> stage = StagedCommit::begin(*folder);

@@ -108,6 +108,8 @@ using RowKeys = std::map<std::string, std::vector<std::string>>;
 enum class QuestionKind {
     Rewrite,  // a rewrite would drop rows that are not this list's: Replace, Add to them or Cancel
     Moves,    // rows of the same items move to this list's ids: Move or Cancel
+    // Rows this list wrote were changed by hand since: Write over, Keep the edits or Cancel.
+    Edits,
 };
 
 // A row written before for one of the list's items that would take this list's id.
@@ -120,12 +122,23 @@ struct QuestionMove {
     std::vector<std::string> files;
 };
 
+// A row the list wrote that a person changed since, with the lines that differ: as they stand in
+// the file and as the list would write them.
+struct QuestionEdit {
+    std::size_t row = 0;  // the list's row, from 1
+    std::string item;
+    std::string file;
+    std::vector<std::string> standing;
+    std::vector<std::string> written;
+};
+
 // The question in parts, for a dialog that lists them: one line on what happens, the files or
 // moves it is about, and what the answers do.
 struct QuestionParts {
     std::string summary;
     std::vector<std::pair<std::string, std::size_t>> other_rows;  // file, rows not this list's
     std::vector<QuestionMove> moves;                              // in the list's order
+    std::vector<QuestionEdit> edits;                              // in the list's order
     std::string prompt;
 };
 
@@ -136,6 +149,7 @@ struct RunReport {
     QuestionKind question_kind = QuestionKind::Rewrite;
     QuestionParts question_parts;
     std::string moves_asked;          // Moves: what names the moves asked, for the answer to send back
+    std::string edits_asked;          // Edits: the same for the edits asked
     RowKeys written;                  // the keys of the rows the run wrote, per file
     std::optional<std::string> note;  // what the run left out, for the user
 };
@@ -168,6 +182,11 @@ struct OutputRun {
     // The moves the answered question named (RunReport::moves_asked): other moves ask again, as
     // when another window moved the rows since. Empty: any moves.
     std::string moves_asked = {};
+    // The answer to the question on rows changed by hand: "write" puts the list's rows over the
+    // edits, "keep" leaves them as they stand (and merges, as only a merge keeps them); empty:
+    // ask. `edits_asked` is RunReport::edits_asked of that question: other edits ask again.
+    std::string edits = {};
+    std::string edits_asked = {};
     // What a row is called in a refusal: "headgear" gives "headgear row 3: ...".
     std::string row_kind = "list";
     // Without append: rewrite files that hold rows of no one's list without asking first.

@@ -243,27 +243,42 @@ TEST_F(KeptFiles, EveryFileOfTheTableFollowsTheRules) {
         // A line that is no row: kept outside the rows, or the merge refused by its line.
         const std::string edited = foreign_line(shape->second) + text;
         test::write_file(file, edited);
-        CallOutcome merged = generate(c->second, "mine", true);
-        if (refuses_foreign_line(shape->second)) {
-            ASSERT_FALSE(merged.ok);
-            EXPECT_EQ(merged.payload.substr(0, merged.payload.find('\n')),
-                      name + " line 1 is not a row of this file: " +
-                          foreign_line(shape->second).substr(0, foreign_line(shape->second).size() - 1) +
-                          ". Remove that line (or the file) and Generate again.");
-        } else {
-            ASSERT_TRUE(merged.ok) << merged.payload;
+        // Refused with or without append: before any question, as Replace would drop it.
+        for (bool append : {true, false}) {
+            CallOutcome merged = generate(c->second, "mine", append);
+            if (refuses_foreign_line(shape->second)) {
+                ASSERT_FALSE(merged.ok) << merged.payload;
+                EXPECT_EQ(merged.payload.substr(0, merged.payload.find('\n')),
+                          name + " line 1 is not a row of this file: " +
+                              foreign_line(shape->second).substr(0, foreign_line(shape->second).size() - 1) +
+                              ". Remove that line (or the file) and Generate again.");
+            } else {
+                ASSERT_TRUE(merged.ok) << merged.payload;
+            }
+            EXPECT_EQ(test::read_file(file), edited);
+            if (!refuses_foreign_line(shape->second)) break;
         }
-        EXPECT_EQ(test::read_file(file), edited);
 
-        // A file of lines saved without its last line break: the rows follow on lines of their own.
-        if (shape->second == Shape::Lines || shape->second == Shape::Script) {
-            std::string hand_line = with_hand_row("", shape->second);
+        // A file saved without its last line break (a person's last line, a comment): the rows
+        // follow on lines of their own.
+        if (shape->second != Shape::Table) {
+            std::string hand_line = shape->second == Shape::BareLua ? std::string("-- my notes\n")
+                                    : shape->second == Shape::Yaml  ? std::string("# my notes\n")
+                                                                    : with_hand_row("", shape->second);
             hand_line.pop_back();
             test::write_file(file, hand_line);
             CallOutcome added = generate(c->second, "mine", true);
             ASSERT_TRUE(added.ok) << added.payload;
             const std::string joined = test::read_file(file);
             EXPECT_EQ(joined.substr(0, hand_line.size() + 1), hand_line + "\n") << joined;
+            if (shape->second == Shape::BareLua) {
+                // Lua 5.1 reads the rows inside a table: none of them went into the comment.
+                const test::LuaRun lua =
+                    test::run_lua("print(assert(loadstring(" +
+                                  test::lua_long_string("t = {\n" + joined + "\n}") + ")) ~= nil)\n");
+                EXPECT_EQ(lua.output, "true\n") << joined;
+                EXPECT_NE(joined.find("-- my notes\n"), std::string::npos);
+            }
         }
     }
     EXPECT_EQ(walked.size(), shapes().size());
