@@ -8,6 +8,8 @@ import path from "node:path";
 import { after, before, test } from "node:test";
 import yaml from "js-yaml";
 
+import { sprFramePixels } from "../../frontend/src/sprites/geometry.js";
+import { parseSpr } from "../../frontend/src/sprites/spr.js";
 import { openApp } from "./app-session.mjs";
 import { hasProgram } from "./webdriver.mjs";
 import { readIdentityTables, spritesCorpus, writeSpritePairs } from "./mobnpc-sprites.mjs";
@@ -127,6 +129,19 @@ test("Multiple Mobs adds the pairs that read and names each one that did not", a
   assert.equal(
     await app.run("return [...document.querySelectorAll('.mob-thumb-canvas')].every((c) => c.width > 1)"),
     true,
+  );
+  // Orc_Nine's thumbnail shows its action 8, one layer of SPR frame 0 unscaled: the canvas holds
+  // that frame's pixels, a clear one as the canvas keeps it (its colour dropped).
+  const spr = parseSpr(fs.readFileSync(path.join(spritesCorpus(), "korangar_missing.spr")));
+  const { width, height, rgba } = sprFramePixels(spr, 0);
+  const expected = [];
+  for (let p = 0; p < rgba.length; p += 4)
+    expected.push(...(rgba[p + 3] === 0 ? [0, 0, 0, 0] : rgba.subarray(p, p + 4)));
+  assert.deepEqual(
+    await app.run(
+      "const c = document.querySelectorAll('canvas.mob-thumb-canvas')[1]; return [c.width, c.height, ...c.getContext('2d').getImageData(0, 0, c.width, c.height).data]",
+    ),
+    [width, height, ...expected],
   );
   await app.screenshot("pages-mob-list");
 

@@ -83,9 +83,10 @@ Result<void> generate_shop_npc(App& app, const GenerateShopNpcParams& params, Ru
     run.folder_argument = FolderArgument::Utf8OrDot;
     run.report = report;
     run.files = {
-        keyed_by(rows_file(std::string(output_files::shop::shop_npcs), MergeMode::AppendRows, "",
-                           [&](size_t n, std::string& out) { append_shop_line(out, params.shops[n]); }),
-                 RowShape::ScriptLines)};
+        {output_files::shop::shop_npcs,
+         {.blocks = {{.row = [&](size_t n, std::string& out) { append_shop_line(out, params.shops[n]); },
+                      .shape = RowShape::ScriptLines}}}},
+    };
     return write_output_run(app, run);
 }
 

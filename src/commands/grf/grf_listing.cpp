@@ -31,6 +31,7 @@ constexpr std::string_view kListingTooLarge =
     "The GRF lists {} files, whose listing comes to more than the 256 MiB a listing answers with";
 
 constexpr char kNoCollation[] = "The listing's order cannot be set up (no collation data)";
+constexpr std::string_view kNoCollationLibrary = "The listing's order cannot be set up: {}";
 
 // The listing token's member, ASCII only: "token":"{length}:{hex}".
 constexpr std::size_t kTokenRoom = 80;
@@ -185,8 +186,9 @@ namespace {
 
 // Where a listed name's folder ends: after its last backslash (0 for a name without one).
 std::size_t folder_end(std::string_view name) {
-    const std::size_t cut = name.rfind('\\');
-    return cut == std::string_view::npos ? 0 : cut + 1;
+    // memrchr takes many bytes a step where rfind takes one: every listed name passes here.
+    const void* cut = name.empty() ? nullptr : ::memrchr(name.data(), '\\', name.size());
+    return cut ? static_cast<std::size_t>(static_cast<const char*>(cut) - name.data()) + 1 : 0;
 }
 
 // The listed files' folders, each kept once in the order first met and known by its place.
@@ -325,7 +327,11 @@ Result<void> write_grf_listing_first_rows(const ByteSource& source, std::size_t 
                                              if (first) offer(r);
                                          });
     if (!listing) return listing.take_error();
-    if (count > 0 && !order) return make_error(kNoCollation);
+    if (count > 0 && !order) {
+        const std::string library = orders ? orders->unavailable() : std::string();
+        return make_error(library.empty() ? std::string(kNoCollation)
+                                          : fill_text(kNoCollationLibrary, {library}));
+    }
     static const std::vector<FirstInOrder::Row> kNoRows;
     const std::vector<FirstInOrder::Row>& rows = first ? first->rows() : kNoRows;
     std::size_t longest = 0;

@@ -32,8 +32,7 @@ constexpr std::string_view kRecordIsLink =
     "on. Nothing was written.";
 
 bool is_keyed(const OutputFileSpec& spec) {
-    return spec.mode != MergeMode::Fresh &&
-           std::any_of(spec.blocks.begin(), spec.blocks.end(),
+    return std::any_of(spec.blocks.begin(), spec.blocks.end(),
                        [](const RowBlock& block) { return block.shape != RowShape::None; });
 }
 
@@ -509,14 +508,6 @@ Result<KeyedPlan> plan_keyed_run(const fs::path& folder, const OutputRun& run) {
             state.record.add(row);
     for (std::size_t i = 0; i < run.files.size(); ++i) {
         const OutputFileSpec& spec = run.files[i];
-        // The files written anew by every run (the weapon table) are keyed for the report only.
-        if (run.report && !is_keyed(spec) &&
-            std::any_of(spec.blocks.begin(), spec.blocks.end(),
-                        [](const RowBlock& block) { return block.shape != RowShape::None; })) {
-            Result<Blocks> blocks = render_blocks(state, spec, TextEncoding::Utf8, spec.name);
-            if (!blocks) return blocks.take_error();
-            report_written(state, spec, *blocks);
-        }
         if (!is_keyed(spec)) continue;
         Result<KeyedFile> planned = plan_file(state, folder, spec, index);
         if (!planned) return planned.take_error();

@@ -5,6 +5,7 @@
 #include <utility>
 
 #include "commands/output/client_tables.hpp"
+#include "commands/output/file_failures.hpp"
 #include "commands/output/journal.hpp"
 #include "commands/output/kept_rows.hpp"
 #include "commands/output/output.hpp"
@@ -34,9 +35,8 @@ Result<ExistingText> merge_input(const fs::path& file, bool append) {
 
 Result<Frame> frame_of(const OutputFileSpec& spec, const fs::path& file, bool append) {
     switch (spec.mode) {
-        case MergeMode::Fresh:
         case MergeMode::ClientTables:  // keyed: its whole text is planned (kept_rows.hpp)
-            return Frame{false, spec.opening, spec.closing};
+            return Frame{false, spec.opening, {}};
         case MergeMode::AppendRows: {
             if (!append) return Frame{false, spec.opening, {}};
             // Checked in pieces and copied when staged: a long file never sits whole in memory.
@@ -115,7 +115,7 @@ Result<void> stage_from_source(StreamedFile& out, const OutputFileSpec& spec, co
             // last line break), or the first row would continue it.
             char last = '\n';
             auto got = files::read_at(keyed.source, &last, 1, kept_end - 1);
-            if (!got) return make_error(path_text(file) + ": " + io_error_text(got.error().code));
+            if (!got) return read_failed(file, got.error().code);
             if (last != '\n') out.text() += '\n';
         }
     }
@@ -186,14 +186,15 @@ constexpr std::string_view kRecordNotKept =
     "{} cannot be read, nor kept aside ({}); remove it and Generate again.";
 
 // The record that could not be read moves to a name of its own (.tovik-rows.unreadable-N), so
-// that the new record never silently takes its place. Its path there.
+// that the new record never silently takes its place. Its path there. The rename never replaces:
+// a name another program takes meanwhile gives the next number.
 Result<fs::path> keep_record_aside(const fs::path& folder) {
     const fs::path record = folder / std::string(kRecordName);
     for (int n = 1;; ++n) {
         const fs::path aside = folder / (std::string(kRecordName) + ".unreadable-" + std::to_string(n));
-        std::error_code error;
-        if (fs::exists(fs::symlink_status(aside, error))) continue;
-        if (auto moved = files::rename(record, aside); !moved)
+        auto moved = files::rename_no_replace(record, aside);
+        if (!moved && moved.error().code == EEXIST) continue;
+        if (!moved)
             return make_error(
                 fill_text(kRecordNotKept, {path_text(record), io_error_text(moved.error().code)}));
         return aside;
@@ -233,9 +234,7 @@ Result<bool> ends_before_folder(App& app, const OutputRun& run) {
     return false;
 }
 
-}  // namespace
-
-Result<void> write_output_run(App& app, const OutputRun& run) {
+Result<void> write_run(App& app, const OutputRun& run) {
     if (run.row_refusal) return refuse_rows(app, run);
     Result<bool> ended = ends_before_folder(app, run);
     if (!ended) return ended.take_error();
@@ -265,9 +264,12 @@ Result<void> write_output_run(App& app, const OutputRun& run) {
         staged_files.push_back(std::move(*file));
         stage->add(fs::path(spec.name), "{}: {}");
     }
-    // The folder's record of the rows, committed with them.
+    // The folder's record of the rows, committed with them. One that could not be read goes aside
+    // first, whatever it is (a folder too): nothing of it is kept in the new one.
     {
-        Result<StreamedFile> out = StreamedFile::open(*folder / std::string(kRecordName), next_staged());
+        const fs::path staged_record = next_staged();
+        Result<StreamedFile> out = StreamedFile::open(
+            keyed->unreadable_record ? staged_record : *folder / std::string(kRecordName), staged_record);
         Result<void> staged = out ? out->write(keyed->record) : Result<void>(out.take_error());
         if (staged) staged = out->stage();
         if (!staged) return staged.take_error();
@@ -290,7 +292,11 @@ Result<void> write_output_run(App& app, const OutputRun& run) {
             if (staged) staged = out->stage();
             if (staged) staged_files.push_back(std::move(*out));
         }
-        if (!staged) return make_error(copy.error + staged.error());
+        if (!staged) {
+            Error failed = staged.take_error();
+            failed.text = copy.error + failed.text;
+            return failed;
+        }
         stage->add(copy.relative, copy.folder_error);
     }
     // A writer (an editor saving the file) may have come in while the rest was staged.
@@ -315,4 +321,16 @@ Result<void> write_output_run(App& app, const OutputRun& run) {
     open_output_folder(app, *folder, run.folder_argument);
     return {};
 }
+
+}  // namespace
+
+Result<void> write_output_run(App& app, const OutputRun& run) {
+    Result<void> done = write_run(app, run);
+    if (done) return done;
+    Result<fs::path> resources = app.resources->resource_dir();
+    if (!resources) return done;
+    // A write or read that failed is said as the user knows the folder.
+    return said_plainly(done.take_error(), *resources);
+}
+
 }  // namespace tovik::output

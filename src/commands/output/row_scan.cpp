@@ -7,6 +7,7 @@
 #include <utility>
 
 #include "commands/output/client_tables.hpp"
+#include "commands/output/file_failures.hpp"
 #include "lib/file_io.hpp"
 #include "lib/text.hpp"
 
@@ -236,7 +237,7 @@ Result<NotRow> not_row_in_file(const files::Handle& in, const fs::path& file, st
         auto got = files::read_at(
             in, chunk.data(), static_cast<std::size_t>(std::min<std::uint64_t>(chunk.size(), at - offset)),
             offset);
-        if (!got) return make_error(path_text(file) + ": " + io_error_text(got.error().code));
+        if (!got) return read_failed(file, got.error().code);
         if (*got == 0) break;
         for (std::size_t i = 0; i < *got; ++i)
             if (chunk[i] == '\n') {
@@ -247,7 +248,7 @@ Result<NotRow> not_row_in_file(const files::Handle& in, const fs::path& file, st
     }
     // The line itself, as far as it is shown.
     auto got = files::read_at(in, chunk.data(), 512, line_start);
-    if (!got) return make_error(path_text(file) + ": " + io_error_text(got.error().code));
+    if (!got) return read_failed(file, got.error().code);
     return not_row_at(std::string_view(chunk.data(), *got), static_cast<std::size_t>(at - line_start),
                       line_start, lines);
 }
@@ -375,7 +376,7 @@ Result<void> read_more(ScanWindow& w, const files::Handle& in, const fs::path& f
     if (w.buffer.size() - w.used < w.size / 2 + 1)
         w.buffer.resize(std::max(w.buffer.size() * 2, w.used + w.size + 1));
     auto got = files::read(in, w.buffer.data() + w.used, w.buffer.size() - w.used);
-    if (!got) return make_error(path_text(file) + ": " + io_error_text(got.error().code));
+    if (!got) return read_failed(file, got.error().code);
     w.ended = *got == 0;
     w.used += *got;
     // Checked up to the last code point start: a sequence cut between two reads reads whole.

@@ -15,6 +15,7 @@
 #include <utility>
 #include <vector>
 
+#include "commands/output/output_files.hpp"
 #include "lib/file_io.hpp"
 #include "lib/result.hpp"
 
@@ -51,16 +52,16 @@ enum class RowShape {
 
 // Fixed text, then the rows (every row of the run, in order).
 struct RowBlock {
-    std::string lead;
-    RowWriter row;
+    std::string lead = {};
+    RowWriter row = {};
     // The client's table these rows belong to. Set: a merge into a file that holds the table (the
     // client's own file, in its own encoding) puts the rows inside it (client_tables.hpp).
     std::string table = {};
+    // How a later run finds the rows again when it merges into the file.
     RowShape shape = RowShape::None;
 };
 
 enum class MergeMode {
-    Fresh,          // always written anew: `opening`, the blocks, `closing`
     AppendRows,     // append_rows: the kept text (or `opening` when the file is new), the blocks
     BraceTable,     // insert_before_last_brace by `cut`, after the client tables' comma rule
     TerminatorRow,  // insert_before_terminator_row
@@ -70,16 +71,14 @@ enum class MergeMode {
     ClientTables,
 };
 
-struct OutputFileSpec {
-    std::string name;
+// How a file is written and merged: what a generator says of it besides its row of the table of
+// output files.
+struct FileLayout {
     MergeMode mode = MergeMode::AppendRows;
-    std::string opening;  // Fresh and AppendRows: the start of a new file; BraceTable: the header line
-    std::vector<RowBlock> blocks;
-    std::string closing;  // Fresh only
+    // AppendRows and ClientTables: the start of a new file; BraceTable: the header line.
+    std::string opening = {};
+    std::vector<RowBlock> blocks = {};
     CutRule cut = CutRule::LastBrace;
-    // An rAthena item database: its Id and AegisName are checked across every item database the
-    // program writes (rAthena loads them into one table).
-    bool item_database = false;
     // The kind of number the rows' ids are ("item id", "view id", "robe id", "monster id",
     // "NPC id"), for the first free start a clash names; empty: none. `id_in_value`: the id is
     // the value of "NAME = 2700", not the key.
@@ -87,43 +86,20 @@ struct OutputFileSpec {
     bool id_in_value = false;
 };
 
-// A file of one block of rows (most files).
-inline OutputFileSpec rows_file(std::string name, MergeMode mode, std::string opening, RowWriter row,
-                                CutRule cut = CutRule::LastBrace) {
-    OutputFileSpec spec;
-    spec.name = std::move(name);
-    spec.mode = mode;
-    spec.opening = std::move(opening);
-    spec.blocks.push_back({.lead = {}, .row = std::move(row)});
-    spec.cut = cut;
-    return spec;
-}
+struct OutputFileSpec : FileLayout {
+    std::string name;
+    // An rAthena item database: its Id and AegisName are checked across every item database the
+    // program writes (rAthena loads them into one table).
+    bool item_database = false;
 
-// The same file, its rows belonging to the client's table `table`.
-inline OutputFileSpec in_client_table(OutputFileSpec spec, std::string table) {
-    spec.blocks.front().table = std::move(table);
-    return spec;
-}
-
-// The same file, its rows found again by `shape` when a later run merges into it.
-inline OutputFileSpec keyed_by(OutputFileSpec spec, RowShape shape) {
-    for (RowBlock& block : spec.blocks) block.shape = shape;
-    return spec;
-}
-
-// The same file, an rAthena item database keyed by its Id (OutputFileSpec::item_database).
-inline OutputFileSpec item_database(OutputFileSpec spec) {
-    spec.item_database = true;
-    spec.id_what = "item id";
-    return spec;
-}
-
-// The same file, its ids numbers of `what` (OutputFileSpec::id_what).
-inline OutputFileSpec ids_of(OutputFileSpec spec, std::string what, bool in_value = false) {
-    spec.id_what = std::move(what);
-    spec.id_in_value = in_value;
-    return spec;
-}
+    OutputFileSpec() = default;
+    // A file of the table of output files (output_files.hpp): its name and whether it is an item
+    // database are its row's, and an item database's ids are item ids.
+    OutputFileSpec(const output_files::Listed& file, FileLayout layout)
+        : FileLayout(std::move(layout)), name(file.name), item_database(file.item_database) {
+        if (item_database) id_what = "item id";
+    }
+};
 
 // The keys of rows per file name (RowShape): what a run wrote.
 using RowKeys = std::map<std::string, std::vector<std::string>>;

@@ -4,7 +4,9 @@
 #include <gtest/gtest.h>
 
 #include <map>
+#include <regex>
 #include <set>
+#include <vector>
 
 #include "commands/output/journal.hpp"
 #include "commands/output/output_files.hpp"
@@ -165,6 +167,39 @@ class KeptFiles : public ::testing::Test {
     test::GeneratorRun run;
 };
 
+// rAthena loads every item database into one table: a run of each item folder is refused by an
+// entry of its id in any other folder's item database that the table of output files names.
+TEST_F(KeptFiles, EveryItemDatabaseOfTheTableIsCheckedByTheOtherItemFolders) {
+    const std::map<std::string, GeneratorCase> cases = generator_cases();
+    std::vector<output_files::Listed> databases;
+    for (const output_files::Listed& listed : output_files::kAll)
+        if (listed.item_database) databases.push_back(listed);
+    ASSERT_GE(databases.size(), 2u);
+    for (const output_files::Listed& runs : databases) {
+        const GeneratorCase& c = cases.at(std::string(runs.generator));
+        fs::remove_all(run.out(""));
+        CallOutcome first = generate(c, "mine", false);
+        ASSERT_TRUE(first.ok) << first.payload;
+        std::smatch id;
+        const std::string written = run.file(std::string(runs.folder), std::string(runs.name));
+        ASSERT_TRUE(std::regex_search(written, id, std::regex("- Id: ([0-9]+)"))) << written;
+        for (const output_files::Listed& holds : databases) {
+            if (holds.folder == runs.folder) continue;
+            const std::string held = std::string(holds.folder) + "/" + std::string(holds.name);
+            SCOPED_TRACE(std::string(runs.folder) + " over " + held);
+            fs::remove_all(run.out(""));
+            fs::create_directories(run.out(std::string(holds.folder)));
+            test::write_file(run.out(std::string(holds.folder)) / std::string(holds.name),
+                             "  - Id: " + id[1].str() + "\n    AegisName: Planted_Row\n");
+            CallOutcome refused = generate(c, "mine", false);
+            ASSERT_FALSE(refused.ok);
+            EXPECT_NE(refused.payload.find(held + ": the item id " + id[1].str() + " is already there"),
+                      std::string::npos)
+                << refused.payload;
+        }
+    }
+}
+
 TEST_F(KeptFiles, EveryFileOfTheTableFollowsTheRules) {
     const std::map<std::string, GeneratorCase> cases = generator_cases();
     std::set<std::string> walked;
@@ -248,12 +283,13 @@ class ForeignLines : public ::testing::TestWithParam<ForeignText> {
     fs::path file() const { return dir.path() / "generated" / "etc" / "info.lua"; }
     OutputRun run_of(std::size_t window, std::size_t max_row = std::size_t{16} << 20) const {
         OutputRun run{.kind = "etc", .append = true, .rows = 3};
-        run.files = {keyed_by(rows_file("info.lua", MergeMode::AppendRows, "",
-                                        [](std::size_t n, std::string& out) {
-                                            out += "\t[" + std::to_string(40100 + n) +
-                                                   "] = {\n\t\tslotCount = 0,\n\t},\n";
-                                        }),
-                              RowShape::LuaFields)};
+        run.files = {{{.name = "info.lua"},
+                      {.blocks = {{.row =
+                                       [](std::size_t n, std::string& out) {
+                                           out += "\t[" + std::to_string(40100 + n) +
+                                                  "] = {\n\t\tslotCount = 0,\n\t},\n";
+                                       },
+                                   .shape = RowShape::LuaFields}}}}};
         run.list = "list";
         run.merge_window = window;
         run.max_row = max_row;

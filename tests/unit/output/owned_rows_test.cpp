@@ -598,6 +598,22 @@ TEST_F(OwnedRows, ARecordCutShortGivesNoRowsAndIsKeptAside) {
     EXPECT_EQ(read_row_record(run.out("headgear")).size(), 4u);
 }
 
+// A name the record would be kept aside as is never replaced: it goes to the next number.
+TEST_F(OwnedRows, ARecordKeptAsideTakesTheNextFreeName) {
+    ASSERT_TRUE(run.run("generate_all", hats({"Dragon_Helm"}, 40100, "monday")).ok);
+    const fs::path folder = run.out("headgear");
+    test::write_file(folder / std::string(kRecordName), "garbage");
+    const auto aside = [&](int n) {
+        return folder / (std::string(kRecordName) + ".unreadable-" + std::to_string(n));
+    };
+    test::write_file(aside(1), "another program's file");
+    CallOutcome written = run.run("generate_all", hats({"Dragon_Helm"}, 40100, "monday"));
+    ASSERT_TRUE(written.ok) << written.payload;
+    EXPECT_EQ(test::read_file(aside(1)), "another program's file");
+    EXPECT_EQ(test::read_file(aside(2)), "garbage");
+    EXPECT_NE(answer(written)["note"].get<std::string>().find(path_text(aside(2))), std::string::npos);
+}
+
 // The folder's files as another editor, a copy or a checkout leaves them.
 void to_crlf(const fs::path& file) {
     std::string text = test::read_file(file), out;
@@ -625,7 +641,7 @@ const std::vector<std::string> kHeadgearFiles = {"accessoryid.txt", "accname.txt
 
 // What became of the folder's files and of its record since the first run.
 enum class Resaved { As, CrLf, Reindented };
-enum class Record { Kept, Deleted, Cut, Garbage, OverTheBound, Fifo, CrLf };
+enum class Record { Kept, Deleted, Cut, Garbage, OverTheBound, Fifo, Folder, CrLf };
 
 struct RecordDamage {
     const char* name;
@@ -658,6 +674,10 @@ struct RecordDamage {
             case Record::Fifo:
                 fs::remove(file);
                 ASSERT_EQ(mkfifo(file.c_str(), 0600), 0);
+                break;
+            case Record::Folder:
+                fs::remove(file);
+                fs::create_directories(file / "inside");
                 break;
             case Record::CrLf:
                 to_crlf(file);
@@ -718,6 +738,7 @@ INSTANTIATE_TEST_SUITE_P(
                     RecordDamage{"RecordGarbage", Resaved::As, Record::Garbage},
                     RecordDamage{"RecordOverTheBound", Resaved::As, Record::OverTheBound},
                     RecordDamage{"RecordAFifo", Resaved::As, Record::Fifo},
+                    RecordDamage{"RecordAFolder", Resaved::As, Record::Folder},
                     RecordDamage{"FilesCrLf", Resaved::CrLf, Record::Kept},
                     RecordDamage{"FilesAndRecordCrLf", Resaved::CrLf, Record::CrLf},
                     RecordDamage{"FilesReindented", Resaved::Reindented, Record::Kept},
