@@ -1,7 +1,8 @@
 // Every dialog that is not a question holds the keyboard as the questions do: opened by keyboard
 // the focus starts inside, Tab and Shift+Tab go round it, Escape closes it and the focus is back
-// on its opener, the opener opens no second copy while it is open, and the edit made in it
-// survives. A refused value edited in a dialog leads to that dialog, opened on its field.
+// on its opener, the opener opens no second copy while it is open (nor while it is still being
+// looked up), and the edit made in it survives; its drop-downs are chosen from the keyboard. A
+// refused value edited in a dialog leads to that dialog, opened on its field.
 //   TOVIK_BINARY_DIR=build node tests/e2e/dialog-keyboard.test.mjs   (exit 77: skipped)
 import assert from "node:assert/strict";
 import fs from "node:fs";
@@ -13,6 +14,8 @@ import { resetWeaponRow } from "../../frontend/src/pages/weapon/rules.js";
 
 const ESCAPE = "\uE00C";
 const SHIFT = "\uE008";
+const SPACE = "\uE00D";
+const [HOME, END, UP, DOWN] = ["\uE011", "\uE010", "\uE013", "\uE015"];
 
 let app;
 before(async () => {
@@ -420,4 +423,172 @@ test("a line of the refusal list leads to the dialog of its row's refused value"
   await app.waitFor("return !document.querySelector('.modal-weapon-options')");
   assert.equal(await isFocused("[data-weapon-options='1']"), true, `back on ${await focused()}`);
   await app.click("#modalRefusalClose");
+});
+
+// A drop-down as a screen reader reads it: its trigger, the list it controls, the options.
+const dropDown = (select) =>
+  app.run(
+    `const box = document.querySelector(arguments[0]);
+     const trigger = box.querySelector(".custom-select-trigger");
+     const list = document.getElementById(trigger.getAttribute("aria-controls"));
+     const options = [...list.querySelectorAll("[role=option]")];
+     const active = trigger.getAttribute("aria-activedescendant");
+     return {
+       role: trigger.getAttribute("role"),
+       name: trigger.getAttribute("aria-label"),
+       expanded: trigger.getAttribute("aria-expanded"),
+       listRole: list.getAttribute("role"),
+       shown: list.getClientRects().length > 0,
+       value: box.dataset.value,
+       label: trigger.textContent,
+       values: options.map((o) => o.dataset.value),
+       labels: options.map((o) => o.textContent),
+       selected: options.filter((o) => o.getAttribute("aria-selected") === "true").map((o) => o.dataset.value),
+       active: active ? (document.getElementById(active)?.dataset.value ?? "missing") : null,
+       focused: document.activeElement === trigger,
+     };`,
+    select,
+  );
+
+// The drop-down `select` of a dialog, from the keyboard: it reads as a list box, Escape and Tab
+// close only its list and keep its value, the arrows, Home and End move through it, Enter
+// chooses; what `kept` reads of the row ({ value, linked }) is what the same choice by mouse sets.
+async function chooseByKeyboard({ name, open, opener, box, select, label, close, kept }) {
+  const openDialog = async (keyboard) => {
+    await open();
+    if (keyboard) {
+      await app.run("document.querySelector(arguments[0]).focus()", opener);
+      await app.keys(ENTER);
+    } else await app.click(opener);
+    await app.waitFor(
+      `return document.querySelector(${JSON.stringify(box)})?.contains(document.activeElement)`,
+    );
+  };
+  const closeDialog = async () => {
+    await app.click(close);
+    await app.waitFor(`return !document.querySelector(${JSON.stringify(box)})`);
+  };
+  const trigger = `${select} .custom-select-trigger`;
+  await openDialog(true);
+  await app.run("document.querySelector(arguments[0]).focus()", trigger);
+  const start = await dropDown(select);
+  const { role, listRole, expanded, shown, active, selected } = start;
+  assert.deepEqual(
+    { role, name: start.name, listRole, expanded, shown, active, selected },
+    {
+      role: "combobox",
+      name: label,
+      listRole: "listbox",
+      expanded: "false",
+      shown: false,
+      active: null,
+      selected: [start.value],
+    },
+    `${name}: read closed`,
+  );
+  const last = start.values.length - 1;
+  const target = start.values[2] === start.value ? 3 : 2;
+  const state = async (want, step) => {
+    const now = await dropDown(select);
+    const got = Object.fromEntries(Object.keys(want).map((key) => [key, now[key]]));
+    assert.deepEqual(got, want, `${name}: ${step}`);
+  };
+  const closedOn = (value, focused = true) => ({ expanded: "false", shown: false, value, focused });
+
+  await app.keys(DOWN);
+  await state(
+    { expanded: "true", shown: true, active: start.value, focused: true },
+    "Down opens on the value",
+  );
+  await app.keys(DOWN, ESCAPE);
+  assert.equal(await app.count(box), 1, `${name}: Escape on the open list leaves the dialog open`);
+  await state(closedOn(start.value), "Escape closes the list, keeping the value");
+
+  await app.keys(SPACE);
+  await state({ expanded: "true", active: start.value }, "Space opens on the value");
+  await app.keys(DOWN, TAB);
+  await state(closedOn(start.value, false), "Tab closes the list, keeping the value");
+  assert.equal(await focusInside(box), true, `${name}: Tab moves on inside the dialog`);
+
+  await app.run("document.querySelector(arguments[0]).focus()", trigger);
+  await app.keys(ENTER, END);
+  await state({ expanded: "true", active: start.values[last] }, "End goes to the last option");
+  await app.keys(HOME);
+  await state({ active: start.values[0] }, "Home goes to the first option");
+  await app.keys(...Array(target).fill(DOWN), UP, DOWN);
+  await state({ active: start.values[target] }, "the arrows move one option at a time");
+  await app.keys(ENTER);
+  await state(
+    { ...closedOn(start.values[target]), label: start.labels[target], selected: [start.values[target]] },
+    "Enter chooses the active option",
+  );
+  await closeDialog();
+  const byKeys = await app.run(kept);
+  assert.equal(byKeys.value, start.values[target], `${name}: the row holds the choice`);
+
+  await openDialog(false);
+  await app.click(trigger);
+  await app.click(`${select} .custom-select-option[data-value='${start.values[target]}']`);
+  await closeDialog();
+  assert.deepEqual(byKeys, await app.run(kept), `${name}: the keyboard sets what the mouse sets`);
+}
+
+test("a drop-down is read, opened and chosen from the keyboard as a native select", async () => {
+  const cases = [
+    {
+      name: "a weapon's type",
+      open: weaponPage,
+      opener: "[data-weapon-options='0']",
+      box: ".modal-weapon-options",
+      select: "#modalWeaponOptType",
+      label: "Weapon Type",
+      close: "#modalWeaponOptOk",
+      kept: "const r = __tovikTest.AppState.weaponRows[0]; return { value: r.weapon_type, linked: r.weapon_subtype };",
+    },
+    {
+      name: "a monster's race",
+      open: () => mobPage({}),
+      opener: "[data-mob-preview='0']",
+      box: ".mob-info-dialog",
+      select: ".mob-stat-custom-select[data-stat-key='race']",
+      label: "Race",
+      close: "#mob-info-close",
+      kept: "return { value: __tovikTest.AppState.mobRows[0].race };",
+    },
+  ];
+  for (const round of cases) {
+    await app.closeOverlays();
+    await chooseByKeyboard(round);
+  }
+});
+
+test("the shop's Item Info pressed again while it looks up or is open opens one dialog", async () => {
+  await app.run(`const s = __tovikTest.AppState;
+    s.shops.splice(0, Infinity); s.selectedShop = null; s.currentPage = "add-shop-npc"; __tovikTest.renderApp();`);
+  await app.click("#btnShopCreate");
+  // An item of no known id: its Item Info waits only for the key lookup, a queued call.
+  await app.run(`const s = __tovikTest.AppState;
+    s.shops[s.selectedShop].items.push({ itemId: 0, aegisName: "Key_Nothing", displayName: "Key Nothing", price: 7 });
+    __tovikTest.renderApp();`);
+  const pressTwice = () =>
+    app.run(`const name = document.querySelector("tr[data-shop-item-idx='0'] .shop-item-name");
+      for (let i = 0; i < 2; i++) name.dispatchEvent(new MouseEvent("dblclick", { bubbles: true }));`);
+  // Calls are answered in the order they came: once a later one is answered, every press's
+  // lookups are too.
+  const settled = () => app.invoke("api_key_read");
+  const shows = "return document.querySelector('.modal-shop-iteminfo')?.contains(document.activeElement)";
+
+  await pressTwice();
+  await app.waitFor(shows);
+  await settled();
+  assert.equal(await app.count(".modal-shop-iteminfo"), 1, "two quick presses open one dialog");
+  await pressTwice();
+  await settled();
+  assert.equal(await app.count(".modal-shop-iteminfo"), 1, "pressed while open, nothing more opens");
+  await app.click("#btnShopItemInfoClose");
+  await app.waitFor("return !document.querySelector('.modal-shop-iteminfo')");
+  await pressTwice();
+  await app.waitFor(shows);
+  await settled();
+  assert.equal(await app.count(".modal-shop-iteminfo"), 1, "closed, it opens again, once");
 });

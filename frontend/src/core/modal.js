@@ -82,6 +82,8 @@ function onKey(event) {
     return;
   }
   if (event.key !== "Escape") return;
+  // A control whose own list is open (a drop-down) closes that list, not the dialog around it.
+  if (document.activeElement?.getAttribute("aria-expanded") === "true") return;
   const entry = escapeTarget();
   if (!entry) return;
   event.preventDefault();

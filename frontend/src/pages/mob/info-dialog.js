@@ -31,15 +31,13 @@ function choiceField(field, row, selects) {
     ${customSelect({
       className: "mob-stat-custom-select",
       statKey: field.key,
+      name: field.label,
       value,
       label: value,
       options: field.options.map((option) => ({ value: option, label: option })),
-      open: selects.open === field.key,
-      onToggle: () => selects.toggle(field.key),
-      onPick: (picked) => {
-        setStat(row, field.key, picked);
-        selects.close();
-      },
+      selects,
+      key: field.key,
+      onPick: (picked) => setStat(row, field.key, picked),
     })}</div>`;
 }
 

@@ -4,6 +4,7 @@
 import { lookup } from "../../bridge.js";
 import { html } from "lit-html";
 import { openOverlay } from "../../core/modal.js";
+import { once } from "../../core/pending.js";
 import { AppState } from "../../core/state.js";
 import { SettingsStore } from "../../core/settings.js";
 import { serviceHosts } from "../../catalogue/hosts.js";
@@ -26,7 +27,10 @@ async function itemRecord(id, key) {
   return record;
 }
 
-export async function openShopItemInfo(index) {
+// A second press while the lookups run or the dialog is open opens nothing more.
+export const openShopItemInfo = (index) => once("shop:item-info", () => showItemInfo(index));
+
+async function showItemInfo(index) {
   const shop = AppState.shops[AppState.selectedShop];
   const item = shop?.items[index];
   if (!item) return;
@@ -72,5 +76,10 @@ export async function openShopItemInfo(index) {
     broken = true;
     update(content());
   };
-  const { close, update } = openOverlay({ className: "modal-overlay", trapFocus: true, content: content() });
+  const { close, update, result } = openOverlay({
+    className: "modal-overlay",
+    trapFocus: true,
+    content: content(),
+  });
+  await result;
 }

@@ -116,7 +116,6 @@ class WeaponOptionsDialog {
   pick(key, value) {
     this.values[key] = value;
     LINKED[key]?.(this.values, value);
-    this.selects.close();
   }
 
   type(key, text) {
@@ -141,17 +140,21 @@ class WeaponOptionsDialog {
     if (slots.warning) setStatus(slots.warning, true);
   }
 
-  select(id, key, choices, label) {
+  select(name, id, key, choices, label) {
     const value = this.values[key];
-    return customSelect({
-      id,
-      value,
-      label: label(value),
-      options: choices.map((choice) => ({ value: choice, label: label(choice) })),
-      open: this.selects.open === key,
-      onToggle: () => this.selects.toggle(key),
-      onPick: (picked) => this.pick(key, picked),
-    });
+    return field(
+      name,
+      customSelect({
+        id,
+        name,
+        value,
+        label: label(value),
+        options: choices.map((choice) => ({ value: choice, label: label(choice) })),
+        selects: this.selects,
+        key,
+        onPick: (picked) => this.pick(key, picked),
+      }),
+    );
   }
 
   textField(label, id, key) {
@@ -166,11 +169,11 @@ class WeaponOptionsDialog {
     return html`<div class="modal modal-weapon-options" @click=${this.selects.closeOnClick}>
     <h3>Weapon Options</h3>
     <div class="modal-subtitle">${weaponName(this.row)}</div>
-    ${field("Weapon Type", this.select("modalWeaponOptType", "type", weaponTypes, typeLabel))}
-    ${field("Subtype", this.select("modalWeaponOptSubtype", "subtype", weaponSubtypes, subtypeLabel))}
-    ${field("Location", this.select("modalWeaponOptLocation", "location", weaponLocations, locationLabel))}
-    ${field("Level", this.select("modalWeaponOptLevel", "level", weaponLevels, String))}
-    ${field("Refineable", this.select("modalWeaponOptRefine", "refine", ["0", "1"], refineLabel))}
+    ${this.select("Weapon Type", "modalWeaponOptType", "type", weaponTypes, typeLabel)}
+    ${this.select("Subtype", "modalWeaponOptSubtype", "subtype", weaponSubtypes, subtypeLabel)}
+    ${this.select("Location", "modalWeaponOptLocation", "location", weaponLocations, locationLabel)}
+    ${this.select("Level", "modalWeaponOptLevel", "level", weaponLevels, String)}
+    ${this.select("Refineable", "modalWeaponOptRefine", "refine", ["0", "1"], refineLabel)}
     ${toggleRow("Costume Weapon", "modalWeaponOptCostume", this.values.costume, undefined, (on) => this.setCostume(on))}
     <div class="modal-field-row">
       ${this.textField("Slots", "modalWeaponOptSlot", "slot")}${this.textField("Attack", "modalWeaponOptAttack", "attack")}
