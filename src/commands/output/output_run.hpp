@@ -11,6 +11,7 @@
 #include <filesystem>
 #include <functional>
 #include <map>
+#include <memory>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -154,6 +155,9 @@ struct RunReport {
     std::string moves_asked;          // Moves: what names the moves asked, for the answer to send back
     RowKeys written;                  // the keys of the rows the run wrote, per file
     std::optional<std::string> note;  // what the run left out, for the user
+    // What the run is done with (its plan, every row rendered), for the caller to free once it
+    // has answered.
+    std::vector<std::shared_ptr<void>> leftovers;
 };
 
 // A file copied whole below the run's folder (the garments' robe sprites), committed with the
