@@ -8,6 +8,8 @@ import path from "node:path";
 import { after, before, test } from "node:test";
 import yaml from "js-yaml";
 
+import { sprFramePixels } from "../../frontend/src/sprites/geometry.js";
+import { parseSpr } from "../../frontend/src/sprites/spr.js";
 import { openApp } from "./app-session.mjs";
 import { hasProgram } from "./webdriver.mjs";
 import { readIdentityTables, spritesCorpus, writeSpritePairs } from "./mobnpc-sprites.mjs";
@@ -128,6 +130,19 @@ test("Multiple Mobs adds the pairs that read and names each one that did not", a
     await app.run("return [...document.querySelectorAll('.mob-thumb-canvas')].every((c) => c.width > 1)"),
     true,
   );
+  // Orc_Nine's thumbnail shows its action 8, one layer of SPR frame 0 unscaled: the canvas holds
+  // that frame's pixels, a clear one as the canvas keeps it (its colour dropped).
+  const spr = parseSpr(fs.readFileSync(path.join(spritesCorpus(), "korangar_missing.spr")));
+  const { width, height, rgba } = sprFramePixels(spr, 0);
+  const expected = [];
+  for (let p = 0; p < rgba.length; p += 4)
+    expected.push(...(rgba[p + 3] === 0 ? [0, 0, 0, 0] : rgba.subarray(p, p + 4)));
+  assert.deepEqual(
+    await app.run(
+      "const c = document.querySelectorAll('canvas.mob-thumb-canvas')[1]; return [c.width, c.height, ...c.getContext('2d').getImageData(0, 0, c.width, c.height).data]",
+    ),
+    [width, height, ...expected],
+  );
   await app.screenshot("pages-mob-list");
 
   await app.queuePicks([]);
@@ -185,7 +200,8 @@ test("Generate All refuses a number the back end cannot take, asks about ids, wr
   await app.click("#mob-info-close");
   await app.click("#btnMobGenerate");
   assert.equal(await status(), 'Mob 2: HP "-5" must be a whole number from 0 to 4294967295.');
-  await app.click(".mob-preview-cell[data-mob-preview='1']");
+  // The refusal opens the row's Monster Info on the refused field.
+  await app.waitFor("return document.activeElement?.matches('.mob-stat-input[data-stat-key=hp]')");
   await app.type(".mob-stat-input[data-stat-key=hp]", "0", { commit: false });
   await app.click("#mob-info-close");
 

@@ -72,6 +72,7 @@ function content() {
 export function openTutorialDialog() {
   const { close } = openOverlay({
     className: "modal-overlay",
+    trapFocus: true,
     content: html`<div class="modal modal-tutorial">
     <h3>Tutorial — All Add Pages</h3>
     <div class="tutorial-content submenu-scroll">${content()}</div>

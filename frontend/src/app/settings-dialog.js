@@ -93,7 +93,7 @@ class SettingsDialog {
   constructor() {
     this.values = settingsValues();
     this.combos = comboNameListCount(AppState.itemCombos);
-    this.handle = openOverlay({ className: "modal-overlay" });
+    this.handle = openOverlay({ className: "modal-overlay", trapFocus: true });
     this.update();
     this.loadKey();
   }

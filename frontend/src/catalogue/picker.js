@@ -54,10 +54,13 @@ class ItemPicker {
     Object.assign(this, { typeFilters, row, manual, pick, reopen });
     this.files = AppState.itemCatalogue;
     this.state = { source: "all", sort: "id-asc", type: "", query: "", pre: true, typed: false };
-    this.handle = openOverlay({ className: "modal-overlay" });
+    this.handle = openOverlay({
+      className: "modal-overlay",
+      trapFocus: true,
+      firstFocus: (overlay) => overlay.querySelector(`#${prefix}SearchInput`),
+    });
     this.overlay = this.handle.overlay;
     this.draw();
-    this.overlay.querySelector(`#${prefix}SearchInput`).focus();
   }
 
   draw() {

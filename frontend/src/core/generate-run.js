@@ -9,6 +9,7 @@ import { generateKeepingRows, successText } from "./rewrite-question.js";
 import { idsFrom } from "./id-clash.js";
 import { confirmAegisNames, confirmItemIds } from "./id-questions.js";
 import { closeRefusal, showRefusal } from "./refusal-dialog.js";
+import { listPageByKey } from "./list-page.js";
 import { generateFunction } from "./unsaved.js";
 
 // The ids strategy of an item list (`page`, its page table entry): its item ids, numbered from its
@@ -28,7 +29,8 @@ export const itemIds = (page, aegisNames) => ({
 
 // Generate All of `page` (its page table entry names its rows, its command and the AppState member
 // that keeps what the list wrote), run once at a time as `action`:
-//   fault(): a text that refuses the list before anything is asked, or null
+//   fault(): a text that refuses the list before anything is asked, or null; { text, row, field }
+//     for a fault of one row's member, which it leads to as a refusal's line does
 //   ids: the ids strategy ({ confirm(rows) })
 //   params(): what is sent, read once the questions are answered
 //   texts: { empty, working, success, done?: the status line's own text, refused?: what goes
@@ -45,7 +47,8 @@ export function runGenerate({ page, action, fault, ids, params, texts, refusals 
     }
     const refused = fault?.();
     if (refused) {
-      setStatus(refused, true);
+      setStatus(refused.text ?? refused, true);
+      if (refused.row !== undefined) listPageByKey(page.key)?.goToRow(refused.row, refused.field);
       return;
     }
     if (!(await ids.confirm(rows))) return;

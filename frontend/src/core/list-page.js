@@ -302,9 +302,10 @@ class ListPage {
   }
 
   // Shows row i: its page, selected where rows are, scrolled into view, the cell of the row
-  // member `field` focused (its first field when no column shows that member). Returns the
-  // focused element.
-  goToRow(i, field = null) {
+  // member `field` focused (its first field when no column shows that member). A member edited in
+  // a dialog (the column `opens(row, field, fault)` it) has that dialog opened on it, from the
+  // cell. Returns the focused cell.
+  goToRow(i, field = null, fault = null) {
     if (i < 0 || i >= this.rows().length) return null;
     AppState.currentPage = this.d.key;
     if (this.d.selected) AppState[this.d.selected] = i;
@@ -320,6 +321,8 @@ class ListPage {
     target?.focus({ preventScroll: true });
     if (tr) this.reveal(tr);
     if (td) target.scrollIntoView({ block: "nearest", inline: "nearest" });
+    const column = this.d.columns[at];
+    column?.opens?.(this.rows()[i], field, fault);
     return target ?? null;
   }
 

@@ -17,16 +17,40 @@ function escapeTarget() {
   return null;
 }
 
+const shown = (element) => !element.disabled && element.getClientRects().length > 0;
+
 // What Tab can reach inside a box, in the document's order.
 const FOCUSABLE =
   "button, input, select, textarea, a[href], [tabindex]:not([tabindex='-1']), [contenteditable='true']";
+// Of a group of radio buttons Tab reaches only the chosen one (the arrows move within it).
+const tabStop = (element, box) =>
+  !(element.type === "radio" && !element.checked && element.name) ||
+  ![...box.querySelectorAll("input[type='radio']")].some((r) => r.name === element.name && r.checked);
 function focusables(box) {
-  return [...box.querySelectorAll(FOCUSABLE)].filter(
-    (element) => !element.disabled && element.getClientRects().length > 0,
-  );
+  return [...box.querySelectorAll(FOCUSABLE)].filter((element) => shown(element) && tabStop(element, box));
 }
 
-// The latest overlay still in the document, when it holds the keyboard (a question: the page
+// Where the keyboard starts in a dialog: its first field, else its first button that destroys
+// nothing.
+const FIELDS =
+  "input:not([readonly]):not([type='hidden']), select, textarea, .custom-select-trigger, [tabindex='0']";
+export const firstField = (box) =>
+  [...box.querySelectorAll(FIELDS)].find(shown) ??
+  [...box.querySelectorAll("button")].find((b) => shown(b) && !b.classList.contains("btn-danger")) ??
+  null;
+
+// A dialog's first focus on the control `selector` names (the field of a refused value), its text
+// selected; its first field when there is none.
+export const startingOn = (selector) => (overlay) => {
+  const control = selector ? overlay.querySelector(selector) : null;
+  if (!control) return firstField(overlay);
+  control.focus({ preventScroll: true });
+  if (control.matches("input[type='text'], input[type='number'], textarea")) control.select();
+  control.scrollIntoView({ block: "nearest" });
+  return control;
+};
+
+// The latest overlay still in the document, when it holds the keyboard (a dialog: the page
 // behind its backdrop is out of reach, so Tab must be too).
 function trapTarget() {
   for (let i = stack.length - 1; i >= 0; i--) {
@@ -36,7 +60,7 @@ function trapTarget() {
   return null;
 }
 
-// Tab and Shift+Tab go round the question's own fields and buttons.
+// Tab and Shift+Tab go round the dialog's own fields and buttons.
 function keepTabInside(event, entry) {
   const inside = focusables(entry.overlay);
   if (inside.length === 0) {
@@ -71,12 +95,46 @@ export function isTopOverlay(overlay) {
   return entry !== null && entry.overlay === overlay;
 }
 
+// The dialog a control opened, while it is open: the same control opens no second one.
+function openedBy(opener) {
+  if (!opener || opener === document.body) return null;
+  return stack.find((entry) => entry.trap && entry.opener === opener && entry.overlay.isConnected) ?? null;
+}
+
+// Where the focus goes back: the opener, or the control a render put in its place.
+function backTo(opener) {
+  if (!opener || opener === document.body) return null;
+  if (opener.isConnected) return opener;
+  return opener.id ? document.getElementById(opener.id) : null;
+}
+
+// Floating dialogs share one layer; the last one touched is raised above the others.
+export function lowerFloating() {
+  for (const raised of document.querySelectorAll(".modal-floating-raised"))
+    raised.classList.remove("modal-floating-raised");
+}
+
+// What a second opening from the same control gets: a dialog that is already closed and never
+// shown, so its owner's code runs as usual and nothing changes.
+function closedHandle(cancelValue) {
+  const overlay = document.createElement("div");
+  return {
+    overlay,
+    result: Promise.resolve(cancelValue),
+    close: () => {},
+    update: (next) => render(next, overlay),
+  };
+}
+
 // Opens an overlay holding `content` (a lit-html template). A press and release on the overlay
 // itself closes it when `outsideCloses`; Escape runs `onEscape`, by default the close with
 // `cancelValue`. `onClose(value)` runs once however it closes, also when removed by its owner
-// through `close`. With `trapFocus`, Tab stays inside while it is the latest overlay, and the
-// focus goes back where it was when it closes. Returns { overlay, result, close(value),
-// update(content) }.
+// through `close`. With `trapFocus` it is a dialog that holds the keyboard: the focus goes in
+// as soon as it shows something to focus (`firstFocus(overlay)`, by default its first field or
+// its first harmless button), Tab stays inside while it is the latest overlay, the focus goes back
+// where it was when it closes, and the control that opened it opens no second one while it is
+// open (the focus goes back into the dialog that holds the keyboard instead). Returns { overlay,
+// result, close(value), update(content) }.
 export function openOverlay({
   className,
   id,
@@ -84,10 +142,15 @@ export function openOverlay({
   outsideCloses = true,
   cancelValue = null,
   trapFocus = false,
+  firstFocus = firstField,
   onEscape,
   onClose,
 }) {
   const opener = trapFocus ? document.activeElement : null;
+  if (openedBy(opener)) {
+    trapTarget()?.placeFocus(true);
+    return closedHandle(cancelValue);
+  }
   const overlay = document.createElement("div");
   overlay.className = className;
   if (id) overlay.id = id;
@@ -103,14 +166,29 @@ export function openOverlay({
     if (at >= 0) stack.splice(at, 1);
     const hadFocus = overlay.contains(document.activeElement) || document.activeElement === document.body;
     overlay.remove();
-    if (opener?.isConnected && opener !== document.body && (hadFocus || !document.activeElement))
-      opener.focus({ preventScroll: true });
+    const back = backTo(opener);
+    if (back && (hadFocus || !document.activeElement)) back.focus({ preventScroll: true });
     onClose?.(value);
     resolve(value);
   };
+  // The focus goes in once; later renders leave it where the user put it.
+  let placed = !trapFocus || !firstFocus;
+  const placeFocus = (again = false) => {
+    if ((placed && !again) || !overlay.isConnected || !firstFocus) return;
+    if (overlay.contains(document.activeElement)) {
+      placed = true;
+      return;
+    }
+    const target = firstFocus(overlay);
+    if (!target) return;
+    target.focus({ preventScroll: true });
+    placed = true;
+  };
   const entry = {
     overlay,
+    opener,
     trap: trapFocus,
+    placeFocus,
     onEscape: () => (onEscape ? onEscape() : close(cancelValue)),
   };
   let pressedOutside = false;
@@ -120,14 +198,20 @@ export function openOverlay({
   overlay.addEventListener("click", (event) => {
     if (outsideCloses && pressedOutside && event.target === overlay) close(cancelValue);
   });
-  const update = (next) => render(next, overlay);
-  update(content);
+  const update = (next) => {
+    render(next, overlay);
+    placeFocus();
+  };
+  render(content, overlay);
   if (!listening) {
     listening = true;
     window.addEventListener("keydown", onKey, true);
   }
   stack.push(entry);
+  // A dialog that holds the keyboard lies above every floating one, the last touched too.
+  if (trapFocus) lowerFloating();
   document.body.appendChild(overlay);
+  placeFocus();
   return { overlay, result, close, update };
 }
 
@@ -152,7 +236,14 @@ export function openModal({
   cancelValue = null,
   setup,
 }) {
-  const handle = openOverlay({ className: overlayClass, id, outsideCloses, cancelValue, trapFocus: true });
+  const handle = openOverlay({
+    className: overlayClass,
+    id,
+    outsideCloses,
+    cancelValue,
+    trapFocus: true,
+    firstFocus: safeButton,
+  });
   const pressed = (button) => (event) => {
     if (event.currentTarget.disabled) return;
     const box = handle.overlay.firstElementChild;
@@ -167,10 +258,7 @@ export function openModal({
         html`<button class=${b.className ?? "btn"} id=${b.id ?? nothing} data-modal-button=${i} ?disabled=${typeof b.disabled === "function" ? b.disabled() : Boolean(b.disabled)} @click=${pressed(b)}>${b.label}</button>`,
     )}</div></div>`);
   draw();
-  const box = handle.overlay.firstElementChild;
-  setup?.(box, handle.close);
-  if (handle.overlay.isConnected && !box.contains(document.activeElement))
-    safeButton(box)?.focus({ preventScroll: true });
+  setup?.(handle.overlay.firstElementChild, handle.close);
   return { ...handle, refresh: dialog.refresh };
 }
 

@@ -27,8 +27,8 @@ export function showRefusal(text, pageKey, prefix = "") {
   return refusal;
 }
 
-// The refused row, on the cell its first fault names.
-const goToFault = (list, { row, faults }) => list?.goToRow(row, refusedField(faults[0]));
+// The refused row, on the cell (or the dialog's field) its first fault names.
+const goToFault = (list, { row, faults }) => list?.goToRow(row, refusedField(faults[0]), faults[0]);
 
 // A new Generate makes the last refusal's list stale.
 export function closeRefusal() {

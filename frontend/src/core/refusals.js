@@ -70,6 +70,10 @@ const REFUSED_FIELDS = [
   [/^the SubType /, "weapon_subtype"],
   [/^the flag |^"[^"]*" is a trade restriction, not an item flag/, "flags"],
   [/^the trade restriction /, "trade"],
+  [/^the Resistance /, "resistance"],
+  [/^the MagicResistance /, "magic_resistance"],
+  [/^a DamageTaken of /, "damage_taken"],
+  [/^the AI /, "ai"],
   [
     /^the sprite name |^the AegisName is empty|^"[^"]*" is not a Lua identifier|: the AegisName /,
     "sprite_name",
@@ -79,4 +83,9 @@ const REFUSED_FIELDS = [
 export function refusedField(fault) {
   const text = String(fault ?? "");
   return REFUSED_FIELDS.find(([pattern]) => pattern.test(text))?.[1] ?? null;
+}
+
+// The value a fault line quotes first (the refused flag's name), or null.
+export function refusedName(fault) {
+  return /"([^"]*)"/.exec(String(fault ?? ""))?.[1] ?? null;
 }

@@ -3,7 +3,7 @@
 import { AppState } from "./state.js";
 import { html, render } from "lit-html";
 import { styleMap } from "lit-html/directives/style-map.js";
-import { openModal, openOverlay } from "./modal.js";
+import { lowerFloating, openModal, openOverlay } from "./modal.js";
 import { setStatus } from "./status.js";
 
 let toastTimer = null;
@@ -109,8 +109,7 @@ export function moveFloatingAside(overlay, element) {
 }
 
 function raiseFloating(overlay) {
-  for (const other of document.querySelectorAll(".modal-floating-raised"))
-    other.classList.remove("modal-floating-raised");
+  lowerFloating();
   overlay.classList.add("modal-floating-raised");
 }
 

@@ -3,7 +3,7 @@
 import { html, nothing } from "lit-html";
 import { keyed } from "lit-html/directives/keyed.js";
 import { renderApp } from "../core/render.js";
-import { openOverlay } from "../core/modal.js";
+import { openOverlay, startingOn } from "../core/modal.js";
 import { onActivateKey } from "../core/list-page.js";
 import { setStatus } from "../core/status.js";
 import { sprite } from "../bridge.js";
@@ -120,12 +120,14 @@ const openOverlays = new Map();
 
 // The overlay of an info dialog: closes on its "×", a click outside the dialog and Escape.
 // Only one of each id is open at a time.
-function openInfoOverlay({ id, overlayClass, onClose }) {
+function openInfoOverlay({ id, overlayClass, onClose, start }) {
   openOverlays.get(id)?.();
   document.getElementById(id)?.remove();
   const handle = openOverlay({
     className: overlayClass,
     id,
+    trapFocus: true,
+    firstFocus: startingOn(start),
     onClose: () => {
       if (openOverlays.get(id) === handle.close) openOverlays.delete(id);
       onClose();
@@ -158,19 +160,16 @@ export async function bulkAddFromPicker({ title, noun, makeRow, append }) {
 
 // Opens the info dialog of a row (`prefix` "mob" or "npc") with its sprite panel live: the
 // action preview plays, and a click on the panel picks another sprite for the row.
-// `view({ panel, close, update })` is the dialog's template; `update()` renders it again.
-export function openSpriteInfo(prefix, row, view) {
+// `view({ panel, close, update })` is the dialog's template; `update()` renders it again. The focus
+// starts on the control `start` names, else on the first field.
+export function openSpriteInfo(prefix, row, view, start = null) {
   let stopPreview = () => {};
   let previewed = null;
-  // Keyboard work goes on where it was once the dialog closes.
-  const opener = document.activeElement;
   const handle = openInfoOverlay({
     id: `${prefix}-info-modal`,
     overlayClass: `${prefix}-info-overlay`,
-    onClose: () => {
-      stopPreview();
-      if (opener?.isConnected) opener.focus();
-    },
+    onClose: () => stopPreview(),
+    start,
   });
   const update = () => {
     handle.update(view({ panel: spritePanel(prefix, row, pick), close: () => handle.close(), update }));
@@ -200,5 +199,5 @@ export function openSpriteInfo(prefix, row, view) {
     renderApp();
   });
   update();
-  handle.overlay.querySelector("input:not([readonly]), [tabindex='0']")?.focus();
+  return handle;
 }

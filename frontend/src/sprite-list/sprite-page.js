@@ -18,7 +18,8 @@ import { loadSpritesFromGrf } from "../grf/index.js";
 // columns after the preview and id cells, card, removeWithoutConfirm: the AppState flag), with
 // { defaultIdStart, addLabel, bulkLabel, clearQuestion, removeQuestion, previewTitle(row),
 // previewHeadTitle, idHead, newRow(), rowFromGrf(item) (a row from a pair read out of an archive),
-// bulkAdd, generateAll, openInfo(index) }.
+// bulkAdd, generateAll, openInfo(index, field): the info dialog, on the control of the row member
+// `field` when given; infoFields: the members it edits }.
 class SpriteListPage {
   constructor(declaration) {
     this.d = declaration;
@@ -34,7 +35,7 @@ class SpriteListPage {
   // The preview opens the row's info dialog; the thumbnail plays once the row has a sprite.
   previewCell(row, i, list) {
     const prefix = this.prefix;
-    return html`<td class=${`col-${prefix}-preview`}><div class=${`${prefix}-preview-cell`} tabindex="0" title=${this.d.previewTitle(row)} ${marks(list.names.preview, i)} @click=${() => this.openInfo(list, row)} @keydown=${onActivateKey(() => this.openInfo(list, row))}>${row.spr ? list.thumbnail(i, `${prefix}-thumb-canvas`) : html`<span class=${`${prefix}-preview-placeholder`}>+</span>`}</div></td>`;
+    return html`<td class=${`col-${prefix}-preview`}><div class=${`${prefix}-preview-cell`} tabindex="0" title=${this.d.previewTitle(row)} ${marks(list.names.preview, i)} @click=${() => this.openInfo(row)} @keydown=${onActivateKey(() => this.openInfo(row))}>${row.spr ? list.thumbnail(i, `${prefix}-thumb-canvas`) : html`<span class=${`${prefix}-preview-placeholder`}>+</span>`}</div></td>`;
   }
 
   // A row's id follows from its place: shown, never typed.
@@ -43,9 +44,9 @@ class SpriteListPage {
     return html`<td class=${`col-${prefix}-id`}><input type="number" class=${`${prefix}-input ${prefix}-id-cell`} .value=${live(String(AppState[this.fields.idStart] + i))} readonly tabindex="-1" /></td>`;
   }
 
-  openInfo(list, row) {
-    const position = list.indexOf(row);
-    if (position >= 0) this.d.openInfo(position);
+  openInfo(row, field = null) {
+    const position = this.rows().indexOf(row);
+    if (position >= 0) this.d.openInfo(position, field);
   }
 
   newList() {
@@ -118,6 +119,8 @@ class SpriteListPage {
           head: "Preview",
           cls: `col-${prefix}-preview`,
           headTitle: d.previewHeadTitle,
+          shows: d.infoFields ?? [],
+          opens: (row, field) => this.openInfo(row, field),
           cell: (row, i, list) => this.previewCell(row, i, list),
         },
         { head: d.idHead, cls: `col-${prefix}-id`, cell: (_row, i) => this.idCell(i) },

@@ -16,68 +16,113 @@ export const ACTION_BYTES = 64;
 const EVENT_SIZE = 40;
 const ANCHOR_SIZE = 16;
 
-// Layer fields in file order; `since` is the first version (in tenths) that has the field.
+// Layer fields in file order and their widths; `since` is the first version (in tenths) that has
+// the field.
 const LAYER_FIELDS = [
-  { name: "x", read: "i32" },
-  { name: "y", read: "i32" },
-  { name: "spriteIndex", read: "i32" },
-  { name: "flags", read: "u32" },
+  { name: "x", size: 4 },
+  { name: "y", size: 4 },
+  { name: "spriteIndex", size: 4 },
+  { name: "flags", size: 4 },
   { name: "color", size: 4 },
-  { name: "xScale", read: "f32" },
-  { name: "yScale", read: "f32", since: 24 },
-  { name: "rotation", read: "f32" },
-  { name: "sprType", read: "i32" },
-  { name: "size", skip: 8, since: 25 },
+  { name: "xScale", size: 4 },
+  { name: "yScale", size: 4, since: 24 },
+  { name: "rotation", size: 4 },
+  { name: "sprType", size: 4 },
+  { name: "imageSize", size: 8, since: 25 },
 ];
 
-function layerSize(tenths) {
-  let size = 0;
-  for (const field of LAYER_FIELDS)
-    if (!field.since || tenths >= field.since) size += field.size ?? field.skip ?? 4;
-  return size;
+// Where each field of a layer sits at this version (-1: not in the file), and the layer's size.
+function layerLayout(tenths) {
+  const at = { size: 0 };
+  for (const field of LAYER_FIELDS) {
+    const present = !field.since || tenths >= field.since;
+    at[field.name] = present ? at.size : -1;
+    if (present) at.size += field.size;
+  }
+  return at;
 }
 
-function readLayer(reader, tenths, where) {
-  const raw = {};
-  for (const field of LAYER_FIELDS) {
-    if (field.since && tenths < field.since) continue;
-    const label = `${where} ${field.name}`;
-    if (field.skip) reader.skip(field.skip, label);
-    else if (field.size) raw[field.name] = reader.bytesCopy(field.size, label);
-    else raw[field.name] = reader[field.read](label);
+const frameName = (a, f) => `action ${a} frame ${f}`;
+
+// The frame's layer table is checked against the file once, before its layers are read from it.
+// Layers of one colour share one array of its bytes (`colours`, by their 32-bit value, for the
+// whole file): a colour is read, never written, and most layers of a file have one or two.
+function readLayers(reader, layout, count, colours) {
+  const { view } = reader;
+  const { size, x, y, spriteIndex, flags, color, xScale, yScale, rotation, sprType } = layout;
+  const layers = new Array(count);
+  let at = reader.offset;
+  let lastKey = 0;
+  let lastColour = null;
+  for (let i = 0; i < count; i++, at += size) {
+    const key = view.getInt32(at + color, true);
+    if (key !== lastKey || lastColour === null) {
+      lastKey = key;
+      lastColour = colours.get(key);
+      if (lastColour === undefined) {
+        lastColour = reader.bytes.slice(at + color, at + color + 4);
+        colours.set(key, lastColour);
+      }
+    }
+    const scale = view.getFloat32(at + xScale, true);
+    layers[i] = {
+      x: view.getInt32(at + x, true),
+      y: view.getInt32(at + y, true),
+      spriteIndex: view.getInt32(at + spriteIndex, true),
+      sprType: view.getInt32(at + sprType, true),
+      flipped: (view.getUint8(at + flags) & 1) === 1,
+      color: lastColour,
+      xScale: scale,
+      yScale: yScale < 0 ? scale : view.getFloat32(at + yScale, true),
+      rotation: view.getFloat32(at + rotation, true),
+    };
   }
-  return {
-    x: raw.x,
-    y: raw.y,
-    spriteIndex: raw.spriteIndex,
-    sprType: raw.sprType,
-    flipped: (raw.flags & 1) === 1,
-    color: raw.color,
-    xScale: raw.xScale,
-    yScale: "yScale" in raw ? raw.yScale : raw.xScale,
-    rotation: raw.rotation,
-  };
+  reader.offset = at;
+  return layers;
 }
 
 function frameMinSize(tenths) {
-  return 32 + 4 + (tenths >= 20 ? 4 : 0) + (tenths >= 23 ? 4 : 0);
+  return 32 + 4 + frameTailSize(tenths);
 }
 
-function readFrame(reader, tenths, where, budget) {
-  reader.skip(32, `${where} header`);
-  const layerCount = reader.u32(`${where} layer count`);
-  const size = layerSize(tenths);
+// The event id (2.0 on) and the anchor count (2.3 on) after the layers.
+function frameTailSize(tenths) {
+  return (tenths >= 20 ? 4 : 0) + (tenths >= 23 ? 4 : 0);
+}
+
+function readFrame(reader, tenths, layout, a, f, budget, colours) {
+  if (reader.left < 36) {
+    // Cut inside the frame's head: the labelled reads name the field that is missing.
+    reader.skip(32, `${frameName(a, f)} header`);
+    reader.u32(`${frameName(a, f)} layer count`);
+  }
+  const layerCount = reader.view.getUint32(reader.offset + 32, true);
+  reader.offset += 36;
+  const { size } = layout;
   if (layerCount * size > reader.left)
-    reader.fail(`${where} claims ${layerCount} layer(s), ${layerCount * size} bytes, ${reader.left} left`);
+    reader.fail(
+      `${frameName(a, f)} claims ${layerCount} layer(s), ${layerCount * size} bytes, ${reader.left} left`,
+    );
   const kept = Math.min(layerCount, MAX_LAYERS_DRAWN);
-  budget.take(kept * LAYER_BYTES, `ACT: ${where} layers`);
-  const layers = [];
-  for (let i = 0; i < kept; i++) layers.push(readLayer(reader, tenths, `${where} layer ${i}`));
-  reader.skip((layerCount - kept) * size, `${where} layers past ${MAX_LAYERS_DRAWN}`);
-  const eventId = tenths >= 20 ? reader.i32(`${where} event id`) : -1;
+  if (!budget.charge(kept * LAYER_BYTES)) budget.refuse(`ACT: ${frameName(a, f)} layers`);
+  const layers = readLayers(reader, layout, kept, colours);
+  // The layers past those drawn are skipped unread; the check above holds them too.
+  reader.offset += (layerCount - kept) * size;
+  if (reader.left < frameTailSize(tenths)) {
+    if (tenths >= 20) reader.i32(`${frameName(a, f)} event id`);
+    reader.u32(`${frameName(a, f)} anchor count`);
+  }
+  let eventId = -1;
+  if (tenths >= 20) {
+    eventId = reader.view.getInt32(reader.offset, true);
+    reader.offset += 4;
+  }
   if (tenths >= 23) {
-    const anchors = reader.u32(`${where} anchor count`);
-    reader.skip(anchors * ANCHOR_SIZE, `${where} ${anchors} anchor(s)`);
+    const anchors = reader.view.getUint32(reader.offset, true);
+    reader.offset += 4;
+    if (anchors * ANCHOR_SIZE > reader.left)
+      reader.cut(anchors * ANCHOR_SIZE, `${frameName(a, f)} ${anchors} anchor(s)`);
+    reader.offset += anchors * ANCHOR_SIZE;
   }
   return { layers, eventId };
 }
@@ -99,6 +144,8 @@ export function parseAct(buffer, budget = new ReadBudget()) {
 
   budget.take(actionCount * ACTION_BYTES, "ACT: actions");
   const minFrame = frameMinSize(tenths);
+  const layout = layerLayout(tenths);
+  const colours = new Map();
   const actions = [];
   for (let a = 0; a < actionCount; a++) {
     const frameCount = reader.u32(`action ${a} frame count`);
@@ -106,10 +153,9 @@ export function parseAct(buffer, budget = new ReadBudget()) {
       reader.fail(
         `action ${a} claims ${frameCount} frame(s), at least ${frameCount * minFrame} bytes, ${reader.left} left`,
       );
-    budget.take(frameCount * FRAME_BYTES, `ACT: action ${a} frames`);
-    const frames = [];
-    for (let f = 0; f < frameCount; f++)
-      frames.push(readFrame(reader, tenths, `action ${a} frame ${f}`, budget));
+    if (!budget.charge(frameCount * FRAME_BYTES)) budget.refuse(`ACT: action ${a} frames`);
+    const frames = new Array(frameCount);
+    for (let f = 0; f < frameCount; f++) frames[f] = readFrame(reader, tenths, layout, a, f, budget, colours);
     actions.push({ frames, interval: DEFAULT_INTERVAL_MS });
   }
   if (tenths >= 21) {

@@ -8,60 +8,62 @@ export class ByteReader {
       ? new Uint8Array(bytes.buffer, bytes.byteOffset, bytes.byteLength)
       : new Uint8Array(bytes);
     this.view = new DataView(this.bytes.buffer, this.bytes.byteOffset, this.bytes.byteLength);
+    this.length = this.bytes.byteLength;
     this.offset = 0;
     this.what = what;
   }
 
-  get length() {
-    return this.bytes.byteLength;
-  }
-
   get left() {
-    return this.bytes.byteLength - this.offset;
+    return this.length - this.offset;
   }
 
   fail(text) {
     throw new Error(`${this.what}: ${text}`);
   }
 
+  // The refusal of a read of `count` bytes at the read position. Callers that check a record's
+  // bounds once call it from that check, so a field's text is built only when a read fails.
+  cut(count, field) {
+    this.fail(`${field} needs ${count} byte(s) at offset ${this.offset}, the file has ${this.length}`);
+  }
+
   need(count, field) {
-    if (!(count >= 0) || count > this.left)
-      this.fail(`${field} needs ${count} byte(s) at offset ${this.offset}, the file has ${this.length}`);
-  }
-
-  // A count read from the file, refused unless `count` items of at least `minSize` bytes fit in
-  // what is left: checked before anything is allocated for them.
-  checkCount(count, minSize, field) {
-    if (count * minSize > this.left)
-      this.fail(
-        `${field} ${count} needs at least ${count * minSize} byte(s) at offset ${this.offset}, ${this.left} left`,
-      );
-  }
-
-  number(size, getter, field) {
-    this.need(size, field);
-    const value = this.view[getter](this.offset, true);
-    this.offset += size;
-    return value;
+    if (!(count >= 0) || count > this.left) this.cut(count, field);
   }
 
   u8(field) {
-    return this.number(1, "getUint8", field);
+    this.need(1, field);
+    return this.bytes[this.offset++];
   }
   u16(field) {
-    return this.number(2, "getUint16", field);
+    this.need(2, field);
+    const value = this.view.getUint16(this.offset, true);
+    this.offset += 2;
+    return value;
   }
   i16(field) {
-    return this.number(2, "getInt16", field);
+    this.need(2, field);
+    const value = this.view.getInt16(this.offset, true);
+    this.offset += 2;
+    return value;
   }
   u32(field) {
-    return this.number(4, "getUint32", field);
+    this.need(4, field);
+    const value = this.view.getUint32(this.offset, true);
+    this.offset += 4;
+    return value;
   }
   i32(field) {
-    return this.number(4, "getInt32", field);
+    this.need(4, field);
+    const value = this.view.getInt32(this.offset, true);
+    this.offset += 4;
+    return value;
   }
   f32(field) {
-    return this.number(4, "getFloat32", field);
+    this.need(4, field);
+    const value = this.view.getFloat32(this.offset, true);
+    this.offset += 4;
+    return value;
   }
 
   skip(count, field) {
@@ -91,9 +93,18 @@ export class ReadBudget {
   }
 
   take(size, what) {
-    if (!(size <= this.left))
-      throw new Error(`${what}: more than the ${this.mib} MiB a sprite import may keep`);
+    if (!this.charge(size)) this.refuse(what);
+  }
+
+  // take() in two steps, for readers that build `what` only when it is refused.
+  charge(size) {
+    if (!(size <= this.left)) return false;
     this.left -= size;
+    return true;
+  }
+
+  refuse(what) {
+    throw new Error(`${what}: more than the ${this.mib} MiB a sprite import may keep`);
   }
 }
 

@@ -8,16 +8,21 @@ export const PLACEHOLDER_SIZE = 64;
 // Larger than any real sprite; a frame or composition past it is hostile or broken.
 export const MAX_CANVAS_SIDE = 4096;
 export const THUMBNAIL_ACTION = 8;
+const LITTLE_ENDIAN = new Uint8Array(Uint16Array.of(1).buffer)[0] === 1;
+// The palette of the frame being drawn, converted again for each draw into one table. Signed
+// words: an opaque colour stays a small integer for the engine, never a boxed number.
+const paletteBytes = new Uint8ClampedArray(256 * 4);
+const paletteWords = new Int32Array(paletteBytes.buffer);
 
 // 256 colours as canvas bytes (red, green, blue, alpha); entry 0 transparent, the rest opaque.
-export function paletteToArgb(palette) {
-  const colours = new Uint8ClampedArray(256 * 4);
-  for (let i = 0; i < 256; i++) {
-    colours[i * 4] = palette[i * 4];
-    colours[i * 4 + 1] = palette[i * 4 + 1];
-    colours[i * 4 + 2] = palette[i * 4 + 2];
-    colours[i * 4 + 3] = i === 0 ? 0 : 255;
+export function paletteToArgb(palette, colours = new Uint8ClampedArray(256 * 4)) {
+  for (let i = 0; i < 256 * 4; i += 4) {
+    colours[i] = palette[i];
+    colours[i + 1] = palette[i + 1];
+    colours[i + 2] = palette[i + 2];
+    colours[i + 3] = 255;
   }
+  colours[3] = 0;
   return colours;
 }
 
@@ -31,14 +36,17 @@ export function isDrawableFrame(frame) {
   );
 }
 
-// The image of one SPR frame: null when it has none to show (the "?" placeholder),
-// `rgba` null when an indexed frame has no palette (an empty canvas of the frame's size).
-export function sprFramePixels(spr, index) {
-  const frame = spr?.frames?.[index];
-  if (!isDrawableFrame(frame)) return null;
+// Whether a drawable frame has colours: an indexed frame of an SPR without a palette has none.
+export function frameHasColours(spr, frame) {
+  return frame.type === 1 || Boolean(spr.palette);
+}
+
+// A drawable frame's pixels written into `rgba` (canvas byte order, width x height x 4 bytes,
+// its buffer aligned as an ImageData's is), a 32-bit word a pixel: the word views of the canvas
+// bytes and of the palette's share one byte order, whatever the machine's.
+export function writeFramePixels(spr, frame, rgba) {
   const { width, height, data } = frame;
   if (frame.type === 1) {
-    const rgba = new Uint8ClampedArray(width * height * 4);
     for (let r = 0; r < height; r++) {
       const source = r * width * 4;
       const target = (height - 1 - r) * width * 4;
@@ -49,18 +57,43 @@ export function sprFramePixels(spr, index) {
         rgba[target + x + 3] = data[source + x];
       }
     }
-    return { width, height, rgba };
+    return;
   }
-  if (!spr.palette) return { width, height, rgba: null };
-  const colours = paletteToArgb(spr.palette);
+  paletteToArgb(spr.palette, paletteBytes);
+  const colours = paletteWords;
+  const pixels = new Int32Array(rgba.buffer, rgba.byteOffset, width * height);
+  let p = 0;
+  if (LITTLE_ENDIAN && data.byteOffset % 4 === 0) {
+    // Four indexes a read, the first pixel's in the word's low byte; four clear pixels at once.
+    const indexes = new Int32Array(data.buffer, data.byteOffset, pixels.length >> 2);
+    const clear = colours[0];
+    for (let q = 0; q < indexes.length; q++, p += 4) {
+      const word = indexes[q];
+      if (word === 0) {
+        pixels[p] = clear;
+        pixels[p + 1] = clear;
+        pixels[p + 2] = clear;
+        pixels[p + 3] = clear;
+        continue;
+      }
+      pixels[p] = colours[word & 255];
+      pixels[p + 1] = colours[(word >>> 8) & 255];
+      pixels[p + 2] = colours[(word >>> 16) & 255];
+      pixels[p + 3] = colours[word >>> 24];
+    }
+  }
+  for (; p < pixels.length; p++) pixels[p] = colours[data[p]];
+}
+
+// The image of one SPR frame: null when it has none to show (the "?" placeholder),
+// `rgba` null when an indexed frame has no palette (an empty canvas of the frame's size).
+export function sprFramePixels(spr, index) {
+  const frame = spr?.frames?.[index];
+  if (!isDrawableFrame(frame)) return null;
+  const { width, height } = frame;
+  if (!frameHasColours(spr, frame)) return { width, height, rgba: null };
   const rgba = new Uint8ClampedArray(width * height * 4);
-  for (let p = 0; p < width * height; p++) {
-    const c = data[p] * 4;
-    rgba[p * 4] = colours[c];
-    rgba[p * 4 + 1] = colours[c + 1];
-    rgba[p * 4 + 2] = colours[c + 2];
-    rgba[p * 4 + 3] = colours[c + 3];
-  }
+  writeFramePixels(spr, frame, rgba);
   return { width, height, rgba };
 }
 

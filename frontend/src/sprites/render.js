@@ -1,5 +1,12 @@
 // Sprite drawing on canvases and the list thumbnails' timers (one per canvas).
-import { PLACEHOLDER_SIZE, composeLayout, sprFramePixels, thumbnailPlan } from "./geometry.js";
+import {
+  PLACEHOLDER_SIZE,
+  composeLayout,
+  frameHasColours,
+  isDrawableFrame,
+  thumbnailPlan,
+  writeFramePixels,
+} from "./geometry.js";
 
 export { paletteToArgb } from "./geometry.js";
 
@@ -20,18 +27,19 @@ function placeholder(canvas) {
 }
 
 export function drawSprFrame(spr, index, canvas) {
-  const image = sprFramePixels(spr, index);
-  if (!image) {
+  const frame = spr?.frames?.[index];
+  if (!isDrawableFrame(frame)) {
     placeholder(canvas);
     return;
   }
-  canvas.width = image.width;
-  canvas.height = image.height;
-  if (!image.rgba) return;
+  canvas.width = frame.width;
+  canvas.height = frame.height;
+  if (!frameHasColours(spr, frame)) return;
   const ctx = canvas.getContext("2d");
-  const data = ctx.createImageData(image.width, image.height);
-  data.data.set(image.rgba);
-  ctx.putImageData(data, 0, 0);
+  // Written straight into the canvas's image, no copy between.
+  const image = ctx.createImageData(frame.width, frame.height);
+  writeFramePixels(spr, frame, image.data);
+  ctx.putImageData(image, 0, 0);
 }
 
 export function composeActFrame(spr, act, actionIndex, frameIndex, canvas) {

@@ -14,10 +14,26 @@ function rleCapacity(codeLength) {
   return Math.ceil(codeLength / 2) * 255;
 }
 
+// Width and height, then the code's length for a coded frame: checked together, and read one by
+// one only when they do not fit, so the refusal names the field that is cut.
+function readSizes(reader, index, coded) {
+  const size = coded ? 6 : 4;
+  if (reader.left < size) {
+    reader.u16(`frame ${index} width`);
+    reader.u16(`frame ${index} height`);
+    reader.u16(`frame ${index} code length`);
+  }
+  const { view, offset } = reader;
+  reader.offset += size;
+  return {
+    width: view.getUint16(offset, true),
+    height: view.getUint16(offset + 2, true),
+    codeLength: coded ? view.getUint16(offset + 4, true) : 0,
+  };
+}
+
 function readRleFrame(reader, index, decoding) {
-  const width = reader.u16(`frame ${index} width`);
-  const height = reader.u16(`frame ${index} height`);
-  const codeLength = reader.u16(`frame ${index} code length`);
+  const { width, height, codeLength } = readSizes(reader, index, true);
   const pixels = width * height;
   const uncoded = Math.max(0, pixels - rleCapacity(codeLength));
   if (pixels > Math.max(SMALL_FRAME_PIXELS, rleCapacity(codeLength)))
@@ -28,27 +44,46 @@ function readRleFrame(reader, index, decoding) {
   if (decoding.uncoded > MAX_UNCODED_PIXELS)
     reader.fail(`frame ${index} brings the pixels no code holds past ${MAX_UNCODED_PIXELS}`);
   decoding.take(pixels, index);
-  reader.need(codeLength, `frame ${index} code`);
+  if (codeLength > reader.left) reader.cut(codeLength, `frame ${index} code`);
   const data = new Uint8Array(pixels);
-  const end = reader.offset + codeLength;
+  const pixelWords = new DataView(data.buffer);
+  const { bytes, view, length } = reader;
+  let at = reader.offset;
+  const end = at + codeLength;
   let out = 0;
-  while (reader.offset < end) {
-    const b = reader.u8(`frame ${index} code`);
-    if (b !== 0) {
+  // The output starts as zeros, so a run of them only moves on.
+  code: while (at < end) {
+    // Four pixels at a time while none of them is a 0 and all four land in the frame.
+    while (at + 4 <= end && out + 4 <= pixels) {
+      const word = view.getInt32(at, true);
+      if (((word - 0x01010101) | 0) & ~word & 0x80808080) break;
+      pixelWords.setInt32(out, word, true);
+      at += 4;
+      out += 4;
+    }
+    if (at >= end) break;
+    // Then one at a time up to the next 0.
+    let b = bytes[at++];
+    while (b !== 0) {
       if (out < pixels) data[out] = b;
       out++;
-      continue;
+      if (at >= end) break code;
+      b = bytes[at++];
     }
     // The count after a 0 is read even when it lies past the code's stated length.
-    const count = reader.u8(`frame ${index} zero count`);
+    if (at >= length) {
+      reader.offset = at;
+      reader.cut(1, `frame ${index} zero count`);
+    }
+    const count = bytes[at++];
     out += count === 0 ? 2 : count;
   }
+  reader.offset = at;
   return { type: 0, width, height, data };
 }
 
 function readRawFrame(reader, index, decoding) {
-  const width = reader.u16(`frame ${index} width`);
-  const height = reader.u16(`frame ${index} height`);
+  const { width, height } = readSizes(reader, index, false);
   reader.need(width * height, `frame ${index} pixels`);
   decoding.take(width * height, index);
   return { type: 0, width, height, data: reader.bytesCopy(width * height, `frame ${index} pixels`) };
@@ -66,7 +101,12 @@ function readRgbaFrame(reader, index, decoding) {
 
 // Decoded frames are charged to the read's budget (an import's, shared by its pairs).
 function decodingState(budget) {
-  return { uncoded: 0, take: (size, index) => budget.take(size, `SPR: frame ${index}`) };
+  return {
+    uncoded: 0,
+    take: (size, index) => {
+      if (!budget.charge(size)) budget.refuse(`SPR: frame ${index}`);
+    },
+  };
 }
 
 export function parseSpr(buffer, budget = new ReadBudget()) {

@@ -2,6 +2,7 @@
 #include <vector>
 
 #include "commands/generate/generators.hpp"
+#include "commands/output/journal.hpp"
 #include "commands/output/output.hpp"
 #include "commands/output/output_files.hpp"
 #include "commands/output/output_run.hpp"

@@ -6,7 +6,7 @@
 #include <unordered_map>
 #include <utility>
 
-#include "commands/output/text_rules.hpp"
+#include "commands/cells/text_rules.hpp"
 #include "lib/parallel.hpp"
 
 namespace tovik::generate {
@@ -74,7 +74,7 @@ ScriptTranslator translated_ahead(const ItemDescriptions& descriptions, const Sc
 }
 
 std::vector<std::string> combo_item_names(std::string_view names_part) {
-    std::vector<std::string> names = output::comma_names(names_part);
+    std::vector<std::string> names = cells::comma_names(names_part);
     for (std::string& name : names)
         for (char& c : name)
             if (c == '_') c = ' ';
@@ -83,7 +83,7 @@ std::vector<std::string> combo_item_names(std::string_view names_part) {
 
 std::vector<std::string> describe_combos(std::string_view combos, const ScriptTranslator& translate) {
     std::vector<std::string> lines;
-    for (std::string_view raw : output::text_lines(combos)) {
+    for (std::string_view raw : cells::text_lines(combos)) {
         std::string_view line = trim_white_space(raw);
         if (line.empty()) continue;
         size_t bar = line.find('|');
@@ -112,7 +112,7 @@ DescriptionBlock build_description_block(const ItemDescription* entry, std::vect
     if (!entry || entry->description.empty()) {
         block.lines.emplace_back(kPlaceholderLine);
     } else {
-        block.lines = output::normalized_lines(entry->description);
+        block.lines = cells::normalized_lines(entry->description);
     }
     std::vector<std::string> script_lines;
     std::vector<std::string> combo_lines;
@@ -134,7 +134,7 @@ std::vector<std::string> headgear_kind_lines(const ItemRow& row, bool costume) {
         lines.push_back("Defense:^CC0000 " + row.defense + "^000000");
     lines.emplace_back(position_line(row.position));
     lines.push_back("Weight:^009900 " + row.weight + "^000000");
-    std::optional<std::int32_t> refine = output::read_i32_text(row.refineable);
+    std::optional<std::int32_t> refine = cells::read_i32_text(row.refineable);
     if (!costume && refine && *refine > 0) {
         lines.emplace_back("Refine:^009900 Refineable^000000");
     } else {

@@ -4,17 +4,21 @@
 #include <memory>
 #include <optional>
 
+#include "commands/cells/server_values.hpp"
+#include "commands/cells/text_rules.hpp"
 #include "commands/describe/translate.hpp"
 #include "commands/generate/escape.hpp"
 #include "commands/generate/generators.hpp"
 #include "commands/generate/item_entries.hpp"
 #include "commands/output/output_files.hpp"
 #include "commands/output/output_run.hpp"
-#include "commands/output/server_values.hpp"
-#include "commands/output/text_rules.hpp"
+#include "commands/output/row_refusals.hpp"
 #include "lib/text.hpp"
 
 namespace tovik::generate {
+
+using namespace cells;
+
 namespace {
 
 constexpr std::string_view kKind = "headgear";

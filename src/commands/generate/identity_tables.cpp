@@ -2,7 +2,7 @@
 
 #include "commands/generate/constant_names.hpp"
 #include "commands/generate/escape.hpp"
-#include "commands/output/server_values.hpp"
+#include "commands/output/row_refusals.hpp"
 
 namespace tovik::generate {
 

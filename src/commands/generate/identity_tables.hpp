@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "commands/output/output_run.hpp"
+#include "commands/output/row_refusals.hpp"
 #include "lib/result.hpp"
 
 namespace tovik::output {

@@ -1,7 +1,7 @@
 #include "commands/generate/item_entries.hpp"
 
+#include "commands/cells/text_rules.hpp"
 #include "commands/generate/escape.hpp"
-#include "commands/output/text_rules.hpp"
 
 namespace tovik::generate {
 namespace {
@@ -68,7 +68,7 @@ void append_yaml_flag(std::string& out, std::string_view name) {
 
 void append_yaml_script(std::string& out, std::string_view script) {
     if (script.empty()) return;
-    append_yaml_literal_block(out, "    ", "Script", output::normalized_line_views(script));
+    append_yaml_literal_block(out, "    ", "Script", cells::normalized_line_views(script));
 }
 
 }  // namespace tovik::generate

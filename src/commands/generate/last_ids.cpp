@@ -1,11 +1,15 @@
 // read_last_ids: the largest view id in accessoryid.txt and item id in item_db_equip.yml.
+#include "commands/cells/text_rules.hpp"
 #include "commands/generate/generators.hpp"
+#include "commands/output/journal.hpp"
 #include "commands/output/output.hpp"
 #include "commands/output/output_files.hpp"
 #include "commands/output/output_run.hpp"
-#include "commands/output/text_rules.hpp"
 
 namespace tovik::generate {
+
+using namespace cells;
+
 namespace {
 
 namespace fs = std::filesystem;

@@ -1,14 +1,17 @@
 // The monster generator: identity and job name rows and the server's mob_db.yml entries.
+#include "commands/cells/server_values.hpp"
 #include "commands/generate/escape.hpp"
 #include "commands/generate/generators.hpp"
 #include "commands/generate/identity_tables.hpp"
-#include "commands/output/kept_rows.hpp"
 #include "commands/output/output_files.hpp"
 #include "commands/output/output_run.hpp"
-#include "commands/output/server_values.hpp"
+#include "commands/output/row_refusals.hpp"
 #include "lib/text.hpp"
 
 namespace tovik::generate {
+
+using namespace cells;
+
 namespace {
 
 namespace names = output_files::mob;

@@ -3,7 +3,7 @@
 #include "commands/generate/identity_tables.hpp"
 #include "commands/output/output_files.hpp"
 #include "commands/output/output_run.hpp"
-#include "commands/output/server_values.hpp"
+#include "commands/output/row_refusals.hpp"
 
 namespace tovik::generate {
 namespace {

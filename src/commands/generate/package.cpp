@@ -1,16 +1,20 @@
 // The item package generator: the boxes' server and client item entries, the server's package
 // database and the client's package box table.
+#include "commands/cells/server_values.hpp"
+#include "commands/cells/text_rules.hpp"
 #include "commands/generate/escape.hpp"
 #include "commands/generate/generators.hpp"
 #include "commands/generate/item_entries.hpp"
 #include "commands/output/output_files.hpp"
 #include "commands/output/output_run.hpp"
-#include "commands/output/server_values.hpp"
+#include "commands/output/row_refusals.hpp"
 #include "commands/output/table_rows.hpp"
-#include "commands/output/text_rules.hpp"
 #include "lib/text.hpp"
 
 namespace tovik::generate {
+
+using namespace cells;
+
 namespace {
 
 namespace names = output_files::package;

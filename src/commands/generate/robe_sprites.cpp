@@ -4,7 +4,6 @@
 #include <array>
 
 #include "commands/output/output.hpp"
-#include "commands/output/text_rules.hpp"
 #include "lib/base64.hpp"
 #include "lib/byte_reader.hpp"
 #include "lib/file_io.hpp"

@@ -1,13 +1,17 @@
 // The shop NPC generator: one rAthena `shop` script line per shop, in generated/shop_npc.txt.
 // The file is the list's shops, written anew; lines it did not write (a shop added by hand,
 // another list's) are kept when the user adds to them, keyed by the NPC's unique name.
+#include "commands/cells/server_values.hpp"
 #include "commands/generate/generators.hpp"
 #include "commands/output/output_files.hpp"
 #include "commands/output/output_run.hpp"
-#include "commands/output/server_values.hpp"
+#include "commands/output/row_refusals.hpp"
 #include "lib/text.hpp"
 
 namespace tovik::generate {
+
+using namespace cells;
+
 namespace {
 
 // The script's fields are split at tabs and its lines at line breaks; the map's place at commas.

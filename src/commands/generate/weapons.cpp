@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <array>
 
+#include "commands/cells/server_values.hpp"
+#include "commands/cells/text_rules.hpp"
 #include "commands/describe/translate.hpp"
 #include "commands/generate/constant_names.hpp"
 #include "commands/generate/escape.hpp"
@@ -11,11 +13,13 @@
 #include "commands/generate/wear_descriptions.hpp"
 #include "commands/output/output_files.hpp"
 #include "commands/output/output_run.hpp"
-#include "commands/output/server_values.hpp"
-#include "commands/output/text_rules.hpp"
+#include "commands/output/row_refusals.hpp"
 #include "lib/text.hpp"
 
 namespace tovik::generate {
+
+using namespace cells;
+
 namespace {
 
 namespace names = output_files::weapon;

@@ -1,6 +1,6 @@
 #include "commands/generate/wear_descriptions.hpp"
 
-#include "commands/output/text_rules.hpp"
+#include "commands/cells/text_rules.hpp"
 
 namespace tovik::generate {
 
@@ -14,7 +14,7 @@ DescriptionBlock wear_description_block(std::string_view user_text, std::vector<
         if (!entry->script.empty()) script_lines = translate(entry->script);
         combo_lines = describe_combos(entry->combos, translate);
     }
-    if (!output::is_blank(user_text) && (!script_lines.empty() || !combo_lines.empty()))
+    if (!cells::is_blank(user_text) && (!script_lines.empty() || !combo_lines.empty()))
         block.lines.emplace_back(kSpacerLine);
     for (std::string& line : script_lines) block.lines.push_back(std::move(line));
     for (std::string& line : combo_lines) block.lines.push_back(std::move(line));

@@ -185,11 +185,11 @@ Result<void> write_to(const files::Handle& out, std::string_view bytes) {
 
 // An entry that is not written is still inflated, so a broken one is reported as when written;
 // its bytes go nowhere.
-Result<void> check_entry(const ByteSource& source, StoredWindow& window, std::uint64_t read_to,
+Result<void> check_entry(const ByteSource& source, StoredWindow& window, StoredSpan span,
                          const GrfEntry& entry) {
     EntryFault fault = EntryFault::None;
     return inflate_entry_to(
-        source, window, read_to, entry, [](std::string_view) { return Result<void>(); }, fault);
+        source, window, span, entry, [](std::string_view) { return Result<void>(); }, fault);
 }
 
 }  // namespace
@@ -204,13 +204,13 @@ bool is_extraction_temp_name(std::string_view name) {
            name.ends_with(kExtractionTempSuffix);
 }
 
-Result<void> inflate_entry_to(const ByteSource& source, StoredWindow& window, std::uint64_t read_to,
+Result<void> inflate_entry_to(const ByteSource& source, StoredWindow& window, StoredSpan span,
                               const GrfEntry& entry, const InflateSink& sink, EntryFault& fault) {
     const bool declared_large =
         entry.real_size > kStreamedEntryBytes || entry.aligned_size > kStreamedEntryBytes;
     if (!declared_large) {
         fault = EntryFault::Entry;
-        auto stored = window.stored(source, entry, read_to);
+        auto stored = window.stored(source, entry, span);
         if (!stored) return stored.take_error();
         auto data = inflate_grf_entry_within(entry, *stored, kStreamedEntryBytes);
         if (!data) return data.take_error();
@@ -255,18 +255,18 @@ class ExtractRun {
           target_of_(target_of),
           written_(names) {}
 
-    Result<void> job(std::size_t i, StoredWindow& window, std::uint64_t read_to) {
+    Result<void> job(std::size_t i, StoredWindow& window, StoredSpan span) {
         const ExtractJob& job = jobs_[i];
         if (!targets_[i]) {
             // Would leave the output folder: neither written nor counted, but a broken entry
             // is still reported as a run in order would.
-            if (auto checked = check_entry(source_, window, read_to, *job.entry); !checked)
+            if (auto checked = check_entry(source_, window, span, *job.entry); !checked)
                 unreadable(i, checked.error());
             return {};
         }
         const std::string& name = *targets_[i];
         EntryFault fault = EntryFault::None;
-        Result<void> wrote = write_file(name, window, read_to, *job.entry, fault);
+        Result<void> wrote = write_file(name, window, span, *job.entry, fault);
         if (!wrote) {
             // An entry that cannot be read is named at the end; the others are still written.
             if (fault == EntryFault::Entry) {
@@ -338,7 +338,7 @@ class ExtractRun {
     // copy, a link at the target is replaced, not followed, and a run beside it writing the same
     // names never renames this run's file, nor this run its. The lock on the temporary is held
     // until the rename is done, so no sweep takes it meanwhile.
-    Result<void> write_file(const std::string& name, StoredWindow& window, std::uint64_t read_to,
+    Result<void> write_file(const std::string& name, StoredWindow& window, StoredSpan span,
                             const GrfEntry& entry, EntryFault& fault) {
         const std::size_t cut = name.rfind('/');
         const std::string folder = cut == std::string::npos ? std::string() : name.substr(0, cut);
@@ -357,7 +357,7 @@ class ExtractRun {
         auto temp = own_temporary(into, folder, leaf);
         if (!temp) return write_failed(temp.error());
         Result<void> wrote = inflate_entry_to(
-            source_, window, read_to, entry,
+            source_, window, span, entry,
             [&](std::string_view bytes) { return write_to(temp->handle, bytes); }, fault);
         files::Handle lock_kept;
         if (wrote) {
@@ -424,7 +424,7 @@ Result<std::uint32_t> extract_grf_entries(const ByteSource& source, const std::f
     if (std::none_of(targets.begin(), targets.end(), [](const auto& n) { return n.has_value(); })) {
         StoredWindow window;
         for (const ExtractJob& job : jobs)
-            if (auto checked = check_entry(source, window, 0, *job.entry); !checked)
+            if (auto checked = check_entry(source, window, {}, *job.entry); !checked)
                 return make_error(grf_text::kExtractPrefix + job.path + "': " + checked.error());
         return std::uint32_t{0};
     }
@@ -443,9 +443,8 @@ Result<std::uint32_t> extract_grf_entries(const ByteSource& source, const std::f
     (void)files::lock_exclusive(*root);
     ExtractRun run(source, *root, jobs, targets, target_of, places.size());
     ExtractScheduler scheduler(entries, targets);
-    auto done = scheduler.run([&](std::size_t i, StoredWindow& window, std::uint64_t read_to) {
-        return run.job(i, window, read_to);
-    });
+    auto done = scheduler.run(
+        [&](std::size_t i, StoredWindow& window, StoredSpan span) { return run.job(i, window, span); });
     if (!done) return done.take_error();
     if (auto unreadable = run.unreadable_entries(); !unreadable.empty())
         return make_error(unreadable_text(run.written(), jobs, unreadable));

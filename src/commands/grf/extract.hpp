@@ -24,9 +24,9 @@ inline constexpr std::uint64_t kStreamedEntryBytes = 16ull << 20;
 // Which side a failure of inflate_entry_to came from: the entry's bytes, or the sink.
 enum class EntryFault { None, Entry, Sink };
 // The entry's inflated bytes into `sink`: in one piece while they stay within
-// kStreamedEntryBytes, else in pieces of at most 1 MiB. `window` and `read_to` as
+// kStreamedEntryBytes, else in pieces of at most 1 MiB. `window` and `span` as
 // StoredWindow::stored takes them.
-Result<void> inflate_entry_to(const ByteSource& source, StoredWindow& window, std::uint64_t read_to,
+Result<void> inflate_entry_to(const ByteSource& source, StoredWindow& window, StoredSpan span,
                               const GrfEntry& entry, const InflateSink& sink, EntryFault& fault);
 
 struct ExtractJob {

@@ -1,7 +1,6 @@
 #include "commands/grf/extract_scheduler.hpp"
 
 #include <algorithm>
-#include <string_view>
 #include <thread>
 #include <unordered_map>
 
@@ -18,29 +17,27 @@ ExtractScheduler::ExtractScheduler(const std::vector<const GrfEntry*>& entries,
         if (fresh) groups_.emplace_back();
         groups_[it->second].push_back(i);
     }
-    // A worker takes a whole folder at a time (the largest first), as an archiver writes a
-    // tree: files of one folder land together on disk. Within it groups go in the order of
-    // their data, so neighbouring stored bytes are read in one piece and each file costs its
-    // open, write and close.
-    std::unordered_map<std::string_view, std::size_t> folder_of;
-    for (std::size_t g = 0; g < groups_.size(); ++g) {
-        const std::optional<std::string>& name = targets[groups_[g].front()];
-        std::string_view folder = name ? std::string_view(*name) : std::string_view();
-        const std::size_t cut = folder.rfind('/');
-        folder = folder.substr(0, cut == std::string_view::npos ? 0 : cut);
-        auto [it, fresh] = folder_of.try_emplace(folder, folders_.size());
-        if (fresh) folders_.emplace_back();
-        folders_[it->second].push_back(g);
+    // The archive is read as its data lies, a stretch at a time, whatever folders the files go
+    // to: each stored byte is read once, as a plain copy of the archive would read it.
+    order_.resize(groups_.size());
+    for (std::size_t g = 0; g < order_.size(); ++g) order_[g] = g;
+    std::stable_sort(order_.begin(), order_.end(), [&](std::size_t a, std::size_t b) {
+        return first_entry(a).absolute_offset < first_entry(b).absolute_offset;
+    });
+    for (std::size_t k = 0; k < order_.size(); ++k) {
+        const GrfEntry& e = first_entry(order_[k]);
+        const std::uint64_t from = e.absolute_offset, to = from + e.aligned_size;
+        if (!stretches_.empty()) {
+            Stretch& last = stretches_.back();
+            if (from <= last.span.to + kGapBytes &&
+                std::max(to, last.span.to) - last.span.from <= StoredWindow::kBytes) {
+                last.end = k + 1;
+                last.span.to = std::max(to, last.span.to);
+                continue;
+            }
+        }
+        stretches_.push_back(Stretch{k, k + 1, StoredSpan{from, to}});
     }
-    for (auto& folder : folders_)
-        std::stable_sort(folder.begin(), folder.end(),
-                         [&](std::size_t a, std::size_t b) { return offset_of(a) < offset_of(b); });
-    std::stable_sort(folders_.begin(), folders_.end(),
-                     [](const auto& a, const auto& b) { return a.size() > b.size(); });
-}
-
-std::uint64_t ExtractScheduler::offset_of(std::size_t group) const {
-    return entries_[groups_[group].front()]->absolute_offset;
 }
 
 void ExtractScheduler::fail(std::size_t job, std::string text) {
@@ -54,23 +51,13 @@ void ExtractScheduler::fail(std::size_t job, std::string text) {
 void ExtractScheduler::work(const Job& job) {
     StoredWindow window;
     for (;;) {
-        const std::size_t f = next_folder_++;
-        if (f >= folders_.size()) return;
-        const std::vector<std::size_t>& folder = folders_[f];
-        std::size_t ahead = 0;  // the groups up to here lie within one piece from the current one
-        for (std::size_t k = 0; k < folder.size(); ++k) {
-            const std::uint64_t from = offset_of(folder[k]);
-            if (ahead < k) ahead = k;
-            while (ahead + 1 < folder.size()) {
-                const GrfEntry& next = *entries_[groups_[folder[ahead + 1]].front()];
-                if (next.absolute_offset + next.aligned_size - from > StoredWindow::kBytes) break;
-                ++ahead;
-            }
-            const GrfEntry& last = *entries_[groups_[folder[ahead]].front()];
-            const std::uint64_t read_to = last.absolute_offset + last.aligned_size;
-            for (std::size_t i : groups_[folder[k]]) {
+        const std::size_t s = next_stretch_++;
+        if (s >= stretches_.size()) return;
+        const Stretch& stretch = stretches_[s];
+        for (std::size_t k = stretch.begin; k < stretch.end; ++k) {
+            for (std::size_t i : groups_[order_[k]]) {
                 if (i >= fail_at_) break;
-                if (auto done = job(i, window, read_to); !done) {
+                if (auto done = job(i, window, stretch.span); !done) {
                     fail(i, done.error());
                     break;
                 }
@@ -80,8 +67,8 @@ void ExtractScheduler::work(const Job& job) {
 }
 
 Result<void> ExtractScheduler::run(const Job& job) {
-    const unsigned workers = std::max(
-        1u, std::min<unsigned>(std::thread::hardware_concurrency(), static_cast<unsigned>(folders_.size())));
+    const unsigned workers = std::max(1u, std::min<unsigned>(std::thread::hardware_concurrency(),
+                                                             static_cast<unsigned>(stretches_.size())));
     std::vector<std::thread> threads;
     for (unsigned t = 1; t < workers; ++t) threads.emplace_back([&] { work(job); });
     work(job);

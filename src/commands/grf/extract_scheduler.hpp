@@ -1,5 +1,5 @@
-// The order and the workers of an extraction: on every core, a folder at a time, the files of
-// a folder in the order of their data, and the first failure in list order kept.
+// The order and the workers of an extraction: on every core, stretches of the archive in the
+// order of their data, each read once, and the first failure in list order kept.
 #pragma once
 
 #include <atomic>
@@ -22,24 +22,34 @@ class ExtractScheduler {
     ExtractScheduler(const std::vector<const GrfEntry*>& entries,
                      const std::vector<std::optional<std::string>>& targets);
 
-    // One job: its index, the worker's window and how far the entries that follow it lie
-    // (StoredWindow::stored's `read_to`); its error stops the jobs after it.
-    using Job = std::function<Result<void>(std::size_t job, StoredWindow& window, std::uint64_t read_to)>;
+    // One job: its index, the worker's window and the stretch its entry lies in (as
+    // StoredWindow::stored takes it); its error stops the jobs after it.
+    using Job = std::function<Result<void>(std::size_t job, StoredWindow& window, StoredSpan span)>;
     // Runs every job up to the first failing one in list order (jobs before it all run, so its
     // error is the one a run in list order would meet); that job's error, or success.
     Result<void> run(const Job& job);
 
+    // Stored bytes between two entries up to this long are read through rather than cut into
+    // two reads: a read costs about as much as copying them.
+    static constexpr std::uint64_t kGapBytes = 32 << 10;
+
    private:
+    // Groups whose first entries lie in one stretch of at most StoredWindow::kBytes.
+    struct Stretch {
+        std::size_t begin = 0, end = 0;  // in order_
+        StoredSpan span;
+    };
     void work(const Job& job);
     void fail(std::size_t job, std::string text);
-    std::uint64_t offset_of(std::size_t group) const;
+    const GrfEntry& first_entry(std::size_t group) const { return *entries_[groups_[group].front()]; }
 
     const std::vector<const GrfEntry*>& entries_;
     // Jobs with one target, in list order: they run in turn on one worker, so the last one wins.
     std::vector<std::vector<std::size_t>> groups_;
-    // Groups of one folder in the order of their data, the largest folder first.
-    std::vector<std::vector<std::size_t>> folders_;
-    std::atomic<std::size_t> next_folder_{0};
+    // Groups in the order of their first entries' data.
+    std::vector<std::size_t> order_;
+    std::vector<Stretch> stretches_;
+    std::atomic<std::size_t> next_stretch_{0};
     std::atomic<std::size_t> fail_at_{0};
     std::mutex failure_lock_;
     std::optional<std::pair<std::size_t, std::string>> first_failure_;

@@ -261,7 +261,9 @@ Result<void> write_grf_listing_columns(const ByteSource& source, AnswerWriter& o
 
 namespace {
 
-// The first files in an order, kept as they come: few, so each is placed by a binary search.
+// The first files in an order, kept as they come in a heap whose top is the last of them: a
+// file after it is passed over at one comparison, one before it takes its place at about
+// log(count), whatever order the table lists them in.
 class FirstInOrder {
    public:
     struct Row {
@@ -272,19 +274,36 @@ class FirstInOrder {
     FirstInOrder(std::size_t count, const TextOrder& order) : count_(count), order_(order) {}
     void offer(std::string_view path, std::uint32_t index, std::uint32_t size) {
         if (count_ == 0) return;
-        // Of equal names the earlier in the table comes first, as a stable sort leaves them.
-        if (rows_.size() == count_ && !before(path, rows_.back().path)) return;
-        auto at = std::upper_bound(rows_.begin(), rows_.end(), path,
-                                   [&](std::string_view p, const Row& row) { return before(p, row.path); });
-        rows_.insert(at, Row{std::string(path), index, size});
-        if (rows_.size() > count_) rows_.pop_back();
+        // Of equal names the earlier in the table comes first, as a stable sort leaves them: a
+        // later one equal to the last kept is passed over.
+        if (rows_.size() == count_) {
+            if (!order_.before(path, rows_.front().path)) return;
+            std::pop_heap(rows_.begin(), rows_.end(), before_);
+            rows_.back() = Row{std::string(path), index, size};
+        } else {
+            rows_.push_back(Row{std::string(path), index, size});
+        }
+        std::push_heap(rows_.begin(), rows_.end(), before_);
     }
-    const std::vector<Row>& rows() const { return rows_; }
+    // The rows kept, in order; once.
+    const std::vector<Row>& rows() {
+        std::sort_heap(rows_.begin(), rows_.end(), before_);
+        return rows_;
+    }
 
    private:
-    bool before(std::string_view a, std::string_view b) const { return order_.before(a, b); }
+    // Whether row a comes before row b: by name, then by place in the table.
+    struct Before {
+        const TextOrder& order;
+        bool operator()(const Row& a, const Row& b) const {
+            if (order.before(a.path, b.path)) return true;
+            if (order.before(b.path, a.path)) return false;
+            return a.index < b.index;
+        }
+    };
     std::size_t count_;
     const TextOrder& order_;
+    Before before_{order_};
     std::vector<Row> rows_;
 };
 
@@ -308,7 +327,7 @@ Result<void> write_grf_listing_first_rows(const ByteSource& source, std::size_t 
     if (!listing) return listing.take_error();
     if (count > 0 && !order) return make_error(kNoCollation);
     static const std::vector<FirstInOrder::Row> kNoRows;
-    const auto& rows = first ? first->rows() : kNoRows;
+    const std::vector<FirstInOrder::Row>& rows = first ? first->rows() : kNoRows;
     std::size_t longest = 0;
     for (const auto& row : rows) longest = std::max(longest, row.path.size());
     out.append("{");

@@ -180,21 +180,30 @@ Result<std::optional<std::string>> inflate_grf_entry_within(const GrfEntry& entr
 }
 
 Result<std::string_view> StoredWindow::stored(const ByteSource& source, const GrfEntry& entry,
-                                              std::uint64_t read_to) {
+                                              StoredSpan span) {
     const std::uint64_t end = entry.absolute_offset + entry.aligned_size;
     if (end > source.size())
         return make_error(grf_text::kEntryPrefix + entry.name + grf_text::kDataOutOfBounds);
-    if (entry.absolute_offset < start_ || end > start_ + bytes_.size()) {
-        const std::uint64_t n = std::min(std::max(read_to, end), source.size()) - entry.absolute_offset;
-        auto read = source.read_buffer_at(entry.absolute_offset, static_cast<std::size_t>(n));
+    const auto within = [&](StoredSpan s) { return entry.absolute_offset >= s.from && end <= s.to; };
+    if (!within(held_) && within(span)) {
+        // Entries of a span may claim bytes past the file's end; they fail above, the rest read.
+        auto read = source.read_buffer_at(
+            span.from, static_cast<std::size_t>(std::min(span.to, source.size()) - span.from));
         if (!read) {
-            bytes_ = ByteBuffer();
+            held_ = {};
+            piece_ = ByteBuffer();
             return read_failed(read.error());
         }
-        bytes_ = std::move(read).value();
-        start_ = entry.absolute_offset;
+        piece_ = std::move(read).value();
+        held_ = StoredSpan{span.from, span.from + piece_.size()};
     }
-    return bytes_.view().substr(static_cast<std::size_t>(entry.absolute_offset - start_), entry.aligned_size);
+    if (within(held_))
+        return piece_.view().substr(static_cast<std::size_t>(entry.absolute_offset - held_.from),
+                                    entry.aligned_size);
+    auto read = source.read_buffer_at(entry.absolute_offset, entry.aligned_size);
+    if (!read) return read_failed(read.error());
+    alone_ = std::move(read).value();
+    return alone_.view();
 }
 
 std::string entry_too_large_text(const GrfEntry& entry) {

@@ -91,19 +91,26 @@ Result<std::optional<std::string>> inflate_grf_entry_within(const GrfEntry& entr
 // "Decompress '{name}': {why}".
 std::string grf_entry_decompress_text(const GrfEntry& entry, const std::string& why);
 
+// A stretch of the archive whose entries a worker takes in turn: [from, to).
+struct StoredSpan {
+    std::uint64_t from = 0, to = 0;
+};
+
 // Stored bytes of neighbouring entries read in one piece.
 class StoredWindow {
    public:
-    // Pieces are read up to this long when the entries that follow lie within them.
+    // A stretch is read in one piece up to this long (and an entry longer than it alone).
     static constexpr std::uint64_t kBytes = 1 << 20;
     // The entry's stored bytes (valid until the next call), checked against the file's length
-    // as read_grf_entry checks them, with its texts. When they are not in the piece held,
-    // the piece read runs from the entry up to `read_to` (the end of the entries that follow).
-    Result<std::string_view> stored(const ByteSource& source, const GrfEntry& entry, std::uint64_t read_to);
+    // as read_grf_entry checks them, with its texts. An entry within `span` comes from the piece
+    // of the whole span, read at the first such entry; any other is read alone, and the piece
+    // held stays for the entries of its span.
+    Result<std::string_view> stored(const ByteSource& source, const GrfEntry& entry, StoredSpan span);
 
    private:
-    std::uint64_t start_ = 0;
-    ByteBuffer bytes_;
+    StoredSpan held_;
+    ByteBuffer piece_;
+    ByteBuffer alone_;
 };
 
 // Commands that answer with an entry's bytes hold them, their base64 and the JSON at once:

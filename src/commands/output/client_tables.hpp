@@ -11,7 +11,8 @@
 #include <string_view>
 #include <vector>
 
-#include "commands/output/output_run.hpp"
+#include "commands/output/output.hpp"
+#include "commands/output/run_description.hpp"
 #include "lib/result.hpp"
 
 namespace tovik::output {

@@ -12,7 +12,6 @@
 #include <utility>
 #include <vector>
 
-#include "commands/output/kept_rows.hpp"
 #include "commands/output/keyed_run.hpp"
 #include "commands/output/record_index.hpp"
 #include "commands/output/row_clashes.hpp"

@@ -7,13 +7,13 @@
 #include <unordered_set>
 #include <utility>
 
+#include "commands/cells/text_rules.hpp"
 #include "commands/output/file_planner.hpp"
 #include "commands/output/output.hpp"
 #include "commands/output/record_index.hpp"
 #include "commands/output/row_clashes.hpp"
 #include "commands/output/row_record.hpp"
 #include "commands/output/table_rows.hpp"
-#include "commands/output/text_rules.hpp"
 #include "lib/file_io.hpp"
 #include "lib/parallel.hpp"
 #include "lib/text.hpp"
@@ -236,7 +236,7 @@ Result<KeyedFile> whole_file(RunState& state, const fs::path& folder, const Outp
     }
     Placed& placed = planner.placed();
     std::string kept = edited_text(text, planner.edits(), blocks);
-    if (tables && !is_blank(kept) &&
+    if (tables && !cells::is_blank(kept) &&
         std::none_of(spec.blocks.begin(), spec.blocks.end(),
                      [&](const RowBlock& block) { return find_lua_table(kept, block.table); })) {
         // Its rows stand in none of the tables: what it holds is not rows of this file.
@@ -252,7 +252,7 @@ Result<KeyedFile> whole_file(RunState& state, const fs::path& folder, const Outp
         rest.blocks[b].row = [&rows = blocks[b], &placed, b](std::size_t n, std::string& into) {
             if (!is_placed(placed, b, n)) into += rows[n].utf8;
         };
-    if (!is_blank(kept) && has_table(rest)) {
+    if (!cells::is_blank(kept) && has_table(rest)) {
         Result<std::optional<std::string>> merged_text = merge_client_text(rest, file, kept, run.rows);
         if (!merged_text) return merged_text.take_error();
         if (*merged_text) {
@@ -264,7 +264,7 @@ Result<KeyedFile> whole_file(RunState& state, const fs::path& folder, const Outp
         out.text = spec.opening + fresh_text(spec, blocks, placed);
         return out;
     }
-    const ExistingText kept_text = is_blank(kept) ? ExistingText{} : ExistingText{std::move(kept)};
+    const ExistingText kept_text = cells::is_blank(kept) ? ExistingText{} : ExistingText{std::move(kept)};
     out.text = merge_by_mode(spec, kept_text, fresh_text(spec, blocks, placed));
     return out;
 }

@@ -13,36 +13,12 @@
 #include <utility>
 #include <vector>
 
-#include "commands/output/client_tables.hpp"
-#include "commands/output/output_run.hpp"
-#include "commands/output/row_scan.hpp"
+#include "commands/output/keyed_run.hpp"
+#include "commands/output/run_description.hpp"
 #include "lib/result.hpp"
 #include "platform/files.hpp"
 
 namespace tovik::output {
-
-// An old row's bytes a merge drops, or replaces by a new row's.
-struct KeyedEdit {
-    static constexpr std::size_t kDropped = static_cast<std::size_t>(-1);
-    std::uint64_t begin = 0, end = 0;
-    std::size_t row = kDropped;  // the new row written in its place
-    std::size_t block = 0;       // the block of that row
-};
-
-// A text of `size` bytes with `edits` (in order) made, piece by piece: keep(begin, end) for each
-// range the edits leave, put(edit) for each new row written in an old one's place. Stops at the
-// first range that cannot be kept.
-template <typename Keep, typename Put>
-Result<void> for_each_kept(const std::vector<KeyedEdit>& edits, std::uint64_t size, Keep keep, Put put) {
-    std::uint64_t at = 0;
-    for (const KeyedEdit& edit : edits) {
-        if (edit.begin < at) continue;
-        if (Result<void> kept = keep(at, edit.begin); !kept) return kept;
-        if (edit.row != KeyedEdit::kDropped) put(edit);
-        at = edit.end;
-    }
-    return keep(at, size);
-}
 
 // How one keyed file is written.
 struct KeyedFile {
@@ -70,16 +46,5 @@ struct KeyedPlan {
 // this list's or rows would move to other ids). Every clash of the whole run is one error, after
 // the lines of the run's own row refusal (which stands alone when nothing clashes).
 Result<KeyedPlan> plan_keyed_run(const std::filesystem::path& folder, const OutputRun& run);
-
-// One error naming the first 50 refusals and how many more there are, then every line of `after`.
-Error refusals_error(const std::vector<std::string>& refusals, const std::vector<std::string>& after = {});
-
-// "accessoryid.txt and accname.txt hold 2,692 rows that are not in this list. ..." for the
-// counts per file (files of equal count named together, in order); nullopt when all are 0.
-std::optional<std::string> rewrite_question(const std::vector<std::pair<std::string, std::size_t>>& counts);
-
-// The same question in parts: "4 files hold rows that are not in this list", each file with its
-// count, and what the answers do.
-QuestionParts rewrite_parts(const std::vector<std::pair<std::string, std::size_t>>& counts);
 
 }  // namespace tovik::output

@@ -1,5 +1,5 @@
-// What the planner of a keyed run and its clash checks share: the run's state over its files and
-// each new row as rendered for one file.
+// What the planner of a keyed run and its clash checks share: the run's state over its files,
+// each new row as rendered for one file, and the edits of an old file's bytes.
 #pragma once
 
 #include <algorithm>
@@ -16,9 +16,36 @@
 #include <vector>
 
 #include "commands/output/client_tables.hpp"
-#include "commands/output/output_run.hpp"
 #include "commands/output/row_record.hpp"
 #include "commands/output/row_scan.hpp"
+#include "commands/output/run_description.hpp"
+
+namespace tovik::output {
+
+// An old row's bytes a merge drops, or replaces by a new row's.
+struct KeyedEdit {
+    static constexpr std::size_t kDropped = static_cast<std::size_t>(-1);
+    std::uint64_t begin = 0, end = 0;
+    std::size_t row = kDropped;  // the new row written in its place
+    std::size_t block = 0;       // the block of that row
+};
+
+// A text of `size` bytes with `edits` (in order) made, piece by piece: keep(begin, end) for each
+// range the edits leave, put(edit) for each new row written in an old one's place. Stops at the
+// first range that cannot be kept.
+template <typename Keep, typename Put>
+Result<void> for_each_kept(const std::vector<KeyedEdit>& edits, std::uint64_t size, Keep keep, Put put) {
+    std::uint64_t at = 0;
+    for (const KeyedEdit& edit : edits) {
+        if (edit.begin < at) continue;
+        if (Result<void> kept = keep(at, edit.begin); !kept) return kept;
+        if (edit.row != KeyedEdit::kDropped) put(edit);
+        at = edit.end;
+    }
+    return keep(at, size);
+}
+
+}  // namespace tovik::output
 
 namespace tovik::output::keyed {
 

@@ -6,7 +6,7 @@
 #include <cstring>
 #include <utility>
 
-#include "commands/output/text_rules.hpp"
+#include "commands/cells/text_rules.hpp"
 #include "lib/file_io.hpp"
 #include "lib/text.hpp"
 #include "platform/files.hpp"
@@ -109,7 +109,7 @@ Result<files::Handle> open_kept_file(const fs::path& file) {
                 }
         std::string_view checked(piece.data(), cut);
         if (valid && !is_valid_utf8(checked)) valid = false;
-        if (valid && blank && !is_blank(checked)) blank = false;
+        if (valid && blank && !cells::is_blank(checked)) blank = false;
         std::memmove(piece.data(), piece.data() + cut, used - cut);
         carried = used - cut;
         if (n == 0) break;
@@ -148,7 +148,7 @@ Result<ExistingText> read_existing_bytes(const fs::path& file, std::uint64_t bou
     text.resize(used);
     opened->reset();
     // Left empty (as clearing leaves it) or blank: start it anew with its header.
-    if (is_blank(text)) return ExistingText{};
+    if (cells::is_blank(text)) return ExistingText{};
     return ExistingText{std::move(text)};
 }
 

@@ -13,6 +13,7 @@
 #include <system_error>
 #include <vector>
 
+#include "commands/output/run_description.hpp"
 #include "lib/app.hpp"
 #include "lib/file_io.hpp"
 #include "lib/result.hpp"
@@ -102,13 +103,6 @@ class StreamedFile {
 // Existing text then the rows; a new file gets `header` before its rows.
 std::string append_rows(const ExistingText& existing, std::string_view header, std::string_view rows);
 
-enum class CutRule {
-    // Drop the last "}" and everything after it (npcidentity.lub, jobname.lub, selectpackageitem.lub).
-    LastBrace,
-    // Strip trailing "}\n" pairs, then trailing white space (spriterobeid.lua, spriterobename.lua).
-    TrailingBraceLines,
-};
-
 // A table closed by a brace line: a new file is `header_line`, the rows and "}\n"; an existing one
 // keeps its text up to the cut, then the rows and "}\n".
 std::string insert_before_last_brace(const ExistingText& existing, std::string_view header_line,
@@ -123,12 +117,6 @@ struct TextFrame {
 // transparentitem.lua: rows go before the terminator row "{ 0, 0, 0, 0 }".
 TextFrame terminator_row_frame(const ExistingText& existing);
 std::string insert_before_terminator_row(const ExistingText& existing, std::string_view rows);
-
-// How the folder is named to the file manager.
-enum class FolderArgument {
-    OsPath,     // the path as the operating system holds it
-    Utf8OrDot,  // the path as UTF-8 text, or "." when it is not valid UTF-8
-};
 
 // Shows the folder in the desktop file manager; a failure to start it is ignored.
 void open_output_folder(App& app, const std::filesystem::path& folder,

@@ -5,7 +5,9 @@
 #include <utility>
 
 #include "commands/output/client_tables.hpp"
+#include "commands/output/journal.hpp"
 #include "commands/output/kept_rows.hpp"
+#include "commands/output/output.hpp"
 #include "commands/output/row_record.hpp"
 #include "commands/output/table_rows.hpp"
 #include "lib/file_io.hpp"

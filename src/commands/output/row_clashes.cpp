@@ -3,9 +3,9 @@
 #include <algorithm>
 #include <map>
 
-#include "commands/output/kept_rows.hpp"
-#include "commands/output/server_values.hpp"
-#include "commands/output/text_rules.hpp"
+#include "commands/cells/server_values.hpp"
+#include "commands/cells/text_rules.hpp"
+#include "commands/output/row_refusals.hpp"
 #include "lib/euc_kr.hpp"
 #include "lib/text.hpp"
 
@@ -201,7 +201,7 @@ void check_new_rows(RunState& state, const OutputFileSpec& spec, const std::vect
     std::vector<std::uint64_t>* wanted = nullptr;
     for (std::size_t n = 0; n < rows.size(); ++n) {
         const NewRow& row = rows[n];
-        if (row.fields.empty() && !is_blank(row.utf8))
+        if (row.fields.empty() && !cells::is_blank(row.utf8))
             state.refusals.push_back(refusal(kNoKey, state, n, {spec.name}));
         for (const Row& field : row.fields) {
             if (!is_row_key(field.key)) continue;
@@ -312,7 +312,7 @@ std::string first_free(const RunState& state, const std::string& what) {
     const std::uint64_t span = std::max<std::uint64_t>(*wanted->second.rbegin() - low + 1, state.run.rows);
     // Item ids as the generators check them; other ids are 32-bit.
     const std::uint64_t least = what == "item id" ? 1 : 0;
-    const std::uint64_t most = what == "item id" ? kMaxItemId : 0xFFFFFFFFull;
+    const std::uint64_t most = what == "item id" ? cells::kMaxItemId : 0xFFFFFFFFull;
     static const std::vector<std::uint64_t> kNone;
     auto held_of = state.held.find(what);
     const std::vector<std::uint64_t>& held = held_of == state.held.end() ? kNone : held_of->second;

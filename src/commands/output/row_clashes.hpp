@@ -114,3 +114,18 @@ std::string moves_token(const RunState& state);
 std::string moves_question(const RunState& state, QuestionParts& parts);
 
 }  // namespace tovik::output::keyed
+
+namespace tovik::output {
+
+// One error naming the first 50 refusals and how many more there are, then every line of `after`.
+Error refusals_error(const std::vector<std::string>& refusals, const std::vector<std::string>& after = {});
+
+// "accessoryid.txt and accname.txt hold 2,692 rows that are not in this list. ..." for the
+// counts per file (files of equal count named together, in order); nullopt when all are 0.
+std::optional<std::string> rewrite_question(const std::vector<std::pair<std::string, std::size_t>>& counts);
+
+// The same question in parts: "4 files hold rows that are not in this list", each file with its
+// count, and what the answers do.
+QuestionParts rewrite_parts(const std::vector<std::pair<std::string, std::size_t>>& counts);
+
+}  // namespace tovik::output

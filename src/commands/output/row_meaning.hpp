@@ -7,7 +7,7 @@
 #include <string>
 #include <string_view>
 
-#include "commands/output/output_run.hpp"
+#include "commands/output/run_description.hpp"
 
 namespace tovik::output {
 

@@ -7,7 +7,6 @@
 #include <utility>
 
 #include "commands/output/client_tables.hpp"
-#include "commands/output/text_rules.hpp"
 #include "lib/file_io.hpp"
 #include "lib/text.hpp"
 

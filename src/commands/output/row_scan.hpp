@@ -12,8 +12,8 @@
 #include <string_view>
 #include <vector>
 
-#include "commands/output/output_run.hpp"
 #include "commands/output/row_meaning.hpp"
+#include "commands/output/run_description.hpp"
 #include "lib/result.hpp"
 #include "platform/files.hpp"
 

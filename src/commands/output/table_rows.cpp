@@ -1,6 +1,6 @@
 #include "commands/output/table_rows.hpp"
 
-#include "commands/output/text_rules.hpp"
+#include "lib/text.hpp"
 
 namespace tovik::output {
 namespace {

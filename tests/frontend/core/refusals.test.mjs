@@ -6,6 +6,7 @@ import {
   readRefusal,
   refusalSummary,
   refusedField,
+  refusedName,
   rowHeading,
 } from "../../../frontend/src/core/refusals.js";
 
@@ -106,6 +107,11 @@ test("a fault line leads to the cell it refuses, as the generators name it", () 
     ['the trade restriction "Sparkly" is not one rAthena knows (NoDrop)', "trade"],
     ["the AegisName is empty, and rAthena drops an entry without one", "sprite_name"],
     ['"ACCESSORY_Bad-Hat" is not a Lua identifier', "sprite_name"],
+    // The monster's stats, edited in its info dialog.
+    ["the Resistance -5 is below 0, which rAthena does not read", "resistance"],
+    ["the MagicResistance -1 is below 0, which rAthena does not read", "magic_resistance"],
+    ["a DamageTaken of 0 is refused by rAthena; give 1 or more (100 is normal)", "damage_taken"],
+    ["the AI 14 is not one of rAthena's monster types (01 to 13, 17, 19 to 21, 24 to 27)", "ai"],
     [
       "item_db.yml: the AegisName Red_Stone is already there (Id 501 Red_Stone); this list's Red_Stone would write it again",
       "sprite_name",
@@ -117,4 +123,14 @@ test("a fault line leads to the cell it refuses, as the generators name it", () 
     ],
   ])
     assert.equal(refusedField(fault), field, fault);
+});
+
+test("the name a fault quotes leads to its box in the dialog", () => {
+  for (const [fault, name] of [
+    ['the flag "NoConsume2" is not one rAthena knows (BuyingStore, DeadBranch)', "NoConsume2"],
+    ['"NoAuction" is a trade restriction, not an item flag; choose it under Trade Restrictions', "NoAuction"],
+    ['the trade restriction "" is not one rAthena knows (NoDrop)', ""],
+    ["the Resistance -5 is below 0, which rAthena does not read", null],
+  ])
+    assert.equal(refusedName(fault), name, fault);
 });

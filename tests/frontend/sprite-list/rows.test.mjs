@@ -178,6 +178,8 @@ test("numbers the back end cannot take are refused naming the row and the field"
       mobAppend: false,
     });
     assert.equal(result.error, expected);
+    // The page leads to the refused field of that row.
+    assert.deepEqual([result.row, result.field], [1, Object.keys(changes)[0]]);
   }
   const signed = buildMobParams({
     mobRows: [mobRow({ resistance: "-20", magic_resistance: "-1" })],

@@ -145,3 +145,84 @@ export function grfEntries(bytes) {
   }
   return out;
 }
+
+// A generator of its own, so a seed gives the same file at every run: numbers below `limit`.
+export function seededRandom(seed) {
+  let state = seed >>> 0;
+  return (limit) => {
+    state = (state + 0x6d2b79f5) >>> 0;
+    let t = state;
+    t = Math.imul(t ^ (t >>> 15), t | 1);
+    t ^= t + Math.imul(t ^ (t >>> 7), t | 61);
+    return (((t ^ (t >>> 14)) >>> 0) / 4294967296) * limit;
+  };
+}
+
+// Palette indexes run-length coded as the client's files are: a 0 and a count for each run of
+// up to 255 zeros, every other index as itself.
+export function rleCode(pixels) {
+  const code = [];
+  for (let p = 0; p < pixels.length; ) {
+    if (pixels[p] !== 0) {
+      code.push(pixels[p++]);
+      continue;
+    }
+    let run = 0;
+    while (p < pixels.length && pixels[p] === 0 && run < 255) {
+      run++;
+      p++;
+    }
+    code.push(0, run);
+  }
+  return code;
+}
+
+// A picture shaped like a monster's: each row clear at both ends around a body of colours with a
+// few clear holes.
+export function syntheticPicture(width, height, random) {
+  const pixels = new Uint8Array(width * height);
+  for (let y = 0; y < height; y++) {
+    const margin = Math.floor(random(width / 3));
+    for (let x = margin; x < width - margin; x++)
+      pixels[y * width + x] = random(12) < 1 ? 0 : 1 + Math.floor(random(255));
+  }
+  return pixels;
+}
+
+// An SPR 2.1 of `frameCount` coded frames of `width` x `height` pixels.
+export function syntheticSpr(frameCount, width, height = width, seed = 1) {
+  const random = seededRandom(seed);
+  const indexed = Array.from({ length: frameCount }, () => {
+    const code = rleCode(syntheticPicture(width, height, random));
+    if (code.length > 0xffff)
+      throw new Error(`${width} x ${height} pixels take more code than a frame holds`);
+    return { width, height, code };
+  });
+  return buildSpr({ major: 2, minor: 1, indexed });
+}
+
+// An ACT 2.5 of `actionCount` actions of `frameCount` frames of `layerCount` layers, each layer
+// placing one of `spriteCount` pictures somewhere near the origin.
+export function syntheticAct(actionCount, frameCount, layerCount, spriteCount, seed = 1) {
+  const random = seededRandom(seed);
+  const layer = () => ({
+    x: Math.floor(random(41)) - 20,
+    y: Math.floor(random(41)) - 40,
+    spriteIndex: Math.floor(random(spriteCount)),
+    flags: random(2) < 1 ? 1 : 0,
+    color: [255, 255, 255, 255 - Math.floor(random(64))],
+    xScale: 1,
+    yScale: 1,
+    rotation: 0,
+  });
+  const frame = () => ({
+    layers: Array.from({ length: layerCount }, layer),
+    eventId: -1,
+    anchors: random(4) < 1 ? 1 : 0,
+  });
+  const actions = Array.from({ length: actionCount }, () => ({
+    frames: Array.from({ length: frameCount }, frame),
+    factor: 4,
+  }));
+  return buildAct({ major: 2, minor: 5, actions });
+}

@@ -12,6 +12,7 @@ import {
 } from "../../../frontend/src/sprites/geometry.js";
 import {
   animateSpriteThumbnail,
+  drawSprFrame,
   runningSpriteAnimations,
   stopAllSpriteAnimations,
 } from "../../../frontend/src/sprites/render.js";
@@ -78,6 +79,23 @@ test("frame pixels", () => {
       out: [0, 255, 7, 0, 3, 252, 7, 255],
     },
     {
+      // Words of four indexes: one all clear, one of colours, then a pixel past the last word.
+      name: "indexed, four pixels a word",
+      spr: sprOf([{ type: 0, width: 3, height: 3, data: Uint8Array.from([0, 0, 0, 0, 1, 2, 0, 3, 4]) }]),
+      index: 0,
+      out: [
+        ...[0, 255, 7, 0],
+        ...[0, 255, 7, 0],
+        ...[0, 255, 7, 0],
+        ...[0, 255, 7, 0],
+        ...[1, 254, 7, 255],
+        ...[2, 253, 7, 255],
+        ...[0, 255, 7, 0],
+        ...[3, 252, 7, 255],
+        ...[4, 251, 7, 255],
+      ],
+    },
+    {
       name: "RGBA opaque red",
       spr: sprOf([rgba(1, 1, [0xff, 0, 0, 0xff])]),
       index: 0,
@@ -100,6 +118,32 @@ test("frame pixels", () => {
     const got = sprFramePixels(c.spr, c.index);
     if (Array.isArray(c.out)) assert.deepEqual([...got.rgba], c.out, c.name);
     else assert.deepEqual(got, c.out, c.name);
+  }
+});
+
+// The canvas gets the frame's pixels written straight into the image it made for them.
+test("a frame is drawn as its pixels", () => {
+  const spr = sprOf([
+    { type: 0, width: 5, height: 2, data: Uint8Array.from([9, 0, 0, 0, 0, 7, 1, 2, 3, 0]) },
+    rgba(1, 2, [1, 2, 3, 4, 5, 6, 7, 8]),
+  ]);
+  for (const index of [0, 1]) {
+    let put = null;
+    const ctx = {
+      createImageData: (width, height) => ({
+        width,
+        height,
+        data: new Uint8ClampedArray(width * height * 4),
+      }),
+      putImageData: (image, x, y) => {
+        put = { width: image.width, height: image.height, rgba: image.data, at: [x, y] };
+      },
+    };
+    const canvas = { width: 0, height: 0, getContext: () => ctx };
+    drawSprFrame(spr, index, canvas);
+    const { width, height, rgba: pixels } = sprFramePixels(spr, index);
+    assert.deepEqual(put, { width, height, rgba: pixels, at: [0, 0] }, String(index));
+    assert.deepEqual([canvas.width, canvas.height], [width, height], String(index));
   }
 });
 

@@ -26,6 +26,9 @@ const std::vector<std::vector<std::string>> kFloors = {
     // The core's one way to the OS: files and large buffers (their bodies are in platform/posix/).
     {"platform/files.hpp", "platform/memory.hpp"},
     {"lib/"},
+    // The rules of the rows' cells as rAthena and the client read them, which the generators, the
+    // output engine and the describing of items share.
+    {"commands/cells/"},
     {"commands/records/", "commands/describe/", "commands/shell/", "commands/lookup/"},
     {"commands/grf/", "commands/output/", "commands/update/"},
     {"commands/sprites/", "commands/generate/"},

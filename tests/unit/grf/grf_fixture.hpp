@@ -9,6 +9,7 @@
 #include <fstream>
 #include <iterator>
 #include <optional>
+#include <random>
 #include <string>
 #include <vector>
 
@@ -26,6 +27,14 @@ inline std::string zlib_bytes(const std::string& data) {
               data.size(), 6);
     out.resize(n);
     return out;
+}
+
+// Bytes that deflate to about their own length, the same for one seed.
+inline std::string incompressible(std::size_t n, unsigned seed) {
+    std::mt19937 random(seed);
+    std::string s(n, '\0');
+    for (char& c : s) c = static_cast<char>(random());
+    return s;
 }
 
 inline std::string read_file(const std::filesystem::path& p) {

@@ -13,7 +13,6 @@
 #include <functional>
 #include <map>
 #include <nlohmann/json.hpp>
-#include <random>
 #include <thread>
 
 #include "commands/grf/extract.hpp"
@@ -31,6 +30,7 @@ namespace fs = std::filesystem;
 using nlohmann::json;
 using test::FixtureEntry;
 using test::GrfFixture;
+using test::incompressible;
 
 using Outcome = test::InvokeRun;
 
@@ -40,13 +40,6 @@ Outcome invoke(const fs::path& dir, const std::string& limits, const std::string
 
 using test::read_file;
 using test::write_file;
-
-std::string incompressible(std::size_t n, unsigned seed) {
-    std::mt19937 random(seed);
-    std::string s(n, '\0');
-    for (char& c : s) c = static_cast<char>(random());
-    return s;
-}
 
 // About 1.5 GB of address space: the runner with its libraries and threads fits, an
 // allocation of what a lying archive claims does not.
@@ -142,7 +135,7 @@ TEST_F(HostileArchives, ExtractionStreamsOnceTheOutputPasses16MiB) {
         StoredWindow window;
         EntryFault fault = EntryFault::Entry;
         auto done = inflate_entry_to(
-            source, window, 0, archive->entries[i],
+            source, window, {}, archive->entries[i],
             [&](std::string_view piece) {
                 same = same && piece == std::string_view(f.entries[i].data).substr(total, piece.size());
                 ++pieces;

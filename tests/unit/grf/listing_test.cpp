@@ -193,8 +193,11 @@ TEST(GrfListing, TheFirstPieceIsTheFirstRowsOfTheWholeOrder) {
     // Names that collate equal or by case only, in table order.
     for (const char* name : {"A.txt", "a.txt", "A.txt", "\xEA\xB0\x80.txt", "0.txt"})
         many.entries.emplace_back(name, "x");
+    // The same in reverse: each file comes before every one kept so far.
+    test::GrfFixture reversed = many;
+    std::reverse(reversed.entries.begin(), reversed.entries.end());
     IcuTextOrders orders;
-    for (const test::GrfFixture& f : {awkward_names(), many}) {
+    for (const test::GrfFixture& f : {awkward_names(), many, reversed}) {
         const std::string bytes = f.build();
         MemorySource source(bytes);
         const auto records = nlohmann::json::parse(listing_as_document(source));
@@ -208,7 +211,8 @@ TEST(GrfListing, TheFirstPieceIsTheFirstRowsOfTheWholeOrder) {
             UErrorCode e = U_ZERO_ERROR;
             return order->compareUTF8(x, y, e) == UCOL_LESS;
         });
-        for (std::size_t count : {std::size_t{0}, std::size_t{7}, std::size_t{64}, records.size() + 5}) {
+        for (std::size_t count : {std::size_t{0}, std::size_t{1}, std::size_t{7}, std::size_t{64},
+                                  records.size(), records.size() + 5}) {
             AnswerWriter out;
             ASSERT_TRUE(write_grf_listing_first_rows(source, count, "en-US", &orders, out));
             const std::string text = out.take();

@@ -8,6 +8,7 @@
 #include <map>
 #include <sstream>
 
+#include "commands/output/journal.hpp"
 #include "commands/output/output_run.hpp"
 #include "lib/text.hpp"
 #include "support/run_invoke.hpp"

@@ -10,6 +10,7 @@
 #include <cstdlib>
 #include <thread>
 
+#include "commands/output/journal.hpp"
 #include "platform/files.hpp"
 #include "support/run_invoke.hpp"
 #include "support/run_support.hpp"

@@ -2,7 +2,7 @@
 import { html, nothing } from "lit-html";
 import { live } from "lit-html/directives/live.js";
 import { tickItem } from "../../core/choices.js";
-import { openOverlay } from "../../core/modal.js";
+import { openOverlay, startingOn } from "../../core/modal.js";
 import { renderApp } from "../../core/render.js";
 import { AppState } from "../../core/state.js";
 import { etcItemFlags, flagFault, joinTicked, splitNames, tradeRestrictions } from "./cells.js";
@@ -11,8 +11,13 @@ const itemName = (row) => row.display_name || row.sprite_name || "—";
 
 // A tick-list dialog over the Set `has`; `body(list, update)` is its own part, `list(names)` the boxes;
 // Clear unticks all, OK writes `save` of the ticked names of `shown()` (in its order) to row[field].
-function openTickDialog({ row, field, id, kind, title, hint, shown, has, body, save }) {
-  const handle = openOverlay({ className: "modal-overlay" });
+// The focus starts on the box of the name `start` (a refused one), when it is listed.
+function openTickDialog({ row, field, id, kind, title, hint, shown, has, body, save, start }) {
+  const handle = openOverlay({
+    className: "modal-overlay",
+    trapFocus: true,
+    firstFocus: startingOn(start === null ? null : `input[data-${kind}="${CSS.escape(start)}"]`),
+  });
   const list = (names, inline = false) =>
     names.map((name) =>
       tickItem({
@@ -52,7 +57,8 @@ function openTickDialog({ row, field, id, kind, title, hint, shown, has, body, s
 // Custom names, the most recently added first.
 const customNewestFirst = () => [...AppState.customEtcFlags].reverse();
 
-export function openEtcFlagsDialog(row) {
+// `start`: the name of a refused flag to start on.
+export function openEtcFlagsDialog(row, start = null) {
   const rowFlags = splitNames(row.flags);
   for (const flag of rowFlags) if (!etcItemFlags.includes(flag)) AppState.customEtcFlags.add(flag);
   let typed = "";
@@ -83,6 +89,7 @@ export function openEtcFlagsDialog(row) {
     has,
     shown: () => [...etcItemFlags, ...customNewestFirst()],
     save: joinTicked,
+    start,
     body: (list, update) => html`
     <div id="modalEtcFlagsList" class="modal-jobs-list submenu-scroll">${list(etcItemFlags)}</div>
     <div class="modal-etc-custom-flags-wrap"><label class="modal-label">Custom Flags</label>
@@ -110,8 +117,9 @@ export function openEtcFlagsDialog(row) {
   });
 }
 
-export function openEtcTradeDialog(row) {
+export function openEtcTradeDialog(row, start = null) {
   openTickDialog({
+    start,
     row,
     field: "trade",
     id: "modalEtcTrade",

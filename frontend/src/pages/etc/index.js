@@ -11,6 +11,7 @@ import { descriptionsObject, itemRowIds, runImport } from "../../item-editor/ite
 import { ETC_COLUMNS, namesButtonText } from "./cells.js";
 import PAGE from "../../page-table/etc.js";
 import { openEtcFlagsDialog, openEtcTradeDialog } from "./dialogs.js";
+import { refusedName } from "../../core/refusals.js";
 import "./etc.css";
 
 const NEW_LIST = {
@@ -85,12 +86,14 @@ export default itemListPage({
       head: "Flags",
       cls: "col-flags",
       shows: ["flags"],
+      opens: (row, _field, fault) => openEtcFlagsDialog(row, refusedName(fault)),
       cell: namesCell("col-flags", "data-etc-flags", "Select flags", "flags", openEtcFlagsDialog),
     },
     {
       head: "Trade",
       cls: "col-trade",
       shows: ["trade"],
+      opens: (row, _field, fault) => openEtcTradeDialog(row, refusedName(fault)),
       cell: namesCell(
         "col-trade",
         "data-etc-trade",

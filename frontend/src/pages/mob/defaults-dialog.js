@@ -28,9 +28,8 @@ function field(definition, values) {
 }
 
 export function openMobDefaults() {
-  document.getElementById(OVERLAY_ID)?.remove();
   const values = { ...readMobDefaults() };
-  const handle = openOverlay({ className: "modal-overlay", id: OVERLAY_ID });
+  const handle = openOverlay({ className: "modal-overlay", id: OVERLAY_ID, trapFocus: true });
   const update = () =>
     handle.update(html`<div class="modal modal-settings-compact smd-modal">
     <div class="smd-modal-header"><h3 class="smd-modal-title">MOB DEFAULTS</h3><button id="smdResetBtn" class="btn btn-sm" type="button" @click=${() => {

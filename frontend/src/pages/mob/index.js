@@ -6,6 +6,7 @@ import { readMobDefaults } from "./defaults.js";
 import { openMobDefaults } from "./defaults-dialog.js";
 import { openMonsterInfo } from "./info-dialog.js";
 import { buildMobParams, MOB_ID_RANGES } from "./params.js";
+import { MOB_FIELDS } from "./fields.js";
 import { AS_TYPED } from "../../core/columns.js";
 import { bulkAddFromPicker, spriteMembers, stemOf } from "../../sprite-list/rows.js";
 import { spriteIds } from "../../sprite-list/generate.js";
@@ -38,7 +39,10 @@ function generateMobs() {
   return runGenerate({
     page: PAGE,
     action: "mob:generate",
-    fault: () => buildMobParams(AppState).error,
+    fault: () => {
+      const { error, row, field } = buildMobParams(AppState);
+      return error ? { text: error, row, field } : null;
+    },
     ids: spriteIds(PAGE, MOB_ID_RANGES, "Monster IDs"),
     // Read again: a row may have taken a sprite name of its own in the questions.
     params: () => buildMobParams(AppState).params,
@@ -88,6 +92,7 @@ export default spriteListPage({
   bulkAdd: bulkAddMobs,
   generateAll: generateMobs,
   openInfo: openMonsterInfo,
+  infoFields: MOB_FIELDS.map((field) => field.key),
   // This page's slice of AppState, merged in once at start.
   state: () => ({
     mobRows: [],

@@ -71,13 +71,20 @@ function dialogView(row, selects, { panel, close }) {
   </div>`;
 }
 
-export function openMonsterInfo(position) {
+// `field`: the stat to start on (a refused value), else the first field.
+export function openMonsterInfo(position, field = null) {
   const row = AppState.mobRows[position];
   if (!row) return;
   let update = () => {};
   const selects = selectState(() => update());
-  openSpriteInfo("mob", row, (parts) => {
-    update = parts.update;
-    return dialogView(row, selects, parts);
-  });
+  const key = field === null ? null : CSS.escape(field);
+  openSpriteInfo(
+    "mob",
+    row,
+    (parts) => {
+      update = parts.update;
+      return dialogView(row, selects, parts);
+    },
+    key && `input[data-stat-key="${key}"], [data-stat-key="${key}"] .custom-select-trigger`,
+  );
 }

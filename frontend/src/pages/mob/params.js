@@ -68,7 +68,8 @@ function numberMember(text, field, position, signed) {
   return { value };
 }
 
-// { params } for generate_mob, or { error } naming the first field the back end would refuse.
+// { params } for generate_mob, or { error } naming the first field the back end would refuse, with
+// its `row` (from 0) and `field` when it is a row's number.
 export function buildMobParams({ mobRows, mobIdStart, mobAppend }) {
   const startError = idStartError("Mob ID Start", mobIdStart, mobRows.length);
   if (startError) return { error: startError };
@@ -82,13 +83,13 @@ export function buildMobParams({ mobRows, mobIdStart, mobAppend }) {
     };
     for (const key of MOB_NUMBER_KEYS) {
       const member = numberMember(row[key], FIELD_BY_KEY.get(key), position, SIGNED_KEYS.has(key));
-      if (member.error) return { error: member.error };
+      if (member.error) return { error: member.error, row: position, field: key };
       mob[key] = member.value;
     }
     for (const key of MOB_CHOICE_KEYS) mob[key] = row[key] ? row[key] : FIELD_BY_KEY.get(key).fallback;
     for (const key of MOB_TAIL_KEYS) {
       const member = numberMember(row[key], FIELD_BY_KEY.get(key), position, false);
-      if (member.error) return { error: member.error };
+      if (member.error) return { error: member.error, row: position, field: key };
       mob[key] = member.value;
     }
     mobs.push(mob);

@@ -72,5 +72,5 @@ export async function openShopItemInfo(index) {
     broken = true;
     update(content());
   };
-  const { close, update } = openOverlay({ className: "modal-overlay", content: content() });
+  const { close, update } = openOverlay({ className: "modal-overlay", trapFocus: true, content: content() });
 }

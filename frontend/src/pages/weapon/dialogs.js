@@ -7,7 +7,7 @@ import { renderApp } from "../../core/render.js";
 import { setStatus } from "../../core/status.js";
 import { SLOT } from "../../core/columns.js";
 import { wholeNumberFault } from "../../core/cell-faults.js";
-import { openModal, openOverlay } from "../../core/modal.js";
+import { openModal, openOverlay, startingOn } from "../../core/modal.js";
 import { initialJobs, jobsText, optionsFromDialog } from "./rules.js";
 import {
   subtypeForWeaponType,
@@ -25,7 +25,7 @@ export const weaponName = (row, none = "—") => row.display_name || row.sprite_
 
 // A dialog whose view is a function of its own values: `view(update)` renders again on update().
 function openBox(view) {
-  const handle = openOverlay({ className: "modal-overlay" });
+  const handle = openOverlay({ className: "modal-overlay", trapFocus: true });
   const update = () => handle.update(view(update));
   update();
   return handle;
@@ -39,9 +39,25 @@ const refineLabel = (value) => (value === "1" ? "Yes" : "No");
 const field = (label, control) =>
   html`<div class="modal-field"><label class="modal-label">${label}</label>${control}</div>`;
 
-export function openWeaponOptionsDialog(row) {
-  new WeaponOptionsDialog(row);
+// `field`: the row member to start on (a refused value), else the dialog's first field.
+export function openWeaponOptionsDialog(row, field = null) {
+  new WeaponOptionsDialog(row, field);
 }
+
+// The control of each row member the dialog edits.
+const FIELD_CONTROLS = {
+  weapon_type: "#modalWeaponOptType .custom-select-trigger",
+  weapon_subtype: "#modalWeaponOptSubtype .custom-select-trigger",
+  weapon_location: "#modalWeaponOptLocation .custom-select-trigger",
+  weapon_level: "#modalWeaponOptLevel .custom-select-trigger",
+  refineable: "#modalWeaponOptRefine .custom-select-trigger",
+  costume_weapon: "#modalWeaponOptCostume",
+  slot: "#modalWeaponOptSlot",
+  attack: "#modalWeaponOptAttack",
+  range: "#modalWeaponOptRange",
+  weight: "#modalWeaponOptWeight",
+};
+export const WEAPON_OPTION_FIELDS = Object.keys(FIELD_CONTROLS);
 
 // Type and subtype follow each other one step, never chasing on.
 const LINKED = {
@@ -65,7 +81,7 @@ const FAULTS = {
 
 // The dialog's state is the row's options as edited and which of its lists is open.
 class WeaponOptionsDialog {
-  constructor(row) {
+  constructor(row, field) {
     this.row = row;
     const costume = row.costume_weapon === true;
     this.values = {
@@ -81,7 +97,11 @@ class WeaponOptionsDialog {
       weight: row.weight,
     };
     this.selects = selectState(() => this.update());
-    this.handle = openOverlay({ className: "modal-overlay" });
+    this.handle = openOverlay({
+      className: "modal-overlay",
+      trapFocus: true,
+      firstFocus: startingOn(FIELD_CONTROLS[field]),
+    });
     this.update();
   }
 

@@ -12,7 +12,12 @@ import { itemColumn, itemListPage, removeConfirmToggle } from "../../item-editor
 import { descriptionsObject, itemRowIds, runImport } from "../../item-editor/item-actions.js";
 import { TEXT } from "../../core/columns.js";
 import { latinNameNote } from "../../core/cell-faults.js";
-import { askResetWeapon, openWeaponJobsDialog, openWeaponOptionsDialog } from "./dialogs.js";
+import {
+  askResetWeapon,
+  openWeaponJobsDialog,
+  openWeaponOptionsDialog,
+  WEAPON_OPTION_FIELDS,
+} from "./dialogs.js";
 import { resetWeaponRow, weaponStatus } from "./rules.js";
 import PAGE from "../../page-table/weapon.js";
 import "./weapon.css";
@@ -45,6 +50,16 @@ function actions() {
 function visit(row, set) {
   set.add(row.sprite_name);
   AppState.weaponResetRows.delete(row.sprite_name);
+}
+
+function openJobs(row) {
+  visit(row, AppState.weaponJobsVisited);
+  openWeaponJobsDialog(row);
+}
+
+function openOptions(row, field = null) {
+  visit(row, AppState.weaponOptionsVisited);
+  openWeaponOptionsDialog(row, field);
 }
 
 function statusCell(row) {
@@ -144,26 +159,21 @@ export default itemListPage({
         "Select equippable jobs",
         "data-weapon-jobs",
         "Click here",
-        (row) => {
-          visit(row, AppState.weaponJobsVisited);
-          openWeaponJobsDialog(row);
-        },
+        openJobs,
       ),
     },
     {
       head: "Options",
       cls: "col-wopt",
-      shows: ["weapon_type", "weapon_subtype"],
+      shows: WEAPON_OPTION_FIELDS,
+      opens: openOptions,
       cell: buttonCell(
         "col-wopt",
         "weapon-opt-btn",
         "Edit weapon options",
         "data-weapon-options",
         "Click here",
-        (row) => {
-          visit(row, AppState.weaponOptionsVisited);
-          openWeaponOptionsDialog(row);
-        },
+        (row) => openOptions(row),
       ),
     },
     {

@@ -11,7 +11,7 @@
 
 #include "lib/text.hpp"
 
-namespace tovik::output {
+namespace tovik::cells {
 
 // Empty or only Unicode White_Space (bytes that are not valid UTF-8 are not white space).
 bool is_blank(std::string_view text);
@@ -39,4 +39,4 @@ std::optional<std::int32_t> read_i32_text(std::string_view text);
 // An optional "+" and one or more ASCII digits, nothing else, within the unsigned 32-bit range.
 std::optional<std::uint32_t> read_u32_text(std::string_view text);
 
-}  // namespace tovik::output
+}  // namespace tovik::cells

@@ -1,11 +1,11 @@
 // Number readings of the row cells and the line and list rules.
-#include "commands/output/text_rules.hpp"
+#include "commands/cells/text_rules.hpp"
 
 #include <gtest/gtest.h>
 
 #include "support/test_support.hpp"
 
-namespace tovik::output {
+namespace tovik::cells {
 namespace {
 
 struct I32Case {
@@ -103,4 +103,4 @@ TEST(WithoutLeadingUnderscores, DropsOnlyTheLeadingOnes) {
 }
 
 }  // namespace
-}  // namespace tovik::output
+}  // namespace tovik::cells

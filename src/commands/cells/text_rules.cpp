@@ -1,9 +1,9 @@
-#include "commands/output/text_rules.hpp"
+#include "commands/cells/text_rules.hpp"
 
 #include <charconv>
 #include <limits>
 
-namespace tovik::output {
+namespace tovik::cells {
 namespace {
 
 bool all_digits(std::string_view text) {
@@ -103,4 +103,4 @@ std::optional<std::uint32_t> read_u32_text(std::string_view text) {
     return value;
 }
 
-}  // namespace tovik::output
+}  // namespace tovik::cells
