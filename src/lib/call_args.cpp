@@ -210,7 +210,8 @@ CallArgs CallArgs::read(std::string_view text) {
     // The depth the dispatcher allows: a deeper text is refused here and only checked below.
     const bool sized = document->parser.allocate(std::max<std::size_t>(text.size(), 64), kMaxArgumentDepth) ==
                        simdjson::SUCCESS;
-    if (sized && document->parser.parse(text.data(), text.size(), true).get(document->root) == simdjson::SUCCESS) {
+    if (sized &&
+        document->parser.parse(text.data(), text.size(), true).get(document->root) == simdjson::SUCCESS) {
         out.document_ = std::move(document);
         return out;
     }

@@ -36,9 +36,10 @@ class RandomParams {
     int pick(int n) { return static_cast<int>(random_() % static_cast<unsigned>(n)); }
 
     std::string scalar() {
-        static const char* scalars[] = {"0",     "-0",    "7",   "-1",    "4294967295", "4294967296", "7.0",
-                                        "1e3",   "true",  "false", "null", "\"\"",       "\"1\"",      "\"a\\\"b\"",
-                                        "[]",    "{}",    "\"\\u00e9\"", "18446744073709551616"};
+        static const char* scalars[] = {
+            "0",     "-0",         "7",    "-1",    "4294967295",  "4294967296",
+            "7.0",   "1e3",        "true", "false", "null",        "\"\"",
+            "\"1\"", "\"a\\\"b\"", "[]",   "{}",    "\"\\u00e9\"", "18446744073709551616"};
         // Mostly texts: most fields take one.
         return pick(8) == 0 ? scalars[pick(18)] : "\"t" + std::to_string(pick(5)) + "\"";
     }
