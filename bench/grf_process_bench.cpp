@@ -375,9 +375,11 @@ int main(int argc, char** argv) {
     const int tree_runs = std::max(1, runs / 4);
     std::vector<Run> extracts, floors, tars;
     for (int i = 0; i < tree_runs; ++i) {
-        // Fresh folders each round, removed after it outside the times: removing 250,000 files is
-        // slow where the disk discards on delete.
-        const fs::path out_dir = work / "extracted", floor_dir = work / "floor", tar_dir = work / "untarred";
+        // Fresh folders each round, all removed at the end: removing 250,000 files is slow where
+        // the disk discards on delete (minutes here), and a round after a removal would meet it.
+        const std::string round = std::to_string(i);
+        const fs::path out_dir = work / ("extracted" + round), floor_dir = work / ("floor" + round),
+                       tar_dir = work / ("untarred" + round);
         const std::string extract = args_file("extract.json", {{"grfPath", grf.string()},
                                                                {"outputDir", out_dir.string()},
                                                                {"indices", indices},
@@ -390,7 +392,6 @@ int main(int argc, char** argv) {
         fs::create_directories(tar_dir);
         ::sync();
         tars.push_back(run({"/usr/bin/tar", "-xf", tar_file.string(), "-C", tar_dir.string()}, true));
-        for (const fs::path& tree : {out_dir, floor_dir, tar_dir}) fs::remove_all(tree);
     }
     const Run extracted = median(extracts), floor_run = median(floors);
     report("extract by index + sync", extracted, "write floor + sync", floor_run, 1.5);

@@ -1,6 +1,6 @@
-// Asks the shell to close the splash window once the main page has rendered. The main window is
-// hidden until then, and a hidden web view never gets animation frames, so a timer stands in
-// when no frame comes.
+// Asks the shell to close the splash window once the main page has rendered. Until then the main
+// window draws off the screen; where the display cannot place it there it is hidden, and a hidden
+// web view never gets animation frames, so a timer stands in when no frame comes.
 
 export const FRAME_DELAY_MS = 50;
 export const NO_FRAME_FALLBACK_MS = 1000;

@@ -29,6 +29,7 @@ class ByteReader {
     std::uint16_t u16le(const char* field) { return static_cast<std::uint16_t>(little_endian<2>(field)); }
     std::uint32_t u32le(const char* field) { return static_cast<std::uint32_t>(little_endian<4>(field)); }
     std::int32_t i32le(const char* field) { return static_cast<std::int32_t>(u32le(field)); }
+    std::uint64_t u64le(const char* field) { return little_endian<8>(field); }
     std::string_view bytes(std::size_t n, const char* field) { return take(n, field); }
     // The next n bytes as a reader of their own (offsets still counted in the file); a window
     // past the end is empty and carries this reader's failure.

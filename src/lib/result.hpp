@@ -10,11 +10,20 @@
 
 namespace tovik {
 
+// A system call on a file that failed: its error number and the file (the path's own bytes),
+// so that a boundary that knows how the user names the file can say what happened in words.
+struct FileFailure {
+    int os_code = 0;
+    std::string file;
+    bool writing = false;
+};
+
 struct Error {
     std::string text;
     // Set where a refusal the page must tell apart is raised (refusal_codes.hpp); the
     // bridge's reply then carries it beside the text. Empty for every other error.
     std::string code;
+    std::optional<FileFailure> failure = {};
 };
 
 inline Error make_error(std::string text, std::string code = {}) {

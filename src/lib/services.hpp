@@ -109,6 +109,9 @@ class TextOrders {
     // The order of `locale` (a language tag), the root order for a locale none is known for;
     // null without collation data.
     virtual std::unique_ptr<TextOrder> open(const std::string& locale) = 0;
+    // After an open that gave none: why no collation library is there to open any (named, with
+    // the reason), or empty when only its data is missing.
+    virtual std::string unavailable() const { return {}; }
 };
 
 }  // namespace tovik

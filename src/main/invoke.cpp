@@ -1,8 +1,10 @@
 // tovik-invoke: runs one command through the program's dispatcher without a window.
 //   tovik-invoke [--resource-dir DIR] [--pick PATH]... COMMAND [JSON_ARGS | @FILE]
+#include <algorithm>
 #include <cstdio>
 #include <iostream>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "lib/dispatcher.hpp"
@@ -16,19 +18,26 @@ namespace {
 // The exit status of a generator run that asked a question instead of writing.
 constexpr int kAskedStatus = 3;
 
-// A generator's answer that asks ({"question": ..., "ask": ...}): nothing was written.
-bool asks_instead(const std::string& payload) {
-    if (payload.size() > (std::size_t{1} << 20) || payload.rfind("{\"question\":", 0) != 0) return false;
-    nlohmann::json answer = nlohmann::json::parse(payload, nullptr, false);
-    return answer.is_object() && answer.contains("question") && answer.contains("ask");
-}
+// A generator's answer that asks ({"question": ..., "ask": ...}) has written nothing. The
+// question is its first member, and no other answer starts so; only the head is looked at, so
+// that an answer of any size, whole or in pieces, is told apart.
+constexpr std::string_view kQuestionHead = "{\"question\":";
 
-// A written answer goes out piece by piece: a large listing is never held whole.
+// A written answer goes out piece by piece: a large listing is never held whole. The first
+// bytes are kept to tell a question apart.
 class OutputStream : public tovik::AnswerStream {
    public:
     void write(std::string_view piece) override {
+        keep_head(piece);
         std::cout.write(piece.data(), static_cast<std::streamsize>(piece.size()));
     }
+    void keep_head(std::string_view piece) {
+        head_.append(piece.substr(0, kQuestionHead.size() - std::min(head_.size(), kQuestionHead.size())));
+    }
+    bool asks() const { return head_.starts_with(kQuestionHead); }
+
+   private:
+    std::string head_;
 };
 
 int usage() {
@@ -82,9 +91,10 @@ int run(int argc, char** argv) {
     tovik::CallOutcome outcome =
         tovik::invoke_blocking(tovik::command_table(), platform.app(), positional[0], args, &output);
     if (outcome.ok) {
+        output.keep_head(outcome.payload);
         std::cout << outcome.payload << std::endl;
         platform.finish();
-        return asks_instead(outcome.payload) ? kAskedStatus : 0;
+        return output.asks() ? kAskedStatus : 0;
     }
     std::cerr << outcome.payload << "\n";
     return 1;

@@ -2,13 +2,19 @@
 
 #include <dlfcn.h>
 
+#include <algorithm>
+#include <cerrno>
 #include <filesystem>
 #include <mutex>
 #include <optional>
+#include <string_view>
 
+#include "lib/loadable_module.hpp"
 #include "lib/service_settings.hpp"
+#include "lib/text.hpp"
 #include "main/invoke_collation.hpp"
 #include "main/invoke_services.hpp"
+#include "platform/files.hpp"
 #include "platform/program_control.hpp"
 
 #ifdef TOVIK_HAVE_GTK
@@ -21,24 +27,100 @@ namespace tovik {
 
 namespace {
 
-// A module built beside the runner's executable, loaded for good; null when it cannot be.
-void* open_module(const char* name) {
+constexpr std::string_view kModuleMissing = "is missing";
+constexpr std::string_view kModuleNotFile = "is not a file";
+constexpr std::string_view kModuleUnreadable = "cannot be read ({})";
+constexpr std::string_view kModuleEmpty = "is empty";
+constexpr std::string_view kModuleCut = "is cut short (it has {} bytes of the {} it needs)";
+constexpr std::string_view kModuleNotLoadable = "is not a loadable module";
+constexpr std::string_view kModuleNotLoaded = "could not be loaded: {}";
+constexpr std::string_view kModuleNoEntry = "does not hold its entry {}";
+constexpr std::string_view kCollationModuleUnfit = "the collation module {} {}";
+constexpr std::string_view kModuleNoFolder = "cannot be found (the runner's own folder is unknown: {})";
+
+// A module opened for good, or why it is not: a phrase that follows the module's name.
+struct Module {
+    void* handle = nullptr;
+    std::string why;
+};
+
+// Why the module file cannot be loaded, or empty. Checked before the loader maps it: a cut file
+// would end the runner with SIGBUS inside dlopen instead of a refusal.
+std::string module_unfit(const std::filesystem::path& path) {
+    auto opened = files::open(path, {.non_blocking = true});
+    if (!opened && opened.error().code == ENOENT) return std::string(kModuleMissing);
+    const auto unreadable = [](files::OsError error) {
+        return fill_text(kModuleUnreadable, {io_error_text(error.code)});
+    };
+    if (!opened) return unreadable(opened.error());
+    auto info = files::status(*opened);
+    if (!info) return unreadable(info.error());
+    if (info->kind != files::FileKind::Regular) return std::string(kModuleNotFile);
+    const auto read = [&](std::uint64_t offset, std::uint64_t bytes) -> Result<std::string> {
+        std::string part(static_cast<std::size_t>(bytes), '\0');
+        auto got = files::read_at(*opened, part.data(), part.size(), offset);
+        if (!got) return make_error(unreadable(got.error()));
+        part.resize(*got);
+        return part;
+    };
+    const auto said = [&](const ModuleCheck& check) {
+        switch (check.fault) {
+            case ModuleFault::None:
+                return std::string();
+            case ModuleFault::Empty:
+                return std::string(kModuleEmpty);
+            case ModuleFault::NotModule:
+                return std::string(kModuleNotLoadable);
+            case ModuleFault::Cut:
+                return fill_text(kModuleCut,
+                                 {std::to_string(info->size_in_bytes), std::to_string(check.needed_bytes)});
+        }
+        return std::string();
+    };
+    Result<std::string> header = read(0, std::min<std::uint64_t>(info->size_in_bytes, kElfHeaderBytes));
+    if (!header) return header.error();
+    const ModuleCheck head = check_module_header(*header, info->size_in_bytes);
+    if (head.fault != ModuleFault::None) return said(head);
+    Result<std::string> table = read(head.table_offset, head.table_bytes);
+    if (!table) return table.error();
+    return said(check_module_segments(*table, info->size_in_bytes));
+}
+
+// A module built beside the runner's executable, checked, then loaded for good.
+Module open_module(const char* name) {
     std::error_code ec;
     std::filesystem::path exe = std::filesystem::read_symlink("/proc/self/exe", ec);
-    if (ec) return nullptr;
-    return dlopen((exe.parent_path() / name).c_str(), RTLD_NOW | RTLD_LOCAL);
+    if (ec) return {nullptr, fill_text(kModuleNoFolder, {io_error_text(ec)})};
+    const std::filesystem::path path = exe.parent_path() / name;
+    if (std::string unfit = module_unfit(path); !unfit.empty()) return {nullptr, std::move(unfit)};
+    void* handle = dlopen(path.c_str(), RTLD_NOW | RTLD_LOCAL);
+    if (!handle) {
+        const char* why = dlerror();
+        return {nullptr, fill_text(kModuleNotLoaded, {why ? why : "unknown"})};
+    }
+    return {handle, {}};
 }
 
-// Why the services module is not there.
-std::string services_missing() {
-    const char* why = dlerror();
-    return std::string(kInvokeServicesModule) + " could not be loaded" + (why ? std::string(": ") + why : "");
-}
-
+// The entry `name` of an opened module; null, with why in `why`, when there is none.
 template <class Entry>
-Entry services_entry(const char* name) {
-    static void* module = open_module(kInvokeServicesModule);
-    return module ? reinterpret_cast<Entry>(dlsym(module, name)) : nullptr;
+Entry module_entry(const Module& module, const char* name, std::string& why) {
+    if (!module.handle) {
+        why = module.why;
+        return nullptr;
+    }
+    auto entry = reinterpret_cast<Entry>(dlsym(module.handle, name));
+    if (!entry) why = fill_text(kModuleNoEntry, {name});
+    return entry;
+}
+
+// The services module's entry; null, with the refusal in `missing`, when it cannot be had.
+template <class Entry>
+Entry services_entry(const char* name, std::string& missing) {
+    static const Module module = open_module(kInvokeServicesModule);
+    std::string why;
+    auto entry = module_entry<Entry>(module, name, why);
+    if (!entry) missing = std::string(kInvokeServicesModule) + " " + why;
+    return entry;
 }
 
 // The libcurl client, its module loaded on the first request.
@@ -57,10 +139,8 @@ class ModuleHttpClient : public HttpClient {
    private:
     HttpClient* opened() {
         std::call_once(opened_, [&] {
-            if (auto make = services_entry<TovikServicesHttp>("tovik_services_http"))
+            if (auto make = services_entry<TovikServicesHttp>("tovik_services_http", missing_))
                 client_.reset(make(ca_file_.c_str()));
-            else
-                missing_ = services_missing();
         });
         return client_.get();
     }
@@ -94,10 +174,8 @@ class ModuleSecretBackend : public SecretBackend {
    private:
     SecretBackend* opened() {
         std::call_once(opened_, [&] {
-            if (auto make = services_entry<TovikServicesSecrets>("tovik_services_secrets"))
+            if (auto make = services_entry<TovikServicesSecrets>("tovik_services_secrets", missing_))
                 store_.reset(make());
-            else
-                missing_ = services_missing();
         });
         return store_.get();
     }
@@ -113,14 +191,20 @@ class ModuleTextOrders : public TextOrders {
    public:
     std::unique_ptr<TextOrder> open(const std::string& locale) override {
         std::call_once(opened_, [&] {
-            if (void* module = open_module(kInvokeCollationModule))
-                open_ = reinterpret_cast<TovikCollationOpen>(dlsym(module, "tovik_collation_open"));
+            module_ = open_module(kInvokeCollationModule);
+            open_ = module_entry<TovikCollationOpen>(module_, "tovik_collation_open", why_);
         });
         return std::unique_ptr<TextOrder>(open_ ? open_(locale.c_str()) : nullptr);
+    }
+    std::string unavailable() const override {
+        if (open_) return {};
+        return fill_text(kCollationModuleUnfit, {kInvokeCollationModule, why_});
     }
 
    private:
     std::once_flag opened_;
+    Module module_;
+    std::string why_;
     TovikCollationOpen open_ = nullptr;
 };
 
@@ -140,12 +224,11 @@ class ModuleClipboard : public Clipboard {
 
    private:
     bool open() {
-        void* module = open_module(kInvokeClipboardModule);
-        if (!module) return false;
-        auto start = reinterpret_cast<TovikClipboardOpen>(dlsym(module, "tovik_clipboard_open"));
-        set_text_ = reinterpret_cast<TovikClipboardSetText>(dlsym(module, "tovik_clipboard_set_text"));
-        keep_served_ =
-            reinterpret_cast<TovikClipboardKeepServed>(dlsym(module, "tovik_clipboard_keep_served"));
+        const Module module = open_module(kInvokeClipboardModule);
+        std::string why;  // the clipboard's refusal says it is not accessible, whatever the cause
+        auto start = module_entry<TovikClipboardOpen>(module, "tovik_clipboard_open", why);
+        set_text_ = module_entry<TovikClipboardSetText>(module, "tovik_clipboard_set_text", why);
+        keep_served_ = module_entry<TovikClipboardKeepServed>(module, "tovik_clipboard_keep_served", why);
         return start && set_text_ && keep_served_ && start();
     }
 

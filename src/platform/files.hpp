@@ -120,6 +120,9 @@ OsResult<void> set_permissions(const Handle& file, unsigned permissions);
 OsResult<void> rename(const std::filesystem::path& from, const std::filesystem::path& to);
 OsResult<void> rename_at(const Handle& from_folder, const std::string& from, const Handle& to_folder,
                          const std::string& to);
+// A rename that never replaces: EEXIST when `to` is taken, file or folder. Where the file system
+// cannot rename so, a file moves by a second name and the first one's removal.
+OsResult<void> rename_no_replace(const std::filesystem::path& from, const std::filesystem::path& to);
 OsResult<void> remove_file(const std::filesystem::path& path);
 OsResult<void> remove_file_at(const Handle& folder, const std::string& name);
 // A second name for the file `from`; EEXIST when `to` is taken.

@@ -173,6 +173,26 @@ export class AppSession {
     return this.session.run(script, ...args);
   }
 
+  // Runs page modules of the source tree in the page, bundled on their own: `contents` is a module
+  // (imports resolved from the repository's root) that puts what the caller needs on window.
+  async runModule(contents) {
+    const esbuild = await import("esbuild");
+    const bundle = await esbuild.build({
+      stdin: { contents, resolveDir: repoRoot },
+      bundle: true,
+      write: false,
+      format: "iife",
+      loader: { ".css": "empty", ".tsv": "text" },
+      // The command list the build writes, as tools/build-frontend.mjs aliases it.
+      alias: {
+        "tovik-generated": path.resolve(
+          process.env.TOVIK_GENERATED_DIR ?? path.join(binaryDir, "generated_frontend"),
+        ),
+      },
+    });
+    return this.session.run(bundle.outputFiles[0].text);
+  }
+
   runAsync(script, ...args) {
     return this.session.runAsync(script, ...args);
   }

@@ -25,7 +25,6 @@ const { removeWhenDone } = await import(path.join(here, "webdriver.mjs"));
 const { bigArchiveEntries, grfBytes, writeBigArchive } = await import(
   path.join(repoRoot, "bench/grf-archive.mjs")
 );
-const esbuild = await import("esbuild");
 
 const work = fs.mkdtempSync(path.join(os.tmpdir(), "tovik-grf-e2e-"));
 const app = await openApp();
@@ -395,25 +394,9 @@ test("content browser on 250,000 entries: first rows first, then every entry: sc
 // The page's own Load from GRF buttons belong to the page modules; the browser is driven here
 // through its entry point, bundled on its own into the page.
 async function injectSpriteBrowser() {
-  const bundle = await esbuild.build({
-    stdin: {
-      contents:
-        'import { openGrfSpriteBrowser } from "./frontend/src/grf/sprite-browser.js"; window.__grfSpriteTest = { openGrfSpriteBrowser };',
-      resolveDir: repoRoot,
-    },
-    bundle: true,
-    write: false,
-    format: "iife",
-    loader: { ".css": "empty", ".tsv": "text" },
-    // The command list the build writes, as tools/build-frontend.mjs aliases it.
-    alias: {
-      "tovik-generated": path.resolve(
-        process.env.TOVIK_GENERATED_DIR ??
-          path.join(process.env.TOVIK_BINARY_DIR ?? "build", "generated_frontend"),
-      ),
-    },
-  });
-  await app.run(bundle.outputFiles[0].text);
+  await app.runModule(
+    'import { openGrfSpriteBrowser } from "./frontend/src/grf/sprite-browser.js"; window.__grfSpriteTest = { openGrfSpriteBrowser };',
+  );
 }
 
 test("Load from GRF: browse pairs, preview animated, add the ticked pairs", async () => {
@@ -447,6 +430,28 @@ test("Load from GRF: browse pairs, preview animated, add the ticked pairs", asyn
     "const c = document.querySelector('#grfSpriteCanvas'); return [c.width, c.height]",
   );
   assert.ok(size[0] > 1 && size[1] > 1, JSON.stringify(size));
+  // The animation's steps change the frame line and the canvas, nothing else of the window.
+  const touched = await app.runAsync(
+    `const done = arguments[arguments.length - 1];
+     const overlay = document.querySelector("#grfSpriteOverlay");
+     const line = document.querySelector("#grfSpriteFrame").textContent;
+     const seen = new Set();
+     const watch = new MutationObserver((records) => {
+       for (const r of records) {
+         const at = r.target.nodeType === 1 ? r.target : r.target.parentElement;
+         seen.add(at.closest("#grfSpriteFrameHost") ? "frame line" : at.id || at.className);
+       }
+     });
+     watch.observe(overlay, { subtree: true, childList: true, attributes: true, characterData: true });
+     const wait = () => document.querySelector("#grfSpriteFrame").textContent !== line
+       ? setTimeout(() => { watch.disconnect(); done([...seen].sort()); }, 500)
+       : setTimeout(wait, 20);
+     wait();`,
+  );
+  assert.deepEqual(
+    touched.filter((t) => t !== "grfSpriteCanvas"),
+    ["frame line"],
+  );
 
   await app.type("#grfSpriteSearch", "zzz", { commit: false });
   assert.equal(await app.text("#grfSpriteEmpty"), "No sprites match your search.");

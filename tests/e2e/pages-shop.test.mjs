@@ -283,10 +283,11 @@ test("Generate asks before it drops a line added by hand, and Add to them keeps 
     "return document.getElementById('status').textContent === 'Shop NPC file generated successfully!'",
     { timeoutMs: 10000 },
   );
-  // The list's shop stands once, the shop it no longer has is gone, the hand line stays.
+  // The list's shop stands once, the shop it no longer has is gone, the hand line stays as it was
+  // saved (no row follows it, so it gets no line break).
   assert.equal(
     fs.readFileSync(file, "utf8"),
-    `prontera,150,150,2\tshop\tPotion Shop\t46,504:0,505:20,501:50\n${hand}\n`,
+    `prontera,150,150,2\tshop\tPotion Shop\t46,504:0,505:20,501:50\n${hand}`,
   );
 });
 

@@ -1,6 +1,6 @@
 // The real tovik window under Xvfb, driven through WebKitWebDriver: the splash comes first, the
-// main window is shown and focused no earlier than 5000 ms after the splash page began, and a
-// command called from the page through the bridge answers.
+// main window draws its page off the screen and is shown and focused no earlier than 5000 ms
+// after the splash page began, and a command called from the page through the bridge answers.
 //   TOVIK_BINARY_DIR=build node tests/e2e/shell.test.mjs   (exit 77: skipped)
 import assert from "node:assert/strict";
 import fs from "node:fs";
@@ -55,12 +55,23 @@ test("splash, then the main window, then a command through the bridge", async (t
 
   const main = await byTitle(session, "Emberhall Client 3.0");
   assert.ok(main, "the main window's page is there from the start");
-  // Note the moment the hidden main page becomes visible, from inside the page.
+  // Note, from inside the page, the frames it draws while its window is off the screen and the
+  // moment the window comes onto it.
   await session.run(`
-    window.__shownAt = document.visibilityState === "visible" ? -1 : null;
-    document.addEventListener("visibilitychange", () => {
-      if (document.visibilityState === "visible" && window.__shownAt === null) window.__shownAt = Date.now();
-    });`);
+    const onScreen = () => window.screenX + window.outerWidth > 0 && window.screenY + window.outerHeight > 0;
+    window.__shownAt = onScreen() ? -1 : null;
+    window.__framesOffScreen = 0;
+    const frame = () => {
+      if (window.__shownAt !== null) return;
+      window.__framesOffScreen++;
+      requestAnimationFrame(frame);
+    };
+    requestAnimationFrame(frame);
+    const watch = setInterval(() => {
+      if (window.__shownAt !== null || !onScreen()) return;
+      window.__shownAt = Date.now();
+      clearInterval(watch);
+    }, 10);`);
 
   const splash = await byTitle(session, "Loading…");
   assert.ok(splash, "the splash window is open");
@@ -81,7 +92,11 @@ test("splash, then the main window, then a command through the bridge", async (t
     shownAt = await session.run("return window.__shownAt");
     if (!shownAt) await sleep(100);
   }
-  assert.ok(shownAt > 0, "the main window was hidden at first and then shown");
+  assert.ok(shownAt > 0, "the main window was off the screen at first and then shown");
+  assert.ok(
+    (await session.run("return window.__framesOffScreen")) > 0,
+    "the main page drew its frames before its window was shown",
+  );
   // splash_ready is called by the splash page's script, so never before the page began.
   assert.ok(shownAt - splashBegan >= 5000, `shown ${shownAt - splashBegan} ms after the splash page began`);
 

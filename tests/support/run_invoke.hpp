@@ -50,13 +50,16 @@ inline std::string shell_quoted(const std::string& text) {
 
 // The runner in a bash that first runs `limits` (ulimit lines), with the arguments from a file
 // in `dir`, picks for its dialogs and `timeout` turning a hang into exit code 124. Exit code -1:
-// ended by a signal.
+// ended by a signal. `launcher` goes before the runner (another user's setpriv); `runner` is the
+// executable, a copy of the built one beside modules of the test's own.
 inline InvokeRun run_invoke_limited(const std::filesystem::path& dir, const std::string& limits,
                                     const std::string& command, const std::string& args,
-                                    const std::vector<std::string>& picks = {}) {
+                                    const std::vector<std::string>& picks = {},
+                                    const std::string& launcher = {},
+                                    const std::filesystem::path& runner = TOVIK_BINARY_DIR "/tovik-invoke") {
     std::ofstream(dir / "args.json", std::ios::binary) << args;
-    std::string script = limits + "; exec timeout 60 " + shell_quoted(TOVIK_BINARY_DIR "/tovik-invoke") +
-                         " --resource-dir " + shell_quoted(dir.string());
+    std::string script = limits + "; exec " + launcher + (launcher.empty() ? "" : " ") + "timeout 60 " +
+                         shell_quoted(runner.string()) + " --resource-dir " + shell_quoted(dir.string());
     for (const std::string& pick : picks) script += " --pick " + shell_quoted(pick);
     script += " " + command + " @" + shell_quoted((dir / "args.json").string()) + " 2>" +
               shell_quoted((dir / "err").string());

@@ -10,13 +10,22 @@ export function moveLine({ row, item, what, from, to, files = [] }) {
   return `Row ${row} · ${item}: ${what} ${from} becomes ${to}${where ? ` in ${where}` : ""}`;
 }
 
+const quoted = (lines = []) =>
+  lines.length === 0 ? "nothing" : lines.map((line) => `"${line}"`).join(" / ");
+
+// "Row 1 · Tvk_Hat in item_db_equip.yml: "ArmorLevel: 7" stands where this list writes "ArmorLevel: 1"".
+export const editLine = ({ row, item, file, standing, written }) =>
+  `Row ${row} · ${item} in ${file}: ${quoted(standing)} stands where this list writes ${quoted(written)}`;
+
 // "itemInfo.lua: 2,692 rows".
 export const fileLine = ({ file, rows }) => `${file}: ${thousands(rows)} ${rows === 1 ? "row" : "rows"}`;
 
 // The question as the dialog shows it: one line on what happens, a line per move or file (in
 // the list's order) and what the answers do. An answer without its parts shows its text.
 export function questionParts(answer) {
-  const lines = (answer.moves ?? []).map(moveLine).concat((answer.files ?? []).map(fileLine));
+  const lines = (answer.moves ?? [])
+    .map(moveLine)
+    .concat((answer.edits ?? []).map(editLine), (answer.files ?? []).map(fileLine));
   if (!answer.summary) return { summary: "", lines: [], prompt: String(answer.question ?? "") };
   return { summary: `${answer.summary}.`, lines, prompt: answer.prompt ?? "" };
 }

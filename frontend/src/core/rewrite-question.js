@@ -3,7 +3,9 @@
 // end answers { written }, or { question, ask } when it wrote nothing: "rewrite" (a rewrite would
 // drop rows that are not this list's: Replace, Add to them or Cancel) or "moves" (rows written
 // before for the same items would take this list's ids: Move or Cancel; Move sends back the
-// answer's `moves_asked`, so that moves the question did not name ask again). Cancel sends nothing more.
+// answer's `moves_asked`, so that moves the question did not name ask again) or "edits" (rows this
+// list wrote were changed by hand since: Write over, Keep the edits or Cancel; the answer goes back
+// as `edits` with the answer's `edits_asked`). Cancel sends nothing more.
 import { html } from "lit-html";
 import { openModal } from "./modal.js";
 import { AppState } from "./state.js";
@@ -14,6 +16,9 @@ export const REPLACE_LABEL = "Replace";
 export const ADD_LABEL = "Add to them";
 export const MOVE_TITLE = "Move Rows";
 export const MOVE_LABEL = "Move";
+export const EDITS_TITLE = "Rows Changed by Hand";
+export const KEEP_EDITS_LABEL = "Keep the edits";
+export const WRITE_OVER_LABEL = "Write over";
 
 // A new list's identity: random, so another window's list or yesterday's is never this one.
 function newIdentity() {
@@ -62,6 +67,16 @@ const askMoves = async (answer) =>
     { label: MOVE_LABEL, value: true, className: "btn btn-primary", id: "modalMoveOk" },
   ])) === true;
 
+// Write over, Keep the edits or Cancel: "write", "keep" or null.
+async function askEdits(answer) {
+  const choice = await ask(EDITS_TITLE, answer, [
+    { label: "Cancel", value: null, className: "btn", id: "modalEditsCancel" },
+    { label: KEEP_EDITS_LABEL, value: "keep", className: "btn btn-primary", id: "modalEditsKeep" },
+    { label: WRITE_OVER_LABEL, value: "write", className: "btn btn-danger", id: "modalEditsWrite" },
+  ]);
+  return choice === "keep" || choice === "write" ? choice : null;
+}
+
 // The answer of the run that wrote, or null when the user chose Cancel. `writtenKey` names the
 // AppState member that keeps the list's identity, and once the user chose Add to them, what the
 // folder held then: the list's later runs add to those rows as a list started with New List does.
@@ -74,6 +89,12 @@ export async function generateKeepingRows(command, params, writtenKey, state = A
       if (!(await askMoves(answer))) return null;
       // The moves answered: ones of another holder since (another window's run) ask again.
       sent = { ...sent, moves: true, moves_asked: answer.moves_asked };
+      continue;
+    }
+    if (answer.ask === "edits") {
+      const edits = await askEdits(answer);
+      if (edits === null) return null;
+      sent = { ...sent, edits, edits_asked: answer.edits_asked };
       continue;
     }
     const record = state[writtenKey];

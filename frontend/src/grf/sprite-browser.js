@@ -1,6 +1,6 @@
 // "Load from GRF": pick an archive, browse its ACT/SPR pairs by folder with an animated preview,
 // tick some, and hand each ticked pair, extracted and read, to the page that asked.
-import { html, nothing } from "lit-html";
+import { html, nothing, render } from "lit-html";
 import { live } from "lit-html/directives/live.js";
 import { styleMap } from "lit-html/directives/style-map.js";
 import { grf, sprite } from "../bridge.js";
@@ -20,6 +20,7 @@ import {
   frameLine,
   groupPairs,
   importStatus,
+  pairsOfColumns,
   SKIPPED_LISTED,
   importTitle,
   visiblePairs,
@@ -66,7 +67,8 @@ async function openBrowser({ kind, addRow }) {
       return;
     }
     setStatus("Reading GRF index…");
-    pairs = await sprite.grfListAllSprites({ grfPath });
+    // As columns: a listing of many pairs reaches the page some three times smaller.
+    pairs = pairsOfColumns(await sprite.grfListAllSprites({ grfPath, columns: true }));
   } catch (error) {
     setStatus(`GRF load error: ${error}`, true);
     return;
@@ -150,6 +152,18 @@ class GrfSpriteBrowser {
 
   update() {
     this.handle.update(this.view());
+    this.drawFrameLine();
+  }
+
+  // The frame line has a render root of its own, so an animation step redraws it alone.
+  drawFrameLine() {
+    this.frameHost ??= this.overlay.querySelector("#grfSpriteFrameHost");
+    const action = this.act?.actions[this.action];
+    const line = this.preview === "shown" ? frameLine(this.frame, action ? action.frames.length : 0) : "";
+    render(
+      html`<div class="grf-sprite-frame" id="grfSpriteFrame" ?hidden=${line === ""}>${line}</div>`,
+      this.frameHost,
+    );
   }
 
   view() {
@@ -186,7 +200,7 @@ class GrfSpriteBrowser {
   }
 
   treeRow(node, depth, isRoot) {
-    const children = [...node.children.values()].sort((a, b) => a.label.localeCompare(b.label));
+    const children = node.sorted;
     const chevron = isRoot || children.length > 0 ? (node.expanded ? "▾" : "▸") : "";
     const icon = isRoot ? "◈" : node.pairs.length > 0 ? "📂" : "📁";
     const active = !isRoot && node.fullPath === this.currentFolder;
@@ -251,8 +265,6 @@ class GrfSpriteBrowser {
   }
 
   previewPanel() {
-    const action = this.act?.actions[this.action];
-    const line = this.preview === "shown" ? frameLine(this.frame, action ? action.frames.length : 0) : "";
     return html`<div class="grf-panel grf-sprite-preview"><div class="grf-panel-title">PREVIEW</div>
           <div class="grf-preview-frame"><canvas id="grfSpriteCanvas" width="96" height="96" ?hidden=${this.preview !== "shown"}></canvas>
             <div class="grf-spinner" id="grfSpriteSpinner" ?hidden=${this.preview !== "loading"}>…</div>
@@ -266,7 +278,7 @@ class GrfSpriteBrowser {
               this.frame = 0;
               this.animate();
             }}>${(this.act?.actions ?? []).map((_, i) => html`<option value=${i} ?selected=${i === this.action}>${actionLabel(i)}</option>`)}</select></div>
-          <div class="grf-sprite-frame" id="grfSpriteFrame" ?hidden=${line === ""}>${line}</div>
+          <div class="grf-sprite-frame-host" id="grfSpriteFrameHost"></div>
         </div>`;
   }
 
@@ -334,28 +346,26 @@ class GrfSpriteBrowser {
     }
   }
 
-  // Each frame is drawn on the canvas after the view shows its line.
+  // The first frame comes with the whole view (the action list, the canvas shown); each step
+  // after it draws only the canvas and the frame line, whatever the size of the tree and list.
   animate() {
     this.stopTimer();
     if (!this.spr || !this.act) return;
     const action = this.act.actions[this.action];
     const count = action ? action.frames.length : 0;
     const step = action ? safeInterval(action.interval) : 150;
-    const draw = () => {
-      this.update();
-      composeActFrame(
-        this.spr,
-        this.act,
-        this.action,
-        this.frame,
-        this.overlay.querySelector("#grfSpriteCanvas"),
-      );
-    };
-    draw();
+    this.update();
+    this.drawFrame();
     if (count > 1)
       this.timer = setInterval(() => {
         this.frame = (this.frame + 1) % count;
-        draw();
+        this.drawFrameLine();
+        this.drawFrame();
       }, step);
+  }
+
+  drawFrame() {
+    this.canvas ??= this.overlay.querySelector("#grfSpriteCanvas");
+    composeActFrame(this.spr, this.act, this.action, this.frame, this.canvas);
   }
 }

@@ -60,7 +60,15 @@ export function buildSpriteFolderTree(rootName, pairs) {
     }
     at.pairs.push(pair);
   }
+  sortChildren(root, new Intl.Collator().compare);
   return root;
+}
+
+// The tree draws each node's children by their shown name; sorted here, once, so that a redraw
+// (the preview's animation among them) costs no comparison.
+function sortChildren(node, compare) {
+  node.sorted = [...node.children.values()].sort((a, b) => compare(a.label, b.label));
+  for (const child of node.sorted) sortChildren(child, compare);
 }
 
 // Opens the way to the first folder (depth first, first-met order) that holds pairs.
@@ -74,6 +82,21 @@ export function expandFirstWithPairs(root) {
     return false;
   };
   walk(root, []);
+}
+
+// The listing's columns ({ names, folder, paths, folders }) as the pairs the records would be.
+export function pairsOfColumns({ names, folder, paths, folders }) {
+  const pairs = new Array(names.length);
+  for (let i = 0; i < names.length; i++) {
+    const act = paths[i];
+    pairs[i] = {
+      name: names[i],
+      folder: folders[folder[i]],
+      act_path: act,
+      spr_path: `${act.slice(0, -3)}spr`,
+    };
+  }
+  return pairs;
 }
 
 export function groupPairs(pairs) {

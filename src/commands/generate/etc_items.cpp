@@ -21,6 +21,8 @@ using namespace cells;
 
 namespace {
 
+namespace names = output_files::etc;
+
 constexpr std::string_view kKind = "etc";
 
 constexpr std::string_view kMoveTableHeader =
@@ -193,17 +195,15 @@ Result<void> generate_etc_items(App& app, const GenerateEtcParams& params, const
 
     OutputRun run = item_list_run(kKind, params);
     run.rows = count;
-    run.files = {item_database(keyed_by(rows_file(std::string(output_files::etc::item_db),
-                                                  MergeMode::AppendRows, "", item_db_row),
-                                        RowShape::YamlList)),
-                 ids_of(keyed_by(rows_file(std::string(output_files::etc::item_info), MergeMode::AppendRows,
-                                           "", item_info_row),
-                                 RowShape::LuaFields),
-                        "item id"),
-                 ids_of(keyed_by(rows_file(std::string(output_files::etc::move_rules), MergeMode::AppendRows,
-                                           std::string(kMoveTableHeader), move_row),
-                                 RowShape::Lines),
-                        "item id")};
+    run.files = {
+        {names::item_db, {.blocks = {{.row = item_db_row, .shape = RowShape::YamlList}}}},
+        {names::item_info,
+         {.blocks = {{.row = item_info_row, .shape = RowShape::LuaFields}}, .id_what = "item id"}},
+        {names::move_rules,
+         {.opening = std::string(kMoveTableHeader),
+          .blocks = {{.row = move_row, .shape = RowShape::Lines}},
+          .id_what = "item id"}},
+    };
     run.item_of = [&](size_t n) {
         return std::string(without_leading_underscores(params.etc_items[n].sprite_name));
     };

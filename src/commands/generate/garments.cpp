@@ -112,55 +112,66 @@ DescriptionBlock garment_description(const Garment& g, const ItemDescription* en
 std::vector<OutputFileSpec> garment_files(const std::vector<Garment>& list,
                                           const std::vector<const ItemDescription*>& entries,
                                           const ScriptTranslator& translate) {
-    std::vector<OutputFileSpec> files = {
-        // The client's own table names: its robe tables read these and no others.
-        in_client_table(rows_file(
-                            std::string(names::robe_ids), MergeMode::BraceTable, "SPRITE_ROBE_IDs = {\n",
-                            [&](size_t n, std::string& out) {
-                                out += "    " + list[n].constant + " = " + std::to_string(list[n].robe_id) +
-                                       ",\n";
-                            },
-                            CutRule::TrailingBraceLines),
-                        "SPRITE_ROBE_IDs"),
-        in_client_table(rows_file(
-                            std::string(names::robe_names), MergeMode::BraceTable, "RobeNameTable = {\n",
-                            [&](size_t n, std::string& out) {
-                                out += "    [SPRITE_ROBE_IDs." + list[n].constant + "] = \"" +
-                                       escape_lua_string(list[n].resource_name) + "\",\n";
-                            },
-                            CutRule::TrailingBraceLines),
-                        "RobeNameTable"),
-        in_client_table(rows_file(std::string(names::transparent_items), MergeMode::TerminatorRow, "",
-                                  [&](size_t n, std::string& out) {
-                                      out +=
-                                          "\t{ " + std::to_string(list[n].robe_id) + ", 255, 255, 25500 },\n";
-                                  }),
-                        "transparentItemlist"),
-        rows_file(std::string(names::item_db), MergeMode::AppendRows, "",
-                  [&](size_t n, std::string& out) { append_server_entry(out, list[n], entries[n]); }),
-        rows_file(std::string(names::item_info), MergeMode::AppendRows, "",
-                  [&](size_t n, std::string& out) {
-                      const Garment& g = list[n];
-                      DescriptionBlock block = garment_description(g, entries[n], translate);
-                      const std::string& sprite = g.row->sprite_name;
-                      append_item_info_entry(out, {.item_id = g.item_id,
-                                                   .unidentified_display_name = g.client_name,
-                                                   .unidentified_resource_name = sprite,
-                                                   .unidentified_description = kUnidentifiedMagnifierLine,
-                                                   .identified_display_name = g.client_name,
-                                                   .identified_resource_name = sprite,
-                                                   .description = &block,
-                                                   .slot_count = g.slots,
-                                                   .class_num = g.robe_id,
-                                                   .costume = g.costume});
-                  }),
+    // The client's own table names: its robe tables read these and no others.
+    return {
+        {names::robe_ids,
+         {.mode = MergeMode::BraceTable,
+          .opening = "SPRITE_ROBE_IDs = {\n",
+          .blocks = {{.row =
+                          [&](size_t n, std::string& out) {
+                              out +=
+                                  "    " + list[n].constant + " = " + std::to_string(list[n].robe_id) + ",\n";
+                          },
+                      .table = "SPRITE_ROBE_IDs",
+                      .shape = RowShape::LuaFields}},
+          .cut = CutRule::TrailingBraceLines,
+          .id_what = "robe id",
+          .id_in_value = true}},
+        {names::robe_names,
+         {.mode = MergeMode::BraceTable,
+          .opening = "RobeNameTable = {\n",
+          .blocks = {{.row =
+                          [&](size_t n, std::string& out) {
+                              out += "    [SPRITE_ROBE_IDs." + list[n].constant + "] = \"" +
+                                     escape_lua_string(list[n].resource_name) + "\",\n";
+                          },
+                      .table = "RobeNameTable",
+                      .shape = RowShape::LuaFields}},
+          .cut = CutRule::TrailingBraceLines}},
+        {names::transparent_items,
+         {.mode = MergeMode::TerminatorRow,
+          .blocks = {{.row =
+                          [&](size_t n, std::string& out) {
+                              out += "\t{ " + std::to_string(list[n].robe_id) + ", 255, 255, 25500 },\n";
+                          },
+                      .table = "transparentItemlist",
+                      .shape = RowShape::LuaFields}},
+          .id_what = "robe id"}},
+        {names::item_db,
+         {.blocks = {{.row = [&](size_t n,
+                                 std::string& out) { append_server_entry(out, list[n], entries[n]); },
+                      .shape = RowShape::YamlList}}}},
+        {names::item_info,
+         {.blocks = {{.row =
+                          [&](size_t n, std::string& out) {
+                              const Garment& g = list[n];
+                              DescriptionBlock block = garment_description(g, entries[n], translate);
+                              const std::string& sprite = g.row->sprite_name;
+                              append_item_info_entry(out,
+                                                     {.item_id = g.item_id,
+                                                      .unidentified_display_name = g.client_name,
+                                                      .unidentified_resource_name = sprite,
+                                                      .unidentified_description = kUnidentifiedMagnifierLine,
+                                                      .identified_display_name = g.client_name,
+                                                      .identified_resource_name = sprite,
+                                                      .description = &block,
+                                                      .slot_count = g.slots,
+                                                      .class_num = g.robe_id,
+                                                      .costume = g.costume});
+                          },
+                      .shape = RowShape::LuaFields}},
+          .id_what = "item id"}},
     };
-    for (OutputFileSpec& spec : files) spec = keyed_by(std::move(spec), RowShape::LuaFields);
-    files[3] = item_database(keyed_by(std::move(files[3]), RowShape::YamlList));
-    files[0] = ids_of(std::move(files[0]), "robe id", true);
-    files[2] = ids_of(std::move(files[2]), "robe id");
-    files[4] = ids_of(std::move(files[4]), "item id");
-    return files;
 }
 
 }  // namespace

@@ -36,6 +36,8 @@ OutputRun list_run(std::string_view kind, std::string_view row_kind, const Param
             .list = params.list,
             .moves = params.moves,
             .moves_asked = params.moves_asked,
+            .edits = params.edits,
+            .edits_asked = params.edits_asked,
             .row_kind = std::string(row_kind),
             .rewrite = params.rewrite};
 }

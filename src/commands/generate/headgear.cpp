@@ -21,6 +21,8 @@ using namespace cells;
 
 namespace {
 
+namespace names = output_files::headgear;
+
 constexpr std::string_view kKind = "headgear";
 
 // The four characters U+00C7 U+00EF U+00B8 U+00A7 as the client expects them, in UTF-8.
@@ -188,22 +190,17 @@ Result<void> generate_headgear(App& app, const GenerateParams& params, const Scr
 
     OutputRun run = item_list_run(kKind, params);
     run.rows = count;
-    run.files = {ids_of(keyed_by(in_client_table(rows_file(std::string(output_files::headgear::accessory_ids),
-                                                           MergeMode::AppendRows, "", accessory_id_row),
-                                                 "ACCESSORY_IDs"),
-                                 RowShape::LuaFields),
-                        "view id", true),
-                 keyed_by(in_client_table(rows_file(std::string(output_files::headgear::accessory_names),
-                                                    MergeMode::AppendRows, "", accessory_name_row),
-                                          "AccNameTable"),
-                          RowShape::LuaFields),
-                 ids_of(keyed_by(rows_file(std::string(output_files::headgear::item_info),
-                                           MergeMode::AppendRows, "", item_info_row),
-                                 RowShape::LuaFields),
-                        "item id"),
-                 item_database(keyed_by(rows_file(std::string(output_files::headgear::item_db),
-                                                  MergeMode::AppendRows, "", item_db_row),
-                                        RowShape::YamlList))};
+    run.files = {
+        {names::accessory_ids,
+         {.blocks = {{.row = accessory_id_row, .table = "ACCESSORY_IDs", .shape = RowShape::LuaFields}},
+          .id_what = "view id",
+          .id_in_value = true}},
+        {names::accessory_names,
+         {.blocks = {{.row = accessory_name_row, .table = "AccNameTable", .shape = RowShape::LuaFields}}}},
+        {names::item_info,
+         {.blocks = {{.row = item_info_row, .shape = RowShape::LuaFields}}, .id_what = "item id"}},
+        {names::item_db, {.blocks = {{.row = item_db_row, .shape = RowShape::YamlList}}}},
+    };
     run.item_of = [&](size_t n) { return aegis_name(n); };
     run.report = report;
     hand_refusals(checked->refusals, run);

@@ -26,26 +26,34 @@ Result<std::vector<IdentityRow>> identity_rows(const std::vector<std::string>& s
     return rows;
 }
 
-OutputFileSpec npc_identity_file(const std::vector<IdentityRow>& rows, std::string_view name) {
+OutputFileSpec npc_identity_file(const std::vector<IdentityRow>& rows, const output_files::Listed& file,
+                                 std::string_view id_what) {
     // "jobtbl" is the client's name: the job name rows index it, so a new file must define it.
-    return keyed_by(in_client_table(rows_file(std::string(name), MergeMode::BraceTable, "jobtbl = {\n",
-                                              [&rows](size_t n, std::string& out) {
-                                                  out += "\tJT_" + rows[n].constant_suffix + " = " +
-                                                         std::to_string(rows[n].id) + ",\n";
-                                              }),
-                                    "jobtbl"),
-                    RowShape::LuaFields);
+    return {file,
+            {.mode = MergeMode::BraceTable,
+             .opening = "jobtbl = {\n",
+             .blocks = {{.row =
+                             [&rows](size_t n, std::string& out) {
+                                 out += "\tJT_" + rows[n].constant_suffix + " = " +
+                                        std::to_string(rows[n].id) + ",\n";
+                             },
+                         .table = "jobtbl",
+                         .shape = RowShape::LuaFields}},
+             .id_what = std::string(id_what),
+             .id_in_value = true}};
 }
 
-OutputFileSpec job_name_file(const std::vector<IdentityRow>& rows, std::string_view name) {
-    return keyed_by(in_client_table(rows_file(std::string(name), MergeMode::BraceTable, "JobNameTable = {\n",
-                                              [&rows](size_t n, std::string& out) {
-                                                  out += "\t[jobtbl.JT_" + rows[n].constant_suffix +
-                                                         "] = \"" + escape_lua_string(rows[n].sprite_name) +
-                                                         "\",\n";
-                                              }),
-                                    "JobNameTable"),
-                    RowShape::LuaFields);
+OutputFileSpec job_name_file(const std::vector<IdentityRow>& rows, const output_files::Listed& file) {
+    return {file,
+            {.mode = MergeMode::BraceTable,
+             .opening = "JobNameTable = {\n",
+             .blocks = {{.row =
+                             [&rows](size_t n, std::string& out) {
+                                 out += "\t[jobtbl.JT_" + rows[n].constant_suffix + "] = \"" +
+                                        escape_lua_string(rows[n].sprite_name) + "\",\n";
+                             },
+                         .table = "JobNameTable",
+                         .shape = RowShape::LuaFields}}}};
 }
 
 }  // namespace tovik::generate

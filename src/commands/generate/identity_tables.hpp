@@ -28,12 +28,14 @@ Result<std::vector<IdentityRow>> identity_rows(const std::vector<std::string>& s
                                                std::uint32_t id_start, std::string_view row_kind,
                                                output::RowRefusals& refused);
 
-// "jobtbl = {\n" ... "\tJT_{} = {},\n" ... "}\n" as the file `name`, merged by
-// CutRule::LastBrace (inside the client's jobtbl when the file holds it).
-output::OutputFileSpec npc_identity_file(const std::vector<IdentityRow>& rows, std::string_view name);
+// "jobtbl = {\n" ... "\tJT_{} = {},\n" ... "}\n" as `file`, merged by CutRule::LastBrace (inside
+// the client's jobtbl when the file holds it); the ids are numbers of `id_what`.
+output::OutputFileSpec npc_identity_file(const std::vector<IdentityRow>& rows,
+                                         const output::output_files::Listed& file, std::string_view id_what);
 
-// "JobNameTable = {\n" ... "\t[jobtbl.JT_{}] = \"{}\",\n" ... "}\n" as the file `name`, merged by
+// "JobNameTable = {\n" ... "\t[jobtbl.JT_{}] = \"{}\",\n" ... "}\n" as `file`, merged by
 // CutRule::LastBrace (inside the client's JobNameTable when the file holds it).
-output::OutputFileSpec job_name_file(const std::vector<IdentityRow>& rows, std::string_view name);
+output::OutputFileSpec job_name_file(const std::vector<IdentityRow>& rows,
+                                     const output::output_files::Listed& file);
 
 }  // namespace tovik::generate

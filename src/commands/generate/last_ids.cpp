@@ -65,12 +65,12 @@ Result<LastIds> read_last_ids(App& app) {
     }
     LastIds ids;
     ids.last_view_id =
-        largest(file_text(folder / output_files::headgear::accessory_ids), [](std::string_view line) {
+        largest(file_text(folder / output_files::headgear::accessory_ids.name), [](std::string_view line) {
             size_t equals = line.find('=');
             return equals == std::string_view::npos ? std::nullopt : digits_number(line.substr(equals + 1));
         });
     ids.last_item_id = largest(
-        file_text(folder / output_files::headgear::item_db),
+        file_text(folder / output_files::headgear::item_db.name),
         [](std::string_view line) { return holds_id_key(line) ? digits_number(line) : std::nullopt; });
     return ids;
 }

@@ -123,15 +123,16 @@ Result<void> generate_mob(App& app, const GenerateMobParams& params, RunReport* 
     run.folder_argument = FolderArgument::Utf8OrDot;
     run.item_of = [&](size_t n) { return params.mobs[n].sprite_name; };
     run.report = report;
-    run.files = {ids_of(npc_identity_file(*rows, names::npc_identities), "monster id", true),
-                 job_name_file(*rows, names::job_names),
-                 ids_of(keyed_by(rows_file(std::string(names::mob_db), MergeMode::AppendRows,
-                                           std::string(kMobDbHeader),
-                                           [&](size_t n, std::string& out) {
-                                               out += mob_db_entry(params.mobs[n], (*rows)[n].id);
-                                           }),
-                                 RowShape::YamlList),
-                        "monster id")};
+    run.files = {
+        npc_identity_file(*rows, names::npc_identities, "monster id"),
+        job_name_file(*rows, names::job_names),
+        {names::mob_db,
+         {.opening = std::string(kMobDbHeader),
+          .blocks = {{.row = [&](size_t n,
+                                 std::string& out) { out += mob_db_entry(params.mobs[n], (*rows)[n].id); },
+                      .shape = RowShape::YamlList}},
+          .id_what = "monster id"}},
+    };
     hand_refusals(refused, run);
     return write_output_run(app, run);
 }

@@ -30,19 +30,23 @@ Result<void> generate_npc(App& app, const GenerateNpcParams& params, RunReport* 
     run.report = report;
     // The server's own form: enum members named as the client tables name them, and the
     // constants exported through its macro.
-    run.files = {ids_of(npc_identity_file(identities, names::npc_identities), "NPC id", true),
-                 job_name_file(identities, names::job_names),
-                 rows_file(std::string(names::npc_header), MergeMode::AppendRows, "",
-                           [&](size_t n, std::string& out) {
-                               out += "\tJT_" + identities[n].constant_suffix + " = " +
-                                      std::to_string(identities[n].id) + ",\n";
-                           }),
-                 rows_file(std::string(names::script_constants), MergeMode::AppendRows, "",
-                           [&](size_t n, std::string& out) {
-                               out += "\texport_constant_npc(JT_" + identities[n].constant_suffix + ");\n";
-                           })};
-    for (std::size_t i = 2; i < run.files.size(); ++i)
-        run.files[i] = keyed_by(std::move(run.files[i]), RowShape::Lines);
+    run.files = {
+        npc_identity_file(identities, names::npc_identities, "NPC id"),
+        job_name_file(identities, names::job_names),
+        {names::npc_header,
+         {.blocks = {{.row =
+                          [&](size_t n, std::string& out) {
+                              out += "\tJT_" + identities[n].constant_suffix + " = " +
+                                     std::to_string(identities[n].id) + ",\n";
+                          },
+                      .shape = RowShape::Lines}}}},
+        {names::script_constants,
+         {.blocks = {{.row =
+                          [&](size_t n, std::string& out) {
+                              out += "\texport_constant_npc(JT_" + identities[n].constant_suffix + ");\n";
+                          },
+                      .shape = RowShape::Lines}}}},
+    };
     hand_refusals(refused, run);
     return write_output_run(app, run);
 }

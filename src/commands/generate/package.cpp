@@ -110,28 +110,24 @@ Result<void> generate_package(App& app, const GeneratePackageParams& params, Run
     // Rows are found again by the box: its item id, its AegisName (the package database's key),
     // and in the box table the box id that starts each of its group rows.
     run.files = {
-        item_database(keyed_by(
-            rows_file(std::string(names::item_db), MergeMode::AppendRows, "",
-                      [&](size_t n, std::string& out) { append_server_entry(out, params.entries[n]); }),
-            RowShape::YamlList)),
-        keyed_by(rows_file(std::string(names::item_packages), MergeMode::AppendRows,
-                           std::string(kItemPackagesHeader),
-                           [&](size_t n, std::string& out) { append_package(out, params.entries[n]); }),
-                 RowShape::YamlList),
-        ids_of(keyed_by(rows_file(
-                            std::string(names::item_info), MergeMode::AppendRows, "",
-                            [&](size_t n, std::string& out) { append_client_entry(out, params.entries[n]); }),
-                        RowShape::LuaFields),
-               "item id"),
+        {names::item_db,
+         {.blocks = {{.row = [&](size_t n, std::string& out) { append_server_entry(out, params.entries[n]); },
+                      .shape = RowShape::YamlList}}}},
+        {names::item_packages,
+         {.opening = std::string(kItemPackagesHeader),
+          .blocks = {{.row = [&](size_t n, std::string& out) { append_package(out, params.entries[n]); },
+                      .shape = RowShape::YamlList}}}},
+        {names::item_info,
+         {.blocks = {{.row = [&](size_t n, std::string& out) { append_client_entry(out, params.entries[n]); },
+                      .shape = RowShape::LuaFields}},
+          .id_what = "item id"}},
         // The client's own box table may be CP949 and end in comments: its rows go inside the table.
-        keyed_by(
-            in_client_table(rows_file(
-                                std::string(names::select_package), MergeMode::BraceTable,
-                                std::string(kSelectPackageOpening),
-                                [&](size_t n, std::string& out) { append_box_rows(out, params.entries[n]); },
-                                CutRule::LastBrace),
-                            "packageitemboxName"),
-            RowShape::LuaFields),
+        {names::select_package,
+         {.mode = MergeMode::BraceTable,
+          .opening = std::string(kSelectPackageOpening),
+          .blocks = {{.row = [&](size_t n, std::string& out) { append_box_rows(out, params.entries[n]); },
+                      .table = "packageitemboxName",
+                      .shape = RowShape::LuaFields}}}},
     };
     hand_refusals(refused, run);
     return write_output_run(app, run);

@@ -44,7 +44,9 @@ void write_json_text(AnswerWriter& out, std::string_view text) {
 OrderedJson question_answer(const RunReport& report) {
     OrderedJson answer = OrderedJson::object();
     answer["question"] = *report.question;
-    answer["ask"] = report.question_kind == QuestionKind::Moves ? "moves" : "rewrite";
+    answer["ask"] = report.question_kind == QuestionKind::Moves   ? "moves"
+                    : report.question_kind == QuestionKind::Edits ? "edits"
+                                                                  : "rewrite";
     const QuestionParts& parts = report.question_parts;
     answer["summary"] = parts.summary;
     OrderedJson files = OrderedJson::array();
@@ -59,8 +61,17 @@ OrderedJson question_answer(const RunReport& report) {
                          {"to", move.to},
                          {"files", move.files}});
     if (!moves.empty()) answer["moves"] = std::move(moves);
+    OrderedJson edits = OrderedJson::array();
+    for (const QuestionEdit& edit : parts.edits)
+        edits.push_back({{"row", edit.row},
+                         {"item", edit.item},
+                         {"file", edit.file},
+                         {"standing", edit.standing},
+                         {"written", edit.written}});
+    if (!edits.empty()) answer["edits"] = std::move(edits);
     answer["prompt"] = parts.prompt;
     if (report.question_kind == QuestionKind::Moves) answer["moves_asked"] = report.moves_asked;
+    if (report.question_kind == QuestionKind::Edits) answer["edits_asked"] = report.edits_asked;
     return answer;
 }
 

@@ -20,6 +20,22 @@ constexpr std::string_view kFieldBreaksLine =
 constexpr std::string_view kMapHoldsComma =
     "shop {}: the map \"{}\" holds a comma, which would shift the NPC's position fields";
 
+// rAthena keys an NPC by its unique name (after the first "::", else the whole name), cut to
+// NPC_NAME_LENGTH bytes; an empty unique name or one holding "::" it renames with a warning.
+constexpr std::size_t kNpcNameBytes = 50;
+constexpr std::string_view kNoName =
+    "shop {}: the shop has no name, and rAthena renames an NPC without one, so no later run could find "
+    "its line; give it a name";
+constexpr std::string_view kNoUniqueName =
+    "shop {}: the unique name after \"::\" is empty, and rAthena renames an NPC without one, so no later "
+    "run could find its line; write a name after the \"::\" or leave the \"::\" out";
+constexpr std::string_view kUniqueHoldsColons =
+    "shop {}: the unique name \"{}\" holds \"::\", and rAthena renames such an NPC (only the first "
+    "\"::\" parts the shown name from the unique one)";
+constexpr std::string_view kNameTooLong =
+    "shop {}: the {} is {} bytes, and rAthena cuts an NPC's names to 50 bytes (with a warning), so two "
+    "shops could become one; shorten it";
+
 constexpr std::string_view kNoItems =
     "shop {}: the shop has no items, and rAthena skips a shop without items";
 // rAthena's map name for an NPC that stands on no map (a shop opened by scripts).
@@ -36,6 +52,23 @@ void check_shop(const ShopEntryDto& shop, size_t index, RowRefusals& refused) {
     if (breaks_line(shop.map)) refused.add(index, make_error(fill_text(kFieldBreaksLine, {number, "map"})));
     if (shop.map.find(',') != std::string::npos)
         refused.add(index, make_error(fill_text(kMapHoldsComma, {number, shop.map})));
+    const std::size_t colons = shop.shop_name.find("::");
+    const std::string_view shown = std::string_view(shop.shop_name).substr(0, colons);
+    const std::string_view unique =
+        colons == std::string::npos ? shown : std::string_view(shop.shop_name).substr(colons + 2);
+    if (shop.shop_name.empty())
+        refused.add(index, make_error(fill_text(kNoName, {number})));
+    else if (unique.empty())
+        refused.add(index, make_error(fill_text(kNoUniqueName, {number})));
+    else if (unique.find("::") != std::string_view::npos)
+        refused.add(index, make_error(fill_text(kUniqueHoldsColons, {number, std::string(unique)})));
+    const char* what = colons == std::string::npos ? "name" : "shown name";
+    for (auto [part, name] : {std::pair{shown, what}, std::pair{unique, "unique name"}}) {
+        if (part.size() > kNpcNameBytes)
+            refused.add(index,
+                        make_error(fill_text(kNameTooLong, {number, name, std::to_string(part.size())})));
+        if (colons == std::string::npos) break;
+    }
     if (shop.items.empty()) refused.add(index, make_error(fill_text(kNoItems, {number})));
     for (size_t k = 0; k < shop.items.size(); ++k)
         refused.check(index, check_item_id("shop " + number + ", item " + std::to_string(k + 1),
@@ -83,9 +116,10 @@ Result<void> generate_shop_npc(App& app, const GenerateShopNpcParams& params, Ru
     run.folder_argument = FolderArgument::Utf8OrDot;
     run.report = report;
     run.files = {
-        keyed_by(rows_file(std::string(output_files::shop::shop_npcs), MergeMode::AppendRows, "",
-                           [&](size_t n, std::string& out) { append_shop_line(out, params.shops[n]); }),
-                 RowShape::ScriptLines)};
+        {output_files::shop::shop_npcs,
+         {.blocks = {{.row = [&](size_t n, std::string& out) { append_shop_line(out, params.shops[n]); },
+                      .shape = RowShape::ScriptLines}}}},
+    };
     return write_output_run(app, run);
 }
 

@@ -1,5 +1,5 @@
-// The weapon generator: a weapon table snippet to merge by hand, the server's item entries and
-// the client's item-info entries.
+// The weapon generator: the client's weapon table rows, the server's item entries and the
+// client's item-info entries.
 #include <algorithm>
 #include <array>
 
@@ -181,37 +181,42 @@ Result<RowReadings<Weapon>> read_weapons(const GenerateWeaponsParams& params) {
     });
 }
 
-// The weapon table snippet: three blocks over the same weapons, to merge by hand.
+// The weapon table: three blocks over the same weapons, each a table of the client's
+// weapontable.lub. Merged into that file (placed in the folder), the rows go into their tables; a
+// file of their own holds the three tables.
 OutputFileSpec weapon_table_file(const std::vector<Weapon>& weapons) {
-    OutputFileSpec spec;
-    spec.name = names::weapon_table;
-    spec.mode = MergeMode::ClientTables;
-    spec.opening = "-- Custom weapons - merge into your weapontable.lub\n";
-    // Each block is a table of the client's weapontable.lub: merged into that file (placed in
-    // the folder), the rows go into their tables; a file of their own holds the three tables.
-    spec.blocks = {
-        {.lead = "-- Add to Weapon_IDs:\n",
-         .row =
-             [&weapons](size_t n, std::string& out) {
-                 out += "\t" + weapons[n].constant + " = " + std::to_string(weapons[n].weapon_id) + ",\n";
-             },
-         .table = "Weapon_IDs"},
-        {.lead = "\n-- Add to WeaponNameTable:\n",
-         .row =
-             [&weapons](size_t n, std::string& out) {
-                 out += "\t[Weapon_IDs." + weapons[n].constant + "] = \"" +
-                        escape_lua_string(weapons[n].name_text) + "\",\n";
-             },
-         .table = "WeaponNameTable"},
-        {.lead = "\n-- Add to Expansion_Weapon_IDs:\n",
-         .row =
-             [&weapons](size_t n, std::string& out) {
-                 out += "\t[Weapon_IDs." + weapons[n].constant + "] = Weapon_IDs." +
-                        weapons[n].row->weapon_type + ",\n";
-             },
-         .table = "Expansion_Weapon_IDs"},
-    };
-    return spec;
+    return {names::weapon_table,
+            {.mode = MergeMode::ClientTables,
+             .opening = "-- Custom weapons - merge into your weapontable.lub\n",
+             .blocks =
+                 {
+                     {.lead = "-- Add to Weapon_IDs:\n",
+                      .row =
+                          [&weapons](size_t n, std::string& out) {
+                              out += "\t" + weapons[n].constant + " = " +
+                                     std::to_string(weapons[n].weapon_id) + ",\n";
+                          },
+                      .table = "Weapon_IDs",
+                      .shape = RowShape::LuaFields},
+                     {.lead = "\n-- Add to WeaponNameTable:\n",
+                      .row =
+                          [&weapons](size_t n, std::string& out) {
+                              out += "\t[Weapon_IDs." + weapons[n].constant + "] = \"" +
+                                     escape_lua_string(weapons[n].name_text) + "\",\n";
+                          },
+                      .table = "WeaponNameTable",
+                      .shape = RowShape::LuaFields},
+                     {.lead = "\n-- Add to Expansion_Weapon_IDs:\n",
+                      .row =
+                          [&weapons](size_t n, std::string& out) {
+                              out += "\t[Weapon_IDs." + weapons[n].constant + "] = Weapon_IDs." +
+                                     weapons[n].row->weapon_type + ",\n";
+                          },
+                      .table = "Expansion_Weapon_IDs",
+                      .shape = RowShape::LuaFields},
+                 },
+             .id_what = "view id",
+             .id_in_value = true}};
 }
 
 void append_server_entry(std::string& out, const Weapon& w, const ItemDescription* entry) {
@@ -275,31 +280,32 @@ Result<void> generate_weapons(App& app, const GenerateWeaponsParams& params,
     run.item_of = [&](size_t n) { return list[n].aegis_name; };
     run.report = report;
     run.files = {
-        ids_of(keyed_by(weapon_table_file(list), RowShape::LuaFields), "view id", true),
-        item_database(keyed_by(
-            rows_file(std::string(names::item_db), MergeMode::AppendRows, "",
-                      [&](size_t n, std::string& out) { append_server_entry(out, list[n], entries[n]); }),
-            RowShape::YamlList)),
-        keyed_by(rows_file(std::string(names::item_info), MergeMode::AppendRows, "",
-                           [&](size_t n, std::string& out) {
-                               const Weapon& w = list[n];
-                               DescriptionBlock block = weapon_description(w, entries[n], translate);
-                               const std::string& sprite = w.row->sprite_name;
-                               append_item_info_entry(out,
-                                                      {.item_id = w.item_id,
-                                                       .unidentified_display_name = w.display_name,
-                                                       .unidentified_resource_name = sprite,
-                                                       .unidentified_description = kUnidentifiedMagnifierLine,
-                                                       .identified_display_name = w.display_name,
-                                                       .identified_resource_name = sprite,
-                                                       .description = &block,
-                                                       .slot_count = w.slots,
-                                                       .class_num = w.weapon_id,
-                                                       .costume = w.row->costume_weapon});
-                           }),
-                 RowShape::LuaFields),
+        weapon_table_file(list),
+        {names::item_db,
+         {.blocks = {{.row = [&](size_t n,
+                                 std::string& out) { append_server_entry(out, list[n], entries[n]); },
+                      .shape = RowShape::YamlList}}}},
+        {names::item_info,
+         {.blocks = {{.row =
+                          [&](size_t n, std::string& out) {
+                              const Weapon& w = list[n];
+                              DescriptionBlock block = weapon_description(w, entries[n], translate);
+                              const std::string& sprite = w.row->sprite_name;
+                              append_item_info_entry(out,
+                                                     {.item_id = w.item_id,
+                                                      .unidentified_display_name = w.display_name,
+                                                      .unidentified_resource_name = sprite,
+                                                      .unidentified_description = kUnidentifiedMagnifierLine,
+                                                      .identified_display_name = w.display_name,
+                                                      .identified_resource_name = sprite,
+                                                      .description = &block,
+                                                      .slot_count = w.slots,
+                                                      .class_num = w.weapon_id,
+                                                      .costume = w.row->costume_weapon});
+                          },
+                      .shape = RowShape::LuaFields}},
+          .id_what = "item id"}},
     };
-    run.files[2] = ids_of(std::move(run.files[2]), "item id");
     hand_refusals(weapons->refusals, run);
     return write_output_run(app, run);
 }

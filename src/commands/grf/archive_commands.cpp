@@ -104,14 +104,15 @@ namespace {
 // read now is not the one listed (the indices would name other files) or an index lies past the
 // listing. Each index stands for its entry's name, so it finds what that name as a path would
 // find; an index given again is dropped.
-Result<std::vector<std::string>> paths_of_indices(const GrfArchive& archive,
-                                                  const std::vector<std::uint32_t>& indices,
-                                                  const std::optional<std::string>& token) {
+Result<std::vector<std::string_view>> paths_of_indices(const GrfArchive& archive,
+                                                       const std::vector<std::uint32_t>& indices,
+                                                       const std::optional<std::string>& token) {
     if (!token) return make_error(grf_text::kIndicesNeedToken);
     if (*token != archive.listing_token) return make_error(grf_text::kChangedSinceListed);
     const std::vector<GrfEntry>& entries = archive.entries;
     std::vector<bool> taken(entries.size());
-    std::vector<std::string> paths;
+    std::vector<std::string_view> paths;
+    paths.reserve(indices.size());
     for (std::uint32_t i : indices) {
         if (i >= entries.size())
             return make_error(fill_text(grf_text::kIndexOutOfListing, {std::to_string(i)}));
@@ -123,17 +124,13 @@ Result<std::vector<std::string>> paths_of_indices(const GrfArchive& archive,
 }
 
 // The texts in their first order, each once.
-std::vector<std::string> without_repeats(std::vector<std::string> texts) {
-    std::vector<bool> first(texts.size());
-    {
-        std::unordered_set<std::string_view> seen;
-        seen.reserve(texts.size());
-        for (std::size_t i = 0; i < texts.size(); ++i) first[i] = seen.insert(texts[i]).second;
-    }
-    std::vector<std::string> out;
+std::vector<std::string_view> without_repeats(const std::vector<std::string_view>& texts) {
+    std::unordered_set<std::string_view> seen;
+    seen.reserve(texts.size());
+    std::vector<std::string_view> out;
     out.reserve(texts.size());
-    for (std::size_t i = 0; i < texts.size(); ++i)
-        if (first[i]) out.push_back(std::move(texts[i]));
+    for (std::string_view text : texts)
+        if (seen.insert(text).second) out.push_back(text);
     return out;
 }
 
@@ -157,21 +154,24 @@ Result<OrderedJson> grf_extract_files(const Args& args, App&) {
     // Only places in a listing are checked against its token.
     auto archive = parse_grf(*file, indices ? GrfToken::Make : GrfToken::Skip);
     if (!archive) return archive.take_error();
-    std::vector<std::string> paths;
+    // Views of the paths given or of the archive's names, both kept for the call.
+    std::vector<std::string_view> named(given.begin(), given.end());
     if (indices) {
-        auto named = paths_of_indices(*archive, *indices, token);
-        if (!named) return named.take_error();
-        given = std::move(*named);
+        auto listed = paths_of_indices(*archive, *indices, token);
+        if (!listed) return listed.take_error();
+        named = std::move(*listed);
     }
     // Two places of one name, or a path given twice, are one file.
-    paths = without_repeats(std::move(given));
+    const std::vector<std::string_view> paths = without_repeats(named);
     auto map = grf_lookup_map(archive->entries);
     std::vector<ExtractJob> jobs;
-    for (const std::string& p : paths) {
+    jobs.reserve(paths.size());
+    for (std::string_view p : paths) {
         auto it = map.find(grf_lookup_key(p));
         if (it == map.end()) continue;
-        auto renamed = renames.find(p);
-        jobs.push_back(ExtractJob{it->second, p, renamed == renames.end() ? p : renamed->second});
+        auto renamed = renames.empty() ? renames.end() : renames.find(std::string(p));
+        jobs.push_back(
+            ExtractJob{it->second, p, renamed == renames.end() ? p : std::string_view(renamed->second)});
     }
     auto written = extract_grf_entries(*file, output_dir, jobs);
     if (!written) return written.take_error();

@@ -244,7 +244,8 @@ namespace {
 // One extraction's files: each job written below the output folder, or only checked.
 class ExtractRun {
    public:
-    // `target_of[i]`: the place of job i's output name among the run's `names` names.
+    // `target_of[i]`: the place of job i's output name among the run's `names` names (for a job
+    // with a target).
     ExtractRun(const ByteSource& source, const files::Handle& root, const std::vector<ExtractJob>& jobs,
                const std::vector<std::optional<std::string>>& targets,
                const std::vector<std::size_t>& target_of, std::size_t names)
@@ -400,7 +401,8 @@ std::string unreadable_text(std::uint32_t written, const std::vector<ExtractJob>
                             const std::vector<std::pair<std::size_t, std::string>>& unreadable) {
     std::string list;
     for (std::size_t k = 0; k < unreadable.size() && k < kNamedUnreadable; ++k)
-        list += (k ? "; '" : "'") + jobs[unreadable[k].first].path + "': " + unreadable[k].second;
+        list +=
+            (k ? "; '" : "'") + std::string(jobs[unreadable[k].first].path) + "': " + unreadable[k].second;
     if (unreadable.size() > kNamedUnreadable)
         list += fill_text(kMoreUnreadable, {std::to_string(unreadable.size() - kNamedUnreadable)});
     return fill_text(kSomeUnreadable, {std::to_string(written), std::to_string(unreadable.size()), list});
@@ -412,20 +414,30 @@ Result<std::uint32_t> extract_grf_entries(const ByteSource& source, const std::f
                                           const std::vector<ExtractJob>& jobs) {
     std::vector<std::optional<std::string>> targets;
     std::vector<const GrfEntry*> entries;
-    std::vector<std::size_t> target_of;
-    std::unordered_map<std::string, std::size_t> places;
+    targets.reserve(jobs.size());
+    entries.reserve(jobs.size());
     for (const ExtractJob& job : jobs) {
-        targets.push_back(safe_output_name(job.output_name));
+        targets.push_back(safe_output_name(std::string(job.output_name)));
         entries.push_back(job.entry);
-        target_of.push_back(targets.back() ? places.try_emplace(*targets.back(), places.size()).first->second
-                                           : 0);
     }
+    // Jobs of one output name are one group, known by that name's place among the names; a job
+    // writing nothing is a group of its own, after them.
+    std::vector<std::size_t> group_of;
+    group_of.reserve(jobs.size());
+    std::unordered_map<std::string_view, std::size_t> places;
+    places.reserve(jobs.size());
+    for (const auto& target : targets)
+        group_of.push_back(target ? places.try_emplace(*target, places.size()).first->second : 0);
+    const std::size_t names = places.size();
+    std::size_t groups = names;
+    for (std::size_t i = 0; i < jobs.size(); ++i)
+        if (!targets[i]) group_of[i] = groups++;
     // Nothing to write: the output folder is left as it is, not even made.
-    if (std::none_of(targets.begin(), targets.end(), [](const auto& n) { return n.has_value(); })) {
+    if (names == 0) {
         StoredWindow window;
         for (const ExtractJob& job : jobs)
             if (auto checked = check_entry(source, window, {}, *job.entry); !checked)
-                return make_error(grf_text::kExtractPrefix + job.path + "': " + checked.error());
+                return make_error(grf_text::kExtractPrefix + std::string(job.path) + "': " + checked.error());
         return std::uint32_t{0};
     }
     auto root = files::open(output_dir, {.folder = true});
@@ -441,8 +453,8 @@ Result<std::uint32_t> extract_grf_entries(const ByteSource& source, const std::f
     // lock is on the folder itself (nothing is left in it) and ends with the process. Where the
     // file system keeps no locks, the run goes on without one.
     (void)files::lock_exclusive(*root);
-    ExtractRun run(source, *root, jobs, targets, target_of, places.size());
-    ExtractScheduler scheduler(entries, targets);
+    ExtractRun run(source, *root, jobs, targets, group_of, names);
+    ExtractScheduler scheduler(entries, group_of, groups);
     auto done = scheduler.run(
         [&](std::size_t i, StoredWindow& window, StoredSpan span) { return run.job(i, window, span); });
     if (!done) return done.take_error();

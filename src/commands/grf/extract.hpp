@@ -29,10 +29,11 @@ enum class EntryFault { None, Entry, Sink };
 Result<void> inflate_entry_to(const ByteSource& source, StoredWindow& window, StoredSpan span,
                               const GrfEntry& entry, const InflateSink& sink, EntryFault& fault);
 
+// The texts are the caller's, kept for the call.
 struct ExtractJob {
     const GrfEntry* entry = nullptr;
-    std::string path;         // the caller's path text (for the error text)
-    std::string output_name;  // before the separator change
+    std::string_view path;         // the caller's path text (for the error text)
+    std::string_view output_name;  // before the separator change
 };
 
 // The name a file is written under until it is complete: beside it, ".{leaf}.{tag}.tovik-part",

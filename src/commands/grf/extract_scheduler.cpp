@@ -1,26 +1,24 @@
 #include "commands/grf/extract_scheduler.hpp"
 
 #include <algorithm>
+#include <numeric>
 #include <thread>
-#include <unordered_map>
 
 namespace tovik {
 
 ExtractScheduler::ExtractScheduler(const std::vector<const GrfEntry*>& entries,
-                                   const std::vector<std::optional<std::string>>& targets)
-    : entries_(entries), fail_at_(entries.size()) {
-    std::unordered_map<std::string, std::size_t> group_of;
-    for (std::size_t i = 0; i < targets.size(); ++i) {
-        // A job writing nothing is a group of its own.
-        auto [it, fresh] = group_of.emplace(
-            targets[i] ? *targets[i] : std::string(1, '\0') + std::to_string(i), groups_.size());
-        if (fresh) groups_.emplace_back();
-        groups_[it->second].push_back(i);
+                                   const std::vector<std::size_t>& group_of, std::size_t groups)
+    : entries_(entries), first_(groups, kNone), next_(entries.size(), kNone), fail_at_(entries.size()) {
+    std::vector<std::size_t> latest(groups, kNone);
+    for (std::size_t i = 0; i < group_of.size(); ++i) {
+        const std::size_t g = group_of[i];
+        (latest[g] == kNone ? first_[g] : next_[latest[g]]) = i;
+        latest[g] = i;
     }
     // The archive is read as its data lies, a stretch at a time, whatever folders the files go
     // to: each stored byte is read once, as a plain copy of the archive would read it.
-    order_.resize(groups_.size());
-    for (std::size_t g = 0; g < order_.size(); ++g) order_[g] = g;
+    order_.resize(groups);
+    std::iota(order_.begin(), order_.end(), std::size_t{0});
     std::stable_sort(order_.begin(), order_.end(), [&](std::size_t a, std::size_t b) {
         return first_entry(a).absolute_offset < first_entry(b).absolute_offset;
     });
@@ -55,7 +53,7 @@ void ExtractScheduler::work(const Job& job) {
         if (s >= stretches_.size()) return;
         const Stretch& stretch = stretches_[s];
         for (std::size_t k = stretch.begin; k < stretch.end; ++k) {
-            for (std::size_t i : groups_[order_[k]]) {
+            for (std::size_t i = first_[order_[k]]; i != kNone; i = next_[i]) {
                 if (i >= fail_at_) break;
                 if (auto done = job(i, window, stretch.span); !done) {
                     fail(i, done.error());

@@ -18,9 +18,10 @@ namespace tovik {
 
 class ExtractScheduler {
    public:
-    // Job i reads `entries[i]` and writes `targets[i]` (nullopt: nothing is written for it).
-    ExtractScheduler(const std::vector<const GrfEntry*>& entries,
-                     const std::vector<std::optional<std::string>>& targets);
+    // Job i reads `entries[i]`; jobs of one group (`group_of[i]`, below `groups`) write one
+    // target, so they run in turn on one worker in list order and the last one wins.
+    ExtractScheduler(const std::vector<const GrfEntry*>& entries, const std::vector<std::size_t>& group_of,
+                     std::size_t groups);
 
     // One job: its index, the worker's window and the stretch its entry lies in (as
     // StoredWindow::stored takes it); its error stops the jobs after it.
@@ -41,11 +42,12 @@ class ExtractScheduler {
     };
     void work(const Job& job);
     void fail(std::size_t job, std::string text);
-    const GrfEntry& first_entry(std::size_t group) const { return *entries_[groups_[group].front()]; }
+    const GrfEntry& first_entry(std::size_t group) const { return *entries_[first_[group]]; }
 
+    static constexpr std::size_t kNone = static_cast<std::size_t>(-1);
     const std::vector<const GrfEntry*>& entries_;
-    // Jobs with one target, in list order: they run in turn on one worker, so the last one wins.
-    std::vector<std::vector<std::size_t>> groups_;
+    // Each group's first job, and the job after each in its group (kNone: the last).
+    std::vector<std::size_t> first_, next_;
     // Groups in the order of their first entries' data.
     std::vector<std::size_t> order_;
     std::vector<Stretch> stretches_;

@@ -4,13 +4,12 @@
 #include <algorithm>
 #include <charconv>
 #include <cstring>
-#include <deque>
 #include <memory>
 #include <optional>
-#include <unordered_map>
 
 #include "commands/grf/grf_texts.hpp"
 #include "lib/euc_kr.hpp"
+#include "lib/json_columns.hpp"
 #include "lib/json_string_writer.hpp"
 #include "lib/text.hpp"
 
@@ -31,6 +30,7 @@ constexpr std::string_view kListingTooLarge =
     "The GRF lists {} files, whose listing comes to more than the 256 MiB a listing answers with";
 
 constexpr char kNoCollation[] = "The listing's order cannot be set up (no collation data)";
+constexpr std::string_view kNoCollationLibrary = "The listing's order cannot be set up: {}";
 
 // The listing token's member, ASCII only: "token":"{length}:{hex}".
 constexpr std::size_t kTokenRoom = 80;
@@ -135,27 +135,6 @@ Result<GrfArchive> table_for_listing(const ByteSource& source, ListingCosts cost
     return std::move(listing->archive);
 }
 
-// The items of one JSON array, opened with `open` and closed with `close`, commas between.
-class ArrayItems {
-   public:
-    ArrayItems(AnswerWriter& out, std::string_view open) : out_(out) { out_.append(open); }
-    // One item, which `put(w)` writes at `w` in at most `room` bytes and gives its end; a streamed
-    // answer may send what it holds after each.
-    template <class Put>
-    void add(std::size_t room, Put put) {
-        char* w = out_.room(room + 1);
-        if (!first_) *w++ = ',';
-        out_.wrote(put(w));
-        first_ = false;
-        out_.part_done();
-    }
-    void close(std::string_view close) { out_.append(close); }
-
-   private:
-    AnswerWriter& out_;
-    bool first_ = true;
-};
-
 // One JSON array of `open`, an item per listed file (`put` writes it at a room of `room(name)`
 // bytes and gives its end), commas between, and `close`.
 template <class Room, class Put>
@@ -185,42 +164,9 @@ namespace {
 
 // Where a listed name's folder ends: after its last backslash (0 for a name without one).
 std::size_t folder_end(std::string_view name) {
-    const std::size_t cut = name.rfind('\\');
-    return cut == std::string_view::npos ? 0 : cut + 1;
-}
-
-// The listed files' folders, each kept once in the order first met and known by its place.
-class FolderPlaces {
-   public:
-    std::uint32_t place_of(std::string_view folder) {
-        // A table mostly lists a folder's files together.
-        if (!names_.empty() && folder == last_) return last_place_;
-        auto at = places_.find(folder);
-        if (at == places_.end()) {
-            names_.emplace_back(folder);
-            at = places_.emplace(names_.back(), static_cast<std::uint32_t>(places_.size())).first;
-        }
-        last_ = at->first;
-        last_place_ = at->second;
-        return last_place_;
-    }
-    const std::deque<std::string>& names() const { return names_; }
-
-   private:
-    std::deque<std::string> names_;  // stays in place as it grows: the places are keyed by views of it
-    std::unordered_map<std::string_view, std::uint32_t> places_;
-    std::string_view last_;
-    std::uint32_t last_place_ = 0;
-};
-
-// One JSON array of `open`, an item per element of `items` as `put` writes it (in at most `room`
-// bytes), commas between, and `close`.
-template <class Items, class Put>
-void write_array(AnswerWriter& out, std::string_view open, const Items& items, std::size_t room, Put put,
-                 std::string_view close) {
-    ArrayItems array(out, open);
-    for (const auto& item : items) array.add(room, [&](char* w) { return put(w, item); });
-    array.close(close);
+    // memrchr takes many bytes a step where rfind takes one: every listed name passes here.
+    const void* cut = name.empty() ? nullptr : ::memrchr(name.data(), '\\', name.size());
+    return cut ? static_cast<std::size_t>(static_cast<const char*>(cut) - name.data()) + 1 : 0;
 }
 
 }  // namespace
@@ -325,7 +271,11 @@ Result<void> write_grf_listing_first_rows(const ByteSource& source, std::size_t 
                                              if (first) offer(r);
                                          });
     if (!listing) return listing.take_error();
-    if (count > 0 && !order) return make_error(kNoCollation);
+    if (count > 0 && !order) {
+        const std::string library = orders ? orders->unavailable() : std::string();
+        return make_error(library.empty() ? std::string(kNoCollation)
+                                          : fill_text(kNoCollationLibrary, {library}));
+    }
     static const std::vector<FirstInOrder::Row> kNoRows;
     const std::vector<FirstInOrder::Row>& rows = first ? first->rows() : kNoRows;
     std::size_t longest = 0;

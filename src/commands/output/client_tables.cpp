@@ -424,7 +424,6 @@ std::optional<std::string> merge_by_mode(const OutputFileSpec& spec, const Exist
             return merge_table_rows(existing, spec.opening, rows, spec.cut);
         case MergeMode::TerminatorRow:
             return insert_before_terminator_row(existing, rows);
-        case MergeMode::Fresh:
         case MergeMode::ClientTables:
             break;
     }

@@ -77,7 +77,7 @@ std::optional<std::size_t> first_token(std::string_view text);
 std::string insert_table_rows(std::string_view text, const LuaTable& table, std::string_view rows);
 
 // The file's new text by its mode: the rows merged into `existing` (nullopt: a new file). nullopt
-// for MergeMode::Fresh, which never merges.
+// for MergeMode::ClientTables, whose blocks merge_client_tables puts into their tables.
 std::optional<std::string> merge_by_mode(const OutputFileSpec& spec, const ExistingText& existing,
                                          std::string_view rows);
 

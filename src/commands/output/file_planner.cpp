@@ -1,17 +1,29 @@
 #include "commands/output/file_planner.hpp"
 
+#include "lib/euc_kr.hpp"
+
 namespace tovik::output::keyed {
 namespace {
 
+using Standing =
+    std::map<std::tuple<std::size_t, std::size_t, std::string_view>, std::pair<std::uint64_t, std::uint64_t>>;
+
+// The new rows in the record; a row kept as it stands in a new row's place with its own hash.
 void record_new_rows(RunState& state, const OutputFileSpec& spec, const Blocks& blocks,
-                     const Unrecorded& unrecorded = {}) {
+                     const Unrecorded& unrecorded = {}, const Standing& standing = {}) {
     for (std::size_t b = 0; b < blocks.size(); ++b)
         for (std::size_t n = 0; n < blocks[b].size(); ++n)
-            for (std::size_t f = 0; f < blocks[b][n].fields.size(); ++f)
-                if (const std::vector<NewRow>& rows = blocks[b];
-                    is_row_key(rows[n].fields[f].key) && !unrecorded.contains({b, n, rows[n].fields[f].key}))
-                    state.record.add({state.run.list, spec.name, state.items[n], rows[n].fields[f].key,
-                                      rows[n].hashes[f]});
+            for (std::size_t f = 0; f < blocks[b][n].fields.size(); ++f) {
+                const NewRow& row = blocks[b][n];
+                const std::string_view key = row.fields[f].key;
+                if (!is_row_key(row.fields[f].key) || unrecorded.contains({b, n, key})) continue;
+                const auto kept = standing.find({b, n, key});
+                if (kept == standing.end())
+                    state.record.add({state.run.list, spec.name, state.items[n], key, row.hashes[f]});
+                else
+                    state.record.add({state.run.list, spec.name, state.items[n], key, kept->second.first,
+                                      kept->second.second});
+            }
 }
 
 // A row the record gives to the run's list. A run without a list (the runner's default) owns
@@ -45,27 +57,47 @@ void FilePlanner::merged_row(const Row& row, std::string_view window, std::uint6
     auto same = owner ? state_.item_row.find(std::string_view(owner->item)) : state_.item_row.end();
     if (same != state_.item_row.end() && row.block < blocks_.size()) {
         const std::size_t n = same->second, b = row.block;
-        edits_.push_back(
-            {base + row.begin, base + row.past_blanks, placed_[b][n] ? KeyedEdit::kDropped : n, b});
-        placed_[b][n] = true;
-        if (std::optional<Move> move = move_of(state_, spec_, row, blocks_[b][n], n)) moves_.push_back(*move);
         consumed_.push_back(owner);
+        const std::optional<std::pair<std::size_t, std::size_t>> field
+        = field_of(b, n, row.key);
+        const std::uint64_t now = field
+        ? blocks_[field->first][n].hashes[field->second] : 0;
+        // A person's edit, kept: theirs while the list's row for it reads as it did then.
+        if (owner->kept != 0 && field) {
+            if (now == owner->kept) return keep_standing(row, field->first, n, bytes, owner->kept);
+            if (hand_edit(row, field->first, n, bytes)) return;
+        } else if (field && !placed_[field->first][n] && now != owner->hash &&
+                   blocks_[field->first][n].meanings[field->second] ==
+                       row_meaning(bytes, row.yaml ? RowShape::YamlList : shape_of())) {
+            // It reads as the list writes it (a note of the person's inside it, say): its bytes stay.
+            return keep_standing(row, field->first, n, bytes, 0);
+        }
+        replace(row, b, n, base);
+        if (std::optional<Move> move = move_of(state_, spec_, row, blocks_[b][n], n)) moves_.push_back(*move);
         return;
     }
     // What this run writes for the same key, spelled otherwise at most: this list's row,
     // whoever the record gives it to (or when there is no record). No other list keeps it.
     if (std::optional<std::pair<std::size_t, std::size_t>> found = as_written(row, bytes)) {
         const auto [b, n] = *found;
-        edits_.push_back(
-            {base + row.begin, base + row.past_blanks, placed_[b][n] ? KeyedEdit::kDropped : n, b});
-        placed_[b][n] = true;
         if (owner) consumed_.push_back(owner);
         if (client_table_) unrecorded_.insert({b, n, row_key(b, n, row.key)});
-        return;
+        if (placed_[b][n]) {
+            edits_.push_back({base + row.begin, base + row.past_blanks, KeyedEdit::kDropped, b});
+            return;
+        }
+        // Its bytes stay: a note of the person's inside it, their spelling and line ends.
+        return keep_standing(row, b, n, bytes, 0);
     }
     if (owner && is_own(run_, *owner)) {
         edits_.push_back({base + row.begin, base + row.past_blanks, KeyedEdit::kDropped});
         consumed_.push_back(owner);
+        return;
+    }
+    if (std::optional<std::pair<std::size_t, std::size_t>> edited = edited_own(entries, row)) {
+        const auto [b, n] = *edited;
+        if (hand_edit(row, b, n, bytes)) return;
+        replace(row, b, n, base);
         return;
     }
     kept_any_ = true;
@@ -74,18 +106,97 @@ void FilePlanner::merged_row(const Row& row, std::string_view window, std::uint6
     if (std::optional<std::uint64_t> id = id_number(id_of(spec_, row))) held_ids_.push_back(*id);
 }
 
+void FilePlanner::replace(const Row& row, std::size_t b, std::size_t n, std::uint64_t base) {
+    edits_.push_back({base + row.begin, base + row.past_blanks, placed_[b][n] ? KeyedEdit::kDropped : n, b});
+    placed_[b][n] = true;
+}
+
+void FilePlanner::keep_standing(const Row& row, std::size_t b, std::size_t n, std::string_view bytes,
+                                std::uint64_t kept) {
+    placed_[b][n] = true;
+    kept_any_ = true;
+    if (std::string_view key = row_key(b, n, row.key); !key.empty())
+        standing_[{b, n, key}] = {row_hash(bytes), kept};
+}
+
+bool FilePlanner::hand_edit(const Row& row, std::size_t b, std::size_t n, std::string_view bytes) {
+    const std::optional<std::pair<std::size_t, std::size_t>> field
+    = field_of(b, n, row.key);
+    if (!field) return false;
+    const NewRow& fresh = blocks_[field->first][n];
+    const std::uint64_t now = fresh.hashes[field->second];
+    const std::string_view written = bytes_of(fresh.fields[field->second], fresh.utf8);
+    hand_edits_.push_back({n, spec_.name,
+                           encoding_ == TextEncoding::Cp949 ? euc_kr_to_utf8(bytes) : std::string(bytes),
+                           std::string(written), row_hash(bytes), now});
+    if (run_.edits == "write") return false;
+    if (placed_[field->first][n]) return true;  // the list's row stands once already
+    keep_standing(row, field->first, n, bytes, now);
+    return true;
+}
+
+std::optional<std::pair<std::size_t, std::size_t>> FilePlanner::field_of(std::size_t b, std::size_t n,
+                                                                         std::string_view key) const {
+    const bool any_block = !has_table(spec_);
+    for (std::size_t block = any_block ? 0 : b; block < blocks_.size() && (any_block || block == b); ++block)
+        if (n < blocks_[block].size())
+            for (std::size_t f = 0; f < blocks_[block][n].fields.size(); ++f)
+                if (blocks_[block][n].fields[f].key == key) return std::make_pair(block, f);
+    return std::nullopt;
+}
+
+std::optional<std::pair<std::size_t, std::size_t>> FilePlanner::edited_own(const FileRecord::Entries* entries,
+                                                                           const Row& row) const {
+    if (!entries) return std::nullopt;
+    for (const RecordedRow* entry : *entries) {
+        const auto same = state_.item_row.find(std::string_view(entry->item));
+        if (same == state_.item_row.end() || state_.refused(same->second)) continue;
+        const std::optional<std::pair<std::size_t, std::size_t>> field
+        = field_of(row.block, same->second, row.key);
+        if (!field) continue;
+        // Inside a client's own table a constant of another id is the client's (a stock row the
+        // list's took the key of): never taken over, whatever the answer would be.
+        const std::optional<std::string>& number =
+            blocks_[field->first][same->second].fields[field->second].number;
+        if (client_table_ && row.number && number && *row.number != *number) return std::nullopt;
+        return std::make_pair(field->first, same->second);
+    }
+    return std::nullopt;
+}
+
 void FilePlanner::counted_row(const Row& row, std::string_view window, std::uint64_t base) {
     wraps_rows(row, window, base);
     if (!is_row_key(row.key)) return;
     const std::string_view bytes = bytes_of(row, window);
-    const RecordedRow* owner = owner_of(record_.find(row.key), bytes);
+    const FileRecord::Entries* entries = record_.find(row.key);
+    const RecordedRow* owner = owner_of(entries, bytes);
     auto same = owner ? state_.item_row.find(std::string_view(owner->item)) : state_.item_row.end();
     if (same != state_.item_row.end() && row.block < blocks_.size())
         if (std::optional<Move> move =
                 move_of(state_, spec_, row, blocks_[row.block][same->second], same->second))
             moves_.push_back(*move);
+    // A person's edit, kept: a rewrite would drop it, a merge keeps it while the list's row reads
+    // as it did then.
+    if (owner && owner->kept != 0 && same != state_.item_row.end()) {
+        const std::optional<std::pair<std::size_t, std::size_t>> field
+        = field_of(row.block, same->second, row.key);
+        if (field && blocks_[field->first][same->second].hashes[field->second] == owner->kept) {
+            keep_by_merge_ = true;
+            return;
+        }
+        if (field) {
+            hand_edit(row, field->first, same->second, bytes);
+            keep_by_merge_ = keep_by_merge_ || run_.edits == "keep";
+            return;
+        }
+    }
     const bool ours = owner && (is_own(run_, *owner) || same != state_.item_row.end());
     if (ours || as_written(row, bytes)) return;
+    if (std::optional<std::pair<std::size_t, std::size_t>> edited = edited_own(entries, row)) {
+        hand_edit(row, edited->first, edited->second, bytes);
+        keep_by_merge_ = keep_by_merge_ || run_.edits == "keep";
+        return;
+    }
     ++others_;
     // As Add to them would keep it.
     keys_.check(row, bytes);
@@ -99,6 +210,8 @@ void FilePlanner::finish(bool merged) {
     }
     std::vector<std::uint64_t>& held = state_.held[spec_.id_what];
     held.insert(held.end(), held_ids_.begin(), held_ids_.end());
+    state_.hand_edits.insert(state_.hand_edits.end(), hand_edits_.begin(), hand_edits_.end());
+    state_.keep_by_merge = state_.keep_by_merge || keep_by_merge_;
     // Rows of a client's own table are no list's, record or not.
     const bool maybe_listed = !client_table_;
     if (!merged) {
@@ -127,7 +240,7 @@ void FilePlanner::carry_record() {
     // In the record's order: the file's part of the record is not read again.
     std::sort(carried.begin(), carried.end());
     for (const RecordedRow* entry : carried) state_.record.add(*entry);
-    record_new_rows(state_, spec_, blocks_, unrecorded_);
+    record_new_rows(state_, spec_, blocks_, unrecorded_, standing_);
 }
 
 bool FilePlanner::wraps_rows(const Row& row, std::string_view window, std::uint64_t base) {

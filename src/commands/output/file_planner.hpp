@@ -5,9 +5,11 @@
 #include <algorithm>
 #include <cstddef>
 #include <cstdint>
+#include <map>
 #include <optional>
 #include <set>
 #include <string_view>
+#include <tuple>
 #include <unordered_map>
 #include <utility>
 #include <vector>
@@ -39,6 +41,7 @@ class FilePlanner {
     // that stand as this run writes them stay no one's: never taken over).
     void read_as(TextEncoding encoding, bool client_table) {
         keys_.read_as(encoding);
+        encoding_ = encoding;
         client_table_ = client_table;
     }
 
@@ -82,6 +85,28 @@ class FilePlanner {
     // row's own block, or where the file has no tables of its own, in any.
     std::optional<std::pair<std::size_t, std::size_t>> as_written(const Row& row, std::string_view bytes);
 
+    // The list's row n's field of `key` in block b (or, where the file has no tables of its own,
+    // in any block): its block and field.
+    std::optional<std::pair<std::size_t, std::size_t>> field_of(std::size_t b, std::size_t n,
+                                                                std::string_view key) const;
+
+    // The list's row that the record gives this old row to (this list's, or one of its items'),
+    // changed by hand since: that row's block and index, when the list still writes the key.
+    std::optional<std::pair<std::size_t, std::size_t>> edited_own(const FileRecord::Entries* entries,
+                                                                  const Row& row) const;
+
+    // The old row stays as it stands in the list row n's place; the record gives it to the list
+    // with `kept`, the list's row it stands for when it was changed by hand (0: none).
+    void keep_standing(const Row& row, std::size_t b, std::size_t n, std::string_view bytes,
+                       std::uint64_t kept);
+
+    // A row of the list's changed by hand: noted for the question, and kept or written over by
+    // its answer. True when it stays as it stands.
+    bool hand_edit(const Row& row, std::size_t b, std::size_t n, std::string_view bytes);
+
+    // The old row gives way to the list's row n.
+    void replace(const Row& row, std::size_t b, std::size_t n, std::uint64_t base);
+
     // The shape the file's rows are read by.
     RowShape shape_of() const {
         for (const RowBlock& block : spec_.blocks)
@@ -109,6 +134,12 @@ class FilePlanner {
     Blocks& blocks_;
     NewKeys keys_;
     bool client_table_ = false;
+    TextEncoding encoding_ = TextEncoding::Utf8;
+    // Old rows kept in the place of the list's (block, row, key): their hash and RecordedRow::kept.
+    std::map<std::tuple<std::size_t, std::size_t, std::string_view>, std::pair<std::uint64_t, std::uint64_t>>
+        standing_;
+    std::vector<HandEdit> hand_edits_;
+    bool keep_by_merge_ = false;
     bool written_made_ = false;
     std::unordered_map<std::string_view, std::vector<Written>> written_;
     Unrecorded unrecorded_;

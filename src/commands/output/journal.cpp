@@ -7,6 +7,7 @@
 #include <optional>
 #include <utility>
 
+#include "commands/output/file_failures.hpp"
 #include "commands/output/journal_text.hpp"
 #include "commands/output/output.hpp"
 #include "commands/output/row_record.hpp"
@@ -40,8 +41,9 @@ constexpr std::string_view kRunAgain = "; run again to go on";
 // A journal names a run's files: even the robe tree's stay far below this.
 constexpr std::uint64_t kMaxJournalBytes = 64ull << 20;
 
+// Every call here changes the folder, or readies a change of it.
 Error os_error(const fs::path& file, files::OsError error) {
-    return make_error(path_text(file) + ": " + io_error_text(error.code));
+    return write_failed(file, error.code);
 }
 
 // Flushes a folder's names (the renames into it) to the disk.
@@ -273,6 +275,12 @@ Result<Identity> identity_at(const fs::path& file) {
     return identity_of(*info);
 }
 
+// An error after which files of the run stand replaced: it never says that nothing was changed.
+Error some_changed(Error error) {
+    error.failure.reset();
+    return error;
+}
+
 // Replaces every target with its staged file, or none of them.
 Result<void> commit(const fs::path& folder, StageFolder& stage, Journal& journal,
                     const std::vector<std::string>& folder_errors) {
@@ -326,12 +334,15 @@ Result<void> commit(const fs::path& folder, StageFolder& stage, Journal& journal
         Result<Undone> undone = replay ? replay->roll_back(journal) : Result<Undone>(replay.take_error());
         if (!undone) {
             stage.keep();
-            return done;
+            return some_changed(done.take_error());
         }
     }
+    // Past the renames the files are the new ones whatever fails now.
+    const bool replaced = done.ok();
     if (auto removed = files::remove_file(folder / kJournalName); !removed && done)
         done = os_error(folder / kJournalName, removed.error());
     if (Result<void> synced = sync_folder(folder); !synced && done) done = synced;
+    if (!done && replaced) return some_changed(done.take_error());
     return done;
 }
 
@@ -347,12 +358,12 @@ Result<FolderLock> FolderLock::acquire(const fs::path& folder, std::chrono::mill
                                      .mode = 0644});
     if (!opened && opened.error().code == ELOOP)
         return make_error(path_text(file) + ": " + std::string(kOutputFolderIsLink));
-    if (!opened) return make_error(path_text(file) + ": " + io_error_text(opened.error().code));
+    if (!opened) return os_error(file, opened.error());
     if (auto info = files::status(*opened); info && info->kind != files::FileKind::Regular)
         return make_error(not_regular_file_text(file));
     auto locked = files::lock_exclusive_within(*opened, wait);
     // A file system without locks: say so rather than blame another run.
-    if (!locked) return make_error(path_text(file) + ": " + io_error_text(locked.error().code));
+    if (!locked) return os_error(file, locked.error());
     if (!*locked) return make_error(fill_text(kFolderBusy, {path_text(folder)}));
     return FolderLock(std::move(*opened));
 }

@@ -32,8 +32,7 @@ constexpr std::string_view kRecordIsLink =
     "on. Nothing was written.";
 
 bool is_keyed(const OutputFileSpec& spec) {
-    return spec.mode != MergeMode::Fresh &&
-           std::any_of(spec.blocks.begin(), spec.blocks.end(),
+    return std::any_of(spec.blocks.begin(), spec.blocks.end(),
                        [](const RowBlock& block) { return block.shape != RowShape::None; });
 }
 
@@ -214,17 +213,17 @@ Result<KeyedFile> whole_file(RunState& state, const fs::path& folder, const Outp
         client_table = client_table || (!block.table.empty() && find_lua_table(text, block.table));
     planner.read_as(encoding, client_table);
     KeyedFile out;
-    if (!old) {
-        // A merge would add rows that may already stand in what it cannot read; a rewrite drops it.
-        if (merged) {
-            state.refusals.push_back(not_a_row(spec.name, not_row, false, run.max_row));
-            return out;
-        }
-        planner.count_other();
+    // A merge would add rows that may already stand in what it cannot read, and Replace, one key
+    // away, would drop it: refused before any question (a rewrite asked for drops it).
+    const bool refuse_foreign = run.append || (!run.rewrite && run.report);
+    if (!old && refuse_foreign) {
+        state.refusals.push_back(not_a_row(spec.name, not_row, false, run.max_row));
+        return out;
     }
+    if (!old) planner.count_other();
     for (const Row& row : old ? *old : std::vector<Row>{})
         merged ? planner.merged_row(row, text, 0) : planner.counted_row(row, text, 0);
-    if (std::optional<std::uint64_t> wrapped = planner.wrapped(); wrapped && merged) {
+    if (std::optional<std::uint64_t> wrapped = planner.wrapped(); wrapped && refuse_foreign) {
         state.refusals.push_back(not_a_row(spec.name, not_row_at(text, *wrapped), false, run.max_row));
         return out;
     }
@@ -319,7 +318,8 @@ Result<std::optional<KeyedFile>> streamed_file(RunState& state, const fs::path& 
     const bool foreign = !scan.not_utf8 && (scan.too_long || (scan.not_rows && tables.empty()));
     const std::optional<std::uint64_t> wrapped =
         rows_read && scan.table.empty() ? planner.wrapped() : std::nullopt;
-    if ((foreign || wrapped) && run.append && !scan.blank) {
+    // Refused before any question: Replace, one key away, would drop what it cannot tell apart.
+    if ((foreign || wrapped) && (run.append || run.report) && opened->handle.is_open() && !scan.blank) {
         // The first of them is named.
         const bool first_wrapped = wrapped && !(foreign && scan.not_row.at < *wrapped);
         Result<NotRow> where =
@@ -455,8 +455,12 @@ std::optional<Result<KeyedPlan>> refusal_or_question(RunState& state, const fs::
         return Result<KeyedPlan>(*run.row_refusal);
     if (!state.refusals.empty()) {
         std::vector<std::string> after;
-        for (const std::string& what : state.clashed)
-            if (std::string free = first_free(state, what); !free.empty()) after.push_back(free);
+        // A start is offered only where it clears every clash of the run.
+        if (state.clashed.contains(std::string(kNameClash)))
+            after.push_back(no_start_helps());
+        else
+            for (const std::string& what : state.clashed)
+                if (std::string free = first_free(state, what); !free.empty()) after.push_back(free);
         if (state.clashes_here > 0 && read.state != FolderRecord::Read)
             after.push_back(record_note(folder, read));
         return Result<KeyedPlan>(refusals_error(state.refusals, after));
@@ -468,6 +472,15 @@ std::optional<Result<KeyedPlan>> refusal_or_question(RunState& state, const fs::
             run.report->question_kind = QuestionKind::Rewrite;
             return std::move(plan);
         }
+    if (!state.hand_edits.empty() && run.report) {
+        const std::string asked = edits_token(state);
+        if (run.edits.empty() || (!run.edits_asked.empty() && run.edits_asked != asked)) {
+            run.report->question = edits_question(state, run.report->question_parts);
+            run.report->question_kind = QuestionKind::Edits;
+            run.report->edits_asked = asked;
+            return std::move(plan);
+        }
+    }
     if (!state.moves.empty() && run.report) {
         const std::string asked = moves_token(state);
         if (!run.moves || (!run.moves_asked.empty() && run.moves_asked != asked)) {
@@ -509,14 +522,6 @@ Result<KeyedPlan> plan_keyed_run(const fs::path& folder, const OutputRun& run) {
             state.record.add(row);
     for (std::size_t i = 0; i < run.files.size(); ++i) {
         const OutputFileSpec& spec = run.files[i];
-        // The files written anew by every run (the weapon table) are keyed for the report only.
-        if (run.report && !is_keyed(spec) &&
-            std::any_of(spec.blocks.begin(), spec.blocks.end(),
-                        [](const RowBlock& block) { return block.shape != RowShape::None; })) {
-            Result<Blocks> blocks = render_blocks(state, spec, TextEncoding::Utf8, spec.name);
-            if (!blocks) return blocks.take_error();
-            report_written(state, spec, *blocks);
-        }
         if (!is_keyed(spec)) continue;
         Result<KeyedFile> planned = plan_file(state, folder, spec, index);
         if (!planned) return planned.take_error();
@@ -524,6 +529,7 @@ Result<KeyedPlan> plan_keyed_run(const fs::path& folder, const OutputRun& run) {
     }
     if (std::optional<Result<KeyedPlan>> asked = refusal_or_question(state, folder, read, plan))
         return std::move(*asked);
+    if (!run.append && state.keep_by_merge) plan.merge_again = true;
     plan.record = std::move(state.record).text();
     if (read.state == FolderRecord::Unreadable) plan.unreadable_record = true;
     return plan;

@@ -40,6 +40,9 @@ struct KeyedPlan {
     std::string record;            // the folder's record after the run (row_record.hpp)
     // The folder's record could not be read: the commit keeps it aside (row_record.hpp).
     bool unreadable_record = false;
+    // A run without append met rows changed by hand that stay as they stand: it is planned again
+    // as a merge, the only write that keeps them.
+    bool merge_again = false;
 };
 
 // Fills run.report (the keys written; the question, when a rewrite would drop rows that are not

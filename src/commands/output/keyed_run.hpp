@@ -107,8 +107,21 @@ using Placed = std::vector<std::vector<bool>>;
 // giving them to anyone (a client's own rows), by row: they stay no one's.
 using Unrecorded = std::set<std::tuple<std::size_t, std::size_t, std::string_view>>;  // block, row, key
 
+// The kind of clash no id start clears (an AegisName, a constant's or an NPC's name): in
+// RunState::clashed beside the kinds of ids.
+inline constexpr std::string_view kNameClash = "name";
+
 // An item, the kind of its id, its old id, its new id.
 using Move = std::tuple<std::string, std::string, std::string, std::string>;
+
+// A row of the list's that a person changed since the list wrote it.
+struct HandEdit {
+    std::size_t row = 0;  // the list's row, from 0
+    std::string file;
+    std::string standing;  // the row as it stands (UTF-8)
+    std::string written;   // as the list writes it now
+    std::uint64_t standing_hash = 0, written_hash = 0;
+};
 
 // What the whole run gathers over its files.
 struct RunState {
@@ -130,6 +143,10 @@ struct RunState {
     std::vector<std::string> merge_refusals = {};
     std::size_t merge_clashes_here = 0;
     std::set<std::string> merge_clashed = {};
+    // Rows of the list's that were changed by hand since it wrote them, in the files' order.
+    std::vector<HandEdit> hand_edits = {};
+    // Without append: rows changed by hand stay as they stand, which only a merge does.
+    bool keep_by_merge = false;
 
     bool refused(std::size_t n) const { return n < run.refused_rows.size() && run.refused_rows[n]; }
 };

@@ -7,6 +7,7 @@
 #include <utility>
 
 #include "commands/cells/text_rules.hpp"
+#include "commands/output/file_failures.hpp"
 #include "lib/file_io.hpp"
 #include "lib/text.hpp"
 #include "platform/files.hpp"
@@ -25,12 +26,16 @@ Error file_error(const fs::path& file, const std::string& text) {
     return make_error(path_text(file) + ": " + text);
 }
 
-Error file_error(const fs::path& file, files::OsError error) {
-    return file_error(file, io_error_text(error.code));
+Error read_error(const fs::path& file, files::OsError error) {
+    return read_failed(file, error.code);
+}
+
+Error write_error(const fs::path& file, files::OsError error) {
+    return write_failed(file, error.code);
 }
 
 Result<void> write_all(const files::Handle& out, std::string_view text, const fs::path& file) {
-    if (auto written = files::write_all(out, text); !written) return file_error(file, written.error());
+    if (auto written = files::write_all(out, text); !written) return write_error(file, written.error());
     return {};
 }
 
@@ -40,16 +45,18 @@ bool ends_with(std::string_view text, std::string_view tail) {
 
 }  // namespace
 
-std::optional<std::string> make_output_folder(const fs::path& folder) {
-    std::error_code error;
-    fs::create_directory(folder, error);
+Result<void> make_output_folder(const fs::path& folder) {
+    std::error_code made;
+    fs::create_directory(folder, made);
     auto found = files::open(folder, {.no_follow = true, .non_blocking = true});
-    if (!found && found.error().code == ELOOP) return std::string(kOutputFolderIsLink);
-    if (!found) return io_error_text(found.error().code);
+    if (!found && found.error().code == ELOOP) return file_error(folder, std::string(kOutputFolderIsLink));
+    // Not there: why it could not be made (a read-only disk, no permission) says more.
+    if (!found && found.error().code == ENOENT && made) return write_failed(folder, made.value());
+    if (!found) return write_error(folder, found.error());
     auto info = files::status(*found);
-    if (!info) return io_error_text(info.error().code);
-    if (info->kind != files::FileKind::Folder) return std::string(kOutputFolderIsFile);
-    return std::nullopt;
+    if (!info) return read_error(folder, info.error());
+    if (info->kind != files::FileKind::Folder) return file_error(folder, std::string(kOutputFolderIsFile));
+    return {};
 }
 
 Result<fs::path> generated_output_dir(App& app, std::string_view kind) {
@@ -59,17 +66,17 @@ Result<fs::path> generated_output_dir(App& app, std::string_view kind) {
     fs::create_directories(*resources, error);
     fs::path folder = *resources / "generated";
     // One level at a time, so a link in place of either folder is refused, not followed.
-    if (std::optional<std::string> refused = make_output_folder(folder)) return file_error(folder, *refused);
+    if (Result<void> made = make_output_folder(folder); !made) return made.take_error();
     if (kind.empty()) return folder;
     folder /= fs::path(std::string(kind));
-    if (std::optional<std::string> refused = make_output_folder(folder)) return file_error(folder, *refused);
+    if (Result<void> made = make_output_folder(folder); !made) return made.take_error();
     return folder;
 }
 
 Result<files::OpenedFile> open_merge_input(const fs::path& file, std::optional<std::uint64_t> whole_bound) {
     auto opened = files::open_existing(file);
     if (!opened && opened.error().code == ENOENT) return files::OpenedFile{};
-    if (!opened) return file_error(file, opened.error());
+    if (!opened) return read_error(file, opened.error());
     const files::FileInfo& info = opened->info;
     if (info.kind == files::FileKind::Folder) return make_error(path_text(file) + std::string(kIsFolder));
     if (info.kind != files::FileKind::Regular) return make_error(not_regular_file_text(file));
@@ -95,7 +102,7 @@ Result<files::Handle> open_kept_file(const fs::path& file) {
     bool blank = true, valid = true;
     for (;;) {
         auto got = files::read(in, piece.data() + carried, kPieceSize);
-        if (!got) return file_error(file, got.error());
+        if (!got) return read_error(file, got.error());
         const size_t n = *got;
         size_t used = carried + n;
         // Checked up to the last code point start, the rest carried: a sequence cut between two
@@ -116,7 +123,7 @@ Result<files::Handle> open_kept_file(const fs::path& file) {
     }
     if (!valid) return make_error(path_text(file) + std::string(kNotUtf8));
     if (blank) return files::Handle();
-    if (auto back = files::rewind(in); !back) return file_error(file, back.error());
+    if (auto back = files::rewind(in); !back) return read_error(file, back.error());
     return opened;
 }
 
@@ -141,7 +148,7 @@ Result<ExistingText> read_existing_bytes(const fs::path& file, std::uint64_t bou
     for (;;) {
         if (used == text.size()) text.resize(std::max<size_t>(text.size() + 1, expected + 1) + used / 2);
         auto n = files::read(in, text.data() + used, text.size() - used);
-        if (!n) return file_error(file, n.error());
+        if (!n) return read_error(file, n.error());
         if (*n == 0) break;
         used += *n;
     }
@@ -174,8 +181,7 @@ StreamedFile::~StreamedFile() {
 
 Result<StreamedFile> StreamedFile::open(const fs::path& file, const std::optional<fs::path>& staged) {
     std::error_code error;
-    if (fs::is_directory(file, error))
-        return file_error(file, io_error_text(std::make_error_code(std::errc::is_a_directory)));
+    if (fs::is_directory(file, error)) return write_failed(file, EISDIR);
     std::string temp = staged
                            ? staged->string()
                            : (file.parent_path() / ("." + file.filename().string() + ".tmp-XXXXXX")).string();
@@ -183,7 +189,7 @@ Result<StreamedFile> StreamedFile::open(const fs::path& file, const std::optiona
         staged ? files::open(
                      temp, {.access = files::Access::Write, .create = true, .exclusive = true, .mode = 0600})
                : files::make_unique_file(temp);
-    if (!out) return file_error(file, out.error());
+    if (!out) return write_error(file, out.error());
     // Keep the target's permissions; a new file gets the usual rw-r--r--.
     fs::perms perms =
         fs::perms::owner_read | fs::perms::owner_write | fs::perms::group_read | fs::perms::others_read;
@@ -216,7 +222,7 @@ Result<void> StreamedFile::copy_from(const files::Handle& in, const fs::path& fi
     Result<void> copied;
     for (;;) {
         auto n = files::read(in, pending_.data(), kPieceSize);
-        if (!n) copied = file_error(file, n.error());
+        if (!n) copied = read_error(file, n.error());
         if (!n || *n == 0) break;
         copied = write_all(out_, std::string_view(pending_.data(), *n), file_);
         if (!copied) break;
@@ -235,12 +241,12 @@ Result<void> StreamedFile::copy_range(const files::Handle& in, std::uint64_t beg
         auto n = files::read_at(in, pending_.data() + at, end - begin, begin);
         if (!n || *n != end - begin) {
             pending_.resize(at);
-            return file_error(file, n ? files::OsError{EIO} : n.error());
+            return read_error(file, n ? files::OsError{EIO} : n.error());
         }
         return flush_if_full();
     }
     if (Result<void> flushed = write({}); !flushed) return flushed;
-    if (auto moved = files::seek(in, begin); !moved) return file_error(file, moved.error());
+    if (auto moved = files::seek(in, begin); !moved) return read_error(file, moved.error());
     std::uint64_t left = end - begin;
     while (left > 0) {
         auto n = files::copy_in_kernel(in, out_,
@@ -253,8 +259,8 @@ Result<void> StreamedFile::copy_range(const files::Handle& in, std::uint64_t beg
     while (left > 0) {
         piece.resize(static_cast<std::size_t>(std::min<std::uint64_t>(left, kPieceSize)));
         auto n = files::read_at(in, piece.data(), piece.size(), end - left);
-        if (!n) return file_error(file, n.error());
-        if (*n == 0) return file_error(file, files::OsError{EIO});
+        if (!n) return read_error(file, n.error());
+        if (*n == 0) return read_error(file, files::OsError{EIO});
         if (Result<void> written = write_all(out_, std::string_view(piece.data(), *n), file_); !written)
             return written;
         left -= *n;
@@ -274,8 +280,9 @@ Result<void> StreamedFile::stage() {
     // Staged files wait for the others of their run: give their buffers back now.
     std::string().swap(pending_);
     // On the disk before any rename makes it the target: a crash then leaves no empty file.
-    if (auto synced = files::sync_data(out_); !synced && written) written = file_error(file_, synced.error());
-    if (auto closed = out_.close(); !closed && written) written = file_error(file_, closed.error());
+    if (auto synced = files::sync_data(out_); !synced && written)
+        written = write_error(file_, synced.error());
+    if (auto closed = out_.close(); !closed && written) written = write_error(file_, closed.error());
     if (!written) {
         (void)files::remove_file(temp_);
         done_ = true;
@@ -286,7 +293,7 @@ Result<void> StreamedFile::stage() {
 Result<void> StreamedFile::commit() {
     Result<void> renamed;
     if (auto moved = files::rename(temp_, file_); !moved) {
-        renamed = file_error(file_, moved.error());
+        renamed = write_error(file_, moved.error());
         (void)files::remove_file(temp_);
     }
     done_ = true;
@@ -309,6 +316,9 @@ Result<void> write_whole_file(const fs::path& file, std::string_view text, std::
 
 std::string append_rows(const ExistingText& existing, std::string_view header, std::string_view rows) {
     std::string text = existing ? *existing : std::string(header);
+    // The rows start a line of their own: a last line saved without its line break (a person's
+    // comment) would take the first row into it.
+    if (existing && !existing->empty() && existing->back() != '\n' && !rows.empty()) text += '\n';
     text += rows;
     return text;
 }

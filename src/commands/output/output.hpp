@@ -26,9 +26,9 @@ inline constexpr std::string_view kOutputFolderIsLink =
     "it is a symbolic link, and the output tree is never written through links";
 inline constexpr std::string_view kOutputFolderIsFile = "it is a file, not a folder";
 
-// Makes `folder` when it is missing; why it cannot serve as a folder of the output tree, or
-// nullopt. A symbolic link is refused: one planted there would lead the writes out of the tree.
-std::optional<std::string> make_output_folder(const std::filesystem::path& folder);
+// Makes `folder` when it is missing; fails, naming it, when it cannot serve as a folder of the
+// output tree. A symbolic link is refused: one planted there would lead the writes out of the tree.
+Result<void> make_output_folder(const std::filesystem::path& folder);
 
 // The resource directory, then `generated`, then `kind` (empty kind: `generated` itself), created
 // with all missing parents.

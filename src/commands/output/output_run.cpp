@@ -5,6 +5,7 @@
 #include <utility>
 
 #include "commands/output/client_tables.hpp"
+#include "commands/output/file_failures.hpp"
 #include "commands/output/journal.hpp"
 #include "commands/output/kept_rows.hpp"
 #include "commands/output/output.hpp"
@@ -34,9 +35,8 @@ Result<ExistingText> merge_input(const fs::path& file, bool append) {
 
 Result<Frame> frame_of(const OutputFileSpec& spec, const fs::path& file, bool append) {
     switch (spec.mode) {
-        case MergeMode::Fresh:
         case MergeMode::ClientTables:  // keyed: its whole text is planned (kept_rows.hpp)
-            return Frame{false, spec.opening, spec.closing};
+            return Frame{false, spec.opening, {}};
         case MergeMode::AppendRows: {
             if (!append) return Frame{false, spec.opening, {}};
             // Checked in pieces and copied when staged: a long file never sits whole in memory.
@@ -107,15 +107,18 @@ Result<void> stage_from_source(StreamedFile& out, const OutputFileSpec& spec, co
         // A file cut short while it was copied reads short: that is the change, not a read error.
         if (Result<void> same = check_unchanged(file, keyed); !same) return same;
         if (!copied) return copied;
-        const RowShape shape = spec.blocks.front().shape;
-        const bool rows_are_lines =
-            shape == RowShape::ScriptLines || shape == RowShape::Lines || shape == RowShape::YamlList;
-        if (kept_end > 0 && rows_are_lines) {
+        bool rows_follow = false;
+        for (std::size_t b = 0; b < spec.blocks.size() && !rows_follow; ++b) {
+            rows_follow = !spec.blocks[b].lead.empty();
+            for (std::size_t n = 0; n < keyed.rows[b].size() && !rows_follow; ++n)
+                rows_follow = !(n < keyed.placed.size() && keyed.placed[n]);
+        }
+        if (kept_end > 0 && rows_follow) {
             // A line the rows follow must end first (a person may have saved the file without its
-            // last line break), or the first row would continue it.
+            // last line break), or the first row would continue it, inside a comment there.
             char last = '\n';
             auto got = files::read_at(keyed.source, &last, 1, kept_end - 1);
-            if (!got) return make_error(path_text(file) + ": " + io_error_text(got.error().code));
+            if (!got) return read_failed(file, got.error().code);
             if (last != '\n') out.text() += '\n';
         }
     }
@@ -186,14 +189,15 @@ constexpr std::string_view kRecordNotKept =
     "{} cannot be read, nor kept aside ({}); remove it and Generate again.";
 
 // The record that could not be read moves to a name of its own (.tovik-rows.unreadable-N), so
-// that the new record never silently takes its place. Its path there.
+// that the new record never silently takes its place. Its path there. The rename never replaces:
+// a name another program takes meanwhile gives the next number.
 Result<fs::path> keep_record_aside(const fs::path& folder) {
     const fs::path record = folder / std::string(kRecordName);
     for (int n = 1;; ++n) {
         const fs::path aside = folder / (std::string(kRecordName) + ".unreadable-" + std::to_string(n));
-        std::error_code error;
-        if (fs::exists(fs::symlink_status(aside, error))) continue;
-        if (auto moved = files::rename(record, aside); !moved)
+        auto moved = files::rename_no_replace(record, aside);
+        if (!moved && moved.error().code == EEXIST) continue;
+        if (!moved)
             return make_error(
                 fill_text(kRecordNotKept, {path_text(record), io_error_text(moved.error().code)}));
         return aside;
@@ -246,30 +250,38 @@ bool holds_only_lock(const fs::path& folder) {
     return !error;
 }
 
-}  // namespace
-
-Result<void> write_output_run(App& app, const OutputRun& run) {
-    if (run.row_refusal) return refuse_rows(app, run);
-    Result<PlanBeforeFolder> before = plan_before_folder(app, run);
+Result<void> write_run(App& app, const OutputRun& given) {
+    if (given.row_refusal) return refuse_rows(app, given);
+    Result<PlanBeforeFolder> before = plan_before_folder(app, given);
     if (!before) return before.take_error();
     if (before->ended) return {};
-    Result<fs::path> folder = generated_output_dir(app, run.kind);
+    Result<fs::path> folder = generated_output_dir(app, given.kind);
     if (!folder) return folder.take_error();
-    Result<FolderLock> lock = FolderLock::acquire(*folder, run.lock_wait);
+    Result<FolderLock> lock = FolderLock::acquire(*folder, given.lock_wait);
     if (!lock) return lock.take_error();
     std::vector<std::string> own_names;
-    for (const OutputFileSpec& spec : run.files) own_names.push_back(spec.name);
+    for (const OutputFileSpec& spec : given.files) own_names.push_back(spec.name);
     if (Result<void> finished = finish_earlier_run(*folder, own_names); !finished) return finished;
     // Rows found again by their key, and every clash, before anything is staged.
     Result<KeyedPlan> keyed = KeyedPlan{};
     if (before->plan && holds_only_lock(*folder)) {
         keyed = std::move(*before->plan);
     } else {
-        if (before->plan && run.report) run.report->written.clear();  // planned again in its folder
-        keyed = plan_keyed_run(*folder, run);
+        if (before->plan && given.report) given.report->written.clear();  // planned again in its folder
+        keyed = plan_keyed_run(*folder, given);
     }
     before->plan.reset();
     if (!keyed) return keyed.take_error();
+    // Rows changed by hand that stay as they stand: only a merge keeps them.
+    std::optional<OutputRun> merged;
+    if (keyed->merge_again) {
+        merged.emplace(given);
+        merged->append = true;
+        if (given.report) given.report->written.clear();
+        keyed = plan_keyed_run(*folder, *merged);
+        if (!keyed) return keyed.take_error();
+    }
+    const OutputRun& run = merged ? *merged : given;
     if (run.report && run.report->question) return {};
     if (run.planned) run.planned();
     Result<StagedCommit> stage = StagedCommit::begin(*folder);
@@ -285,9 +297,12 @@ Result<void> write_output_run(App& app, const OutputRun& run) {
         staged_files.push_back(std::move(*file));
         stage->add(fs::path(spec.name), "{}: {}");
     }
-    // The folder's record of the rows, committed with them.
+    // The folder's record of the rows, committed with them. One that could not be read goes aside
+    // first, whatever it is (a folder too): nothing of it is kept in the new one.
     {
-        Result<StreamedFile> out = StreamedFile::open(*folder / std::string(kRecordName), next_staged());
+        const fs::path staged_record = next_staged();
+        Result<StreamedFile> out = StreamedFile::open(
+            keyed->unreadable_record ? staged_record : *folder / std::string(kRecordName), staged_record);
         Result<void> staged = out ? out->write(keyed->record) : Result<void>(out.take_error());
         if (staged) staged = out->stage();
         if (!staged) return staged.take_error();
@@ -310,7 +325,11 @@ Result<void> write_output_run(App& app, const OutputRun& run) {
             if (staged) staged = out->stage();
             if (staged) staged_files.push_back(std::move(*out));
         }
-        if (!staged) return make_error(copy.error + staged.error());
+        if (!staged) {
+            Error failed = staged.take_error();
+            failed.text = copy.error + failed.text;
+            return failed;
+        }
         stage->add(copy.relative, copy.folder_error);
     }
     // A writer (an editor saving the file) may have come in while the rest was staged.
@@ -336,4 +355,16 @@ Result<void> write_output_run(App& app, const OutputRun& run) {
     open_output_folder(app, *folder, run.folder_argument);
     return {};
 }
+
+}  // namespace
+
+Result<void> write_output_run(App& app, const OutputRun& run) {
+    Result<void> done = write_run(app, run);
+    if (done) return done;
+    Result<fs::path> resources = app.resources->resource_dir();
+    if (!resources) return done;
+    // A write or read that failed is said as the user knows the folder.
+    return said_plainly(done.take_error(), *resources);
+}
+
 }  // namespace tovik::output

@@ -25,6 +25,8 @@ constexpr std::string_view kNameHeld =
     "{} row {}: {}: the AegisName {} is already there ({}); this list's {} would write it again";
 constexpr std::string_view kListTwice = "{} row {}: {}: row {} of this list writes {} too";
 constexpr std::string_view kNoKey = "{} row {}: {}: the row has no key a later run could find it by";
+constexpr std::string_view kRowTooBig =
+    "{} row {}: {}: its {} makes the row longer than {}, which no later run reads back; shorten it";
 constexpr std::string_view kFirstFree = "The first free {} start is {}.";
 constexpr std::string_view kNothingWritten = "Nothing was written.";
 constexpr std::string_view kOtherRows = "{} {} {} {} that {} not in this list.";
@@ -48,6 +50,16 @@ constexpr std::string_view kRecordUnreadable =
     "that stand as this list writes them count as its own. Put a good copy of the record in its place, "
     "or remove the rows named above from the files, and Generate again; a run that writes keeps the "
     "record aside under a name of its own.";
+constexpr std::string_view kEditsSummary = "{} {} of this list {} changed by hand since it wrote {}";
+constexpr std::string_view kEdit = "{}: {} (row {}) stands as {}, where this list writes {}.";
+constexpr std::string_view kEditAsk =
+    "Write over puts this list's rows in their place; Keep the edits leaves those rows as they stand "
+    "(they are not asked about again while this list writes them the same) and writes the list's "
+    "other rows.";
+constexpr std::string_view kNoStartHelps =
+    "No id start clears these clashes: a name above (an AegisName, a constant or an NPC name) is held "
+    "whatever the ids are. Rename this list's rows that would write it, or remove the rows that hold "
+    "it from the files, and Generate again.";
 constexpr std::string_view kMoveAsk =
     "Generate gives these rows, written before for the same items, this list's "
     "ids. Move them?";
@@ -142,6 +154,52 @@ std::string moves_summary(const std::vector<QuestionMove>& moves) {
     return text + fill_text(kMovesStep, {amount, *step < 0 ? "lower" : "higher"});
 }
 
+// The lines of a row as a person reads them: each trimmed, blank ones left out.
+std::vector<std::string_view> row_lines(std::string_view text) {
+    std::vector<std::string_view> lines;
+    for (std::size_t at = 0; at < text.size();) {
+        std::size_t end = text.find('\n', at);
+        if (end == std::string_view::npos) end = text.size();
+        if (std::string_view line = trim_white_space(text.substr(at, end - at)); !line.empty())
+            lines.push_back(line);
+        at = end + 1;
+    }
+    return lines;
+}
+
+// The lines of `a` and `b` between what they share at their starts and ends, at most a few each.
+std::pair<std::vector<std::string>, std::vector<std::string>> differing_lines(std::string_view a,
+                                                                              std::string_view b) {
+    const std::vector<std::string_view> left = row_lines(a), right = row_lines(b);
+    std::size_t head = 0;
+    while (head < left.size() && head < right.size() && left[head] == right[head]) ++head;
+    std::size_t tail = 0;
+    while (tail < left.size() - head && tail < right.size() - head &&
+           left[left.size() - 1 - tail] == right[right.size() - 1 - tail])
+        ++tail;
+    constexpr std::size_t kShown = 6;
+    auto lines = [&](const std::vector<std::string_view>& all) {
+        std::vector<std::string> out;
+        for (std::size_t i = head; i < all.size() - tail; ++i) {
+            if (out.size() == kShown) {
+                out.push_back("...");
+                break;
+            }
+            out.push_back(shown_text(all[i]));
+        }
+        return out;
+    };
+    return {lines(left), lines(right)};
+}
+
+// "\"ArmorLevel: 7\"" for the lines, "nothing" for none.
+std::string quoted_lines(const std::vector<std::string>& lines) {
+    if (lines.empty()) return "nothing";
+    std::string text;
+    for (const std::string& line : lines) text += (text.empty() ? "\"" : " / \"") + line + "\"";
+    return text;
+}
+
 }  // namespace
 
 void NewKeys::check(const Row& row, std::string_view bytes, bool by_key) {
@@ -183,13 +241,36 @@ void NewKeys::make() {
     }
 }
 
-std::string not_a_row(const std::string& file, const NotRow& where, bool too_long, std::size_t max_row) {
-    if (too_long) {
-        const bool mib = max_row >= (std::size_t{1} << 20);
-        const std::string bound =
-            mib ? std::to_string(max_row >> 20) + " MiB" : std::to_string(max_row) + " bytes";
-        return fill_text(kRowTooLong, {file, std::to_string(where.line), bound, where.text});
+namespace {
+
+std::string bound_text(std::size_t max_row) {
+    const bool mib = max_row >= (std::size_t{1} << 20);
+    return mib ? std::to_string(max_row >> 20) + " MiB" : std::to_string(max_row) + " bytes";
+}
+
+// The field of a row's longest line, by its name ("identifiedDisplayName", "Name").
+std::string longest_field(std::string_view row) {
+    std::string_view longest;
+    for (std::size_t at = 0; at < row.size();) {
+        std::size_t end = row.find('\n', at);
+        if (end == std::string_view::npos) end = row.size();
+        if (end - at > longest.size()) longest = row.substr(at, end - at);
+        at = end + 1;
     }
+    std::string_view name = trim_white_space(longest.substr(0, longest.find_first_of("=:")));
+    while (!name.empty() && (name.front() == '[' || name.front() == '"' || name.front() == '-'))
+        name = trim_white_space(name.substr(1));
+    while (!name.empty() && (name.back() == ']' || name.back() == '"')) name.remove_suffix(1);
+    if (name.empty() || name.size() > 40 || name.find_first_of(" \t") != std::string_view::npos)
+        return "value";
+    return std::string(name);
+}
+
+}  // namespace
+
+std::string not_a_row(const std::string& file, const NotRow& where, bool too_long, std::size_t max_row) {
+    if (too_long)
+        return fill_text(kRowTooLong, {file, std::to_string(where.line), bound_text(max_row), where.text});
     return fill_text(kNotARow, {file, std::to_string(where.line), where.text});
 }
 
@@ -201,6 +282,12 @@ void check_new_rows(RunState& state, const OutputFileSpec& spec, const std::vect
     std::vector<std::uint64_t>* wanted = nullptr;
     for (std::size_t n = 0; n < rows.size(); ++n) {
         const NewRow& row = rows[n];
+        // A row no later run could read back is never written.
+        if (row.utf8.size() > state.run.max_row) {
+            state.refusals.push_back(refusal(
+                kRowTooBig, state, n, {spec.name, longest_field(row.utf8), bound_text(state.run.max_row)}));
+            continue;
+        }
         if (row.fields.empty() && !cells::is_blank(row.utf8))
             state.refusals.push_back(refusal(kNoKey, state, n, {spec.name}));
         for (const Row& field : row.fields) {
@@ -259,13 +346,15 @@ Result<void> check_other_databases(RunState& state, const fs::path& folder, cons
                 }));
                 state.clashed.insert("item id");
             }
-            if (field.name.found)
+            if (field.name.found) {
                 state.refusals.push_back(refusal(kNameHeld, state, field.row, {
                     other, field
                     .field
                     ->name, field
                     .name.shown, state.items[field.row]
                 }));
+                state.clashed.insert(std::string(kNameClash));
+            }
         }
     }
     return {};
@@ -288,7 +377,8 @@ void add_clashes(const RunState& state, const OutputFileSpec& spec, const NewKey
                 into.push_back(refusal(kKeyHeld, state, n, {
                     spec.name, key_text(spec, field.key), holders.key.shown, state.items[n]
                 }));
-            if (!spec.id_in_value) clashed.insert(spec.id_what);
+            // A name held (a constant's, a table key's) stays held whatever the ids are.
+            clashed.insert(spec.id_what.empty() || spec.id_in_value ? std::string(kNameClash) : spec.id_what);
         } else if (field.number && holders.number.found) {
             into.push_back(refusal(kIdHeld, state, n, {
                 spec.name, *field
@@ -297,11 +387,13 @@ void add_clashes(const RunState& state, const OutputFileSpec& spec, const NewKey
             }));
             if (spec.id_in_value) clashed.insert(spec.id_what);
         }
-        if (holders.name.found)
+        if (holders.name.found) {
             into.push_back(refusal(kNameHeld, state, n, {
                 spec.name, field
                 .name, holders.name.shown, state.items[n]
             }));
+            clashed.insert(std::string(kNameClash));
+        }
     }
 }
 
@@ -383,6 +475,46 @@ std::string moves_question(const RunState& state, QuestionParts& parts) {
     for (const QuestionMove& move : parts.moves)
         text += fill_text(kMove, {move.item, move.what, move.from, move.to, name_list(move.files)}) + "\n";
     return text + parts.prompt;
+}
+
+std::string edits_token(const RunState& state) {
+    std::uint64_t hash = 1469598103934665603ull;  // FNV-1a
+    auto add = [&](std::uint64_t value) {
+        for (int i = 0; i < 8; ++i, value >>= 8) hash = (hash ^ (value & 0xFF)) * 1099511628211ull;
+    };
+    for (const HandEdit& edit : state.hand_edits) {
+        add(edit.row);
+        add(row_hash(edit.file));
+        add(edit.standing_hash);
+        add(edit.written_hash);
+    }
+    std::string text(16, '0');
+    for (std::size_t i = 16; i-- > 0; hash >>= 4) text[i] = "0123456789abcdef"[hash & 15];
+    return text;
+}
+
+std::string edits_question(const RunState& state, QuestionParts& parts) {
+    for (const HandEdit& edit : state.hand_edits) {
+        auto [standing, written] = differing_lines(edit.standing, edit.written);
+        parts.edits.push_back(
+            {edit.row + 1, state.items[edit.row], edit.file, std::move(standing), std::move(written)});
+    }
+    std::stable_sort(parts.edits.begin(), parts.edits.end(),
+                     [](const QuestionEdit& a, const QuestionEdit& b) { return a.row < b.row; });
+    const std::size_t rows = parts.edits.size();
+    parts.summary = fill_text(kEditsSummary, {with_separators(rows), rows == 1 ? "row" : "rows",
+                                              rows == 1 ? "was" : "were", rows == 1 ? "it" : "them"});
+    parts.prompt = std::string(kEditAsk);
+    std::string text = parts.summary + ".\n";
+    for (const QuestionEdit& edit : parts.edits)
+        text += fill_text(kEdit, {edit.file, edit.item, std::to_string(edit.row), quoted_lines(edit.standing),
+                                  quoted_lines(edit.written)}) +
+                "\n";
+    return text + parts.prompt;
+}
+
+std::string no_start_helps() {
+    return std::string(kNoStartHelps);
 }
 
 }  // namespace tovik::output::keyed

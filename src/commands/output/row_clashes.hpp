@@ -113,6 +113,16 @@ std::string moves_token(const RunState& state);
 // The moves in the list's order, one line each, after a line on what happens.
 std::string moves_question(const RunState& state, QuestionParts& parts);
 
+// Names the rows changed by hand: each as it stands and as the list writes it.
+std::string edits_token(const RunState& state);
+
+// The rows changed by hand in the list's order, each with the lines that differ, after a line on
+// what happened.
+std::string edits_question(const RunState& state, QuestionParts& parts);
+
+// Why no id start is offered: a name clashed, which no start clears.
+std::string no_start_helps();
+
 }  // namespace tovik::output::keyed
 
 namespace tovik::output {

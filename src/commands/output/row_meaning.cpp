@@ -152,7 +152,14 @@ std::uint64_t lines_meaning(std::string_view row, bool yaml) {
         if (yaml) {
             const auto rank = std::lower_bound(indents.begin(), indents.end(), indent) - indents.begin();
             hash.add('i', std::to_string(rank));
-            hash.add('l', rest);
+            // "-   Id: 1" is "- Id: 1": the blanks after an item's dash only place its keys.
+            std::string_view line = rest;
+            if (line.size() > 1 && line.front() == '-' && is_space_byte(line[1])) {
+                line.remove_prefix(1);
+                while (!line.empty() && is_space_byte(line.front())) line.remove_prefix(1);
+                hash.add('l', "-");
+            }
+            hash.add('l', line);
             continue;
         }
         for (std::size_t at = 0; at < rest.size();) {

@@ -16,11 +16,13 @@ namespace {
 
 // Format 1 (still read): "row <list> <file> <item> <key> <hash>" per row, fields in hexadecimal.
 // Format 2: "list <list>" and "file <file>" lines name the group of the rows after them, each row
-// is "<item> <key> <hash>", and "end <rows>" closes the record (a record cut short is no record).
+// is "<item> <key> <hash>" (or "<item> <key> <hash> kept=<hash>" for a hand edit kept, RecordedRow::kept),
+// and "end <rows>" closes the record (a record cut short is no record).
 // Lines are told apart by their number of fields, which hold no space: a field's space, '%',
 // control bytes and DEL are written %XX, every other byte as it is.
 constexpr std::string_view kHeadOne = "tovik-rows 1";
 constexpr std::string_view kHead = "tovik-rows 2";
+constexpr std::string_view kKept = "kept=";
 
 constexpr bool needs_escape(unsigned char c) {
     return c <= ' ' || c == '%' || c == 0x7F;
@@ -123,15 +125,19 @@ bool parse_format_two(char* at, char* end, std::vector<RecordedRow>& rows) {
     while (at < end) {
         char* line_end = static_cast<char*>(std::memchr(at, '\n', static_cast<std::size_t>(end - at)));
         if (!line_end) return false;
-        std::optional<Fields<3>> fields = split<3>(at, static_cast<std::size_t>(line_end - at));
+        std::optional<Fields<4>> fields = split<4>(at, static_cast<std::size_t>(line_end - at));
         if (!fields || fields->count < 2) return false;
-        if (fields->count == 3) {
+        if (fields->count >= 3) {
             if (!list || !file) return false;
             Field item = unescape_in_place(fields->at[0].first, fields->at[0].second);
             Field key = item ? unescape_in_place(fields->at[1].first, fields->at[1].second) : std::nullopt;
             std::optional<std::uint64_t> hash = hash_of(fields->text(2));
-            if (!key || !hash) return false;
-            rows.push_back({*list, *file, *item, *key, *hash});
+            std::optional<std::uint64_t> kept = std::uint64_t{0};
+            if (fields->count == 4)
+                kept = fields->text(3).starts_with(kKept) ? hash_of(fields->text(3).substr(kKept.size()))
+                                                          : std::nullopt;
+            if (!key || !hash || !kept || (fields->count == 4 && *kept == 0)) return false;
+            rows.push_back({*list, *file, *item, *key, *hash, *kept});
         } else if (fields->text(0) == "list" || fields->text(0) == "file") {
             Field& group = fields->text(0) == "list" ? list : file;
             group = unescape_in_place(fields->at[1].first, fields->at[1].second);
@@ -215,7 +221,7 @@ std::optional<RowRecord> RowRecord::read(std::string bytes) {
 void RowRecord::measure() {
     text_size_ = kHead.size() + 1;
     for (const RecordedRow& row : rows_)
-        text_size_ += row.item.size() + row.key.size() + 19;  // spaces, hash, end
+        text_size_ += row.item.size() + row.key.size() + (row.kept ? 41 : 19);  // spaces, hashes, end
 }
 
 RowRecordWriter::RowRecordWriter() {
@@ -239,9 +245,17 @@ void RowRecordWriter::add(const RecordedRow& row) {
     text_ += ' ';
     append_escaped(text_, row.key);
     text_ += ' ';
-    char hash[16];
-    auto [end, error] = std::to_chars(hash, hash + sizeof hash, row.hash, 16);
-    text_.append(hash, end);
+    auto put_hash = [&](std::uint64_t value) {
+        char hash[16];
+        auto [end, error] = std::to_chars(hash, hash + sizeof hash, value, 16);
+        text_.append(hash, end);
+    };
+    put_hash(row.hash);
+    if (row.kept != 0) {
+        text_ += ' ';
+        text_ += kKept;
+        put_hash(row.kept);
+    }
     text_ += '\n';
     ++rows_;
 }

@@ -22,6 +22,9 @@ struct RecordedRow {
     std::string_view item;  // the row's item (its AegisName or sprite): the same item takes its place
     std::string_view key;   // the row's key, as the merge compares keys
     std::uint64_t hash = 0;
+    // Set: the row was changed by hand and the person chose to keep it; `hash` is the row as they
+    // left it, this the list's own row then. It stays theirs while the list's row reads the same.
+    std::uint64_t kept = 0;
 };
 
 // A record as read: one buffer holding every decoded field, the rows viewing it (rows of one

@@ -7,6 +7,7 @@
 #include <utility>
 
 #include "commands/output/client_tables.hpp"
+#include "commands/output/file_failures.hpp"
 #include "lib/file_io.hpp"
 #include "lib/text.hpp"
 
@@ -57,11 +58,55 @@ void yaml_field(Row& row, std::string_view pair, bool& has_id) {
 // text's end is left for the next window: where it ends is not known yet.
 // `stray`, when given, is set to the first item that stands at another indent than the list's
 // outside an item (one the list's reading would pass over or take into another item).
+// What the lines of one item so far say of the next: inside a block scalar ("Script: |") deeper
+// lines are its text; after a key with a plain value a deeper line continues that value, and
+// one that holds a key (a "Locations:" line deleted above "Head_Top: true") is no YAML.
+struct YamlNesting {
+    std::optional<std::size_t> block_at;   // the indent of the key whose block scalar is open
+    std::optional<std::size_t> scalar_at;  // the indent of the last key with a plain value
+
+    // False for a line rAthena's YAML reader refuses there.
+    bool take(std::size_t indent, std::string_view rest) {
+        if (block_at && indent > *block_at) return true;
+        block_at.reset();
+        if (rest.front() == '#') return true;
+        if (scalar_at && indent > *scalar_at) {
+            const bool holds_key = rest.find(": ") != std::string_view::npos || rest.back() == ':' ||
+                                   rest.substr(0, 2) == "- " || rest == "-";
+            if (holds_key) return false;
+            return true;  // a plain value going on
+        }
+        scalar_at.reset();
+        // A sequence entry's keys stand after its "- ".
+        while (rest.substr(0, 2) == "- ") {
+            const std::size_t past = rest.find_first_not_of(' ', 2);
+            if (past == std::string_view::npos) return true;
+            indent += past;
+            rest.remove_prefix(past);
+        }
+        if (rest == "-") return true;
+        const std::size_t colon = rest.find(": ");
+        std::string_view value =
+            colon == std::string_view::npos ? std::string_view{} : rest.substr(colon + 2);
+        if (colon == std::string_view::npos && rest.back() != ':') return true;
+        if (std::size_t comment = value.find(" #"); comment != std::string_view::npos)
+            value = value.substr(0, comment);
+        value = trim_white_space(value);
+        if (value.empty() || value.front() == '{' || value.front() == '[') return true;
+        if (value.front() == '|' || value.front() == '>')
+            block_at = indent;
+        else
+            scalar_at = indent;
+        return true;
+    }
+};
+
 std::size_t yaml_window(std::string_view text, std::size_t from, bool at_end,
                         std::optional<std::size_t>& item_indent, std::vector<Row>& rows,
                         std::optional<std::size_t>* stray = nullptr) {
     std::size_t content_indent = 0;
     bool open = false, has_id = false;
+    YamlNesting nesting;
     for (std::size_t at = past_mark(text, from); at < text.size();) {
         std::size_t end = text.find('\n', at);
         end = end == std::string_view::npos ? text.size() : end + 1;
@@ -90,9 +135,12 @@ std::size_t yaml_window(std::string_view text, std::size_t from, bool at_end,
                 content_indent = static_cast<std::size_t>(body.data() - line.data());
                 yaml_field(rows.back(), body, has_id);
             }
+            nesting = {};
+            if (!body.empty() && body.front() != '{') nesting.take(content_indent, body);
         } else if (open && (rest.empty() || indent > *item_indent)) {
             // A list under a scalar item ("- note" above the items) takes the items into it.
             if (starts_item && stray && !*stray && indent == content_indent) *stray = rows.back().begin;
+            if (!rest.empty() && !nesting.take(indent, rest) && stray && !*stray) *stray = at;
             rows.back().end = end;
             if (indent == content_indent && !rest.empty()) yaml_field(rows.back(), rest, has_id);
         } else {
@@ -121,14 +169,24 @@ std::optional<std::string_view> npc_name(std::string_view line) {
     std::string_view full = line.substr(name + 1, end - name - 1);
     if (std::size_t unique = full.find("::"); unique != std::string_view::npos)
         full.remove_prefix(unique + 2);
-    return full;
+    // rAthena keeps NPC_NAME_LENGTH bytes of it.
+    return full.substr(0, 50);
 }
 
-void line_window(std::string_view text, std::size_t from, std::vector<Row>& rows, bool script = false) {
+// `in_comment`: the lines are inside a script's block comment ("/* ... */"), whose lines are no
+// NPC's, from one window to the next.
+void line_window(std::string_view text, std::size_t from, std::vector<Row>& rows, bool script,
+                 bool& in_comment) {
     for (std::size_t at = past_mark(text, from); at < text.size();) {
         std::size_t end = text.find('\n', at);
         end = end == std::string_view::npos ? text.size() : end + 1;
         std::string_view line = trim_white_space(text.substr(at, end - at));
+        if (script && (in_comment || line.substr(0, 2) == "/*")) {
+            const std::size_t close = line.find("*/", in_comment ? 0 : 2);
+            in_comment = close == std::string_view::npos;
+            at = end;
+            continue;
+        }
         if (!line.empty() && line.substr(0, 2) != "//" && line.front() != '#') {
             std::optional<std::string_view> name = script ? npc_name(line) : std::nullopt;
             std::size_t word = line.find_first_of(" \t");
@@ -236,7 +294,7 @@ Result<NotRow> not_row_in_file(const files::Handle& in, const fs::path& file, st
         auto got = files::read_at(
             in, chunk.data(), static_cast<std::size_t>(std::min<std::uint64_t>(chunk.size(), at - offset)),
             offset);
-        if (!got) return make_error(path_text(file) + ": " + io_error_text(got.error().code));
+        if (!got) return read_failed(file, got.error().code);
         if (*got == 0) break;
         for (std::size_t i = 0; i < *got; ++i)
             if (chunk[i] == '\n') {
@@ -247,7 +305,7 @@ Result<NotRow> not_row_in_file(const files::Handle& in, const fs::path& file, st
     }
     // The line itself, as far as it is shown.
     auto got = files::read_at(in, chunk.data(), 512, line_start);
-    if (!got) return make_error(path_text(file) + ": " + io_error_text(got.error().code));
+    if (!got) return read_failed(file, got.error().code);
     return not_row_at(std::string_view(chunk.data(), *got), static_cast<std::size_t>(at - line_start),
                       line_start, lines);
 }
@@ -283,9 +341,11 @@ std::optional<std::vector<Row>> rows_of(std::string_view text, RowShape shape, s
             break;
         }
         case RowShape::Lines:
-        case RowShape::ScriptLines:
-            line_window(text, 0, rows, shape == RowShape::ScriptLines);
+        case RowShape::ScriptLines: {
+            bool in_comment = false;
+            line_window(text, 0, rows, shape == RowShape::ScriptLines, in_comment);
             break;
+        }
     }
     mark_past_blanks(text, rows, true);
     return rows;
@@ -303,7 +363,8 @@ struct WindowRows {
 };
 
 WindowRows window_rows(std::string_view text, std::size_t from, bool at_end, RowShape shape,
-                       std::optional<std::size_t>& item_indent, const ScanOptions& options) {
+                       std::optional<std::size_t>& item_indent, bool& in_comment,
+                       const ScanOptions& options) {
     WindowRows out;
     out.resume = text.size();
     switch (shape) {
@@ -332,7 +393,7 @@ WindowRows window_rows(std::string_view text, std::size_t from, bool at_end, Row
         }
         case RowShape::Lines:
         case RowShape::ScriptLines:
-            line_window(text, from, out.rows, shape == RowShape::ScriptLines);
+            line_window(text, from, out.rows, shape == RowShape::ScriptLines, in_comment);
             break;
     }
     // A row whose following blank lines run past the window waits for the next one.
@@ -375,7 +436,7 @@ Result<void> read_more(ScanWindow& w, const files::Handle& in, const fs::path& f
     if (w.buffer.size() - w.used < w.size / 2 + 1)
         w.buffer.resize(std::max(w.buffer.size() * 2, w.used + w.size + 1));
     auto got = files::read(in, w.buffer.data() + w.used, w.buffer.size() - w.used);
-    if (!got) return make_error(path_text(file) + ": " + io_error_text(got.error().code));
+    if (!got) return read_failed(file, got.error().code);
     w.ended = *got == 0;
     w.used += *got;
     // Checked up to the last code point start: a sequence cut between two reads reads whole.
@@ -395,6 +456,20 @@ std::optional<std::size_t> long_line(std::string_view text, std::size_t from, st
         if (end == std::string_view::npos) end = text.size();
         if (end - at > max_row) return at;
         at = end + 1;
+    }
+    return std::nullopt;
+}
+
+// The name of the table of `tables` whose field ("NAME = {") `text` starts with, comments and
+// white space aside.
+std::optional<std::string> opening_table(std::string_view text, const std::vector<std::string>& tables) {
+    const std::optional<std::size_t> at = first_token(text);
+    if (!at) return std::nullopt;
+    for (const std::string& table : tables) {
+        std::string_view rest = text.substr(*at);
+        if (rest.substr(0, table.size()) != table) continue;
+        rest = trim_white_space(rest.substr(table.size()));
+        if (rest.substr(0, 1) == "=" && trim_white_space(rest.substr(1)).substr(0, 1) == "{") return table;
     }
     return std::nullopt;
 }
@@ -427,10 +502,17 @@ Result<FileScan> scan_file_rows(const files::Handle& in, const fs::path& file, R
     w.size = std::max<std::size_t>(options.window, 1);
     w.buffer.assign(w.size + 1, '\0');
     std::optional<std::size_t> item_indent;
+    bool in_comment = false;
     auto stop_at = [&](std::size_t at) { scan.not_row.at = w.base + at; };
-    // A window grows to hold one row, never past the longest row allowed.
+    // A window grows to hold one row, never past the longest row allowed; a client's table that
+    // is longer (400,000 rows of accessoryid.txt) is read whole instead.
     auto grow = [&]() -> bool {
         if (w.used - w.start > options.max_row) {
+            if (std::optional<std::string> table = opening_table(
+                    std::string_view(w.buffer.data() + w.start, w.used - w.start), options.tables)) {
+                scan.table = std::move(*table);
+                return false;
+            }
             scan.too_long = true;
             stop_at(w.start);
             return false;
@@ -469,7 +551,7 @@ Result<FileScan> scan_file_rows(const files::Handle& in, const fs::path& file, R
             return scan;
         }
         w.bounded = cut;
-        WindowRows rows = window_rows(text, w.start, at_end, shape, item_indent, options);
+        WindowRows rows = window_rows(text, w.start, at_end, shape, item_indent, in_comment, options);
         if (rows.not_rows) {
             // The rows before it are read still: what they are tells whether one wraps others.
             for (const Row& row : rows.rows)

@@ -16,6 +16,7 @@
 #include <utility>
 #include <vector>
 
+#include "commands/output/output_files.hpp"
 #include "lib/file_io.hpp"
 #include "lib/result.hpp"
 
@@ -52,16 +53,16 @@ enum class RowShape {
 
 // Fixed text, then the rows (every row of the run, in order).
 struct RowBlock {
-    std::string lead;
-    RowWriter row;
+    std::string lead = {};
+    RowWriter row = {};
     // The client's table these rows belong to. Set: a merge into a file that holds the table (the
     // client's own file, in its own encoding) puts the rows inside it (client_tables.hpp).
     std::string table = {};
+    // How a later run finds the rows again when it merges into the file.
     RowShape shape = RowShape::None;
 };
 
 enum class MergeMode {
-    Fresh,          // always written anew: `opening`, the blocks, `closing`
     AppendRows,     // append_rows: the kept text (or `opening` when the file is new), the blocks
     BraceTable,     // insert_before_last_brace by `cut`, after the client tables' comma rule
     TerminatorRow,  // insert_before_terminator_row
@@ -71,16 +72,14 @@ enum class MergeMode {
     ClientTables,
 };
 
-struct OutputFileSpec {
-    std::string name;
+// How a file is written and merged: what a generator says of it besides its row of the table of
+// output files.
+struct FileLayout {
     MergeMode mode = MergeMode::AppendRows;
-    std::string opening;  // Fresh and AppendRows: the start of a new file; BraceTable: the header line
-    std::vector<RowBlock> blocks;
-    std::string closing;  // Fresh only
+    // AppendRows and ClientTables: the start of a new file; BraceTable: the header line.
+    std::string opening = {};
+    std::vector<RowBlock> blocks = {};
     CutRule cut = CutRule::LastBrace;
-    // An rAthena item database: its Id and AegisName are checked across every item database the
-    // program writes (rAthena loads them into one table).
-    bool item_database = false;
     // The kind of number the rows' ids are ("item id", "view id", "robe id", "monster id",
     // "NPC id"), for the first free start a clash names; empty: none. `id_in_value`: the id is
     // the value of "NAME = 2700", not the key.
@@ -88,43 +87,20 @@ struct OutputFileSpec {
     bool id_in_value = false;
 };
 
-// A file of one block of rows (most files).
-inline OutputFileSpec rows_file(std::string name, MergeMode mode, std::string opening, RowWriter row,
-                                CutRule cut = CutRule::LastBrace) {
-    OutputFileSpec spec;
-    spec.name = std::move(name);
-    spec.mode = mode;
-    spec.opening = std::move(opening);
-    spec.blocks.push_back({.lead = {}, .row = std::move(row)});
-    spec.cut = cut;
-    return spec;
-}
+struct OutputFileSpec : FileLayout {
+    std::string name;
+    // An rAthena item database: its Id and AegisName are checked across every item database the
+    // program writes (rAthena loads them into one table).
+    bool item_database = false;
 
-// The same file, its rows belonging to the client's table `table`.
-inline OutputFileSpec in_client_table(OutputFileSpec spec, std::string table) {
-    spec.blocks.front().table = std::move(table);
-    return spec;
-}
-
-// The same file, its rows found again by `shape` when a later run merges into it.
-inline OutputFileSpec keyed_by(OutputFileSpec spec, RowShape shape) {
-    for (RowBlock& block : spec.blocks) block.shape = shape;
-    return spec;
-}
-
-// The same file, an rAthena item database keyed by its Id (OutputFileSpec::item_database).
-inline OutputFileSpec item_database(OutputFileSpec spec) {
-    spec.item_database = true;
-    spec.id_what = "item id";
-    return spec;
-}
-
-// The same file, its ids numbers of `what` (OutputFileSpec::id_what).
-inline OutputFileSpec ids_of(OutputFileSpec spec, std::string what, bool in_value = false) {
-    spec.id_what = std::move(what);
-    spec.id_in_value = in_value;
-    return spec;
-}
+    OutputFileSpec() = default;
+    // A file of the table of output files (output_files.hpp): its name and whether it is an item
+    // database are its row's, and an item database's ids are item ids.
+    OutputFileSpec(const output_files::Listed& file, FileLayout layout)
+        : FileLayout(std::move(layout)), name(file.name), item_database(file.item_database) {
+        if (item_database) id_what = "item id";
+    }
+};
 
 // The keys of rows per file name (RowShape): what a run wrote.
 using RowKeys = std::map<std::string, std::vector<std::string>>;
@@ -133,6 +109,8 @@ using RowKeys = std::map<std::string, std::vector<std::string>>;
 enum class QuestionKind {
     Rewrite,  // a rewrite would drop rows that are not this list's: Replace, Add to them or Cancel
     Moves,    // rows of the same items move to this list's ids: Move or Cancel
+    // Rows this list wrote were changed by hand since: Write over, Keep the edits or Cancel.
+    Edits,
 };
 
 // A row written before for one of the list's items that would take this list's id.
@@ -145,12 +123,23 @@ struct QuestionMove {
     std::vector<std::string> files;
 };
 
+// A row the list wrote that a person changed since, with the lines that differ: as they stand in
+// the file and as the list would write them.
+struct QuestionEdit {
+    std::size_t row = 0;  // the list's row, from 1
+    std::string item;
+    std::string file;
+    std::vector<std::string> standing;
+    std::vector<std::string> written;
+};
+
 // The question in parts, for a dialog that lists them: one line on what happens, the files or
 // moves it is about, and what the answers do.
 struct QuestionParts {
     std::string summary;
     std::vector<std::pair<std::string, std::size_t>> other_rows;  // file, rows not this list's
     std::vector<QuestionMove> moves;                              // in the list's order
+    std::vector<QuestionEdit> edits;                              // in the list's order
     std::string prompt;
 };
 
@@ -161,6 +150,7 @@ struct RunReport {
     QuestionKind question_kind = QuestionKind::Rewrite;
     QuestionParts question_parts;
     std::string moves_asked;          // Moves: what names the moves asked, for the answer to send back
+    std::string edits_asked;          // Edits: the same for the edits asked
     RowKeys written;                  // the keys of the rows the run wrote, per file
     std::optional<std::string> note;  // what the run left out, for the user
     // What the run is done with (its plan, every row rendered), for the caller to free once it
@@ -196,6 +186,11 @@ struct OutputRun {
     // The moves the answered question named (RunReport::moves_asked): other moves ask again, as
     // when another window moved the rows since. Empty: any moves.
     std::string moves_asked = {};
+    // The answer to the question on rows changed by hand: "write" puts the list's rows over the
+    // edits, "keep" leaves them as they stand (and merges, as only a merge keeps them); empty:
+    // ask. `edits_asked` is RunReport::edits_asked of that question: other edits ask again.
+    std::string edits = {};
+    std::string edits_asked = {};
     // What a row is called in a refusal: "headgear" gives "headgear row 3: ...".
     std::string row_kind = "list";
     // Without append: rewrite files that hold rows of no one's list without asking first.

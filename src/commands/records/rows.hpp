@@ -176,13 +176,15 @@ TOVIK_RECORD(PackageEntry, TOVIK_PACKAGE_ENTRY)
 // into the files (`append`), the list's identity, rewrite without asking, let rows move (the
 // moves the answered question named: others ask again). Fields given after `field` stand after
 // `append` (the garments' array form has its robe folder there).
-#define TOVIK_LIST_RUN_FIELDS(field, ...) \
-    field(bool, append, Defaulted)        \
-    __VA_ARGS__                           \
-    field(std::string, list, Defaulted)   \
-    field(bool, rewrite, Defaulted)       \
-    field(bool, moves, Defaulted)         \
-    field(std::string, moves_asked, Defaulted)
+#define TOVIK_LIST_RUN_FIELDS(field, ...)      \
+    field(bool, append, Defaulted)             \
+    __VA_ARGS__                                \
+    field(std::string, list, Defaulted)        \
+    field(bool, rewrite, Defaulted)            \
+    field(bool, moves, Defaulted)              \
+    field(std::string, moves_asked, Defaulted) \
+    field(std::string, edits, Defaulted)       \
+    field(std::string, edits_asked, Defaulted)
 
 #define TOVIK_GENERATE_PARAMS(field)                              \
     field(std::uint32_t, view_id_start, Required)                 \

@@ -1,5 +1,8 @@
 // Sprite pairs in archives: the listings of the GRF sprite browser and the extraction of
 // one pair or of a whole folder's pairs.
+#include <algorithm>
+#include <charconv>
+
 #include "commands/grf/archive_commands.hpp"
 #include "commands/grf/grf_names.hpp"
 #include "commands/grf/grf_texts.hpp"
@@ -7,6 +10,8 @@
 #include "commands/sprites/sprite_pairs.hpp"
 #include "lib/base64.hpp"
 #include "lib/euc_kr.hpp"
+#include "lib/json_columns.hpp"
+#include "lib/json_string_writer.hpp"
 #include "lib/text.hpp"
 
 namespace tovik {
@@ -73,6 +78,38 @@ void write_pairs(const std::vector<Pair>& pairs, AnswerWriter& out) {
     out.append("]");
 }
 
+// The pairs as columns, for a page: {"names":[...],"folder":[...],"paths":[...],"folders":[...]}
+// in ASCII. Pair i is named names[i], lies in folders[folder[i]] (the records' `folder`) and has
+// the ACT path paths[i]; its SPR path is that path with "spr" for its last three letters, as
+// pairing makes it. Each folder is written once and no member name is repeated, so the answer is
+// some three times smaller than the records, and a web view keeps it at a byte a character.
+void write_pair_columns(const std::vector<GrfSpritePair>& pairs, AnswerWriter& out) {
+    const auto texts = [&](std::string_view open, auto text_of, std::string_view close) {
+        ArrayItems items(out, open);
+        for (const GrfSpritePair& pair : pairs) {
+            const std::string& text = text_of(pair);
+            items.add(json_string_room(text.size()), [&](char* w) { return put_ascii_json_string(w, text); });
+        }
+        items.close(close);
+    };
+    texts(
+        "{\"names\":[", [](const GrfSpritePair& p) -> const std::string& { return p.name; }, "],");
+    FolderPlaces folders;
+    std::vector<std::uint32_t> folder_of;
+    folder_of.reserve(pairs.size());
+    for (const GrfSpritePair& pair : pairs) folder_of.push_back(folders.place_of(pair.folder));
+    write_array(
+        out, "\"folder\":[", folder_of, 10,
+        [](char* w, std::uint32_t n) { return std::to_chars(w, w + 10, n).ptr; }, "],");
+    texts(
+        "\"paths\":[", [](const GrfSpritePair& p) -> const std::string& { return p.act_path; }, "],");
+    std::size_t longest = 0;
+    for (const std::string& folder : folders.names()) longest = std::max(longest, folder.size());
+    write_array(
+        out, "\"folders\":[", folders.names(), json_string_room(longest),
+        [](char* w, const std::string& folder) { return put_ascii_json_string(w, folder); }, "]}");
+}
+
 Result<void> list_folder(const Args& args, std::string_view folder, AnswerWriter& out) {
     ByteBuffer table;
     auto acts = paired_acts_within_budget(args.text(grf_arg::kGrfPath), table, folder);
@@ -87,7 +124,10 @@ Result<void> grf_list_all_sprites(const Args& args, App&, AnswerWriter& out) {
     ByteBuffer table;
     auto acts = paired_acts_within_budget(args.text(grf_arg::kGrfPath), table, {});
     if (!acts) return acts.take_error();
-    write_pairs(sprite_pairs_of(*acts), out);
+    if (args.optional_flag(grf_arg::kColumns).value_or(false))
+        write_pair_columns(sprite_pairs_of(*acts), out);
+    else
+        write_pairs(sprite_pairs_of(*acts), out);
     return {};
 }
 

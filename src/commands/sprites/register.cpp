@@ -8,11 +8,12 @@ namespace tovik {
 namespace {
 
 constexpr const char* kArchive[] = {grf_arg::kGrfPath};
+constexpr const char* kListAll[] = {grf_arg::kGrfPath, grf_arg::kColumns};
 constexpr const char* kExtractSprite[] = {grf_arg::kGrfPath, sprite_arg::kActPath, sprite_arg::kSprPath};
 constexpr const char* kExtractAll[] = {grf_arg::kGrfPath, sprite_arg::kSpriteType};
 
 constexpr CommandEntry kCommands[] = {
-    {"grf_list_all_sprites", Runs::Sync, grf_list_all_sprites, kArchive},           // archive_sprites.cpp
+    {"grf_list_all_sprites", Runs::Sync, grf_list_all_sprites, kListAll},           // archive_sprites.cpp
     {"grf_list_npc_sprites", Runs::Sync, grf_list_npc_sprites, kArchive},           // archive_sprites.cpp
     {"grf_list_mob_sprites", Runs::Sync, grf_list_mob_sprites, kArchive},           // archive_sprites.cpp
     {"grf_extract_sprite", Runs::Sync, grf_extract_sprite, kExtractSprite},         // archive_sprites.cpp

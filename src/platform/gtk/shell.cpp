@@ -8,6 +8,7 @@
 #include "lib/window_icon.hpp"
 #include "platform/gtk/bridge_script.hpp"
 #include "platform/gtk/main_thread.hpp"
+#include "platform/gtk/offscreen_stage.hpp"
 #include "platform/gtk/owned.hpp"
 #include "platform/gtk/scheme.hpp"
 #include "platform/gtk/shell_view.hpp"
@@ -247,6 +248,9 @@ void settle_web_view(Shell::View& view, const std::string& background_colour) {
     WebKitSettings* settings = webkit_web_view_get_settings(view.web);
     webkit_settings_set_enable_developer_extras(settings, FALSE);
     webkit_settings_set_javascript_can_open_windows_automatically(settings, FALSE);
+    // The pages' canvases hold small sprite pictures written pixel by pixel: drawn on the CPU, the
+    // first one costs no graphics context (most of a second the first time without a GPU).
+    webkit_settings_set_enable_2d_canvas_acceleration(settings, FALSE);
     g_signal_connect(view.web, "decide-policy", G_CALLBACK(on_decide_policy), &view);
     g_signal_connect(view.web, "load-changed", G_CALLBACK(on_load_changed), &view);
     g_signal_connect(view.web, "context-menu", G_CALLBACK(on_context_menu), &view);
@@ -324,10 +328,12 @@ Result<void> Shell::build_window(const WindowSpec& spec) {
     view->uri = std::string(kAppScheme) + "://localhost/" + spec.page;
     webkit_web_view_load_uri(view->web, view->uri.c_str());
     gtk_widget_show(GTK_WIDGET(view->web));
-    if (spec.visible)
+    if (spec.visible) {
         gtk_widget_show(view->window);
-    else
+    } else {
         gtk_widget_realize(view->window);
+        view->staged = stage_offscreen(view->window);
+    }
     views_.push_back(std::move(view));
     return {};
 }
@@ -429,6 +435,8 @@ void Shell::close_splash_and_show_main() {
     dispatch_to_main([this] {
         if (View* splash = find("splashscreen")) gtk_window_close(GTK_WINDOW(splash->window));
         if (View* main = find("main")) {
+            // Its page has drawn off the screen, so its first frame on the screen holds the page.
+            if (std::exchange(main->staged, false)) leave_stage(main->window);
             gtk_widget_show(main->window);
             gtk_window_present(GTK_WINDOW(main->window));
         }

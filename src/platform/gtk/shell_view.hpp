@@ -18,6 +18,7 @@ struct Shell::View {
     unsigned close_asked = 0;      // numbers the close questions; a late answer is ignored
     guint close_timer = 0;
     std::string process_ended_text;  // told to the page once it is loaded again
+    bool staged = false;             // mapped off the screen until it is shown
 };
 
 // The scheme of an address ("tovik", "https"), empty for none.

@@ -11,6 +11,7 @@
 
 #include <cerrno>
 #include <csignal>
+#include <cstdio>
 #include <thread>
 
 namespace tovik::files {
@@ -228,6 +229,14 @@ OsResult<void> rename_at(const Handle& from_folder, const std::string& from, con
                          const std::string& to) {
     if (::renameat(from_folder.native(), from.c_str(), to_folder.native(), to.c_str()) != 0)
         return last_error();
+    return {};
+}
+
+OsResult<void> rename_no_replace(const std::filesystem::path& from, const std::filesystem::path& to) {
+    if (::renameat2(AT_FDCWD, from.c_str(), AT_FDCWD, to.c_str(), RENAME_NOREPLACE) == 0) return {};
+    if (errno != EINVAL && errno != ENOSYS) return last_error();
+    if (::link(from.c_str(), to.c_str()) != 0) return last_error();
+    if (::unlink(from.c_str()) != 0) return last_error();
     return {};
 }
 

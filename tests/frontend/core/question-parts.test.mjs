@@ -52,6 +52,38 @@ test("a question in parts: one line on what happens, a line per move in the list
       },
     },
     {
+      name: "rows changed by hand, each with its lines as they stand and as the list writes them",
+      answer: {
+        ask: "edits",
+        summary: "2 rows of this list were changed by hand since it wrote them",
+        edits: [
+          {
+            row: 1,
+            item: "Tvk_Hat",
+            file: "item_db_equip.yml",
+            standing: ["ArmorLevel: 7"],
+            written: ["ArmorLevel: 1"],
+          },
+          {
+            row: 2,
+            item: "Tvk_Cap",
+            file: "itemInfo.lua",
+            standing: ["-- mine", "slotCount = 1,"],
+            written: [],
+          },
+        ],
+        prompt: "Write over …",
+      },
+      want: {
+        summary: "2 rows of this list were changed by hand since it wrote them.",
+        lines: [
+          'Row 1 · Tvk_Hat in item_db_equip.yml: "ArmorLevel: 7" stands where this list writes "ArmorLevel: 1"',
+          'Row 2 · Tvk_Cap in itemInfo.lua: "-- mine" / "slotCount = 1," stands where this list writes nothing',
+        ],
+        prompt: "Write over …",
+      },
+    },
+    {
       name: "an answer without its parts shows its text",
       answer: { question: "Move them?", ask: "moves" },
       want: { summary: "", lines: [], prompt: "Move them?" },

@@ -10,6 +10,7 @@ import {
   groupPairs,
   importStatus,
   importTitle,
+  pairsOfColumns,
   visiblePairs,
 } from "../../../frontend/src/grf/sprite-model.js";
 
@@ -41,6 +42,16 @@ test("folders, the tree and its first expansion", () => {
     ["top"],
   );
   assert.deepEqual([...root.children.keys()], ["data", "data/x"]);
+  // The tree draws children in the locale's order of their shown names, sorted when it is built.
+  const named = buildSpriteFolderTree(
+    "x.grf",
+    ["b", "A", "a", "몬스터", "B"].map((f) => pair(f, "p")),
+  );
+  assert.deepEqual(
+    named.sorted.map((n) => n.label),
+    ["a", "A", "b", "B", "몬스터"],
+  );
+  assert.deepEqual(named.sorted[0].sorted, []);
   const npc = root.children.get("data").children.get("sprite").children.get("npc");
   assert.equal(npc.fullPath, "data\\sprite\\npc");
   // A folder listed as its stored bytes shows the decoded name of its pair's path.
@@ -92,4 +103,29 @@ test("list search, action names, frame line, import texts", () => {
     ["npc", 1, [], "Loaded 1 NPC from GRF."],
   ];
   for (const [kind, total, skipped, text] of cases) assert.equal(importStatus(kind, total, skipped), text);
+});
+
+test("the listing's columns give the pairs the records give", () => {
+  const columns = {
+    names: ["top", "Guard", "poring"],
+    folder: [0, 1, 2],
+    paths: ["top.act", "data\\sprite\\npc\\Guard.ACT", "data\\sprite\\몬스터\\poring.act"],
+    folders: ["", "data\\sprite\\npc", "data\\sprite\\\u00b8\u00f3\u00bd\u00ba\u00c5\u00cd"],
+  };
+  assert.deepEqual(pairsOfColumns(columns), [
+    { name: "top", folder: "", act_path: "top.act", spr_path: "top.spr" },
+    {
+      name: "Guard",
+      folder: "data\\sprite\\npc",
+      act_path: "data\\sprite\\npc\\Guard.ACT",
+      spr_path: "data\\sprite\\npc\\Guard.spr",
+    },
+    {
+      name: "poring",
+      folder: "data\\sprite\\\u00b8\u00f3\u00bd\u00ba\u00c5\u00cd",
+      act_path: "data\\sprite\\몬스터\\poring.act",
+      spr_path: "data\\sprite\\몬스터\\poring.spr",
+    },
+  ]);
+  assert.deepEqual(pairsOfColumns({ names: [], folder: [], paths: [], folders: [] }), []);
 });

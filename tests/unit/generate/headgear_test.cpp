@@ -306,7 +306,9 @@ TEST_F(HeadgearRun, AFailedWriteChangesNoFileAndNamesItsFile) {
     write_file(folder() / "accname.txt", "earlier");
     Result<void> done = run(sample_params());
     ASSERT_FALSE(done);
-    EXPECT_EQ(done.error(), (folder() / "itemInfo.lua").string() + ": Is a directory (os error 21)");
+    EXPECT_EQ(done.error(),
+              "generated/headgear/itemInfo.lua cannot be written to: a folder stands where the file should "
+              "be. Nothing was changed.");
     EXPECT_FALSE(fs::exists(folder() / "accessoryid.txt"));
     EXPECT_EQ(file("accname.txt"), "earlier");
     EXPECT_FALSE(fs::exists(folder() / "item_db_equip.yml"));

@@ -5,6 +5,7 @@
 #include <cstdlib>
 
 #include "lib/text.hpp"
+#include "support/run_invoke.hpp"
 #include "support/run_support.hpp"
 
 namespace tovik::generate {
@@ -115,6 +116,31 @@ TEST(HeadlessRunner, ARunThatAsksExitsWithItsOwnStatus) {
     EXPECT_EQ(json::parse(test::read_file(resources.path() / "out.txt"))["ask"], "rewrite");
     params["append"] = true;
     EXPECT_EQ(run(params), 0) << test::read_file(resources.path() / "out.txt");
+}
+
+// A question of any size exits as one: 3,000 items moving give an answer over a MiB.
+TEST(HeadlessRunner, ALongQuestionExitsAsAQuestion) {
+    if (!std::filesystem::exists(TOVIK_BINARY_DIR "/tovik-invoke")) GTEST_SKIP() << "tovik-invoke not built";
+    std::vector<std::string> names;
+    for (int n = 0; n < 3000; ++n) names.push_back("Wide_Hat_" + std::to_string(n));
+    // Each item moves its item id and its view id.
+    const auto hats = [&](std::uint32_t item_start, const std::string& list) {
+        return json{{"view_id_start", item_start - 31100},
+                    {"item_id_start", item_start},
+                    {"costume", false},
+                    {"items", test::plain_hat_rows(names)},
+                    {"append", true},
+                    {"list", list}};
+    };
+    test::GeneratorRun run;
+    ASSERT_TRUE(run.run("generate_all", hats(40100, "monday")).ok);
+    const std::string before = run.file("headgear", "item_db_equip.yml");
+    test::InvokeRun asked = test::run_invoke_limited(run.dir.path(), "true", "generate_all",
+                                                     json{{"params", hats(40101, "tuesday")}}.dump());
+    EXPECT_EQ(asked.exit_code, 3) << asked.err;
+    EXPECT_GT(asked.out.size(), std::size_t{1} << 20);
+    EXPECT_EQ(json::parse(asked.out)["ask"], "moves");
+    EXPECT_EQ(run.file("headgear", "item_db_equip.yml"), before);
 }
 
 }  // namespace

@@ -91,8 +91,8 @@ TEST_P(PlantedJournal, IsRefusedAndNothingOutsideChanges) {
         lay_out();
         const auto before = tree(outside());
         OutputRun run{.kind = "etc", .append = true, .rows = 1};
-        run.files = {rows_file("item_db.yml", MergeMode::AppendRows, "",
-                               [](size_t, std::string& text) { text += "row\n"; })};
+        run.files = {{{.name = "item_db.yml"},
+                      {.blocks = {{.row = [](size_t, std::string& text) { text += "row\n"; }}}}}};
         Result<void> done = by_clear ? clear_generated_files(fake.app) : write_output_run(fake.app, run);
         ASSERT_FALSE(done) << by_clear;
         EXPECT_EQ(done.error(), refusal()) << by_clear;

@@ -270,12 +270,12 @@ INSTANTIATE_TEST_SUITE_P(
                    "garment row 2: the SPR data is not valid base64"},
         FailedCopy{"spr_not_written", garment("Cape", {{"spr_data", "TWFu"}}),
                    "data/sprite/robe_a/Cape/Cape.spr",
-                   "the robe sprite cannot be written: {out}/data/sprite/robe_a/Cape/Cape.spr: Is a "
-                   "directory (os error 21)"},
+                   "generated/garment/data/sprite/robe_a/Cape/Cape.spr cannot be written to: a folder "
+                   "stands where the file should be. Nothing was changed."},
         FailedCopy{
             "template_not_copied", garment("Cape"), "data/sprite/robe_a/Cape/group2/g.txt",
-            "the robe sprite file {res}/sprite_template/data/sprite/robe_a/group2/g.txt cannot be copied: "
-            "{out}/data/sprite/robe_a/Cape/group2/g.txt: Is a directory (os error 21)"}),
+            "generated/garment/data/sprite/robe_a/Cape/group2/g.txt cannot be written to: a folder stands "
+            "where the file should be. Nothing was changed."}),
     [](const auto& info) { return std::string(info.param.name); });
 
 // An unsafe sprite name stops the run before the garment folder exists.

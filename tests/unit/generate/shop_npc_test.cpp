@@ -83,6 +83,29 @@ INSTANTIATE_TEST_SUITE_P(
         RefusedShop{
             "comma_in_map", shop("Tool", "prontera,1", {item(501, 5)}),
             "shop 2: the map \"prontera,1\" holds a comma, which would shift the NPC's position fields"},
+        // rAthena's map-server keys an NPC by its unique name, cut to 50 bytes; an empty one or one
+        // holding "::" it renames.
+        RefusedShop{"empty_name", shop("", "prontera", {item(501, 5)}),
+                    "shop 2: the shop has no name, and rAthena renames an NPC without one, so no later run "
+                    "could find its line; give it a name"},
+        RefusedShop{"empty_unique_name", shop("Tvk Herb Seller::", "prontera", {item(501, 5)}),
+                    "shop 2: the unique name after \"::\" is empty, and rAthena renames an NPC without one, "
+                    "so no later run could find its line; write a name after the \"::\" or leave the "
+                    "\"::\" out"},
+        RefusedShop{"colons_alone", shop("::", "prontera", {item(501, 5)}),
+                    "shop 2: the unique name after \"::\" is empty, and rAthena renames an NPC without one, "
+                    "so no later run could find its line; write a name after the \"::\" or leave the "
+                    "\"::\" out"},
+        RefusedShop{"colons_in_unique_name", shop("A Seller::tvk::x", "prontera", {item(501, 5)}),
+                    "shop 2: the unique name \"tvk::x\" holds \"::\", and rAthena renames such an NPC (only "
+                    "the first \"::\" parts the shown name from the unique one)"},
+        RefusedShop{"name_past_50_bytes", shop(std::string(51, 'n'), "prontera", {item(501, 5)}),
+                    "shop 2: the name is 51 bytes, and rAthena cuts an NPC's names to 50 bytes (with a "
+                    "warning), so two shops could become one; shorten it"},
+        RefusedShop{
+            "unique_name_past_50_bytes", shop("Seller::" + std::string(60, 'u'), "prontera", {item(501, 5)}),
+            "shop 2: the unique name is 60 bytes, and rAthena cuts an NPC's names to 50 bytes (with a "
+            "warning), so two shops could become one; shorten it"},
         // One run names every fault of a shop.
         RefusedShop{
             "every_fault", shop("Tool\tDealer", "prontera,1", json::array()),
@@ -185,6 +208,34 @@ TEST_F(ShopNpcKept, ANameAnotherLineHoldsIsRefused) {
     EXPECT_NE(twice.payload.find("shop row 2: shop_npc.txt: row 1 of this list writes A too"),
               std::string::npos)
         << twice.payload;
+}
+
+// Keys compared as rAthena reads them: the first 50 bytes of a unique name.
+TEST_F(ShopNpcKept, ALineWhoseNameCutTo50BytesIsTheShopsClashes) {
+    const std::string name(50, 'n');
+    put("-\tshop\tShown::" + name + "tail\t46,501:10\n");
+    json sent = params({shop(name, "prontera", {item(501, 50)})});
+    sent["append"] = true;
+    CallOutcome refused = generate(sent);
+    ASSERT_FALSE(refused.ok);
+    EXPECT_EQ(refused.payload.substr(0, refused.payload.find(" (")),
+              "shop row 1: shop_npc.txt: " + name + " is already there");
+}
+
+// A line inside a block comment is no NPC's line: the list's shop written there before and
+// wrapped by a person stays in the comment, and the shop is written again outside it.
+TEST_F(ShopNpcKept, AShopInsideABlockCommentIsNoRowOfTheFile) {
+    json sent = params({shop("Tools", "prontera", {item(501, 50)})});
+    sent["append"] = true;
+    ASSERT_TRUE(generate(sent).ok);
+    const std::string commented = "/* not now\n" + text() + "*/\n";
+    put(commented);
+    CallOutcome again = generate(sent);
+    ASSERT_TRUE(again.ok) << again.payload;
+    EXPECT_EQ(text(), commented + "prontera,150,180,4\tshop\tTools\t83,501:50\n");
+    // Once outside the comment, it stands once.
+    ASSERT_TRUE(generate(sent).ok);
+    EXPECT_EQ(text(), commented + "prontera,150,180,4\tshop\tTools\t83,501:50\n");
 }
 
 }  // namespace

@@ -1,4 +1,4 @@
-// Weapon generator: the weapon table snippet, itemdb.yml and custom_iteminfo.lua.
+// Weapon generator: the weapon table, itemdb.yml and custom_iteminfo.lua.
 #include <gtest/gtest.h>
 
 #include "commands/generate/generators.hpp"

@@ -4,6 +4,7 @@
 #include <sys/stat.h>
 #include <utime.h>
 
+#include <algorithm>
 #include <chrono>
 #include <fstream>
 #include <nlohmann/json.hpp>
@@ -449,6 +450,26 @@ TEST_F(GrfCommands, SpritePairs) {
     EXPECT_EQ(
         all[4].dump(),
         R"({"name":"Guard","folder":"data\\sprite\\npc","act_path":"data\\sprite\\npc\\Guard.ACT","spr_path":"data\\sprite\\npc\\Guard.spr"})");
+    // As columns: the same pairs, each folder named once, the SPR path made from the ACT path,
+    // in a text of ASCII only.
+    const std::string text = call("grf_list_all_sprites", {{"grfPath", grf}, {"columns", true}}).payload;
+    EXPECT_TRUE(
+        std::all_of(text.begin(), text.end(), [](char c) { return static_cast<unsigned char>(c) < 0x80; }));
+    const json columns = json::parse(text);
+    ASSERT_EQ(columns["names"].size(), all.size());
+    ASSERT_EQ(columns["folder"].size(), all.size());
+    ASSERT_EQ(columns["paths"].size(), all.size());
+    EXPECT_EQ(columns["folders"].size(), 6u);
+    for (std::size_t i = 0; i < all.size(); ++i) {
+        const std::string act = columns["paths"][i];
+        const auto text_of = [&](const char* key) { return all[i][key].get<std::string>(); };
+        EXPECT_EQ(columns["names"][i].get<std::string>(), text_of("name")) << i;
+        EXPECT_EQ(columns["folders"][columns["folder"][i].get<std::size_t>()].get<std::string>(),
+                  text_of("folder"))
+            << i;
+        EXPECT_EQ(act, text_of("act_path")) << i;
+        EXPECT_EQ(act.substr(0, act.size() - 3) + "spr", text_of("spr_path")) << i;
+    }
     EXPECT_EQ(
         call("grf_list_npc_sprites", {{"grfPath", grf}}).payload,
         R"([{"name":"Guard","act_path":"data\\sprite\\npc\\Guard.ACT","spr_path":"data\\sprite\\npc\\Guard.spr"}])");

@@ -457,8 +457,8 @@ TEST_P(KeptClientRows, AStockConstantOrIdIsRefusedBeforeAnythingIsWritten) {
     CallOutcome refused = run.run("generate_all", params);
     ASSERT_FALSE(refused.ok);
     // Each fault of each row on a line of its own, the name table's row of the same constant too
-    // (its text in the file's own encoding), then the first free start, with room past the
-    // client's last ids.
+    // (its text in the file's own encoding); no start is offered, as the stock constant stays held
+    // whatever the ids.
     const std::string& text = refused.payload;
     EXPECT_EQ(
         text.substr(0, text.find("headgear row 2: accname.txt: ")),
@@ -469,8 +469,11 @@ TEST_P(KeptClientRows, AStockConstantOrIdIsRefusedBeforeAnythingIsWritten) {
     EXPECT_NE(
         text.find("headgear row 2: accname.txt: ACCESSORY_IDs.ACCESSORY_Gemmed_Sallet is already there"),
         std::string::npos);
-    EXPECT_EQ(text.substr(text.find("\nThe first free")),
-              "\nThe first free view id start is 2712.\nNothing was written.");
+    EXPECT_EQ(
+        text.substr(text.find("\nNo id start")),
+        "\nNo id start clears these clashes: a name above (an AegisName, a constant or an NPC name) is "
+        "held whatever the ids are. Rename this list's rows that would write it, or remove the rows that "
+        "hold it from the files, and Generate again.\nNothing was written.");
     EXPECT_EQ(tables(), before);
     EXPECT_FALSE(run.exists("headgear", "item_db_equip.yml"));
 }

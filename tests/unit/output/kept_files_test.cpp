@@ -4,7 +4,9 @@
 #include <gtest/gtest.h>
 
 #include <map>
+#include <regex>
 #include <set>
+#include <vector>
 
 #include "commands/output/journal.hpp"
 #include "commands/output/output_files.hpp"
@@ -165,6 +167,39 @@ class KeptFiles : public ::testing::Test {
     test::GeneratorRun run;
 };
 
+// rAthena loads every item database into one table: a run of each item folder is refused by an
+// entry of its id in any other folder's item database that the table of output files names.
+TEST_F(KeptFiles, EveryItemDatabaseOfTheTableIsCheckedByTheOtherItemFolders) {
+    const std::map<std::string, GeneratorCase> cases = generator_cases();
+    std::vector<output_files::Listed> databases;
+    for (const output_files::Listed& listed : output_files::kAll)
+        if (listed.item_database) databases.push_back(listed);
+    ASSERT_GE(databases.size(), 2u);
+    for (const output_files::Listed& runs : databases) {
+        const GeneratorCase& c = cases.at(std::string(runs.generator));
+        fs::remove_all(run.out(""));
+        CallOutcome first = generate(c, "mine", false);
+        ASSERT_TRUE(first.ok) << first.payload;
+        std::smatch id;
+        const std::string written = run.file(std::string(runs.folder), std::string(runs.name));
+        ASSERT_TRUE(std::regex_search(written, id, std::regex("- Id: ([0-9]+)"))) << written;
+        for (const output_files::Listed& holds : databases) {
+            if (holds.folder == runs.folder) continue;
+            const std::string held = std::string(holds.folder) + "/" + std::string(holds.name);
+            SCOPED_TRACE(std::string(runs.folder) + " over " + held);
+            fs::remove_all(run.out(""));
+            fs::create_directories(run.out(std::string(holds.folder)));
+            test::write_file(run.out(std::string(holds.folder)) / std::string(holds.name),
+                             "  - Id: " + id[1].str() + "\n    AegisName: Planted_Row\n");
+            CallOutcome refused = generate(c, "mine", false);
+            ASSERT_FALSE(refused.ok);
+            EXPECT_NE(refused.payload.find(held + ": the item id " + id[1].str() + " is already there"),
+                      std::string::npos)
+                << refused.payload;
+        }
+    }
+}
+
 TEST_F(KeptFiles, EveryFileOfTheTableFollowsTheRules) {
     const std::map<std::string, GeneratorCase> cases = generator_cases();
     std::set<std::string> walked;
@@ -208,27 +243,42 @@ TEST_F(KeptFiles, EveryFileOfTheTableFollowsTheRules) {
         // A line that is no row: kept outside the rows, or the merge refused by its line.
         const std::string edited = foreign_line(shape->second) + text;
         test::write_file(file, edited);
-        CallOutcome merged = generate(c->second, "mine", true);
-        if (refuses_foreign_line(shape->second)) {
-            ASSERT_FALSE(merged.ok);
-            EXPECT_EQ(merged.payload.substr(0, merged.payload.find('\n')),
-                      name + " line 1 is not a row of this file: " +
-                          foreign_line(shape->second).substr(0, foreign_line(shape->second).size() - 1) +
-                          ". Remove that line (or the file) and Generate again.");
-        } else {
-            ASSERT_TRUE(merged.ok) << merged.payload;
+        // Refused with or without append: before any question, as Replace would drop it.
+        for (bool append : {true, false}) {
+            CallOutcome merged = generate(c->second, "mine", append);
+            if (refuses_foreign_line(shape->second)) {
+                ASSERT_FALSE(merged.ok) << merged.payload;
+                EXPECT_EQ(merged.payload.substr(0, merged.payload.find('\n')),
+                          name + " line 1 is not a row of this file: " +
+                              foreign_line(shape->second).substr(0, foreign_line(shape->second).size() - 1) +
+                              ". Remove that line (or the file) and Generate again.");
+            } else {
+                ASSERT_TRUE(merged.ok) << merged.payload;
+            }
+            EXPECT_EQ(test::read_file(file), edited);
+            if (!refuses_foreign_line(shape->second)) break;
         }
-        EXPECT_EQ(test::read_file(file), edited);
 
-        // A file of lines saved without its last line break: the rows follow on lines of their own.
-        if (shape->second == Shape::Lines || shape->second == Shape::Script) {
-            std::string hand_line = with_hand_row("", shape->second);
+        // A file saved without its last line break (a person's last line, a comment): the rows
+        // follow on lines of their own.
+        if (shape->second != Shape::Table) {
+            std::string hand_line = shape->second == Shape::BareLua ? std::string("-- my notes\n")
+                                    : shape->second == Shape::Yaml  ? std::string("# my notes\n")
+                                                                    : with_hand_row("", shape->second);
             hand_line.pop_back();
             test::write_file(file, hand_line);
             CallOutcome added = generate(c->second, "mine", true);
             ASSERT_TRUE(added.ok) << added.payload;
             const std::string joined = test::read_file(file);
             EXPECT_EQ(joined.substr(0, hand_line.size() + 1), hand_line + "\n") << joined;
+            if (shape->second == Shape::BareLua) {
+                // Lua 5.1 reads the rows inside a table: none of them went into the comment.
+                const test::LuaRun lua =
+                    test::run_lua("print(assert(loadstring(" +
+                                  test::lua_long_string("t = {\n" + joined + "\n}") + ")) ~= nil)\n");
+                EXPECT_EQ(lua.output, "true\n") << joined;
+                EXPECT_NE(joined.find("-- my notes\n"), std::string::npos);
+            }
         }
     }
     EXPECT_EQ(walked.size(), shapes().size());
@@ -248,12 +298,13 @@ class ForeignLines : public ::testing::TestWithParam<ForeignText> {
     fs::path file() const { return dir.path() / "generated" / "etc" / "info.lua"; }
     OutputRun run_of(std::size_t window, std::size_t max_row = std::size_t{16} << 20) const {
         OutputRun run{.kind = "etc", .append = true, .rows = 3};
-        run.files = {keyed_by(rows_file("info.lua", MergeMode::AppendRows, "",
-                                        [](std::size_t n, std::string& out) {
-                                            out += "\t[" + std::to_string(40100 + n) +
-                                                   "] = {\n\t\tslotCount = 0,\n\t},\n";
-                                        }),
-                              RowShape::LuaFields)};
+        run.files = {{{.name = "info.lua"},
+                      {.blocks = {{.row =
+                                       [](std::size_t n, std::string& out) {
+                                           out += "\t[" + std::to_string(40100 + n) +
+                                                  "] = {\n\t\tslotCount = 0,\n\t},\n";
+                                       },
+                                   .shape = RowShape::LuaFields}}}}};
         run.list = "list";
         run.merge_window = window;
         run.max_row = max_row;

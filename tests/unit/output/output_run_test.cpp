@@ -25,15 +25,22 @@ using namespace std::chrono_literals;
 // Three files of `rows` rows each; the last one's rows are long.
 OutputRun three_files(std::size_t rows, bool append) {
     OutputRun run{.kind = "etc", .append = append, .rows = rows};
-    run.files = {rows_file("a.txt", MergeMode::AppendRows, "",
-                           [](size_t n, std::string& out) { out += "a" + std::to_string(n) + "\n"; }),
-                 rows_file("b.lub", MergeMode::BraceTable, "T = {\n",
-                           [](size_t n, std::string& out) {
-                               out += "\tB" + std::to_string(n) + " = " + std::to_string(n) + ",\n";
-                           }),
-                 rows_file("c.txt", MergeMode::AppendRows, "", [](size_t n, std::string& out) {
-                     out += std::string(1000, 'c') + std::to_string(n) + "\n";
-                 })};
+    run.files = {
+        {{.name = "a.txt"},
+         {.blocks = {{.row = [](size_t n, std::string& out) { out += "a" + std::to_string(n) + "\n"; }}}}},
+        {{.name = "b.lub"},
+         {.mode = MergeMode::BraceTable,
+          .opening = "T = {\n",
+          .blocks = {{.row =
+                          [](size_t n, std::string& out) {
+                              out += "\tB" + std::to_string(n) + " = " + std::to_string(n) + ",\n";
+                          }}}}},
+        {{.name = "c.txt"},
+         {.blocks = {{.row =
+                          [](size_t n, std::string& out) {
+                              out += std::string(1000, 'c') + std::to_string(n) + "\n";
+                          }}}}},
+    };
     return run;
 }
 
@@ -105,7 +112,9 @@ TEST_F(OutputEngine, AFailedRunChangesNothingAndARetryAddsItsRowsOnce) {
     ::setrlimit(RLIMIT_FSIZE, &old_limit);
 
     ASSERT_FALSE(failed);
-    EXPECT_EQ(failed.error(), (folder() / "c.txt").string() + ": File too large (os error 27)");
+    EXPECT_EQ(failed.error(),
+              "generated/etc/c.txt cannot be written to: the file would be larger than this system allows. "
+              "Nothing was changed.");
     EXPECT_EQ(file("a.txt"), "old a\n");
     EXPECT_EQ(file("b.lub"), "T = {\n\tOLD = 1,\n}\n");
     EXPECT_EQ(file("c.txt"), "old c\n");
@@ -128,7 +137,9 @@ TEST(OutputEngineProcesses, AFileSizeLimitGivesTheWriteErrorNotASignal) {
                                  json{{"params", {{"npc_id_start", 10000}, {"npcs", npcs}}}}.dump());
     EXPECT_EQ(run.exit_code, 1);
     const fs::path out = dir.path() / "generated" / "npc";
-    EXPECT_EQ(run.err, (out / "npcidentity.lub").string() + ": File too large (os error 27)\n");
+    EXPECT_EQ(run.err,
+              "generated/npc/npcidentity.lub cannot be written to: the file would be larger than this system "
+              "allows. Nothing was changed.\n");
     std::vector<std::string> left;
     for (const auto& entry : fs::directory_iterator(out)) left.push_back(entry.path().filename().string());
     EXPECT_EQ(left, std::vector<std::string>{std::string(kLockFileName)});

@@ -34,7 +34,7 @@ INSTANTIATE_TEST_SUITE_P(
         AppendCase{"new_with_header", std::nullopt, "// H\n", "r1\n", "// H\nr1\n"},
         AppendCase{"new_without_header", std::nullopt, "", "r1\n", "r1\n"},
         AppendCase{"existing_keeps_text_no_header", std::string("old\n"), "// H\n", "r1\n", "old\nr1\n"},
-        AppendCase{"old_text_without_line_break_continues", std::string("old"), "", "r1\n", "oldr1\n"},
+        AppendCase{"old_text_without_line_break_gets_one", std::string("old"), "", "r1\n", "old\nr1\n"},
         AppendCase{"no_rows_keeps_old_text", std::string("old\n"), "// H\n", "", "old\n"},
         AppendCase{"no_rows_new_holds_header", std::nullopt, "// H\n", "", "// H\n"}),
     [](const auto& info) { return std::string(info.param.name); });

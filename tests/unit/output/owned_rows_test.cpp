@@ -168,7 +168,7 @@ TEST_F(OwnedRows, TheMoveQuestionSaysInOneLineWhatHappensAndListsTheMovesInTheLi
 }
 
 // rAthena loads every item database into one table.
-TEST_F(OwnedRows, AnEtcListOverHeadgearIdsIsRefusedWithTheFirstFreeStart) {
+TEST_F(OwnedRows, AnEtcListOverHeadgearIdsAndNamesIsRefused) {
     ASSERT_TRUE(run.run("generate_all", hats({"Dragon_Helm", "Poring_Cap"}, 40100, "hats")).ok);
     CallOutcome refused = run.run("generate_etc", etc_items({"Red_Stone", "Poring_Cap"}, 40101, "stones"));
     ASSERT_FALSE(refused.ok);
@@ -178,7 +178,9 @@ TEST_F(OwnedRows, AnEtcListOverHeadgearIdsIsRefusedWithTheFirstFreeStart) {
         "this list's Red_Stone would write it again\n"
         "etc row 2: headgear/item_db_equip.yml: the AegisName Poring_Cap is already there (Id 40101 "
         "Poring_Cap); this list's Poring_Cap would write it again\n"
-        "The first free item id start is 40104.\n"
+        "No id start clears these clashes: a name above (an AegisName, a constant or an NPC name) is held "
+        "whatever the ids are. Rename this list's rows that would write it, or remove the rows that hold it "
+        "from the files, and Generate again.\n"
         "Nothing was written.");
     EXPECT_FALSE(run.exists("etc", "item_db.yml"));
 }
@@ -209,9 +211,12 @@ TEST_F(OwnedRows, AClientTablePutInAfterAFirstRunIsNotTheLists) {
     const std::string stock = run.file("headgear", "accessoryid.txt");
     CallOutcome refused = run.run("generate_all", hats({"Gemmed_Sallet"}, 40100, "list", true, 30000));
     ASSERT_FALSE(refused.ok);
-    EXPECT_EQ(refused.payload,
-              "headgear row 1: accessoryid.txt: the table already gives ACCESSORY_Gemmed_Sallet the id 2211; "
-              "this list would give it 30000\nNothing was written.");
+    EXPECT_EQ(
+        refused.payload,
+        "headgear row 1: accessoryid.txt: the table already gives ACCESSORY_Gemmed_Sallet the id 2211; "
+        "this list would give it 30000\nNo id start clears these clashes: a name above (an AegisName, a "
+        "constant or an NPC name) is held whatever the ids are. Rename this list's rows that would write "
+        "it, or remove the rows that hold it from the files, and Generate again.\nNothing was written.");
     EXPECT_EQ(run.file("headgear", "accessoryid.txt"), stock);
 }
 
@@ -338,7 +343,8 @@ TEST_F(OwnedRows, RathenasOwnItemsClashAndStay) {
         << refused.payload.substr(0, 600);
     EXPECT_NE(refused.payload.find("headgear row 1: item_db_equip.yml: the AegisName Sunglasses"),
               std::string::npos);
-    EXPECT_NE(refused.payload.find("\nThe first free item id start is "), std::string::npos);
+    // The AegisNames stay held whatever the ids: no start is offered.
+    EXPECT_NE(refused.payload.find("\nNo id start clears these clashes: "), std::string::npos);
     EXPECT_EQ(run.file("headgear", "item_db_equip.yml"), stock);
 }
 
@@ -575,7 +581,10 @@ TEST_F(OwnedRows, ARecordCutShortGivesNoRowsAndIsKeptAside) {
     EXPECT_EQ(
         refused.payload,
         "headgear row 1: item_db_equip.yml: the AegisName Dragon_Helm is already there (Id 40100 "
-        "Dragon_Helm); this list's Dragon_Helm would write it again\n" +
+        "Dragon_Helm); this list's Dragon_Helm would write it again\n"
+        "No id start clears these clashes: a name above (an AegisName, a constant or an NPC name) is held "
+        "whatever the ids are. Rename this list's rows that would write it, or remove the rows that hold it "
+        "from the files, and Generate again.\n" +
             path_text(record) +
             ", the folder's record of the rows this program wrote there, cannot be read (it is cut short "
             "or not a record this program writes), so only rows that stand as this list writes them "
@@ -598,6 +607,22 @@ TEST_F(OwnedRows, ARecordCutShortGivesNoRowsAndIsKeptAside) {
     EXPECT_EQ(read_row_record(run.out("headgear")).size(), 4u);
 }
 
+// A name the record would be kept aside as is never replaced: it goes to the next number.
+TEST_F(OwnedRows, ARecordKeptAsideTakesTheNextFreeName) {
+    ASSERT_TRUE(run.run("generate_all", hats({"Dragon_Helm"}, 40100, "monday")).ok);
+    const fs::path folder = run.out("headgear");
+    test::write_file(folder / std::string(kRecordName), "garbage");
+    const auto aside = [&](int n) {
+        return folder / (std::string(kRecordName) + ".unreadable-" + std::to_string(n));
+    };
+    test::write_file(aside(1), "another program's file");
+    CallOutcome written = run.run("generate_all", hats({"Dragon_Helm"}, 40100, "monday"));
+    ASSERT_TRUE(written.ok) << written.payload;
+    EXPECT_EQ(test::read_file(aside(1)), "another program's file");
+    EXPECT_EQ(test::read_file(aside(2)), "garbage");
+    EXPECT_NE(answer(written)["note"].get<std::string>().find(path_text(aside(2))), std::string::npos);
+}
+
 // The folder's files as another editor, a copy or a checkout leaves them.
 void to_crlf(const fs::path& file) {
     std::string text = test::read_file(file), out;
@@ -605,13 +630,20 @@ void to_crlf(const fs::path& file) {
     test::write_file(file, out);
 }
 
-// Every line's indentation doubled (tabs become four spaces): Lua and YAML read it as before.
+// Every line's indentation doubled (tabs become four spaces), a YAML item's keys after its "- "
+// with it: Lua and YAML read it as before.
 void reindent(const fs::path& file) {
     std::string text = test::read_file(file), out;
     bool line_start = true;
-    for (char c : text) {
+    for (std::size_t i = 0; i < text.size(); ++i) {
+        const char c = text[i];
         if (line_start && (c == ' ' || c == '\t')) {
             out += c == '\t' ? "    " : "  ";
+            continue;
+        }
+        if (line_start && c == '-' && i + 1 < text.size() && text[i + 1] == ' ') {
+            out += "-  ";
+            line_start = false;
             continue;
         }
         line_start = c == '\n';
@@ -625,7 +657,7 @@ const std::vector<std::string> kHeadgearFiles = {"accessoryid.txt", "accname.txt
 
 // What became of the folder's files and of its record since the first run.
 enum class Resaved { As, CrLf, Reindented };
-enum class Record { Kept, Deleted, Cut, Garbage, OverTheBound, Fifo, CrLf };
+enum class Record { Kept, Deleted, Cut, Garbage, OverTheBound, Fifo, Folder, CrLf };
 
 struct RecordDamage {
     const char* name;
@@ -658,6 +690,10 @@ struct RecordDamage {
             case Record::Fifo:
                 fs::remove(file);
                 ASSERT_EQ(mkfifo(file.c_str(), 0600), 0);
+                break;
+            case Record::Folder:
+                fs::remove(file);
+                fs::create_directories(file / "inside");
                 break;
             case Record::CrLf:
                 to_crlf(file);
@@ -718,6 +754,7 @@ INSTANTIATE_TEST_SUITE_P(
                     RecordDamage{"RecordGarbage", Resaved::As, Record::Garbage},
                     RecordDamage{"RecordOverTheBound", Resaved::As, Record::OverTheBound},
                     RecordDamage{"RecordAFifo", Resaved::As, Record::Fifo},
+                    RecordDamage{"RecordAFolder", Resaved::As, Record::Folder},
                     RecordDamage{"FilesCrLf", Resaved::CrLf, Record::Kept},
                     RecordDamage{"FilesAndRecordCrLf", Resaved::CrLf, Record::CrLf},
                     RecordDamage{"FilesReindented", Resaved::Reindented, Record::Kept},
@@ -753,7 +790,9 @@ TEST_F(OwnedRows, ARowOfOtherMeaningClashesAndTheRefusalNamesTheMissingRecord) {
         "this list's Poring_Cap would write it again\n"
         "headgear row 2: item_db_equip.yml: the AegisName Poring_Cap is already there (Id 40101 "
         "Poring_Cap); this list's Poring_Cap would write it again\n"
-        "The first free item id start is 40104.\n" +
+        "No id start clears these clashes: a name above (an AegisName, a constant or an NPC name) is held "
+        "whatever the ids are. Rename this list's rows that would write it, or remove the rows that hold it "
+        "from the files, and Generate again.\n" +
             record +
             ", the folder's record of the rows this program wrote there, is missing (a copy with \"cp "
             "dir/*\" leaves it out), so only rows that stand as this list writes them count as its own. "
@@ -808,7 +847,10 @@ TEST_F(OwnedRows, ARefusalNamesTheOtherFoldersAndTheClientTablesClashesInTheClie
         "headgear row 1: accname.txt: ACCESSORY_IDs.ACCESSORY_Gemmed_Sallet is already there "
         "([ACCESSORY_IDs.ACCESSORY_Gemmed_Sallet] = \"_\xEC\xA5\xAC\xEC\x96\xBC\xED\x97\xAC\xEB\xA6\x84\",); "
         "this list's Gemmed_Sallet would write it again\n"
-        "The first free item id start is 40103.\nNothing was written.");
+        "No id start clears these clashes: a name above (an AegisName, a constant or an NPC name) is held "
+        "whatever the ids are. Rename this list's rows that would write it, or remove the rows that hold it "
+        "from the files, and Generate again.\n"
+        "Nothing was written.");
 }
 
 // Two windows answer the move question at one moment: the second one's moves are no longer

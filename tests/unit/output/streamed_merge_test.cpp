@@ -109,9 +109,10 @@ class StreamedMerge : public testing::TestWithParam<MergeCase> {
 
     OutputRun run_of(const std::vector<Item>& items, std::size_t window) const {
         OutputRun run{.kind = "etc", .append = true, .rows = items.size()};
-        run.files = {keyed_by(rows_file("rows.txt", MergeMode::AppendRows, GetParam().opening,
-                                        [items](std::size_t n, std::string& out) { out += items[n].text; }),
-                              GetParam().shape)};
+        run.files = {{{.name = "rows.txt"},
+                      {.opening = GetParam().opening,
+                       .blocks = {{.row = [items](std::size_t n, std::string& out) { out += items[n].text; },
+                                   .shape = GetParam().shape}}}}};
         run.list = "list";
         run.item_of = [items](std::size_t n) { return items[n].key; };
         run.merge_window = window;
@@ -178,15 +179,17 @@ class StagedFromTheFile : public testing::Test {
     OutputRun run_of(std::vector<std::string> keys) const {
         OutputRun run{.kind = "etc", .append = true, .rows = keys.size()};
         run.files = {
-            keyed_by(rows_file("rows.lua", MergeMode::AppendRows, "",
-                               [keys](std::size_t n, std::string& out) { out += keys[n] + " = 1,\n"; }),
-                     RowShape::LuaFields),
-            keyed_by(in_client_table(rows_file("table.lub", MergeMode::BraceTable, "T = {\n",
-                                               [keys](std::size_t n, std::string& out) {
-                                                   out += "\t" + keys[n] + " = 1,\n";
-                                               }),
-                                     "T"),
-                     RowShape::LuaFields)};
+            {{.name = "rows.lua"},
+             {.blocks = {{.row = [keys](std::size_t n, std::string& out) { out += keys[n] + " = 1,\n"; },
+                          .shape = RowShape::LuaFields}}}},
+            {{.name = "table.lub"},
+             {.mode = MergeMode::BraceTable,
+              .opening = "T = {\n",
+              .blocks = {{.row = [keys](std::size_t n,
+                                        std::string& out) { out += "\t" + keys[n] + " = 1,\n"; },
+                          .table = "T",
+                          .shape = RowShape::LuaFields}}}},
+        };
         run.list = "list";
         return run;
     }
@@ -227,10 +230,11 @@ TEST_P(WriterDuringTheCopy, IsRefusedWithTheChangedTextAndNothingIsWritten) {
     const WriterCase& c = GetParam();
     auto run_of_two = [&](std::vector<std::string> keys) {
         OutputRun run = run_of(keys);
-        run.files.push_back(keyed_by(
-            rows_file("more.lua", MergeMode::AppendRows, "",
-                      [keys](std::size_t n, std::string& out) { out += "M_" + keys[n] + " = 1,\n"; }),
-            RowShape::LuaFields));
+        run.files.push_back(
+            {{.name = "more.lua"},
+             {.blocks = {
+                  {.row = [keys](std::size_t n, std::string& out) { out += "M_" + keys[n] + " = 1,\n"; },
+                   .shape = RowShape::LuaFields}}}});
         return run;
     };
     ASSERT_TRUE(write_output_run(fake.app, run_of_two({"A", "B", "C"})));

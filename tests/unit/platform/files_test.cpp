@@ -115,6 +115,24 @@ TEST(PosixFiles, PositionedWritesAndReadsMeetAtTheirOffsets) {
 }
 
 // The output folder's lock: a second open waits until the first handle goes.
+// A rename that never replaces leaves a taken name, file or folder, as it was.
+TEST(PosixFiles, ARenameWithoutReplacingRefusesATakenName) {
+    test::TempDir dir;
+    const fs::path from = dir.path() / "from", file = dir.path() / "file", folder = dir.path() / "folder";
+    put(from, "moved");
+    put(file, "kept");
+    fs::create_directory(folder);
+    for (const fs::path& taken : {file, folder}) {
+        auto refused = files::rename_no_replace(from, taken);
+        ASSERT_FALSE(refused);
+        EXPECT_EQ(refused.error().code, EEXIST);
+    }
+    EXPECT_EQ(got(file), "kept");
+    ASSERT_TRUE(files::rename_no_replace(from, dir.path() / "free"));
+    EXPECT_EQ(got(dir.path() / "free"), "moved");
+    EXPECT_FALSE(fs::exists(from));
+}
+
 TEST(PosixFiles, AnExclusiveLockHoldsUntilItsHandleCloses) {
     test::TempDir dir;
     const files::OpenOptions lock_file{.access = files::Access::ReadWrite, .create = true};

@@ -66,20 +66,20 @@ const DecodeCase kHeadgearCases[] = {
 
     {"params defaults", params, R"({"view_id_start":1,"item_id_start":2,"costume":false,"items":[]})",
      R"({"view_id_start":1,"item_id_start":2,"costume":false,)" PARAMS_DEFAULTS
-     R"(,"items":[],"descriptions":{},"append":false,"list":"","rewrite":false,"moves":false,"moves_asked":""})"},
+     R"(,"items":[],"descriptions":{},"append":false,"list":"","rewrite":false,"moves":false,"moves_asked":"","edits":"","edits_asked":""})"},
     {"params full", params,
      R"({"append":true,"costume":true,"costume_prefix":"C. ","descriptions":{"2":{"description":"x","script":"s","combos":"A,B|bonus bStr,1;"}},"item_id_start":2,"items":[{)" HAT_MEMBERS
      R"(}],"spacing_prefix":"---","view_id_start":4294967295})",
      R"({"view_id_start":4294967295,"item_id_start":2,"costume":true,"costume_prefix":"C. ","spacing_prefix":"---","items":[)" HAT_ENCODED
-     R"(],"descriptions":{"2":{"description":"x","script":"s","combos":"A,B|bonus bStr,1;"}},"append":true,"list":"","rewrite":false,"moves":false,"moves_asked":""})"},
+     R"(],"descriptions":{"2":{"description":"x","script":"s","combos":"A,B|bonus bStr,1;"}},"append":true,"list":"","rewrite":false,"moves":false,"moves_asked":"","edits":"","edits_asked":""})"},
     {"params description keys kept in byte order", params,
      R"({"view_id_start":1,"item_id_start":2,"costume":false,"items":[],"descriptions":{"9":["b",""],"10":["a",""],"abc":["c",""],"007":["d",""]}})",
      R"({"view_id_start":1,"item_id_start":2,"costume":false,)" PARAMS_DEFAULTS
-     R"(,"items":[],"descriptions":{"007":{"description":"d","script":"","combos":""},"10":{"description":"a","script":"","combos":""},"9":{"description":"b","script":"","combos":""},"abc":{"description":"c","script":"","combos":""}},"append":false,"list":"","rewrite":false,"moves":false,"moves_asked":""})"},
+     R"(,"items":[],"descriptions":{"007":{"description":"d","script":"","combos":""},"10":{"description":"a","script":"","combos":""},"9":{"description":"b","script":"","combos":""},"abc":{"description":"c","script":"","combos":""}},"append":false,"list":"","rewrite":false,"moves":false,"moves_asked":"","edits":"","edits_asked":""})"},
     {"params description keys compared as bytes", params,
      R"({"view_id_start":1,"item_id_start":2,"costume":false,"items":[],"descriptions":{"é":["e",""],"z":["z",""],"Z":["Z",""]}})",
      R"({"view_id_start":1,"item_id_start":2,"costume":false,)" PARAMS_DEFAULTS
-     R"(,"items":[],"descriptions":{"Z":{"description":"Z","script":"","combos":""},"z":{"description":"z","script":"","combos":""},"é":{"description":"e","script":"","combos":""}},"append":false,"list":"","rewrite":false,"moves":false,"moves_asked":""})"},
+     R"(,"items":[],"descriptions":{"Z":{"description":"Z","script":"","combos":""},"z":{"description":"z","script":"","combos":""},"é":{"description":"e","script":"","combos":""}},"append":false,"list":"","rewrite":false,"moves":false,"moves_asked":"","edits":"","edits_asked":""})"},
     {"params first failing description by key", params,
      R"({"view_id_start":1,"item_id_start":2,"costume":false,"items":[],"descriptions":{"9":{},"10":{"description":1}}})",
      "invalid type: integer `1`, expected a string"},
@@ -111,15 +111,15 @@ const DecodeCase kHeadgearCases[] = {
      R"(},{"sprite_name":"a","display_name":"b","position":"U","slot":"1","defense":"2","armor_level":"1","refineable":"1"}]})",
      "missing field `weight`"},
     {"params array of 3", params, "[1,2,true]",
-     "invalid length 5, expected struct GenerateParams with 12 elements"},
+     "invalid length 5, expected struct GenerateParams with 14 elements"},
     {"params array of 4", params, R"([1,2,true,"C "])",
-     "invalid length 5, expected struct GenerateParams with 12 elements"},
+     "invalid length 5, expected struct GenerateParams with 14 elements"},
     {"params array of 2", params, "[1,2]",
-     "invalid length 2, expected struct GenerateParams with 12 elements"},
+     "invalid length 2, expected struct GenerateParams with 14 elements"},
     {"params array of 6", params, R"([1,2,true,"C ","-",[]])",
-     R"({"view_id_start":1,"item_id_start":2,"costume":true,"costume_prefix":"C ","spacing_prefix":"-","items":[],"descriptions":{},"append":false,"list":"","rewrite":false,"moves":false,"moves_asked":""})"},
-    {"params array of 11", params, R"([1,2,true,"C ","-",[],{},false,"",false,false,"",0])",
-     "invalid length 13, expected fewer elements in array"},
+     R"({"view_id_start":1,"item_id_start":2,"costume":true,"costume_prefix":"C ","spacing_prefix":"-","items":[],"descriptions":{},"append":false,"list":"","rewrite":false,"moves":false,"moves_asked":"","edits":"","edits_asked":""})"},
+    {"params array of 11", params, R"([1,2,true,"C ","-",[],{},false,"",false,false,"","","",0])",
+     "invalid length 15, expected fewer elements in array"},
 };
 
 INSTANTIATE_TEST_SUITE_P(Headgear, RecordDecoding, ::testing::ValuesIn(kHeadgearCases),

@@ -1,9 +1,13 @@
 # The table of the generators' output files, which the front end reads too, as named C++
-# constants (cmake/tables.cmake).
+# constants (cmake/tables.cmake): each file's constant is its whole row.
 include(${CMAKE_SOURCE_DIR}/cmake/tables.cmake)
 
-# output_files.tsv: the generators' file names.
+# output_files.tsv: the generators' files.
 _tovik_generate_table(output_files.tsv output_file_names.hpp tovik::output::output_files)
+string(APPEND _text "\nstruct Listed {\n    std::string_view generator = {};\n")
+string(APPEND _text "    std::string_view folder = {};  // under generated; empty: generated itself\n")
+string(APPEND _text "    std::string_view name = {};\n    bool cleared = false;  // emptied by clear_generated_files\n")
+string(APPEND _text "    bool item_database = false;  // an rAthena item database: its Ids and AegisNames are checked across folders\n};\n\n")
 set(_listed "")
 set(_open "")
 foreach(_row ${_rows})
@@ -21,7 +25,6 @@ foreach(_row ${_rows})
     string(APPEND _text "namespace ${_generator} {\n")
     set(_open ${_generator})
   endif()
-  string(APPEND _text "inline constexpr std::string_view ${_key} = \"${_file}\";\n")
   if(_folder STREQUAL ".")
     set(_folder "")
   endif()
@@ -35,12 +38,10 @@ foreach(_row ${_rows})
   else()
     set(_item_database false)
   endif()
-  string(APPEND _listed "    {\"${_generator}\", \"${_folder}\", \"${_file}\", ${_cleared}, ${_item_database}},\n")
+  string(APPEND _text "inline constexpr Listed ${_key} = {\"${_generator}\", \"${_folder}\", \"${_file}\", ${_cleared}, ${_item_database}};\n")
+  string(APPEND _listed "    ${_generator}::${_key},\n")
 endforeach()
 string(APPEND _text "}  // namespace ${_open}\n\n")
-string(APPEND _text "struct Listed {\n    std::string_view generator;\n    std::string_view folder;  // under generated; empty: generated itself\n")
-string(APPEND _text "    std::string_view name;\n    bool cleared;  // emptied by clear_generated_files\n")
-string(APPEND _text "    bool item_database;  // an rAthena item database: its Ids and AegisNames are checked across folders\n};\n\n")
 string(APPEND _text "inline constexpr Listed kAll[] = {\n${_listed}};\n\n}  // namespace tovik::output::output_files\n")
 file(WRITE ${_header}.new "${_text}")
 configure_file(${_header}.new ${_header} COPYONLY)

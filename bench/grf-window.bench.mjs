@@ -1,0 +1,283 @@
+// The window at speed, in the real window under Xvfb: a start (the CPU the program spends until
+// its main window is on the screen, and when the main page first painted against when its window
+// came onto the screen); the sprite browser's first "Load from GRF" of the session against later
+// ones (tree drawn, first preview drawn); the preview's animation step against the number of
+// folders in the tree; the sprite pairs' listing through the window's bridge (in columns, made
+// into pairs, as the browser asks for it) against the runner process's records, in alternating
+// rounds; and the SPR/ACT readers on the corpus monster in the page, as ratios to a loop that
+// touches each byte once. Medians throughout. Not run by ctest; the load of the machine counts,
+// so run it on a quiet one.
+//   TOVIK_BINARY_DIR=build node bench/grf-window.bench.mjs [ROUNDS]
+import { spawnSync } from "node:child_process";
+import fs from "node:fs";
+import os from "node:os";
+import path from "node:path";
+
+import { grfBytes, tinySprite } from "./grf-archive.mjs";
+
+const repoRoot = path.resolve(path.dirname(new URL(import.meta.url).pathname), "..");
+const binaryDir = path.resolve(process.env.TOVIK_BINARY_DIR ?? path.join(repoRoot, "build"));
+const { AppSession, skipUnlessWindow } = await import(path.join(repoRoot, "tests/e2e/app-session.mjs"));
+const { Session, sleep, startDisplay, startDriver } = await import(
+  path.join(repoRoot, "tests/e2e/webdriver.mjs")
+);
+const rounds = Number(process.argv[2] ?? 5);
+const work = fs.mkdtempSync(path.join(os.tmpdir(), "tovik-window-bench-"));
+const corpusGrf = path.join(repoRoot, "../shared/corpus/grf/rpatchur_200-small.grf");
+
+const median = (values) => {
+  const sorted = [...values].sort((a, b) => a - b);
+  return sorted[Math.floor(sorted.length / 2)];
+};
+const round1 = (ms) => Math.round(ms * 10) / 10;
+
+// `pairs` sprite pairs spread over `folders` sibling folders (data\sprite\f0000, ...), all sharing
+// one small sprite's stored bytes.
+function spriteArchive(name, folders, pairs) {
+  const { spr, act } = tinySprite();
+  const entries = [];
+  for (let i = 0; i < pairs; i++) {
+    const at = `data\\sprite\\f${String(i % folders).padStart(5, "0")}\\mob_${String(i).padStart(6, "0")}`;
+    entries.push(i === 0 ? { name: `${at}.act`, data: act } : { name: `${at}.act`, same: 0 });
+    entries.push(i === 0 ? { name: `${at}.spr`, data: spr } : { name: `${at}.spr`, same: 1 });
+  }
+  const file = path.join(work, name);
+  fs.writeFileSync(file, grfBytes(entries));
+  return file;
+}
+
+// CPU seconds of a process and its children, living and ended.
+function cpuSeconds(pid) {
+  let total = 0;
+  const walk = (at) => {
+    try {
+      const stat = fs.readFileSync(`/proc/${at}/stat`, "utf8");
+      const fields = stat.slice(stat.lastIndexOf(")") + 2).split(" ");
+      total += Number(fields[11]) + Number(fields[12]) + Number(fields[13]) + Number(fields[14]);
+    } catch (_) {
+      return;
+    }
+    for (const entry of fs.readdirSync("/proc")) {
+      if (!/^\d+$/.test(entry)) continue;
+      try {
+        const stat = fs.readFileSync(`/proc/${entry}/stat`, "utf8");
+        if (Number(stat.slice(stat.lastIndexOf(")") + 2).split(" ")[1]) === at) walk(Number(entry));
+      } catch (_) {
+        // ended meanwhile
+      }
+    }
+  };
+  walk(pid);
+  return total / 100; // USER_HZ
+}
+
+// A start: the program launched through the driver, its main page watched from inside from the
+// moment it can be reached.
+async function start() {
+  skipUnlessWindow();
+  const display = await startDisplay();
+  const env = display.env;
+  env.MESA_SHADER_CACHE_DISABLE = "true";
+  env.TOVIK_SECRET_STORE = "fake";
+  const resourceDir = path.join(env.HOME, "resources");
+  fs.mkdirSync(resourceDir);
+  const driver = await startDriver(env, { log: path.join(env.HOME, "program.log") });
+  const launched = Date.now();
+  const session = await Session.start(driver.base, path.join(binaryDir, "tovik"), [
+    "--automation",
+    "--resource-dir",
+    resourceDir,
+  ]);
+  const app = new AppSession(session, { display, driver, home: env.HOME, resourceDir });
+  for (const handle of await session.handles()) {
+    await session.switchTo(handle);
+    if ((await session.run("return document.title")) !== "Loading…") break;
+  }
+  await session.run(`const onScreen = () => window.screenX + window.outerWidth > 0;
+    window.__shownAt = onScreen() ? -1 : null;
+    const watch = setInterval(() => {
+      if (window.__shownAt !== null || !onScreen()) return;
+      window.__shownAt = Date.now();
+      clearInterval(watch);
+    }, 5);`);
+  await app.waitForMainWindow();
+  let shownAt = null;
+  while (!shownAt) {
+    shownAt = await app.run("return window.__shownAt");
+    await sleep(20);
+  }
+  const cpu = cpuSeconds(app.programPid());
+  const paint = await app.run(`const p = performance.getEntriesByName("first-contentful-paint")[0];
+    return p ? performance.timeOrigin + p.startTime : null;`);
+  return {
+    app,
+    figures: {
+      cpuToShownS: round1(cpu),
+      launchToShownMs: shownAt > 0 ? shownAt - launched : null,
+      firstPaintBeforeShownMs: paint && shownAt > 0 ? Math.round(shownAt - paint) : null,
+    },
+  };
+}
+
+// One "Load from GRF" on the monster page: from the press to the tree drawn, and from the click
+// on the first sprite to its preview drawn (the browser's 120 ms wait included).
+async function loadFromGrf(app, grfPath) {
+  await app.queuePicks([grfPath]);
+  const times = await app.runAsync(`const done = arguments[0];
+    const t0 = performance.now();
+    const until = (test, then) => (test() ? then(performance.now()) : setTimeout(() => until(test, then), 2));
+    document.querySelector("#btnMobFromGrf").click();
+    until(() => document.querySelector("#grfSpriteTree .grf-tree-row") && document.querySelector(".grf-sprite-row"), (tree) => {
+      const t1 = performance.now();
+      document.querySelector(".grf-sprite-row .grf-sprite-name").click();
+      until(() => !document.querySelector("#grfSpriteCanvas").hidden, (shown) => done({ tree: tree - t0, preview: shown - t1 }));
+    });`);
+  return times;
+}
+
+// The preview's animation steps, each timed with the layout it leaves to do, while the browser
+// shows an archive of `folders` folders (every folder on the way to the first one opened).
+async function tickMs(app, grfPath) {
+  await app.run(`if (!window.__ticks) {
+    window.__ticks = [];
+    const plain = window.setInterval.bind(window);
+    window.setInterval = (fn, ms, ...rest) => plain(() => {
+      const t0 = performance.now();
+      fn(...rest);
+      void document.body.offsetHeight;
+      window.__ticks.push(performance.now() - t0);
+    }, ms);
+  }`);
+  await loadFromGrf(app, grfPath);
+  await app.run("window.__ticks.length = 0");
+  await sleep(1500);
+  const ticks = await app.run("return window.__ticks.slice()");
+  await app.click("#grfSpriteCancel");
+  return median(ticks);
+}
+
+function runnerMs(grfPath) {
+  const t0 = process.hrtime.bigint();
+  const run = spawnSync(
+    path.join(binaryDir, "tovik-invoke"),
+    ["grf_list_all_sprites", JSON.stringify({ grfPath })],
+    {
+      maxBuffer: 1 << 30,
+      stdio: ["ignore", "ignore", "inherit"],
+    },
+  );
+  if (run.status !== 0) throw new Error(`tovik-invoke grf_list_all_sprites: exit ${run.status}`);
+  return Number(process.hrtime.bigint() - t0) / 1e6;
+}
+
+// As the sprite browser lists: the columns' answer, made into the pairs.
+const bridgeMs = (app, grfPath) =>
+  app.runAsync(
+    `const done = arguments[arguments.length - 1];
+     const t0 = performance.now();
+     window.tovik.invokeCommand("grf_list_all_sprites", { grfPath: arguments[0], columns: true })
+       .then((columns) => { const pairs = window.__pairsOfColumns(columns); done([performance.now() - t0, pairs.length]); },
+         (e) => done([null, String(e)]));`,
+    grfPath,
+  );
+
+// The readers bundled into the page, with a floor that reads each byte once.
+async function readersInPage(app) {
+  await app.runModule(`import { parseAct, parseSpr } from "./frontend/src/sprites/index.js";
+    import { base64ToArrayBuffer } from "./frontend/src/core/widgets.js";
+    window.__readers = { parseAct, parseSpr, base64ToArrayBuffer };`);
+  return app.runAsync(
+    `const done = arguments[arguments.length - 1];
+     const [grfPath, rounds] = [arguments[0], arguments[1]];
+     const { parseAct, parseSpr, base64ToArrayBuffer } = window.__readers;
+     window.tovik.invokeCommand("grf_list_all_sprites", { grfPath }).then(async (pairs) => {
+       const pair = pairs[0];
+       const file = await window.tovik.invokeCommand("grf_extract_sprite", { grfPath, actPath: pair.act_path, sprPath: pair.spr_path });
+       const spr = base64ToArrayBuffer(file.spr_data);
+       const act = base64ToArrayBuffer(file.act_data);
+       const touch = (buffer) => { const b = new Uint8Array(buffer); let s = 0; for (let i = 0; i < b.length; i++) s = (s + b[i]) | 0; return s; };
+       const time = (fn, n) => { const t0 = performance.now(); for (let i = 0; i < n; i++) fn(); return (performance.now() - t0) / n; };
+       const med = (v) => v.sort((a, b) => a - b)[Math.floor(v.length / 2)];
+       const out = { sprFloor: [], spr: [], actFloor: [], act: [] };
+       for (let r = 0; r < rounds; r++) {
+         out.sprFloor.push(time(() => touch(spr), 20));
+         out.spr.push(time(() => parseSpr(spr), 5));
+         out.actFloor.push(time(() => touch(act), 20));
+         out.act.push(time(() => parseAct(act), 5));
+       }
+       done({ name: pair.name, sprBytes: spr.byteLength, actBytes: act.byteLength,
+         sprMs: med(out.spr), sprFloorMs: med(out.sprFloor), actMs: med(out.act), actFloorMs: med(out.actFloor) });
+     }, (e) => done({ error: String(e) }));`,
+    corpusGrf,
+    rounds,
+  );
+}
+
+const { app, figures: startFigures } = await start();
+try {
+  const figures = { start: startFigures };
+  await app.click(".page-btn[data-page='add-mob']");
+
+  // The first open of the session comes first.
+  const small = spriteArchive("small.grf", 1, 200);
+  const opens = [];
+  for (let i = 0; i < rounds; i++) {
+    opens.push(await loadFromGrf(app, small));
+    await app.click("#grfSpriteCancel");
+  }
+  const later = opens.slice(1);
+  figures.firstOpen = {
+    firstTreeMs: Math.round(opens[0].tree),
+    firstPreviewMs: Math.round(opens[0].preview),
+    laterTreeMs: Math.round(median(later.map((o) => o.tree))),
+    laterPreviewMs: Math.round(median(later.map((o) => o.preview))),
+  };
+  figures.firstOpen.treeRatio = round1(figures.firstOpen.firstTreeMs / figures.firstOpen.laterTreeMs);
+  figures.firstOpen.previewRatio = round1(
+    figures.firstOpen.firstPreviewMs / figures.firstOpen.laterPreviewMs,
+  );
+
+  figures.tick = {};
+  for (const folders of [1, 100, 1000, 5000]) {
+    const grfPath = spriteArchive(`folders-${folders}.grf`, folders, Math.max(folders, 200));
+    figures.tick[`${folders} folders`] = round1(await tickMs(app, grfPath));
+  }
+
+  figures.listing = {};
+  await app.runModule(
+    'import { pairsOfColumns } from "./frontend/src/grf/sprite-model.js"; window.__pairsOfColumns = pairsOfColumns;',
+  );
+  for (const pairs of [1000, 10000, 30000]) {
+    const grfPath = spriteArchive(`pairs-${pairs}.grf`, 100, pairs);
+    const bridge = [];
+    const runner = [];
+    for (let i = 0; i < rounds; i++) {
+      const [ms, count] = await bridgeMs(app, grfPath);
+      if (ms === null) throw new Error(`grf_list_all_sprites in the window: ${count}`);
+      bridge.push(ms);
+      runner.push(runnerMs(grfPath));
+    }
+    const b = median(bridge);
+    const r = median(runner);
+    figures.listing[`${pairs} pairs`] = {
+      bridgeMs: Math.round(b),
+      runnerMs: Math.round(r),
+      ratio: round1(b / r),
+      bridgeUsAPair: round1((b * 1000) / pairs),
+    };
+  }
+
+  if (fs.existsSync(corpusGrf)) {
+    const readers = await readersInPage(app);
+    if (readers.error) throw new Error(readers.error);
+    figures.readers = {
+      ...readers,
+      sprToFloor: round1(readers.sprMs / readers.sprFloorMs),
+      actToFloor: round1(readers.actMs / readers.actFloorMs),
+    };
+  }
+  console.log(JSON.stringify(figures, null, 1));
+} finally {
+  await app.close();
+  fs.rmSync(work, { recursive: true, force: true });
+}
