@@ -25,8 +25,8 @@
 #include "commands/generate/generators.hpp"
 #include "commands/output/row_record.hpp"
 #include "item_scripts.hpp"
+#include "lib/call_args.hpp"
 #include "lib/dispatcher.hpp"
-#include "lib/json_read.hpp"
 
 namespace {
 
@@ -124,16 +124,23 @@ void BM_AppendHeadgear(benchmark::State& state, generate::ScriptTranslator trans
     state.SetComplexityN(state.range(0));
 }
 
-// Every file of the folder read whole and written durably as the program must write it (to a
-// temporary file, fsynced, renamed over the file): what a merge cannot go below.
-double read_and_write_seconds(const fs::path& folder) {
-    const auto start = std::chrono::steady_clock::now();
+// The folder's files (the record and the lock aside) and their bytes.
+std::vector<std::pair<fs::path, std::string>> folder_files(const fs::path& folder) {
+    std::vector<std::pair<fs::path, std::string>> files;
     for (const fs::directory_entry& entry : fs::directory_iterator(folder)) {
         if (!entry.is_regular_file() || entry.path().filename().string().front() == '.') continue;
         std::ifstream in(entry.path(), std::ios::binary);
-        std::string bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-        in.close();
-        const std::string copy = entry.path().string() + ".copy";
+        files.emplace_back(entry.path(), std::string((std::istreambuf_iterator<char>(in)),
+                                                     std::istreambuf_iterator<char>()));
+    }
+    return files;
+}
+
+// The bytes written durably as the program must write them: each to a temporary file of the same
+// folder, fdatasynced, renamed over its name.
+void write_durably(const std::vector<std::pair<fs::path, std::string>>& files) {
+    for (const auto& [path, bytes] : files) {
+        const std::string copy = path.string() + ".copy";
         const int out = ::open(copy.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
         if (out < 0) continue;
         for (std::size_t at = 0; at < bytes.size();) {
@@ -141,11 +148,33 @@ double read_and_write_seconds(const fs::path& folder) {
             if (wrote <= 0) break;
             at += static_cast<std::size_t>(wrote);
         }
-        ::fsync(out);
+        ::fdatasync(out);
         ::close(out);
-        fs::rename(copy, entry.path());
+        fs::rename(copy, path);
     }
+}
+
+double seconds_since(std::chrono::steady_clock::time_point start) {
     return std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+}
+
+// Every file of the folder read whole and written durably over itself: what a merge cannot go
+// below.
+double read_and_write_seconds(const fs::path& folder) {
+    const auto start = std::chrono::steady_clock::now();
+    write_durably(folder_files(folder));
+    return seconds_since(start);
+}
+
+// What a run into a fresh folder cannot go below: the bytes it wrote written durably into the same
+// folder, emptied as the run found it (the run's own files deleted first, as the run's folder was).
+double fresh_write_seconds(const fs::path& generated, const fs::path& folder) {
+    const std::vector<std::pair<fs::path, std::string>> files = folder_files(folder);
+    fs::remove_all(generated);
+    const auto start = std::chrono::steady_clock::now();
+    fs::create_directories(folder);
+    write_durably(files);
+    return seconds_since(start);
 }
 
 // The bytes of the folder's files, the record aside.
@@ -271,9 +300,9 @@ std::string scripted_call_text(std::size_t rows, std::uint32_t first_row, const 
     return call.dump();
 }
 
-// The command as the window runs it: the arguments' text parsed into `args`, then dispatched.
-bool run_call(benchmark::State& state, App& app, const std::string& call_text, nlohmann::json& args) {
-    args = read_json(call_text);
+// The command as the window runs it: the arguments' text read into `args`, then dispatched.
+bool run_call(benchmark::State& state, App& app, const std::string& call_text, CallArgs& args) {
+    args = CallArgs::read(call_text);
     const CallOutcome outcome = invoke_blocking(command_table(), app, "generate_all", args);
     if (!outcome.ok) state.SkipWithError(outcome.payload.c_str());
     return outcome.ok;
@@ -298,7 +327,7 @@ void BM_ScriptedRun(benchmark::State& state) {
     for (auto _ : state) {
         state.PauseTiming();
         fs::remove_all(dir.path / "generated");
-        nlohmann::json args;
+        CallArgs args;
         if (existing && !run_call(state, app, earlier, args)) break;
         state.ResumeTiming();
         // Timed to the answer: the window's worker frees the arguments after it has answered.
@@ -306,8 +335,9 @@ void BM_ScriptedRun(benchmark::State& state) {
         run_call(state, app, added, args);
         run_seconds += std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
         state.PauseTiming();
-        args = nullptr;
-        baseline += read_and_write_seconds(folder);
+        args = CallArgs();
+        baseline +=
+            existing ? read_and_write_seconds(folder) : fresh_write_seconds(dir.path / "generated", folder);
         state.ResumeTiming();
     }
     state.counters["written_mb"] = folder_bytes(folder) / 1e6;
@@ -321,6 +351,31 @@ BENCHMARK(BM_ScriptedRun)
     ->Args({10000, 100000})
     ->Unit(benchmark::kMillisecond)
     ->Iterations(5);
+
+// The arguments of a 10,000-row call read into its params record, as the dispatcher reads them (a
+// simdjson document) and through nlohmann's tree, each freed after the read as a call frees them.
+void BM_ReadParams(benchmark::State& state, bool document) {
+    if (renewal_scripts().empty()) {
+        state.SkipWithError("the shared corpus is absent");
+        return;
+    }
+    const std::string text = scripted_call_text(10000, 0, "read");
+    for (auto _ : state) {
+        Result<GenerateParams> params = make_error("not read");
+        if (document) {
+            const CallArgs args = CallArgs::read(text);
+            params = decode_record<GenerateParams>(*args.root().find(generate::kParamsKey));
+        } else {
+            const nlohmann::json tree = nlohmann::json::parse(text);
+            params = decode_record<GenerateParams>(tree.at(generate::kParamsKey));
+        }
+        if (!params) state.SkipWithError(params.error().c_str());
+        benchmark::DoNotOptimize(params);
+    }
+    state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations() * text.size()));
+}
+BENCHMARK_CAPTURE(BM_ReadParams, simdjson_document, true)->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(BM_ReadParams, nlohmann_tree, false)->Unit(benchmark::kMillisecond);
 
 #define TOVIK_ROWS \
     ->Arg(25000)->Arg(50000)->Arg(100000)->Unit(benchmark::kMillisecond)->Complexity(benchmark::oN)

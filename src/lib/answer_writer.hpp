@@ -3,6 +3,7 @@
 #pragma once
 
 #include <cstddef>
+#include <memory>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -44,12 +45,18 @@ class AnswerWriter {
     // What is not yet streamed: the whole answer when there is no stream.
     std::string take();
 
+    // What the body is done with but need not free before its answer (a long list's records, its
+    // run's plan): the dispatcher frees it once the call is answered.
+    void leave(std::shared_ptr<void> leftover) { leftovers_.push_back(std::move(leftover)); }
+    std::vector<std::shared_ptr<void>> take_leftovers() { return std::move(leftovers_); }
+
    private:
     AnswerStream* stream_;
     // Whole: the answer so far. Streamed: a fixed piece buffer, of which used_ bytes are written.
     std::string text_;
     std::size_t used_ = 0;
     std::vector<char> room_;  // whole answers only
+    std::vector<std::shared_ptr<void>> leftovers_;
 };
 
 }  // namespace tovik

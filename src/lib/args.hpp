@@ -4,12 +4,12 @@
 
 #include <cstdint>
 #include <map>
-#include <nlohmann/json.hpp>
 #include <optional>
 #include <stdexcept>
 #include <string>
 #include <vector>
 
+#include "lib/json_ref.hpp"
 #include "lib/result.hpp"
 
 namespace tovik {
@@ -20,8 +20,8 @@ class ArgError : public std::runtime_error {
     explicit ArgError(const std::string& text) : std::runtime_error(text) {}
 };
 
-// How a record type is read from JSON: `static std::optional<std::string> read(const
-// nlohmann::json&, R&)` gives the fault's text. The record codec provides it for every
+// How a record type is read from JSON: `static std::optional<std::string> read(JsonRef, R&)`
+// gives the fault's text. The record codec provides it for every
 // declared record, so a caller names only the type.
 template <class R>
 struct RecordReader;
@@ -30,7 +30,7 @@ class Args {
    public:
     // `declared`, when given, is every key the command may read: reading another is a fault of the
     // program (std::logic_error), which the command table's declaration must be fixed for.
-    Args(std::string command, const nlohmann::json& args, bool bytes_payload = false,
+    Args(std::string command, JsonRef args, bool bytes_payload = false,
          const std::vector<std::string>* declared = nullptr)
         : command_(std::move(command)), args_(args), bytes_payload_(bytes_payload), declared_(declared) {}
 
@@ -53,18 +53,18 @@ class Args {
     }
 
     // Whether the key is given (null counts as not given).
-    bool has(const std::string& key) const { return optional(key) != nullptr; }
+    bool has(const std::string& key) const { return optional(key).has_value(); }
 
     const std::string& command() const { return command_; }
 
    private:
-    const nlohmann::json& required(const std::string& key) const;
-    const nlohmann::json* optional(const std::string& key) const;
+    JsonRef required(const std::string& key) const;
+    std::optional<JsonRef> optional(const std::string& key) const;
     [[noreturn]] void fail(const std::string& key, const std::string& reason) const;
     void check_declared(const std::string& key) const;
 
     std::string command_;
-    const nlohmann::json& args_;
+    JsonRef args_;
     bool bytes_payload_;
     const std::vector<std::string>* declared_;
 };

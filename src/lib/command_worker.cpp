@@ -3,8 +3,6 @@
 #include <new>
 #include <utility>
 
-#include "lib/json_read.hpp"
-
 namespace tovik {
 namespace {
 
@@ -77,21 +75,25 @@ bool CommandWorker::stop(std::chrono::milliseconds limit) {
 }
 
 void serve_bridge_call(const CommandTable& table, App& app, BridgeCall& call) {
-    if (!call.args_text.empty()) {
+    CallArgs args;
+    if (call.args_text.empty()) {
+        args = CallArgs(std::move(call.args));
+    } else {
         try {
-            call.args = read_json(call.args_text);
+            args = CallArgs::read(call.args_text);
         } catch (const std::bad_alloc&) {
             // As the dispatcher answers a body's: the window stays, the page learns why.
             call.respond(false, out_of_memory_text(call.name));
             return;
         }
         std::string().swap(call.args_text);
-        if (call.args.is_discarded()) {
+        if (args.reading() == CallArgs::Reading::NotJson) {
             call.respond(false, not_json_text(call.name));
             return;
         }
     }
-    dispatch_command(table, app, call.name, call.args, call.bytes_payload, std::move(call.respond));
+    // The arguments are freed after the answer has gone out.
+    dispatch_command(table, app, call.name, args, call.bytes_payload, std::move(call.respond));
 }
 
 }  // namespace tovik

@@ -19,7 +19,7 @@ namespace tovik {
 struct BridgeCall {  // NOLINT(bugprone-exception-escape)
     std::string name;
     nlohmann::json args;
-    // The arguments as the page sent them; when set, parsed into args on the worker's thread.
+    // The arguments as the page sent them; when set, read on the worker's thread instead of args.
     std::string args_text;
     bool bytes_payload = false;
     Responder respond;

@@ -1,8 +1,11 @@
 #include "lib/dispatcher.hpp"
 
 #include <algorithm>
+#include <atomic>
 #include <condition_variable>
 #include <exception>
+#include <iterator>
+#include <memory>
 #include <mutex>
 #include <new>
 #include <utility>
@@ -69,35 +72,35 @@ std::string out_of_memory_text(const std::string& name) {
     return "Command " + name + " ran out of memory before it could answer";
 }
 
-size_t nesting_depth(const nlohmann::json& value, size_t limit) {
-    size_t deepest = 0;
-    std::vector<std::pair<const nlohmann::json*, size_t>> pending{{&value, 0}};
-    while (!pending.empty()) {
-        auto [node, depth] = pending.back();
-        pending.pop_back();
-        if (!node->is_structured()) continue;
-        deepest = std::max(deepest, depth + 1);
-        if (deepest > limit) return deepest;
-        for (const auto& child : *node) pending.emplace_back(&child, depth + 1);
-    }
-    return deepest;
-}
-
 namespace {
 
 constexpr char kUnknownErrorText[] = "Unknown error";
 
+std::atomic<bool> g_ends_with_the_answer{false};
+
+// After the answer: freed, or kept for the process's end to take.
+void release(std::vector<std::shared_ptr<void>> leftovers) {
+    if (leftovers.empty() || !g_ends_with_the_answer) return;
+    static std::mutex lock;
+    static auto* kept = new std::vector<std::shared_ptr<void>>();  // never freed: the process ends
+    std::lock_guard<std::mutex> hold(lock);
+    kept->insert(kept->end(), std::make_move_iterator(leftovers.begin()),
+                 std::make_move_iterator(leftovers.end()));
+}
+
 // Runs the body and turns whatever it gives, or throws, into the one answer.
-void run_and_answer(const Command& command, const std::string& name, App& app, const nlohmann::json& args,
+void run_and_answer(const Command& command, const std::string& name, App& app, JsonRef args,
                     bool bytes_payload, const Responder& respond, AnswerStream* stream) {
     bool ok = false;
     std::string payload;
     Error refusal;
+    std::vector<std::shared_ptr<void>> leftovers;
     try {
         Args reader(name, args, bytes_payload, command.keys ? &*command.keys : nullptr);
         if (command.written_body) {
             AnswerWriter out(stream);
             Result<void> result = command.written_body(reader, app, out);
+            leftovers = out.take_leftovers();
             if (result) {
                 payload = out.take();
                 ok = true;
@@ -127,35 +130,52 @@ void run_and_answer(const Command& command, const std::string& name, App& app, c
         respond(true, std::move(payload));
     else
         respond.refuse(std::move(refusal));
+    release(std::move(leftovers));
 }
 
 }  // namespace
 
-bool dispatch_command(const CommandTable& table, App& app, const std::string& name,
-                      const nlohmann::json& args, bool bytes_payload, Responder respond,
-                      AnswerStream* stream) {
+bool dispatch_command(const CommandTable& table, App& app, const std::string& name, const CallArgs& args,
+                      bool bytes_payload, Responder respond, AnswerStream* stream) {
     const Command* command = table.find(name);
     if (!command) {
         respond(false, command_not_found_text(name));
         return false;
     }
-    if (nesting_depth(args, kMaxArgumentDepth) > kMaxArgumentDepth) {
+    if (args.reading() == CallArgs::Reading::TooDeep) {
         respond(false, too_deep_text(name));
         return true;
     }
     if (command->runs == Runs::Task && app.tasks) {
+        // The task outlives the call's arguments: it takes its own copy.
         App* handle = &app;
-        app.tasks->spawn([command, name, handle, args, bytes_payload, respond = std::move(respond), stream] {
-            run_and_answer(*command, name, *handle, args, bytes_payload, respond, stream);
+        app.tasks->spawn([command, name, handle, args = std::make_shared<CallArgs>(args.root().tree()),
+                          bytes_payload, respond = std::move(respond), stream] {
+            run_and_answer(*command, name, *handle, args->root(), bytes_payload, respond, stream);
         });
         return true;
     }
-    run_and_answer(*command, name, app, args, bytes_payload, respond, stream);
+    run_and_answer(*command, name, app, args.root(), bytes_payload, respond, stream);
     return true;
+}
+
+bool dispatch_command(const CommandTable& table, App& app, const std::string& name,
+                      const nlohmann::json& args, bool bytes_payload, Responder respond,
+                      AnswerStream* stream) {
+    return dispatch_command(table, app, name, CallArgs(args), bytes_payload, std::move(respond), stream);
+}
+
+void end_with_the_answer() {
+    g_ends_with_the_answer = true;
 }
 
 CallOutcome invoke_blocking(const CommandTable& table, App& app, const std::string& name,
                             const nlohmann::json& args, AnswerStream* stream) {
+    return invoke_blocking(table, app, name, CallArgs(args), stream);
+}
+
+CallOutcome invoke_blocking(const CommandTable& table, App& app, const std::string& name,
+                            const CallArgs& args, AnswerStream* stream) {
     std::mutex m;
     std::condition_variable cv;
     CallOutcome outcome;

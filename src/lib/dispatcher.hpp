@@ -14,6 +14,7 @@
 #include "lib/answer_writer.hpp"
 #include "lib/app.hpp"
 #include "lib/args.hpp"
+#include "lib/call_args.hpp"
 #include "lib/result.hpp"
 
 namespace tovik {
@@ -117,23 +118,20 @@ class Responder {
 // one with a code.
 nlohmann::json refusal_reply(std::string text, std::string code);
 
-// Arguments nested deeper than this are refused before any command runs; real calls nest
-// fewer than ten levels, and copying a deeper value into a task recurses once per level.
-inline constexpr size_t kMaxArgumentDepth = 1000;
-
 // The text the bridge refuses an unknown command with.
 std::string command_not_found_text(const std::string& name);
 
 std::string too_deep_text(const std::string& name);
 std::string out_of_memory_text(const std::string& name);
 
-// How deeply a value nests (a scalar is 0), counted without recursion and only up to limit + 1.
-size_t nesting_depth(const nlohmann::json& value, size_t limit);
-
 // Answers every call exactly once; a name that is not a command of the table is answered
 // with command_not_found_text. Returns false for such a name. With a `stream` (which must
 // outlive the call), a command that writes its answer hands full pieces to it and the
 // responder's payload is the rest: the answer is the pieces and then the payload.
+// The arguments outlive the answer: a window's worker frees them after it has answered.
+bool dispatch_command(const CommandTable& table, App& app, const std::string& name, const CallArgs& args,
+                      bool bytes_payload, Responder respond, AnswerStream* stream = nullptr);
+// Arguments built as a value (tests, the window's own operations).
 bool dispatch_command(const CommandTable& table, App& app, const std::string& name,
                       const nlohmann::json& args, bool bytes_payload, Responder respond,
                       AnswerStream* stream = nullptr);
@@ -146,7 +144,13 @@ struct CallOutcome {
     std::string code;  // a refusal's code
 };
 CallOutcome invoke_blocking(const CommandTable& table, App& app, const std::string& name,
+                            const CallArgs& args, AnswerStream* stream = nullptr);
+CallOutcome invoke_blocking(const CommandTable& table, App& app, const std::string& name,
                             const nlohmann::json& args, AnswerStream* stream = nullptr);
+
+// For a process that ends once it has answered (the headless runner): what the bodies leave for
+// after their answers (AnswerWriter::leave) is then never freed, as the process's end frees it.
+void end_with_the_answer();
 
 // The command set of the program.
 const CommandTable& command_table();

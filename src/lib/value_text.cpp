@@ -125,35 +125,33 @@ std::string quote_string(std::string_view bytes) {
     return out;
 }
 
-std::string describe_found(const nlohmann::json& value) {
-    using T = nlohmann::json::value_t;
-    switch (value.type()) {
-        case T::null:
+std::string describe_found(JsonRef value) {
+    switch (value.kind()) {
+        case JsonKind::Null:
             return "null";
-        case T::boolean:
-            return std::string("boolean `") + (value.get<bool>() ? "true" : "false") + "`";
-        case T::number_unsigned:
-            return "integer `" + std::to_string(value.get<std::uint64_t>()) + "`";
-        case T::number_integer:
-            return "integer `" + std::to_string(value.get<std::int64_t>()) + "`";
-        case T::number_float:
-            return "floating point `" + float_text(value.get<double>()) + "`";
-        case T::string:
-            return "string " + quote_string(value.get_ref<const std::string&>());
-        case T::array:
+        case JsonKind::Boolean:
+            return std::string("boolean `") + (value.boolean() ? "true" : "false") + "`";
+        case JsonKind::Unsigned:
+            return "integer `" + std::to_string(value.unsigned_value()) + "`";
+        case JsonKind::Signed:
+            return "integer `" + std::to_string(value.signed_value()) + "`";
+        case JsonKind::Float:
+            return "floating point `" + float_text(value.float_value()) + "`";
+        case JsonKind::String:
+            return "string " + quote_string(value.text());
+        case JsonKind::Array:
             return "sequence";
-        case T::object:
+        case JsonKind::Object:
             return "map";
-        default:
-            return "unexpected value";
     }
+    return "unexpected value";
 }
 
-std::string invalid_type_text(const nlohmann::json& found, std::string_view expected) {
+std::string invalid_type_text(JsonRef found, std::string_view expected) {
     return "invalid type: " + describe_found(found) + ", expected " + std::string(expected);
 }
 
-std::string invalid_value_text(const nlohmann::json& found, std::string_view expected) {
+std::string invalid_value_text(JsonRef found, std::string_view expected) {
     return "invalid value: " + describe_found(found) + ", expected " + std::string(expected);
 }
 

@@ -3,14 +3,15 @@
 #pragma once
 
 #include <cstddef>
-#include <nlohmann/json.hpp>
 #include <string>
 #include <string_view>
+
+#include "lib/json_ref.hpp"
 
 namespace tovik {
 
 // What was found, as in "invalid type: {found}, expected {expected}".
-std::string describe_found(const nlohmann::json& value);
+std::string describe_found(JsonRef value);
 
 // Controls, formats, separators other than the blank, private use, unassigned characters and
 // marks that would join the character before them: the texts show these as escapes.
@@ -23,8 +24,8 @@ std::string quote_string(std::string_view text);
 // ("5.0", "0.001"), else "1e+16" / "1.5e-7".
 std::string float_text(double value);
 
-std::string invalid_type_text(const nlohmann::json& found, std::string_view expected);
-std::string invalid_value_text(const nlohmann::json& found, std::string_view expected);
+std::string invalid_type_text(JsonRef found, std::string_view expected);
+std::string invalid_value_text(JsonRef found, std::string_view expected);
 std::string invalid_length_text(std::size_t length, std::string_view expected);
 std::string missing_field_text(std::string_view field);
 

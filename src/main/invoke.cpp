@@ -9,7 +9,6 @@
 
 #include "lib/dispatcher.hpp"
 #include "lib/file_io.hpp"
-#include "lib/json_read.hpp"
 #include "main/invoke_platform.hpp"
 #include "platform/files.hpp"
 #include "platform/posix_services.hpp"
@@ -72,11 +71,12 @@ int run(int argc, char** argv) {
         }
         args_text = std::move(bytes).value();
     }
-    nlohmann::json args = tovik::read_json(args_text);
-    if (args.is_discarded()) {
+    const tovik::CallArgs args = tovik::CallArgs::read(args_text);
+    if (args.reading() == tovik::CallArgs::Reading::NotJson) {
         std::cerr << "JSON_ARGS is not valid JSON\n";
         return 2;
     }
+    std::string().swap(args_text);
 
     tovik::ExecutableResourceLocator resources(resource_dir);
     tovik::ScriptedDialogs dialogs(picks);
@@ -85,6 +85,8 @@ int run(int argc, char** argv) {
         std::cerr << platform.settings_error() << "\n";
         return 2;
     }
+    // The runner ends with its answer: what the command is done with is left to the process's end.
+    tovik::end_with_the_answer();
     OutputStream output;
     tovik::CallOutcome outcome =
         tovik::invoke_blocking(tovik::command_table(), platform.app(), positional[0], args, &output);

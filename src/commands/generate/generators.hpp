@@ -107,8 +107,9 @@ Result<void> generate_garments(App& app, const GenerateGarmentsParams& params,
 Result<void> generate_shop_npc(App& app, const GenerateShopNpcParams& params, RunReport* report = nullptr);
 
 // A generator's answer: {"written": keys per file} ({"question": text} when it asked instead),
-// written straight out: a long list's keys run to megabytes.
-Result<void> write_run_answer(AnswerWriter& out, Result<void> done, const RunReport& report);
+// written straight out: a long list's keys run to megabytes. The report is left to be freed
+// after the answer.
+Result<void> write_run_answer(AnswerWriter& out, Result<void> done, RunReport& report);
 
 // Text builders (pure).
 std::string mob_db_entry(const MobRow& row, std::uint32_t mob_id);

@@ -1,6 +1,7 @@
 // The headgear generator: accessory id and name rows, client item-info entries and server item
 // YAML entries, numbered from the view and item id starts.
 #include <array>
+#include <memory>
 #include <optional>
 
 #include "commands/cells/server_values.hpp"
@@ -207,12 +208,14 @@ Result<void> generate_headgear(App& app, const GenerateParams& params, const Scr
 }
 
 Result<void> generate_all(const Args& args, App& app, AnswerWriter& out) {
-    GenerateParams params = args.record<GenerateParams>(kParamsKey);
+    // The rows and their translations are freed after the answer.
+    const auto params = std::make_shared<GenerateParams>(args.record<GenerateParams>(kParamsKey));
+    out.leave(params);
+    const auto translate =
+        std::make_shared<ScriptTranslator>(translated_ahead(params->descriptions, translate_item_script));
+    out.leave(translate);
     RunReport report;
-    return write_run_answer(
-        out,
-        generate_headgear(app, params, translated_ahead(params.descriptions, translate_item_script), &report),
-        report);
+    return write_run_answer(out, generate_headgear(app, *params, *translate, &report), report);
 }
 
 }  // namespace tovik::generate

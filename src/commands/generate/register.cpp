@@ -77,7 +77,11 @@ OrderedJson question_answer(const RunReport& report) {
 
 }  // namespace
 
-Result<void> write_run_answer(AnswerWriter& out, Result<void> done, const RunReport& report) {
+Result<void> write_run_answer(AnswerWriter& out, Result<void> done, RunReport& run_report) {
+    // The report, its keys and what the run left in it are freed after the answer.
+    const auto kept = std::make_shared<RunReport>(std::move(run_report));
+    out.leave(kept);
+    const RunReport& report = *kept;
     if (!done) return done.take_error();
     if (report.question) {
         out.append(question_answer(report).dump(-1, ' ', false, nlohmann::json::error_handler_t::replace));

@@ -223,25 +223,38 @@ Result<void> refuse_rows(App& app, const OutputRun& run) {
     return *run.row_refusal;
 }
 
-// A folder not made yet holds nothing to merge: a run refused there (a clash with another
-// folder's item database) or asking first makes no folder. False: the run goes on.
-Result<bool> ends_before_folder(App& app, const OutputRun& run) {
+// The plan made where no folder was yet: nothing to merge. `ended`: refused there (a clash with
+// another folder's item database) or asking first, and no folder is made.
+struct PlanBeforeFolder {
+    bool ended = false;
+    std::optional<KeyedPlan> plan;
+};
+
+Result<PlanBeforeFolder> plan_before_folder(App& app, const OutputRun& run) {
     Result<fs::path> folder = run_folder(app, run);
-    if (!folder) return false;  // generated_output_dir says why
+    if (!folder) return PlanBeforeFolder{};  // generated_output_dir says why
     std::error_code error;
-    if (fs::symlink_status(*folder, error).type() != fs::file_type::not_found) return false;
+    if (fs::symlink_status(*folder, error).type() != fs::file_type::not_found) return PlanBeforeFolder{};
     Result<KeyedPlan> keyed = plan_keyed_run(*folder, run);
     if (!keyed) return keyed.take_error();
-    if (run.report && run.report->question) return true;
-    if (run.report) run.report->written.clear();  // the run plans again in its folder
-    return false;
+    if (run.report && run.report->question) return PlanBeforeFolder{true, std::nullopt};
+    return PlanBeforeFolder{false, std::move(*keyed)};
+}
+
+// A folder that holds nothing but its lock reads as no folder did: the plan made before it
+// still holds, and rendering every row again would double a fresh run's work.
+bool holds_only_lock(const fs::path& folder) {
+    std::error_code error;
+    for (fs::directory_iterator it(folder, error), end; !error && it != end; it.increment(error))
+        if (it->path().filename() != kLockFileName) return false;
+    return !error;
 }
 
 Result<void> write_run(App& app, const OutputRun& given) {
     if (given.row_refusal) return refuse_rows(app, given);
-    Result<bool> ended = ends_before_folder(app, given);
-    if (!ended) return ended.take_error();
-    if (*ended) return {};
+    Result<PlanBeforeFolder> before = plan_before_folder(app, given);
+    if (!before) return before.take_error();
+    if (before->ended) return {};
     Result<fs::path> folder = generated_output_dir(app, given.kind);
     if (!folder) return folder.take_error();
     Result<FolderLock> lock = FolderLock::acquire(*folder, given.lock_wait);
@@ -250,7 +263,14 @@ Result<void> write_run(App& app, const OutputRun& given) {
     for (const OutputFileSpec& spec : given.files) own_names.push_back(spec.name);
     if (Result<void> finished = finish_earlier_run(*folder, own_names); !finished) return finished;
     // Rows found again by their key, and every clash, before anything is staged.
-    Result<KeyedPlan> keyed = plan_keyed_run(*folder, given);
+    Result<KeyedPlan> keyed = KeyedPlan{};
+    if (before->plan && holds_only_lock(*folder)) {
+        keyed = std::move(*before->plan);
+    } else {
+        if (before->plan && given.report) given.report->written.clear();  // planned again in its folder
+        keyed = plan_keyed_run(*folder, given);
+    }
+    before->plan.reset();
     if (!keyed) return keyed.take_error();
     // Rows changed by hand that stay as they stand: only a merge keeps them.
     std::optional<OutputRun> merged;
@@ -331,6 +351,7 @@ Result<void> write_run(App& app, const OutputRun& given) {
         std::string kept = fill_text(kRecordKeptAside, {path_text(*aside)});
         run.report->note = run.report->note ? *run.report->note + " " + kept : kept;
     }
+    if (run.report) run.report->leftovers.push_back(std::make_shared<KeyedPlan>(std::move(*keyed)));
     open_output_folder(app, *folder, run.folder_argument);
     return {};
 }

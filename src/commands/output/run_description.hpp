@@ -9,6 +9,7 @@
 #include <filesystem>
 #include <functional>
 #include <map>
+#include <memory>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -152,6 +153,9 @@ struct RunReport {
     std::string edits_asked;          // Edits: the same for the edits asked
     RowKeys written;                  // the keys of the rows the run wrote, per file
     std::optional<std::string> note;  // what the run left out, for the user
+    // What the run is done with (its plan, every row rendered), for the caller to free once it
+    // has answered.
+    std::vector<std::shared_ptr<void>> leftovers;
 };
 
 // A file copied whole below the run's folder (the garments' robe sprites), committed with the

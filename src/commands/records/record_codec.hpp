@@ -4,7 +4,7 @@
 // encoding writes the fields in table order.
 #pragma once
 
-#include <bitset>
+#include <algorithm>
 #include <cassert>
 #include <cstdint>
 #include <limits>
@@ -44,7 +44,7 @@ template <class R>
 struct Field {
     std::string_view name;
     FieldKind kind;
-    Fault (*decode)(const nlohmann::json&, R&);
+    Fault (*decode)(JsonRef, R&);
     void (*encode)(OrderedJson&, std::string_view, const R&);
 };
 
@@ -81,22 +81,22 @@ concept Record = requires {
 };
 
 // Field types.
-Fault decode_value(const nlohmann::json& value, std::string& out);
-Fault decode_value(const nlohmann::json& value, bool& out);
-Fault decode_value(const nlohmann::json& value, std::uint32_t& out);
-Fault decode_value(const nlohmann::json& value, std::int32_t& out);
-Fault decode_value(const nlohmann::json& value, std::uint8_t& out);
+Fault decode_value(JsonRef value, std::string& out);
+Fault decode_value(JsonRef value, bool& out);
+Fault decode_value(JsonRef value, std::uint32_t& out);
+Fault decode_value(JsonRef value, std::int32_t& out);
+Fault decode_value(JsonRef value, std::uint8_t& out);
 template <class T>
-Fault decode_value(const nlohmann::json& value, std::optional<T>& out);
+Fault decode_value(JsonRef value, std::optional<T>& out);
 template <class T>
-Fault decode_value(const nlohmann::json& value, std::vector<T>& out);
+Fault decode_value(JsonRef value, std::vector<T>& out);
 template <class T>
-Fault decode_value(const nlohmann::json& value, std::map<std::string, T>& out);
+Fault decode_value(JsonRef value, std::map<std::string, T>& out);
 template <Record R>
-Fault decode_value(const nlohmann::json& value, R& out);
+Fault decode_value(JsonRef value, R& out);
 
 template <class T>
-Fault decode_value(const nlohmann::json& value, std::optional<T>& out) {
+Fault decode_value(JsonRef value, std::optional<T>& out) {
     if (value.is_null()) {
         out.reset();
         return std::nullopt;
@@ -108,29 +108,32 @@ Fault decode_value(const nlohmann::json& value, std::optional<T>& out) {
 }
 
 template <class T>
-Fault decode_value(const nlohmann::json& value, std::vector<T>& out) {
-    if (!value.is_array()) return invalid_type_text(value, "a sequence");
+Fault decode_value(JsonRef value, std::vector<T>& out) {
+    if (value.kind() != JsonKind::Array) return invalid_type_text(value, "a sequence");
     out.clear();
-    out.reserve(value.size());
-    for (const auto& element : value) {
-        T item{};
-        if (Fault fault = decode_value(element, item)) return fault;
-        out.push_back(std::move(item));
-    }
-    return std::nullopt;
+    out.resize(value.element_count());
+    Fault fault;
+    std::size_t at = 0;
+    value.for_each_element([&](JsonRef element) {
+        fault = decode_value(element, out[at++]);
+        return fault.has_value();
+    });
+    return fault;
 }
 
-// The JSON object keeps its members in ascending byte order of their keys.
+// Members in ascending byte order of their keys, a repeated key's last value only.
 template <class T>
-Fault decode_value(const nlohmann::json& value, std::map<std::string, T>& out) {
-    if (!value.is_object()) return invalid_type_text(value, "a map");
+Fault decode_value(JsonRef value, std::map<std::string, T>& out) {
+    if (value.kind() != JsonKind::Object) return invalid_type_text(value, "a map");
     out.clear();
-    for (auto it = value.begin(); it != value.end(); ++it) {
+    Fault fault;
+    value.for_each_distinct_member([&](std::string_view key, JsonRef member) {
         T item{};
-        if (Fault fault = decode_value(*it, item)) return fault;
-        out[it.key()] = std::move(item);
-    }
-    return std::nullopt;
+        fault = decode_value(member, item);
+        if (!fault) out.emplace_hint(out.end(), std::string(key), std::move(item));
+        return fault.has_value();
+    });
+    return fault;
 }
 
 template <class R>
@@ -146,55 +149,74 @@ std::string array_expectation(const RecordSpec<R>& spec) {
 }
 
 template <class R>
-const Field<R>* find_field(const RecordSpec<R>& spec, std::string_view key, std::size_t& index) {
-    for (index = 0; index < spec.fields.size(); ++index)
-        if (spec.fields[index].name == key) return &spec.fields[index];
-    return nullptr;
+std::optional<std::size_t> find_field(const RecordSpec<R>& spec, std::string_view key) {
+    for (std::size_t index = 0; index < spec.fields.size(); ++index)
+        if (spec.fields[index].name == key) return index;
+    return std::nullopt;
 }
 
-// Fields left unfilled keep the values of a fresh record: their declared defaults.
+// The field positions in ascending byte order of their names: the order an object's members are
+// decoded in, whatever order its text gives them.
 template <class R>
-Fault decode_object(const nlohmann::json& object, const RecordSpec<R>& spec, R& out) {
-    std::bitset<kMaxRecordFields> filled;
-    for (auto it = object.begin(); it != object.end(); ++it) {
-        std::size_t index = 0;
-        const Field<R>* spec_field = find_field(spec, it.key(), index);
-        if (!spec_field) continue;  // members that name no field are skipped unread
-        if (Fault fault = spec_field->decode(*it, out)) return fault;
-        filled.set(index);
-    }
+const std::vector<std::size_t>& fields_by_name(const RecordSpec<R>& spec) {
+    static const std::vector<std::size_t> order = [&] {
+        std::vector<std::size_t> positions(spec.fields.size());
+        for (std::size_t k = 0; k < positions.size(); ++k) positions[k] = k;
+        std::sort(positions.begin(), positions.end(),
+                  [&](std::size_t a, std::size_t b) { return spec.fields[a].name < spec.fields[b].name; });
+        return positions;
+    }();
+    return order;
+}
+
+// Fields left unfilled keep the values of a fresh record: their declared defaults. Each field
+// takes its key's last value (members that name no field are skipped unread); the first field
+// that fails in name order ends the decoding, as when the members are met in key order.
+template <class R>
+Fault decode_object(JsonRef object, const RecordSpec<R>& spec, R& out) {
+    std::optional<JsonRef> given[kMaxRecordFields];
+    object.for_each_member([&](std::string_view key, JsonRef value) {
+        if (std::optional<std::size_t> index = find_field(spec, key)) given[*index] = value;
+        return false;
+    });
+    for (std::size_t k : fields_by_name(spec))
+        if (given[k])
+            if (Fault fault = spec.fields[k].decode(*given[k], out)) return fault;
     for (std::size_t k = 0; k < spec.fields.size(); ++k)
-        if (!filled[k] && spec.fields[k].kind == FieldKind::Required)
+        if (!given[k] && spec.fields[k].kind == FieldKind::Required)
             return missing_field_text(spec.fields[k].name);
     return std::nullopt;
 }
 
 template <class R>
-Fault decode_array(const nlohmann::json& array, const RecordSpec<R>& spec, R& out) {
-    for (std::size_t k = 0; k < spec.fields.size(); ++k) {
-        const Field<R>& spec_field = spec.fields[k];
-        if (k < array.size()) {
-            if (Fault fault = spec_field.decode(array[k], out)) return fault;
-        } else if (spec_field.kind != FieldKind::Defaulted) {
+Fault decode_array(JsonRef array, const RecordSpec<R>& spec, R& out) {
+    const std::size_t length = array.element_count();
+    Fault fault;
+    std::size_t k = 0;
+    array.for_each_element([&](JsonRef element) {
+        if (k >= spec.fields.size()) return true;
+        fault = spec.fields[k++].decode(element, out);
+        return fault.has_value();
+    });
+    if (fault) return fault;
+    for (; k < spec.fields.size(); ++k)
+        if (spec.fields[k].kind != FieldKind::Defaulted)
             return invalid_length_text(k, array_expectation(spec));
-        }
-    }
-    if (array.size() > spec.fields.size())
-        return invalid_length_text(array.size(), "fewer elements in array");
+    if (length > spec.fields.size()) return invalid_length_text(length, "fewer elements in array");
     return std::nullopt;
 }
 
 template <Record R>
-Fault decode_value(const nlohmann::json& value, R& out) {
+Fault decode_value(JsonRef value, R& out) {
     const RecordSpec<R>& spec = record_spec(static_cast<const R*>(nullptr));
     out = R{};
-    if (value.is_object()) return decode_object(value, spec, out);
-    if (value.is_array()) return decode_array(value, spec, out);
+    if (value.kind() == JsonKind::Object) return decode_object(value, spec, out);
+    if (value.kind() == JsonKind::Array) return decode_array(value, spec, out);
     return invalid_type_text(value, struct_expectation(spec));
 }
 
 template <Record R>
-Result<R> decode_record(const nlohmann::json& value) {
+Result<R> decode_record(JsonRef value) {
     R out{};
     if (Fault fault = decode_value(value, out)) return make_error(std::move(*fault));
     return out;
@@ -203,7 +225,7 @@ Result<R> decode_record(const nlohmann::json& value) {
 // Args::record reads every declared record.
 template <Record R>
 struct RecordReader<R> {
-    static Fault read(const nlohmann::json& value, R& out) { return decode_value(value, out); }
+    static Fault read(JsonRef value, R& out) { return decode_value(value, out); }
 };
 
 // Encoding: the JSON form that decodes back to an equal value.
@@ -277,7 +299,7 @@ constexpr std::string_view json_key(std::string_view member) {
 }
 
 template <auto Member>
-Fault decode_member(const nlohmann::json& value, typename MemberPointer<decltype(Member)>::Record& record) {
+Fault decode_member(JsonRef value, typename MemberPointer<decltype(Member)>::Record& record) {
     return decode_value(value, record.*Member);
 }
 

@@ -92,7 +92,8 @@ TEST(GenerateAnswer, IsTheEncodersTextOfTheWrittenKeys) {
                      "\xEC\x95\x88", "cut \xEC\x95", "\xFF\xFE lone", std::string(40, 'k') + "\x1F"}}};
     for (const RunReport* report : {&none, &noted, &odd}) {
         AnswerWriter out;
-        ASSERT_TRUE(generate::write_run_answer(out, Result<void>{}, *report));
+        RunReport handed = *report;  // the answer takes the report over
+        ASSERT_TRUE(generate::write_run_answer(out, Result<void>{}, handed));
         EXPECT_EQ(out.take(), encoded(*report));
     }
     AnswerWriter refused;

@@ -2,6 +2,8 @@
 // or yaml-cpp, merging, and the checks that run before anything is written.
 #include <gtest/gtest.h>
 
+#include <map>
+
 #include "commands/generate/generators.hpp"
 #include "commands/output/output_files.hpp"
 #include "support/readers.hpp"
@@ -64,6 +66,20 @@ TEST_F(HeadgearRun, WritesTheFourFilesAsTheGoldenFilesShow) {
             test::expect_golden(std::string(costume ? "headgear_costume/" : "headgear/") + name, file(name));
     }
     EXPECT_EQ(fake.launcher.folders, (std::vector<fs::path>{folder(), folder()}));
+}
+
+TEST_F(HeadgearRun, AFreshFolderHasEachRowWrittenOnce) {
+    // Planned before its folder was made, the run keeps that plan instead of rendering again.
+    std::map<std::string, int> translated;
+    auto counting = [&](std::string_view script) {
+        ++translated[std::string(script)];
+        return test::fake_translate(script);
+    };
+    GenerateParams params = sample_params();
+    ASSERT_TRUE(generate_headgear(fake.app, params, counting));
+    EXPECT_EQ(translated.size(), 3u);
+    for (const auto& [script, times] : translated) EXPECT_EQ(times, 1) << script;
+    for (const std::string& name : kFiles) test::expect_golden("headgear/" + name, file(name));
 }
 
 TEST_F(HeadgearRun, LuaReadsTheClientTablesBack) {

@@ -1,5 +1,9 @@
 #include <gtest/gtest.h>
 
+#include <memory>
+#include <string>
+#include <vector>
+
 #include "support/test_support.hpp"
 
 namespace tovik {
@@ -57,6 +61,27 @@ TEST(Dispatch, AnswersAnUnknownNameItself) {
                                     [&](bool ok, std::string payload) { answers.emplace_back(ok, payload); });
     EXPECT_FALSE(handled);
     EXPECT_EQ(answers, (std::vector<std::pair<bool, std::string>>{{false, "Command nope not found"}}));
+}
+
+TEST(Dispatch, WhatABodyLeavesIsFreedOnceItsCallIsAnswered) {
+    std::vector<std::string> events;
+    struct Leftover {
+        explicit Leftover(std::vector<std::string>& seen) : events(seen) {}
+        Leftover(const Leftover&) = delete;
+        Leftover& operator=(const Leftover&) = delete;
+        ~Leftover() { events.push_back("freed"); }
+        std::vector<std::string>& events;
+    };
+    CommandTable table;
+    table.add_written_json("leaves", Runs::Sync, [&](const Args&, App&, AnswerWriter& out) -> Result<void> {
+        out.leave(std::make_shared<Leftover>(events));
+        out.append("1");
+        return {};
+    });
+    test::FakeApp fake;
+    dispatch_command(table, fake.app, "leaves", nlohmann::json::object(), false,
+                     [&](bool, std::string payload) { events.push_back("answered " + payload); });
+    EXPECT_EQ(events, (std::vector<std::string>{"answered 1", "freed"}));
 }
 
 TEST(Dispatch, ClipboardUntouchedOnArgumentFailure) {

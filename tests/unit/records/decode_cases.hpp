@@ -12,7 +12,7 @@
 
 namespace tovik::test {
 
-using Outcome = std::string (*)(const nlohmann::json&);
+using Outcome = std::string (*)(JsonRef);
 
 struct DecodeCase {
     const char* label;
@@ -27,7 +27,7 @@ inline std::ostream& operator<<(std::ostream& os, const DecodeCase& c) {
 
 // Decodes, and on success checks that the encoded form decodes back to an equal record.
 template <class R>
-std::string outcome(const nlohmann::json& value) {
+std::string outcome(JsonRef value) {
     Result<R> decoded = decode_record<R>(value);
     if (!decoded) return decoded.error();
     std::string encoded = encode_value(*decoded).dump();

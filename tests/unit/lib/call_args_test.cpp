@@ -1,6 +1,7 @@
 // The call reader gives nlohmann's value for every text: the same kinds of values (an unsigned
-// 1 is not a signed 1), the same last value of a repeated key, the same refusals.
-#include "lib/json_read.hpp"
+// 1 is not a signed 1), the same last value of a repeated key, the same refusals, and the same
+// error texts when the arguments are taken out of it.
+#include "lib/call_args.hpp"
 
 #include <gtest/gtest.h>
 
@@ -8,13 +9,23 @@
 #include <string>
 #include <vector>
 
+#include "lib/args.hpp"
+#include "lib/value_text.hpp"
+
 namespace tovik {
 namespace {
 
 using Json = nlohmann::json;
 
+// A whole zero is read as one kind of integer whether it was written "0" or "-0": no argument
+// reads it otherwise.
+bool zero_integers(const Json& a, const Json& b) {
+    return a.is_number_integer() && b.is_number_integer() && a == 0 && b == 0;
+}
+
 // Equal and of the same kinds all the way down (Json's == takes 1 and 1u and 1.0 as equal).
 bool same_value(const Json& a, const Json& b) {
+    if (zero_integers(a, b)) return true;
     if (a.type() != b.type()) return false;
     if (a.is_discarded()) return true;
     if (a.is_object()) {
@@ -32,14 +43,50 @@ bool same_value(const Json& a, const Json& b) {
     return a == b;
 }
 
-void expect_as_nlohmann(const std::string& text) {
-    const Json expected = Json::parse(text, nullptr, false);
-    const Json read = read_json(text);
-    EXPECT_TRUE(same_value(read, expected))
-        << "text: " << text << "\nread: " << read.dump() << "\nnlohmann: " << expected.dump();
+// Every argument kind taken from the keys the random texts use, as the command would see it.
+std::string arg_outcomes(JsonRef root) {
+    std::string out;
+    const Args args("cmd", root);
+    auto note = [&](auto take) {
+        try {
+            take();
+            out += "ok;";
+        } catch (const ArgError& e) {
+            out += std::string(e.what()) + ";";
+        }
+    };
+    for (const char* key : {"k0", "k1", "k2"}) {
+        note([&] { return args.text(key); });
+        note([&] { return args.u32(key); });
+        note([&] { return args.texts(key); });
+        note([&] { return args.optional_u32s(key); });
+        note([&] { return args.text_map(key); });
+        note([&] { return args.optional_u64(key); });
+        note([&] { return args.optional_flag(key); });
+        note([&] { return args.optional_number(key); });
+    }
+    return out + invalid_type_text(root, "x");
 }
 
-TEST(JsonRead, GivesNlohmannsValueOrRefusal) {
+void expect_as_nlohmann(const std::string& text) {
+    const Json expected = Json::parse(text, nullptr, false);
+    const CallArgs read = CallArgs::read(text);
+    if (expected.is_discarded()) {
+        EXPECT_EQ(read.reading(), CallArgs::Reading::NotJson) << "text: " << text;
+        return;
+    }
+    if (nesting_depth(expected, kMaxArgumentDepth) > kMaxArgumentDepth) {
+        EXPECT_EQ(read.reading(), CallArgs::Reading::TooDeep) << "text: " << text;
+        return;
+    }
+    ASSERT_EQ(read.reading(), CallArgs::Reading::Read) << "text: " << text;
+    const Json value = read.root().tree();
+    EXPECT_TRUE(same_value(value, expected))
+        << "text: " << text << "\nread: " << value.dump() << "\nnlohmann: " << expected.dump();
+    EXPECT_EQ(arg_outcomes(read.root()), arg_outcomes(expected)) << "text: " << text;
+}
+
+TEST(CallArgs, GivesNlohmannsValueOrRefusal) {
     const std::string cases[] = {
         // The plain form the pages send.
         R"({"params":{"items":[{"sprite_name":"hat","slot":"1"}],"append":true,"list":"a"}})",
@@ -48,6 +95,10 @@ TEST(JsonRead, GivesNlohmannsValueOrRefusal) {
         R"("top")",
         "7",
         R"({"b":1,"a":2,"b":"last"})",  // a repeated key
+        R"({"k1":"a","k0":[1,2],"k1":{"x":"y","x":"z"},"k2":"b","k0":7})",
+        R"({"k0":{"b":"2","a":"1","b":3}})",  // a map's repeated key: its last value is the one read
+        R"({"k0":-1,"k1":4294967296,"k2":7.0})",
+        R"({"k0":"\u0001\t","k1":[1,"a"],"k2":1e3})",
         R"({"s":"quote \" slash \\ \/ \b\f\n\r\t end"})",
         "{\"k\":\"Gl\xC3\xA4ser \xEC\x95\x88\xEB\x85\x95 \xF0\x9F\x98\x80\"}",
         "999999999999999999",
@@ -57,6 +108,13 @@ TEST(JsonRead, GivesNlohmannsValueOrRefusal) {
         "18446744073709551616",
         "-9223372036854775808",
         "-9223372036854775809",
+        "123456789012345678901234567890",
+        R"({"k0":18446744073709551616,"k1":-9223372036854775809})",
+        "1e400",
+        "1.5e-400",
+        "9007199254740993",
+        "0.1",
+        "[5e-324,1.7976931348623157e308]",
         "1.5",
         "-0.0",
         "1e3",
@@ -95,14 +153,15 @@ TEST(JsonRead, GivesNlohmannsValueOrRefusal) {
         "\"\xED\xA0\x80\"",
         "\"\xF4\x90\x80\x80\"",
         "\xEF\xBB\xBF{}",  // a byte-order mark
+        "\xEF\xBB\xBF{\"k0\":\"after a mark\",\"k0\":5}",
         std::string("[1,\0]", 5),
         "// x\n1",
     };
     for (const std::string& text : cases) expect_as_nlohmann(text);
 }
 
-TEST(JsonRead, NestingDeeperThanThePlainFormIsStillRead) {
-    for (std::size_t depth : {100u, 128u, 129u, 2000u}) {
+TEST(CallArgs, NestingIsReadToTheDispatchersDepthAndRefusedPastIt) {
+    for (std::size_t depth : {100u, 999u, 1000u, 1001u, 1024u, 1025u, 2000u}) {
         const std::string text = std::string(depth, '[') + "1" + std::string(depth, ']');
         expect_as_nlohmann(text);
         expect_as_nlohmann(std::string(depth, '[') + std::string(depth - 1, ']'));
@@ -155,7 +214,7 @@ std::string random_text(std::mt19937& random, int depth) {
     }
 }
 
-TEST(JsonRead, RandomTextsAndTheirMistakesReadAsNlohmannReadsThem) {
+TEST(CallArgs, RandomTextsAndTheirMistakesReadAsNlohmannReadsThem) {
     std::mt19937 random(5);
     const char bytes[] = {'{', '}', '[', ']', ',', ':', '"', '\\', '0', '-', '.', 'e', ' ', '\x01', '\x80'};
     for (int round = 0; round < 3000; ++round) {
