@@ -96,12 +96,15 @@ async function openBrowser({ kind, addRow }) {
 // the web engine looks up a font for each new one (some 10 ms each here), and it prepares each
 // template once: a sample browser laid out while the page is idle pays for both ahead. It leaves
 // the document in the task it came in, so it is never painted.
-const SAMPLE_PAIRS = ["data\\sprite\\몬스터\\sample.act", "data\\sprite\\npc\\sample.act"].map((act) => ({
-  name: "sample",
-  folder: act.slice(0, act.lastIndexOf("\\")),
-  act_path: act,
-  spr_path: `${act.slice(0, -3)}spr`,
-}));
+// A list's worth of rows, and a folder with a Korean name (drawn in a font of its own).
+const SAMPLE_PAIRS = ["data\\sprite\\npc", "data\\sprite\\몬스터"].flatMap((folder) =>
+  Array.from({ length: 30 }, (_, i) => ({
+    name: `sample_${i}`,
+    folder,
+    act_path: `${folder}\\sample_${i}.act`,
+    spr_path: `${folder}\\sample_${i}.spr`,
+  })),
+);
 const SAMPLE_ACT = { actions: [{ frames: [{}, {}], interval: 4 }] };
 
 export function warmSpriteBrowser() {
