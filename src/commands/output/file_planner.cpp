@@ -67,7 +67,7 @@ void FilePlanner::merged_row(const Row& row, std::string_view window, std::uint6
             if (now == owner->kept) return keep_standing(row, field->first, n, bytes, owner->kept);
             if (hand_edit(row, field->first, n, bytes)) return;
         } else if (field && !placed_[field->first][n] && now != owner->hash &&
-                   blocks_[field->first][n].meanings[field->second] ==
+                   blocks_[field->first][n].meaning(field->second, spec_.blocks[field->first].shape) ==
                        row_meaning(bytes, row.yaml ? RowShape::YamlList : shape_of())) {
             // It reads as the list writes it (a note of the person's inside it, say): its bytes stay.
             return keep_standing(row, field->first, n, bytes, 0);
@@ -244,7 +244,7 @@ void FilePlanner::carry_record() {
 }
 
 bool FilePlanner::wraps_rows(const Row& row, std::string_view window, std::uint64_t base) {
-    auto ours = [&](const std::string& key) { return new_keys_.count(key) || record_.find(key); };
+    auto ours = [&](const std::string& key) { return is_new_key(key) || record_.find(key); };
     if (spec_.mode != MergeMode::AppendRows || !row.table_value || ours(row.key)) return false;
     const std::optional<std::vector<LuaField>> inside = lua_fields(bytes_of(row, window), row.key);
     if (!inside || std::none_of(inside->begin(), inside->end(),
@@ -252,6 +252,16 @@ bool FilePlanner::wraps_rows(const Row& row, std::string_view window, std::uint6
         return false;
     if (!wrapped_) wrapped_ = base + row.begin;
     return true;
+}
+
+bool FilePlanner::is_new_key(std::string_view key) {
+    if (!new_keys_) {
+        new_keys_.emplace();
+        for (const std::vector<NewRow>& rows : blocks_)
+            for (const NewRow& row : rows)
+                for (const Row& field : row.fields) new_keys_->insert(field.key);
+    }
+    return new_keys_->contains(key);
 }
 
 const RecordedRow* FilePlanner::owner_of(const FileRecord::Entries* found, std::string_view bytes) const {
@@ -274,14 +284,16 @@ std::optional<std::pair<std::size_t, std::size_t>> FilePlanner::as_written(const
             for (std::size_t n = 0; n < blocks_[b].size(); ++n)
                 for (std::size_t f = 0; f < blocks_[b][n].fields.size(); ++f)
                     if (const NewRow& fresh = blocks_[b][n]; is_row_key(fresh.fields[f].key))
-                        written_[fresh.fields[f].key].push_back({b, n, fresh.meanings[f]});
+                        written_[fresh.fields[f].key].push_back({b, n, f});
     }
     const auto found = written_.find(row.key);
     if (found == written_.end()) return std::nullopt;
     const std::uint64_t meaning = row_meaning(bytes, row.yaml ? RowShape::YamlList : shape_of());
     const bool any_block = !has_table(spec_);
     for (const Written& written : found->second)
-        if (written.meaning == meaning && (any_block || written.block == row.block))
+        if ((any_block || written.block == row.block) &&
+            blocks_[written.block][written.row].meaning(written.field, spec_.blocks[written.block].shape) ==
+                meaning)
             return std::make_pair(written.block, written.row);
     return std::nullopt;
 }

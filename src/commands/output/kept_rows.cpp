@@ -62,11 +62,12 @@ Result<std::vector<NewRow>> render_rows(const RunState& state, const RowBlock& b
         }
         if (std::optional<std::vector<Row>> fields = rows_of(row.utf8, block.shape, ""))
             row.fields = std::move(*fields);
+        row.hashes.reserve(row.fields.size());
         for (const Row& field : row.fields) {
             std::string_view piece = bytes_of(field, row.utf8);
+            // Only an old row of the same key asks what a UTF-8 row means (NewRow::meaning).
             if (encoding == TextEncoding::Utf8) {
                 row.hashes.push_back(row_hash(piece));
-                row.meanings.push_back(row_meaning(piece, block.shape));
                 continue;
             }
             Result<std::string> bytes = encode_rows(piece, encoding, file);
@@ -140,7 +141,12 @@ std::string fresh_text(const OutputFileSpec& spec, const Blocks& blocks, const P
 void report_written(const RunState& state, const OutputFileSpec& spec, const Blocks& blocks) {
     if (!state.run.report) return;
     std::vector<std::string>& keys = state.run.report->written[spec.name];
+    std::size_t fields = 0;
+    for (const std::vector<NewRow>& rows : blocks)
+        for (const NewRow& row : rows) fields += row.fields.size();
+    keys.reserve(keys.size() + fields);
     std::unordered_set<std::string_view> seen;
+    seen.reserve(fields);
     for (const std::vector<NewRow>& rows : blocks)
         for (const NewRow& row : rows)
             for (const Row& field : row.fields)
