@@ -138,9 +138,7 @@ std::string fresh_text(const OutputFileSpec& spec, const Blocks& blocks, const P
 }
 
 // The keys of the rows the run writes into the file, each once, for the run's answer.
-void report_written(const RunState& state, const OutputFileSpec& spec, const Blocks& blocks) {
-    if (!state.run.report) return;
-    std::vector<std::string>& keys = state.run.report->written[spec.name];
+void report_written(std::vector<std::string>& keys, const Blocks& blocks) {
     std::size_t fields = 0;
     for (const std::vector<NewRow>& rows : blocks)
         for (const NewRow& row : rows) fields += row.fields.size();
@@ -376,10 +374,21 @@ Result<KeyedFile> plan_file(RunState& state, const fs::path& folder, const Outpu
 
     Result<Blocks> blocks = render_blocks(state, spec, TextEncoding::Utf8, file);
     if (!blocks) return blocks.take_error();
-    for (const std::vector<NewRow>& rows : *blocks) check_new_rows(state, spec, rows);
-    if (Result<void> checked = check_other_databases(state, folder, spec, *blocks); !checked)
-        return checked.take_error();
-    report_written(state, spec, *blocks);
+    // The checks and the answer's keys read the rows apart: the keys are listed meanwhile.
+    std::vector<std::string>* keys = run.report ? &run.report->written[spec.name] : nullptr;
+    Result<void> checked;
+    std::atomic<int> next_task{0};
+    run_on_threads(keys ? 2 : 1, [&] {
+        for (int task = next_task++; task < 2; task = next_task++) {
+            if (task == 1) {
+                if (keys) report_written(*keys, *blocks);
+                continue;
+            }
+            for (const std::vector<NewRow>& rows : *blocks) check_new_rows(state, spec, rows);
+            checked = check_other_databases(state, folder, spec, *blocks);
+        }
+    });
+    if (!checked) return checked.take_error();
 
     // The generators' own files of rows are read in windows; the client's own tables (maybe
     // CP949) and the table modes whole, as they are small.

@@ -271,6 +271,7 @@ void check_new_rows(RunState& state, const OutputFileSpec& spec, const std::vect
     std::unordered_map<std::string_view, std::size_t> keys, numbers;
     std::unordered_map<std::string_view, std::size_t, LowerHash, LowerEqual> names;
     keys.reserve(rows.size());
+    if (spec.id_in_value) numbers.reserve(rows.size());
     std::set<std::size_t> named;  // rows named already: one line a row and file
     std::vector<std::uint64_t>* wanted = nullptr;
     for (std::size_t n = 0; n < rows.size(); ++n) {
@@ -300,7 +301,10 @@ void check_new_rows(RunState& state, const OutputFileSpec& spec, const std::vect
             if (spec.id_what.empty()) continue;
             if (std::optional<std::uint64_t> id =
                     spec.id_in_value ? id_number(field.number) : decimal_id(field.key)) {
-                if (!wanted) wanted = &state.wanted[spec.id_what];
+                if (!wanted) {
+                    wanted = &state.wanted[spec.id_what];
+                    wanted->reserve(wanted->size() + rows.size());
+                }
                 wanted->push_back(*id);
             }
         }
