@@ -363,8 +363,9 @@ Result<std::optional<KeyedFile>> streamed_file(RunState& state, const fs::path& 
 }
 
 // One keyed file: how it is written, its rows in the record, its clashes and moves.
+// `rendered`: its rows as render_blocks renders them in UTF-8.
 Result<KeyedFile> plan_file(RunState& state, const fs::path& folder, const OutputFileSpec& spec,
-                            const RecordIndex& index) {
+                            const RecordIndex& index, Blocks rendered) {
     const OutputRun& run = state.run;
     const fs::path file = folder / fs::path(spec.name);
     static const FileRecord kNone;
@@ -372,8 +373,7 @@ Result<KeyedFile> plan_file(RunState& state, const fs::path& folder, const Outpu
     const FileRecord& own_record = file_record == index.end() ? kNone : file_record->second;
     const bool read = run.append || !run.rewrite;
 
-    Result<Blocks> blocks = render_blocks(state, spec, TextEncoding::Utf8, file);
-    if (!blocks) return blocks.take_error();
+    Result<Blocks> blocks = std::move(rendered);
     // The checks and the answer's keys read the rows apart: the keys are listed meanwhile.
     std::vector<std::string>* keys = run.report ? &run.report->written[spec.name] : nullptr;
     Result<void> checked;
@@ -535,12 +535,33 @@ Result<KeyedPlan> plan_keyed_run(const fs::path& folder, const OutputRun& run) {
                 return spec.name == std::string_view(row.file) && is_keyed(spec);
             }))
             state.record.add(row);
-    for (std::size_t i = 0; i < run.files.size(); ++i) {
-        const OutputFileSpec& spec = run.files[i];
-        if (!is_keyed(spec)) continue;
-        Result<KeyedFile> planned = plan_file(state, folder, spec, index);
-        if (!planned) return planned.take_error();
-        plan.files[i] = std::move(*planned);
+    // Each keyed file's rows are rendered while the one before it is planned: rendering reads
+    // only the run, and the planning of a file is mostly one thread's work.
+    std::vector<std::size_t> keyed;
+    for (std::size_t i = 0; i < run.files.size(); ++i)
+        if (is_keyed(run.files[i])) keyed.push_back(i);
+    auto render = [&](std::size_t i) {
+        return render_blocks(state, run.files[i], TextEncoding::Utf8, folder / fs::path(run.files[i].name));
+    };
+    std::optional<Result<Blocks>> next;
+    if (!keyed.empty()) next = render(keyed.front());
+    for (std::size_t k = 0; k < keyed.size(); ++k) {
+        Result<Blocks> blocks = std::move(*next);
+        next.reset();
+        if (!blocks) return blocks.take_error();
+        const bool ahead = k + 1 < keyed.size();
+        std::optional<Result<KeyedFile>> planned;
+        std::atomic<int> next_task{0};
+        run_on_threads(ahead ? 2 : 1, [&] {
+            for (int task = next_task++; task < 2; task = next_task++) {
+                if (task == 0)
+                    planned = plan_file(state, folder, run.files[keyed[k]], index, std::move(*blocks));
+                else if (ahead)
+                    next = render(keyed[k + 1]);
+            }
+        });
+        if (!*planned) return planned->take_error();
+        plan.files[keyed[k]] = std::move(**planned);
     }
     if (std::optional<Result<KeyedPlan>> asked = refusal_or_question(state, folder, read, plan))
         return std::move(*asked);
