@@ -377,17 +377,14 @@ Result<KeyedFile> plan_file(RunState& state, const fs::path& folder, const Outpu
     // The checks and the answer's keys read the rows apart: the keys are listed meanwhile.
     std::vector<std::string>* keys = run.report ? &run.report->written[spec.name] : nullptr;
     Result<void> checked;
-    std::atomic<int> next_task{0};
-    run_on_threads(keys ? 2 : 1, [&] {
-        for (int task = next_task++; task < 2; task = next_task++) {
-            if (task == 1) {
-                if (keys) report_written(*keys, *blocks);
-                continue;
-            }
-            for (const std::vector<NewRow>& rows : *blocks) check_new_rows(state, spec, rows);
-            checked = check_other_databases(state, folder, spec, *blocks);
-        }
-    });
+    auto check = [&] {
+        for (const std::vector<NewRow>& rows : *blocks) check_new_rows(state, spec, rows);
+        checked = check_other_databases(state, folder, spec, *blocks);
+    };
+    if (keys)
+        run_side_by_side(check, [&] { report_written(*keys, *blocks); });
+    else
+        check();
     if (!checked) return checked.take_error();
 
     // The generators' own files of rows are read in windows; the client's own tables (maybe
@@ -549,17 +546,14 @@ Result<KeyedPlan> plan_keyed_run(const fs::path& folder, const OutputRun& run) {
         Result<Blocks> blocks = std::move(*next);
         next.reset();
         if (!blocks) return blocks.take_error();
-        const bool ahead = k + 1 < keyed.size();
         std::optional<Result<KeyedFile>> planned;
-        std::atomic<int> next_task{0};
-        run_on_threads(ahead ? 2 : 1, [&] {
-            for (int task = next_task++; task < 2; task = next_task++) {
-                if (task == 0)
-                    planned = plan_file(state, folder, run.files[keyed[k]], index, std::move(*blocks));
-                else if (ahead)
-                    next = render(keyed[k + 1]);
-            }
-        });
+        auto plan_this = [&] {
+            planned = plan_file(state, folder, run.files[keyed[k]], index, std::move(*blocks));
+        };
+        if (k + 1 < keyed.size())
+            run_side_by_side(plan_this, [&] { next = render(keyed[k + 1]); });
+        else
+            plan_this();
         if (!*planned) return planned->take_error();
         plan.files[keyed[k]] = std::move(**planned);
     }
