@@ -363,9 +363,9 @@ Result<std::optional<KeyedFile>> streamed_file(RunState& state, const fs::path& 
 }
 
 // One keyed file: how it is written, its rows in the record, its clashes and moves.
-// `rendered`: its rows as render_blocks renders them in UTF-8.
+// `blocks`: its rows as render_blocks renders them in UTF-8 (what is left of them stays the caller's).
 Result<KeyedFile> plan_file(RunState& state, const fs::path& folder, const OutputFileSpec& spec,
-                            const RecordIndex& index, Blocks rendered) {
+                            const RecordIndex& index, Blocks& blocks) {
     const OutputRun& run = state.run;
     const fs::path file = folder / fs::path(spec.name);
     static const FileRecord kNone;
@@ -373,16 +373,15 @@ Result<KeyedFile> plan_file(RunState& state, const fs::path& folder, const Outpu
     const FileRecord& own_record = file_record == index.end() ? kNone : file_record->second;
     const bool read = run.append || !run.rewrite;
 
-    Result<Blocks> blocks = std::move(rendered);
     // The checks and the answer's keys read the rows apart: the keys are listed meanwhile.
     std::vector<std::string>* keys = run.report ? &run.report->written[spec.name] : nullptr;
     Result<void> checked;
     auto check = [&] {
-        for (const std::vector<NewRow>& rows : *blocks) check_new_rows(state, spec, rows);
-        checked = check_other_databases(state, folder, spec, *blocks);
+        for (const std::vector<NewRow>& rows : blocks) check_new_rows(state, spec, rows);
+        checked = check_other_databases(state, folder, spec, blocks);
     };
     if (keys)
-        run_side_by_side(check, [&] { report_written(*keys, *blocks); });
+        run_side_by_side(check, [&] { report_written(*keys, blocks); });
     else
         check();
     if (!checked) return checked.take_error();
@@ -392,7 +391,7 @@ Result<KeyedFile> plan_file(RunState& state, const fs::path& folder, const Outpu
     const std::optional<const RowBlock*> reader = reading_block(spec);
     if (spec.mode == MergeMode::AppendRows && reader) {
         Result<std::optional<KeyedFile>> streamed =
-            streamed_file(state, file, spec, own_record, *blocks, **reader);
+            streamed_file(state, file, spec, own_record, blocks, **reader);
         if (!streamed) return streamed.take_error();
         if (*streamed) return std::move(**streamed);
         // A client's own table (or a file in its encoding): read whole below.
@@ -408,10 +407,11 @@ Result<KeyedFile> plan_file(RunState& state, const fs::path& folder, const Outpu
     const TextEncoding encoding =
         *existing ? client_text_encoding(**existing).value_or(TextEncoding::Utf8) : TextEncoding::Utf8;
     if (encoding != TextEncoding::Utf8) {
-        blocks = render_blocks(state, spec, encoding, file);
-        if (!blocks) return blocks.take_error();
+        Result<Blocks> encoded = render_blocks(state, spec, encoding, file);
+        if (!encoded) return encoded.take_error();
+        blocks = std::move(*encoded);
     }
-    return whole_file(state, folder, spec, own_record, *existing, std::move(*blocks), encoding);
+    return whole_file(state, folder, spec, own_record, *existing, std::move(blocks), encoding);
 }
 
 // The items of the run's rows. Without items, a row is its item by the key of its first keyed file.
@@ -547,15 +547,15 @@ Result<KeyedPlan> plan_keyed_run(const fs::path& folder, const OutputRun& run) {
         next.reset();
         if (!blocks) return blocks.take_error();
         std::optional<Result<KeyedFile>> planned;
-        auto plan_this = [&] {
-            planned = plan_file(state, folder, run.files[keyed[k]], index, std::move(*blocks));
-        };
+        auto plan_this = [&] { planned = plan_file(state, folder, run.files[keyed[k]], index, *blocks); };
         if (k + 1 < keyed.size())
             run_side_by_side(plan_this, [&] { next = render(keyed[k + 1]); });
         else
             plan_this();
         if (!*planned) return planned->take_error();
         plan.files[keyed[k]] = std::move(**planned);
+        // What is left of the rows goes here, once the next file's are rendered: freeing them
+        // meanwhile would wait on the allocator's locks with every thread that renders.
     }
     if (std::optional<Result<KeyedPlan>> asked = refusal_or_question(state, folder, read, plan))
         return std::move(*asked);
