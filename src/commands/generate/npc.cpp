@@ -6,6 +6,9 @@
 #include "commands/output/row_refusals.hpp"
 
 namespace tovik::generate {
+
+using namespace output;
+
 namespace {
 
 namespace names = output_files::npc;

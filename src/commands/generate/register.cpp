@@ -27,6 +27,8 @@ constexpr CommandEntry kCommands[] = {
 
 namespace generate {
 
+using namespace output;
+
 namespace {
 
 // A text as the dispatcher's encoder writes it: put straight out when it is UTF-8, else with its
