@@ -1,6 +1,5 @@
-// Bodies of the generate family's commands and the generators they run. Each command's body
-// has the command's name and is in its generator's file; the generators take the translator
-// as a parameter so they run with any translator in tests.
+// The generate family's generators and the command bodies that do more than run one; the
+// generators take the translator as a parameter so they run with any translator in tests.
 #pragma once
 
 #include <cstdint>
@@ -48,17 +47,10 @@ output::OutputRun item_list_run(std::string_view kind, const Params& params) {
     return run;
 }
 
-// The command bodies: arguments in, the generator run with the item script translator.
-Result<void> generate_all(const Args& args, App& app, AnswerWriter& out);       // headgear.cpp
-Result<void> generate_etc(const Args& args, App& app, AnswerWriter& out);       // etc_items.cpp
-Result<OrderedJson> read_last_ids(const Args& args, App& app);                  // last_ids.cpp
-Result<OrderedJson> clear_generated_files(const Args& args, App& app);          // clear_files.cpp
-Result<void> generate_package(const Args& args, App& app, AnswerWriter& out);   // package.cpp
-Result<void> generate_weapons(const Args& args, App& app, AnswerWriter& out);   // weapons.cpp
-Result<void> generate_mob(const Args& args, App& app, AnswerWriter& out);       // mob.cpp
-Result<void> generate_npc(const Args& args, App& app, AnswerWriter& out);       // npc.cpp
-Result<void> generate_garments(const Args& args, App& app, AnswerWriter& out);  // garments.cpp
-Result<void> generate_shop_npc(const Args& args, App& app, AnswerWriter& out);  // shop_npc.cpp
+// The command bodies that do more than run their generator (the others are rows of register.cpp).
+Result<void> generate_all(const Args& args, App& app, AnswerWriter& out);  // headgear.cpp
+Result<OrderedJson> read_last_ids(const Args& args, App& app);             // last_ids.cpp
+Result<OrderedJson> clear_generated_files(const Args& args, App& app);     // clear_files.cpp
 
 // generate_all: accessoryid.txt, accname.txt, itemInfo.lua, item_db_equip.yml in generated/headgear.
 Result<void> generate_headgear(App& app, const GenerateParams& params, const ScriptTranslator& translate,

@@ -138,10 +138,4 @@ Result<void> generate_mob(App& app, const GenerateMobParams& params, RunReport* 
     return write_output_run(app, run);
 }
 
-Result<void> generate_mob(const Args& args, App& app, AnswerWriter& out) {
-    auto params = args.record<GenerateMobParams>(kParamsKey);
-    RunReport report;
-    return write_run_answer(out, generate_mob(app, params, &report), report);
-}
-
 }  // namespace tovik::generate

@@ -54,10 +54,4 @@ Result<void> generate_npc(App& app, const GenerateNpcParams& params, RunReport* 
     return write_output_run(app, run);
 }
 
-Result<void> generate_npc(const Args& args, App& app, AnswerWriter& out) {
-    auto params = args.record<GenerateNpcParams>(kParamsKey);
-    RunReport report;
-    return write_run_answer(out, generate_npc(app, params, &report), report);
-}
-
 }  // namespace tovik::generate

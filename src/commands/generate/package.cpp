@@ -134,10 +134,4 @@ Result<void> generate_package(App& app, const GeneratePackageParams& params, Run
     return write_output_run(app, run);
 }
 
-Result<void> generate_package(const Args& args, App& app, AnswerWriter& out) {
-    auto params = args.record<GeneratePackageParams>(kParamsKey);
-    RunReport report;
-    return write_run_answer(out, generate_package(app, params, &report), report);
-}
-
 }  // namespace tovik::generate
