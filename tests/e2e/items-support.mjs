@@ -7,7 +7,6 @@ import path from "node:path";
 import yaml from "js-yaml";
 
 import { repoRoot, sleep } from "./app-session.mjs";
-import { hasProgram } from "./webdriver.mjs";
 
 export const corpus = path.join(
   process.env.TOVIK_SHARED_DIR ?? path.join(repoRoot, "..", "shared"),
@@ -15,15 +14,15 @@ export const corpus = path.join(
 );
 export const hasCorpus = fs.existsSync(corpus);
 
-// Exits the test file with 77 (ctest's skip) unless the shared corpus, whose `what` the tests
-// read, and every one of `programs` are here.
+// Exits the test file with 77 (ctest's skip), naming what is missing, unless the shared corpus
+// (`what` is the part of it the tests read) and every one of `programs` are here.
 export function skipUnlessCorpus(what, programs = []) {
   if (!hasCorpus) {
     console.log(`SKIP: the corpus ${what} are not here`);
     process.exit(77);
   }
   for (const program of programs) {
-    if (!hasProgram(program)) {
+    if (spawnSync(program, ["-v"]).error) {
       console.log(`SKIP: ${program} is not installed`);
       process.exit(77);
     }
