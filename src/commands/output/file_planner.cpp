@@ -1,6 +1,9 @@
 #include "commands/output/file_planner.hpp"
 
+#include <atomic>
+
 #include "lib/euc_kr.hpp"
+#include "lib/parallel.hpp"
 
 namespace tovik::output::keyed {
 namespace {
@@ -67,7 +70,7 @@ void FilePlanner::merged_row(const Row& row, std::string_view window, std::uint6
             if (now == owner->kept) return keep_standing(row, field->first, n, bytes, owner->kept);
             if (hand_edit(row, field->first, n, bytes)) return;
         } else if (field && !placed_[field->first][n] && now != owner->hash &&
-                   blocks_[field->first][n].meaning(field->second, spec_.blocks[field->first].shape) ==
+                   new_meaning(field->first, n, field->second) ==
                        row_meaning(bytes, row.yaml ? RowShape::YamlList : shape_of())) {
             // It reads as the list writes it (a note of the person's inside it, say): its bytes stay.
             return keep_standing(row, field->first, n, bytes, 0);
@@ -254,6 +257,27 @@ bool FilePlanner::wraps_rows(const Row& row, std::string_view window, std::uint6
     return true;
 }
 
+std::uint64_t FilePlanner::new_meaning(std::size_t b, std::size_t n, std::size_t f) {
+    if (!meanings_made_) {
+        // An old row asks for one: every new row's is worked out at once, on several threads.
+        meanings_made_ = true;
+        for (std::size_t block = 0; block < blocks_.size(); ++block) {
+            std::vector<NewRow>& rows = blocks_[block];
+            const RowShape shape = spec_.blocks[block].shape;
+            constexpr std::size_t kRowsPerChunk = 256;
+            const std::size_t chunks = (rows.size() + kRowsPerChunk - 1) / kRowsPerChunk;
+            std::atomic<std::size_t> next{0};
+            run_on_threads(worker_count(rows.size(), kRowsPerChunk), [&] {
+                for (std::size_t chunk = next++; chunk < chunks; chunk = next++)
+                    for (std::size_t row = chunk * kRowsPerChunk;
+                         row < std::min(rows.size(), (chunk + 1) * kRowsPerChunk); ++row)
+                        if (!rows[row].fields.empty()) rows[row].meaning(0, shape);
+            });
+        }
+    }
+    return blocks_[b][n].meaning(f, spec_.blocks[b].shape);
+}
+
 bool FilePlanner::is_new_key(std::string_view key) {
     if (!new_keys_) {
         new_keys_.emplace();
@@ -292,8 +316,7 @@ std::optional<std::pair<std::size_t, std::size_t>> FilePlanner::as_written(const
     const bool any_block = !has_table(spec_);
     for (const Written& written : found->second)
         if ((any_block || written.block == row.block) &&
-            blocks_[written.block][written.row].meaning(written.field, spec_.blocks[written.block].shape) ==
-                meaning)
+            new_meaning(written.block, written.row, written.field) == meaning)
             return std::make_pair(written.block, written.row);
     return std::nullopt;
 }

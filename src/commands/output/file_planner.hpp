@@ -148,6 +148,9 @@ class FilePlanner {
     std::vector<const FileRecord::Entries*> held_;
     bool kept_any_ = false;
     std::size_t others_ = 0;
+    // The meaning of field f of the new row n of block b (NewRow::meaning).
+    std::uint64_t new_meaning(std::size_t b, std::size_t n, std::size_t f);
+    bool meanings_made_ = false;
     // The keys of the new rows (views of their fields), made when an old row first asks.
     bool is_new_key(std::string_view key);
     std::optional<std::unordered_set<std::string_view>> new_keys_;
