@@ -277,8 +277,7 @@ class ExtractRun {
     // `target_of[i]`: the place of job i's output name among the run's `names` names (for a job
     // with a target).
     ExtractRun(const ByteSource& source, const files::Handle& root, bool root_held,
-               const std::vector<ExtractJob>& jobs,
-               const std::vector<std::optional<std::string>>& targets,
+               const std::vector<ExtractJob>& jobs, const std::vector<std::optional<std::string>>& targets,
                const std::vector<std::size_t>& target_of, std::size_t names)
         : source_(source),
           folders_(root, root_held),
