@@ -5,7 +5,6 @@
 
 #include "commands/cells/server_values.hpp"
 #include "commands/cells/text_rules.hpp"
-#include "commands/describe/translate.hpp"
 #include "commands/generate/escape.hpp"
 #include "commands/generate/generators.hpp"
 #include "commands/generate/item_entries.hpp"
@@ -18,6 +17,7 @@
 namespace tovik::generate {
 
 using namespace cells;
+using namespace output;
 
 namespace {
 
@@ -210,16 +210,6 @@ Result<void> generate_etc_items(App& app, const GenerateEtcParams& params, const
     run.report = report;
     hand_refusals(refused, run);
     return write_output_run(app, run);
-}
-
-Result<void> generate_etc(const Args& args, App& app, AnswerWriter& out) {
-    GenerateEtcParams params = args.record<GenerateEtcParams>(kParamsKey);
-    RunReport report;
-    return write_run_answer(
-        out,
-        generate_etc_items(app, params, translated_ahead(params.descriptions, translate_item_script),
-                           &report),
-        report);
 }
 
 }  // namespace tovik::generate

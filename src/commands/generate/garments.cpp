@@ -4,7 +4,6 @@
 
 #include "commands/cells/server_values.hpp"
 #include "commands/cells/text_rules.hpp"
-#include "commands/describe/translate.hpp"
 #include "commands/generate/constant_names.hpp"
 #include "commands/generate/escape.hpp"
 #include "commands/generate/generators.hpp"
@@ -19,6 +18,7 @@
 namespace tovik::generate {
 
 using namespace cells;
+using namespace output;
 
 namespace {
 
@@ -212,16 +212,6 @@ Result<void> generate_garments(App& app, const GenerateGarmentsParams& params,
             fill_text(kNoRobeTemplate, {path_text(*resource_dir / "sprite_template" / "data" / "sprite")});
     hand_refusals(garments->refusals, run);
     return write_output_run(app, run);
-}
-
-Result<void> generate_garments(const Args& args, App& app, AnswerWriter& out) {
-    auto params = args.record<GenerateGarmentsParams>(kParamsKey);
-    RunReport report;
-    return write_run_answer(
-        out,
-        generate_garments(app, params, translated_ahead(params.descriptions, translate_item_script),
-                          default_robe_template_roots(), &report),
-        report);
 }
 
 }  // namespace tovik::generate

@@ -18,6 +18,7 @@
 namespace tovik::generate {
 
 using namespace cells;
+using namespace output;
 
 namespace {
 

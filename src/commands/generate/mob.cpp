@@ -11,6 +11,7 @@
 namespace tovik::generate {
 
 using namespace cells;
+using namespace output;
 
 namespace {
 
@@ -135,12 +136,6 @@ Result<void> generate_mob(App& app, const GenerateMobParams& params, RunReport* 
     };
     hand_refusals(refused, run);
     return write_output_run(app, run);
-}
-
-Result<void> generate_mob(const Args& args, App& app, AnswerWriter& out) {
-    auto params = args.record<GenerateMobParams>(kParamsKey);
-    RunReport report;
-    return write_run_answer(out, generate_mob(app, params, &report), report);
 }
 
 }  // namespace tovik::generate

@@ -14,6 +14,7 @@
 namespace tovik::generate {
 
 using namespace cells;
+using namespace output;
 
 namespace {
 
@@ -131,12 +132,6 @@ Result<void> generate_package(App& app, const GeneratePackageParams& params, Run
     };
     hand_refusals(refused, run);
     return write_output_run(app, run);
-}
-
-Result<void> generate_package(const Args& args, App& app, AnswerWriter& out) {
-    auto params = args.record<GeneratePackageParams>(kParamsKey);
-    RunReport report;
-    return write_run_answer(out, generate_package(app, params, &report), report);
 }
 
 }  // namespace tovik::generate

@@ -5,7 +5,6 @@
 
 #include "commands/cells/server_values.hpp"
 #include "commands/cells/text_rules.hpp"
-#include "commands/describe/translate.hpp"
 #include "commands/generate/constant_names.hpp"
 #include "commands/generate/escape.hpp"
 #include "commands/generate/generators.hpp"
@@ -19,6 +18,7 @@
 namespace tovik::generate {
 
 using namespace cells;
+using namespace output;
 
 namespace {
 
@@ -308,15 +308,6 @@ Result<void> generate_weapons(App& app, const GenerateWeaponsParams& params,
     };
     hand_refusals(weapons->refusals, run);
     return write_output_run(app, run);
-}
-
-Result<void> generate_weapons(const Args& args, App& app, AnswerWriter& out) {
-    auto params = args.record<GenerateWeaponsParams>(kParamsKey);
-    RunReport report;
-    return write_run_answer(
-        out,
-        generate_weapons(app, params, translated_ahead(params.descriptions, translate_item_script), &report),
-        report);
 }
 
 }  // namespace tovik::generate
