@@ -80,6 +80,13 @@ export class ByteReader {
   }
 }
 
+// A field worked out when first read, then kept as the record's own plain field: readers and
+// tests see an ordinary property either way.
+export function settle(record, key, value) {
+  Object.defineProperty(record, key, { value, writable: true, enumerable: true, configurable: true });
+  return value;
+}
+
 // What one read may keep in the page: decoded pictures, layers and, for an import, the files'
 // text. One budget is handed to every pair of an import, so many files together stay bounded
 // too; a read past it fails with `what` and the limit.

@@ -1,6 +1,6 @@
 // SPR reader: palette-indexed frames (raw, or run-length coded from 2.1 on), RGBA frames and the
 // 256-colour palette that always sits in the file's last 1024 bytes.
-import { ByteReader, ReadBudget, readHeader } from "./bytes.js";
+import { ByteReader, ReadBudget, readHeader, settle } from "./bytes.js";
 
 export const PALETTE_SIZE = 1024;
 // What one frame's code may expand to when the code itself cannot fill it (a short code leaves
@@ -32,7 +32,81 @@ function readSizes(reader, index, coded) {
   };
 }
 
-function readRleFrame(reader, index, decoding) {
+// Past a frame's code: a 0 takes the count byte after it, read even when it lies past the code's
+// stated length (the next frame then starts one byte later). Only the code's last zeros tell:
+// after a byte that is not 0 a new pair starts, so they pair up as "00 count" and an odd one
+// left over is a 0 whose count lies past the code.
+function skipCode(reader, index, end) {
+  const start = reader.offset;
+  let zeros = 0;
+  while (end - zeros > start && reader.bytes[end - zeros - 1] === 0) zeros++;
+  reader.offset = end;
+  if (zeros % 2 === 0) return;
+  if (end >= reader.length) reader.cut(1, `frame ${index} zero count`);
+  reader.offset = end + 1;
+}
+
+// Coded frames keep where their code lies in the read's copy of the file and decode it when
+// asked: into palette indexes when a frame's `data` is first read, or straight into a canvas's
+// pixels (geometry.js), so a frame that is only drawn never holds its indexes. Kept by the frames
+// array they were read into, with the frame objects read there.
+const codedFrames = new WeakMap();
+
+function codedFile(bytes) {
+  return { bytes, view: new DataView(bytes.buffer), frames: [], starts: [], ends: [] };
+}
+
+// The coded file of frame `index` of `frames` while that frame is still the one read there.
+export function codeOf(frames, index) {
+  const coded = codedFrames.get(frames);
+  return coded !== undefined && coded.frames[index] === frames[index] ? coded : null;
+}
+
+const INDEXES = Uint8Array.from({ length: 256 }, (_, i) => i);
+
+// Frame `index`'s code run into `out`, one element a pixel: each index through `colours`, each
+// run of zeros and every pixel past the code's end as colours[0]; what the code holds past the
+// frame's pixels is dropped. The code was checked when the file was read, its zero counts too.
+export function runCode(coded, index, out, colours) {
+  const { bytes, view } = coded;
+  const end = coded.ends[index];
+  const pixels = out.length;
+  const clear = colours[0];
+  let at = coded.starts[index];
+  let p = 0;
+  while (at < end && p < pixels) {
+    const stop = Math.min(end, at + pixels - p);
+    // Four pixels a read while none of them is a 0, then one at a time up to the next 0.
+    while (at + 4 <= stop) {
+      const word = view.getInt32(at, true);
+      if (((word - 0x01010101) | 0) & ~word & 0x80808080) break;
+      out[p] = colours[word & 255];
+      out[p + 1] = colours[(word >>> 8) & 255];
+      out[p + 2] = colours[(word >>> 16) & 255];
+      out[p + 3] = colours[word >>> 24];
+      at += 4;
+      p += 4;
+    }
+    let colour = 0;
+    while (at < stop && (colour = bytes[at]) !== 0) {
+      out[p++] = colours[colour];
+      at++;
+    }
+    if (at === stop) break;
+    const count = bytes[at + 1];
+    at += 2;
+    const run = Math.min(pixels, p + (count === 0 ? 2 : count));
+    // A call costs more than a short run's loop.
+    if (run - p > 16) {
+      out.fill(clear, p, run);
+      p = run;
+    } else while (p < run) out[p++] = clear;
+  }
+  if (p < pixels) out.fill(clear, p);
+  return out;
+}
+
+function readRleFrame(reader, index, decoding, coded) {
   const { width, height, codeLength } = readSizes(reader, index, true);
   const pixels = width * height;
   const uncoded = Math.max(0, pixels - rleCapacity(codeLength));
@@ -45,41 +119,19 @@ function readRleFrame(reader, index, decoding) {
     reader.fail(`frame ${index} brings the pixels no code holds past ${MAX_UNCODED_PIXELS}`);
   decoding.take(pixels, index);
   if (codeLength > reader.left) reader.cut(codeLength, `frame ${index} code`);
-  const data = new Uint8Array(pixels);
-  const pixelWords = new DataView(data.buffer);
-  const { bytes, view, length } = reader;
-  let at = reader.offset;
-  const end = at + codeLength;
-  let out = 0;
-  // The output starts as zeros, so a run of them only moves on.
-  code: while (at < end) {
-    // Four pixels at a time while none of them is a 0 and all four land in the frame.
-    while (at + 4 <= end && out + 4 <= pixels) {
-      const word = view.getInt32(at, true);
-      if (((word - 0x01010101) | 0) & ~word & 0x80808080) break;
-      pixelWords.setInt32(out, word, true);
-      at += 4;
-      out += 4;
-    }
-    if (at >= end) break;
-    // Then one at a time up to the next 0.
-    let b = bytes[at++];
-    while (b !== 0) {
-      if (out < pixels) data[out] = b;
-      out++;
-      if (at >= end) break code;
-      b = bytes[at++];
-    }
-    // The count after a 0 is read even when it lies past the code's stated length.
-    if (at >= length) {
-      reader.offset = at;
-      reader.cut(1, `frame ${index} zero count`);
-    }
-    const count = bytes[at++];
-    out += count === 0 ? 2 : count;
-  }
-  reader.offset = at;
-  return { type: 0, width, height, data };
+  const frame = { type: 0, width, height };
+  coded.frames.push(frame);
+  coded.starts.push(reader.offset);
+  coded.ends.push(reader.offset + codeLength);
+  skipCode(reader, index, reader.offset + codeLength);
+  Object.defineProperty(frame, "data", {
+    get() {
+      return settle(this, "data", runCode(coded, index, new Uint8Array(pixels), INDEXES));
+    },
+    enumerable: true,
+    configurable: true,
+  });
+  return frame;
 }
 
 function readRawFrame(reader, index, decoding) {
@@ -123,8 +175,11 @@ export function parseSpr(buffer, budget = new ReadBudget()) {
 
   const decoding = decodingState(budget);
   const frames = [];
+  // The coded frames' own copy of the file, read when they are decoded.
+  const file = coded ? codedFile(reader.bytes.slice()) : null;
+  if (coded) codedFrames.set(frames, file);
   for (let i = 0; i < indexedCount; i++)
-    frames.push(coded ? readRleFrame(reader, i, decoding) : readRawFrame(reader, i, decoding));
+    frames.push(coded ? readRleFrame(reader, i, decoding, file) : readRawFrame(reader, i, decoding));
   for (let i = 0; i < rgbaCount; i++) frames.push(readRgbaFrame(reader, indexedCount + i, decoding));
 
   let palette = null;
