@@ -80,11 +80,18 @@ export class ByteReader {
   }
 }
 
-// A field worked out when first read, then kept as the record's own plain field: readers and
-// tests see an ordinary property either way.
-export function settle(record, key, value) {
-  Object.defineProperty(record, key, { value, writable: true, enumerable: true, configurable: true });
-  return value;
+// A field made when first read, then kept as the record's own plain field: callers and tests
+// see an ordinary property either way.
+export function lazyField(record, key, make) {
+  return Object.defineProperty(record, key, {
+    get() {
+      const value = make();
+      Object.defineProperty(record, key, { value, writable: true, enumerable: true, configurable: true });
+      return value;
+    },
+    enumerable: true,
+    configurable: true,
+  });
 }
 
 // What one read may keep in the page: decoded pictures, layers and, for an import, the files'

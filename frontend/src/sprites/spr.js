@@ -1,6 +1,6 @@
 // SPR reader: palette-indexed frames (raw, or run-length coded from 2.1 on), RGBA frames and the
 // 256-colour palette that always sits in the file's last 1024 bytes.
-import { ByteReader, ReadBudget, readHeader, settle } from "./bytes.js";
+import { ByteReader, ReadBudget, readHeader, lazyField } from "./bytes.js";
 
 export const PALETTE_SIZE = 1024;
 // What one frame's code may expand to when the code itself cannot fill it (a short code leaves
@@ -124,14 +124,7 @@ function readRleFrame(reader, index, decoding, coded) {
   coded.starts.push(reader.offset);
   coded.ends.push(reader.offset + codeLength);
   skipCode(reader, index, reader.offset + codeLength);
-  Object.defineProperty(frame, "data", {
-    get() {
-      return settle(this, "data", runCode(coded, index, new Uint8Array(pixels), INDEXES));
-    },
-    enumerable: true,
-    configurable: true,
-  });
-  return frame;
+  return lazyField(frame, "data", () => runCode(coded, index, new Uint8Array(pixels), INDEXES));
 }
 
 function readRawFrame(reader, index, decoding) {
