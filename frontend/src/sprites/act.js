@@ -82,11 +82,10 @@ function readLayers(file, at, count) {
 // parseAct walks and checks the whole file, and keeps of each frame only where its drawn layers
 // lie and its event id; an action's frames become records when first read, so a file of many
 // thousand layers costs the page nothing a layer until a frame of it is shown.
-function actFile(reader, layout) {
-  const bytes = reader.bytes.slice();
+function actFile({ bytes, view }, layout) {
   return {
     bytes,
-    view: new DataView(bytes.buffer),
+    view,
     layout,
     colours: new Map(),
     layersAt: [],
@@ -107,14 +106,17 @@ function readFrames(file, first, count) {
 
 // Each action's frames are made when first read, so showing one action of a large file never
 // makes the records of the others.
-function actionRecord(file, first, count, interval) {
-  return lazyField({ frames: null, interval }, "frames", () => readFrames(file, first, count));
-}
-
 function actionRecords(file, firsts, intervals) {
+  const indexes = new Map();
+  const giveFrames = lazyField("frames", (action) => {
+    const a = indexes.get(action);
+    return readFrames(file, firsts[a], firsts[a + 1] - firsts[a]);
+  });
   const actions = new Array(intervals.length);
-  for (let a = 0; a < actions.length; a++)
-    actions[a] = actionRecord(file, firsts[a], firsts[a + 1] - firsts[a], intervals[a]);
+  for (let a = 0; a < actions.length; a++) {
+    actions[a] = giveFrames({ frames: null, interval: intervals[a] });
+    indexes.set(actions[a], a);
+  }
   return actions;
 }
 
@@ -204,5 +206,5 @@ export function parseAct(buffer, budget = new ReadBudget()) {
   if (tenths >= 22)
     for (let a = 0; a < actionCount; a++)
       intervals[a] = intervalFromFactor(reader.f32(`action ${a} speed factor`));
-  return lazyField({ version, actions: null }, "actions", () => actionRecords(file, firsts, intervals));
+  return lazyField("actions", () => actionRecords(file, firsts, intervals))({ version, actions: null });
 }

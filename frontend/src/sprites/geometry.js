@@ -107,25 +107,15 @@ export function writeFramePixels(spr, index, rgba, colours = null) {
   for (; p < pixels.length; p++) pixels[p] = colours[data[p]];
 }
 
-// Each SPR's frames as canvas pixels, decoded when first asked and kept while the SprFile lives
-// (and keeps these frames and this palette): one buffer for all of its frames, so a file of many
-// small frames costs one allocation, and no more memory than its pixels once all are shown.
-const decodedSprs = new WeakMap();
+// Each SPR's palette as canvas pixels, packed once while the SprFile lives and keeps it.
+const packedPalettes = new WeakMap();
 
-function decodedFrames(spr) {
-  const kept = decodedSprs.get(spr);
-  if (kept !== undefined && kept.frames === spr.frames && kept.palette === spr.palette) return kept;
-  const { frames, palette } = spr;
-  let size = 0;
-  const offsets = frames.map((frame) => {
-    if (!isDrawableFrame(frame) || !frameHasColours(spr, frame)) return -1;
-    size += frame.width * frame.height * 4;
-    return size - frame.width * frame.height * 4;
-  });
-  const colours = palette ? packPalette(palette, new Int32Array(256)) : null;
-  const decoded = { frames, palette, read: frames.slice(), offsets, size, buffer: null, images: [], colours };
-  decodedSprs.set(spr, decoded);
-  return decoded;
+function sprColours(spr) {
+  const kept = packedPalettes.get(spr);
+  if (kept !== undefined && kept.palette === spr.palette) return kept.colours;
+  const colours = packPalette(spr.palette, new Int32Array(256));
+  packedPalettes.set(spr, { palette: spr.palette, colours });
+  return colours;
 }
 
 // The image of one SPR frame: null when it has none to show (the "?" placeholder),
@@ -135,20 +125,8 @@ export function sprFramePixels(spr, index) {
   if (!isDrawableFrame(frame)) return null;
   const { width, height } = frame;
   if (!frameHasColours(spr, frame)) return { width, height, rgba: null };
-  const decoded = decodedFrames(spr);
-  // A frame put in since is decoded on its own.
-  if (decoded.read[index] !== frame) {
-    const rgba = new Uint8ClampedArray(width * height * 4);
-    writeFramePixels(spr, index, rgba);
-    return { width, height, rgba };
-  }
-  let rgba = decoded.images[index];
-  if (rgba === undefined) {
-    decoded.buffer ??= new ArrayBuffer(decoded.size);
-    rgba = new Uint8ClampedArray(decoded.buffer, decoded.offsets[index], width * height * 4);
-    writeFramePixels(spr, index, rgba, decoded.colours);
-    decoded.images[index] = rgba;
-  }
+  const rgba = new Uint8ClampedArray(width * height * 4);
+  writeFramePixels(spr, index, rgba, frame.type === 1 ? null : sprColours(spr));
   return { width, height, rgba };
 }
 

@@ -52,8 +52,13 @@ function skipCode(reader, index, end) {
 // array they were read into, with the frame objects read there.
 const codedFrames = new WeakMap();
 
-function codedFile(bytes) {
-  return { bytes, view: new DataView(bytes.buffer), frames: [], starts: [], ends: [] };
+function codedFile({ bytes, view }) {
+  const coded = { bytes, view, frames: [], starts: [], ends: [], indexes: new Map() };
+  coded.giveData = lazyField("data", (frame) => {
+    const index = coded.indexes.get(frame);
+    return runCode(coded, index, new Uint8Array(frame.width * frame.height), INDEXES);
+  });
+  return coded;
 }
 
 // The coded file of frame `index` of `frames` while that frame is still the one read there.
@@ -66,18 +71,19 @@ const INDEXES = Uint8Array.from({ length: 256 }, (_, i) => i);
 
 // Frame `index`'s code run into `out`, one element a pixel: each index through `colours`, each
 // run of zeros and every pixel past the code's end as colours[0]; what the code holds past the
-// frame's pixels is dropped. The code was checked when the file was read, its zero counts too.
+// frame's pixels is dropped (the array drops writes past its end). The code was checked when the
+// file was read, its zero counts too.
 export function runCode(coded, index, out, colours) {
   const { bytes, view } = coded;
   const end = coded.ends[index];
   const pixels = out.length;
-  const clear = colours[0];
+  // All clear first, in one call: a run of zeros then only moves on.
+  out.fill(colours[0]);
   let at = coded.starts[index];
   let p = 0;
   while (at < end && p < pixels) {
-    const stop = Math.min(end, at + pixels - p);
-    // Four pixels a read while none of them is a 0, then one at a time up to the next 0.
-    while (at + 4 <= stop) {
+    // Four pixels a read while none of them is a 0.
+    while (at + 4 <= end) {
       const word = view.getInt32(at, true);
       if (((word - 0x01010101) | 0) & ~word & 0x80808080) break;
       out[p] = colours[word & 255];
@@ -87,22 +93,16 @@ export function runCode(coded, index, out, colours) {
       at += 4;
       p += 4;
     }
-    let colour = 0;
-    while (at < stop && (colour = bytes[at]) !== 0) {
+    const colour = bytes[at];
+    if (colour !== 0) {
       out[p++] = colours[colour];
       at++;
+      continue;
     }
-    if (at === stop) break;
     const count = bytes[at + 1];
     at += 2;
-    const run = Math.min(pixels, p + (count === 0 ? 2 : count));
-    // A call costs more than a short run's loop.
-    if (run - p > 16) {
-      out.fill(clear, p, run);
-      p = run;
-    } else while (p < run) out[p++] = clear;
+    p += count === 0 ? 2 : count;
   }
-  if (p < pixels) out.fill(clear, p);
   return out;
 }
 
@@ -124,7 +124,8 @@ function readRleFrame(reader, index, decoding, coded) {
   coded.starts.push(reader.offset);
   coded.ends.push(reader.offset + codeLength);
   skipCode(reader, index, reader.offset + codeLength);
-  return lazyField(frame, "data", () => runCode(coded, index, new Uint8Array(pixels), INDEXES));
+  coded.indexes.set(frame, index);
+  return coded.giveData(frame);
 }
 
 function readRawFrame(reader, index, decoding) {
@@ -168,8 +169,7 @@ export function parseSpr(buffer, budget = new ReadBudget()) {
 
   const decoding = decodingState(budget);
   const frames = [];
-  // The coded frames' own copy of the file, read when they are decoded.
-  const file = coded ? codedFile(reader.bytes.slice()) : null;
+  const file = coded ? codedFile(reader) : null;
   if (coded) codedFrames.set(frames, file);
   for (let i = 0; i < indexedCount; i++)
     frames.push(coded ? readRleFrame(reader, i, decoding, file) : readRawFrame(reader, i, decoding));
