@@ -81,18 +81,28 @@ export function runCode(coded, index, out, colours) {
   out.fill(colours[0]);
   let at = coded.starts[index];
   let p = 0;
-  while (at < end && p < pixels) {
-    // Four pixels a read while none of them is a 0.
-    while (at + 4 <= end) {
-      const word = view.getInt32(at, true);
-      if (((word - 0x01010101) | 0) & ~word & 0x80808080) break;
+  // Four bytes of code a read; a 0 in them ends the literal pixels before it and starts a run.
+  while (p < pixels && at + 4 <= end) {
+    const word = view.getInt32(at, true);
+    const zeros = ((word - 0x01010101) | 0) & ~word & 0x80808080;
+    if (zeros === 0) {
       out[p] = colours[word & 255];
       out[p + 1] = colours[(word >>> 8) & 255];
       out[p + 2] = colours[(word >>> 16) & 255];
       out[p + 3] = colours[word >>> 24];
       at += 4;
       p += 4;
+      continue;
     }
+    // The lowest byte flagged is the first 0 (flags above it may be false).
+    const literals = (31 - Math.clz32(zeros & -zeros)) >>> 3;
+    for (let i = 0; i < literals; i++) out[p + i] = colours[(word >>> (i * 8)) & 255];
+    const count = bytes[at + literals + 1];
+    at += literals + 2;
+    p += literals + (count === 0 ? 2 : count);
+  }
+  // The last few bytes one at a time.
+  while (p < pixels && at < end) {
     const colour = bytes[at];
     if (colour !== 0) {
       out[p++] = colours[colour];
