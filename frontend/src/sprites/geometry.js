@@ -107,15 +107,52 @@ export function writeFramePixels(spr, index, rgba, colours = null) {
   for (; p < pixels.length; p++) pixels[p] = colours[data[p]];
 }
 
-// Each SPR's palette as canvas pixels, packed once while the SprFile lives and keeps it.
-const packedPalettes = new WeakMap();
+// What sprFramePixels keeps of each SPR while the SprFile lives: its palette as canvas pixels,
+// packed once, and where its small frames' images go. Neighbouring small frames share one buffer
+// (up to GROUP_BYTES), so a file of many small pictures costs a few allocations, not one a frame;
+// each place is given out once (asked again, a frame gets a buffer of its own), and a group's
+// buffer is kept by the images cut from it, not by the SprFile.
+const SMALL_IMAGE_BYTES = 4096;
+const GROUP_BYTES = 64 * 1024;
+const decodings = new WeakMap();
 
-function sprColours(spr) {
-  const kept = packedPalettes.get(spr);
-  if (kept !== undefined && kept.palette === spr.palette) return kept.colours;
-  const colours = packPalette(spr.palette, new Int32Array(256));
-  packedPalettes.set(spr, { palette: spr.palette, colours });
-  return colours;
+function decodingOf(spr) {
+  let decoding = decodings.get(spr);
+  if (decoding?.frames !== spr.frames) {
+    decoding = { frames: spr.frames, palette: null, colours: null, places: [] };
+    decodings.set(spr, decoding);
+  }
+  if (spr.palette && decoding.palette !== spr.palette) {
+    decoding.palette = spr.palette;
+    decoding.colours = packPalette(spr.palette, new Int32Array(256));
+  }
+  return decoding;
+}
+
+const smallImageBytes = (spr, frame) =>
+  isDrawableFrame(frame) && frameHasColours(spr, frame) ? frame.width * frame.height * 4 : Infinity;
+
+// The places of a group of small frames from `first` on, none of them placed before.
+function placeGroup(spr, { places }, first) {
+  const group = { size: 0, buffer: null };
+  for (let i = first; i < spr.frames.length && places[i] === undefined; i++) {
+    const frame = spr.frames[i];
+    const size = smallImageBytes(spr, frame);
+    if (size > SMALL_IMAGE_BYTES || group.size + size > GROUP_BYTES) break;
+    places[i] = { group, offset: group.size, frame };
+    group.size += size;
+  }
+}
+
+function imageBytes(spr, decoding, index, size) {
+  if (size > SMALL_IMAGE_BYTES) return new Uint8ClampedArray(size);
+  if (decoding.places[index] === undefined) placeGroup(spr, decoding, index);
+  const place = decoding.places[index];
+  if (place.group === null || place.frame !== spr.frames[index]) return new Uint8ClampedArray(size);
+  const { group, offset } = place;
+  place.group = null;
+  group.buffer ??= new ArrayBuffer(group.size);
+  return new Uint8ClampedArray(group.buffer, offset, size);
 }
 
 // The image of one SPR frame: null when it has none to show (the "?" placeholder),
@@ -125,8 +162,9 @@ export function sprFramePixels(spr, index) {
   if (!isDrawableFrame(frame)) return null;
   const { width, height } = frame;
   if (!frameHasColours(spr, frame)) return { width, height, rgba: null };
-  const rgba = new Uint8ClampedArray(width * height * 4);
-  writeFramePixels(spr, index, rgba, frame.type === 1 ? null : sprColours(spr));
+  const decoding = decodingOf(spr);
+  const rgba = imageBytes(spr, decoding, index, width * height * 4);
+  writeFramePixels(spr, index, rgba, frame.type === 1 ? null : decoding.colours);
   return { width, height, rgba };
 }
 
