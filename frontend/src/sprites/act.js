@@ -44,7 +44,7 @@ function layerLayout(tenths) {
 
 const frameName = (a, f) => `action ${a} frame ${f}`;
 
-// A frame's layers as records, read from the file's copy where parseAct found them. Layers of
+// A frame's layers as records, read from the bytes where parseAct found them. Layers of
 // one colour share one array of its bytes (`colours`, by their 32-bit value, for the whole
 // file): a colour is read, never written, and most layers of a file have one or two.
 function readLayers(file, at, count) {
@@ -174,6 +174,8 @@ export function intervalFromFactor(factor) {
   return Number.isFinite(ms) && ms > MIN_INTERVAL_MS ? ms : MIN_INTERVAL_MS;
 }
 
+// The record keeps reading `buffer` (the layers of a frame not yet shown): the caller hands it
+// over unchanged.
 export function parseAct(buffer, budget = new ReadBudget()) {
   const reader = new ByteReader(buffer, "ACT");
   const { version, tenths } = readHeader(reader, "AC");

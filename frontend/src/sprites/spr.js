@@ -46,10 +46,10 @@ function skipCode(reader, index, end) {
   reader.offset = end + 1;
 }
 
-// Coded frames keep where their code lies in the read's copy of the file and decode it when
-// asked: into palette indexes when a frame's `data` is first read, or straight into a canvas's
-// pixels (geometry.js), so a frame that is only drawn never holds its indexes. Kept by the frames
-// array they were read into, with the frame objects read there.
+// Coded frames keep where their code lies in the bytes read and decode it when asked: into
+// palette indexes when a frame's `data` is first read, or straight into a canvas's pixels
+// (geometry.js), so a frame that is only drawn never holds its indexes. Kept by the frames array
+// they were read into, with the frame objects read there.
 const codedFrames = new WeakMap();
 
 function codedFile({ bytes, view }) {
@@ -165,6 +165,7 @@ function decodingState(budget) {
   };
 }
 
+// The record keeps reading `buffer` (a coded frame's code): the caller hands it over unchanged.
 export function parseSpr(buffer, budget = new ReadBudget()) {
   const reader = new ByteReader(buffer, "SPR");
   const { version, tenths } = readHeader(reader, "SP");
