@@ -114,7 +114,8 @@ function actionRecords(file, firsts, intervals) {
   });
   const actions = new Array(intervals.length);
   for (let a = 0; a < actions.length; a++) {
-    actions[a] = giveFrames({ frames: null, interval: intervals[a] });
+    actions[a] = giveFrames({});
+    actions[a].interval = intervals[a];
     indexes.set(actions[a], a);
   }
   return actions;
@@ -208,5 +209,5 @@ export function parseAct(buffer, budget = new ReadBudget()) {
   if (tenths >= 22)
     for (let a = 0; a < actionCount; a++)
       intervals[a] = intervalFromFactor(reader.f32(`action ${a} speed factor`));
-  return lazyField("actions", () => actionRecords(file, firsts, intervals))({ version, actions: null });
+  return lazyField("actions", () => actionRecords(file, firsts, intervals))({ version });
 }
