@@ -76,9 +76,7 @@ Result<RowReadings<Garment>> read_garments(const GenerateGarmentsParams& params)
 
 void append_server_entry(std::string& out, const Garment& g, const ItemDescription* entry) {
     const GarmentRow& row = *g.row;
-    out += "  - Id: " + std::to_string(g.item_id) + "\n";
-    append_yaml_field(out, "    ", "AegisName", g.aegis_name);
-    append_yaml_field(out, "    ", "Name", g.server_name);
+    append_yaml_entry_head(out, g.item_id, g.aegis_name, g.server_name);
     out += "    Type: Armor\n";
     if (g.weight && row.weight != "0") append_yaml_field(out, "    ", "Weight", *g.weight);
     if (g.defense && row.defense != "0") append_yaml_field(out, "    ", "Defense", *g.defense);

@@ -221,9 +221,7 @@ OutputFileSpec weapon_table_file(const std::vector<Weapon>& weapons) {
 
 void append_server_entry(std::string& out, const Weapon& w, const ItemDescription* entry) {
     const WeaponRow& row = *w.row;
-    out += "  - Id: " + std::to_string(w.item_id) + "\n";
-    append_yaml_field(out, "    ", "AegisName", w.aegis_name);
-    append_yaml_field(out, "    ", "Name", w.display_name);
+    append_yaml_entry_head(out, w.item_id, w.aegis_name, w.display_name);
     out += w.shadow_gear ? "    Type: ShadowGear\n" : "    Type: Weapon\n";
     if (w.weight && row.weight != "0") append_yaml_field(out, "    ", "Weight", *w.weight);
     if (!w.shadow_gear && w.attack != 0) out += "    Attack: " + std::to_string(w.attack) + "\n";
