@@ -45,8 +45,10 @@ void append_worn_item_files(std::vector<output::OutputFileSpec>& files,
                             const output::output_files::Listed& item_info, const WornItems<Item>& worn) {
     using output::RowShape;
     files.push_back({item_db,
-                     {.blocks = {{.row = [worn](std::size_t n,
-                                                std::string& out) { worn.server_entry(out, worn.items[n], worn.entries[n]); },
+                     {.blocks = {{.row =
+                                      [worn](std::size_t n, std::string& out) {
+                                          worn.server_entry(out, worn.items[n], worn.entries[n]);
+                                      },
                                   .shape = RowShape::YamlList}}}});
     const auto info_row = [worn](std::size_t n, std::string& out) {
         const DescriptionBlock block = worn.description(worn.items[n], worn.entries[n], worn.translate);
