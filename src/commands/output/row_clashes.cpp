@@ -266,6 +266,14 @@ std::string longest_field(std::string_view row) {
     return std::string(name);
 }
 
+// A question's token: its hash as 16 hexadecimal digits.
+std::string hash_token(std::uint64_t hash) {
+    std::string text(16, '0');
+    for (std::size_t i = 16; i-- > 0; hash >>= 4)
+        text[i] = hex_digit(static_cast<unsigned>(hash & 15), HexCase::Lower);
+    return text;
+}
+
 }  // namespace
 
 std::string not_a_row(const std::string& file, const NotRow& where, bool too_long, std::size_t max_row) {
@@ -455,9 +463,7 @@ std::string moves_token(const RunState& state) {
             add(part);
         for (const std::string& file : files) add(file);
     }
-    std::string text(16, '0');
-    for (std::size_t i = 16; i-- > 0; hash >>= 4) text[i] = "0123456789abcdef"[hash & 15];
-    return text;
+    return hash_token(hash);
 }
 
 std::string moves_question(const RunState& state, QuestionParts& parts) {
@@ -488,9 +494,7 @@ std::string edits_token(const RunState& state) {
         add(edit.standing_hash);
         add(edit.written_hash);
     }
-    std::string text(16, '0');
-    for (std::size_t i = 16; i-- > 0; hash >>= 4) text[i] = "0123456789abcdef"[hash & 15];
-    return text;
+    return hash_token(hash);
 }
 
 std::string edits_question(const RunState& state, QuestionParts& parts) {
