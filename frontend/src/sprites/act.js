@@ -106,20 +106,18 @@ function readFrames(file, first, count) {
 
 // Each action's frames are made when first read, so showing one action of a large file never
 // makes the records of the others.
-function actionRecords(file, firsts, intervals) {
-  const indexes = new Map();
-  const giveFrames = lazyField("frames", (action) => {
-    const a = indexes.get(action);
-    return readFrames(file, firsts[a], firsts[a + 1] - firsts[a]);
-  });
+const giveFrames = lazyField("frames", ({ file, first, count }) => readFrames(file, first, count));
+
+function actionRecords({ file, firsts, intervals }) {
   const actions = new Array(intervals.length);
   for (let a = 0; a < actions.length; a++) {
-    actions[a] = giveFrames({});
+    actions[a] = giveFrames({}, { file, first: firsts[a], count: firsts[a + 1] - firsts[a] });
     actions[a].interval = intervals[a];
-    indexes.set(actions[a], a);
   }
   return actions;
 }
+
+const giveActions = lazyField("actions", actionRecords);
 
 function frameMinSize(tenths) {
   return 32 + 4 + frameTailSize(tenths);
@@ -209,5 +207,5 @@ export function parseAct(buffer, budget = new ReadBudget()) {
   if (tenths >= 22)
     for (let a = 0; a < actionCount; a++)
       intervals[a] = intervalFromFactor(reader.f32(`action ${a} speed factor`));
-  return lazyField("actions", () => actionRecords(file, firsts, intervals))({ version });
+  return giveActions({ version }, { file, firsts, intervals });
 }

@@ -81,19 +81,26 @@ export class ByteReader {
 }
 
 // A field made when first read, then kept as the record's own plain field: callers and tests
-// see an ordinary property either way. One getter serves all the records of a read, `make`
-// giving a record its value; the function returned gives a record the field.
+// see an ordinary property either way. Made once for a kind of record, so the getter is one
+// function for all of them and the records keep one shape however many files are read; the
+// function returned gives a record the field and what `make(state, record)` reads it from,
+// under a key no caller sees.
+const LAZY_STATE = Symbol("lazy field state");
+
 export function lazyField(key, make) {
   const descriptor = {
     get() {
-      const value = make(this);
+      const value = make(this[LAZY_STATE], this);
       Object.defineProperty(this, key, { value, writable: true, enumerable: true, configurable: true });
       return value;
     },
     enumerable: true,
     configurable: true,
   };
-  return (record) => Object.defineProperty(record, key, descriptor);
+  return (record, state) => {
+    Object.defineProperty(record, LAZY_STATE, { value: state, writable: true, configurable: true });
+    return Object.defineProperty(record, key, descriptor);
+  };
 }
 
 // What one read may keep in the page: decoded pictures, layers and, for an import, the files'

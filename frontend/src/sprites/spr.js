@@ -53,13 +53,12 @@ function skipCode(reader, index, end) {
 const codedFrames = new WeakMap();
 
 function codedFile({ bytes, view }) {
-  const coded = { bytes, view, frames: [], starts: [], ends: [], indexes: new Map() };
-  coded.giveData = lazyField("data", (frame) => {
-    const index = coded.indexes.get(frame);
-    return runCode(coded, index, new Uint8Array(frame.width * frame.height), INDEXES);
-  });
-  return coded;
+  return { bytes, view, frames: [], starts: [], ends: [] };
 }
+
+const giveData = lazyField("data", ({ coded, index }, frame) =>
+  runCode(coded, index, new Uint8Array(frame.width * frame.height), INDEXES),
+);
 
 // The coded file of frame `index` of `frames` while that frame is still the one read there.
 export function codeOf(frames, index) {
@@ -134,8 +133,7 @@ function readRleFrame(reader, index, decoding, coded) {
   coded.starts.push(reader.offset);
   coded.ends.push(reader.offset + codeLength);
   skipCode(reader, index, reader.offset + codeLength);
-  coded.indexes.set(frame, index);
-  return coded.giveData(frame);
+  return giveData(frame, { coded, index });
 }
 
 function readRawFrame(reader, index, decoding) {
