@@ -81,9 +81,8 @@ std::vector<std::string> etc_kind_lines(const EtcValues& values) {
 
 void append_yaml_entry(std::string& out, const EtcRow& row, const EtcValues& values,
                        const ItemDescription* entry) {
-    out += "  - Id: " + std::to_string(values.item_id) + "\n";
-    append_yaml_field(out, "    ", "AegisName", without_leading_underscores(row.sprite_name));
-    append_yaml_field(out, "    ", "Name", row.display_name);
+    append_yaml_entry_head(out, values.item_id, without_leading_underscores(row.sprite_name),
+                           row.display_name);
     out += "    Type: Etc\n";
     // Buy 0 beside a sell price trips rAthena's resale check; without Buy it takes twice the sell price.
     if (values.buy != 0 || values.sell <= 0) out += "    Buy: " + std::to_string(values.buy) + "\n";
