@@ -3,6 +3,7 @@
 #include <utility>
 
 #include "lib/base64.hpp"
+#include "lib/text.hpp"
 
 #if defined(__SSE2__)
 #include <emmintrin.h>
@@ -13,10 +14,9 @@ namespace {
 
 // A UTF-16 unit as \uXXXX at `w`; returns the end.
 char* put_utf16_escape(char* w, unsigned unit) {
-    static constexpr char kHex[] = "0123456789abcdef";
     *w++ = '\\';
     *w++ = 'u';
-    for (int shift = 12; shift >= 0; shift -= 4) *w++ = kHex[(unit >> shift) & 0xF];
+    for (int shift = 12; shift >= 0; shift -= 4) *w++ = hex_digit(unit >> shift, HexCase::Lower);
     return w;
 }
 

@@ -1,6 +1,7 @@
 #include "lib/parallel.hpp"
 
 #include <algorithm>
+#include <atomic>
 #include <exception>
 #include <mutex>
 #include <system_error>
@@ -42,6 +43,13 @@ void run_on_threads(unsigned threads, const std::function<void()>& work) {
     guarded();
     for (std::thread& thread : pool) thread.join();
     if (failure) std::rethrow_exception(failure);
+}
+
+void run_side_by_side(const std::function<void()>& first, const std::function<void()>& second) {
+    std::atomic<int> next{0};
+    run_on_threads(2, [&] {
+        for (int task = next++; task < 2; task = next++) (task == 0 ? first : second)();
+    });
 }
 
 }  // namespace tovik

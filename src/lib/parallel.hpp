@@ -14,4 +14,8 @@ unsigned worker_count(std::size_t items, std::size_t per_thread);
 // exception thrown on any is rethrown here. Fewer run when the system gives no more threads.
 void run_on_threads(unsigned threads, const std::function<void()>& work);
 
+// Runs first() and second() at once, on this thread and one more (one after the other when the
+// system gives no more), and waits for both; the first exception thrown is rethrown here.
+void run_side_by_side(const std::function<void()>& first, const std::function<void()>& second);
+
 }  // namespace tovik

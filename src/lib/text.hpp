@@ -48,6 +48,22 @@ constexpr int hex_digit_value(char c) {
     return -1;
 }
 
+// The letters of the hexadecimal digits 10 to 15.
+enum class HexCase { Lower, Upper };
+
+// The hexadecimal digit of the low four bits of `value`.
+constexpr char hex_digit(unsigned value, HexCase letters) {
+    return (letters == HexCase::Upper ? "0123456789ABCDEF" : "0123456789abcdef")[value & 15];
+}
+
+// Each byte as two hexadecimal digits, the high one first.
+inline void append_hex(std::string& out, std::string_view bytes, HexCase letters) {
+    for (const unsigned char c : bytes) {
+        out += hex_digit(c >> 4, letters);
+        out += hex_digit(c, letters);
+    }
+}
+
 // The byte of the escape "%XX" (hexadecimal digits, either case) that starts at text[at]; -1 when
 // none starts there.
 constexpr int percent_escape_at(std::string_view text, std::size_t at) {

@@ -3,7 +3,6 @@
 // started keeps merging when a cell is fixed and Generate pressed again.
 //   TOVIK_BINARY_DIR=build node tests/e2e/core-kept-rows.test.mjs   (exit 77: skipped)
 import assert from "node:assert/strict";
-import { spawnSync } from "node:child_process";
 import fs from "node:fs";
 import path from "node:path";
 import test from "node:test";
@@ -14,20 +13,15 @@ import {
   commitCell,
   corpus,
   generatedDir,
-  hasCorpus,
+  luaPrints,
   questionText,
+  skipUnlessCorpus,
+  startNewList,
   status,
   waitForSuccess,
 } from "./items-support.mjs";
 
-if (!hasCorpus) {
-  console.log("SKIP: the corpus client tables are not here");
-  process.exit(77);
-}
-if (spawnSync("lua5.1", ["-v"]).error) {
-  console.log("SKIP: lua5.1 is not installed");
-  process.exit(77);
-}
+skipUnlessCorpus("client tables", ["lua5.1"]);
 
 const app = await openApp();
 test.after(() => app.close());
@@ -37,27 +31,10 @@ const tables = () =>
   ["accessoryid.txt", "accname.txt"]
     .map((name) => fs.readFileSync(path.join(folder(), name), "latin1"))
     .join("");
-const button = (text) =>
-  app.run(
-    `[...document.querySelectorAll(".modal-overlay .btn")].find((b) => b.textContent === arguments[0]).click()`,
-    text,
-  );
 const question = () => questionText(app);
 
-// What Lua 5.1 prints for `tail` after both tables (CP949 bytes kept as they are).
-function lua(tail) {
-  const chunk =
-    fs.readFileSync(path.join(folder(), "accessoryid.txt"), "latin1") +
-    "\n" +
-    fs.readFileSync(path.join(folder(), "accname.txt"), "latin1") +
-    "\nlocal function count(t) local n = 0 for _ in pairs(t) do n = n + 1 end return n end\n" +
-    tail;
-  const file = path.join(app.home, "check.lua");
-  fs.writeFileSync(file, chunk, "latin1");
-  const run = spawnSync("lua5.1", [file], { encoding: "latin1" });
-  assert.equal(run.status, 0, run.stderr);
-  return run.stdout;
-}
+// What Lua 5.1 prints for `tail` after both tables.
+const lua = (tail) => luaPrints(app, folder(), ["accessoryid.txt", "accname.txt"], tail);
 
 test("a rewrite over the client's rows asks first, and Cancel writes nothing", async () => {
   fs.mkdirSync(folder(), { recursive: true });
@@ -87,13 +64,7 @@ test("a rewrite over the client's rows asks first, and Cancel writes nothing", a
 
 test("after New Item List, Generate, a fixed cell and Generate again keep the client's rows", async () => {
   await app.closeOverlays();
-  await app.click("#btnNewList");
-  await app.waitFor("return !!document.querySelector('.modal-overlay .modal-confirm')");
-  await button("Start New");
-  await app.waitFor(
-    `return [...document.querySelectorAll(".modal-overlay .btn")].some((b) => b.textContent === "No")`,
-  );
-  await button("No");
+  await startNewList(app);
   await waitForSuccess(app, "New item list started. View ID: 2662, Item ID: 40069");
   await app.closeOverlays();
   await app.type("#viewIdStart", "9000");

@@ -4,7 +4,6 @@
 // the client's rows stay and every row stands once.
 //   TOVIK_BINARY_DIR=build node tests/e2e/items-hand-edits.test.mjs   (exit 77: skipped)
 import assert from "node:assert/strict";
-import { spawnSync } from "node:child_process";
 import fs from "node:fs";
 import path from "node:path";
 import test from "node:test";
@@ -15,20 +14,14 @@ import {
   bmpFixtures,
   corpus,
   generatedDir,
-  hasCorpus,
+  luaPrints,
   questionText,
   readItemEntries,
+  skipUnlessCorpus,
   waitForSuccess,
 } from "./items-support.mjs";
 
-if (!hasCorpus) {
-  console.log("SKIP: the corpus client tables are not here");
-  process.exit(77);
-}
-if (spawnSync("lua5.1", ["-v"]).error || spawnSync("luac5.1", ["-v"]).error) {
-  console.log("SKIP: lua5.1 is not installed");
-  process.exit(77);
-}
+skipUnlessCorpus("client tables", ["lua5.1", "luac5.1"]);
 
 const app = await openApp();
 test.after(() => app.close());
@@ -39,22 +32,13 @@ fs.copyFileSync(path.join(corpus, "client", "accname.lub"), path.join(folder, "a
 const database = path.join(folder, "item_db_equip.yml");
 
 // The client's tables as Lua 5.1 reads them: their rows, and the list's view id and name.
-function clientRows() {
-  const file = path.join(app.home, "check.lua");
-  const read = (name) => fs.readFileSync(path.join(folder, name), "latin1");
-  fs.writeFileSync(
-    file,
-    read("accessoryid.txt") +
-      "\n" +
-      read("accname.txt") +
-      "\nlocal function count(t) local n = 0 for _ in pairs(t) do n = n + 1 end return n end\n" +
-      "print(count(ACCESSORY_IDs), count(AccNameTable), ACCESSORY_IDs.ACCESSORY_Tvk_Hat)\n",
-    "latin1",
-  );
-  const run = spawnSync("lua5.1", [file], { encoding: "latin1" });
-  assert.equal(run.status, 0, run.stderr);
-  return run.stdout.trim();
-}
+const clientRows = () =>
+  luaPrints(
+    app,
+    folder,
+    ["accessoryid.txt", "accname.txt"],
+    "print(count(ACCESSORY_IDs), count(AccNameTable), ACCESSORY_IDs.ACCESSORY_Tvk_Hat)\n",
+  ).trim();
 
 const levels = () => readItemEntries(database).map((entry) => `${entry.AegisName} ${entry.ArmorLevel}`);
 

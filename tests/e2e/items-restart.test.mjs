@@ -14,6 +14,7 @@ import {
   generatedDir,
   questionText as question,
   readItemEntries,
+  startNewList,
   status,
   waitForSuccess,
 } from "./items-support.mjs";
@@ -51,20 +52,9 @@ const app = await openApp();
 test.after(() => app.close());
 fs.cpSync(yesterday, generatedDir(app, "headgear"), { recursive: true });
 const folder = generatedDir(app, "headgear");
-const button = (text) =>
-  app.run(
-    `[...document.querySelectorAll(".modal-overlay .btn")].find((b) => b.textContent === arguments[0]).click()`,
-    text,
-  );
 // Start New, keeping nothing of the list: the next list is another, and appends.
 async function newList() {
-  await app.click("#btnNewList");
-  await app.waitFor("return !!document.querySelector('.modal-overlay .modal-confirm')");
-  await button("Start New");
-  await app.waitFor(
-    `return [...document.querySelectorAll(".modal-overlay .btn")].some((b) => b.textContent === "No")`,
-  );
-  await button("No");
+  await startNewList(app);
   await app.closeOverlays();
 }
 const files = () => fs.readdirSync(folder).map((name) => fs.readFileSync(path.join(folder, name), "latin1"));

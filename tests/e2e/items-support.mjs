@@ -14,6 +14,21 @@ export const corpus = path.join(
 );
 export const hasCorpus = fs.existsSync(corpus);
 
+// Exits the test file with 77 (ctest's skip), naming what is missing, unless the shared corpus
+// (`what` is the part of it the tests read) and every one of `programs` are here.
+export function skipUnlessCorpus(what, programs = []) {
+  if (!hasCorpus) {
+    console.log(`SKIP: the corpus ${what} are not here`);
+    process.exit(77);
+  }
+  for (const program of programs) {
+    if (spawnSync(program, ["-v"]).error) {
+      console.log(`SKIP: ${program} is not installed`);
+      process.exit(77);
+    }
+  }
+}
+
 // A 2 x 2 24-bit BMP: enough for the importers, which only look at names.
 export function writeBmp(file) {
   const width = 2;
@@ -63,6 +78,21 @@ export function assertLuaParses(file) {
   assert.equal(result.status, 0, `${file}: ${result.stderr}`);
 }
 
+// What Lua 5.1 prints for `tail` run after the client's `tables` in `folder` (CP949 bytes kept as
+// they are); `count(t)` counts a table's keys.
+export function luaPrints(app, folder, tables, tail) {
+  const chunk = [
+    ...tables.map((name) => fs.readFileSync(path.join(folder, name), "latin1")),
+    "local function count(t) local n = 0 for _ in pairs(t) do n = n + 1 end return n end",
+    tail,
+  ].join("\n");
+  const file = path.join(app.home, "check.lua");
+  fs.writeFileSync(file, chunk, "latin1");
+  const run = spawnSync("lua5.1", [file], { encoding: "latin1" });
+  assert.equal(run.status, 0, run.stderr);
+  return run.stdout;
+}
+
 export async function waitForSuccess(app, text, timeoutMs = 15000) {
   const shown = await app
     .waitFor(
@@ -96,6 +126,25 @@ export async function acceptMoves(app, pattern) {
 }
 
 export const status = (app) => app.text("#status");
+
+// Clicks the open dialog's button that reads `text`.
+export function pressButton(app, text) {
+  return app.run(
+    `[...document.querySelectorAll(".modal-overlay .btn")].find((b) => b.textContent === arguments[0]).click()`,
+    text,
+  );
+}
+
+// New List's Start New, keeping nothing of the list (No); the message it shows stays open.
+export async function startNewList(app) {
+  await app.click("#btnNewList");
+  await app.waitFor("return !!document.querySelector('.modal-overlay .modal-confirm')");
+  await pressButton(app, "Start New");
+  await app.waitFor(
+    `return [...document.querySelectorAll(".modal-overlay .btn")].some((b) => b.textContent === "No")`,
+  );
+  await pressButton(app, "No");
+}
 
 // Drags a row by its handle onto another row with real pointer steps (viewport points: the
 // handle's centre, then the target row's centre).

@@ -3,7 +3,6 @@
 // them, and the same weapon generated again after a restart stands once.
 //   TOVIK_BINARY_DIR=build node tests/e2e/items-weapon-table.test.mjs   (exit 77: skipped)
 import assert from "node:assert/strict";
-import { spawnSync } from "node:child_process";
 import fs from "node:fs";
 import path from "node:path";
 import test from "node:test";
@@ -13,19 +12,13 @@ import {
   bmpFixtures,
   corpus,
   generatedDir,
-  hasCorpus,
+  luaPrints,
   questionText,
+  skipUnlessCorpus,
   waitForSuccess,
 } from "./items-support.mjs";
 
-if (!hasCorpus) {
-  console.log("SKIP: the corpus client tables are not here");
-  process.exit(77);
-}
-if (spawnSync("lua5.1", ["-v"]).error) {
-  console.log("SKIP: lua5.1 is not installed");
-  process.exit(77);
-}
+skipUnlessCorpus("client tables", ["lua5.1"]);
 
 const asked = [
   "1 file holds rows that are not in this list.",
@@ -33,20 +26,14 @@ const asked = [
   "Replace rewrites them with this list alone; Add to them keeps them and merges this list in.",
 ].join("\n");
 
-// What Lua 5.1 prints for the counts of the client's tables (CP949 bytes kept as they are).
-function counts(folder, home) {
-  const file = path.join(home, "check.lua");
-  fs.writeFileSync(
-    file,
-    fs.readFileSync(path.join(folder, "weapontable.lub"), "latin1") +
-      "\nlocal function count(t) local n = 0 for _ in pairs(t) do n = n + 1 end return n end\n" +
-      "print(count(Weapon_IDs), count(WeaponNameTable), count(Expansion_Weapon_IDs), #BowTypeList)\n",
-    "latin1",
-  );
-  const run = spawnSync("lua5.1", [file], { encoding: "latin1" });
-  assert.equal(run.status, 0, run.stderr);
-  return run.stdout.trim();
-}
+// What Lua 5.1 prints for the counts of the client's tables.
+const counts = (app, folder) =>
+  luaPrints(
+    app,
+    folder,
+    ["weapontable.lub"],
+    "print(count(Weapon_IDs), count(WeaponNameTable), count(Expansion_Weapon_IDs), #BowTypeList)\n",
+  ).trim();
 
 // One window: the weapon page imports `names` and generates; the question is answered Add to them.
 async function generateAdding(app, names) {
@@ -71,9 +58,9 @@ test("the first Generate asks, and Add to them keeps the client's rows", async (
     const folder = generatedDir(app, "weapon");
     fs.mkdirSync(folder, { recursive: true });
     fs.copyFileSync(path.join(corpus, "client", "weapontable.lub"), path.join(folder, "weapontable.lub"));
-    assert.equal(counts(folder, app.home), "103\t102\t72\t6");
+    assert.equal(counts(app, folder), "103\t102\t72\t6");
     assert.equal(await generateAdding(app, ["Inferno_Blade"]), asked);
-    assert.equal(counts(folder, app.home), "104\t103\t73\t6");
+    assert.equal(counts(app, folder), "104\t103\t73\t6");
     yesterday = path.join(app.home, "..", `weapon-yesterday-${process.pid}`);
     fs.cpSync(folder, yesterday, { recursive: true });
   } finally {
@@ -87,7 +74,7 @@ test("after a restart the same weapon again asks, and stands once", async () => 
     const folder = generatedDir(app, "weapon");
     fs.cpSync(yesterday, folder, { recursive: true });
     assert.equal(await generateAdding(app, ["Inferno_Blade", "Frost_Blade"]), asked);
-    assert.equal(counts(folder, app.home), "105\t104\t74\t6");
+    assert.equal(counts(app, folder), "105\t104\t74\t6");
     const table = fs.readFileSync(path.join(folder, "weapontable.lub"), "latin1");
     assert.equal(table.split("WEAPONTYPE_Wep_Inferno_Blade = ").length, 2);
   } finally {

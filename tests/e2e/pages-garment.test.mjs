@@ -14,17 +14,14 @@ import {
   corpus,
   flip,
   generatedDir,
-  hasCorpus,
   readItemEntries,
   setEditorText,
   waitForSuccess,
   press,
+  skipUnlessCorpus,
 } from "./items-support.mjs";
 
-if (!hasCorpus) {
-  console.log("SKIP: the corpus sprites are not here");
-  process.exit(77);
-}
+skipUnlessCorpus("sprites");
 
 const app = await openApp();
 test.after(() => app.close());

@@ -1,6 +1,6 @@
 // ACT reader: actions of frames of layers that place SPR pictures, event ids, and the per-action
 // speed factors of 2.2 and later.
-import { ByteReader, ReadBudget, readHeader } from "./bytes.js";
+import { ByteReader, ReadBudget, readHeader, lazyField } from "./bytes.js";
 
 export const DEFAULT_INTERVAL_MS = 150;
 export const MIN_INTERVAL_MS = 33;
@@ -44,14 +44,13 @@ function layerLayout(tenths) {
 
 const frameName = (a, f) => `action ${a} frame ${f}`;
 
-// The frame's layer table is checked against the file once, before its layers are read from it.
-// Layers of one colour share one array of its bytes (`colours`, by their 32-bit value, for the
-// whole file): a colour is read, never written, and most layers of a file have one or two.
-function readLayers(reader, layout, count, colours) {
-  const { view } = reader;
-  const { size, x, y, spriteIndex, flags, color, xScale, yScale, rotation, sprType } = layout;
+// A frame's layers as records, read from the bytes where parseAct found them. Layers of
+// one colour share one array of its bytes (`colours`, by their 32-bit value, for the whole
+// file): a colour is read, never written, and most layers of a file have one or two.
+function readLayers(file, at, count) {
+  const { view, colours } = file;
+  const { size, x, y, spriteIndex, flags, color, xScale, yScale, rotation, sprType } = file.layout;
   const layers = new Array(count);
-  let at = reader.offset;
   let lastKey = 0;
   let lastColour = null;
   for (let i = 0; i < count; i++, at += size) {
@@ -60,7 +59,7 @@ function readLayers(reader, layout, count, colours) {
       lastKey = key;
       lastColour = colours.get(key);
       if (lastColour === undefined) {
-        lastColour = reader.bytes.slice(at + color, at + color + 4);
+        lastColour = file.bytes.slice(at + color, at + color + 4);
         colours.set(key, lastColour);
       }
     }
@@ -77,9 +76,48 @@ function readLayers(reader, layout, count, colours) {
       rotation: view.getFloat32(at + rotation, true),
     };
   }
-  reader.offset = at;
   return layers;
 }
+
+// parseAct walks and checks the whole file, and keeps of each frame only where its drawn layers
+// lie and its event id; an action's frames become records when first read, so a file of many
+// thousand layers costs the page nothing a layer until a frame of it is shown.
+function actFile({ bytes, view }, layout) {
+  return {
+    bytes,
+    view,
+    layout,
+    colours: new Map(),
+    layersAt: [],
+    layerCounts: [],
+    eventIds: [],
+  };
+}
+
+function readFrames(file, first, count) {
+  const frames = new Array(count);
+  for (let f = 0, i = first; f < count; f++, i++)
+    frames[f] = {
+      layers: readLayers(file, file.layersAt[i], file.layerCounts[i]),
+      eventId: file.eventIds[i],
+    };
+  return frames;
+}
+
+// Each action's frames are made when first read, so showing one action of a large file never
+// makes the records of the others.
+const giveFrames = lazyField("frames", ({ file, first, count }) => readFrames(file, first, count));
+
+function actionRecords({ file, firsts, intervals }) {
+  const actions = new Array(intervals.length);
+  for (let a = 0; a < actions.length; a++) {
+    actions[a] = giveFrames({}, { file, first: firsts[a], count: firsts[a + 1] - firsts[a] });
+    actions[a].interval = intervals[a];
+  }
+  return actions;
+}
+
+const giveActions = lazyField("actions", actionRecords);
 
 function frameMinSize(tenths) {
   return 32 + 4 + frameTailSize(tenths);
@@ -90,7 +128,7 @@ function frameTailSize(tenths) {
   return (tenths >= 20 ? 4 : 0) + (tenths >= 23 ? 4 : 0);
 }
 
-function readFrame(reader, tenths, layout, a, f, budget, colours) {
+function readFrame(reader, tenths, layout, a, f, budget, file) {
   if (reader.left < 36) {
     // Cut inside the frame's head: the labelled reads name the field that is missing.
     reader.skip(32, `${frameName(a, f)} header`);
@@ -105,9 +143,10 @@ function readFrame(reader, tenths, layout, a, f, budget, colours) {
     );
   const kept = Math.min(layerCount, MAX_LAYERS_DRAWN);
   if (!budget.charge(kept * LAYER_BYTES)) budget.refuse(`ACT: ${frameName(a, f)} layers`);
-  const layers = readLayers(reader, layout, kept, colours);
-  // The layers past those drawn are skipped unread; the check above holds them too.
-  reader.offset += (layerCount - kept) * size;
+  file.layersAt.push(reader.offset);
+  file.layerCounts.push(kept);
+  // The layers past those drawn are never read; the check above holds them too.
+  reader.offset += layerCount * size;
   if (reader.left < frameTailSize(tenths)) {
     if (tenths >= 20) reader.i32(`${frameName(a, f)} event id`);
     reader.u32(`${frameName(a, f)} anchor count`);
@@ -117,6 +156,7 @@ function readFrame(reader, tenths, layout, a, f, budget, colours) {
     eventId = reader.view.getInt32(reader.offset, true);
     reader.offset += 4;
   }
+  file.eventIds.push(eventId);
   if (tenths >= 23) {
     const anchors = reader.view.getUint32(reader.offset, true);
     reader.offset += 4;
@@ -124,7 +164,6 @@ function readFrame(reader, tenths, layout, a, f, budget, colours) {
       reader.cut(anchors * ANCHOR_SIZE, `${frameName(a, f)} ${anchors} anchor(s)`);
     reader.offset += anchors * ANCHOR_SIZE;
   }
-  return { layers, eventId };
 }
 
 // A factor of f gives f x 24 ms rounded, at least 33; a factor that gives no finite positive
@@ -134,6 +173,8 @@ export function intervalFromFactor(factor) {
   return Number.isFinite(ms) && ms > MIN_INTERVAL_MS ? ms : MIN_INTERVAL_MS;
 }
 
+// The record keeps reading `buffer` (the layers of a frame not yet shown): the caller hands it
+// over unchanged.
 export function parseAct(buffer, budget = new ReadBudget()) {
   const reader = new ByteReader(buffer, "ACT");
   const { version, tenths } = readHeader(reader, "AC");
@@ -145,8 +186,9 @@ export function parseAct(buffer, budget = new ReadBudget()) {
   budget.take(actionCount * ACTION_BYTES, "ACT: actions");
   const minFrame = frameMinSize(tenths);
   const layout = layerLayout(tenths);
-  const colours = new Map();
-  const actions = [];
+  const file = actFile(reader, layout);
+  // Where each action's frames start, and one past the last frame.
+  const firsts = [0];
   for (let a = 0; a < actionCount; a++) {
     const frameCount = reader.u32(`action ${a} frame count`);
     if (frameCount * minFrame > reader.left)
@@ -154,16 +196,16 @@ export function parseAct(buffer, budget = new ReadBudget()) {
         `action ${a} claims ${frameCount} frame(s), at least ${frameCount * minFrame} bytes, ${reader.left} left`,
       );
     if (!budget.charge(frameCount * FRAME_BYTES)) budget.refuse(`ACT: action ${a} frames`);
-    const frames = new Array(frameCount);
-    for (let f = 0; f < frameCount; f++) frames[f] = readFrame(reader, tenths, layout, a, f, budget, colours);
-    actions.push({ frames, interval: DEFAULT_INTERVAL_MS });
+    for (let f = 0; f < frameCount; f++) readFrame(reader, tenths, layout, a, f, budget, file);
+    firsts.push(file.eventIds.length);
   }
   if (tenths >= 21) {
     const events = reader.u32("event count");
     reader.skip(events * EVENT_SIZE, `${events} event(s)`);
   }
+  const intervals = new Array(actionCount).fill(DEFAULT_INTERVAL_MS);
   if (tenths >= 22)
-    for (const [a, action] of actions.entries())
-      action.interval = intervalFromFactor(reader.f32(`action ${a} speed factor`));
-  return { version, actions };
+    for (let a = 0; a < actionCount; a++)
+      intervals[a] = intervalFromFactor(reader.f32(`action ${a} speed factor`));
+  return giveActions({ version }, { file, firsts, intervals });
 }

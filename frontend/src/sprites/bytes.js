@@ -80,6 +80,29 @@ export class ByteReader {
   }
 }
 
+// A field made when first read, then kept as the record's own plain field: callers and tests
+// see an ordinary property either way. Made once for a kind of record, so the getter is one
+// function for all of them and the records keep one shape however many files are read; the
+// function returned gives a record the field and what `make(state, record)` reads it from,
+// under a key no caller sees.
+const LAZY_STATE = Symbol("lazy field state");
+
+export function lazyField(key, make) {
+  const descriptor = {
+    get() {
+      const value = make(this[LAZY_STATE], this);
+      Object.defineProperty(this, key, { value, writable: true, enumerable: true, configurable: true });
+      return value;
+    },
+    enumerable: true,
+    configurable: true,
+  };
+  return (record, state) => {
+    Object.defineProperty(record, LAZY_STATE, { value: state, writable: true, configurable: true });
+    return Object.defineProperty(record, key, descriptor);
+  };
+}
+
 // What one read may keep in the page: decoded pictures, layers and, for an import, the files'
 // text. One budget is handed to every pair of an import, so many files together stay bounded
 // too; a read past it fails with `what` and the limit.
@@ -111,8 +134,11 @@ export class ReadBudget {
 // The two signature letters, then the version bytes: minor first, major second. The number is
 // major + minor / 10; tests compare tenths as integers so 2.1 never meets a rounding question.
 export function readHeader(reader, signature) {
-  const found = String.fromCharCode(...reader.bytes.slice(0, 2));
-  if (found !== signature) throw new Error(`Invalid ${reader.what} signature: "${found}"`);
+  const { bytes } = reader;
+  if (bytes.length < 2 || bytes[0] !== signature.charCodeAt(0) || bytes[1] !== signature.charCodeAt(1)) {
+    const found = String.fromCharCode(...bytes.slice(0, 2));
+    throw new Error(`Invalid ${reader.what} signature: "${found}"`);
+  }
   reader.skip(2, "signature");
   const minor = reader.u8("minor version");
   const major = reader.u8("major version");

@@ -1,6 +1,7 @@
 // What the renderer draws, as plain data: a frame's pixels in canvas byte order, the boxes of an
 // action frame's layers and the thumbnail's plan. No canvas here, so node can check it.
 import { MIN_INTERVAL_MS, DEFAULT_INTERVAL_MS, MAX_LAYERS_DRAWN } from "./act.js";
+import { codeOf, runCode } from "./spr.js";
 
 export { MAX_LAYERS_DRAWN };
 
@@ -9,10 +10,23 @@ export const PLACEHOLDER_SIZE = 64;
 export const MAX_CANVAS_SIDE = 4096;
 export const THUMBNAIL_ACTION = 8;
 const LITTLE_ENDIAN = new Uint8Array(Uint16Array.of(1).buffer)[0] === 1;
-// The palette of the frame being drawn, converted again for each draw into one table. Signed
-// words: an opaque colour stays a small integer for the engine, never a boxed number.
-const paletteBytes = new Uint8ClampedArray(256 * 4);
-const paletteWords = new Int32Array(paletteBytes.buffer);
+// The palette of the frame being drawn, converted again for each draw into one table of canvas
+// pixels, a 32-bit word an entry in the machine's byte order. Signed words: an opaque colour
+// stays a small integer for the engine, never a boxed number.
+const paletteWords = new Int32Array(256);
+
+function packPalette(palette, words) {
+  for (let i = 0, at = 0; i < 256; i++, at += 4) {
+    const red = palette[at];
+    const green = palette[at + 1];
+    const blue = palette[at + 2];
+    words[i] = LITTLE_ENDIAN
+      ? red | (green << 8) | (blue << 16) | (255 << 24)
+      : (red << 24) | (green << 16) | (blue << 8) | 255;
+  }
+  words[0] &= LITTLE_ENDIAN ? 0x00ffffff : ~255;
+  return words;
+}
 
 // 256 colours as canvas bytes (red, green, blue, alpha); entry 0 transparent, the rest opaque.
 export function paletteToArgb(palette, colours = new Uint8ClampedArray(256 * 4)) {
@@ -44,9 +58,11 @@ export function frameHasColours(spr, frame) {
 // A drawable frame's pixels written into `rgba` (canvas byte order, width x height x 4 bytes,
 // its buffer aligned as an ImageData's is), a 32-bit word a pixel: the word views of the canvas
 // bytes and of the palette's share one byte order, whatever the machine's.
-export function writeFramePixels(spr, frame, rgba) {
-  const { width, height, data } = frame;
+export function writeFramePixels(spr, index, rgba, colours = null) {
+  const frame = spr.frames[index];
+  const { width, height } = frame;
   if (frame.type === 1) {
+    const { data } = frame;
     for (let r = 0; r < height; r++) {
       const source = r * width * 4;
       const target = (height - 1 - r) * width * 4;
@@ -59,9 +75,15 @@ export function writeFramePixels(spr, frame, rgba) {
     }
     return;
   }
-  paletteToArgb(spr.palette, paletteBytes);
-  const colours = paletteWords;
+  colours ??= packPalette(spr.palette, paletteWords);
   const pixels = new Int32Array(rgba.buffer, rgba.byteOffset, width * height);
+  // A coded frame's code goes to the pixels in one pass, its indexes never made.
+  const coded = codeOf(spr.frames, index);
+  if (coded) {
+    runCode(coded, index, pixels, colours);
+    return;
+  }
+  const { data } = frame;
   let p = 0;
   if (LITTLE_ENDIAN && data.byteOffset % 4 === 0) {
     // Four indexes a read, the first pixel's in the word's low byte; four clear pixels at once.
@@ -85,6 +107,54 @@ export function writeFramePixels(spr, frame, rgba) {
   for (; p < pixels.length; p++) pixels[p] = colours[data[p]];
 }
 
+// What sprFramePixels keeps of each SPR while the SprFile lives: its palette as canvas pixels,
+// packed once, and where its small frames' images go. Neighbouring small frames share one buffer
+// (up to GROUP_BYTES), so a file of many small pictures costs a few allocations, not one a frame;
+// each place is given out once (asked again, a frame gets a buffer of its own), and a group's
+// buffer is kept by the images cut from it, not by the SprFile.
+const SMALL_IMAGE_BYTES = 4096;
+const GROUP_BYTES = 64 * 1024;
+const decodings = new WeakMap();
+
+function decodingOf(spr) {
+  let decoding = decodings.get(spr);
+  if (decoding?.frames !== spr.frames) {
+    decoding = { frames: spr.frames, palette: null, colours: null, places: [] };
+    decodings.set(spr, decoding);
+  }
+  if (spr.palette && decoding.palette !== spr.palette) {
+    decoding.palette = spr.palette;
+    decoding.colours = packPalette(spr.palette, new Int32Array(256));
+  }
+  return decoding;
+}
+
+const smallImageBytes = (spr, frame) =>
+  isDrawableFrame(frame) && frameHasColours(spr, frame) ? frame.width * frame.height * 4 : Infinity;
+
+// The places of a group of small frames from `first` on, none of them placed before.
+function placeGroup(spr, { places }, first) {
+  const group = { size: 0, buffer: null };
+  for (let i = first; i < spr.frames.length && places[i] === undefined; i++) {
+    const frame = spr.frames[i];
+    const size = smallImageBytes(spr, frame);
+    if (size > SMALL_IMAGE_BYTES || group.size + size > GROUP_BYTES) break;
+    places[i] = { group, offset: group.size, frame };
+    group.size += size;
+  }
+}
+
+function imageBytes(spr, decoding, index, size) {
+  if (size > SMALL_IMAGE_BYTES) return new Uint8ClampedArray(size);
+  if (decoding.places[index] === undefined) placeGroup(spr, decoding, index);
+  const place = decoding.places[index];
+  if (place.group === null || place.frame !== spr.frames[index]) return new Uint8ClampedArray(size);
+  const { group, offset } = place;
+  place.group = null;
+  group.buffer ??= new ArrayBuffer(group.size);
+  return new Uint8ClampedArray(group.buffer, offset, size);
+}
+
 // The image of one SPR frame: null when it has none to show (the "?" placeholder),
 // `rgba` null when an indexed frame has no palette (an empty canvas of the frame's size).
 export function sprFramePixels(spr, index) {
@@ -92,8 +162,9 @@ export function sprFramePixels(spr, index) {
   if (!isDrawableFrame(frame)) return null;
   const { width, height } = frame;
   if (!frameHasColours(spr, frame)) return { width, height, rgba: null };
-  const rgba = new Uint8ClampedArray(width * height * 4);
-  writeFramePixels(spr, frame, rgba);
+  const decoding = decodingOf(spr);
+  const rgba = imageBytes(spr, decoding, index, width * height * 4);
+  writeFramePixels(spr, index, rgba, frame.type === 1 ? null : decoding.colours);
   return { width, height, rgba };
 }
 

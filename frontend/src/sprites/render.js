@@ -38,7 +38,7 @@ export function drawSprFrame(spr, index, canvas) {
   const ctx = canvas.getContext("2d");
   // Written straight into the canvas's image, no copy between.
   const image = ctx.createImageData(frame.width, frame.height);
-  writeFramePixels(spr, frame, image.data);
+  writeFramePixels(spr, index, image.data);
   ctx.putImageData(image, 0, 0);
 }
 

@@ -1,6 +1,6 @@
 // SPR reader: palette-indexed frames (raw, or run-length coded from 2.1 on), RGBA frames and the
 // 256-colour palette that always sits in the file's last 1024 bytes.
-import { ByteReader, ReadBudget, readHeader } from "./bytes.js";
+import { ByteReader, ReadBudget, readHeader, lazyField } from "./bytes.js";
 
 export const PALETTE_SIZE = 1024;
 // What one frame's code may expand to when the code itself cannot fill it (a short code leaves
@@ -32,7 +32,90 @@ function readSizes(reader, index, coded) {
   };
 }
 
-function readRleFrame(reader, index, decoding) {
+// Past a frame's code: a 0 takes the count byte after it, read even when it lies past the code's
+// stated length (the next frame then starts one byte later). Only the code's last zeros tell:
+// after a byte that is not 0 a new pair starts, so they pair up as "00 count" and an odd one
+// left over is a 0 whose count lies past the code.
+function skipCode(reader, index, end) {
+  const start = reader.offset;
+  let zeros = 0;
+  while (end - zeros > start && reader.bytes[end - zeros - 1] === 0) zeros++;
+  reader.offset = end;
+  if (zeros % 2 === 0) return;
+  if (end >= reader.length) reader.cut(1, `frame ${index} zero count`);
+  reader.offset = end + 1;
+}
+
+// Coded frames keep where their code lies in the bytes read and decode it when asked: into
+// palette indexes when a frame's `data` is first read, or straight into a canvas's pixels
+// (geometry.js), so a frame that is only drawn never holds its indexes. Kept by the frames array
+// they were read into, with the frame objects read there.
+const codedFrames = new WeakMap();
+
+function codedFile({ bytes, view }) {
+  return { bytes, view, frames: [], starts: [], ends: [] };
+}
+
+const giveData = lazyField("data", ({ coded, index }, frame) =>
+  runCode(coded, index, new Uint8Array(frame.width * frame.height), INDEXES),
+);
+
+// The coded file of frame `index` of `frames` while that frame is still the one read there.
+export function codeOf(frames, index) {
+  const coded = codedFrames.get(frames);
+  return coded !== undefined && coded.frames[index] === frames[index] ? coded : null;
+}
+
+const INDEXES = Uint8Array.from({ length: 256 }, (_, i) => i);
+
+// Frame `index`'s code run into `out`, one element a pixel: each index through `colours`, each
+// run of zeros and every pixel past the code's end as colours[0]; what the code holds past the
+// frame's pixels is dropped (the array drops writes past its end). The code was checked when the
+// file was read, its zero counts too.
+export function runCode(coded, index, out, colours) {
+  const { bytes, view } = coded;
+  const end = coded.ends[index];
+  const pixels = out.length;
+  // All clear first, in one call: a run of zeros then only moves on.
+  out.fill(colours[0]);
+  let at = coded.starts[index];
+  let p = 0;
+  // Four bytes of code a read; a 0 in them ends the literal pixels before it and starts a run.
+  while (p < pixels && at + 4 <= end) {
+    const word = view.getInt32(at, true);
+    const zeros = ((word - 0x01010101) | 0) & ~word & 0x80808080;
+    if (zeros === 0) {
+      out[p] = colours[word & 255];
+      out[p + 1] = colours[(word >>> 8) & 255];
+      out[p + 2] = colours[(word >>> 16) & 255];
+      out[p + 3] = colours[word >>> 24];
+      at += 4;
+      p += 4;
+      continue;
+    }
+    // The lowest byte flagged is the first 0 (flags above it may be false).
+    const literals = (31 - Math.clz32(zeros & -zeros)) >>> 3;
+    for (let i = 0; i < literals; i++) out[p + i] = colours[(word >>> (i * 8)) & 255];
+    const count = bytes[at + literals + 1];
+    at += literals + 2;
+    p += literals + (count === 0 ? 2 : count);
+  }
+  // The last few bytes one at a time.
+  while (p < pixels && at < end) {
+    const colour = bytes[at];
+    if (colour !== 0) {
+      out[p++] = colours[colour];
+      at++;
+      continue;
+    }
+    const count = bytes[at + 1];
+    at += 2;
+    p += count === 0 ? 2 : count;
+  }
+  return out;
+}
+
+function readRleFrame(reader, index, decoding, coded) {
   const { width, height, codeLength } = readSizes(reader, index, true);
   const pixels = width * height;
   const uncoded = Math.max(0, pixels - rleCapacity(codeLength));
@@ -45,41 +128,12 @@ function readRleFrame(reader, index, decoding) {
     reader.fail(`frame ${index} brings the pixels no code holds past ${MAX_UNCODED_PIXELS}`);
   decoding.take(pixels, index);
   if (codeLength > reader.left) reader.cut(codeLength, `frame ${index} code`);
-  const data = new Uint8Array(pixels);
-  const pixelWords = new DataView(data.buffer);
-  const { bytes, view, length } = reader;
-  let at = reader.offset;
-  const end = at + codeLength;
-  let out = 0;
-  // The output starts as zeros, so a run of them only moves on.
-  code: while (at < end) {
-    // Four pixels at a time while none of them is a 0 and all four land in the frame.
-    while (at + 4 <= end && out + 4 <= pixels) {
-      const word = view.getInt32(at, true);
-      if (((word - 0x01010101) | 0) & ~word & 0x80808080) break;
-      pixelWords.setInt32(out, word, true);
-      at += 4;
-      out += 4;
-    }
-    if (at >= end) break;
-    // Then one at a time up to the next 0.
-    let b = bytes[at++];
-    while (b !== 0) {
-      if (out < pixels) data[out] = b;
-      out++;
-      if (at >= end) break code;
-      b = bytes[at++];
-    }
-    // The count after a 0 is read even when it lies past the code's stated length.
-    if (at >= length) {
-      reader.offset = at;
-      reader.cut(1, `frame ${index} zero count`);
-    }
-    const count = bytes[at++];
-    out += count === 0 ? 2 : count;
-  }
-  reader.offset = at;
-  return { type: 0, width, height, data };
+  const frame = { type: 0, width, height };
+  coded.frames.push(frame);
+  coded.starts.push(reader.offset);
+  coded.ends.push(reader.offset + codeLength);
+  skipCode(reader, index, reader.offset + codeLength);
+  return giveData(frame, { coded, index });
 }
 
 function readRawFrame(reader, index, decoding) {
@@ -109,6 +163,7 @@ function decodingState(budget) {
   };
 }
 
+// The record keeps reading `buffer` (a coded frame's code): the caller hands it over unchanged.
 export function parseSpr(buffer, budget = new ReadBudget()) {
   const reader = new ByteReader(buffer, "SPR");
   const { version, tenths } = readHeader(reader, "SP");
@@ -123,8 +178,10 @@ export function parseSpr(buffer, budget = new ReadBudget()) {
 
   const decoding = decodingState(budget);
   const frames = [];
+  const file = coded ? codedFile(reader) : null;
+  if (coded) codedFrames.set(frames, file);
   for (let i = 0; i < indexedCount; i++)
-    frames.push(coded ? readRleFrame(reader, i, decoding) : readRawFrame(reader, i, decoding));
+    frames.push(coded ? readRleFrame(reader, i, decoding, file) : readRawFrame(reader, i, decoding));
   for (let i = 0; i < rgbaCount; i++) frames.push(readRgbaFrame(reader, indexedCount + i, decoding));
 
   let palette = null;

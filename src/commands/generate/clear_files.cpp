@@ -8,6 +8,9 @@
 #include "commands/output/output_run.hpp"
 
 namespace tovik::generate {
+
+using namespace output;
+
 namespace {
 
 namespace fs = std::filesystem;

@@ -5,7 +5,6 @@
 
 #include "commands/cells/server_values.hpp"
 #include "commands/cells/text_rules.hpp"
-#include "commands/describe/translate.hpp"
 #include "commands/generate/escape.hpp"
 #include "commands/generate/generators.hpp"
 #include "commands/generate/item_entries.hpp"
@@ -18,6 +17,7 @@
 namespace tovik::generate {
 
 using namespace cells;
+using namespace output;
 
 namespace {
 
@@ -81,9 +81,8 @@ std::vector<std::string> etc_kind_lines(const EtcValues& values) {
 
 void append_yaml_entry(std::string& out, const EtcRow& row, const EtcValues& values,
                        const ItemDescription* entry) {
-    out += "  - Id: " + std::to_string(values.item_id) + "\n";
-    append_yaml_field(out, "    ", "AegisName", without_leading_underscores(row.sprite_name));
-    append_yaml_field(out, "    ", "Name", row.display_name);
+    append_yaml_entry_head(out, values.item_id, without_leading_underscores(row.sprite_name),
+                           row.display_name);
     out += "    Type: Etc\n";
     // Buy 0 beside a sell price trips rAthena's resale check; without Buy it takes twice the sell price.
     if (values.buy != 0 || values.sell <= 0) out += "    Buy: " + std::to_string(values.buy) + "\n";
@@ -210,16 +209,6 @@ Result<void> generate_etc_items(App& app, const GenerateEtcParams& params, const
     run.report = report;
     hand_refusals(refused, run);
     return write_output_run(app, run);
-}
-
-Result<void> generate_etc(const Args& args, App& app, AnswerWriter& out) {
-    GenerateEtcParams params = args.record<GenerateEtcParams>(kParamsKey);
-    RunReport report;
-    return write_run_answer(
-        out,
-        generate_etc_items(app, params, translated_ahead(params.descriptions, translate_item_script),
-                           &report),
-        report);
 }
 
 }  // namespace tovik::generate

@@ -4,13 +4,13 @@
 
 #include "commands/cells/server_values.hpp"
 #include "commands/cells/text_rules.hpp"
-#include "commands/describe/translate.hpp"
 #include "commands/generate/constant_names.hpp"
 #include "commands/generate/escape.hpp"
 #include "commands/generate/generators.hpp"
 #include "commands/generate/item_entries.hpp"
 #include "commands/generate/robe_sprites.hpp"
 #include "commands/generate/wear_descriptions.hpp"
+#include "commands/generate/worn_item_files.hpp"
 #include "commands/output/output_files.hpp"
 #include "commands/output/output_run.hpp"
 #include "commands/output/row_refusals.hpp"
@@ -19,6 +19,7 @@
 namespace tovik::generate {
 
 using namespace cells;
+using namespace output;
 
 namespace {
 
@@ -76,9 +77,7 @@ Result<RowReadings<Garment>> read_garments(const GenerateGarmentsParams& params)
 
 void append_server_entry(std::string& out, const Garment& g, const ItemDescription* entry) {
     const GarmentRow& row = *g.row;
-    out += "  - Id: " + std::to_string(g.item_id) + "\n";
-    append_yaml_field(out, "    ", "AegisName", g.aegis_name);
-    append_yaml_field(out, "    ", "Name", g.server_name);
+    append_yaml_entry_head(out, g.item_id, g.aegis_name, g.server_name);
     out += "    Type: Armor\n";
     if (g.weight && row.weight != "0") append_yaml_field(out, "    ", "Weight", *g.weight);
     if (g.defense && row.defense != "0") append_yaml_field(out, "    ", "Defense", *g.defense);
@@ -91,6 +90,11 @@ void append_server_entry(std::string& out, const Garment& g, const ItemDescripti
     out += "    ArmorLevel: 1\n";
     if (entry) append_yaml_script(out, entry->script);
     out += '\n';
+}
+
+// A garment's item-info entry but its description.
+WornItemInfo garment_info(const Garment& g) {
+    return {g.item_id, g.client_name, g.row->sprite_name, g.slots, g.robe_id, g.costume};
 }
 
 DescriptionBlock garment_description(const Garment& g, const ItemDescription* entry,
@@ -113,7 +117,7 @@ std::vector<OutputFileSpec> garment_files(const std::vector<Garment>& list,
                                           const std::vector<const ItemDescription*>& entries,
                                           const ScriptTranslator& translate) {
     // The client's own table names: its robe tables read these and no others.
-    return {
+    std::vector<OutputFileSpec> files = {
         {names::robe_ids,
          {.mode = MergeMode::BraceTable,
           .opening = "SPRITE_ROBE_IDs = {\n",
@@ -147,31 +151,11 @@ std::vector<OutputFileSpec> garment_files(const std::vector<Garment>& list,
                       .table = "transparentItemlist",
                       .shape = RowShape::LuaFields}},
           .id_what = "robe id"}},
-        {names::item_db,
-         {.blocks = {{.row = [&](size_t n,
-                                 std::string& out) { append_server_entry(out, list[n], entries[n]); },
-                      .shape = RowShape::YamlList}}}},
-        {names::item_info,
-         {.blocks = {{.row =
-                          [&](size_t n, std::string& out) {
-                              const Garment& g = list[n];
-                              DescriptionBlock block = garment_description(g, entries[n], translate);
-                              const std::string& sprite = g.row->sprite_name;
-                              append_item_info_entry(out,
-                                                     {.item_id = g.item_id,
-                                                      .unidentified_display_name = g.client_name,
-                                                      .unidentified_resource_name = sprite,
-                                                      .unidentified_description = kUnidentifiedMagnifierLine,
-                                                      .identified_display_name = g.client_name,
-                                                      .identified_resource_name = sprite,
-                                                      .description = &block,
-                                                      .slot_count = g.slots,
-                                                      .class_num = g.robe_id,
-                                                      .costume = g.costume});
-                          },
-                      .shape = RowShape::LuaFields}},
-          .id_what = "item id"}},
     };
+    append_worn_item_files(
+        files, names::item_db, names::item_info,
+        WornItems<Garment>{list, entries, translate, append_server_entry, garment_description, garment_info});
+    return files;
 }
 
 }  // namespace
@@ -212,16 +196,6 @@ Result<void> generate_garments(App& app, const GenerateGarmentsParams& params,
             fill_text(kNoRobeTemplate, {path_text(*resource_dir / "sprite_template" / "data" / "sprite")});
     hand_refusals(garments->refusals, run);
     return write_output_run(app, run);
-}
-
-Result<void> generate_garments(const Args& args, App& app, AnswerWriter& out) {
-    auto params = args.record<GenerateGarmentsParams>(kParamsKey);
-    RunReport report;
-    return write_run_answer(
-        out,
-        generate_garments(app, params, translated_ahead(params.descriptions, translate_item_script),
-                          default_robe_template_roots(), &report),
-        report);
 }
 
 }  // namespace tovik::generate

@@ -18,6 +18,7 @@
 namespace tovik::generate {
 
 using namespace cells;
+using namespace output;
 
 namespace {
 
@@ -85,14 +86,10 @@ ServerFields server_fields(const ItemRow& row, size_t index, RowRefusals& refuse
 
 void append_yaml_entry(std::string& out, const ItemRow& row, const ServerFields& fields, bool costume,
                        std::uint32_t item_id, std::uint32_t view_id, const ItemDescription* entry) {
-    out += "  - Id: " + std::to_string(item_id) + "\n";
-    if (costume) {
-        append_yaml_field(out, "    ", "AegisName", "Costume_" + row.sprite_name);
-        append_yaml_field(out, "    ", "Name", "Costume " + row.display_name);
-    } else {
-        append_yaml_field(out, "    ", "AegisName", row.sprite_name);
-        append_yaml_field(out, "    ", "Name", row.display_name);
-    }
+    if (costume)
+        append_yaml_entry_head(out, item_id, "Costume_" + row.sprite_name, "Costume " + row.display_name);
+    else
+        append_yaml_entry_head(out, item_id, row.sprite_name, row.display_name);
     out += "    Type: Armor\n";
     if (fields.weight && row.weight != "0") append_yaml_field(out, "    ", "Weight", *fields.weight);
     if (fields.defense && row.defense != "0") append_yaml_field(out, "    ", "Defense", *fields.defense);

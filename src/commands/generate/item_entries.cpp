@@ -60,6 +60,32 @@ void append_yaml_field(std::string& out, std::string_view indent, std::string_vi
     out += '\n';
 }
 
+std::string yaml_database_opening(std::string_view type, int version) {
+    return "Header:\n  Type: " + std::string(type) + "\n  Version: " + std::to_string(version) +
+           "\n\nBody:\n";
+}
+
+std::string quoted_yaml_name(std::string_view name) {
+    bool plain = yaml_scalar(name) == name;
+    if (plain && name.find_first_of("\"\\") == std::string_view::npos) return "\"" + std::string(name) + "\"";
+    return yaml_scalar(name);
+}
+
+void append_yaml_entry_head(std::string& out, std::uint32_t id, std::string_view aegis_name,
+                            std::string_view name, EntryName name_form) {
+    out += "  - Id: ";
+    out += std::to_string(id);
+    out += '\n';
+    append_yaml_field(out, "    ", "AegisName", aegis_name);
+    if (name_form == EntryName::Quoted) {
+        out += "    Name: ";
+        out += quoted_yaml_name(name);
+        out += '\n';
+    } else {
+        append_yaml_field(out, "    ", "Name", name);
+    }
+}
+
 void append_yaml_flag(std::string& out, std::string_view name) {
     out += "      ";
     out += yaml_scalar(name);

@@ -1,5 +1,5 @@
 // The two text forms of one item: the client item-info entry (a Lua table constructor keyed by
-// the item id) and the lines of a server item YAML entry.
+// the item id) and the lines of a server item YAML entry, whose opening the monsters' entries share.
 #pragma once
 
 #include <cstdint>
@@ -30,6 +30,20 @@ struct ItemInfoEntry {
 };
 
 void append_item_info_entry(std::string& out, const ItemInfoEntry& entry);
+
+// "Header:" with the database's Type and Version, then "Body:": how a server YAML database opens.
+std::string yaml_database_opening(std::string_view type, int version);
+
+// A name in double quotes where that reads back as the name, as rAthena's own mob_db.yml has its
+// names; a name holding a quote, a backslash or a control character takes the form yaml_scalar gives.
+std::string quoted_yaml_name(std::string_view name);
+
+// How an entry's Name is written: as append_yaml_field writes a value, or as quoted_yaml_name.
+enum class EntryName { AsValue, Quoted };
+
+// "  - Id: {id}\n", then the AegisName and Name fields: how a server YAML entry opens.
+void append_yaml_entry_head(std::string& out, std::uint32_t id, std::string_view aegis_name,
+                            std::string_view name, EntryName name_form = EntryName::AsValue);
 
 // "{indent}{key}: {value}\n", the value quoted only when its plain form would read differently
 // (the empty text as "").

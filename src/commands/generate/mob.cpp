@@ -3,6 +3,7 @@
 #include "commands/generate/escape.hpp"
 #include "commands/generate/generators.hpp"
 #include "commands/generate/identity_tables.hpp"
+#include "commands/generate/item_entries.hpp"
 #include "commands/output/output_files.hpp"
 #include "commands/output/output_run.hpp"
 #include "commands/output/row_refusals.hpp"
@@ -11,12 +12,12 @@
 namespace tovik::generate {
 
 using namespace cells;
+using namespace output;
 
 namespace {
 
 namespace names = output_files::mob;
 constexpr std::string_view kRowKind = "monster";
-constexpr std::string_view kMobDbHeader = "Header:\n  Type: MOB_DB\n  Version: 5\n\nBody:\n";
 
 constexpr std::string_view kUnknownAi =
     "monster row {}: the AI {} is not one of rAthena's monster types (01 to 13, 17, 19 to 21, 24 to 27)";
@@ -29,14 +30,6 @@ void line(std::string& out, std::string_view key, std::string_view value) {
     out += ": ";
     out += value;
     out += '\n';
-}
-
-// The server database's own form, the name in double quotes, where that reads back as the name;
-// a name holding a quote, a backslash or a control character takes the form yaml_scalar gives.
-std::string quoted_name(std::string_view name) {
-    bool plain = yaml_scalar(name) == name;
-    if (plain && name.find_first_of("\"\\") == std::string_view::npos) return "\"" + std::string(name) + "\"";
-    return yaml_scalar(name);
 }
 
 template <class Number>
@@ -52,10 +45,9 @@ void number_line_unless(std::string& out, std::string_view key, Number value, Nu
 }  // namespace
 
 std::string mob_db_entry(const MobRow& row, std::uint32_t mob_id) {
-    std::string out = "  - Id: " + std::to_string(mob_id) + "\n";
-    line(out, "AegisName", yaml_scalar(row.sprite_name));
-    line(out, "Name", quoted_name(row.mob_name));
-    line(out, "JapaneseName", quoted_name(row.mob_name));
+    std::string out;
+    append_yaml_entry_head(out, mob_id, row.sprite_name, row.mob_name, EntryName::Quoted);
+    line(out, "JapaneseName", quoted_yaml_name(row.mob_name));
     number_line(out, "Level", row.level);
     number_line(out, "Hp", row.hp);
     number_line_unless(out, "Sp", row.sp, 0u);
@@ -127,7 +119,7 @@ Result<void> generate_mob(App& app, const GenerateMobParams& params, RunReport* 
         npc_identity_file(*rows, names::npc_identities, "monster id"),
         job_name_file(*rows, names::job_names),
         {names::mob_db,
-         {.opening = std::string(kMobDbHeader),
+         {.opening = yaml_database_opening("MOB_DB", 5),
           .blocks = {{.row = [&](size_t n,
                                  std::string& out) { out += mob_db_entry(params.mobs[n], (*rows)[n].id); },
                       .shape = RowShape::YamlList}},
@@ -135,12 +127,6 @@ Result<void> generate_mob(App& app, const GenerateMobParams& params, RunReport* 
     };
     hand_refusals(refused, run);
     return write_output_run(app, run);
-}
-
-Result<void> generate_mob(const Args& args, App& app, AnswerWriter& out) {
-    auto params = args.record<GenerateMobParams>(kParamsKey);
-    RunReport report;
-    return write_run_answer(out, generate_mob(app, params, &report), report);
 }
 
 }  // namespace tovik::generate

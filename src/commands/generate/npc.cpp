@@ -6,6 +6,9 @@
 #include "commands/output/row_refusals.hpp"
 
 namespace tovik::generate {
+
+using namespace output;
+
 namespace {
 
 namespace names = output_files::npc;
@@ -49,12 +52,6 @@ Result<void> generate_npc(App& app, const GenerateNpcParams& params, RunReport* 
     };
     hand_refusals(refused, run);
     return write_output_run(app, run);
-}
-
-Result<void> generate_npc(const Args& args, App& app, AnswerWriter& out) {
-    auto params = args.record<GenerateNpcParams>(kParamsKey);
-    RunReport report;
-    return write_run_answer(out, generate_npc(app, params, &report), report);
 }
 
 }  // namespace tovik::generate

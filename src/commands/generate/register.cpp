@@ -1,5 +1,8 @@
-// The generate family's commands. Each command's body is the function of its name, in the
-// file named beside it.
+// The generate family's commands: a generator's command is one row of the table, the few bodies
+// that do more are the functions of their names, in the files named beside them.
+#include <type_traits>
+
+#include "commands/describe/translate.hpp"
 #include "commands/generate/generators.hpp"
 #include "lib/command_modules.hpp"
 #include "lib/json_string_writer.hpp"
@@ -8,24 +11,58 @@
 namespace tovik {
 namespace {
 
+using output::RunReport;
+
+// The params record a generator takes.
+template <class Generator>
+struct ParamsOf;
+template <class Params, class... Rest>
+struct ParamsOf<Result<void> (*)(App&, const Params&, Rest...)> {
+    using type = Params;
+};
+
+// A generator's command: its params record read, the generator run, the run's answer written. The
+// item generators are given the item script translator, the garment generator also where the robe
+// sprite templates are looked for.
+template <auto generator>
+Result<void> generator_command(const Args& args, App& app, AnswerWriter& out) {
+    using Params = typename ParamsOf<decltype(generator)>::type;
+    const auto params = args.record<Params>(generate::kParamsKey);
+    RunReport report;
+    const auto run = [&](const auto&... given) { return generator(app, params, given..., &report); };
+    Result<void> done = [&] {
+        if constexpr (std::is_invocable_v<decltype(generator), App&, const Params&, RunReport*>)
+            return run();
+        else if constexpr (std::is_invocable_v<decltype(generator), App&, const Params&,
+                                               const generate::ScriptTranslator&, RunReport*>)
+            return run(generate::translated_ahead(params.descriptions, translate_item_script));
+        else
+            return run(generate::translated_ahead(params.descriptions, translate_item_script),
+                       generate::default_robe_template_roots());
+    }();
+    return generate::write_run_answer(out, std::move(done), report);
+}
+
 constexpr const char* kParams[] = {generate::kParamsKey};
 
 constexpr CommandEntry kCommands[] = {
-    {"generate_all", Runs::Sync, generate::generate_all, kParams},            // headgear.cpp
-    {"generate_etc", Runs::Sync, generate::generate_etc, kParams},            // etc_items.cpp
-    {"read_last_ids", Runs::Sync, generate::read_last_ids},                   // last_ids.cpp
-    {"clear_generated_files", Runs::Sync, generate::clear_generated_files},   // clear_files.cpp
-    {"generate_package", Runs::Sync, generate::generate_package, kParams},    // package.cpp
-    {"generate_weapons", Runs::Sync, generate::generate_weapons, kParams},    // weapons.cpp
-    {"generate_mob", Runs::Sync, generate::generate_mob, kParams},            // mob.cpp
-    {"generate_npc", Runs::Sync, generate::generate_npc, kParams},            // npc.cpp
-    {"generate_garments", Runs::Sync, generate::generate_garments, kParams},  // garments.cpp
-    {"generate_shop_npc", Runs::Sync, generate::generate_shop_npc, kParams},  // shop_npc.cpp
+    {"generate_all", Runs::Sync, generate::generate_all, kParams},  // headgear.cpp
+    {"generate_etc", Runs::Sync, generator_command<generate::generate_etc_items>, kParams},
+    {"read_last_ids", Runs::Sync, generate::read_last_ids},                  // last_ids.cpp
+    {"clear_generated_files", Runs::Sync, generate::clear_generated_files},  // clear_files.cpp
+    {"generate_package", Runs::Sync, generator_command<generate::generate_package>, kParams},
+    {"generate_weapons", Runs::Sync, generator_command<generate::generate_weapons>, kParams},
+    {"generate_mob", Runs::Sync, generator_command<generate::generate_mob>, kParams},
+    {"generate_npc", Runs::Sync, generator_command<generate::generate_npc>, kParams},
+    {"generate_garments", Runs::Sync, generator_command<generate::generate_garments>, kParams},
+    {"generate_shop_npc", Runs::Sync, generator_command<generate::generate_shop_npc>, kParams},
 };
 
 }  // namespace
 
 namespace generate {
+
+using namespace output;
 
 namespace {
 

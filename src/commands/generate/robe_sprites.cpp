@@ -10,6 +10,9 @@
 #include "lib/text.hpp"
 
 namespace tovik::generate {
+
+using output::CopiedFile;
+
 namespace {
 
 namespace fs = std::filesystem;

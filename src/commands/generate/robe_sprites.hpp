@@ -57,7 +57,7 @@ Result<std::vector<RobeSprite>> load_robe_sprites(const std::vector<GarmentRow>&
 
 // The files of each sprite's folder under data/sprite/<robe name> of the garment folder, which the
 // run stages and commits with its text files. They refer to `sprites`, which must outlive the run.
-std::vector<CopiedFile> robe_sprite_files(const RobeTemplates& templates,
-                                          const std::vector<RobeSprite>& sprites);
+std::vector<output::CopiedFile> robe_sprite_files(const RobeTemplates& templates,
+                                                  const std::vector<RobeSprite>& sprites);
 
 }  // namespace tovik::generate

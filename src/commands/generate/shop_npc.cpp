@@ -11,6 +11,7 @@
 namespace tovik::generate {
 
 using namespace cells;
+using namespace output;
 
 namespace {
 
@@ -121,12 +122,6 @@ Result<void> generate_shop_npc(App& app, const GenerateShopNpcParams& params, Ru
                       .shape = RowShape::ScriptLines}}}},
     };
     return write_output_run(app, run);
-}
-
-Result<void> generate_shop_npc(const Args& args, App& app, AnswerWriter& out) {
-    auto params = args.record<GenerateShopNpcParams>(kParamsKey);
-    RunReport report;
-    return write_run_answer(out, generate_shop_npc(app, params, &report), report);
 }
 
 }  // namespace tovik::generate

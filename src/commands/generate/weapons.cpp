@@ -5,12 +5,12 @@
 
 #include "commands/cells/server_values.hpp"
 #include "commands/cells/text_rules.hpp"
-#include "commands/describe/translate.hpp"
 #include "commands/generate/constant_names.hpp"
 #include "commands/generate/escape.hpp"
 #include "commands/generate/generators.hpp"
 #include "commands/generate/item_entries.hpp"
 #include "commands/generate/wear_descriptions.hpp"
+#include "commands/generate/worn_item_files.hpp"
 #include "commands/output/output_files.hpp"
 #include "commands/output/output_run.hpp"
 #include "commands/output/row_refusals.hpp"
@@ -19,6 +19,7 @@
 namespace tovik::generate {
 
 using namespace cells;
+using namespace output;
 
 namespace {
 
@@ -221,9 +222,7 @@ OutputFileSpec weapon_table_file(const std::vector<Weapon>& weapons) {
 
 void append_server_entry(std::string& out, const Weapon& w, const ItemDescription* entry) {
     const WeaponRow& row = *w.row;
-    out += "  - Id: " + std::to_string(w.item_id) + "\n";
-    append_yaml_field(out, "    ", "AegisName", w.aegis_name);
-    append_yaml_field(out, "    ", "Name", w.display_name);
+    append_yaml_entry_head(out, w.item_id, w.aegis_name, w.display_name);
     out += w.shadow_gear ? "    Type: ShadowGear\n" : "    Type: Weapon\n";
     if (w.weight && row.weight != "0") append_yaml_field(out, "    ", "Weight", *w.weight);
     if (!w.shadow_gear && w.attack != 0) out += "    Attack: " + std::to_string(w.attack) + "\n";
@@ -243,6 +242,11 @@ void append_server_entry(std::string& out, const Weapon& w, const ItemDescriptio
     append_yaml_flag(out, w.location);
     if (entry) append_yaml_script(out, entry->script);
     out += '\n';
+}
+
+// A weapon's item-info entry but its description.
+WornItemInfo weapon_info(const Weapon& w) {
+    return {w.item_id, w.display_name, w.row->sprite_name, w.slots, w.weapon_id, w.row->costume_weapon};
 }
 
 DescriptionBlock weapon_description(const Weapon& w, const ItemDescription* entry,
@@ -279,44 +283,12 @@ Result<void> generate_weapons(App& app, const GenerateWeaponsParams& params,
     run.rows = list.size();
     run.item_of = [&](size_t n) { return list[n].aegis_name; };
     run.report = report;
-    run.files = {
-        weapon_table_file(list),
-        {names::item_db,
-         {.blocks = {{.row = [&](size_t n,
-                                 std::string& out) { append_server_entry(out, list[n], entries[n]); },
-                      .shape = RowShape::YamlList}}}},
-        {names::item_info,
-         {.blocks = {{.row =
-                          [&](size_t n, std::string& out) {
-                              const Weapon& w = list[n];
-                              DescriptionBlock block = weapon_description(w, entries[n], translate);
-                              const std::string& sprite = w.row->sprite_name;
-                              append_item_info_entry(out,
-                                                     {.item_id = w.item_id,
-                                                      .unidentified_display_name = w.display_name,
-                                                      .unidentified_resource_name = sprite,
-                                                      .unidentified_description = kUnidentifiedMagnifierLine,
-                                                      .identified_display_name = w.display_name,
-                                                      .identified_resource_name = sprite,
-                                                      .description = &block,
-                                                      .slot_count = w.slots,
-                                                      .class_num = w.weapon_id,
-                                                      .costume = w.row->costume_weapon});
-                          },
-                      .shape = RowShape::LuaFields}},
-          .id_what = "item id"}},
-    };
+    run.files = {weapon_table_file(list)};
+    append_worn_item_files(
+        run.files, names::item_db, names::item_info,
+        WornItems<Weapon>{list, entries, translate, append_server_entry, weapon_description, weapon_info});
     hand_refusals(weapons->refusals, run);
     return write_output_run(app, run);
-}
-
-Result<void> generate_weapons(const Args& args, App& app, AnswerWriter& out) {
-    auto params = args.record<GenerateWeaponsParams>(kParamsKey);
-    RunReport report;
-    return write_run_answer(
-        out,
-        generate_weapons(app, params, translated_ahead(params.descriptions, translate_item_script), &report),
-        report);
 }
 
 }  // namespace tovik::generate

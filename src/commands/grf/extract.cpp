@@ -43,23 +43,41 @@ std::string errno_text(int e) {
     return std::strerror(e);
 }
 
+// A folder the run writes into. A run that holds a folder's lock is the only one that sweeps
+// it, so its temporaries there need no lock of their own.
+struct OutputFolder {
+    const files::Handle* handle = nullptr;
+    bool held = false;
+};
+
+// A folder handle kept by the run, and whether the run holds the folder's lock through it.
+struct OpenFolder {
+    files::Handle handle;
+    bool held = false;
+    OutputFolder folder() const { return {&handle, held}; }
+};
+
 // Folders below the output folder, opened one component at a time without following links, so
 // a link planted inside the output folder can never send a file elsewhere.
 class FolderTree {
    public:
-    explicit FolderTree(const files::Handle& root) : root_(root) { sweep(root_, std::string()); }
+    // `root_held`: the run holds the output folder's lock.
+    FolderTree(const files::Handle& root, bool root_held) : root_{&root, root_held} {
+        swept_.insert(std::string());
+        sweep(root, root_held ? Lock::Held : Lock::Unsupported);
+    }
 
-    // The folder's handle; `owned` holds it when it is not cached.
-    Result<const files::Handle*> open(const std::string& folder, files::Handle& owned) {
-        if (folder.empty()) return &root_;
+    // The folder; `owned` keeps its handle open when it is not cached.
+    Result<OutputFolder> open(const std::string& folder, OpenFolder& owned) {
+        if (folder.empty()) return root_;
         std::string prefix = folder;
-        const files::Handle* base = &root_;
+        OutputFolder base = root_;
         std::size_t done = 0;
         {
             std::lock_guard<std::mutex> lock(m_);
             for (;;) {
                 if (auto it = cached_.find(prefix); it != cached_.end()) {
-                    base = &it->second;
+                    base = it->second.folder();
                     done = prefix.size() + 1;
                     break;
                 }
@@ -68,7 +86,7 @@ class FolderTree {
                 prefix.resize(cut);
             }
         }
-        files::Handle held;
+        OpenFolder held;
         while (done < folder.size() + 1) {
             std::size_t end = folder.find('/', done);
             if (end == std::string::npos) end = folder.size();
@@ -76,42 +94,54 @@ class FolderTree {
             std::string path = folder.substr(0, end);
             done = end + 1;
             if (part.empty()) continue;
-            if (auto made = files::make_folder_at(*base, part); !made && made.error().code != EEXIST)
+            if (auto made = files::make_folder_at(*base.handle, part); !made && made.error().code != EEXIST)
                 return make_error(errno_text(made.error().code));
-            auto opened = files::open_at(*base, part, {.no_follow = true, .folder = true});
+            auto opened = files::open_at(*base.handle, part, {.no_follow = true, .folder = true});
             if (!opened) {
                 int e = opened.error().code;
-                auto link = files::link_status_at(*base, part);
+                auto link = files::link_status_at(*base.handle, part);
                 if (link && link->kind == files::FileKind::Link)
                     return make_error(fill_text(kSymbolicLink, {path}));
                 return make_error(errno_text(e == ELOOP ? ENOTDIR : e));
             }
-            sweep(*opened, path);
-            std::lock_guard<std::mutex> lock(m_);
-            auto [it, fresh] = cached_.try_emplace(path, std::move(*opened));
-            if (!fresh) {
-                opened->reset();  // another worker opened it meanwhile
-            } else if (cached_.size() > kMaxCachedFolders) {
-                held = std::move(it->second);  // the previous uncached handle closes here
-                cached_.erase(it);
-                base = &held;
-                continue;
+            OpenFolder next{std::move(*opened)};
+            bool first = false;
+            {
+                std::lock_guard<std::mutex> lock(m_);
+                if (auto it = cached_.find(path); it != cached_.end()) {
+                    base = it->second.folder();  // another worker opened it meanwhile
+                    continue;
+                }
+                first = swept_.insert(path).second;
             }
-            base = &it->second;
-            held.reset();
+            // The first opening of a folder in the run tries its lock and sweeps it; a worker
+            // opening it meanwhile, or later when it is not cached, locks its temporaries instead.
+            if (first) {
+                auto locked = files::try_lock_exclusive(next.handle);
+                next.held = locked && *locked;
+                sweep(next.handle, next.held ? Lock::Held : !locked ? Lock::Unsupported : Lock::Busy);
+                std::lock_guard<std::mutex> lock(m_);
+                if (cached_.size() < kMaxCachedFolders) {
+                    base = cached_.try_emplace(path, std::move(next)).first->second.folder();
+                    continue;
+                }
+            }
+            held = std::move(next);  // the previous uncached handle closes here
+            base = held.folder();
         }
-        if (base != &held) return base;
+        if (base.handle != &held.handle) return base;
         owned = std::move(held);
-        return &owned;
+        return owned.folder();
     }
 
    private:
+    enum class Lock { Held, Busy, Unsupported };
+
     // Once per folder: the temporaries no live run holds (a run that was stopped left them) go.
-    void sweep(const files::Handle& folder, const std::string& path) {
-        {
-            std::lock_guard<std::mutex> lock(m_);
-            if (!swept_.insert(path).second) return;
-        }
+    // Not while another run holds the folder: its temporaries there may carry no lock. Where the
+    // folder takes no lock, no run holds one, and each temporary's own lock tells.
+    void sweep(const files::Handle& folder, Lock lock) {
+        if (lock == Lock::Busy) return;
         std::vector<std::string> temps;
         (void)files::for_each_name_at(folder, [&](const char* name) {
             if (is_extraction_temp_name(name)) temps.emplace_back(name);
@@ -131,9 +161,9 @@ class FolderTree {
         }
     }
 
-    const files::Handle& root_;
+    const OutputFolder root_;
     std::mutex m_;
-    std::unordered_map<std::string, files::Handle> cached_;
+    std::unordered_map<std::string, OpenFolder> cached_;
     std::unordered_set<std::string> swept_;
 };
 
@@ -246,11 +276,11 @@ class ExtractRun {
    public:
     // `target_of[i]`: the place of job i's output name among the run's `names` names (for a job
     // with a target).
-    ExtractRun(const ByteSource& source, const files::Handle& root, const std::vector<ExtractJob>& jobs,
-               const std::vector<std::optional<std::string>>& targets,
+    ExtractRun(const ByteSource& source, const files::Handle& root, bool root_held,
+               const std::vector<ExtractJob>& jobs, const std::vector<std::optional<std::string>>& targets,
                const std::vector<std::size_t>& target_of, std::size_t names)
         : source_(source),
-          folders_(root),
+          folders_(root, root_held),
           jobs_(jobs),
           targets_(targets),
           target_of_(target_of),
@@ -301,28 +331,29 @@ class ExtractRun {
         files::Handle handle;
     };
 
-    // A temporary of this run's own beside `leaf`: made new, then locked, and checked to be still
-    // the file of that name (a sweep by another run may have taken it as it was made). A name
-    // taken by anything else (a file or folder planted there) is passed over for another.
-    Result<Temporary> own_temporary(const files::Handle& into, const std::string& folder,
-                                    const std::string& leaf) {
+    // A temporary of this run's own beside `leaf`, made new. In a folder the run does not hold it
+    // is then locked, and checked to be still the file of that name (a sweep by another run may
+    // have taken it as it was made). A name taken by anything else (a file or folder planted
+    // there) is passed over for another.
+    Result<Temporary> own_temporary(OutputFolder into, const std::string& folder, const std::string& leaf) {
         constexpr int kAttempts = 8;
         std::string name;
         int last = 0;
         for (int attempt = 0; attempt < kAttempts; ++attempt) {
             name = extraction_temp_name(leaf, tag_ + "-" + std::to_string(attempts_++));
-            auto out = files::open_at(into, name, kNewFile);
+            auto out = files::open_at(*into.handle, name, kNewFile);
             if (!out) {
                 last = out.error().code;
                 if (last == EEXIST) continue;
                 break;
             }
+            if (into.held) return Temporary{std::move(name), std::move(*out)};
             // Where the file system keeps no locks, the file is written without one (and no sweep
             // can lock it either, so none takes it).
             auto locked = files::try_lock_exclusive(*out);
             if (locked && !*locked) continue;
             if (locked) {
-                auto named = files::link_status_at(into, name);
+                auto named = files::link_status_at(*into.handle, name);
                 auto made = files::status(*out);
                 if (!named || !made || named->device != made->device || named->inode != made->inode) continue;
             }
@@ -337,8 +368,9 @@ class ExtractRun {
     // Every file is written under a temporary name of this run's beside it and renamed over its
     // name once complete, so a failed or killed run never leaves a cut file or destroys an older
     // copy, a link at the target is replaced, not followed, and a run beside it writing the same
-    // names never renames this run's file, nor this run its. The lock on the temporary is held
-    // until the rename is done, so no sweep takes it meanwhile.
+    // names never renames this run's file, nor this run its. The temporary stays out of every
+    // sweep's reach until the rename is done: the run holds the folder's lock, or else the
+    // temporary's own.
     Result<void> write_file(const std::string& name, StoredWindow& window, StoredSpan span,
                             const GrfEntry& entry, EntryFault& fault) {
         const std::size_t cut = name.rfind('/');
@@ -348,20 +380,25 @@ class ExtractRun {
             return make_error(grf_text::kWritePrefix + name + "': " + text);
         };
         if (leaf.empty()) return write_failed(grf_text::kNamesAFolder);
-        files::Handle owned;
+        OpenFolder owned;
         auto dir = folders_.open(folder, owned);
         if (!dir) return make_error(grf_text::kCreateDir + dir.error());
-        const files::Handle& into = **dir;
-        if (auto existing = files::link_status_at(into, leaf);
-            existing && existing->kind == files::FileKind::Folder)
-            return write_failed(io_error_text(EISDIR));
-        auto temp = own_temporary(into, folder, leaf);
-        if (!temp) return write_failed(temp.error());
+        const files::Handle& into = *dir->handle;
+        // A folder under the name fails the rename (EISDIR). It is looked for only once something
+        // failed, and is then the failure told, as though looked for before anything was written.
+        const auto folder_in_the_way = [&] {
+            auto existing = files::link_status_at(into, leaf);
+            return existing && existing->kind == files::FileKind::Folder;
+        };
+        const auto in_the_way = [&] { return write_failed(io_error_text(EISDIR)); };
+        auto temp = own_temporary(*dir, folder, leaf);
+        if (!temp) return folder_in_the_way() ? in_the_way() : write_failed(temp.error());
         Result<void> wrote = inflate_entry_to(
             source_, window, span, entry,
             [&](std::string_view bytes) { return write_to(temp->handle, bytes); }, fault);
         files::Handle lock_kept;
-        if (wrote) {
+        if (wrote && !dir->held) {
+            // The temporary's lock outlives the close, which may report a failed write.
             auto kept = files::duplicate(temp->handle);
             if (!kept)
                 wrote = make_error(io_error_text(kept.error().code));
@@ -376,6 +413,10 @@ class ExtractRun {
                 wrote = make_error(io_error_text(renamed.error().code));
         if (wrote) return {};
         (void)files::remove_file_at(into, temp->name);
+        if (folder_in_the_way()) {
+            fault = EntryFault::None;
+            return in_the_way();
+        }
         if (fault == EntryFault::Entry) return wrote;
         return write_failed(wrote.error());
     }
@@ -452,8 +493,8 @@ Result<std::uint32_t> extract_grf_entries(const ByteSource& source, const std::f
     // a run answers for is still its own when it answers, not another run's later rename. The
     // lock is on the folder itself (nothing is left in it) and ends with the process. Where the
     // file system keeps no locks, the run goes on without one.
-    (void)files::lock_exclusive(*root);
-    ExtractRun run(source, *root, jobs, targets, group_of, names);
+    const bool root_held = files::lock_exclusive(*root).ok();
+    ExtractRun run(source, *root, root_held, jobs, targets, group_of, names);
     ExtractScheduler scheduler(entries, group_of, groups);
     auto done = scheduler.run(
         [&](std::size_t i, StoredWindow& window, StoredSpan span) { return run.job(i, window, span); });

@@ -37,8 +37,8 @@ struct ExtractJob {
 };
 
 // The name a file is written under until it is complete: beside it, ".{leaf}.{tag}.tovik-part",
-// where `tag` is unique to the run and the attempt. A run holds a lock on each of its temporaries
-// while it writes them, so another run takes over only what a stopped one left.
+// where `tag` is unique to the run and the attempt. While a run writes them it holds the lock of
+// their folder, or else each one's own, so another run takes over only what a stopped one left.
 inline constexpr std::string_view kExtractionTempSuffix = ".tovik-part";
 std::string extraction_temp_name(const std::string& leaf, std::string_view tag);
 // Whether a folder entry is named as a temporary of some run.

@@ -104,11 +104,7 @@ std::string grf_listing_token(const GrfTableRead& read) {
     unsigned char hash[kHashBytes];
     crypto_generichash_final(&state, hash, kHashBytes);
     std::string token = std::to_string(read.length) + ":";
-    static constexpr char kHex[] = "0123456789abcdef";
-    for (unsigned char b : hash) {
-        token += kHex[b >> 4];
-        token += kHex[b & 15];
-    }
+    append_hex(token, std::string_view(reinterpret_cast<const char*>(hash), kHashBytes), HexCase::Lower);
     return token;
 }
 

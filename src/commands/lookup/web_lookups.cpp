@@ -42,7 +42,6 @@ Result<HttpResponse> get_success(HttpClient& http, const HttpRequest& request) {
 }  // namespace
 
 std::string percent_encode_query_value(const std::string& value) {
-    static const char* hex = "0123456789ABCDEF";
     std::string out;
     for (unsigned char c : value) {
         bool unreserved = (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || (c >= '0' && c <= '9') ||
@@ -51,8 +50,8 @@ std::string percent_encode_query_value(const std::string& value) {
             out.push_back(static_cast<char>(c));
         } else {
             out.push_back('%');
-            out.push_back(hex[c >> 4]);
-            out.push_back(hex[c & 15]);
+            out.push_back(hex_digit(c >> 4, HexCase::Upper));
+            out.push_back(hex_digit(c, HexCase::Upper));
         }
     }
     return out;

@@ -1,6 +1,9 @@
 #include "commands/output/file_planner.hpp"
 
+#include <atomic>
+
 #include "lib/euc_kr.hpp"
+#include "lib/parallel.hpp"
 
 namespace tovik::output::keyed {
 namespace {
@@ -67,7 +70,7 @@ void FilePlanner::merged_row(const Row& row, std::string_view window, std::uint6
             if (now == owner->kept) return keep_standing(row, field->first, n, bytes, owner->kept);
             if (hand_edit(row, field->first, n, bytes)) return;
         } else if (field && !placed_[field->first][n] && now != owner->hash &&
-                   blocks_[field->first][n].meanings[field->second] ==
+                   new_meaning(field->first, n, field->second) ==
                        row_meaning(bytes, row.yaml ? RowShape::YamlList : shape_of())) {
             // It reads as the list writes it (a note of the person's inside it, say): its bytes stay.
             return keep_standing(row, field->first, n, bytes, 0);
@@ -244,7 +247,7 @@ void FilePlanner::carry_record() {
 }
 
 bool FilePlanner::wraps_rows(const Row& row, std::string_view window, std::uint64_t base) {
-    auto ours = [&](const std::string& key) { return new_keys_.count(key) || record_.find(key); };
+    auto ours = [&](const std::string& key) { return is_new_key(key) || record_.find(key); };
     if (spec_.mode != MergeMode::AppendRows || !row.table_value || ours(row.key)) return false;
     const std::optional<std::vector<LuaField>> inside = lua_fields(bytes_of(row, window), row.key);
     if (!inside || std::none_of(inside->begin(), inside->end(),
@@ -252,6 +255,37 @@ bool FilePlanner::wraps_rows(const Row& row, std::string_view window, std::uint6
         return false;
     if (!wrapped_) wrapped_ = base + row.begin;
     return true;
+}
+
+std::uint64_t FilePlanner::new_meaning(std::size_t b, std::size_t n, std::size_t f) {
+    if (!meanings_made_) {
+        // An old row asks for one: every new row's is worked out at once, on several threads.
+        meanings_made_ = true;
+        for (std::size_t block = 0; block < blocks_.size(); ++block) {
+            std::vector<NewRow>& rows = blocks_[block];
+            const RowShape shape = spec_.blocks[block].shape;
+            constexpr std::size_t kRowsPerChunk = 256;
+            const std::size_t chunks = (rows.size() + kRowsPerChunk - 1) / kRowsPerChunk;
+            std::atomic<std::size_t> next{0};
+            run_on_threads(worker_count(rows.size(), kRowsPerChunk), [&] {
+                for (std::size_t chunk = next++; chunk < chunks; chunk = next++)
+                    for (std::size_t row = chunk * kRowsPerChunk;
+                         row < std::min(rows.size(), (chunk + 1) * kRowsPerChunk); ++row)
+                        if (!rows[row].fields.empty()) rows[row].meaning(0, shape);
+            });
+        }
+    }
+    return blocks_[b][n].meaning(f, spec_.blocks[b].shape);
+}
+
+bool FilePlanner::is_new_key(std::string_view key) {
+    if (!new_keys_) {
+        new_keys_.emplace();
+        for (const std::vector<NewRow>& rows : blocks_)
+            for (const NewRow& row : rows)
+                for (const Row& field : row.fields) new_keys_->insert(field.key);
+    }
+    return new_keys_->contains(key);
 }
 
 const RecordedRow* FilePlanner::owner_of(const FileRecord::Entries* found, std::string_view bytes) const {
@@ -274,14 +308,15 @@ std::optional<std::pair<std::size_t, std::size_t>> FilePlanner::as_written(const
             for (std::size_t n = 0; n < blocks_[b].size(); ++n)
                 for (std::size_t f = 0; f < blocks_[b][n].fields.size(); ++f)
                     if (const NewRow& fresh = blocks_[b][n]; is_row_key(fresh.fields[f].key))
-                        written_[fresh.fields[f].key].push_back({b, n, fresh.meanings[f]});
+                        written_[fresh.fields[f].key].push_back({b, n, f});
     }
     const auto found = written_.find(row.key);
     if (found == written_.end()) return std::nullopt;
     const std::uint64_t meaning = row_meaning(bytes, row.yaml ? RowShape::YamlList : shape_of());
     const bool any_block = !has_table(spec_);
     for (const Written& written : found->second)
-        if (written.meaning == meaning && (any_block || written.block == row.block))
+        if ((any_block || written.block == row.block) &&
+            new_meaning(written.block, written.row, written.field) == meaning)
             return std::make_pair(written.block, written.row);
     return std::nullopt;
 }

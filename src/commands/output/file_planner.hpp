@@ -11,6 +11,7 @@
 #include <string_view>
 #include <tuple>
 #include <unordered_map>
+#include <unordered_set>
 #include <utility>
 #include <vector>
 
@@ -31,11 +32,7 @@ class FilePlanner {
           record_(record),
           blocks_(blocks),
           keys_(blocks, state.run.rows, by_table(spec)),
-          placed_(std::max<std::size_t>(blocks.size(), 1), std::vector<bool>(state.run.rows, false)) {
-        for (const std::vector<NewRow>& rows : blocks)
-            for (const NewRow& row : rows)
-                for (const Row& field : row.fields) new_keys_.insert(field.key);
-    }
+          placed_(std::max<std::size_t>(blocks.size(), 1), std::vector<bool>(state.run.rows, false)) {}
 
     // The old rows are read in `encoding`, and the file holds a client's own table (its rows
     // that stand as this run writes them stay no one's: never taken over).
@@ -123,8 +120,7 @@ class FilePlanner {
     }
 
     struct Written {
-        std::size_t block, row;
-        std::uint64_t meaning;
+        std::size_t block, row, field;
     };
 
     RunState& state_;
@@ -152,7 +148,12 @@ class FilePlanner {
     std::vector<const FileRecord::Entries*> held_;
     bool kept_any_ = false;
     std::size_t others_ = 0;
-    std::set<std::string, std::less<>> new_keys_;
+    // The meaning of field f of the new row n of block b (NewRow::meaning).
+    std::uint64_t new_meaning(std::size_t b, std::size_t n, std::size_t f);
+    bool meanings_made_ = false;
+    // The keys of the new rows (views of their fields), made when an old row first asks.
+    bool is_new_key(std::string_view key);
+    std::optional<std::unordered_set<std::string_view>> new_keys_;
     std::optional<std::uint64_t> wrapped_;
 };
 

@@ -26,12 +26,8 @@ std::vector<std::string_view> split_text(std::string_view text, char separator) 
 
 // Names are written as hexadecimal: a file name may hold any byte but NUL and "/".
 std::string hex_of(std::string_view bytes) {
-    static constexpr char kDigits[] = "0123456789abcdef";
     std::string out;
-    for (unsigned char c : bytes) {
-        out += kDigits[c >> 4];
-        out += kDigits[c & 15];
-    }
+    append_hex(out, bytes, HexCase::Lower);
     return out;
 }
 

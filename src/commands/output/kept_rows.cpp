@@ -62,11 +62,12 @@ Result<std::vector<NewRow>> render_rows(const RunState& state, const RowBlock& b
         }
         if (std::optional<std::vector<Row>> fields = rows_of(row.utf8, block.shape, ""))
             row.fields = std::move(*fields);
+        row.hashes.reserve(row.fields.size());
         for (const Row& field : row.fields) {
             std::string_view piece = bytes_of(field, row.utf8);
+            // Only an old row of the same key asks what a UTF-8 row means (NewRow::meaning).
             if (encoding == TextEncoding::Utf8) {
                 row.hashes.push_back(row_hash(piece));
-                row.meanings.push_back(row_meaning(piece, block.shape));
                 continue;
             }
             Result<std::string> bytes = encode_rows(piece, encoding, file);
@@ -137,10 +138,13 @@ std::string fresh_text(const OutputFileSpec& spec, const Blocks& blocks, const P
 }
 
 // The keys of the rows the run writes into the file, each once, for the run's answer.
-void report_written(const RunState& state, const OutputFileSpec& spec, const Blocks& blocks) {
-    if (!state.run.report) return;
-    std::vector<std::string>& keys = state.run.report->written[spec.name];
+void report_written(std::vector<std::string>& keys, const Blocks& blocks) {
+    std::size_t fields = 0;
+    for (const std::vector<NewRow>& rows : blocks)
+        for (const NewRow& row : rows) fields += row.fields.size();
+    keys.reserve(keys.size() + fields);
     std::unordered_set<std::string_view> seen;
+    seen.reserve(fields);
     for (const std::vector<NewRow>& rows : blocks)
         for (const NewRow& row : rows)
             for (const Row& field : row.fields)
@@ -359,8 +363,9 @@ Result<std::optional<KeyedFile>> streamed_file(RunState& state, const fs::path& 
 }
 
 // One keyed file: how it is written, its rows in the record, its clashes and moves.
+// `blocks`: its rows as render_blocks renders them in UTF-8 (what is left of them stays the caller's).
 Result<KeyedFile> plan_file(RunState& state, const fs::path& folder, const OutputFileSpec& spec,
-                            const RecordIndex& index) {
+                            const RecordIndex& index, Blocks& blocks) {
     const OutputRun& run = state.run;
     const fs::path file = folder / fs::path(spec.name);
     static const FileRecord kNone;
@@ -368,19 +373,25 @@ Result<KeyedFile> plan_file(RunState& state, const fs::path& folder, const Outpu
     const FileRecord& own_record = file_record == index.end() ? kNone : file_record->second;
     const bool read = run.append || !run.rewrite;
 
-    Result<Blocks> blocks = render_blocks(state, spec, TextEncoding::Utf8, file);
-    if (!blocks) return blocks.take_error();
-    for (const std::vector<NewRow>& rows : *blocks) check_new_rows(state, spec, rows);
-    if (Result<void> checked = check_other_databases(state, folder, spec, *blocks); !checked)
-        return checked.take_error();
-    report_written(state, spec, *blocks);
+    // The checks and the answer's keys read the rows apart: the keys are listed meanwhile.
+    std::vector<std::string>* keys = run.report ? &run.report->written[spec.name] : nullptr;
+    Result<void> checked;
+    auto check = [&] {
+        for (const std::vector<NewRow>& rows : blocks) check_new_rows(state, spec, rows);
+        checked = check_other_databases(state, folder, spec, blocks);
+    };
+    if (keys)
+        run_side_by_side(check, [&] { report_written(*keys, blocks); });
+    else
+        check();
+    if (!checked) return checked.take_error();
 
     // The generators' own files of rows are read in windows; the client's own tables (maybe
     // CP949) and the table modes whole, as they are small.
     const std::optional<const RowBlock*> reader = reading_block(spec);
     if (spec.mode == MergeMode::AppendRows && reader) {
         Result<std::optional<KeyedFile>> streamed =
-            streamed_file(state, file, spec, own_record, *blocks, **reader);
+            streamed_file(state, file, spec, own_record, blocks, **reader);
         if (!streamed) return streamed.take_error();
         if (*streamed) return std::move(**streamed);
         // A client's own table (or a file in its encoding): read whole below.
@@ -396,10 +407,11 @@ Result<KeyedFile> plan_file(RunState& state, const fs::path& folder, const Outpu
     const TextEncoding encoding =
         *existing ? client_text_encoding(**existing).value_or(TextEncoding::Utf8) : TextEncoding::Utf8;
     if (encoding != TextEncoding::Utf8) {
-        blocks = render_blocks(state, spec, encoding, file);
-        if (!blocks) return blocks.take_error();
+        Result<Blocks> encoded = render_blocks(state, spec, encoding, file);
+        if (!encoded) return encoded.take_error();
+        blocks = std::move(*encoded);
     }
-    return whole_file(state, folder, spec, own_record, *existing, std::move(*blocks), encoding);
+    return whole_file(state, folder, spec, own_record, *existing, std::move(blocks), encoding);
 }
 
 // The items of the run's rows. Without items, a row is its item by the key of its first keyed file.
@@ -520,12 +532,30 @@ Result<KeyedPlan> plan_keyed_run(const fs::path& folder, const OutputRun& run) {
                 return spec.name == std::string_view(row.file) && is_keyed(spec);
             }))
             state.record.add(row);
-    for (std::size_t i = 0; i < run.files.size(); ++i) {
-        const OutputFileSpec& spec = run.files[i];
-        if (!is_keyed(spec)) continue;
-        Result<KeyedFile> planned = plan_file(state, folder, spec, index);
-        if (!planned) return planned.take_error();
-        plan.files[i] = std::move(*planned);
+    // Each keyed file's rows are rendered while the one before it is planned: rendering reads
+    // only the run, and the planning of a file is mostly one thread's work.
+    std::vector<std::size_t> keyed;
+    for (std::size_t i = 0; i < run.files.size(); ++i)
+        if (is_keyed(run.files[i])) keyed.push_back(i);
+    auto render = [&](std::size_t i) {
+        return render_blocks(state, run.files[i], TextEncoding::Utf8, folder / fs::path(run.files[i].name));
+    };
+    std::optional<Result<Blocks>> next;
+    if (!keyed.empty()) next = render(keyed.front());
+    for (std::size_t k = 0; k < keyed.size(); ++k) {
+        Result<Blocks> blocks = std::move(*next);
+        next.reset();
+        if (!blocks) return blocks.take_error();
+        std::optional<Result<KeyedFile>> planned;
+        auto plan_this = [&] { planned = plan_file(state, folder, run.files[keyed[k]], index, *blocks); };
+        if (k + 1 < keyed.size())
+            run_side_by_side(plan_this, [&] { next = render(keyed[k + 1]); });
+        else
+            plan_this();
+        if (!*planned) return planned->take_error();
+        plan.files[keyed[k]] = std::move(**planned);
+        // What is left of the rows goes here, once the next file's are rendered: freeing them
+        // meanwhile would wait on the allocator's locks with every thread that renders.
     }
     if (std::optional<Result<KeyedPlan>> asked = refusal_or_question(state, folder, read, plan))
         return std::move(*asked);

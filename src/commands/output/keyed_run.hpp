@@ -16,6 +16,7 @@
 #include <vector>
 
 #include "commands/output/client_tables.hpp"
+#include "commands/output/row_meaning.hpp"
 #include "commands/output/row_record.hpp"
 #include "commands/output/row_scan.hpp"
 #include "commands/output/run_description.hpp"
@@ -92,10 +93,18 @@ struct NewRow {
     std::string utf8;     // as the row writer wrote it
     std::string encoded;  // in the file's encoding when it is not UTF-8
     std::vector<Row> fields;
-    std::vector<std::uint64_t> hashes;    // of each field as the file will hold it
-    std::vector<std::uint64_t> meanings;  // of each field as the file's reader reads it
+    std::vector<std::uint64_t> hashes;  // of each field as the file will hold it
+    // Of each field as the file's reader reads it; a UTF-8 row's are made when first asked.
+    std::vector<std::uint64_t> meanings;
     std::string& bytes() { return encoded.empty() ? utf8 : encoded; }
     const std::string& bytes() const { return encoded.empty() ? utf8 : encoded; }
+    std::uint64_t meaning(std::size_t field, RowShape shape) {
+        if (meanings.size() != fields.size()) {
+            meanings.clear();
+            for (const Row& each : fields) meanings.push_back(row_meaning(bytes_of(each, utf8), shape));
+        }
+        return meanings[field];
+    }
 };
 
 using Blocks = std::vector<std::vector<NewRow>>;

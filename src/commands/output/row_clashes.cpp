@@ -83,13 +83,6 @@ std::string name_list(const std::vector<std::string>& names) {
     return text;
 }
 
-std::string lower(std::string_view text) {
-    std::string out(text);
-    for (char& c : out)
-        if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
-    return out;
-}
-
 std::string shown_text(std::string_view text) {
     std::string_view line = trim_white_space(text);
     line = line.substr(0, line.find('\n'));
@@ -266,6 +259,14 @@ std::string longest_field(std::string_view row) {
     return std::string(name);
 }
 
+// A question's token: its hash as 16 hexadecimal digits.
+std::string hash_token(std::uint64_t hash) {
+    std::string text(16, '0');
+    for (std::size_t i = 16; i-- > 0; hash >>= 4)
+        text[i] = hex_digit(static_cast<unsigned>(hash & 15), HexCase::Lower);
+    return text;
+}
+
 }  // namespace
 
 std::string not_a_row(const std::string& file, const NotRow& where, bool too_long, std::size_t max_row) {
@@ -276,8 +277,9 @@ std::string not_a_row(const std::string& file, const NotRow& where, bool too_lon
 
 void check_new_rows(RunState& state, const OutputFileSpec& spec, const std::vector<NewRow>& rows) {
     std::unordered_map<std::string_view, std::size_t> keys, numbers;
-    std::unordered_map<std::string, std::size_t> names;
+    std::unordered_map<std::string_view, std::size_t, LowerHash, LowerEqual> names;
     keys.reserve(rows.size());
+    if (spec.id_in_value) numbers.reserve(rows.size());
     std::set<std::size_t> named;  // rows named already: one line a row and file
     std::vector<std::uint64_t>* wanted = nullptr;
     for (std::size_t n = 0; n < rows.size(); ++n) {
@@ -303,11 +305,14 @@ void check_new_rows(RunState& state, const OutputFileSpec& spec, const std::vect
             twice(keys, std::string_view(field.key), field.key);
             if (spec.id_in_value && field.number)
                 twice(numbers, std::string_view(*field.number), *field.number);
-            if (!field.name.empty()) twice(names, lower(field.name), field.name);
+            if (!field.name.empty()) twice(names, std::string_view(field.name), field.name);
             if (spec.id_what.empty()) continue;
             if (std::optional<std::uint64_t> id =
                     spec.id_in_value ? id_number(field.number) : decimal_id(field.key)) {
-                if (!wanted) wanted = &state.wanted[spec.id_what];
+                if (!wanted) {
+                    wanted = &state.wanted[spec.id_what];
+                    wanted->reserve(wanted->size() + rows.size());
+                }
                 wanted->push_back(*id);
             }
         }
@@ -455,9 +460,7 @@ std::string moves_token(const RunState& state) {
             add(part);
         for (const std::string& file : files) add(file);
     }
-    std::string text(16, '0');
-    for (std::size_t i = 16; i-- > 0; hash >>= 4) text[i] = "0123456789abcdef"[hash & 15];
-    return text;
+    return hash_token(hash);
 }
 
 std::string moves_question(const RunState& state, QuestionParts& parts) {
@@ -488,9 +491,7 @@ std::string edits_token(const RunState& state) {
         add(edit.standing_hash);
         add(edit.written_hash);
     }
-    std::string text(16, '0');
-    for (std::size_t i = 16; i-- > 0; hash >>= 4) text[i] = "0123456789abcdef"[hash & 15];
-    return text;
+    return hash_token(hash);
 }
 
 std::string edits_question(const RunState& state, QuestionParts& parts) {

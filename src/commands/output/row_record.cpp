@@ -157,15 +157,14 @@ bool parse_format_two(char* at, char* end, std::vector<RecordedRow>& rows) {
 }
 
 void append_escaped(std::string& out, std::string_view bytes) {
-    static constexpr char kDigits[] = "0123456789ABCDEF";
     std::size_t plain = 0;
     for (std::size_t i = 0; i < bytes.size(); ++i) {
         const auto c = static_cast<unsigned char>(bytes[i]);
         if (!kEscaped[c]) continue;
         out.append(bytes, plain, i - plain);
         out += '%';
-        out += kDigits[c >> 4];
-        out += kDigits[c & 15];
+        out += hex_digit(c >> 4, HexCase::Upper);
+        out += hex_digit(c, HexCase::Upper);
         plain = i + 1;
     }
     out.append(bytes, plain, std::string_view::npos);

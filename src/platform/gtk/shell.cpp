@@ -5,6 +5,7 @@
 #include <utility>
 
 #include "generated/version.hpp"
+#include "lib/text.hpp"
 #include "lib/window_icon.hpp"
 #include "platform/gtk/bridge_script.hpp"
 #include "platform/gtk/main_thread.hpp"
@@ -23,13 +24,12 @@ std::string scheme_of(const char* uri) {
 namespace {
 
 std::string random_token(size_t bytes) {
-    static const char* hex = "0123456789abcdef";
     std::random_device rd;
     std::string out;
     for (size_t i = 0; i < bytes; ++i) {
         unsigned v = rd() & 0xff;
-        out += hex[v >> 4];
-        out += hex[v & 15];
+        out += hex_digit(v >> 4, HexCase::Lower);
+        out += hex_digit(v, HexCase::Lower);
     }
     return out;
 }

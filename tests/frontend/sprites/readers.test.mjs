@@ -7,6 +7,7 @@ import test from "node:test";
 import { MAX_UNCODED_PIXELS, parseSpr } from "../../../frontend/src/sprites/spr.js";
 import { MAX_LAYERS_DRAWN, parseAct } from "../../../frontend/src/sprites/act.js";
 import { ReadBudget } from "../../../frontend/src/sprites/bytes.js";
+import { sprFramePixels } from "../../../frontend/src/sprites/geometry.js";
 import { buildAct, buildSpr, corpusDir, grfEntries, testPalette } from "./fixtures.mjs";
 
 test("SPR versions: frame counts, palette and raw or coded frames", () => {
@@ -121,6 +122,36 @@ test("ACT versions: event ids, anchors, events and intervals", () => {
     );
   }
   assert.deepEqual(parseAct(buildAct({ actions: [] })).actions, []);
+});
+
+// The records read the file's bytes when first asked: a file held inside a larger buffer reads
+// as the file alone, pixels first (straight from the code), then the records themselves.
+test("a file inside a larger buffer reads as the file alone", () => {
+  const inside = (bytes) => {
+    const buffer = new Uint8Array(bytes.length + 7).fill(0xa5);
+    buffer.set(bytes, 3);
+    return buffer.subarray(3, 3 + bytes.length);
+  };
+  const spr = buildSpr({
+    major: 2,
+    minor: 1,
+    indexed: [
+      { width: 5, height: 3, code: [1, 2, 3, 4, 5, 6, 0, 2, 7, 8, 9, 10, 11] },
+      { width: 3, height: 1, code: [4, 0, 2], codeLength: 2 },
+      { width: 2, height: 2, code: [0, 0, 9, 3] },
+    ],
+    rgba: [{ width: 1, height: 2, data: [255, 10, 20, 30, 0, 40, 50, 60] }],
+  });
+  const act = buildAct({
+    actions: [
+      { frames: [{ layers: [{ x: 5, y: -6, spriteIndex: 2, color: [1, 2, 3, 4], xScale: 0.5 }] }] },
+      { frames: [{ layers: [] }, { layers: [{ x: -7, rotation: 30, sprType: 1 }], eventId: 3 }] },
+    ],
+  });
+  const pixels = (read) => read.frames.map((_, i) => sprFramePixels(read, i));
+  assert.deepEqual(pixels(parseSpr(inside(spr))), pixels(parseSpr(spr)));
+  assert.deepEqual(parseSpr(inside(spr)), parseSpr(spr));
+  assert.deepEqual(parseAct(inside(act)), parseAct(act));
 });
 
 test("an interval factor that gives no finite positive time takes the minimum", () => {

@@ -16,7 +16,8 @@ import {
   runningSpriteAnimations,
   stopAllSpriteAnimations,
 } from "../../../frontend/src/sprites/render.js";
-import { testPalette } from "./fixtures.mjs";
+import { parseSpr } from "../../../frontend/src/sprites/spr.js";
+import { buildSpr, testPalette } from "./fixtures.mjs";
 
 const indexed = (width, height, fill = 1) => ({
   type: 0,
@@ -119,6 +120,24 @@ test("frame pixels", () => {
     if (Array.isArray(c.out)) assert.deepEqual([...got.rgba], c.out, c.name);
     else assert.deepEqual(got, c.out, c.name);
   }
+});
+
+// An image is the caller's own, and shows the frames and the palette the SPR holds when asked.
+test("frame images: their own memory each time, of the SPR's frames and palette as they are", () => {
+  const coded = (n) => ({ width: 4, height: 2, code: [n, 0, 2, n + 1, n + 2, 0, 3] });
+  const spr = parseSpr(buildSpr({ major: 2, minor: 1, indexed: [coded(1), coded(4), coded(7)] }));
+  const expected = (frame) => {
+    const colours = paletteToArgb(spr.palette);
+    return [...frame.data].flatMap((i) => [...colours.slice(i * 4, i * 4 + 4)]);
+  };
+  const first = sprFramePixels(spr, 0);
+  const again = sprFramePixels(spr, 0);
+  first.rgba.fill(1);
+  assert.deepEqual([...again.rgba], expected(spr.frames[0]), "asked twice");
+  spr.frames[1] = spr.frames[2];
+  assert.deepEqual([...sprFramePixels(spr, 1).rgba], expected(spr.frames[2]), "a frame put in");
+  spr.palette = testPalette().reverse();
+  assert.deepEqual([...sprFramePixels(spr, 2).rgba], expected(spr.frames[2]), "another palette");
 });
 
 // The canvas gets the frame's pixels written straight into the image it made for them.

@@ -71,7 +71,7 @@ TEST_F(GenerateCommands, ErrorsReachTheCaller) {
 
 // The answer written straight out is the text the dispatcher's encoder gives the same answer.
 TEST(GenerateAnswer, IsTheEncodersTextOfTheWrittenKeys) {
-    using generate::RunReport;
+    using output::RunReport;
     auto encoded = [](const RunReport& report) {
         OrderedJson written = OrderedJson::object();
         for (const auto& [file, keys] : report.written) written[file] = keys;

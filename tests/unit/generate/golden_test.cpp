@@ -12,6 +12,7 @@ namespace tovik::generate {
 namespace {
 
 using nlohmann::json;
+namespace output_files = output::output_files;
 
 json descriptions() {
     return {{"20000", {{"description", "A sharp \"blade\"."}, {"script", "bonus bStr,1;\r\nbonus bAtk,5;"}}},

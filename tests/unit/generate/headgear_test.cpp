@@ -16,7 +16,7 @@ namespace fs = std::filesystem;
 using test::read_file;
 using test::write_file;
 
-const std::vector<std::string> kFiles = output_files::names_of("headgear");
+const std::vector<std::string> kFiles = output::output_files::names_of("headgear");
 
 ItemRow row(std::string sprite, std::string display, std::string position, std::string slot,
             std::string defense, std::string weight, std::string armor_level, std::string refineable) {

@@ -11,6 +11,7 @@
 #include <thread>
 
 #include "commands/grf/archive_commands.hpp"
+#include "commands/grf/extract.hpp"
 #include "commands/grf/grf_reader.hpp"
 #include "commands/grf/grf_writer.hpp"
 #include "grf_fixture.hpp"
@@ -136,9 +137,19 @@ TEST_F(GrfCommands, ExtractsUnderTheOutputFolderOnly) {
                                           {"paths", {"top.act"}},
                                           {"renameMap", {{"top.act", "blocked/top.act"}}}}),
               "Create dir: Not a directory");
+    // A folder under the name is the failure told, even for an entry that cannot be read, and
+    // nothing is left beside it.
     fs::create_directories(out / "top.act");
-    EXPECT_EQ(error("grf_extract_files", {{"grfPath", grf}, {"outputDir", out}, {"paths", {"top.act"}}}),
-              "Write 'top.act': Is a directory (os error 21)");
+    for (const char* path : {"top.act", "data\\broken.bmp"}) {
+        EXPECT_EQ(error("grf_extract_files", {{"grfPath", grf},
+                                              {"outputDir", out},
+                                              {"paths", {path}},
+                                              {"renameMap", {{path, "top.act"}}}}),
+                  "Write 'top.act': Is a directory (os error 21)")
+            << path;
+        for (const auto& e : fs::directory_iterator(out))
+            EXPECT_FALSE(is_extraction_temp_name(e.path().filename().string())) << path;
+    }
 }
 
 // Files named by their place in the listing are the files their listed names find: the same

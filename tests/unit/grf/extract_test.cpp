@@ -36,6 +36,13 @@ class CountingSource : public ByteSource {
     mutable std::size_t reads_ = 0;
 };
 
+// Each entry of the archive under its own name.
+std::vector<ExtractJob> every_entry(const GrfArchive& archive) {
+    std::vector<ExtractJob> jobs;
+    for (const GrfEntry& e : archive.entries) jobs.push_back(ExtractJob{&e, e.name, e.name});
+    return jobs;
+}
+
 // Folders whose files lie mixed through the archive, each stretch of it holding some of every
 // folder: each stored byte is read about once, however many folders it feeds, and a file far
 // from the others is read alone, not with the bytes between.
@@ -79,11 +86,42 @@ TEST(Extraction, ReadsEachStoredByteAboutOnce) {
     }
     // Every file, in pieces of about StoredWindow::kBytes.
     test::TempDir out;
-    std::vector<ExtractJob> jobs;
-    for (const GrfEntry& e : archive->entries) jobs.push_back(ExtractJob{&e, e.name, e.name});
+    std::vector<ExtractJob> jobs = every_entry(*archive);
     const std::size_t reads = source.reads();
     ASSERT_TRUE(extract_grf_entries(source, out.path(), jobs));
     EXPECT_LE(source.reads() - reads, stored / StoredWindow::kBytes * 2 + 1);
+}
+
+// More folders than a run keeps open, each file into a folder opened again for it, from every
+// worker at once: each file is written whole, and no temporary is left.
+TEST(Extraction, WritesIntoMoreFoldersThanItKeepsOpen) {
+    constexpr std::size_t kFolders = 700, kFiles = 3 * kFolders;
+    GrfFixture f;
+    for (std::size_t i = 0; i < kFiles; ++i) {
+        const std::string folder = "f" + std::to_string(i % kFolders);
+        f.entries.emplace_back(folder + "\\" + std::to_string(i) + ".bin",
+                               incompressible(100, static_cast<unsigned>(i)));
+    }
+    const std::string bytes = f.build();
+    MemorySource source(bytes);
+    auto archive = parse_grf(source);
+    ASSERT_TRUE(archive) << archive.error();
+    test::TempDir out;
+    auto written = extract_grf_entries(source, out.path(), every_entry(*archive));
+    ASSERT_TRUE(written) << written.error();
+    EXPECT_EQ(*written, kFiles);
+    std::size_t found = 0;
+    for (const auto& e : fs::recursive_directory_iterator(out.path())) {
+        if (!e.is_regular_file()) continue;
+        ++found;
+        EXPECT_FALSE(is_extraction_temp_name(e.path().filename().string())) << e.path();
+    }
+    EXPECT_EQ(found, kFiles);
+    for (std::size_t i = 0; i < kFiles; i += 97)
+        EXPECT_EQ(
+            test::read_file(out.path() / ("f" + std::to_string(i % kFolders)) / (std::to_string(i) + ".bin")),
+            f.entries[i].data)
+            << i;
 }
 
 // Files far apart written under one name: the last in list order is the one left, and the
@@ -97,8 +135,7 @@ TEST(Extraction, OneNameTakesTheLastFileGivenWhereverItLies) {
     CountingSource source(bytes);
     auto archive = parse_grf(source);
     ASSERT_TRUE(archive) << archive.error();
-    std::vector<ExtractJob> jobs;
-    for (const GrfEntry& e : archive->entries) jobs.push_back(ExtractJob{&e, e.name, e.name});
+    std::vector<ExtractJob> jobs = every_entry(*archive);
     jobs.push_back(ExtractJob{&archive->entries[899], "last", "data\\same.bin"});
     jobs.push_back(ExtractJob{&archive->entries[0], "first", "data\\same.bin"});
     jobs.push_back(ExtractJob{&archive->entries[450], "middle", "data\\same.bin"});

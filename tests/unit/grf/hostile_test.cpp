@@ -20,6 +20,7 @@
 #include "commands/grf/inflate.hpp"
 #include "commands/sprites/sprite_commands.hpp"
 #include "grf_fixture.hpp"
+#include "platform/files.hpp"
 #include "support/run_invoke.hpp"
 #include "support/test_support.hpp"
 
@@ -446,6 +447,33 @@ TEST_F(HostileArchives, AKilledExtractionLeavesNoCutFile) {
     ASSERT_EQ(r.exit_code, 0) << r.err;
     EXPECT_EQ(names_in(out / "maps"), (std::vector<std::string>{"alberta.gnd"}));
     EXPECT_EQ(read_file(out / "maps" / "alberta.gnd"), data);
+}
+
+// A folder below the output folder that another run holds (one extracting into that folder
+// itself, whose temporaries there need no lock of their own): this run writes its file there all
+// the same but takes away none of the temporaries there; once that run has ended, the next does.
+TEST_F(HostileArchives, ARunTakesNoTemporaryFromAFolderAnotherRunHolds) {
+    GrfFixture f;
+    f.entries = {{"maps\\a.gnd", "a"}, {"b.txt", "b"}};
+    const fs::path grf = dir.path() / "two.grf", out = dir.path() / "out";
+    write_file(grf, f.build());
+    fs::create_directories(out / "maps");
+    const std::string live = ".a.gnd.4242-00000000deadbeef-0.tovik-part";
+    write_file(out / "maps" / live, "still being written");
+    const json args = {{"grfPath", grf}, {"outputDir", out}, {"paths", {"maps\\a.gnd", "b.txt"}}};
+    {
+        auto holder = files::open(out / "maps", {.folder = true});
+        ASSERT_TRUE(holder);
+        ASSERT_TRUE(*files::try_lock_exclusive(*holder));
+        Outcome r = invoke(dir.path(), "true", "grf_extract_files", args);
+        ASSERT_EQ(r.exit_code, 0) << r.err;
+        EXPECT_EQ(r.out, "2\n");
+        EXPECT_EQ(names_in(out / "maps"), (std::vector<std::string>{live, "a.gnd"}));
+        EXPECT_EQ(read_file(out / "maps" / "a.gnd"), "a");
+    }
+    Outcome r = invoke(dir.path(), "true", "grf_extract_files", args);
+    ASSERT_EQ(r.exit_code, 0) << r.err;
+    EXPECT_EQ(names_in(out / "maps"), (std::vector<std::string>{"a.gnd"}));
 }
 
 // The sprite listings of an archive at the record ceiling keep only the candidate names: within

@@ -1,11 +1,12 @@
-// The shared text helpers: UTF-8 checks, white space, ASCII case, "{}" patterns, replacing, Base64, system
-// errors.
+// The shared text helpers: UTF-8 checks, white space, ASCII case, "{}" patterns, replacing, hex digits,
+// Base64, system errors.
 #include "lib/text.hpp"
 
 #include <gtest/gtest.h>
 #include <sodium.h>
 
 #include <cerrno>
+#include <cstdio>
 #include <optional>
 #include <string>
 
@@ -120,6 +121,25 @@ TEST(Text, ReplaceAll) {
     };
     for (const auto& [text, from, to, replaced] : cases)
         EXPECT_EQ(replace_all(text, from, to), replaced) << text;
+}
+
+TEST(Text, HexOfEveryByte) {
+    // Bytes from 0x80 on are negative chars: their digits must still be the byte's.
+    std::string bytes;
+    for (int b = 0; b < 256; ++b) bytes += static_cast<char>(b);
+    for (const auto& [letters, format] :
+         {std::pair{HexCase::Lower, "%02x"}, std::pair{HexCase::Upper, "%02X"}}) {
+        std::string expected = "kept:";
+        for (int b = 0; b < 256; ++b) {
+            char two[3];
+            std::snprintf(two, sizeof two, format, b);
+            expected += two;
+        }
+        std::string out = "kept:";
+        append_hex(out, bytes, letters);
+        EXPECT_EQ(out, expected) << format;
+        for (int b = 0; b < 256; ++b) EXPECT_EQ(hex_digit_value(hex_digit(b, letters)), b & 15) << b;
+    }
 }
 
 TEST(Text, StandardBase64) {

@@ -8,7 +8,7 @@
 #include "commands/output/output_run.hpp"
 #include "support/run_support.hpp"
 
-namespace tovik::generate {
+namespace tovik::output {
 namespace {
 
 namespace fs = std::filesystem;
@@ -93,7 +93,8 @@ TEST_P(PlantedJournal, IsRefusedAndNothingOutsideChanges) {
         OutputRun run{.kind = "etc", .append = true, .rows = 1};
         run.files = {{{.name = "item_db.yml"},
                       {.blocks = {{.row = [](size_t, std::string& text) { text += "row\n"; }}}}}};
-        Result<void> done = by_clear ? clear_generated_files(fake.app) : write_output_run(fake.app, run);
+        Result<void> done =
+            by_clear ? generate::clear_generated_files(fake.app) : write_output_run(fake.app, run);
         ASSERT_FALSE(done) << by_clear;
         EXPECT_EQ(done.error(), refusal()) << by_clear;
         EXPECT_EQ(tree(outside()), before) << by_clear;
@@ -174,4 +175,4 @@ INSTANTIATE_TEST_SUITE_P(
     [](const auto& info) { return std::string(info.param.name); });
 
 }  // namespace
-}  // namespace tovik::generate
+}  // namespace tovik::output
