@@ -4,10 +4,12 @@
 // ones (tree drawn, first preview drawn); the preview's animation step against the number of
 // folders in the tree; the sprite pairs' listing through the window's bridge (in columns, made
 // into pairs, as the browser asks for it) against the runner process's records, in alternating
-// rounds; and the SPR/ACT readers on the corpus monster in the page, as ratios to a loop that
-// touches each byte once. Medians throughout. Not run by ctest; the load of the machine counts,
-// so run it on a quiet one.
-//   TOVIK_BINARY_DIR=build node bench/grf-window.bench.mjs [ROUNDS]
+// rounds; the SPR/ACT readers on the corpus monster in the page, as ratios to a loop that
+// touches each byte once; the web process's CPU while the splash is shown, its animations
+// running against held still, in alternating starts; and the web process's memory over many
+// page switches, by our pages and by the same pages' markup put in place without our code.
+// Medians throughout. Not run by ctest; the load of the machine counts, so run it on a quiet one.
+//   TOVIK_BINARY_DIR=build node bench/grf-window.bench.mjs [ROUNDS] [SWITCHES]
 import { spawnSync } from "node:child_process";
 import fs from "node:fs";
 import os from "node:os";
@@ -18,10 +20,11 @@ import { grfBytes, tinySprite } from "./grf-archive.mjs";
 const repoRoot = path.resolve(path.dirname(new URL(import.meta.url).pathname), "..");
 const binaryDir = path.resolve(process.env.TOVIK_BINARY_DIR ?? path.join(repoRoot, "build"));
 const { AppSession, skipUnlessWindow } = await import(path.join(repoRoot, "tests/e2e/app-session.mjs"));
-const { Session, sleep, startDisplay, startDriver } = await import(
+const { Session, childPids, sleep, startDisplay, startDriver } = await import(
   path.join(repoRoot, "tests/e2e/webdriver.mjs")
 );
 const rounds = Number(process.argv[2] ?? 5);
+const switches = Number(process.argv[3] ?? 6000);
 const work = fs.mkdtempSync(path.join(os.tmpdir(), "tovik-window-bench-"));
 const corpusGrf = path.join(repoRoot, "../shared/corpus/grf/rpatchur_200-small.grf");
 
@@ -71,9 +74,38 @@ function cpuSeconds(pid) {
   return total / 100; // USER_HZ
 }
 
-// A start: the program launched through the driver, its main page watched from inside from the
-// moment it can be reached.
-async function start() {
+// The program's web processes (the pages of both windows), found below it.
+function webProcesses(pid) {
+  const found = [];
+  const walk = (at) => {
+    for (const child of childPids(at)) {
+      try {
+        if (fs.readFileSync(`/proc/${child}/comm`, "utf8").startsWith("WebKitWebProces")) found.push(child);
+      } catch (_) {
+        // ended meanwhile
+      }
+      walk(child);
+    }
+  };
+  walk(pid);
+  return found;
+}
+
+const ownCpuSeconds = (pid) => {
+  const stat = fs.readFileSync(`/proc/${pid}/stat`, "utf8");
+  const fields = stat.slice(stat.lastIndexOf(")") + 2).split(" ");
+  return (Number(fields[11]) + Number(fields[12])) / 100; // USER_HZ
+};
+const webCpuSeconds = (pid) => webProcesses(pid).reduce((sum, at) => sum + ownCpuSeconds(at), 0);
+const webResidentMiB = (pid) =>
+  webProcesses(pid).reduce(
+    (sum, at) =>
+      sum + Number(fs.readFileSync(`/proc/${at}/status`, "utf8").match(/VmRSS:\s+(\d+)/)[1]) / 1024,
+    0,
+  );
+
+// The program launched through the driver on a display of its own.
+async function launch() {
   skipUnlessWindow();
   const display = await startDisplay();
   const env = display.env;
@@ -88,7 +120,16 @@ async function start() {
     "--resource-dir",
     resourceDir,
   ]);
-  const app = new AppSession(session, { display, driver, home: env.HOME, resourceDir });
+  return {
+    app: new AppSession(session, { display, driver, home: env.HOME, resourceDir }),
+    session,
+    launched,
+  };
+}
+
+// A start, its main page watched from inside from the moment it can be reached.
+async function start() {
+  const { app, session, launched } = await launch();
   for (const handle of await session.handles()) {
     await session.switchTo(handle);
     if ((await session.run("return document.title")) !== "Loading…") break;
@@ -119,8 +160,9 @@ async function start() {
   };
 }
 
-// One "Load from GRF" on the monster page: from the press to the tree drawn, and from the click
-// on the first sprite to its preview drawn (the browser's 120 ms wait included).
+// One "Load from GRF" on the monster page: from the press to the tree in the page and to the
+// second animation frame after it (the overlay painted), and from the click on the first sprite,
+// made then, to its preview drawn (the browser's 120 ms wait included).
 async function loadFromGrf(app, grfPath) {
   await app.queuePicks([grfPath]);
   const times = await app.runAsync(`const done = arguments[0];
@@ -128,9 +170,12 @@ async function loadFromGrf(app, grfPath) {
     const until = (test, then) => (test() ? then(performance.now()) : setTimeout(() => until(test, then), 2));
     document.querySelector("#btnMobFromGrf").click();
     until(() => document.querySelector("#grfSpriteTree .grf-tree-row") && document.querySelector(".grf-sprite-row"), (tree) => {
-      const t1 = performance.now();
-      document.querySelector(".grf-sprite-row .grf-sprite-name").click();
-      until(() => !document.querySelector("#grfSpriteCanvas").hidden, (shown) => done({ tree: tree - t0, preview: shown - t1 }));
+      requestAnimationFrame(() => requestAnimationFrame(() => {
+        const t1 = performance.now();
+        document.querySelector(".grf-sprite-row .grf-sprite-name").click();
+        until(() => !document.querySelector("#grfSpriteCanvas").hidden, (shown) =>
+          done({ tree: tree - t0, painted: t1 - t0, preview: shown - t1 }));
+      }));
     });`);
   return times;
 }
@@ -213,10 +258,102 @@ async function readersInPage(app) {
   );
 }
 
+// One start, watched from the splash window: the web process's CPU from the moment the splash
+// is reached until it has closed, with the splash's animations running or held still (then only
+// the main page's own loading and first paint remain).
+async function splashRound(still) {
+  const { app, session } = await launch();
+  try {
+    let splash = null;
+    for (const handle of await session.handles()) {
+      await session.switchTo(handle);
+      if ((await session.run("return document.title")) === "Loading…") splash = handle;
+    }
+    if (!splash) throw new Error("the splash window had closed before it was reached");
+    await session.switchTo(splash);
+    if (still)
+      await session.run(`const s = document.createElement("style");
+        s.textContent = "*, *::before, *::after { animation-play-state: paused !important; }";
+        document.head.appendChild(s);`);
+    const pid = app.programPid();
+    const [cpu0, t0] = [webCpuSeconds(pid), Date.now()];
+    while ((await session.handles()).length > 1) await sleep(50);
+    const [cpu1, t1] = [webCpuSeconds(pid), Date.now()];
+    return { shownS: (t1 - t0) / 1000, cores: (cpu1 - cpu0) / ((t1 - t0) / 1000) };
+  } finally {
+    await app.close();
+  }
+}
+
+async function splashFigures() {
+  const moving = [];
+  const still = [];
+  for (let i = 0; i < rounds; i++) {
+    moving.push(await splashRound(false));
+    still.push(await splashRound(true));
+  }
+  const cores = (list) => median(list.map((r) => r.cores));
+  return {
+    shownS: round1(median([...moving, ...still].map((r) => r.shownS))),
+    coresMoving: round1(cores(moving)),
+    coresStill: round1(cores(still)),
+    animationsCores: round1(cores(moving) - cores(still)),
+  };
+}
+
+// The web process's resident memory every `step` switches, up to `total`, with the page buttons
+// pressed as a user would (mode "pages"), or with each page's markup, as our pages drew it, put in
+// place by the engine alone (mode "markup": no template, listener or state of ours is involved).
+async function switchMemory(app, mode, total, step) {
+  if (mode === "markup")
+    await app.run(`window.__markups = [];
+      for (const button of document.querySelectorAll(".page-btn")) {
+        button.click();
+        window.__markups.push(document.getElementById("app").innerHTML);
+      }`);
+  await app.run(
+    `const mode = arguments[0];
+    window.__switched = 0;
+    window.__until = 0;
+    let i = 0;
+    const next = () => {
+      if (window.__switched >= window.__until) return setTimeout(next, 50);
+      if (mode === "markup") document.getElementById("app").innerHTML = window.__markups[i++ % window.__markups.length];
+      else {
+        const buttons = document.querySelectorAll(".page-btn");
+        buttons[i++ % buttons.length].click();
+      }
+      window.__switched++;
+      setTimeout(next, 0);
+    };
+    next();`,
+    mode,
+  );
+  const pid = app.programPid();
+  const mib = { 0: Math.round(webResidentMiB(pid)) };
+  for (let until = step; until <= total; until += step) {
+    await app.run(`window.__until = ${until}`);
+    while ((await app.run("return window.__switched")) < until) await sleep(500);
+    await sleep(300);
+    mib[until] = Math.round(webResidentMiB(pid));
+  }
+  await app.run("window.__until = -1");
+  // The growth a switch in the first and in the second half, past the first step's warming.
+  const half = step * Math.round(total / step / 2);
+  const perSwitchKiB = (from, to) => Math.round(((mib[to] - mib[from]) * 1024) / (to - from));
+  return {
+    mib,
+    firstHalfKiBASwitch: perSwitchKiB(step, half),
+    secondHalfKiBASwitch: perSwitchKiB(half, total),
+  };
+}
+
 const { app, figures: startFigures } = await start();
+const figures = { start: startFigures };
 try {
-  const figures = { start: startFigures };
   await app.click(".page-btn[data-page='add-mob']");
+  // A user looks at the page before pressing anything.
+  await sleep(1000);
 
   // The first open of the session comes first.
   const small = spriteArchive("small.grf", 1, 200);
@@ -226,16 +363,20 @@ try {
     await app.click("#grfSpriteCancel");
   }
   const later = opens.slice(1);
-  figures.firstOpen = {
-    firstTreeMs: Math.round(opens[0].tree),
-    firstPreviewMs: Math.round(opens[0].preview),
-    laterTreeMs: Math.round(median(later.map((o) => o.tree))),
-    laterPreviewMs: Math.round(median(later.map((o) => o.preview))),
-  };
-  figures.firstOpen.treeRatio = round1(figures.firstOpen.firstTreeMs / figures.firstOpen.laterTreeMs);
-  figures.firstOpen.previewRatio = round1(
-    figures.firstOpen.firstPreviewMs / figures.firstOpen.laterPreviewMs,
-  );
+  figures.firstOpen = {};
+  for (const [name, key] of [
+    ["Tree", "tree"],
+    ["Painted", "painted"],
+    ["Preview", "preview"],
+  ]) {
+    const first = Math.round(opens[0][key]);
+    const laterMs = Math.round(median(later.map((o) => o[key])));
+    Object.assign(figures.firstOpen, {
+      [`first${name}Ms`]: first,
+      [`later${name}Ms`]: laterMs,
+      [`${key}Ratio`]: round1(first / laterMs),
+    });
+  }
 
   figures.tick = {};
   for (const folders of [1, 100, 1000, 5000]) {
@@ -276,8 +417,18 @@ try {
       actToFloor: round1(readers.actMs / readers.actFloorMs),
     };
   }
-  console.log(JSON.stringify(figures, null, 1));
+
+  // Our pages first: the markup's switches leave the frame's render root to the engine.
+  figures.memory = {
+    pages: await switchMemory(app, "pages", switches, switches / 12),
+    markup: await switchMemory(app, "markup", switches, switches / 12),
+  };
 } finally {
   await app.close();
+}
+try {
+  figures.splash = await splashFigures();
+  console.log(JSON.stringify(figures, null, 1));
+} finally {
   fs.rmSync(work, { recursive: true, force: true });
 }

@@ -399,6 +399,34 @@ async function injectSpriteBrowser() {
   );
 }
 
+// The page lays out a sample sprite browser once while idle, ahead of the session's first open:
+// the first open must draw what a later one draws, and the sample must leave nothing behind.
+test("the session's first Load from GRF draws what a later one draws", async () => {
+  await app.click(".page-btn[data-page='add-mob']");
+  assert.equal(await app.count(".grf-overlay"), 0);
+  const grfPath = copyArchive("rpatchur_200-small.grf");
+  const open = async () => {
+    await app.queuePicks([grfPath]);
+    await app.click("#btnMobFromGrf");
+    await app.waitFor("return !!document.querySelector('#grfSpriteOverlay .grf-sprite-row')", {
+      timeoutMs: 15000,
+    });
+    const browser = await app.run("return document.querySelector('#grfSpriteOverlay').outerHTML");
+    await app.click("#grfSpriteRows .grf-sprite-name");
+    await app.waitFor("return !document.querySelector('#grfSpriteCanvas').hidden", { timeoutMs: 10000 });
+    const preview = await app.run(`const c = document.querySelector("#grfSpriteCanvas");
+      return [c.width, c.height, document.querySelector("#grfSpriteName").textContent,
+        document.querySelectorAll("#grfSpriteAction option").length]`);
+    // Escape reaches the browser itself: the sample took no place among the overlays.
+    await app.keys("\uE00C");
+    await app.waitFor("return !document.querySelector('.grf-overlay')");
+    return { browser, preview };
+  };
+  const first = await open();
+  assert.match(first.browser, /high_orc/);
+  assert.deepEqual(await open(), first);
+});
+
 test("Load from GRF: browse pairs, preview animated, add the ticked pairs", async () => {
   await injectSpriteBrowser();
   const grfPath = copyArchive("rpatchur_200-small.grf");

@@ -13,7 +13,7 @@ import { SettingsStore, readStoredWindowMode } from "../core/settings.js";
 import { openSettingsDialog } from "./settings-dialog.js";
 import { openTutorialDialog } from "./help.js";
 import { PAGES, pageByKey } from "../pages/index.js";
-import { openGrfContentsBrowser } from "../grf/index.js";
+import { openGrfContentsBrowser, warmSpriteBrowserOnceShown } from "../grf/index.js";
 import { stopAllSpriteAnimations } from "../sprites/render.js";
 import { listen, shell } from "../bridge.js";
 import { afterNextRender } from "../splash-handover.js";
@@ -163,6 +163,7 @@ export function startFrame() {
       shell.closeSplashscreen().catch(() => {});
     }),
   );
+  warmSpriteBrowserOnceShown();
   // The page holds unsaved lists: F5 and the context menu rebuild it, never reload it.
   document.addEventListener("keydown", (event) => {
     if (event.key !== "F5") return;

@@ -2,4 +2,4 @@
 // pages' Load from GRF buttons.
 import "./grf.css";
 export { openGrfContentsBrowser } from "./contents-browser.js";
-export { openGrfSpriteBrowser, loadSpritesFromGrf } from "./sprite-browser.js";
+export { openGrfSpriteBrowser, loadSpritesFromGrf, warmSpriteBrowserOnceShown } from "./sprite-browser.js";

@@ -78,9 +78,64 @@ async function openBrowser({ kind, addRow }) {
     return;
   }
   setStatus("Ready");
-  open = new GrfSpriteBrowser(pairs, grfPath, kind, (chosen) =>
+  const browser = new GrfSpriteBrowser(pairs, grfPath, kind, (chosen) =>
     importGrfSprites(grfPath, chosen, kind, addRow),
   );
+  browser.show(
+    openOverlay({
+      className: "grf-overlay",
+      id: "grfSpriteOverlay",
+      outsideCloses: false,
+      onEscape: () => browser.cancel(),
+    }),
+  );
+  open = browser;
+}
+
+// The session's first open lays out text in sizes and weights the main page does not use, and
+// the web engine looks up a font for each new one (some 10 ms each here), and it prepares each
+// template once: a sample browser laid out while the page is idle pays for both ahead. It leaves
+// the document in the task it came in, so it is never painted.
+// A list's worth of rows, and a folder with a Korean name (drawn in a font of its own).
+const SAMPLE_PAIRS = ["data\\sprite\\npc", "data\\sprite\\몬스터"].flatMap((folder) =>
+  Array.from({ length: 30 }, (_, i) => ({
+    name: `sample_${i}`,
+    folder,
+    act_path: `${folder}\\sample_${i}.act`,
+    spr_path: `${folder}\\sample_${i}.spr`,
+  })),
+);
+const SAMPLE_ACT = { actions: [{ frames: [{}, {}], interval: 4 }] };
+
+export function warmSpriteBrowser() {
+  const host = document.createElement("div");
+  host.className = "grf-overlay";
+  document.body.appendChild(host);
+  try {
+    const sample = new GrfSpriteBrowser(SAMPLE_PAIRS, "sample.grf", "mob", () => {});
+    sample.show({ overlay: host, update: (view) => render(view, host), close: () => {} });
+    // The preview's own lines: the spinner, then the name, the action list and the frame line.
+    for (const preview of ["loading", "shown"]) {
+      Object.assign(sample, { preview, previewName: "sample", act: preview === "shown" ? SAMPLE_ACT : null });
+      sample.update();
+      void host.offsetHeight;
+    }
+  } finally {
+    host.remove();
+  }
+}
+
+// Once, a moment after the main page is shown, when its own first frames are done (the web view
+// has no idle callback).
+const WARM_AFTER_SHOWN_MS = 250;
+export function warmSpriteBrowserOnceShown() {
+  const whenShown = () => {
+    if (document.visibilityState !== "visible") return;
+    document.removeEventListener("visibilitychange", whenShown);
+    setTimeout(warmSpriteBrowser, WARM_AFTER_SHOWN_MS);
+  };
+  document.addEventListener("visibilitychange", whenShown);
+  whenShown();
 }
 
 export const loadSpritesFromGrf = (kind, addRow) => openGrfSpriteBrowser({ kind, addRow });
@@ -137,14 +192,12 @@ class GrfSpriteBrowser {
     this.tree = buildSpriteFolderTree(fileNameOf(grfPath), pairs);
     expandFirstWithPairs(this.tree);
     this.shown = this.visible();
+  }
 
-    this.handle = openOverlay({
-      className: "grf-overlay",
-      id: "grfSpriteOverlay",
-      outsideCloses: false,
-      onEscape: () => this.cancel(),
-    });
-    this.overlay = this.handle.overlay;
+  // Draws the browser into `handle` ({ overlay, update(view), close() }, as openOverlay gives).
+  show(handle) {
+    this.handle = handle;
+    this.overlay = handle.overlay;
     this.update();
     // The list's height is known once it is laid out: the rows in view are drawn again.
     this.update();
