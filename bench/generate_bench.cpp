@@ -300,12 +300,21 @@ std::string scripted_call_text(std::size_t rows, std::uint32_t first_row, const 
     return call.dump();
 }
 
-// The command as the window runs it: the arguments' text read into `args`, then dispatched.
-bool run_call(benchmark::State& state, App& app, const std::string& call_text, CallArgs& args) {
+// The command as the window runs it: the arguments' text read into `args`, then dispatched. The
+// time of its answer goes to `answered`: what the body left is freed after it, as the window's
+// worker frees it while the page already reads the answer.
+bool run_call(benchmark::State& state, App& app, const std::string& call_text, CallArgs& args,
+              std::chrono::steady_clock::time_point* answered = nullptr) {
     args = CallArgs::read(call_text);
-    const CallOutcome outcome = invoke_blocking(command_table(), app, "generate_all", args);
-    if (!outcome.ok) state.SkipWithError(outcome.payload.c_str());
-    return outcome.ok;
+    bool ok = false;
+    std::string payload;
+    dispatch_command(command_table(), app, "generate_all", args, false, [&](bool answer_ok, std::string text) {
+        if (answered) *answered = std::chrono::steady_clock::now();
+        ok = answer_ok;
+        payload = std::move(text);
+    });
+    if (!ok) state.SkipWithError(payload.c_str());
+    return ok;
 }
 
 // `rows` scripted headgears of a list of their own, added to a folder that holds `existing` rows
@@ -323,17 +332,21 @@ void BM_ScriptedRun(benchmark::State& state) {
     const std::string earlier = existing ? scripted_call_text(existing, 0, "earlier") : std::string();
     const std::string added = scripted_call_text(rows, static_cast<std::uint32_t>(existing), "added");
     const fs::path folder = dir.path / "generated" / "headgear";
-    double run_seconds = 0, baseline = 0;
+    double run_seconds = 0, answer_seconds = 0, baseline = 0;
     for (auto _ : state) {
         state.PauseTiming();
         fs::remove_all(dir.path / "generated");
         CallArgs args;
         if (existing && !run_call(state, app, earlier, args)) break;
         state.ResumeTiming();
-        // Timed to the answer: the window's worker frees the arguments after it has answered.
+        // Timed to the body's end, its leftovers freed; the window's worker frees the arguments
+        // after that. The answer itself comes before the leftovers are freed.
         const auto start = std::chrono::steady_clock::now();
-        run_call(state, app, added, args);
-        run_seconds += std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+        std::chrono::steady_clock::time_point answered = start;
+        run_call(state, app, added, args, &answered);
+        const auto end = std::chrono::steady_clock::now();
+        run_seconds += std::chrono::duration<double>(end - start).count();
+        answer_seconds += std::chrono::duration<double>(answered - start).count();
         state.PauseTiming();
         args = CallArgs();
         baseline +=
@@ -342,8 +355,10 @@ void BM_ScriptedRun(benchmark::State& state) {
     }
     state.counters["written_mb"] = folder_bytes(folder) / 1e6;
     state.counters["ratio"] = baseline > 0 ? run_seconds / baseline : 0;
+    state.counters["answer_ratio"] = baseline > 0 ? answer_seconds / baseline : 0;
     const double runs = static_cast<double>(state.iterations());
     state.counters["run_s"] = run_seconds / runs;
+    state.counters["answer_s"] = answer_seconds / runs;
     state.counters["read_write_s"] = baseline / runs;
 }
 BENCHMARK(BM_ScriptedRun)
