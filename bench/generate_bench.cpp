@@ -308,11 +308,12 @@ bool run_call(benchmark::State& state, App& app, const std::string& call_text, C
     args = CallArgs::read(call_text);
     bool ok = false;
     std::string payload;
-    dispatch_command(command_table(), app, "generate_all", args, false, [&](bool answer_ok, std::string text) {
-        if (answered) *answered = std::chrono::steady_clock::now();
-        ok = answer_ok;
-        payload = std::move(text);
-    });
+    dispatch_command(command_table(), app, "generate_all", args, false,
+                     [&](bool answer_ok, std::string text) {
+                         if (answered) *answered = std::chrono::steady_clock::now();
+                         ok = answer_ok;
+                         payload = std::move(text);
+                     });
     if (!ok) state.SkipWithError(payload.c_str());
     return ok;
 }
