@@ -45,6 +45,22 @@ void run_on_threads(unsigned threads, const std::function<void()>& work) {
     if (failure) std::rethrow_exception(failure);
 }
 
+std::size_t chunk_count(std::size_t items, std::size_t per_chunk) {
+    per_chunk = std::max<std::size_t>(per_chunk, 1);
+    return (items + per_chunk - 1) / per_chunk;
+}
+
+void run_in_chunks(std::size_t items, std::size_t per_chunk,
+                   const std::function<void(std::size_t begin, std::size_t end, std::size_t chunk)>& work) {
+    per_chunk = std::max<std::size_t>(per_chunk, 1);
+    const std::size_t chunks = chunk_count(items, per_chunk);
+    std::atomic<std::size_t> next{0};
+    run_on_threads(worker_count(items, per_chunk), [&] {
+        for (std::size_t chunk = next++; chunk < chunks; chunk = next++)
+            work(chunk * per_chunk, std::min(items, (chunk + 1) * per_chunk), chunk);
+    });
+}
+
 void run_side_by_side(const std::function<void()>& first, const std::function<void()>& second) {
     std::atomic<int> next{0};
     run_on_threads(2, [&] {

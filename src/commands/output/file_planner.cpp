@@ -1,7 +1,5 @@
 #include "commands/output/file_planner.hpp"
 
-#include <atomic>
-
 #include "lib/euc_kr.hpp"
 #include "lib/parallel.hpp"
 
@@ -264,14 +262,9 @@ std::uint64_t FilePlanner::new_meaning(std::size_t b, std::size_t n, std::size_t
         for (std::size_t block = 0; block < blocks_.size(); ++block) {
             std::vector<NewRow>& rows = blocks_[block];
             const RowShape shape = spec_.blocks[block].shape;
-            constexpr std::size_t kRowsPerChunk = 256;
-            const std::size_t chunks = (rows.size() + kRowsPerChunk - 1) / kRowsPerChunk;
-            std::atomic<std::size_t> next{0};
-            run_on_threads(worker_count(rows.size(), kRowsPerChunk), [&] {
-                for (std::size_t chunk = next++; chunk < chunks; chunk = next++)
-                    for (std::size_t row = chunk * kRowsPerChunk;
-                         row < std::min(rows.size(), (chunk + 1) * kRowsPerChunk); ++row)
-                        if (!rows[row].fields.empty()) rows[row].meaning(0, shape);
+            run_in_chunks(rows.size(), kRowsPerChunk, [&](std::size_t begin, std::size_t end, std::size_t) {
+                for (std::size_t row = begin; row < end; ++row)
+                    if (!rows[row].fields.empty()) rows[row].meaning(0, shape);
             });
         }
     }

@@ -1,7 +1,6 @@
 #include "commands/output/kept_rows.hpp"
 
 #include <algorithm>
-#include <atomic>
 #include <map>
 #include <set>
 #include <unordered_set>
@@ -40,9 +39,6 @@ bool is_placed(const Placed& placed, std::size_t block, std::size_t n) {
     return block < placed.size() && placed[block][n];
 }
 
-// Rows rendered a chunk at a time; a block of fewer is rendered on this thread alone.
-constexpr std::size_t kRowsPerChunk = 256;
-
 // Renders the rows of `block` once, keyed, in `encoding`. Each row is written, read for its keys
 // and hashed on its own (the row writers are pure), so chunks of rows go to several threads.
 Result<std::vector<NewRow>> render_rows(const RunState& state, const RowBlock& block, TextEncoding encoding,
@@ -77,19 +73,15 @@ Result<std::vector<NewRow>> render_rows(const RunState& state, const RowBlock& b
         }
         return {};
     };
-    const std::size_t chunks = (out.size() + kRowsPerChunk - 1) / kRowsPerChunk;
-    std::vector<std::optional<Error>> failed(chunks);  // each chunk's first failure
-    std::atomic<std::size_t> next{0};
-    run_on_threads(worker_count(out.size(), kRowsPerChunk), [&] {
-        for (std::size_t chunk = next++; chunk < chunks; chunk = next++) {
-            std::size_t last_size = 0;
-            const std::size_t end = std::min(out.size(), (chunk + 1) * kRowsPerChunk);
-            for (std::size_t n = chunk * kRowsPerChunk; n < end; ++n) {
-                if (state.refused(n)) continue;  // its cells did not read
-                if (Result<void> done = render(n, last_size); !done) {
-                    failed[chunk] = done.take_error();
-                    break;
-                }
+    // Each chunk's first failure.
+    std::vector<std::optional<Error>> failed(chunk_count(out.size(), kRowsPerChunk));
+    run_in_chunks(out.size(), kRowsPerChunk, [&](std::size_t begin, std::size_t end, std::size_t chunk) {
+        std::size_t last_size = 0;
+        for (std::size_t n = begin; n < end; ++n) {
+            if (state.refused(n)) continue;  // its cells did not read
+            if (Result<void> done = render(n, last_size); !done) {
+                failed[chunk] = done.take_error();
+                break;
             }
         }
     });

@@ -88,6 +88,10 @@ inline std::optional<std::string> id_of(const OutputFileSpec& spec, const Row& r
     return row.key;
 }
 
+// New rows are rendered and read a chunk of this many at a time, chunks on several threads; a
+// block of fewer is worked on this thread alone.
+constexpr std::size_t kRowsPerChunk = 256;
+
 // One rendered row of the run in one file.
 struct NewRow {
     std::string utf8;     // as the row writer wrote it

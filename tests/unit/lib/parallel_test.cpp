@@ -1,15 +1,42 @@
-// Work shared out over threads: two pieces of work side by side.
+// Work shared out over threads: chunks of items, and two pieces of work side by side.
 #include "lib/parallel.hpp"
 
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <chrono>
 #include <condition_variable>
 #include <mutex>
 #include <stdexcept>
+#include <vector>
 
 namespace tovik {
 namespace {
+
+// Every item is worked on once, in the chunk its index names, whether the items fill their last
+// chunk, leave it short or are fewer than one chunk.
+TEST(InChunks, EachItemOnceInItsChunk) {
+    for (const std::size_t items : {0u, 1u, 255u, 256u, 257u, 10000u}) {
+        std::vector<std::atomic<int>> seen(items);
+        std::atomic<bool> bounds_right{true};
+        run_in_chunks(items, 256, [&](std::size_t begin, std::size_t end, std::size_t chunk) {
+            if (begin != chunk * 256 || end <= begin || end > items || (end - begin != 256 && end != items))
+                bounds_right = false;
+            for (std::size_t n = begin; n < end; ++n) ++seen[n];
+        });
+        EXPECT_EQ(chunk_count(items, 256), (items + 255) / 256) << items;
+        EXPECT_TRUE(bounds_right) << items;
+        for (std::size_t n = 0; n < items; ++n) ASSERT_EQ(seen[n], 1) << items << " " << n;
+    }
+}
+
+TEST(InChunks, AThrowReachesTheCaller) {
+    EXPECT_THROW(run_in_chunks(5000, 256,
+                               [](std::size_t begin, std::size_t, std::size_t) {
+                                   if (begin == 2048) throw std::runtime_error("failed");
+                               }),
+                 std::runtime_error);
+}
 
 // Each piece waits for the other to start: run one after the other, the first would wait alone.
 TEST(SideBySide, RunsBothAtOnce) {
