@@ -2,7 +2,10 @@
 
 #include <array>
 #include <atomic>
+#include <exception>
 #include <memory>
+#include <system_error>
+#include <thread>
 #include <unordered_map>
 #include <utility>
 
@@ -30,9 +33,80 @@ constexpr std::array<PositionLine, 7> kPositionLines = {{
 // Fewer scripts a thread are not worth starting it for.
 constexpr std::size_t kScriptsPerThread = 64;
 
-struct AheadLines {
-    std::unordered_map<std::string_view, std::size_t> index;  // script: its lines' place
-    std::vector<std::vector<std::string>> lines;
+// The lines of a run's scripts, worked out on threads of their own from the start while the run
+// does what needs none; a script asked for before its turn is translated by the asker, or waited
+// for when a thread has it in hand.
+class AheadLines {
+   public:
+    AheadLines(const ItemDescriptions& descriptions, ScriptTranslator translate)
+        : translate_(std::move(translate)) {
+        for (const auto& [id, entry] : descriptions)
+            if (!entry.script.empty() && index_.emplace(entry.script, scripts_.size()).second)
+                scripts_.push_back(entry.script);
+        lines_.resize(scripts_.size());
+        failures_.resize(scripts_.size());
+        states_ = std::vector<std::atomic<int>>(scripts_.size());
+        try {
+            worker_ = std::thread([this] {
+                run_on_threads(worker_count(scripts_.size(), kScriptsPerThread), [this] {
+                    for (std::size_t i = next_++; i < scripts_.size() && !stop_; i = next_++)
+                        if (take(i)) work(i);
+                });
+            });
+        } catch (const std::system_error&) {
+            // No thread: each script is translated when asked.
+        }
+    }
+    AheadLines(const AheadLines&) = delete;
+    AheadLines& operator=(const AheadLines&) = delete;
+    // The scripts not begun are left: the run that asks no more has ended.
+    ~AheadLines() {
+        stop_ = true;
+        if (worker_.joinable()) worker_.join();
+    }
+
+    std::vector<std::string> lines(std::string_view script) {
+        const auto found = index_.find(script);
+        if (found == index_.end()) return translate_(script);
+        const std::size_t i = found->second;
+        if (take(i)) {
+            work(i);
+        } else {
+            for (int state = states_[i].load(std::memory_order_acquire); state != kDone;
+                 state = states_[i].load(std::memory_order_acquire))
+                states_[i].wait(state, std::memory_order_acquire);
+        }
+        if (failures_[i]) std::rethrow_exception(failures_[i]);
+        return lines_[i];
+    }
+
+   private:
+    enum : int { kWaiting, kTaken, kDone };
+
+    bool take(std::size_t i) {
+        int waiting = kWaiting;
+        return states_[i].compare_exchange_strong(waiting, kTaken, std::memory_order_acq_rel);
+    }
+    // A failure goes to whoever asks for the script, as translating it then would give it.
+    void work(std::size_t i) {
+        try {
+            lines_[i] = translate_(scripts_[i]);
+        } catch (...) {
+            failures_[i] = std::current_exception();
+        }
+        states_[i].store(kDone, std::memory_order_release);
+        states_[i].notify_all();
+    }
+
+    std::vector<std::string_view> scripts_;
+    std::unordered_map<std::string_view, std::size_t> index_;  // script: its place
+    ScriptTranslator translate_;
+    std::vector<std::vector<std::string>> lines_;
+    std::vector<std::exception_ptr> failures_;
+    std::vector<std::atomic<int>> states_;
+    std::atomic<std::size_t> next_{0};
+    std::atomic<bool> stop_{false};
+    std::thread worker_;
 };
 
 std::string_view position_line(std::string_view code) {
@@ -57,20 +131,8 @@ std::vector<const ItemDescription*> find_descriptions(const ItemDescriptions& de
 }
 
 ScriptTranslator translated_ahead(const ItemDescriptions& descriptions, const ScriptTranslator& translate) {
-    auto ahead = std::make_shared<AheadLines>();
-    std::vector<std::string_view> scripts;
-    for (const auto& [id, entry] : descriptions)
-        if (!entry.script.empty() && ahead->index.emplace(entry.script, scripts.size()).second)
-            scripts.push_back(entry.script);
-    ahead->lines.resize(scripts.size());
-    std::atomic<std::size_t> next{0};
-    run_on_threads(worker_count(scripts.size(), kScriptsPerThread), [&] {
-        for (std::size_t i = next++; i < scripts.size(); i = next++) ahead->lines[i] = translate(scripts[i]);
-    });
-    return [ahead, translate](std::string_view script) {
-        const auto found = ahead->index.find(script);
-        return found == ahead->index.end() ? translate(script) : ahead->lines[found->second];
-    };
+    auto ahead = std::make_shared<AheadLines>(descriptions, translate);
+    return [ahead](std::string_view script) { return ahead->lines(script); };
 }
 
 std::vector<std::string> combo_item_names(std::string_view names_part) {

@@ -204,15 +204,24 @@ Result<void> generate_headgear(App& app, const GenerateParams& params, const Scr
     return write_output_run(app, run);
 }
 
+namespace {
+
+// The call's rows and their translator, freed after the answer. The translator goes first (it is
+// declared last): its threads read the rows' scripts.
+struct CallRows {
+    GenerateParams params;
+    ScriptTranslator translate;
+};
+
+}  // namespace
+
 Result<void> generate_all(const Args& args, App& app, AnswerWriter& out) {
-    // The rows and their translations are freed after the answer.
-    const auto params = std::make_shared<GenerateParams>(args.record<GenerateParams>(kParamsKey));
-    out.leave(params);
-    const auto translate =
-        std::make_shared<ScriptTranslator>(translated_ahead(params->descriptions, translate_item_script));
-    out.leave(translate);
+    const auto rows = std::make_shared<CallRows>();
+    out.leave(rows);
+    rows->params = args.record<GenerateParams>(kParamsKey);
+    rows->translate = translated_ahead(rows->params.descriptions, translate_item_script);
     RunReport report;
-    return write_run_answer(out, generate_headgear(app, *params, *translate, &report), report);
+    return write_run_answer(out, generate_headgear(app, rows->params, rows->translate, &report), report);
 }
 
 }  // namespace tovik::generate

@@ -3,6 +3,9 @@
 
 #include <gtest/gtest.h>
 
+#include <atomic>
+#include <thread>
+
 #include "support/readers.hpp"
 #include "support/test_support.hpp"
 
@@ -164,6 +167,8 @@ TEST(TranslatedAhead, GivesTheTranslatorsLinesForEveryScriptSeenOrNot) {
     EXPECT_EQ(translate("bonus bLuk,1; bonus bDex,2;"), test::fake_translate("bonus bLuk,1; bonus bDex,2;"));
 }
 
+// The translation goes on while the caller works: a failure reaches the caller when it asks for
+// that script, and every time it asks.
 TEST(TranslatedAhead, AFailingTranslationReachesTheCaller) {
     ItemDescriptions descriptions;
     for (int n = 0; n < 1000; ++n) descriptions[std::to_string(n)] = {"", "script " + std::to_string(n), ""};
@@ -171,7 +176,42 @@ TEST(TranslatedAhead, AFailingTranslationReachesTheCaller) {
         if (script == "script 777") throw std::bad_alloc();
         return {std::string(script)};
     };
-    EXPECT_THROW(translated_ahead(descriptions, failing), std::bad_alloc);
+    const ScriptTranslator translate = translated_ahead(descriptions, failing);
+    for (int asked = 0; asked < 2; ++asked) EXPECT_THROW(translate("script 777"), std::bad_alloc);
+    EXPECT_EQ(translate("script 776"), Lines{"script 776"});
+}
+
+// Asked from several threads while its own threads work, each script is translated once and
+// every asker gets its lines; dropped at once, it waits for what its threads began.
+TEST(TranslatedAhead, TranslatesEachScriptOnceForEveryAsker) {
+    ItemDescriptions descriptions;
+    for (int n = 0; n < 2000; ++n) descriptions[std::to_string(n)] = {"", "script " + std::to_string(n), ""};
+    std::vector<std::atomic<int>> dropped_calls(descriptions.size()), calls(descriptions.size());
+    auto counting = [](std::vector<std::atomic<int>>& into) {
+        return [&into](std::string_view script) -> std::vector<std::string> {
+            ++into[static_cast<std::size_t>(std::stoi(std::string(script.substr(7))))];
+            return {std::string(script), "done"};
+        };
+    };
+    (void)translated_ahead(descriptions, counting(dropped_calls));
+    const ScriptTranslator translate = translated_ahead(descriptions, counting(calls));
+    std::vector<std::thread> askers;
+    std::atomic<int> wrong{0};
+    for (int t = 0; t < 4; ++t)
+        askers.emplace_back([&, t] {
+            // Each from its own end, so that the askers meet the threads and each other.
+            for (int i = 0; i < 2000; ++i) {
+                const int n = t % 2 ? 1999 - i : i;
+                const std::string script = "script " + std::to_string(n);
+                if (translate(script) != Lines{script, "done"}) ++wrong;
+            }
+        });
+    for (std::thread& asker : askers) asker.join();
+    EXPECT_EQ(wrong, 0);
+    for (std::size_t n = 0; n < calls.size(); ++n) {
+        EXPECT_EQ(calls[n], 1) << n;
+        EXPECT_LE(dropped_calls[n], 1) << n;
+    }
 }
 
 }  // namespace
