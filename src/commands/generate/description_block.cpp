@@ -3,9 +3,8 @@
 #include <array>
 #include <atomic>
 #include <exception>
+#include <functional>
 #include <memory>
-#include <system_error>
-#include <thread>
 #include <unordered_map>
 #include <utility>
 
@@ -33,9 +32,8 @@ constexpr std::array<PositionLine, 7> kPositionLines = {{
 // Fewer scripts a thread are not worth starting it for.
 constexpr std::size_t kScriptsPerThread = 64;
 
-// The lines of a run's scripts, worked out on threads of their own from the start while the run
-// does what needs none; a script asked for before its turn is translated by the asker, or waited
-// for when a thread has it in hand.
+// The lines of a run's scripts, worked out ahead on several threads; a script asked for before
+// its turn is translated by the asker, or waited for when a thread has it in hand.
 class AheadLines {
    public:
     AheadLines(const ItemDescriptions& descriptions, ScriptTranslator translate)
@@ -46,23 +44,23 @@ class AheadLines {
         lines_.resize(scripts_.size());
         failures_.resize(scripts_.size());
         states_ = std::vector<std::atomic<int>>(scripts_.size());
-        try {
-            worker_ = std::thread([this] {
-                run_on_threads(worker_count(scripts_.size(), kScriptsPerThread), [this] {
-                    for (std::size_t i = next_++; i < scripts_.size() && !stop_; i = next_++)
-                        if (take(i)) work(i);
-                });
-            });
-        } catch (const std::system_error&) {
-            // No thread: each script is translated when asked.
-        }
     }
-    AheadLines(const AheadLines&) = delete;
-    AheadLines& operator=(const AheadLines&) = delete;
-    // The scripts not begun are left: the run that asks no more has ended.
-    ~AheadLines() {
-        stop_ = true;
-        if (worker_.joinable()) worker_.join();
+
+    // Translates the scripts no one took yet, in turn, until all are done or stop() is called.
+    void work_ahead() {
+        run_on_threads(worker_count(scripts_.size(), kScriptsPerThread), [this] {
+            for (std::size_t i = next_++; i < scripts_.size() && !stop_; i = next_++)
+                if (take(i)) work(i);
+        });
+    }
+    // The scripts not begun are left to whoever asks for them.
+    void stop() { stop_ = true; }
+
+    // The first script's failure, once work_ahead() has done them all.
+    std::exception_ptr failure() const {
+        for (const std::exception_ptr& failed : failures_)
+            if (failed) return failed;
+        return nullptr;
     }
 
     std::vector<std::string> lines(std::string_view script) {
@@ -106,8 +104,11 @@ class AheadLines {
     std::vector<std::atomic<int>> states_;
     std::atomic<std::size_t> next_{0};
     std::atomic<bool> stop_{false};
-    std::thread worker_;
 };
+
+ScriptTranslator asking(const std::shared_ptr<AheadLines>& ahead) {
+    return [ahead](std::string_view script) { return ahead->lines(script); };
+}
 
 std::string_view position_line(std::string_view code) {
     for (const PositionLine& entry : kPositionLines)
@@ -132,7 +133,29 @@ std::vector<const ItemDescription*> find_descriptions(const ItemDescriptions& de
 
 ScriptTranslator translated_ahead(const ItemDescriptions& descriptions, const ScriptTranslator& translate) {
     auto ahead = std::make_shared<AheadLines>(descriptions, translate);
-    return [ahead](std::string_view script) { return ahead->lines(script); };
+    ahead->work_ahead();
+    if (std::exception_ptr failed = ahead->failure()) std::rethrow_exception(failed);
+    return asking(ahead);
+}
+
+Result<void> work_while_translating(const ItemDescriptions& descriptions, const ScriptTranslator& translate,
+                                    std::shared_ptr<void>& lines,
+                                    const std::function<Result<void>(const ScriptTranslator&)>& work) {
+    auto ahead = std::make_shared<AheadLines>(descriptions, translate);
+    lines = ahead;
+    const ScriptTranslator translator = asking(ahead);
+    Result<void> done;
+    run_side_by_side(
+        [&] {
+            // The translation stops with the work, also when the work throws.
+            struct Stop {
+                AheadLines& ahead;
+                ~Stop() { ahead.stop(); }
+            } stop{*ahead};
+            done = work(translator);
+        },
+        [&] { ahead->work_ahead(); });
+    return done;
 }
 
 std::vector<std::string> combo_item_names(std::string_view names_part) {

@@ -30,13 +30,19 @@ const ItemDescription* find_description(const ItemDescriptions& descriptions, st
 std::vector<const ItemDescription*> find_descriptions(const ItemDescriptions& descriptions,
                                                       std::uint32_t first_id, std::size_t count);
 
-// A translator that works out the lines of every script of `descriptions` (not their combos') on
-// several threads at once from the moment it is made, while the caller goes on: the translation
-// is pure, and most of a run. A script asked for before its turn is translated by the asker (or
-// waited for, when a thread has it in hand); another script is translated when asked. The last
-// copy of the translator stops the threads and waits for them. `translate` must be safe to call
-// from several threads; `descriptions` must outlive the translator given.
+// A translator that has the lines of every script of `descriptions` (not their combos') worked
+// out before it is asked, on several threads at once: the translation is pure, and most of a run.
+// Another script is translated when asked. `translate` must be safe to call from several threads;
+// `descriptions` must outlive the translator given.
 ScriptTranslator translated_ahead(const ItemDescriptions& descriptions, const ScriptTranslator& translate);
+
+// Runs work() with a translator of the same lines, worked out on other threads meanwhile: the
+// work goes on with what needs no translation. A script asked for before its turn is translated by
+// the asker (or waited for, when a thread has it in hand). The threads stop once work() returns.
+// `lines` keeps the lines, for the caller to free when it likes.
+Result<void> work_while_translating(const ItemDescriptions& descriptions, const ScriptTranslator& translate,
+                                    std::shared_ptr<void>& lines,
+                                    const std::function<Result<void>(const ScriptTranslator&)>& work);
 
 // Never fails; entry may be nullptr (the item has no description).
 DescriptionBlock build_description_block(const ItemDescription* entry, std::vector<std::string> kind_lines,

@@ -204,24 +204,18 @@ Result<void> generate_headgear(App& app, const GenerateParams& params, const Scr
     return write_output_run(app, run);
 }
 
-namespace {
-
-// The call's rows and their translator, freed after the answer. The translator goes first (it is
-// declared last): its threads read the rows' scripts.
-struct CallRows {
-    GenerateParams params;
-    ScriptTranslator translate;
-};
-
-}  // namespace
-
 Result<void> generate_all(const Args& args, App& app, AnswerWriter& out) {
-    const auto rows = std::make_shared<CallRows>();
-    out.leave(rows);
-    rows->params = args.record<GenerateParams>(kParamsKey);
-    rows->translate = translated_ahead(rows->params.descriptions, translate_item_script);
+    // The rows and their translations are freed after the answer.
+    const auto params = std::make_shared<GenerateParams>(args.record<GenerateParams>(kParamsKey));
+    out.leave(params);
+    std::shared_ptr<void> lines;
     RunReport report;
-    return write_run_answer(out, generate_headgear(app, rows->params, rows->translate, &report), report);
+    Result<void> done = work_while_translating(params->descriptions, translate_item_script, lines,
+                                               [&](const ScriptTranslator& translate) {
+                                                   return generate_headgear(app, *params, translate, &report);
+                                               });
+    out.leave(std::move(lines));
+    return write_run_answer(out, std::move(done), report);
 }
 
 }  // namespace tovik::generate
