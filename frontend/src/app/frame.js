@@ -87,9 +87,10 @@ const footer = html`<footer class="app-footer">
   </footer>`;
 
 // Each page's body is made once and put back when the page is shown again, rendered from the
-// state like any render: the web engine keeps memory for every styled element it ever made, so a
-// body made anew at each switch grew the window for good. A body of its own per page: the list
-// pages share one template, and must never show each other's rows or inputs.
+// state like any render: the web engine keeps memory for good for each element it made that a
+// class rule of our stylesheets styles, so bodies made anew at each switch grew the window without
+// end. An element put back starts unscrolled. A body of its own per page: the list pages share
+// one template, and must never show each other's rows or inputs.
 const pageBodies = new Map(); // page key -> its main-layout element
 
 function pageBody(page) {
