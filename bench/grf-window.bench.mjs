@@ -7,9 +7,11 @@
 // rounds; the SPR/ACT readers on the corpus monster in the page, as ratios to a loop that
 // touches each byte once; the web process's CPU while the splash is shown, its animations
 // running against held still, in alternating starts; and the web process's memory over many
-// page switches, by our pages and by the same pages' markup put in place without our code.
-// Medians throughout. Not run by ctest; the load of the machine counts, so run it on a quiet one.
-//   TOVIK_BINARY_DIR=build node bench/grf-window.bench.mjs [ROUNDS] [SWITCHES]
+// page switches, by our pages and by the same pages' markup put in place without our code (as
+// drawn, without its class attributes, without its style attributes). Medians throughout. Not run
+// by ctest; the load of the machine counts, so run it on a quiet one. `--memory` runs only the
+// memory part.
+//   TOVIK_BINARY_DIR=build node bench/grf-window.bench.mjs [ROUNDS] [SWITCHES] [--memory]
 import { spawnSync } from "node:child_process";
 import fs from "node:fs";
 import os from "node:os";
@@ -23,8 +25,10 @@ const { AppSession, skipUnlessWindow } = await import(path.join(repoRoot, "tests
 const { Session, childPids, sleep, startDisplay, startDriver } = await import(
   path.join(repoRoot, "tests/e2e/webdriver.mjs")
 );
-const rounds = Number(process.argv[2] ?? 5);
-const switches = Number(process.argv[3] ?? 6000);
+const memoryOnly = process.argv.includes("--memory");
+const [roundsArgument, switchesArgument] = process.argv.slice(2).filter((a) => !a.startsWith("--"));
+const rounds = Number(roundsArgument ?? 5);
+const switches = Number(switchesArgument ?? 6000);
 const work = fs.mkdtempSync(path.join(os.tmpdir(), "tovik-window-bench-"));
 const corpusGrf = path.join(repoRoot, "../shared/corpus/grf/rpatchur_200-small.grf");
 
@@ -303,20 +307,38 @@ async function splashFigures() {
 
 // The web process's resident memory every `step` switches, up to `total`, with the page buttons
 // pressed as a user would (mode "pages"), or with each page's markup, as our pages drew it, put in
-// place by the engine alone (mode "markup": no template, listener or state of ours is involved).
-async function switchMemory(app, mode, total, step) {
+// place by the engine alone (no template, listener or state of ours is involved): as drawn (mode
+// "markup"), or with every element's attribute `without` removed first.
+async function switchMemory(app, mode, total, step, without = null) {
   if (mode === "markup")
-    await app.run(`window.__markups = [];
-      for (const button of document.querySelectorAll(".page-btn")) {
-        button.click();
-        window.__markups.push(document.getElementById("app").innerHTML);
-      }`);
+    await app.run(
+      `// Taken once: the markup put in place leaves no page of ours to draw it again.
+      if (!window.__drawn) {
+        window.__drawn = [];
+        for (const button of document.querySelectorAll(".page-btn")) {
+          button.click();
+          window.__drawn.push(document.getElementById("app").innerHTML);
+        }
+      }
+      window.__markups = window.__drawn;
+      if (arguments[0])
+        window.__markups = window.__drawn.map((markup) => {
+          const held = document.createElement("template");
+          held.innerHTML = markup;
+          for (const element of held.content.querySelectorAll("*")) element.removeAttribute(arguments[0]);
+          return held.innerHTML;
+        });`,
+      without,
+    );
   await app.run(
     `const mode = arguments[0];
     window.__switched = 0;
     window.__until = 0;
+    // One switching loop at a time: the one of an earlier measure ends.
+    const run = (window.__run = (window.__run ?? 0) + 1);
     let i = 0;
     const next = () => {
+      if (window.__run !== run) return;
       if (window.__switched >= window.__until) return setTimeout(next, 50);
       if (mode === "markup") document.getElementById("app").innerHTML = window.__markups[i++ % window.__markups.length];
       else {
@@ -337,7 +359,7 @@ async function switchMemory(app, mode, total, step) {
     await sleep(300);
     mib[until] = Math.round(webResidentMiB(pid));
   }
-  await app.run("window.__until = -1");
+  await app.run("window.__run++");
   // The growth a switch in the first and in the second half, past the first step's warming.
   const half = step * Math.round(total / step / 2);
   const perSwitchKiB = (from, to) => Math.round(((mib[to] - mib[from]) * 1024) / (to - from));
@@ -348,9 +370,9 @@ async function switchMemory(app, mode, total, step) {
   };
 }
 
-const { app, figures: startFigures } = await start();
-const figures = { start: startFigures };
-try {
+// The figures of the window at speed: the sprite browser's opens, the preview's steps, the
+// listing and the readers.
+async function speedFigures(app, figures) {
   await app.click(".page-btn[data-page='add-mob']");
   // A user looks at the page before pressing anything.
   await sleep(1000);
@@ -417,17 +439,25 @@ try {
       actToFloor: round1(readers.actMs / readers.actFloorMs),
     };
   }
+}
 
+const { app, figures: startFigures } = await start();
+const figures = { start: startFigures };
+try {
+  if (!memoryOnly) await speedFigures(app, figures);
   // Our pages first: the markup's switches leave the frame's render root to the engine.
+  const step = switches / 12;
   figures.memory = {
-    pages: await switchMemory(app, "pages", switches, switches / 12),
-    markup: await switchMemory(app, "markup", switches, switches / 12),
+    pages: await switchMemory(app, "pages", switches, step),
+    markup: await switchMemory(app, "markup", switches, step),
+    markupWithoutClass: await switchMemory(app, "markup", switches, step, "class"),
+    markupWithoutStyle: await switchMemory(app, "markup", switches, step, "style"),
   };
 } finally {
   await app.close();
 }
 try {
-  figures.splash = await splashFigures();
+  if (!memoryOnly) figures.splash = await splashFigures();
   console.log(JSON.stringify(figures, null, 1));
 } finally {
   fs.rmSync(work, { recursive: true, force: true });
