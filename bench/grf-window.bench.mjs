@@ -9,7 +9,8 @@
 // running against held still, in alternating starts; and the web process's memory over many
 // page switches, by our pages and by the same pages' markup put in place without our code.
 // Medians throughout. Not run by ctest; the load of the machine counts, so run it on a quiet one.
-//   TOVIK_BINARY_DIR=build node bench/grf-window.bench.mjs [ROUNDS] [SWITCHES]
+// With --opens, a round is only the start and the opens (the figures of a paired comparison).
+//   TOVIK_BINARY_DIR=build node bench/grf-window.bench.mjs [ROUNDS] [SWITCHES] [--opens]
 import { spawnSync } from "node:child_process";
 import fs from "node:fs";
 import os from "node:os";
@@ -23,8 +24,11 @@ const { AppSession, skipUnlessWindow } = await import(path.join(repoRoot, "tests
 const { Session, childPids, sleep, startDisplay, startDriver } = await import(
   path.join(repoRoot, "tests/e2e/webdriver.mjs")
 );
-const rounds = Number(process.argv[2] ?? 5);
-const switches = Number(process.argv[3] ?? 6000);
+const flags = process.argv.slice(2).filter((arg) => arg.startsWith("--"));
+const [roundsArg, switchesArg] = process.argv.slice(2).filter((arg) => !arg.startsWith("--"));
+const rounds = Number(roundsArg ?? 5);
+const switches = Number(switchesArg ?? 6000);
+const opensOnly = flags.includes("--opens");
 const work = fs.mkdtempSync(path.join(os.tmpdir(), "tovik-window-bench-"));
 const corpusGrf = path.join(repoRoot, "../shared/corpus/grf/rpatchur_200-small.grf");
 
@@ -160,12 +164,32 @@ async function start() {
   };
 }
 
+// Each call through the window's bridge, by name, from its post to its reply in the page (the
+// back end's part of an open: the command and the two crossings of the bridge).
+const watchCalls = (app) =>
+  app.run(`if (!window.__calls) {
+    window.__calls = [];
+    const handler = window.webkit.messageHandlers.tovik;
+    const post = handler.postMessage.bind(handler);
+    handler.postMessage = (text) => {
+      const cut = text.indexOf("\\n");
+      const { name } = JSON.parse(cut < 0 ? text : text.slice(0, cut));
+      const t0 = performance.now();
+      return post(text).then((reply) => {
+        window.__calls.push({ name, ms: performance.now() - t0 });
+        return reply;
+      });
+    };
+  }`);
+
 // One "Load from GRF" on the monster page: from the press to the tree in the page and to the
 // second animation frame after it (the overlay painted), and from the click on the first sprite,
-// made then, to its preview drawn (the browser's 120 ms wait included).
+// made then, to its preview drawn (the browser's 120 ms wait included); with watchCalls, the
+// pick's and the listing's calls through the bridge.
 async function loadFromGrf(app, grfPath) {
   await app.queuePicks([grfPath]);
   const times = await app.runAsync(`const done = arguments[0];
+    if (window.__calls) window.__calls.length = 0;
     const t0 = performance.now();
     const until = (test, then) => (test() ? then(performance.now()) : setTimeout(() => until(test, then), 2));
     document.querySelector("#btnMobFromGrf").click();
@@ -173,8 +197,11 @@ async function loadFromGrf(app, grfPath) {
       requestAnimationFrame(() => requestAnimationFrame(() => {
         const t1 = performance.now();
         document.querySelector(".grf-sprite-row .grf-sprite-name").click();
-        until(() => !document.querySelector("#grfSpriteCanvas").hidden, (shown) =>
-          done({ tree: tree - t0, painted: t1 - t0, preview: shown - t1 }));
+        until(() => !document.querySelector("#grfSpriteCanvas").hidden, (shown) => {
+          const call = (name) => window.__calls?.find((c) => c.name === name)?.ms;
+          done({ tree: tree - t0, painted: t1 - t0, preview: shown - t1,
+            pick: call("pick_grf_file"), listing: call("grf_list_all_sprites") });
+        });
       }));
     });`);
   return times;
@@ -348,36 +375,38 @@ async function switchMemory(app, mode, total, step) {
   };
 }
 
-const { app, figures: startFigures } = await start();
-const figures = { start: startFigures };
-try {
-  await app.click(".page-btn[data-page='add-mob']");
-  // A user looks at the page before pressing anything.
-  await sleep(1000);
-
+// The session's first "Load from GRF" against the median of the later ones.
+async function firstOpenFigures(app) {
   // The first open of the session comes first.
   const small = spriteArchive("small.grf", 1, 200);
+  await watchCalls(app);
   const opens = [];
   for (let i = 0; i < rounds; i++) {
     opens.push(await loadFromGrf(app, small));
     await app.click("#grfSpriteCancel");
   }
   const later = opens.slice(1);
-  figures.firstOpen = {};
+  const out = {};
   for (const [name, key] of [
     ["Tree", "tree"],
     ["Painted", "painted"],
     ["Preview", "preview"],
+    ["Pick", "pick"],
+    ["Listing", "listing"],
   ]) {
-    const first = Math.round(opens[0][key]);
-    const laterMs = Math.round(median(later.map((o) => o[key])));
-    Object.assign(figures.firstOpen, {
-      [`first${name}Ms`]: first,
-      [`later${name}Ms`]: laterMs,
+    const first = opens[0][key];
+    const laterMs = median(later.map((o) => o[key]));
+    Object.assign(out, {
+      [`first${name}Ms`]: round1(first),
+      [`later${name}Ms`]: round1(laterMs),
       [`${key}Ratio`]: round1(first / laterMs),
     });
   }
+  return out;
+}
 
+// The preview's animation step, the listing through the bridge, the readers and the memory.
+async function windowFigures(app, figures) {
   figures.tick = {};
   for (const folders of [1, 100, 1000, 5000]) {
     const grfPath = spriteArchive(`folders-${folders}.grf`, folders, Math.max(folders, 200));
@@ -423,11 +452,21 @@ try {
     pages: await switchMemory(app, "pages", switches, switches / 12),
     markup: await switchMemory(app, "markup", switches, switches / 12),
   };
+}
+
+const { app, figures: startFigures } = await start();
+const figures = { start: startFigures };
+try {
+  await app.click(".page-btn[data-page='add-mob']");
+  // A user looks at the page before pressing anything.
+  await sleep(1000);
+  figures.firstOpen = await firstOpenFigures(app);
+  if (!opensOnly) await windowFigures(app, figures);
 } finally {
   await app.close();
 }
 try {
-  figures.splash = await splashFigures();
+  if (!opensOnly) figures.splash = await splashFigures();
   console.log(JSON.stringify(figures, null, 1));
 } finally {
   fs.rmSync(work, { recursive: true, force: true });
