@@ -7,10 +7,11 @@
 // rounds; the SPR/ACT readers on the corpus monster in the page, as ratios to a loop that
 // touches each byte once; the web process's CPU while the splash is shown, its animations
 // running against held still, in alternating starts; and the web process's memory over many
-// page switches, by our pages and by the same pages' markup put in place without our code.
-// Medians throughout. Not run by ctest; the load of the machine counts, so run it on a quiet one.
-// With --opens, a round is only the start and the opens (the figures of a paired comparison).
-//   TOVIK_BINARY_DIR=build node bench/grf-window.bench.mjs [ROUNDS] [SWITCHES] [--opens]
+// page switches, by our pages and by the same pages' markup put in place without our code (as
+// drawn, without its class attributes, without its style attributes). Medians throughout. Not run
+// by ctest; the load of the machine counts, so run it on a quiet one. `--memory` runs only the
+// memory part, `--opens` only the start and the opens (the figures of a paired comparison).
+//   TOVIK_BINARY_DIR=build node bench/grf-window.bench.mjs [ROUNDS] [SWITCHES] [--memory|--opens]
 import { spawnSync } from "node:child_process";
 import fs from "node:fs";
 import os from "node:os";
@@ -24,11 +25,11 @@ const { AppSession, skipUnlessWindow } = await import(path.join(repoRoot, "tests
 const { Session, childPids, sleep, startDisplay, startDriver } = await import(
   path.join(repoRoot, "tests/e2e/webdriver.mjs")
 );
-const flags = process.argv.slice(2).filter((arg) => arg.startsWith("--"));
-const [roundsArg, switchesArg] = process.argv.slice(2).filter((arg) => !arg.startsWith("--"));
-const rounds = Number(roundsArg ?? 5);
-const switches = Number(switchesArg ?? 6000);
-const opensOnly = flags.includes("--opens");
+const memoryOnly = process.argv.includes("--memory");
+const opensOnly = process.argv.includes("--opens");
+const [roundsArgument, switchesArgument] = process.argv.slice(2).filter((a) => !a.startsWith("--"));
+const rounds = Number(roundsArgument ?? 5);
+const switches = Number(switchesArgument ?? 6000);
 const work = fs.mkdtempSync(path.join(os.tmpdir(), "tovik-window-bench-"));
 const corpusGrf = path.join(repoRoot, "../shared/corpus/grf/rpatchur_200-small.grf");
 
@@ -330,20 +331,38 @@ async function splashFigures() {
 
 // The web process's resident memory every `step` switches, up to `total`, with the page buttons
 // pressed as a user would (mode "pages"), or with each page's markup, as our pages drew it, put in
-// place by the engine alone (mode "markup": no template, listener or state of ours is involved).
-async function switchMemory(app, mode, total, step) {
+// place by the engine alone (no template, listener or state of ours is involved): as drawn (mode
+// "markup"), or with every element's attribute `without` removed first.
+async function switchMemory(app, mode, total, step, without = null) {
   if (mode === "markup")
-    await app.run(`window.__markups = [];
-      for (const button of document.querySelectorAll(".page-btn")) {
-        button.click();
-        window.__markups.push(document.getElementById("app").innerHTML);
-      }`);
+    await app.run(
+      `// Taken once: the markup put in place leaves no page of ours to draw it again.
+      if (!window.__drawn) {
+        window.__drawn = [];
+        for (const button of document.querySelectorAll(".page-btn")) {
+          button.click();
+          window.__drawn.push(document.getElementById("app").innerHTML);
+        }
+      }
+      window.__markups = window.__drawn;
+      if (arguments[0])
+        window.__markups = window.__drawn.map((markup) => {
+          const held = document.createElement("template");
+          held.innerHTML = markup;
+          for (const element of held.content.querySelectorAll("*")) element.removeAttribute(arguments[0]);
+          return held.innerHTML;
+        });`,
+      without,
+    );
   await app.run(
     `const mode = arguments[0];
     window.__switched = 0;
     window.__until = 0;
+    // One switching loop at a time: the one of an earlier measure ends.
+    const run = (window.__run = (window.__run ?? 0) + 1);
     let i = 0;
     const next = () => {
+      if (window.__run !== run) return;
       if (window.__switched >= window.__until) return setTimeout(next, 50);
       if (mode === "markup") document.getElementById("app").innerHTML = window.__markups[i++ % window.__markups.length];
       else {
@@ -364,7 +383,7 @@ async function switchMemory(app, mode, total, step) {
     await sleep(300);
     mib[until] = Math.round(webResidentMiB(pid));
   }
-  await app.run("window.__until = -1");
+  await app.run("window.__run++");
   // The growth a switch in the first and in the second half, past the first step's warming.
   const half = step * Math.round(total / step / 2);
   const perSwitchKiB = (from, to) => Math.round(((mib[to] - mib[from]) * 1024) / (to - from));
@@ -405,8 +424,15 @@ async function firstOpenFigures(app) {
   return out;
 }
 
-// The preview's animation step, the listing through the bridge, the readers and the memory.
-async function windowFigures(app, figures) {
+// The figures of the window at speed: the sprite browser's opens, the preview's steps, the
+// listing and the readers.
+async function speedFigures(app, figures) {
+  await app.click(".page-btn[data-page='add-mob']");
+  // A user looks at the page before pressing anything.
+  await sleep(1000);
+  figures.firstOpen = await firstOpenFigures(app);
+  if (opensOnly) return;
+
   figures.tick = {};
   for (const folders of [1, 100, 1000, 5000]) {
     const grfPath = spriteArchive(`folders-${folders}.grf`, folders, Math.max(folders, 200));
@@ -446,27 +472,30 @@ async function windowFigures(app, figures) {
       actToFloor: round1(readers.actMs / readers.actFloorMs),
     };
   }
+}
 
-  // Our pages first: the markup's switches leave the frame's render root to the engine.
-  figures.memory = {
-    pages: await switchMemory(app, "pages", switches, switches / 12),
-    markup: await switchMemory(app, "markup", switches, switches / 12),
+// The web process's memory over the switches. Our pages first: the markup's switches leave the
+// frame's render root to the engine.
+async function memoryFigures(app) {
+  const step = switches / 12;
+  return {
+    pages: await switchMemory(app, "pages", switches, step),
+    markup: await switchMemory(app, "markup", switches, step),
+    markupWithoutClass: await switchMemory(app, "markup", switches, step, "class"),
+    markupWithoutStyle: await switchMemory(app, "markup", switches, step, "style"),
   };
 }
 
 const { app, figures: startFigures } = await start();
 const figures = { start: startFigures };
 try {
-  await app.click(".page-btn[data-page='add-mob']");
-  // A user looks at the page before pressing anything.
-  await sleep(1000);
-  figures.firstOpen = await firstOpenFigures(app);
-  if (!opensOnly) await windowFigures(app, figures);
+  if (!memoryOnly) await speedFigures(app, figures);
+  if (!opensOnly) figures.memory = await memoryFigures(app);
 } finally {
   await app.close();
 }
 try {
-  if (!opensOnly) figures.splash = await splashFigures();
+  if (!memoryOnly && !opensOnly) figures.splash = await splashFigures();
   console.log(JSON.stringify(figures, null, 1));
 } finally {
   fs.rmSync(work, { recursive: true, force: true });

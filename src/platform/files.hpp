@@ -110,6 +110,10 @@ OsResult<std::size_t> copy_in_kernel(const Handle& from, const Handle& to, std::
 // Flushes content and metadata to the disk; sync_data skips metadata that reading does not need.
 OsResult<void> sync(const Handle& file);
 OsResult<void> sync_data(const Handle& file);
+// Writes the file's changed pages to the disk and waits for them: its data only, not the metadata
+// that finds it, so it is no sync (a sync after it has less to wait for). Where the system cannot,
+// nothing happens.
+void write_back(const Handle& file);
 OsResult<void> truncate(const Handle& file, std::uint64_t size_in_bytes);
 // Back to the start of the file.
 OsResult<void> rewind(const Handle& file);

@@ -369,3 +369,51 @@ test("arrow keys move between the cells of the headgear grid", async (t) => {
   );
   await app.run("__tovikTest.AppState.headgearRows = []; __tovikTest.renderApp();");
 });
+
+// The frame keeps each page's elements while other pages show: a page shown again is still
+// drawn from the state, from its top, and its controls act once.
+test("a page shown again shows its own rows and the state's values from its top", async () => {
+  await headgearGrid(Array.from({ length: 80 }, (_, i) => `Hat_${i}`));
+  await app.run(`__tovikTest.AppState.weaponRows = [{ sprite_name: "Axe_0", display_name: "Axe_0" }];
+    __tovikTest.AppState.removeWithoutConfirm = true;`);
+  const tab = (page) => app.click(`.page-btn[data-page='${page}']`);
+  const slot = "input[data-col='slot'][data-row='0']";
+  const mark = () =>
+    app.run(
+      "const i = document.querySelector(arguments[0]); return [i.value, i.classList.contains('cell-warning'), i.title];",
+      slot,
+    );
+  await app.type(slot, "9");
+  assert.deepEqual(await mark(), ["4", true, "Slot 9 is outside 0-4: set to 4."]);
+  await tab("costume-weapon");
+  await tab("headgears");
+  // The mark the clamp left is gone, as from a cell made from the row.
+  assert.deepEqual(await mark(), ["4", false, ""]);
+
+  await app.runAsync(`const done = arguments[arguments.length - 1];
+    const list = document.querySelector(".grp-items .list-body");
+    list.addEventListener("scroll", () => setTimeout(done, 0), { once: true });
+    list.scrollTop = 1500;`);
+  const shown = () =>
+    app.run(`const list = document.querySelector(".grp-items .list-body");
+      const rows = [...list.querySelectorAll("tbody tr[data-idx]")];
+      return { top: list.scrollTop, first: rows[0].dataset.idx, texts: rows.slice(0, 2).map((r) => [...r.querySelectorAll("input")].map((i) => i.value).filter(Boolean)[0]) };`);
+  assert.notEqual((await shown()).first, "0");
+  await tab("costume-weapon");
+  assert.deepEqual(await shown(), { top: 0, first: "0", texts: ["Axe_0"] });
+  await app.run(
+    "Object.assign(__tovikTest.AppState.headgearRows[1], { sprite_name: 'Changed_Hat', display_name: 'Changed_Hat' })",
+  );
+  await tab("headgears");
+  assert.deepEqual(await shown(), { top: 0, first: "0", texts: ["Hat_0", "Changed_Hat"] });
+  await app.click("button.btn-remove[data-remove='0']");
+  assert.equal(await app.run("return __tovikTest.AppState.headgearRows[0].sprite_name"), "Changed_Hat");
+
+  for (const page of ["add-gm-commands", "add-npc", "add-gm-commands"]) await tab(page);
+  await app.click('.gm-cmd-item:has([data-gm-cmd="warp"])');
+  assert.equal(await app.text(".gm-cmd-commands-card .gm-cmd-badge"), "1 / 299");
+  await app.click('.gm-cmd-item:has([data-gm-cmd="warp"])');
+  await app.run(
+    "__tovikTest.AppState.headgearRows = []; __tovikTest.AppState.weaponRows = []; __tovikTest.AppState.removeWithoutConfirm = false; __tovikTest.AppState.currentPage = 'headgears'; __tovikTest.renderApp();",
+  );
+});

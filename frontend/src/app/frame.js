@@ -1,7 +1,6 @@
 // The page frame: header with the id-range box and the tab bar, the current page's body, the
 // footer. Rendered with lit-html from AppState after every change: only what changed is touched.
 import { html, nothing, render } from "lit-html";
-import { keyed } from "lit-html/directives/keyed.js";
 import { live } from "lit-html/directives/live.js";
 import { setStatus } from "../core/status.js";
 import { AppState, addStateSlice } from "../core/state.js";
@@ -87,22 +86,40 @@ const footer = html`<footer class="app-footer">
     </div>
   </footer>`;
 
+// Each page's body is made once and put back when the page is shown again, rendered from the
+// state like any render: the web engine keeps memory for good for each element it made that a
+// class rule of our stylesheets styles, so bodies made anew at each switch grew the window without
+// end. An element put back starts unscrolled. A body of its own per page: the list pages share
+// one template, and must never show each other's rows or inputs.
+const pageBodies = new Map(); // page key -> its main-layout element
+
+function pageBody(page) {
+  let body = pageBodies.get(page.key);
+  if (!body) {
+    body = document.createElement("div");
+    body.className = page.layoutClass ? `main-layout ${page.layoutClass}` : "main-layout";
+    pageBodies.set(page.key, body);
+  }
+  return body;
+}
+
 export function renderApp({ keepStatus = false } = {}) {
   const page = pageByKey(AppState.currentPage) ?? PAGES[0];
   page.beforeRender?.();
-  const layout = page.layoutClass ? `main-layout ${page.layoutClass}` : "main-layout";
   const app = document.getElementById("app");
-  // Keyed by page: the list pages share one template, and a page shown anew starts at its top.
-  render(html`${header(page)}<div class=${layout}>${keyed(page.key, page.render())}</div>${footer}`, app);
+  const body = pageBody(page);
+  const anew = !body.isConnected;
+  render(page.render(), body);
+  render(html`${header(page)}${body}${footer}`, app);
   if (!keepStatus) setStatus("Ready");
-  bindPageEvents(app, page);
+  bindPageEvents(app, page, anew);
   page.afterRender?.();
 }
 
-function bindPageEvents(app, page) {
+function bindPageEvents(app, page, anew) {
   // Thumbnail timers of the previous render stop before any of this one starts.
   stopAllSpriteAnimations();
-  page.bind?.(app);
+  page.bind?.(app, anew);
 }
 
 export function refreshPage() {

@@ -81,7 +81,8 @@ const cellFault = (column, text) => column.fault?.(text) ?? column.note?.(text) 
 
 function markFault(input, fault) {
   input.classList.toggle("cell-warning", Boolean(fault));
-  input.title = fault ?? "";
+  if (fault) input.title = fault;
+  else input.removeAttribute("title");
 }
 
 // Arrow keys move between the text inputs of the grid.
@@ -257,11 +258,22 @@ class ListPage {
   }
 
   // The rows in view go into the row body the frame's template leaves empty; the frame stopped
-  // the earlier thumbnail timers.
-  bind(app) {
+  // the earlier thumbnail timers. The frame keeps the page's elements while other pages show, so
+  // a page shown `anew` drops the marks its cells took as they were typed: they show what their
+  // texts say, as cells made from the state would.
+  bind(app, anew) {
     this.window.body = app.querySelector("tbody[data-list-rows]");
     this.animated.clear();
     this.renderRows(true);
+    if (anew) this.markCells();
+  }
+
+  markCells() {
+    const attribute = this.names.col;
+    for (const input of this.window.body.querySelectorAll(`input[${attribute}]`)) {
+      const column = this.d.columns.find((c) => c.input === input.getAttribute(attribute));
+      if (column) markFault(input, cellFault(column, input.value));
+    }
   }
 
   renderRows(all = false) {
@@ -396,7 +408,7 @@ export function listPage(declaration) {
     state: declaration.state,
     beforeRender: page.clamps ? () => page.clampNew() : undefined,
     render: () => page.render(),
-    bind: (app) => page.bind(app),
+    bind: (app, anew) => page.bind(app, anew),
     revealFault: () => page.revealFault(),
   };
 }

@@ -57,8 +57,9 @@ export function frameHasColours(spr, frame) {
 
 // A drawable frame's pixels written into `rgba` (canvas byte order, width x height x 4 bytes,
 // its buffer aligned as an ImageData's is), a 32-bit word a pixel: the word views of the canvas
-// bytes and of the palette's share one byte order, whatever the machine's.
-export function writeFramePixels(spr, index, rgba, colours = null) {
+// bytes and of the palette's share one byte order, whatever the machine's. `cleared`: every
+// pixel of `rgba` is already colours[0].
+export function writeFramePixels(spr, index, rgba, colours = null, cleared = false) {
   const frame = spr.frames[index];
   const { width, height } = frame;
   if (frame.type === 1) {
@@ -80,7 +81,7 @@ export function writeFramePixels(spr, index, rgba, colours = null) {
   // A coded frame's code goes to the pixels in one pass, its indexes never made.
   const coded = codeOf(spr.frames, index);
   if (coded) {
-    runCode(coded, index, pixels, colours);
+    runCode(coded, index, pixels, colours, cleared);
     return;
   }
   const { data } = frame;
@@ -134,7 +135,7 @@ const smallImageBytes = (spr, frame) =>
 
 // The places of a group of small frames from `first` on, none of them placed before.
 function placeGroup(spr, { places }, first) {
-  const group = { size: 0, buffer: null };
+  const group = { size: 0, buffer: null, clear: 0 };
   for (let i = first; i < spr.frames.length && places[i] === undefined; i++) {
     const frame = spr.frames[i];
     const size = smallImageBytes(spr, frame);
@@ -144,15 +145,50 @@ function placeGroup(spr, { places }, first) {
   }
 }
 
-function imageBytes(spr, decoding, index, size) {
-  if (size > SMALL_IMAGE_BYTES) return new Uint8ClampedArray(size);
+// An indexed frame's image starts clear, every pixel the palette's colour 0: a copy of one image
+// kept clear in the last such colour, which costs less than filling a new array. Larger images
+// come as fresh pages from the system, where filling in place costs less than a copy: those are
+// made new and cleared by their decoding.
+const CLEAR_IMAGE_BYTES = 120 * 1024;
+const clearImage = { colour: 0, bytes: new Uint8ClampedArray(0), filled: 0 };
+
+function newImage(size, colours) {
+  if (colours === null || size > CLEAR_IMAGE_BYTES) return new Uint8ClampedArray(size);
+  const colour = colours[0];
+  if (colour === 0) return new Uint8ClampedArray(size);
+  if (clearImage.colour !== colour) {
+    clearImage.colour = colour;
+    clearImage.filled = 0;
+  }
+  if (clearImage.bytes.length < size) {
+    const grown = Math.min(CLEAR_IMAGE_BYTES, Math.max(size, 2 * clearImage.bytes.length));
+    clearImage.bytes = new Uint8ClampedArray(grown);
+    clearImage.filled = 0;
+  }
+  if (clearImage.filled < size) {
+    new Int32Array(clearImage.bytes.buffer).fill(colour, clearImage.filled >> 2, size >> 2);
+    clearImage.filled = size;
+  }
+  return clearImage.bytes.slice(0, size);
+}
+
+// A group's buffer is made clear in the colour 0 of the palette its first frame asked for, and
+// a place in it cleared again for a frame of another palette.
+function imageBytes(spr, decoding, index, size, colours) {
+  if (size > SMALL_IMAGE_BYTES) return newImage(size, colours);
   if (decoding.places[index] === undefined) placeGroup(spr, decoding, index);
   const place = decoding.places[index];
-  if (place.group === null || place.frame !== spr.frames[index]) return new Uint8ClampedArray(size);
+  if (place.group === null || place.frame !== spr.frames[index]) return newImage(size, colours);
   const { group, offset } = place;
   place.group = null;
-  group.buffer ??= new ArrayBuffer(group.size);
-  return new Uint8ClampedArray(group.buffer, offset, size);
+  if (group.buffer === null) {
+    group.buffer = newImage(group.size, decoding.colours).buffer;
+    group.clear = decoding.colours?.[0] ?? 0;
+  }
+  const bytes = new Uint8ClampedArray(group.buffer, offset, size);
+  if (colours !== null && colours[0] !== group.clear)
+    new Int32Array(group.buffer, offset, size >> 2).fill(colours[0]);
+  return bytes;
 }
 
 // The image of one SPR frame: null when it has none to show (the "?" placeholder),
@@ -163,8 +199,10 @@ export function sprFramePixels(spr, index) {
   const { width, height } = frame;
   if (!frameHasColours(spr, frame)) return { width, height, rgba: null };
   const decoding = decodingOf(spr);
-  const rgba = imageBytes(spr, decoding, index, width * height * 4);
-  writeFramePixels(spr, index, rgba, frame.type === 1 ? null : decoding.colours);
+  const size = width * height * 4;
+  const colours = frame.type === 1 ? null : decoding.colours;
+  const rgba = imageBytes(spr, decoding, index, size, colours);
+  writeFramePixels(spr, index, rgba, colours, size <= CLEAR_IMAGE_BYTES);
   return { width, height, rgba };
 }
 

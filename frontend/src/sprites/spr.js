@@ -68,19 +68,17 @@ export function codeOf(frames, index) {
 
 const INDEXES = Uint8Array.from({ length: 256 }, (_, i) => i);
 
-// Frame `index`'s code run into `out`, one element a pixel: each index through `colours`, each
-// run of zeros and every pixel past the code's end as colours[0]; what the code holds past the
-// frame's pixels is dropped (the array drops writes past its end). The code was checked when the
-// file was read, its zero counts too.
-export function runCode(coded, index, out, colours) {
-  const { bytes, view } = coded;
-  const end = coded.ends[index];
+// Where the word loop below stopped in the code: a module slot, as storing it needs nothing the
+// engine learns from earlier runs.
+let wordsStop = 0;
+
+// The code from `at` four bytes a read while four are left, into `out` from its first pixel;
+// gives the next pixel. Nothing after the loop but the store and the return: the engine may
+// compile the loop while it runs, before any code past it has run, and code compiled so would
+// leave its compiled form again at each frame's end.
+function runWords(view, bytes, at, end, out, colours) {
   const pixels = out.length;
-  // All clear first, in one call: a run of zeros then only moves on.
-  out.fill(colours[0]);
-  let at = coded.starts[index];
   let p = 0;
-  // Four bytes of code a read; a 0 in them ends the literal pixels before it and starts a run.
   while (p < pixels && at + 4 <= end) {
     const word = view.getInt32(at, true);
     const zeros = ((word - 0x01010101) | 0) & ~word & 0x80808080;
@@ -93,14 +91,26 @@ export function runCode(coded, index, out, colours) {
       p += 4;
       continue;
     }
-    // The lowest byte flagged is the first 0 (flags above it may be false).
+    // A 0 ends the literal pixels before it and starts a run; the lowest byte flagged is the
+    // first 0 (flags above it may be false). The literals go out with no loop: three pixels
+    // from the word with the 0 and all after it masked to 0, so the pixels past the literals
+    // are written clear, the run's first ones or ones a later step writes again.
     const literals = (31 - Math.clz32(zeros & -zeros)) >>> 3;
-    for (let i = 0; i < literals; i++) out[p + i] = colours[(word >>> (i * 8)) & 255];
+    const kept = word & ((1 << (literals << 3)) - 1);
+    out[p] = colours[kept & 255];
+    out[p + 1] = colours[(kept >>> 8) & 255];
+    out[p + 2] = colours[kept >>> 16];
     const count = bytes[at + literals + 1];
     at += literals + 2;
     p += literals + (count === 0 ? 2 : count);
   }
-  // The last few bytes one at a time.
+  wordsStop = at;
+  return p;
+}
+
+// The last few bytes of the code one at a time, from pixel `p` on.
+function runBytes(bytes, at, end, out, p, colours) {
+  const pixels = out.length;
   while (p < pixels && at < end) {
     const colour = bytes[at];
     if (colour !== 0) {
@@ -112,6 +122,19 @@ export function runCode(coded, index, out, colours) {
     at += 2;
     p += count === 0 ? 2 : count;
   }
+}
+
+// Frame `index`'s code run into `out`, one element a pixel: each index through `colours`, each
+// run of zeros and every pixel past the code's end as colours[0] (already there when `cleared`);
+// what the code holds past the frame's pixels is dropped (the array drops writes past its end).
+// The code was checked when the file was read, its zero counts too.
+export function runCode(coded, index, out, colours, cleared = false) {
+  const { bytes, view } = coded;
+  const end = coded.ends[index];
+  // All clear first, in one call: a run of zeros then only moves on.
+  if (!cleared) out.fill(colours[0]);
+  const p = runWords(view, bytes, coded.starts[index], end, out, colours);
+  runBytes(bytes, wordsStop, end, out, p, colours);
   return out;
 }
 

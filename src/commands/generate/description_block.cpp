@@ -2,6 +2,8 @@
 
 #include <array>
 #include <atomic>
+#include <exception>
+#include <functional>
 #include <memory>
 #include <unordered_map>
 #include <utility>
@@ -30,10 +32,83 @@ constexpr std::array<PositionLine, 7> kPositionLines = {{
 // Fewer scripts a thread are not worth starting it for.
 constexpr std::size_t kScriptsPerThread = 64;
 
-struct AheadLines {
-    std::unordered_map<std::string_view, std::size_t> index;  // script: its lines' place
-    std::vector<std::vector<std::string>> lines;
+// The lines of a run's scripts, worked out ahead on several threads; a script asked for before
+// its turn is translated by the asker, or waited for when a thread has it in hand.
+class AheadLines {
+   public:
+    AheadLines(const ItemDescriptions& descriptions, ScriptTranslator translate)
+        : translate_(std::move(translate)) {
+        for (const auto& [id, entry] : descriptions)
+            if (!entry.script.empty() && index_.emplace(entry.script, scripts_.size()).second)
+                scripts_.push_back(entry.script);
+        lines_.resize(scripts_.size());
+        failures_.resize(scripts_.size());
+        states_ = std::vector<std::atomic<int>>(scripts_.size());
+    }
+
+    // Translates the scripts no one took yet, in turn, until all are done or stop() is called.
+    void work_ahead() {
+        run_on_threads(worker_count(scripts_.size(), kScriptsPerThread), [this] {
+            for (std::size_t i = next_++; i < scripts_.size() && !stop_; i = next_++)
+                if (take(i)) work(i);
+        });
+    }
+    // The scripts not begun are left to whoever asks for them.
+    void stop() { stop_ = true; }
+
+    // The first script's failure, once work_ahead() has done them all.
+    std::exception_ptr failure() const {
+        for (const std::exception_ptr& failed : failures_)
+            if (failed) return failed;
+        return nullptr;
+    }
+
+    std::vector<std::string> lines(std::string_view script) {
+        const auto found = index_.find(script);
+        if (found == index_.end()) return translate_(script);
+        const std::size_t i = found->second;
+        if (take(i)) {
+            work(i);
+        } else {
+            for (int state = states_[i].load(std::memory_order_acquire); state != kDone;
+                 state = states_[i].load(std::memory_order_acquire))
+                states_[i].wait(state, std::memory_order_acquire);
+        }
+        if (failures_[i]) std::rethrow_exception(failures_[i]);
+        return lines_[i];
+    }
+
+   private:
+    enum : int { kWaiting, kTaken, kDone };
+
+    bool take(std::size_t i) {
+        int waiting = kWaiting;
+        return states_[i].compare_exchange_strong(waiting, kTaken, std::memory_order_acq_rel);
+    }
+    // A failure goes to whoever asks for the script, as translating it then would give it.
+    void work(std::size_t i) {
+        try {
+            lines_[i] = translate_(scripts_[i]);
+        } catch (...) {
+            failures_[i] = std::current_exception();
+        }
+        states_[i].store(kDone, std::memory_order_release);
+        states_[i].notify_all();
+    }
+
+    std::vector<std::string_view> scripts_;
+    std::unordered_map<std::string_view, std::size_t> index_;  // script: its place
+    ScriptTranslator translate_;
+    std::vector<std::vector<std::string>> lines_;
+    std::vector<std::exception_ptr> failures_;
+    std::vector<std::atomic<int>> states_;
+    std::atomic<std::size_t> next_{0};
+    std::atomic<bool> stop_{false};
 };
+
+ScriptTranslator asking(const std::shared_ptr<AheadLines>& ahead) {
+    return [ahead](std::string_view script) { return ahead->lines(script); };
+}
 
 std::string_view position_line(std::string_view code) {
     for (const PositionLine& entry : kPositionLines)
@@ -57,20 +132,30 @@ std::vector<const ItemDescription*> find_descriptions(const ItemDescriptions& de
 }
 
 ScriptTranslator translated_ahead(const ItemDescriptions& descriptions, const ScriptTranslator& translate) {
-    auto ahead = std::make_shared<AheadLines>();
-    std::vector<std::string_view> scripts;
-    for (const auto& [id, entry] : descriptions)
-        if (!entry.script.empty() && ahead->index.emplace(entry.script, scripts.size()).second)
-            scripts.push_back(entry.script);
-    ahead->lines.resize(scripts.size());
-    std::atomic<std::size_t> next{0};
-    run_on_threads(worker_count(scripts.size(), kScriptsPerThread), [&] {
-        for (std::size_t i = next++; i < scripts.size(); i = next++) ahead->lines[i] = translate(scripts[i]);
-    });
-    return [ahead, translate](std::string_view script) {
-        const auto found = ahead->index.find(script);
-        return found == ahead->index.end() ? translate(script) : ahead->lines[found->second];
-    };
+    auto ahead = std::make_shared<AheadLines>(descriptions, translate);
+    ahead->work_ahead();
+    if (std::exception_ptr failed = ahead->failure()) std::rethrow_exception(failed);
+    return asking(ahead);
+}
+
+Result<void> work_while_translating(const ItemDescriptions& descriptions, const ScriptTranslator& translate,
+                                    std::shared_ptr<void>& lines,
+                                    const std::function<Result<void>(const ScriptTranslator&)>& work) {
+    auto ahead = std::make_shared<AheadLines>(descriptions, translate);
+    lines = ahead;
+    const ScriptTranslator translator = asking(ahead);
+    Result<void> done;
+    run_side_by_side(
+        [&] {
+            // The translation stops with the work, also when the work throws.
+            struct Stop {
+                AheadLines& ahead;
+                ~Stop() { ahead.stop(); }
+            } stop{*ahead};
+            done = work(translator);
+        },
+        [&] { ahead->work_ahead(); });
+    return done;
 }
 
 std::vector<std::string> combo_item_names(std::string_view names_part) {

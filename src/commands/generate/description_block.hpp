@@ -36,6 +36,14 @@ std::vector<const ItemDescription*> find_descriptions(const ItemDescriptions& de
 // `descriptions` must outlive the translator given.
 ScriptTranslator translated_ahead(const ItemDescriptions& descriptions, const ScriptTranslator& translate);
 
+// Runs work() with a translator of the same lines, worked out on other threads meanwhile: the
+// work goes on with what needs no translation. A script asked for before its turn is translated by
+// the asker (or waited for, when a thread has it in hand). The threads stop once work() returns.
+// `lines` keeps the lines, for the caller to free when it likes.
+Result<void> work_while_translating(const ItemDescriptions& descriptions, const ScriptTranslator& translate,
+                                    std::shared_ptr<void>& lines,
+                                    const std::function<Result<void>(const ScriptTranslator&)>& work);
+
 // Never fails; entry may be nullptr (the item has no description).
 DescriptionBlock build_description_block(const ItemDescription* entry, std::vector<std::string> kind_lines,
                                          const ScriptTranslator& translate);

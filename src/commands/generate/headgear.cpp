@@ -208,11 +208,14 @@ Result<void> generate_all(const Args& args, App& app, AnswerWriter& out) {
     // The rows and their translations are freed after the answer.
     const auto params = std::make_shared<GenerateParams>(args.record<GenerateParams>(kParamsKey));
     out.leave(params);
-    const auto translate =
-        std::make_shared<ScriptTranslator>(translated_ahead(params->descriptions, translate_item_script));
-    out.leave(translate);
+    std::shared_ptr<void> lines;
     RunReport report;
-    return write_run_answer(out, generate_headgear(app, *params, *translate, &report), report);
+    Result<void> done = work_while_translating(params->descriptions, translate_item_script, lines,
+                                               [&](const ScriptTranslator& translate) {
+                                                   return generate_headgear(app, *params, translate, &report);
+                                               });
+    out.leave(std::move(lines));
+    return write_run_answer(out, std::move(done), report);
 }
 
 }  // namespace tovik::generate

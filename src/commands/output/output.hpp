@@ -82,7 +82,10 @@ class StreamedFile {
     Result<void> copy_range(const files::Handle& in, std::uint64_t begin, std::uint64_t end,
                             const std::filesystem::path& file);
     Result<void> flush_if_full();
-    // Writes what is pending and closes the temporary file, which then holds the whole new text.
+    // Writes what is pending and waits for it to reach the disk, unsynced: stage() then waits less.
+    Result<void> write_out();
+    // Writes what is pending, syncs and closes the temporary file, which then holds the whole new
+    // text.
     Result<void> stage();
     // Renames the staged temporary file over the target.
     Result<void> commit();

@@ -1,5 +1,6 @@
 #include "commands/output/output_run.hpp"
 
+#include <functional>
 #include <map>
 #include <optional>
 #include <utility>
@@ -12,6 +13,7 @@
 #include "commands/output/row_record.hpp"
 #include "commands/output/table_rows.hpp"
 #include "lib/file_io.hpp"
+#include "lib/parallel.hpp"
 #include "lib/text.hpp"
 
 namespace tovik::output {
@@ -131,11 +133,11 @@ Result<void> stage_from_source(StreamedFile& out, const OutputFileSpec& spec, co
             if (Result<void> flushed = out.flush_if_full(); !flushed) return flushed;
         }
     }
-    return out.stage();
+    return out.write_out();
 }
 
-// Writes one file's whole new text into its staged file. A file staged from its own bytes keeps
-// `keyed` open, to be checked again before the commit.
+// Writes one file's whole new text into its staged file, not yet synced. A file staged from its own bytes
+// keeps `keyed` open, to be checked again before the commit.
 Result<StreamedFile> stage_file(const OutputFileSpec& spec, const fs::path& folder, const OutputRun& run,
                                 const fs::path& staged, KeyedFile& keyed) {
     const fs::path file = folder / fs::path(spec.name);
@@ -155,7 +157,7 @@ Result<StreamedFile> stage_file(const OutputFileSpec& spec, const fs::path& fold
         Result<StreamedFile> out = StreamedFile::open(file, staged);
         if (!out) return out.take_error();
         Result<void> written = out->write(**merged);
-        if (written) written = out->stage();
+        if (written) written = out->write_out();
         if (!written) return written.take_error();
         return std::move(*out);
     }
@@ -176,10 +178,42 @@ Result<StreamedFile> stage_file(const OutputFileSpec& spec, const fs::path& fold
     }
     if (written) {
         out->text() += frame->after;
-        written = out->stage();
+        written = out->write_out();
     }
     if (!written) return written.take_error();
     return std::move(*out);
+}
+
+// One file of a run to be staged: its bytes written into `staged` by write(), not yet synced,
+// and where it goes.
+struct Staging {
+    std::function<Result<StreamedFile>(const fs::path& staged)> write;
+    fs::path relative;
+};
+
+// Writes the files on threads of their own, each waiting for its bytes to reach the disk, then
+// syncs each on this thread in turn: the disk takes the bytes side by side, and the syncs find
+// little left but the metadata, which the first one's journal commit mostly carries. Each file is
+// entered in the commit in turn. The first file that fails, in that
+// order, gives the error, as staging one after the other would; every staged file then goes
+// with the results.
+Result<void> stage_side_by_side(const std::vector<Staging>& stagings, StagedCommit& stage,
+                                std::vector<StreamedFile>& staged) {
+    std::vector<fs::path> paths;
+    for (const Staging& staging : stagings) {
+        paths.push_back(stage.next_staged());
+        stage.add(staging.relative, "{}: {}");
+    }
+    std::vector<std::optional<Result<StreamedFile>>> written(stagings.size());
+    run_in_chunks(stagings.size(), 1, [&](std::size_t begin, std::size_t, std::size_t) {
+        written[begin].emplace(stagings[begin].write(paths[begin]));
+    });
+    for (std::optional<Result<StreamedFile>>& file : written) {
+        if (!*file) return file->take_error();
+        if (Result<void> synced = (*file)->stage(); !synced) return synced;
+        staged.push_back(std::move(**file));
+    }
+    return {};
 }
 
 constexpr std::string_view kRecordKeptAside =
@@ -289,26 +323,26 @@ Result<void> write_run(App& app, const OutputRun& given) {
 
     // Every file is staged before any is replaced; a failure leaves the targets as they were.
     std::vector<StreamedFile> staged_files;  // kept until the commit: each removes its file when it goes
-    auto next_staged = [&] { return stage->next_staged(); };
-    for (std::size_t i = 0; i < run.files.size(); ++i) {
-        const OutputFileSpec& spec = run.files[i];
-        Result<StreamedFile> file = stage_file(spec, *folder, run, next_staged(), keyed->files[i]);
-        if (!file) return file.take_error();
-        staged_files.push_back(std::move(*file));
-        stage->add(fs::path(spec.name), "{}: {}");
-    }
+    std::vector<Staging> stagings;
+    for (std::size_t i = 0; i < run.files.size(); ++i)
+        stagings.push_back({[&, i](const fs::path& staged) {
+                                return stage_file(run.files[i], *folder, run, staged, keyed->files[i]);
+                            },
+                            fs::path(run.files[i].name)});
     // The folder's record of the rows, committed with them. One that could not be read goes aside
     // first, whatever it is (a folder too): nothing of it is kept in the new one.
-    {
-        const fs::path staged_record = next_staged();
-        Result<StreamedFile> out = StreamedFile::open(
-            keyed->unreadable_record ? staged_record : *folder / std::string(kRecordName), staged_record);
-        Result<void> staged = out ? out->write(keyed->record) : Result<void>(out.take_error());
-        if (staged) staged = out->stage();
-        if (!staged) return staged.take_error();
-        staged_files.push_back(std::move(*out));
-        stage->add(fs::path(std::string(kRecordName)), "{}: {}");
-    }
+    stagings.push_back(
+        {[&](const fs::path& staged) -> Result<StreamedFile> {
+             Result<StreamedFile> out = StreamedFile::open(
+                 keyed->unreadable_record ? staged : *folder / std::string(kRecordName), staged);
+             Result<void> written = out ? out->write(keyed->record) : Result<void>(out.take_error());
+             if (written) written = out->write_out();
+             if (!written) return written.take_error();
+             return std::move(*out);
+         },
+         fs::path(std::string(kRecordName))});
+    if (Result<void> staged = stage_side_by_side(stagings, *stage, staged_files); !staged) return staged;
+    auto next_staged = [&] { return stage->next_staged(); };
     // A copy that a later one replaces is left out: the later one's bytes win.
     std::map<fs::path, size_t> last_copy;
     for (size_t i = 0; i < run.copied.size(); ++i) last_copy[run.copied[i].relative] = i;

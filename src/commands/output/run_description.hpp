@@ -216,8 +216,8 @@ struct OutputRun {
     std::uint64_t whole_read_bound = kMaxReadFileBytes;
     // Called once the run is planned, before anything is staged (tests change files there).
     std::function<void()> planned = {};
-    // Called before each range of a file's kept bytes is copied into its staged file (tests
-    // write into the file there, as another program would).
+    // Called, on the thread that stages the file, before each range of its kept bytes is copied
+    // into its staged file (tests write into the file there, as another program would).
     std::function<void(const std::filesystem::path& file)> copying = {};
 };
 

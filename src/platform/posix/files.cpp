@@ -200,6 +200,11 @@ OsResult<void> sync_data(const Handle& file) {
     return {};
 }
 
+void write_back(const Handle& file) {
+    (void)::sync_file_range(file.native(), 0, 0,
+                            SYNC_FILE_RANGE_WAIT_BEFORE | SYNC_FILE_RANGE_WRITE | SYNC_FILE_RANGE_WAIT_AFTER);
+}
+
 OsResult<void> truncate(const Handle& file, std::uint64_t size_in_bytes) {
     if (::ftruncate(file.native(), static_cast<off_t>(size_in_bytes)) != 0) return last_error();
     return {};

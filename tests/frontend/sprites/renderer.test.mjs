@@ -140,6 +140,32 @@ test("frame images: their own memory each time, of the SPR's frames and palette 
   assert.deepEqual([...sprFramePixels(spr, 2).rgba], expected(spr.frames[2]), "another palette");
 });
 
+// Clear pixels (runs of 0 and those past a short code) take the colour 0 of the SPR drawn, for
+// small, middling and large frames, whichever SPR of another colour 0 was drawn before.
+test("frame images: clear pixels in the colour 0 of their own SPR, SPR after SPR", () => {
+  const sizes = [
+    [4, 2],
+    [64, 64],
+    [200, 200],
+  ];
+  const coded = ([width, height]) => ({ width, height, code: [5, 0, 3, 6, 7, 0, 0, 9] });
+  const sprWith = (red, green, blue) => {
+    const palette = testPalette();
+    palette.set([red, green, blue, 60]);
+    return parseSpr(buildSpr({ major: 2, minor: 1, indexed: sizes.map(coded), palette }));
+  };
+  const expected = (spr, frame) => {
+    const colours = paletteToArgb(spr.palette);
+    return [...frame.data].flatMap((i) => [...colours.slice(i * 4, i * 4 + 4)]);
+  };
+  const sprs = [sprWith(10, 40, 50), sprWith(20, 40, 50), sprWith(0, 0, 0), sprWith(10, 40, 50)];
+  for (const [n, spr] of sprs.entries())
+    for (const index of [2, 0, 1]) {
+      const { rgba: pixels } = sprFramePixels(spr, index);
+      assert.deepEqual([...pixels], expected(spr, spr.frames[index]), `SPR ${n} frame ${index}`);
+    }
+});
+
 // The canvas gets the frame's pixels written straight into the image it made for them.
 test("a frame is drawn as its pixels", () => {
   const spr = sprOf([

@@ -3,6 +3,9 @@
 
 #include <gtest/gtest.h>
 
+#include <atomic>
+#include <thread>
+
 #include "support/readers.hpp"
 #include "support/test_support.hpp"
 
@@ -172,6 +175,60 @@ TEST(TranslatedAhead, AFailingTranslationReachesTheCaller) {
         return {std::string(script)};
     };
     EXPECT_THROW(translated_ahead(descriptions, failing), std::bad_alloc);
+}
+
+// Scripts "script N" translated to {script, "done"}, each call counted by its N.
+ScriptTranslator counted(std::vector<std::atomic<int>>& calls) {
+    return [&calls](std::string_view script) -> std::vector<std::string> {
+        if (script == "script 777") throw std::bad_alloc();
+        ++calls[static_cast<std::size_t>(std::stoi(std::string(script.substr(7))))];
+        return {std::string(script), "done"};
+    };
+}
+
+ItemDescriptions numbered_scripts(int count) {
+    ItemDescriptions descriptions;
+    for (int n = 0; n < count; ++n) descriptions[std::to_string(n)] = {"", "script " + std::to_string(n), ""};
+    return descriptions;
+}
+
+// Asked from several threads of the work while the translation's own threads go, each script is
+// translated once and every asker gets its lines; a failing one reaches each asker of it.
+TEST(WorkWhileTranslating, TranslatesEachScriptOnceForEveryAsker) {
+    const ItemDescriptions descriptions = numbered_scripts(2000);
+    std::vector<std::atomic<int>> calls(2001);
+    std::shared_ptr<void> lines;
+    std::atomic<int> wrong{0}, failed{0};
+    Result<void> done = work_while_translating(
+        descriptions, counted(calls), lines, [&](const ScriptTranslator& translate) -> Result<void> {
+            std::vector<std::thread> askers;
+            for (int t = 0; t < 4; ++t)
+                askers.emplace_back([&, t] {
+                    // Each from its own end, so that the askers meet the threads and each other.
+                    for (int i = 0; i <= 2000; ++i) {
+                        const int n = t % 2 ? 2000 - i : i;
+                        const std::string script = "script " + std::to_string(n);
+                        try {
+                            if (translate(script) != Lines{script, "done"}) ++wrong;
+                        } catch (const std::bad_alloc&) {
+                            ++failed;
+                        }
+                    }
+                });
+            for (std::thread& asker : askers) asker.join();
+            return make_error("the work's own answer");
+        });
+    ASSERT_FALSE(done);
+    EXPECT_EQ(done.error(), "the work's own answer");
+    EXPECT_NE(lines, nullptr);
+    EXPECT_EQ(wrong, 0);
+    EXPECT_EQ(failed, 4);
+    // "script 2000" is none of the descriptions': translated by each asker.
+    EXPECT_EQ(calls[2000], 4);
+    for (std::size_t n = 0; n < 2000; ++n) {
+        if (n == 777) continue;
+        EXPECT_EQ(calls[n], 1) << n;
+    }
 }
 
 }  // namespace

@@ -302,6 +302,25 @@ TEST_F(OutputEngine, AFolderWhereAFileShouldBeChangesNothing) {
     EXPECT_EQ(file("b.lub"), "T = {\n\tOLD = 1,\n}\n");
 }
 
+// The files are staged side by side: of two that fail, the first in the run's order is named
+// however the threads went, and what the others staged goes with the run.
+TEST_F(OutputEngine, TwoFilesThatCannotBeStagedNameTheFirstAndLeaveNothing) {
+    seed();
+    for (const char* name : {"b.lub", "c.txt"}) {
+        fs::remove(folder() / name);
+        fs::create_directory(folder() / name);
+    }
+    for (int round = 0; round < 3; ++round) {
+        Result<void> failed = write_output_run(fake.app, three_files(200, false));
+        ASSERT_FALSE(failed);
+        EXPECT_EQ(failed.error(),
+                  "generated/etc/b.lub cannot be written to: a folder stands where the file should be. "
+                  "Nothing was changed.");
+        EXPECT_EQ(file("a.txt"), "old a\n");
+        EXPECT_EQ(names(), (std::vector<std::string>{std::string(kLockFileName), "a.txt", "b.lub", "c.txt"}));
+    }
+}
+
 // Two processes appending into one folder at once, three times over: both runs' rows are there,
 // each once.
 TEST(OutputEngineProcesses, ConcurrentAppendsKeepEveryRow) {
