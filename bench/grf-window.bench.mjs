@@ -10,8 +10,8 @@
 // page switches, by our pages and by the same pages' markup put in place without our code (as
 // drawn, without its class attributes, without its style attributes). Medians throughout. Not run
 // by ctest; the load of the machine counts, so run it on a quiet one. `--memory` runs only the
-// memory part.
-//   TOVIK_BINARY_DIR=build node bench/grf-window.bench.mjs [ROUNDS] [SWITCHES] [--memory]
+// memory part, `--opens` only the start and the opens (the figures of a paired comparison).
+//   TOVIK_BINARY_DIR=build node bench/grf-window.bench.mjs [ROUNDS] [SWITCHES] [--memory|--opens]
 import { spawnSync } from "node:child_process";
 import fs from "node:fs";
 import os from "node:os";
@@ -26,6 +26,7 @@ const { Session, childPids, sleep, startDisplay, startDriver } = await import(
   path.join(repoRoot, "tests/e2e/webdriver.mjs")
 );
 const memoryOnly = process.argv.includes("--memory");
+const opensOnly = process.argv.includes("--opens");
 const [roundsArgument, switchesArgument] = process.argv.slice(2).filter((a) => !a.startsWith("--"));
 const rounds = Number(roundsArgument ?? 5);
 const switches = Number(switchesArgument ?? 6000);
@@ -164,12 +165,32 @@ async function start() {
   };
 }
 
+// Each call through the window's bridge, by name, from its post to its reply in the page (the
+// back end's part of an open: the command and the two crossings of the bridge).
+const watchCalls = (app) =>
+  app.run(`if (!window.__calls) {
+    window.__calls = [];
+    const handler = window.webkit.messageHandlers.tovik;
+    const post = handler.postMessage.bind(handler);
+    handler.postMessage = (text) => {
+      const cut = text.indexOf("\\n");
+      const { name } = JSON.parse(cut < 0 ? text : text.slice(0, cut));
+      const t0 = performance.now();
+      return post(text).then((reply) => {
+        window.__calls.push({ name, ms: performance.now() - t0 });
+        return reply;
+      });
+    };
+  }`);
+
 // One "Load from GRF" on the monster page: from the press to the tree in the page and to the
 // second animation frame after it (the overlay painted), and from the click on the first sprite,
-// made then, to its preview drawn (the browser's 120 ms wait included).
+// made then, to its preview drawn (the browser's 120 ms wait included); with watchCalls, the
+// pick's and the listing's calls through the bridge.
 async function loadFromGrf(app, grfPath) {
   await app.queuePicks([grfPath]);
   const times = await app.runAsync(`const done = arguments[0];
+    if (window.__calls) window.__calls.length = 0;
     const t0 = performance.now();
     const until = (test, then) => (test() ? then(performance.now()) : setTimeout(() => until(test, then), 2));
     document.querySelector("#btnMobFromGrf").click();
@@ -177,8 +198,11 @@ async function loadFromGrf(app, grfPath) {
       requestAnimationFrame(() => requestAnimationFrame(() => {
         const t1 = performance.now();
         document.querySelector(".grf-sprite-row .grf-sprite-name").click();
-        until(() => !document.querySelector("#grfSpriteCanvas").hidden, (shown) =>
-          done({ tree: tree - t0, painted: t1 - t0, preview: shown - t1 }));
+        until(() => !document.querySelector("#grfSpriteCanvas").hidden, (shown) => {
+          const call = (name) => window.__calls?.find((c) => c.name === name)?.ms;
+          done({ tree: tree - t0, painted: t1 - t0, preview: shown - t1,
+            pick: call("pick_grf_file"), listing: call("grf_list_all_sprites") });
+        });
       }));
     });`);
   return times;
@@ -370,35 +394,44 @@ async function switchMemory(app, mode, total, step, without = null) {
   };
 }
 
-// The figures of the window at speed: the sprite browser's opens, the preview's steps, the
-// listing and the readers.
-async function speedFigures(app, figures) {
-  await app.click(".page-btn[data-page='add-mob']");
-  // A user looks at the page before pressing anything.
-  await sleep(1000);
-
+// The session's first "Load from GRF" against the median of the later ones.
+async function firstOpenFigures(app) {
   // The first open of the session comes first.
   const small = spriteArchive("small.grf", 1, 200);
+  await watchCalls(app);
   const opens = [];
   for (let i = 0; i < rounds; i++) {
     opens.push(await loadFromGrf(app, small));
     await app.click("#grfSpriteCancel");
   }
   const later = opens.slice(1);
-  figures.firstOpen = {};
+  const out = {};
   for (const [name, key] of [
     ["Tree", "tree"],
     ["Painted", "painted"],
     ["Preview", "preview"],
+    ["Pick", "pick"],
+    ["Listing", "listing"],
   ]) {
-    const first = Math.round(opens[0][key]);
-    const laterMs = Math.round(median(later.map((o) => o[key])));
-    Object.assign(figures.firstOpen, {
-      [`first${name}Ms`]: first,
-      [`later${name}Ms`]: laterMs,
+    const first = opens[0][key];
+    const laterMs = median(later.map((o) => o[key]));
+    Object.assign(out, {
+      [`first${name}Ms`]: round1(first),
+      [`later${name}Ms`]: round1(laterMs),
       [`${key}Ratio`]: round1(first / laterMs),
     });
   }
+  return out;
+}
+
+// The figures of the window at speed: the sprite browser's opens, the preview's steps, the
+// listing and the readers.
+async function speedFigures(app, figures) {
+  await app.click(".page-btn[data-page='add-mob']");
+  // A user looks at the page before pressing anything.
+  await sleep(1000);
+  figures.firstOpen = await firstOpenFigures(app);
+  if (opensOnly) return;
 
   figures.tick = {};
   for (const folders of [1, 100, 1000, 5000]) {
@@ -441,23 +474,28 @@ async function speedFigures(app, figures) {
   }
 }
 
-const { app, figures: startFigures } = await start();
-const figures = { start: startFigures };
-try {
-  if (!memoryOnly) await speedFigures(app, figures);
-  // Our pages first: the markup's switches leave the frame's render root to the engine.
+// The web process's memory over the switches. Our pages first: the markup's switches leave the
+// frame's render root to the engine.
+async function memoryFigures(app) {
   const step = switches / 12;
-  figures.memory = {
+  return {
     pages: await switchMemory(app, "pages", switches, step),
     markup: await switchMemory(app, "markup", switches, step),
     markupWithoutClass: await switchMemory(app, "markup", switches, step, "class"),
     markupWithoutStyle: await switchMemory(app, "markup", switches, step, "style"),
   };
+}
+
+const { app, figures: startFigures } = await start();
+const figures = { start: startFigures };
+try {
+  if (!memoryOnly) await speedFigures(app, figures);
+  if (!opensOnly) figures.memory = await memoryFigures(app);
 } finally {
   await app.close();
 }
 try {
-  if (!memoryOnly) figures.splash = await splashFigures();
+  if (!memoryOnly && !opensOnly) figures.splash = await splashFigures();
   console.log(JSON.stringify(figures, null, 1));
 } finally {
   fs.rmSync(work, { recursive: true, force: true });

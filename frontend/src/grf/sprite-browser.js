@@ -27,6 +27,9 @@ import {
 } from "./sprite-model.js";
 
 const PREVIEW_DELAY_MS = 120;
+// The status line's texts while an open picks and lists.
+const PICKING_TEXT = "Picking GRF file…";
+const READING_TEXT = "Reading GRF index…";
 const ROW_HEIGHT = 30;
 let open = null;
 
@@ -57,7 +60,7 @@ export const openGrfSpriteBrowser = (choice) => once("grf-sprites:open", () => o
 
 async function openBrowser({ kind, addRow }) {
   if (open) return;
-  setStatus("Picking GRF file…");
+  setStatus(PICKING_TEXT);
   let grfPath;
   let pairs;
   try {
@@ -66,7 +69,7 @@ async function openBrowser({ kind, addRow }) {
       setStatus("Ready");
       return;
     }
-    setStatus("Reading GRF index…");
+    setStatus(READING_TEXT);
     // As columns: a listing of many pairs reaches the page some three times smaller.
     pairs = pairsOfColumns(await sprite.grfListAllSprites({ grfPath, columns: true }));
   } catch (error) {
@@ -94,25 +97,43 @@ async function openBrowser({ kind, addRow }) {
 
 // The session's first open lays out text in sizes and weights the main page does not use, and
 // the web engine looks up a font for each new one (some 10 ms each here), and it prepares each
-// template once: a sample browser laid out while the page is idle pays for both ahead. It leaves
-// the document in the task it came in, so it is never painted.
-// A list's worth of rows, and a folder with a Korean name (drawn in a font of its own).
-const SAMPLE_PAIRS = ["data\\sprite\\npc", "data\\sprite\\몬스터"].flatMap((folder) =>
-  Array.from({ length: 30 }, (_, i) => ({
-    name: `sample_${i}`,
-    folder,
-    act_path: `${folder}\\sample_${i}.act`,
-    spr_path: `${folder}\\sample_${i}.spr`,
-  })),
-);
+// template once: a sample browser laid out while the page is idle pays for both ahead, and so
+// does a copy of the status line with the open's texts beside the real one. It leaves the
+// document in the task it came in, so it is never painted.
+// A list's worth of rows, and a folder with a Korean name (drawn in a font of its own), as the
+// listing's columns give them.
+const SAMPLE_FOLDERS = ["data\\sprite\\npc", "data\\sprite\\몬스터"];
+const SAMPLE_NAMES = Array.from({ length: 60 }, (_, i) => `sample_${i}`);
+const SAMPLE_COLUMNS = {
+  names: SAMPLE_NAMES,
+  folder: SAMPLE_NAMES.map((_, i) => i % SAMPLE_FOLDERS.length),
+  paths: SAMPLE_NAMES.map((name, i) => `${SAMPLE_FOLDERS[i % SAMPLE_FOLDERS.length]}\\${name}.act`),
+  folders: SAMPLE_FOLDERS,
+};
 const SAMPLE_ACT = { actions: [{ frames: [{}, {}], interval: 4 }] };
+
+// The status line's texts of an open, laid out in a copy of the line.
+function warmStatusTexts(into) {
+  const status = document.getElementById("status");
+  if (!status?.parentNode) return;
+  const copy = status.cloneNode(false);
+  copy.removeAttribute("id");
+  status.after(copy);
+  into.push(copy);
+  for (const text of [PICKING_TEXT, READING_TEXT]) {
+    copy.textContent = text;
+    void copy.offsetWidth;
+  }
+}
 
 export function warmSpriteBrowser() {
   const host = document.createElement("div");
   host.className = "grf-overlay";
-  document.body.appendChild(host);
+  const added = [host];
   try {
-    const sample = new GrfSpriteBrowser(SAMPLE_PAIRS, "sample.grf", "mob", () => {});
+    warmStatusTexts(added);
+    document.body.appendChild(host);
+    const sample = new GrfSpriteBrowser(pairsOfColumns(SAMPLE_COLUMNS), "sample.grf", "mob", () => {});
     sample.show({ overlay: host, update: (view) => render(view, host), close: () => {} });
     // The preview's own lines: the spinner, then the name, the action list and the frame line.
     for (const preview of ["loading", "shown"]) {
@@ -121,7 +142,7 @@ export function warmSpriteBrowser() {
       void host.offsetHeight;
     }
   } finally {
-    host.remove();
+    for (const element of added) element.remove();
   }
 }
 
