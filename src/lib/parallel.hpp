@@ -1,4 +1,5 @@
-// Pure work shared out over a few threads of this process: the machine's cores, at most eight.
+// Pure work shared out over a few threads of this process: the machine's cores, at most eight a call,
+// on threads kept from call to call.
 #pragma once
 
 #include <cstddef>

@@ -2,12 +2,15 @@
 #include "lib/parallel.hpp"
 
 #include <gtest/gtest.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
 #include <atomic>
 #include <chrono>
 #include <condition_variable>
 #include <mutex>
 #include <stdexcept>
+#include <thread>
 #include <vector>
 
 namespace tovik {
@@ -65,6 +68,49 @@ TEST(SideBySide, AThrowReachesTheCallerOnceTheOtherHasRun) {
             << first_throws;
         EXPECT_TRUE(other_ran) << first_throws;
     }
+}
+
+// Work inside work (rows checked beside scripts translated, each over threads of its own) waits
+// for no one else's threads: every piece runs, however many are asked for at once.
+TEST(OnThreads, NestedWorkAllRuns) {
+    for (int round = 0; round < 20; ++round) {
+        std::atomic<int> ran{0};
+        run_side_by_side(
+            [&] {
+                run_in_chunks(
+                    64, 1, [&](std::size_t, std::size_t, std::size_t) { run_on_threads(8, [&] { ++ran; }); });
+            },
+            [&] { run_on_threads(8, [&] { run_side_by_side([&] { ++ran; }, [&] { ++ran; }); }); });
+        EXPECT_EQ(ran, 64 * 8 + 8 * 2) << round;
+    }
+}
+
+// A child of fork() has none of its parent's threads: its work must not wait for them.
+TEST(OnThreads, AForkedChildRunsItsWork) {
+    std::atomic<int> warmed{0};
+    run_on_threads(8, [&] { ++warmed; });
+    std::this_thread::sleep_for(std::chrono::milliseconds(100));  // its threads idle, kept
+    const pid_t child = ::fork();
+    ASSERT_GE(child, 0);
+    if (child == 0) {
+        std::atomic<int> ran{0};
+        run_in_chunks(1000, 10, [&](std::size_t begin, std::size_t end, std::size_t) {
+            ran += static_cast<int>(end - begin);
+        });
+        ::_exit(ran == 1000 ? 0 : 1);
+    }
+    int status = 0;
+    bool ended = false;
+    for (int waited = 0; waited < 100 && !ended; ++waited) {
+        ended = ::waitpid(child, &status, WNOHANG) == child;
+        if (!ended) ::usleep(100 * 1000);
+    }
+    if (!ended) {
+        ::kill(child, SIGKILL);
+        ::waitpid(child, nullptr, 0);
+    }
+    EXPECT_TRUE(ended) << "the child hung";
+    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
 }
 
 }  // namespace

@@ -55,6 +55,14 @@ class OwnMounts {
     std::vector<fs::path> made_;
 };
 
+// The namespace is entered before any test runs: a thread the process keeps between calls stays in
+// the namespace it started in, and would write past the mounts made after it.
+class OwnNamespace : public testing::Environment {
+   public:
+    void SetUp() override { (void)OwnMounts::available(); }
+};
+const testing::Environment* const kOwnNamespace = testing::AddGlobalTestEnvironment(new OwnNamespace);
+
 // Every name below `folder`, with its bytes ("/" for a folder).
 std::map<std::string, std::string> snapshot(const fs::path& folder) {
     std::map<std::string, std::string> found;
