@@ -275,17 +275,21 @@ Result<void> StreamedFile::flush_if_full() {
     return flushed;
 }
 
-Result<void> StreamedFile::write_out() {
+Result<void> StreamedFile::write_pending() {
     Result<void> written = write_all(out_, pending_, file_);
     // Staged files wait for the others of their run: give their buffers back now.
     std::string().swap(pending_);
+    return written;
+}
+
+Result<void> StreamedFile::write_out() {
+    Result<void> written = write_pending();
     if (written) files::write_back(out_);
     return written;
 }
 
 Result<void> StreamedFile::stage() {
-    Result<void> written = write_all(out_, pending_, file_);
-    std::string().swap(pending_);
+    Result<void> written = write_pending();
     // On the disk before any rename makes it the target: a crash then leaves no empty file.
     if (auto synced = files::sync_data(out_); !synced && written)
         written = write_error(file_, synced.error());

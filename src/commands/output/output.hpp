@@ -94,6 +94,8 @@ class StreamedFile {
 
    private:
     StreamedFile(std::filesystem::path file, std::string temp, files::Handle out);
+    // Writes what is pending and gives its buffer back.
+    Result<void> write_pending();
     std::filesystem::path file_;
     std::string temp_;
     files::Handle out_;

@@ -136,6 +136,16 @@ Result<void> stage_from_source(StreamedFile& out, const OutputFileSpec& spec, co
     return out.write_out();
 }
 
+// `text` written whole into the staged file for `file`, not yet synced.
+Result<StreamedFile> written_out(const fs::path& file, const fs::path& staged, std::string_view text) {
+    Result<StreamedFile> out = StreamedFile::open(file, staged);
+    if (!out) return out.take_error();
+    Result<void> written = out->write(text);
+    if (written) written = out->write_out();
+    if (!written) return written.take_error();
+    return std::move(*out);
+}
+
 // Writes one file's whole new text into its staged file, not yet synced. A file staged from its own bytes
 // keeps `keyed` open, to be checked again before the commit.
 Result<StreamedFile> stage_file(const OutputFileSpec& spec, const fs::path& folder, const OutputRun& run,
@@ -153,14 +163,7 @@ Result<StreamedFile> stage_file(const OutputFileSpec& spec, const fs::path& fold
         keyed.text || !run.append ? Result<std::optional<std::string>>(std::move(keyed.text))
                                   : merge_client_tables(spec, file, run.rows);
     if (!merged) return merged.take_error();
-    if (*merged) {
-        Result<StreamedFile> out = StreamedFile::open(file, staged);
-        if (!out) return out.take_error();
-        Result<void> written = out->write(**merged);
-        if (written) written = out->write_out();
-        if (!written) return written.take_error();
-        return std::move(*out);
-    }
+    if (*merged) return written_out(file, staged, **merged);
     Result<Frame> frame = frame_of(spec, file, run.append);
     if (!frame) return frame.take_error();
     Result<StreamedFile> out = StreamedFile::open(file, staged);
@@ -194,9 +197,8 @@ struct Staging {
 // Writes the files on threads of their own, each waiting for its bytes to reach the disk, then
 // syncs each on this thread in turn: the disk takes the bytes side by side, and the syncs find
 // little left but the metadata, which the first one's journal commit mostly carries. Each file is
-// entered in the commit in turn. The first file that fails, in that
-// order, gives the error, as staging one after the other would; every staged file then goes
-// with the results.
+// entered in the commit in turn. The first file that fails, in that order, gives the error, as
+// staging one after the other would; every staged file then goes with the results.
 Result<void> stage_side_by_side(const std::vector<Staging>& stagings, StagedCommit& stage,
                                 std::vector<StreamedFile>& staged) {
     std::vector<fs::path> paths;
@@ -331,16 +333,12 @@ Result<void> write_run(App& app, const OutputRun& given) {
                             fs::path(run.files[i].name)});
     // The folder's record of the rows, committed with them. One that could not be read goes aside
     // first, whatever it is (a folder too): nothing of it is kept in the new one.
-    stagings.push_back(
-        {[&](const fs::path& staged) -> Result<StreamedFile> {
-             Result<StreamedFile> out = StreamedFile::open(
-                 keyed->unreadable_record ? staged : *folder / std::string(kRecordName), staged);
-             Result<void> written = out ? out->write(keyed->record) : Result<void>(out.take_error());
-             if (written) written = out->write_out();
-             if (!written) return written.take_error();
-             return std::move(*out);
-         },
-         fs::path(std::string(kRecordName))});
+    stagings.push_back({[&](const fs::path& staged) {
+                            return written_out(
+                                keyed->unreadable_record ? staged : *folder / std::string(kRecordName),
+                                staged, keyed->record);
+                        },
+                        fs::path(std::string(kRecordName))});
     if (Result<void> staged = stage_side_by_side(stagings, *stage, staged_files); !staged) return staged;
     auto next_staged = [&] { return stage->next_staged(); };
     // A copy that a later one replaces is left out: the later one's bytes win.
