@@ -94,7 +94,7 @@ class KeptThreads {
     std::vector<Worker*> idle_;
 };
 
-// Counts the pieces of work still running; the caller waits for none.
+// Counts the pieces of work still running; the caller waits until none is.
 class Running {
    public:
     void add() {
