@@ -229,8 +229,8 @@ INSTANTIATE_TEST_SUITE_P(
 // Keyed rows are rendered ahead of the planning, one file after another: a row that throws in
 // any file ends the run with its exception, the planning waiting for nothing, and nothing changes.
 TEST_F(OutputEngine, ARowThatThrowsInAnyKeyedFileEndsTheRunAndChangesNothing) {
-    auto keyed = [](std::string name, bool throws) {
-        return OutputFileSpec{{.name = std::move(name)},
+    auto keyed = [](const std::string& name, bool throws) {
+        return OutputFileSpec{{.name = name},
                               {.blocks = {{.row =
                                                [throws](std::size_t n, std::string& out) {
                                                    if (throws && n == 2) throw std::runtime_error("no row");
