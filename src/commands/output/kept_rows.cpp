@@ -1,7 +1,9 @@
 #include "commands/output/kept_rows.hpp"
 
 #include <algorithm>
+#include <condition_variable>
 #include <map>
+#include <mutex>
 #include <set>
 #include <unordered_set>
 #include <utility>
@@ -524,31 +526,75 @@ Result<KeyedPlan> plan_keyed_run(const fs::path& folder, const OutputRun& run) {
                 return spec.name == std::string_view(row.file) && is_keyed(spec);
             }))
             state.record.add(row);
-    // Each keyed file's rows are rendered while the one before it is planned: rendering reads
-    // only the run, and the planning of a file is mostly one thread's work.
+    // The keyed files' rows are rendered one file after another on a thread of their own while
+    // this one plans each in turn: rendering reads only the run, and the planning of a file is
+    // mostly one thread's work.
     std::vector<std::size_t> keyed;
     for (std::size_t i = 0; i < run.files.size(); ++i)
         if (is_keyed(run.files[i])) keyed.push_back(i);
-    auto render = [&](std::size_t i) {
-        return render_blocks(state, run.files[i], TextEncoding::Utf8, folder / fs::path(run.files[i].name));
+    std::vector<std::optional<Result<Blocks>>> rendered(keyed.size());
+    std::mutex lock;
+    std::condition_variable done;
+    std::size_t renders_ended = 0;  // files whose rendering is over, rendered or not
+    bool planning_over = false;
+    auto render_all = [&] {
+        // Every file counts as ended when rendering stops, so planning never waits for nothing.
+        struct Ended {
+            std::mutex& lock;
+            std::condition_variable& done;
+            std::size_t& ended;
+            std::size_t all;
+            ~Ended() {
+                {
+                    std::lock_guard held(lock);
+                    ended = all;
+                }
+                done.notify_all();
+            }
+        } ended{lock, done, renders_ended, keyed.size()};
+        for (std::size_t k = 0; k < keyed.size(); ++k) {
+            Result<Blocks> blocks = render_blocks(state, run.files[keyed[k]], TextEncoding::Utf8,
+                                                  folder / fs::path(run.files[keyed[k]].name));
+            const bool failed = !blocks;
+            {
+                std::lock_guard held(lock);
+                rendered[k] = std::move(blocks);
+                renders_ended = k + 1;
+                if (planning_over) return;
+            }
+            done.notify_all();
+            if (failed) return;
+        }
     };
-    std::optional<Result<Blocks>> next;
-    if (!keyed.empty()) next = render(keyed.front());
-    for (std::size_t k = 0; k < keyed.size(); ++k) {
-        Result<Blocks> blocks = std::move(*next);
-        next.reset();
-        if (!blocks) return blocks.take_error();
-        std::optional<Result<KeyedFile>> planned;
-        auto plan_this = [&] { planned = plan_file(state, folder, run.files[keyed[k]], index, *blocks); };
-        if (k + 1 < keyed.size())
-            run_side_by_side(plan_this, [&] { next = render(keyed[k + 1]); });
-        else
-            plan_this();
-        if (!*planned) return planned->take_error();
-        plan.files[keyed[k]] = std::move(**planned);
-        // What is left of the rows goes here, once the next file's are rendered: freeing them
-        // meanwhile would wait on the allocator's locks with every thread that renders.
-    }
+    std::optional<Error> failed;
+    auto plan_all = [&] {
+        for (std::size_t k = 0; k < keyed.size() && !failed; ++k) {
+            std::optional<Result<Blocks>> blocks;
+            {
+                std::unique_lock held(lock);
+                done.wait(held, [&] { return renders_ended > k; });
+                blocks = std::move(rendered[k]);
+            }
+            if (!blocks) return;  // rendering stopped on a throw, rethrown after both end
+            if (!*blocks) {
+                failed = blocks->take_error();
+                break;
+            }
+            Result<KeyedFile> planned = plan_file(state, folder, run.files[keyed[k]], index, **blocks);
+            if (!planned) {
+                failed = planned.take_error();
+                break;
+            }
+            plan.files[keyed[k]] = std::move(*planned);
+            // What is left of the rows goes with the plan, freed after the answer: freeing them
+            // meanwhile would wait on the allocator's locks with every thread that renders.
+            plan.spent.push_back(std::move(**blocks));
+        }
+        std::lock_guard held(lock);
+        planning_over = true;
+    };
+    if (!keyed.empty()) run_side_by_side(plan_all, render_all);
+    if (failed) return std::move(*failed);
     if (std::optional<Result<KeyedPlan>> asked = refusal_or_question(state, folder, read, plan))
         return std::move(*asked);
     if (!run.append && state.keep_by_merge) plan.merge_again = true;

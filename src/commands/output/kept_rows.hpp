@@ -43,6 +43,8 @@ struct KeyedPlan {
     // A run without append met rows changed by hand that stay as they stand: it is planned again
     // as a merge, the only write that keeps them.
     bool merge_again = false;
+    // What is left of the planned files' rows once their bytes are taken, freed with the plan.
+    std::vector<keyed::Blocks> spent;
 };
 
 // Fills run.report (the keys written; the question, when a rewrite would drop rows that are not

@@ -1,6 +1,7 @@
 #include "commands/output/row_refusals.hpp"
 
 #include <algorithm>
+#include <iterator>
 
 #include "lib/text.hpp"
 
@@ -14,6 +15,15 @@ constexpr std::string_view kMoreLines = "... and {} more";
 
 void RowRefusals::add(std::size_t row_index, Error error) {
     faults_.emplace_back(row_index, std::move(error.text));
+}
+
+void RowRefusals::append(RowRefusals&& later) {
+    if (faults_.empty()) {
+        faults_ = std::move(later.faults_);
+        return;
+    }
+    faults_.insert(faults_.end(), std::make_move_iterator(later.faults_.begin()),
+                   std::make_move_iterator(later.faults_.end()));
 }
 
 std::vector<std::string> RowRefusals::lines() const {

@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "commands/output/run_description.hpp"
+#include "lib/parallel.hpp"
 #include "lib/result.hpp"
 
 namespace tovik::output {
@@ -29,6 +30,8 @@ class RowRefusals {
         add(row_index, result.take_error());
         return std::nullopt;
     }
+    // Takes the faults of later rows, read apart.
+    void append(RowRefusals&& later);
     bool empty() const { return faults_.empty(); }
     // The faults' texts in row order.
     std::vector<std::string> lines() const;
@@ -55,12 +58,20 @@ struct RowReadings {
     RowRefusals refusals;
 };
 
+// Rows are read a chunk at a time on several threads (each row's reading is its own); the faults
+// keep row order.
+inline constexpr std::size_t kReadRowsPerChunk = 512;
+
 template <class ReadOne>
 auto read_rows_marking_refused(std::size_t count, ReadOne read_one)
     -> RowReadings<decltype(read_one(std::size_t{0}, std::declval<RowRefusals&>()))> {
     RowReadings<decltype(read_one(std::size_t{0}, std::declval<RowRefusals&>()))> read;
-    read.rows.reserve(count);
-    for (std::size_t i = 0; i < count; ++i) read.rows.push_back(read_one(i, read.refusals));
+    read.rows.resize(count);
+    std::vector<RowRefusals> chunks(chunk_count(count, kReadRowsPerChunk));
+    run_in_chunks(count, kReadRowsPerChunk, [&](std::size_t begin, std::size_t end, std::size_t chunk) {
+        for (std::size_t i = begin; i < end; ++i) read.rows[i] = read_one(i, chunks[chunk]);
+    });
+    for (RowRefusals& chunk : chunks) read.refusals.append(std::move(chunk));
     read.refused = read.refusals.refused_rows(count);
     return read;
 }

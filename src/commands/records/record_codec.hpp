@@ -19,6 +19,7 @@
 #include <vector>
 
 #include "lib/args.hpp"
+#include "lib/parallel.hpp"
 #include "lib/result.hpp"
 #include "lib/text.hpp"
 #include "lib/value_text.hpp"
@@ -107,18 +108,41 @@ Fault decode_value(JsonRef value, std::optional<T>& out) {
     return std::nullopt;
 }
 
+// Many elements are decoded a chunk at a time on several threads: each element on its own, so
+// the first fault in their order is the one a walk in order meets first.
+constexpr std::size_t kElementsPerChunk = 512;
+
+template <class F>
+Fault decode_elements(const std::vector<JsonRef>& elements, const F& decode_one) {
+    if (elements.size() < 2 * kElementsPerChunk) {
+        for (std::size_t i = 0; i < elements.size(); ++i)
+            if (Fault fault = decode_one(i, elements[i])) return fault;
+        return std::nullopt;
+    }
+    std::vector<Fault> faults(chunk_count(elements.size(), kElementsPerChunk));
+    run_in_chunks(elements.size(), kElementsPerChunk,
+                  [&](std::size_t begin, std::size_t end, std::size_t chunk) {
+                      for (std::size_t i = begin; i < end && !faults[chunk]; ++i)
+                          faults[chunk] = decode_one(i, elements[i]);
+                  });
+    for (Fault& fault : faults)
+        if (fault) return std::move(fault);
+    return std::nullopt;
+}
+
 template <class T>
 Fault decode_value(JsonRef value, std::vector<T>& out) {
     if (value.kind() != JsonKind::Array) return invalid_type_text(value, "a sequence");
-    out.clear();
-    out.resize(value.element_count());
-    Fault fault;
-    std::size_t at = 0;
+    std::vector<JsonRef> elements;
+    elements.reserve(value.element_count());
     value.for_each_element([&](JsonRef element) {
-        fault = decode_value(element, out[at++]);
-        return fault.has_value();
+        elements.push_back(element);
+        return false;
     });
-    return fault;
+    out.clear();
+    out.resize(elements.size());
+    return decode_elements(elements,
+                           [&](std::size_t i, JsonRef element) { return decode_value(element, out[i]); });
 }
 
 // Members in ascending byte order of their keys, a repeated key's last value only.
@@ -126,14 +150,20 @@ template <class T>
 Fault decode_value(JsonRef value, std::map<std::string, T>& out) {
     if (value.kind() != JsonKind::Object) return invalid_type_text(value, "a map");
     out.clear();
-    Fault fault;
+    std::vector<std::string_view> keys;
+    std::vector<JsonRef> members;
     value.for_each_distinct_member([&](std::string_view key, JsonRef member) {
-        T item{};
-        fault = decode_value(member, item);
-        if (!fault) out.emplace_hint(out.end(), std::string(key), std::move(item));
-        return fault.has_value();
+        keys.push_back(key);
+        members.push_back(member);
+        return false;
     });
-    return fault;
+    std::vector<T> items(members.size());
+    Fault fault = decode_elements(
+        members, [&](std::size_t i, JsonRef member) { return decode_value(member, items[i]); });
+    if (fault) return fault;
+    for (std::size_t i = 0; i < items.size(); ++i)
+        out.emplace_hint(out.end(), std::string(keys[i]), std::move(items[i]));
+    return std::nullopt;
 }
 
 template <class R>

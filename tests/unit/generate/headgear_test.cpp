@@ -291,6 +291,30 @@ TEST_F(HeadgearRun, EveryFaultOfEveryRowIsNamedAtOnce) {
     EXPECT_FALSE(fs::exists(dir.path() / "generated"));
 }
 
+// Rows are checked a chunk at a time: faults far apart in a long list still come one a line in
+// row order, two of one row together.
+TEST_F(HeadgearRun, TheFaultsOfALongListComeInRowOrder) {
+    GenerateParams params = sample_params();
+    params.items.clear();
+    for (int n = 0; n < 3000; ++n)
+        params.items.push_back(row("hat_" + std::to_string(n), "Hat", "U", "", "", "", "", ""));
+    params.items[2999].weight = "x";
+    params.items[1500].sprite_name = "hat-1500";
+    params.items[700].weight = "abc";
+    params.items[700].armor_level = "3";
+    params.items[0].defense = "-1";
+    Result<void> done = run(params);
+    ASSERT_FALSE(done);
+    EXPECT_EQ(done.error(),
+              "headgear row 1: the defence \"-1\" is not a whole number of 0 or more, as rAthena reads it\n"
+              "headgear row 701: the weight \"abc\" is not a whole number of 0 or more, as rAthena reads it\n"
+              "headgear row 701: the armour level \"3\" is above 2, the highest rAthena knows\n"
+              "headgear row 1501: \"ACCESSORY_hat-1500\" is not a Lua identifier\n"
+              "headgear row 3000: the weight \"x\" is not a whole number of 0 or more, as rAthena reads it\n"
+              "Nothing was written.");
+    EXPECT_FALSE(fs::exists(dir.path() / "generated"));
+}
+
 TEST_F(HeadgearRun, IdsPastTheLimitFailBeforeAnythingIsWritten) {
     GenerateParams params = sample_params();
     params.view_id_start = 4294967294u;

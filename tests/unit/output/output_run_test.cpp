@@ -226,6 +226,30 @@ INSTANTIATE_TEST_SUITE_P(
     [](const auto& info) { return std::string(info.param.name); });
 
 // A target the file system will not let go of is found before anything is replaced.
+// Keyed rows are rendered ahead of the planning, one file after another: a row that throws in
+// any file ends the run with its exception, the planning waiting for nothing, and nothing changes.
+TEST_F(OutputEngine, ARowThatThrowsInAnyKeyedFileEndsTheRunAndChangesNothing) {
+    auto keyed = [](const std::string& name, bool throws) {
+        return OutputFileSpec{{.name = name},
+                              {.blocks = {{.row =
+                                               [throws](std::size_t n, std::string& out) {
+                                                   if (throws && n == 2) throw std::runtime_error("no row");
+                                                   out += "K" + std::to_string(n) + " = " +
+                                                          std::to_string(n) + ",\n";
+                                               },
+                                           .shape = RowShape::LuaFields}}}};
+    };
+    for (std::size_t throwing : {0U, 1U, 2U}) {
+        SCOPED_TRACE(throwing);
+        seed();
+        OutputRun run{.kind = "etc", .append = true, .rows = 3};
+        for (std::size_t i = 0; i < 3; ++i)
+            run.files.push_back(keyed(std::string(1, static_cast<char>('d' + i)) + ".lua", i == throwing));
+        EXPECT_THROW((void)write_output_run(fake.app, run), std::runtime_error);
+        EXPECT_EQ(names(), (std::vector<std::string>{std::string(kLockFileName), "a.txt", "b.lub", "c.txt"}));
+    }
+}
+
 TEST_F(OutputEngine, AnImmutableTargetChangesNothing) {
     seed();
     const fs::path locked = folder() / "c.txt";

@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <map>
 #include <random>
 #include <string>
 #include <vector>
@@ -109,6 +110,66 @@ TEST(DocumentReading, RandomParamsDecodeAsFromNlohmannsTree) {
     // Both sides of the comparison are exercised: records that decode, and faults.
     EXPECT_GT(decoded, 40);
     EXPECT_LT(decoded, 3900);
+}
+
+// Long lists are decoded a chunk at a time: every element lands in its place, and of several
+// faults the first in order is the one named, as in a list of that element alone.
+TEST(DocumentReading, LongListsKeepTheirOrderAndTheirFirstFault) {
+    auto item = [](std::size_t n) {
+        return R"(["hat_)" + std::to_string(n) + R"(","Hat","U","","","","","",null])";
+    };
+    auto description = [](std::size_t n) {
+        return R"({"description":"line )" + std::to_string(n) + R"(","script":""})";
+    };
+    // `faults`: element -> its text in place of the good one.
+    auto params = [&](const std::map<std::size_t, std::string>& item_faults,
+                      const std::map<std::size_t, std::string>& description_faults) {
+        std::string items, descriptions;
+        for (std::size_t n = 0; n < 3000; ++n) {
+            const auto bad_item = item_faults.find(n);
+            items += (n ? "," : "") + (bad_item == item_faults.end() ? item(n) : bad_item->second);
+            const auto bad_description = description_faults.find(n);
+            descriptions +=
+                (n ? "," : "") + ("\"d" + std::to_string(10000 + n) + "\":") +
+                (bad_description == description_faults.end() ? description(n) : bad_description->second);
+        }
+        return R"({"view_id_start":1,"item_id_start":1,"costume":false,"items":[)" + items +
+               R"(],"descriptions":{)" + descriptions + "}}";
+    };
+    auto decoded = [](const std::string& text) {
+        const CallArgs read = CallArgs::read(text);
+        return outcome<GenerateParams>(read.root());
+    };
+    const std::string all_good = decoded(params({}, {}));
+    ASSERT_TRUE(all_good.starts_with("{")) << all_good.substr(0, 200);
+    const GenerateParams good = *decode_record<GenerateParams>(nlohmann::json::parse(params({}, {})));
+    ASSERT_EQ(good.items.size(), 3000U);
+    for (std::size_t n : {0U, 511U, 512U, 1999U, 2999U})
+        EXPECT_EQ(good.items[n].sprite_name, "hat_" + std::to_string(n));
+    ASSERT_EQ(good.descriptions.size(), 3000U);
+    EXPECT_EQ(good.descriptions.at("d12999").description, "line 2999");
+    EXPECT_EQ(good.descriptions.begin()->second.description, "line 0");
+
+    // The fault one bad element gives on its own, in a list of one.
+    auto alone = [&](const std::string& element) {
+        return decoded(R"({"view_id_start":1,"item_id_start":1,"costume":false,"items":[)" + element + "]}");
+    };
+    const std::string number = R"({"sprite_name":7})", flag = R"({"sprite_name":true})";
+    ASSERT_NE(alone(number), alone(flag));
+    struct Case {
+        std::map<std::size_t, std::string> items, descriptions;
+        std::string expected;
+    };
+    const Case cases[] = {
+        {{{1500, flag}, {2600, number}}, {}, alone(flag)},
+        {{{2999, number}, {600, flag}, {601, number}}, {}, alone(flag)},
+    };
+    for (const Case& c : cases) EXPECT_EQ(decoded(params(c.items, c.descriptions)), c.expected);
+    // Of the descriptions, the first faulty one in key order; they are read before the items.
+    const std::string text_fault = decoded(params({}, {{2000, "true"}, {2500, "7"}}));
+    EXPECT_EQ(text_fault, decoded(params({}, {{2000, "true"}})));
+    EXPECT_NE(text_fault, decoded(params({}, {{2500, "7"}})));
+    EXPECT_EQ(decoded(params({{5, number}}, {{2000, "true"}})), text_fault);
 }
 
 }  // namespace
