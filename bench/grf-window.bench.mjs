@@ -1,16 +1,17 @@
 // The window at speed, in the real window under Xvfb: a start (the CPU the program spends until
 // its main window is on the screen, and when the main page first painted against when its window
 // came onto the screen); the sprite browser's first "Load from GRF" of the session against later
-// ones (tree drawn, first preview drawn); the preview's animation step against the number of
-// folders in the tree; the sprite pairs' listing through the window's bridge (in columns, made
-// into pairs, as the browser asks for it) against the runner process's records, in alternating
-// rounds; the SPR/ACT readers on the corpus monster in the page, as ratios to a loop that
-// touches each byte once; the web process's CPU while the splash is shown, its animations
-// running against held still, in alternating starts; and the web process's memory over many
-// page switches, by our pages and by the same pages' markup put in place without our code (as
-// drawn, without its class attributes, without its style attributes). Medians throughout. Not run
-// by ctest; the load of the machine counts, so run it on a quiet one. `--memory` runs only the
-// memory part, `--opens` only the start and the opens (the figures of a paired comparison).
+// ones (tree drawn, overlay painted, first preview drawn, and the web process's CPU by kind of
+// thread); the preview's animation step against the number of folders in the tree; the sprite
+// pairs' listing through the window's bridge (in columns, made into pairs, as the browser asks
+// for it) against the runner process's records, in alternating rounds; the SPR/ACT readers on
+// the corpus monster in the page, as ratios to a loop that touches each byte once; the web
+// process's CPU while the splash is shown, its animations running against held still, in
+// alternating starts; and the web process's memory over many page switches, by our pages and by
+// the same pages' markup put in place without our code (as drawn, without its class attributes,
+// without its style attributes). Medians throughout. Not run by ctest; the load of the machine
+// counts, so run it on a quiet one. `--memory` runs only the memory part, `--opens` only the
+// start and the opens (the figures of a paired comparison).
 //   TOVIK_BINARY_DIR=build node bench/grf-window.bench.mjs [ROUNDS] [SWITCHES] [--memory|--opens]
 import { spawnSync } from "node:child_process";
 import fs from "node:fs";
@@ -102,6 +103,32 @@ const ownCpuSeconds = (pid) => {
   return (Number(fields[11]) + Number(fields[12])) / 100; // USER_HZ
 };
 const webCpuSeconds = (pid) => webProcesses(pid).reduce((sum, at) => sum + ownCpuSeconds(at), 0);
+
+// The web processes' CPU seconds by kind of thread (a name without its number: the painting
+// workers, the compositor, the software renderer's rasterizers, the page's own thread).
+function webCpuByThread(pid) {
+  const byKind = {};
+  for (const at of webProcesses(pid)) {
+    let tasks = [];
+    try {
+      tasks = fs.readdirSync(`/proc/${at}/task`);
+    } catch (_) {
+      continue; // ended meanwhile
+    }
+    for (const task of tasks) {
+      try {
+        const kind = fs
+          .readFileSync(`/proc/${at}/task/${task}/comm`, "utf8")
+          .trim()
+          .replace(/-?\d+$/, "");
+        byKind[kind] = (byKind[kind] ?? 0) + ownCpuSeconds(`${at}/task/${task}`);
+      } catch (_) {
+        // ended meanwhile
+      }
+    }
+  }
+  return byKind;
+}
 const webResidentMiB = (pid) =>
   webProcesses(pid).reduce(
     (sum, at) =>
@@ -400,12 +427,25 @@ async function firstOpenFigures(app) {
   const small = spriteArchive("small.grf", 1, 200);
   await watchCalls(app);
   const opens = [];
+  const cpus = [];
   for (let i = 0; i < rounds; i++) {
+    const before = webCpuByThread(app.programPid());
     opens.push(await loadFromGrf(app, small));
+    const after = webCpuByThread(app.programPid());
+    cpus.push(
+      Object.fromEntries(Object.keys(after).map((kind) => [kind, after[kind] - (before[kind] ?? 0)])),
+    );
     await app.click("#grfSpriteCancel");
   }
   const later = opens.slice(1);
-  const out = {};
+  // Where the first open's CPU went, against a later one: the kinds of thread that spent a tenth
+  // of a second or more in either.
+  const cpuS = {};
+  for (const kind of Object.keys(cpus[0])) {
+    const [first, laterS] = [cpus[0][kind], median(cpus.slice(1).map((c) => c[kind] ?? 0))];
+    if (first >= 0.1 || laterS >= 0.1) cpuS[kind] = { first: round1(first), later: round1(laterS) };
+  }
+  const out = { cpuS };
   for (const [name, key] of [
     ["Tree", "tree"],
     ["Painted", "painted"],
