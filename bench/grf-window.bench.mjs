@@ -11,8 +11,11 @@
 // the same pages' markup put in place without our code (as drawn, without its class attributes,
 // without its style attributes). Medians throughout. Not run by ctest; the load of the machine
 // counts, so run it on a quiet one. `--memory` runs only the memory part, `--opens` only the
-// start and the opens (the figures of a paired comparison).
+// start and the opens (the figures of a paired comparison). `--shader-cache=DIR` keeps the
+// renderer's compiled shaders in DIR from run to run, as a user's machine keeps them between
+// sessions; without it every start compiles them anew, as the first start after an install does.
 //   TOVIK_BINARY_DIR=build node bench/grf-window.bench.mjs [ROUNDS] [SWITCHES] [--memory|--opens]
+//     [--shader-cache=DIR]
 import { spawnSync } from "node:child_process";
 import fs from "node:fs";
 import os from "node:os";
@@ -28,6 +31,9 @@ const { Session, childPids, sleep, startDisplay, startDriver } = await import(
 );
 const memoryOnly = process.argv.includes("--memory");
 const opensOnly = process.argv.includes("--opens");
+const shaderCache = process.argv
+  .find((a) => a.startsWith("--shader-cache="))
+  ?.slice("--shader-cache=".length);
 const [roundsArgument, switchesArgument] = process.argv.slice(2).filter((a) => !a.startsWith("--"));
 const rounds = Number(roundsArgument ?? 5);
 const switches = Number(switchesArgument ?? 6000);
@@ -141,7 +147,13 @@ async function launch() {
   skipUnlessWindow();
   const display = await startDisplay();
   const env = display.env;
-  env.MESA_SHADER_CACHE_DISABLE = "true";
+  // Shaders compiled anew at each start, unless a folder keeps them from run to run.
+  if (shaderCache) {
+    fs.mkdirSync(shaderCache, { recursive: true });
+    env.MESA_SHADER_CACHE_DIR = shaderCache;
+  } else {
+    env.MESA_SHADER_CACHE_DISABLE = "true";
+  }
   env.TOVIK_SECRET_STORE = "fake";
   const resourceDir = path.join(env.HOME, "resources");
   fs.mkdirSync(resourceDir);
