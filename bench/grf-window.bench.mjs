@@ -8,12 +8,13 @@
 // the corpus monster in the page, as ratios to a loop that touches each byte once; the web
 // process's CPU while the splash is shown, its animations running against held still, in
 // alternating starts; and the web process's memory over many page switches, by our pages and by
-// the same pages' markup put in place without our code (as drawn, without its class attributes,
-// without its style attributes). Medians throughout. Not run by ctest; the load of the machine
-// counts, so run it on a quiet one. `--memory` runs only the memory part, `--opens` only the
-// start and the opens (the figures of a paired comparison). `--shader-cache=DIR` keeps the
-// renderer's compiled shaders in DIR from run to run, as a user's machine keeps them between
-// sessions; without it every start compiles them anew, as the first start after an install does.
+// the same pages' markup put in place without our code (as drawn, made into elements once and
+// those put back, without its class attributes, without its style attributes). Medians
+// throughout. Not run by ctest; the load of the machine counts, so run it on a quiet one.
+// `--memory` runs only the memory part, `--opens` only the start and the opens (the figures of a
+// paired comparison). `--shader-cache=DIR` keeps the renderer's compiled shaders in DIR from run
+// to run, as a user's machine keeps them between sessions; without it every start compiles them
+// anew, as the first start after an install does.
 //   TOVIK_BINARY_DIR=build node bench/grf-window.bench.mjs [ROUNDS] [SWITCHES] [--memory|--opens]
 //     [--shader-cache=DIR]
 import { spawnSync } from "node:child_process";
@@ -371,9 +372,11 @@ async function splashFigures() {
 // The web process's resident memory every `step` switches, up to `total`, with the page buttons
 // pressed as a user would (mode "pages"), or with each page's markup, as our pages drew it, put in
 // place by the engine alone (no template, listener or state of ours is involved): as drawn (mode
-// "markup"), or with every element's attribute `without` removed first.
+// "markup"), or with every element's attribute `without` removed first; or made into elements
+// once, each page's the same elements put back at each switch (mode "kept": what the engine
+// alone costs a frame that keeps each page's elements).
 async function switchMemory(app, mode, total, step, without = null) {
-  if (mode === "markup")
+  if (mode !== "pages")
     await app.run(
       `// Taken once: the markup put in place leaves no page of ours to draw it again.
       if (!window.__drawn) {
@@ -390,7 +393,12 @@ async function switchMemory(app, mode, total, step, without = null) {
           held.innerHTML = markup;
           for (const element of held.content.querySelectorAll("*")) element.removeAttribute(arguments[0]);
           return held.innerHTML;
-        });`,
+        });
+      window.__kept = window.__markups.map((markup) => {
+        const held = document.createElement("template");
+        held.innerHTML = markup;
+        return [...held.content.childNodes];
+      });`,
       without,
     );
   await app.run(
@@ -404,6 +412,7 @@ async function switchMemory(app, mode, total, step, without = null) {
       if (window.__run !== run) return;
       if (window.__switched >= window.__until) return setTimeout(next, 50);
       if (mode === "markup") document.getElementById("app").innerHTML = window.__markups[i++ % window.__markups.length];
+      else if (mode === "kept") document.getElementById("app").replaceChildren(...window.__kept[i++ % window.__kept.length]);
       else {
         const buttons = document.querySelectorAll(".page-btn");
         buttons[i++ % buttons.length].click();
@@ -533,6 +542,7 @@ async function memoryFigures(app) {
   return {
     pages: await switchMemory(app, "pages", switches, step),
     markup: await switchMemory(app, "markup", switches, step),
+    kept: await switchMemory(app, "kept", switches, step),
     markupWithoutClass: await switchMemory(app, "markup", switches, step, "class"),
     markupWithoutStyle: await switchMemory(app, "markup", switches, step, "style"),
   };
