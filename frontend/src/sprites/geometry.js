@@ -135,7 +135,7 @@ const smallImageBytes = (spr, frame) =>
 
 // The places of a group of small frames from `first` on, none of them placed before.
 function placeGroup(spr, { places }, first) {
-  const group = { size: 0, buffer: null, clear: 0 };
+  const group = { size: 0, buffer: null, clear: null };
   for (let i = first; i < spr.frames.length && places[i] === undefined; i++) {
     const frame = spr.frames[i];
     const size = smallImageBytes(spr, frame);
@@ -151,8 +151,12 @@ function placeGroup(spr, { places }, first) {
 // made new and cleared by their decoding.
 const CLEAR_IMAGE_BYTES = 120 * 1024;
 const clearImage = { colour: 0, bytes: new Uint8ClampedArray(0), filled: 0 };
+// Whether the image imageBytes gave last holds colours[0] in every pixel already: a module slot,
+// so that no record is made a frame.
+let imageClear = false;
 
 function newImage(size, colours) {
+  imageClear = colours !== null && (size <= CLEAR_IMAGE_BYTES || colours[0] === 0);
   if (colours === null || size > CLEAR_IMAGE_BYTES) return new Uint8ClampedArray(size);
   const colour = colours[0];
   if (colour === 0) return new Uint8ClampedArray(size);
@@ -183,11 +187,12 @@ function imageBytes(spr, decoding, index, size, colours) {
   place.group = null;
   if (group.buffer === null) {
     group.buffer = newImage(group.size, decoding.colours).buffer;
-    group.clear = decoding.colours?.[0] ?? 0;
+    group.clear = imageClear ? decoding.colours[0] : null;
   }
   const bytes = new Uint8ClampedArray(group.buffer, offset, size);
   if (colours !== null && colours[0] !== group.clear)
     new Int32Array(group.buffer, offset, size >> 2).fill(colours[0]);
+  imageClear = colours !== null;
   return bytes;
 }
 
@@ -202,7 +207,7 @@ export function sprFramePixels(spr, index) {
   const size = width * height * 4;
   const colours = frame.type === 1 ? null : decoding.colours;
   const rgba = imageBytes(spr, decoding, index, size, colours);
-  writeFramePixels(spr, index, rgba, colours, size <= CLEAR_IMAGE_BYTES);
+  writeFramePixels(spr, index, rgba, colours, imageClear);
   return { width, height, rgba };
 }
 

@@ -113,18 +113,16 @@ Fault decode_value(JsonRef value, std::optional<T>& out) {
 constexpr std::size_t kElementsPerChunk = 512;
 
 template <class F>
-Fault decode_elements(const std::vector<JsonRef>& elements, const F& decode_one) {
-    if (elements.size() < 2 * kElementsPerChunk) {
-        for (std::size_t i = 0; i < elements.size(); ++i)
-            if (Fault fault = decode_one(i, elements[i])) return fault;
+Fault decode_elements(std::size_t count, const F& decode_one) {
+    if (count < 2 * kElementsPerChunk) {
+        for (std::size_t i = 0; i < count; ++i)
+            if (Fault fault = decode_one(i)) return fault;
         return std::nullopt;
     }
-    std::vector<Fault> faults(chunk_count(elements.size(), kElementsPerChunk));
-    run_in_chunks(elements.size(), kElementsPerChunk,
-                  [&](std::size_t begin, std::size_t end, std::size_t chunk) {
-                      for (std::size_t i = begin; i < end && !faults[chunk]; ++i)
-                          faults[chunk] = decode_one(i, elements[i]);
-                  });
+    std::vector<Fault> faults(chunk_count(count, kElementsPerChunk));
+    run_in_chunks(count, kElementsPerChunk, [&](std::size_t begin, std::size_t end, std::size_t chunk) {
+        for (std::size_t i = begin; i < end && !faults[chunk]; ++i) faults[chunk] = decode_one(i);
+    });
     for (Fault& fault : faults)
         if (fault) return std::move(fault);
     return std::nullopt;
@@ -141,8 +139,7 @@ Fault decode_value(JsonRef value, std::vector<T>& out) {
     });
     out.clear();
     out.resize(elements.size());
-    return decode_elements(elements,
-                           [&](std::size_t i, JsonRef element) { return decode_value(element, out[i]); });
+    return decode_elements(elements.size(), [&](std::size_t i) { return decode_value(elements[i], out[i]); });
 }
 
 // Members in ascending byte order of their keys, a repeated key's last value only.
@@ -150,19 +147,17 @@ template <class T>
 Fault decode_value(JsonRef value, std::map<std::string, T>& out) {
     if (value.kind() != JsonKind::Object) return invalid_type_text(value, "a map");
     out.clear();
-    std::vector<std::string_view> keys;
-    std::vector<JsonRef> members;
+    std::vector<std::pair<std::string_view, JsonRef>> members;
     value.for_each_distinct_member([&](std::string_view key, JsonRef member) {
-        keys.push_back(key);
-        members.push_back(member);
+        members.emplace_back(key, member);
         return false;
     });
     std::vector<T> items(members.size());
-    Fault fault = decode_elements(
-        members, [&](std::size_t i, JsonRef member) { return decode_value(member, items[i]); });
-    if (fault) return fault;
+    if (Fault fault = decode_elements(
+            members.size(), [&](std::size_t i) { return decode_value(members[i].second, items[i]); }))
+        return fault;
     for (std::size_t i = 0; i < items.size(); ++i)
-        out.emplace_hint(out.end(), std::string(keys[i]), std::move(items[i]));
+        out.emplace_hint(out.end(), std::string(members[i].first), std::move(items[i]));
     return std::nullopt;
 }
 
