@@ -300,17 +300,27 @@ std::string scripted_call_text(std::size_t rows, std::uint32_t first_row, const 
     return call.dump();
 }
 
+// The processor time of the whole process, every thread's, in seconds.
+double process_cpu_seconds() {
+    rusage usage{};
+    ::getrusage(RUSAGE_SELF, &usage);
+    auto seconds = [](const timeval& t) { return static_cast<double>(t.tv_sec) + t.tv_usec / 1e6; };
+    return seconds(usage.ru_utime) + seconds(usage.ru_stime);
+}
+
 // The command as the window runs it: the arguments' text read into `args`, then dispatched. The
-// time of its answer goes to `answered`: what the body left is freed after it, as the window's
-// worker frees it while the page already reads the answer.
+// time of its answer goes to `answered` and the process's processor time then to `answered_cpu`:
+// what the body left is freed after it, as the window's worker frees it while the page already
+// reads the answer.
 bool run_call(benchmark::State& state, App& app, const std::string& call_text, CallArgs& args,
-              std::chrono::steady_clock::time_point* answered = nullptr) {
+              std::chrono::steady_clock::time_point* answered = nullptr, double* answered_cpu = nullptr) {
     args = CallArgs::read(call_text);
     bool ok = false;
     std::string payload;
     dispatch_command(command_table(), app, "generate_all", args, false,
                      [&](bool answer_ok, std::string text) {
                          if (answered) *answered = std::chrono::steady_clock::now();
+                         if (answered_cpu) *answered_cpu = process_cpu_seconds();
                          ok = answer_ok;
                          payload = std::move(text);
                      });
@@ -333,7 +343,7 @@ void BM_ScriptedRun(benchmark::State& state) {
     const std::string earlier = existing ? scripted_call_text(existing, 0, "earlier") : std::string();
     const std::string added = scripted_call_text(rows, static_cast<std::uint32_t>(existing), "added");
     const fs::path folder = dir.path / "generated" / "headgear";
-    double run_seconds = 0, answer_seconds = 0, baseline = 0;
+    double run_seconds = 0, answer_seconds = 0, answer_cpu_seconds = 0, baseline = 0;
     for (auto _ : state) {
         state.PauseTiming();
         fs::remove_all(dir.path / "generated");
@@ -344,7 +354,10 @@ void BM_ScriptedRun(benchmark::State& state) {
         // after that. The answer itself comes before the leftovers are freed.
         const auto start = std::chrono::steady_clock::now();
         std::chrono::steady_clock::time_point answered = start;
-        run_call(state, app, added, args, &answered);
+        const double cpu_start = process_cpu_seconds();
+        double cpu_answered = cpu_start;
+        run_call(state, app, added, args, &answered, &cpu_answered);
+        answer_cpu_seconds += cpu_answered - cpu_start;
         const auto end = std::chrono::steady_clock::now();
         run_seconds += std::chrono::duration<double>(end - start).count();
         answer_seconds += std::chrono::duration<double>(answered - start).count();
@@ -360,6 +373,8 @@ void BM_ScriptedRun(benchmark::State& state) {
     const double runs = static_cast<double>(state.iterations());
     state.counters["run_s"] = run_seconds / runs;
     state.counters["answer_s"] = answer_seconds / runs;
+    // Every thread's processor time to the answer: what a busy machine moves least.
+    state.counters["answer_cpu_s"] = answer_cpu_seconds / runs;
     state.counters["read_write_s"] = baseline / runs;
 }
 BENCHMARK(BM_ScriptedRun)

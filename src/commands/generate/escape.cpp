@@ -94,30 +94,26 @@ std::string double_quoted(std::string_view text) {
 }  // namespace
 
 void append_lua_escaped(std::string& out, std::string_view text) {
+    // The client's tables are mostly description text: a byte that needs no escape is told by one
+    // look-up, and those bytes are appended a run at a time. Each escape is a backslash and this.
+    static constexpr std::array<char, 256> kEscaped = [] {
+        std::array<char, 256> escaped{};
+        escaped['\\'] = '\\';
+        escaped['"'] = '"';
+        escaped['\n'] = 'n';
+        escaped['\r'] = 'r';
+        return escaped;
+    }();
     size_t plain_from = 0;
     for (size_t i = 0; i < text.size(); ++i) {
-        std::string_view replacement;
-        switch (text[i]) {
-            case '\\':
-                replacement = "\\\\";
-                break;
-            case '"':
-                replacement = "\\\"";
-                break;
-            case '\n':
-                replacement = "\\n";
-                break;
-            case '\r':
-                replacement = "\\r";
-                break;
-            default:
-                continue;
-        }
-        out.append(text.substr(plain_from, i - plain_from));
-        out.append(replacement);
+        const char escaped = kEscaped[static_cast<unsigned char>(text[i])];
+        if (escaped == 0) continue;
+        out.append(text, plain_from, i - plain_from);
+        out += '\\';
+        out += escaped;
         plain_from = i + 1;
     }
-    out.append(text.substr(plain_from));
+    out.append(text, plain_from);
 }
 
 std::string escape_lua_string(std::string_view text) {

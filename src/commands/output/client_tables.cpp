@@ -1,6 +1,7 @@
 #include "commands/output/client_tables.hpp"
 
 #include <algorithm>
+#include <cstring>
 #include <vector>
 
 #include "commands/output/output.hpp"
@@ -48,16 +49,30 @@ std::size_t long_bracket_end(std::string_view text, std::size_t at, int level) {
 }
 
 // Just past the quoted string opened at `at`, or npos when it is not closed on its line.
+// Item descriptions make most of a client table's bytes, so the plain bytes between escapes are
+// passed at once rather than one at a time.
 std::size_t quoted_end(std::string_view text, std::size_t at) {
     const char quote = text[at];
-    for (std::size_t i = at + 1; i < text.size(); ++i) {
-        if (text[i] == '\\') {
-            ++i;
-        } else if (text[i] == quote) {
-            return i + 1;
-        } else if (text[i] == '\n') {
-            return std::string_view::npos;
+    const char* const begin = text.data();
+    const char* const end = begin + text.size();
+    const char* from = begin + at + 1;
+    const char* closing = nullptr;  // the first quote at or past `from`; `end` when there is none
+    while (from < end) {
+        // Looked for again only when an escape passed it: a string of many escapes stays linear.
+        if (!closing || closing < from) {
+            closing =
+                static_cast<const char*>(std::memchr(from, quote, static_cast<std::size_t>(end - from)));
+            if (!closing) closing = end;
         }
+        const auto* escape =
+            static_cast<const char*>(std::memchr(from, '\\', static_cast<std::size_t>(closing - from)));
+        const char* const plain_end = escape ? escape : closing;
+        if (std::memchr(from, '\n', static_cast<std::size_t>(plain_end - from)))
+            return std::string_view::npos;
+        if (!escape)
+            return closing == end ? std::string_view::npos : static_cast<std::size_t>(closing - begin) + 1;
+        if (end - escape < 2) return std::string_view::npos;
+        from = escape + 2;  // the escaped byte is passed, whatever it is
     }
     return std::string_view::npos;
 }

@@ -364,7 +364,16 @@ INSTANTIATE_TEST_SUITE_P(
         FieldsCase{"two_on_a_line", "A = { 1 }, B = { 2 },\n", {"A@0-10", "B@11-22"}},
         FieldsCase{"unclosed_nested_string", "A = { \"x\n },\n", {}},
         FieldsCase{"unclosed_nested_table", "A = { { 1 },\n", {}},
-        FieldsCase{"brace_at_top", "A = 1,\n}\n", {}}),
+        FieldsCase{"brace_at_top", "A = 1,\n}\n", {}},
+        // Escapes inside strings: an escaped quote or backslash neither closes nor opens anything.
+        FieldsCase{"escapes_in_strings",
+                   "A = { \"a\\\"}\\\\\", 'b\\'}', \"\\\\\\\\\" },\nB = 2,\n",
+                   {"A@0-34", "B@34-41"}},
+        FieldsCase{"escaped_line_break", "A = \"x\\\ny\",\nB = 1,\n", {"A@0-12", "B@12-19"}},
+        // A string never closed ends the reading where it opens.
+        FieldsCase{"escape_at_the_end", "A = \"x\\", {"A@0-3"}},
+        FieldsCase{"line_break_in_string", "A = \"x\ny\",\n", {"A@0-3"}},
+        FieldsCase{"quote_after_the_line_break", "A = { \"x\n\" },\n", {}}),
     [](const auto& info) { return info.param.name; });
 
 }  // namespace
