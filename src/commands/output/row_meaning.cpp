@@ -1,5 +1,6 @@
 #include "commands/output/row_meaning.hpp"
 
+#include <algorithm>
 #include <cmath>
 #include <cstdlib>
 #include <utility>
@@ -202,6 +203,11 @@ std::string lua_key_text(std::string_view text) {
         return std::string(text.substr(1, text.size() - 2));
     if (text.empty() ||
         !((text.front() >= '0' && text.front() <= '9') || text.front() == '.' || text.front() == '-'))
+        return std::string(text);
+    // An item id as the program writes it (every row of an item table) reads as it stands: up to
+    // 15 digits, no leading zero, is a whole number that a double holds exactly.
+    if (text.size() <= 15 && (text.front() != '0' || text.size() == 1) &&
+        std::all_of(text.begin(), text.end(), [](char c) { return c >= '0' && c <= '9'; }))
         return std::string(text);
     const std::string number(text);
     char* end = nullptr;
