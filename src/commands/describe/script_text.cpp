@@ -4,6 +4,7 @@
 #include <unicode/utf8.h>
 
 #include <algorithm>
+#include <array>
 #include <cctype>
 #include <map>
 #include <span>
@@ -533,9 +534,21 @@ std::optional<size_t> matching_close(std::string_view text, size_t open, char op
 }
 
 std::string strip_comments(std::string_view script) {
+    // Every script of a run passes here: the bytes that are none of a string's, a comment's or a
+    // line end's are told by one look-up each and copied a run at a time.
+    static constexpr std::array<bool, 256> kSpecial = [] {
+        std::array<bool, 256> special{};
+        for (unsigned char c : {'"', '/', '\r', '\n'}) special[c] = true;
+        return special;
+    }();
     std::string out;
     out.reserve(script.size());
     for (size_t i = 0; i < script.size();) {
+        size_t plain = i;
+        while (plain < script.size() && !kSpecial[static_cast<unsigned char>(script[plain])]) ++plain;
+        out.append(script, i, plain - i);
+        i = plain;
+        if (i == script.size()) break;
         char c = script[i];
         if (c == '"') {
             size_t end = skip_string(script, i);
