@@ -109,7 +109,7 @@ VariableScan scan_variables(std::string_view text) {
     size_t string_end = 0;
     for (size_t i = 0; i < text.size();) {
         if (i >= string_end && text[i] == '"') string_end = skip_string(text, i);
-        if (text.compare(i, 2, ".@") != 0) {
+        if (text[i] != '.' || i + 1 >= text.size() || text[i + 1] != '@') {
             ++i;
             continue;
         }
