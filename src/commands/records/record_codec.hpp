@@ -111,10 +111,12 @@ Fault decode_value(JsonRef value, std::optional<T>& out) {
 // Many elements are decoded a chunk at a time on several threads: each element on its own, so
 // the first fault in their order is the one a walk in order meets first.
 constexpr std::size_t kElementsPerChunk = 512;
+// Fewer are decoded in turn: threads would cost them more than they save.
+constexpr std::size_t kElementsInChunks = 2 * kElementsPerChunk;
 
 template <class F>
 Fault decode_elements(std::size_t count, const F& decode_one) {
-    if (count < 2 * kElementsPerChunk) {
+    if (count < kElementsInChunks) {
         for (std::size_t i = 0; i < count; ++i)
             if (Fault fault = decode_one(i)) return fault;
         return std::nullopt;
@@ -131,14 +133,25 @@ Fault decode_elements(std::size_t count, const F& decode_one) {
 template <class T>
 Fault decode_value(JsonRef value, std::vector<T>& out) {
     if (value.kind() != JsonKind::Array) return invalid_type_text(value, "a sequence");
+    out.clear();
+    out.resize(value.element_count());
+    // A short list, as most of a call's are, is decoded as it is walked: only a long one is
+    // gathered first, for the chunks to take its elements by their place.
+    if (out.size() < kElementsInChunks) {
+        Fault fault;
+        std::size_t at = 0;
+        value.for_each_element([&](JsonRef element) {
+            fault = decode_value(element, out[at++]);
+            return fault.has_value();
+        });
+        return fault;
+    }
     std::vector<JsonRef> elements;
-    elements.reserve(value.element_count());
+    elements.reserve(out.size());
     value.for_each_element([&](JsonRef element) {
         elements.push_back(element);
         return false;
     });
-    out.clear();
-    out.resize(elements.size());
     return decode_elements(elements.size(), [&](std::size_t i) { return decode_value(elements[i], out[i]); });
 }
 
