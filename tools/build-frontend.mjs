@@ -7,6 +7,8 @@ import * as esbuild from "esbuild";
 import fs from "node:fs";
 import path from "node:path";
 
+import { windowShadowPng } from "./window-shadow.mjs";
+
 const root = path.resolve(path.dirname(new URL(import.meta.url).pathname), "..");
 const outDir = path.resolve(process.argv[2] ?? path.join(root, "build", "frontend-dist"));
 const frontend = path.join(root, "frontend");
@@ -27,6 +29,8 @@ const result = await esbuild.build({
   metafile: true,
   // Name tables shared with the back end are read from its data files as text.
   loader: { ".tsv": "text" },
+  // Written beside the bundle, below.
+  external: ["/grf-window-shadow.png"],
   alias: { "tovik-generated": generatedDir },
   logLevel: "warning",
 });
@@ -44,6 +48,7 @@ fs.writeFileSync(path.join(outDir, "index.html"), index);
 for (const name of ["splashscreen.html", "page-bridge.js"]) {
   fs.copyFileSync(path.join(frontend, name), path.join(outDir, name));
 }
+fs.writeFileSync(path.join(outDir, "grf-window-shadow.png"), windowShadowPng());
 for (const name of fs.readdirSync(path.join(frontend, "public"))) {
   fs.copyFileSync(path.join(frontend, "public", name), path.join(outDir, name));
 }

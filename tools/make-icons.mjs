@@ -2,7 +2,7 @@
 // bundle icons and the 16 x 16 window icon source. Run from the repository root:  node tools/make-icons.mjs
 // Deterministic: only +, *, / and sqrt, so every run gives the same bytes.
 import fs from "node:fs";
-import zlib from "node:zlib";
+import { png } from "./png.mjs";
 
 const SAMPLES = 8; // per axis, per pixel
 
@@ -56,31 +56,6 @@ function render(size) {
     }
   }
   return px;
-}
-
-function png(size, rgba) {
-  const chunk = (type, data) => {
-    const body = Buffer.concat([Buffer.from(type, "ascii"), data]);
-    const out = Buffer.alloc(body.length + 8);
-    out.writeUInt32BE(data.length, 0);
-    body.copy(out, 4);
-    out.writeUInt32BE(zlib.crc32(body), body.length + 4);
-    return out;
-  };
-  const stride = size * 4;
-  const raw = Buffer.alloc((stride + 1) * size);
-  for (let y = 0; y < size; y++) rgba.copy(raw, y * (stride + 1) + 1, y * stride, (y + 1) * stride);
-  const ihdr = Buffer.alloc(13);
-  ihdr.writeUInt32BE(size, 0);
-  ihdr.writeUInt32BE(size, 4);
-  ihdr[8] = 8; // bit depth
-  ihdr[9] = 6; // RGBA
-  return Buffer.concat([
-    Buffer.from([0x89, 0x50, 0x4e, 0x47, 0x0d, 0x0a, 0x1a, 0x0a]),
-    chunk("IHDR", ihdr),
-    chunk("IDAT", zlib.deflateSync(raw, { level: 9 })),
-    chunk("IEND", Buffer.alloc(0)),
-  ]);
 }
 
 // ICO with PNG entries (allowed since Windows Vista); a width or height byte of 0 means 256.
@@ -139,7 +114,7 @@ std::span<const std::uint8_t, kWindowIconBytes> window_icon_rgba() { return std:
 }
 
 const sizes = [16, 32, 64, 128, 256];
-const pngs = Object.fromEntries(sizes.map((s) => [s, png(s, render(s))]));
+const pngs = Object.fromEntries(sizes.map((s) => [s, png(s, s, render(s))]));
 fs.mkdirSync("icons", { recursive: true });
 fs.writeFileSync("icons/32x32.png", pngs[32]);
 fs.writeFileSync("icons/128x128.png", pngs[128]);

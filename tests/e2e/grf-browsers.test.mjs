@@ -399,8 +399,9 @@ async function injectSpriteBrowser() {
   );
 }
 
-// The page lays out a sample sprite browser once while idle, ahead of the session's first open:
-// the first open must draw what a later one draws, and the sample must leave nothing behind.
+// The page lays out a sample sprite browser once while idle, ahead of the session's first open,
+// and draws the overlay's blur on one pixel: the first open must draw what a later one draws, and
+// neither may leave anything behind. The window's shadow is the image the build wrote.
 test("the session's first Load from GRF draws what a later one draws", async () => {
   await app.click(".page-btn[data-page='add-mob']");
   assert.equal(await app.count(".grf-overlay"), 0);
@@ -412,6 +413,15 @@ test("the session's first Load from GRF draws what a later one draws", async () 
       timeoutMs: 15000,
     });
     const browser = await app.run("return document.querySelector('#grfSpriteOverlay').outerHTML");
+    const shadow = await app.runAsync(`const done = arguments[0];
+      const window = document.querySelector("#grfSpriteOverlay .grf-window");
+      const image = new Image();
+      const source = getComputedStyle(window, "::before").borderImageSource;
+      image.onload = () => done([source, image.naturalWidth, image.naturalHeight]);
+      image.onerror = () => done([source, "not loaded"]);
+      image.src = "/grf-window-shadow.png";`);
+    assert.match(shadow[0], /^url\(".*\/grf-window-shadow\.png"\)$/);
+    assert.deepEqual(shadow.slice(1), [361, 361]);
     await app.click("#grfSpriteRows .grf-sprite-name");
     await app.waitFor("return !document.querySelector('#grfSpriteCanvas').hidden", { timeoutMs: 10000 });
     const preview = await app.run(`const c = document.querySelector("#grfSpriteCanvas");
@@ -422,6 +432,7 @@ test("the session's first Load from GRF draws what a later one draws", async () 
     await app.waitFor("return !document.querySelector('.grf-overlay')");
     return { browser, preview };
   };
+  assert.equal(await app.count(".grf-warm-blur"), 0);
   const first = await open();
   assert.match(first.browser, /high_orc/);
   assert.deepEqual(await open(), first);

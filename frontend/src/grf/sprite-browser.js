@@ -146,6 +146,30 @@ export function warmSpriteBrowser() {
   }
 }
 
+// The overlay's backdrop blur drawn on the page's first pixel for a few frames, so that the web
+// engine has compiled it before the first open (without a GPU that took a second). A blur of one
+// pixel is that pixel: nothing on the screen changes. Only a window on the screen draws, so it
+// waits for the focus; frames may not come, so a timer takes the pixel away too.
+const BLUR_FRAMES = 3;
+const BLUR_GIVE_UP_MS = 2000;
+function warmBackdropBlur() {
+  const draw = () => {
+    const dot = document.createElement("div");
+    dot.className = "grf-warm-blur";
+    document.body.appendChild(dot);
+    let frames = 0;
+    const step = () => {
+      if (!dot.isConnected) return;
+      if (++frames >= BLUR_FRAMES) dot.remove();
+      else requestAnimationFrame(step);
+    };
+    requestAnimationFrame(step);
+    setTimeout(() => dot.remove(), BLUR_GIVE_UP_MS);
+  };
+  if (document.hasFocus()) draw();
+  else window.addEventListener("focus", draw, { once: true });
+}
+
 // Once, a moment after the main page is shown, when its own first frames are done (the web view
 // has no idle callback).
 const WARM_AFTER_SHOWN_MS = 250;
@@ -153,7 +177,10 @@ export function warmSpriteBrowserOnceShown() {
   const whenShown = () => {
     if (document.visibilityState !== "visible") return;
     document.removeEventListener("visibilitychange", whenShown);
-    setTimeout(warmSpriteBrowser, WARM_AFTER_SHOWN_MS);
+    setTimeout(() => {
+      warmSpriteBrowser();
+      warmBackdropBlur();
+    }, WARM_AFTER_SHOWN_MS);
   };
   document.addEventListener("visibilitychange", whenShown);
   whenShown();
