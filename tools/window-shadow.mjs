@@ -55,7 +55,8 @@ export function shadowSlices({ offsetY, blur, radius, border, opacity }) {
   const slice = 2 * reach;
   const size = 2 * slice + 1;
   // How far the blurred edge of the shadow's box has risen at each pixel's centre, from the edge
-  // nearer to it: the box is taken as larger than the image, so its middle is flat.
+  // nearer to it: the box is taken as larger than the image, so its middle is flat, and as square
+  // (its 10 px round corners, blurred by 30, would change the shade by under a step).
   const rise = new Float64Array(size);
   for (let i = 0; i < size; i++) {
     const centre = i + 0.5;
