@@ -1,8 +1,8 @@
 // Builds the front end into OUT_DIR: one script module and one stylesheet under assets/ (named
 // by content hash), index.html pointing at them, the self-contained splash page, the page bridge
 // (the script the shell gives every page before its own), the GRF windows' shadow image and the
-// public files. GENERATED_DIR holds
-// what the build writes for the front end (the command list), imported as tovik-generated/*.
+// public files. GENERATED_DIR holds what the build writes for the front end (the command list),
+// imported as tovik-generated/*.
 //   node tools/build-frontend.mjs OUT_DIR [GENERATED_DIR]
 import * as esbuild from "esbuild";
 import fs from "node:fs";
