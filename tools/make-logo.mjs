@@ -1,7 +1,7 @@
 // Draws the program's logo (1024 x 512 RGBA PNG): a gold ring and the word TOVIK on a clear
 // ground. Run once to refresh frontend/public/Tovik.png:  node tools/make-logo.mjs OUT.png
 import fs from "node:fs";
-import zlib from "node:zlib";
+import { png } from "./png.mjs";
 
 const W = 1024,
   H = 512;
@@ -70,38 +70,4 @@ const wordW = (word.length * 6 - 1) * cell,
   });
 });
 
-function crc32(buf) {
-  let c,
-    crc = 0xffffffff;
-  for (const byte of buf) {
-    c = (crc ^ byte) & 0xff;
-    for (let k = 0; k < 8; k++) c = c & 1 ? 0xedb88320 ^ (c >>> 1) : c >>> 1;
-    crc = (crc >>> 8) ^ c;
-  }
-  return (crc ^ 0xffffffff) >>> 0;
-}
-function chunk(type, data) {
-  const len = Buffer.alloc(4);
-  len.writeUInt32BE(data.length);
-  const body = Buffer.concat([Buffer.from(type, "ascii"), data]);
-  const crc = Buffer.alloc(4);
-  crc.writeUInt32BE(crc32(body));
-  return Buffer.concat([len, body, crc]);
-}
-const raw = Buffer.alloc((W * 4 + 1) * H);
-for (let y = 0; y < H; y++) {
-  raw[y * (W * 4 + 1)] = 0;
-  Buffer.from(px.buffer, y * W * 4, W * 4).copy(raw, y * (W * 4 + 1) + 1);
-}
-const ihdr = Buffer.alloc(13);
-ihdr.writeUInt32BE(W, 0);
-ihdr.writeUInt32BE(H, 4);
-ihdr[8] = 8;
-ihdr[9] = 6;
-const png = Buffer.concat([
-  Buffer.from([0x89, 0x50, 0x4e, 0x47, 0x0d, 0x0a, 0x1a, 0x0a]),
-  chunk("IHDR", ihdr),
-  chunk("IDAT", zlib.deflateSync(raw, { level: 9 })),
-  chunk("IEND", Buffer.alloc(0)),
-]);
-fs.writeFileSync(process.argv[2] ?? "Tovik.png", png);
+fs.writeFileSync(process.argv[2] ?? "Tovik.png", png(W, H, px));
